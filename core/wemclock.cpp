@@ -1,0 +1,137 @@
+#include "core/wemclock.h"
+#include "core/wemtimer.h"
+
+#include <QElapsedTimer>
+#include <QList>
+#include <QMutex>
+#include <QPointer>
+#include <QThread>
+
+namespace {
+
+struct ClockState
+{
+    QMutex mutex;
+    bool test = false;
+    QDateTime testStart;
+    qint64 testMs = 0;  // virtual milliseconds since testStart
+    QList<WemTimer *> timers;
+    QElapsedTimer real;
+    ClockState() { real.start(); }
+};
+
+ClockState &state()
+{
+    static ClockState s;
+    return s;
+}
+
+} // namespace
+
+QDateTime WemClock::now()
+{
+    ClockState &s = state();
+    QMutexLocker lock(&s.mutex);
+    if (s.test)
+        return s.testStart.addMSecs(s.testMs);
+    return QDateTime::currentDateTime();
+}
+
+qint64 WemClock::elapsedMs()
+{
+    ClockState &s = state();
+    QMutexLocker lock(&s.mutex);
+    return s.test ? s.testMs : s.real.elapsed();
+}
+
+void WemClock::sleepMs(int ms)
+{
+    if (ms <= 0)
+        return;
+    if (isTestClock()) {
+        advance(ms);
+        return;
+    }
+    QThread::msleep(static_cast<unsigned long>(ms));
+}
+
+void WemClock::useTestClock(const QDateTime &start)
+{
+    ClockState &s = state();
+    QMutexLocker lock(&s.mutex);
+    s.test = true;
+    s.testStart = start;
+    s.testMs = 0;
+}
+
+void WemClock::useRealClock()
+{
+    ClockState &s = state();
+    QMutexLocker lock(&s.mutex);
+    s.test = false;
+}
+
+bool WemClock::isTestClock()
+{
+    ClockState &s = state();
+    QMutexLocker lock(&s.mutex);
+    return s.test;
+}
+
+void WemClock::advance(qint64 ms)
+{
+    ClockState &s = state();
+    qint64 target;
+    {
+        QMutexLocker lock(&s.mutex);
+        if (!s.test || ms < 0)
+            return;
+        target = s.testMs + ms;
+    }
+    // Fire due timers one at a time: a handler may start, stop or delete timers,
+    // or move the clock itself (a nested sleep), so the list is looked at afresh
+    // after every call.
+    for (;;) {
+        WemTimer *next = nullptr;
+        {
+            QMutexLocker lock(&s.mutex);
+            for (WemTimer *t : qAsConst(s.timers)) {
+                if (!t->m_active || t->m_due > target)
+                    continue;
+                if (!next || t->m_due < next->m_due
+                    || (t->m_due == next->m_due && t->m_serial < next->m_serial))
+                    next = t;
+            }
+            if (!next) {
+                if (s.testMs < target)
+                    s.testMs = target;
+                return;
+            }
+            if (next->m_due > s.testMs)
+                s.testMs = next->m_due;
+        }
+        next->fire();
+    }
+}
+
+void WemClock::advanceTo(const QDateTime &when)
+{
+    const QDateTime current = now();
+    if (when > current)
+        advance(current.msecsTo(when));
+}
+
+void WemClock::attach(WemTimer *timer)
+{
+    ClockState &s = state();
+    QMutexLocker lock(&s.mutex);
+    if (!s.timers.contains(timer))
+        s.timers.append(timer);
+}
+
+void WemClock::detach(WemTimer *timer)
+{
+    ClockState &s = state();
+    QMutexLocker lock(&s.mutex);
+    s.timers.removeAll(timer);
+}

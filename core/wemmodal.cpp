@@ -1,0 +1,94 @@
+#include "core/wemmodal.h"
+
+#include <QDialog>
+#include <QInputDialog>
+#include <QPointer>
+
+namespace {
+WemModal::Answerer &answerer()
+{
+    static WemModal::Answerer a;
+    return a;
+}
+} // namespace
+
+int WemModal::exec(QDialog *dialog)
+{
+    if (!dialog)
+        return QDialog::Rejected;
+    if (answerer()) {
+        // Copy first: the answerer may replace itself while it runs.
+        Answerer a = answerer();
+        const int result = a(dialog);
+        dialog->setResult(result);
+        return result;
+    }
+    return dialog->exec();
+}
+
+QMessageBox::StandardButton WemModal::messageBox(QWidget *parent, QMessageBox::Icon icon,
+                                                 const QString &title, const QString &text,
+                                                 QMessageBox::StandardButtons buttons,
+                                                 QMessageBox::StandardButton defaultButton)
+{
+    QMessageBox box(icon, title, text, buttons, parent);
+    box.setTextFormat(Qt::PlainText);
+    if (defaultButton != QMessageBox::NoButton)
+        box.setDefaultButton(defaultButton);
+    return static_cast<QMessageBox::StandardButton>(exec(&box));
+}
+
+QString WemModal::getText(QWidget *parent, const QString &title, const QString &label,
+                          const QString &text, bool *ok)
+{
+    QInputDialog dialog(parent);
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(label);
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setTextValue(text);
+    const bool accepted = exec(&dialog) == QDialog::Accepted;
+    if (ok)
+        *ok = accepted;
+    return accepted ? dialog.textValue() : QString();
+}
+
+int WemModal::getInt(QWidget *parent, const QString &title, const QString &label, int value,
+                     int min, int max, bool *ok)
+{
+    QInputDialog dialog(parent);
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(label);
+    dialog.setInputMode(QInputDialog::IntInput);
+    dialog.setIntRange(min, max);
+    dialog.setIntValue(value);
+    const bool accepted = exec(&dialog) == QDialog::Accepted;
+    if (ok)
+        *ok = accepted;
+    return accepted ? dialog.intValue() : value;
+}
+
+QString WemModal::getItem(QWidget *parent, const QString &title, const QString &label,
+                          const QStringList &items, int current, bool *ok)
+{
+    QInputDialog dialog(parent);
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(label);
+    dialog.setComboBoxItems(items);
+    dialog.setComboBoxEditable(false);
+    if (current >= 0 && current < items.size())
+        dialog.setTextValue(items.at(current));
+    const bool accepted = exec(&dialog) == QDialog::Accepted;
+    if (ok)
+        *ok = accepted;
+    return accepted ? dialog.textValue() : QString();
+}
+
+void WemModal::setAnswerer(Answerer a)
+{
+    answerer() = std::move(a);
+}
+
+bool WemModal::hasAnswerer()
+{
+    return static_cast<bool>(answerer());
+}

@@ -1,0 +1,99 @@
+#include "tests/support/wemtest.h"
+
+#include "core/wemclock.h"
+#include "core/wemtimer.h"
+
+class TestWemClock : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init() { WemClock::useTestClock(QDateTime(QDate(2026, 3, 1), QTime(10, 0))); }
+
+    void nowMovesOnlyWhenAdvanced()
+    {
+        const QDateTime start = WemClock::now();
+        QCOMPARE(WemClock::now(), start);
+        WemClock::advance(1500);
+        QCOMPARE(WemClock::now(), start.addMSecs(1500));
+        QCOMPARE(WemClock::elapsedMs(), qint64(1500));
+        WemClock::sleepMs(50);
+        QCOMPARE(WemClock::elapsedMs(), qint64(1550));
+    }
+
+    void repeatingTimerFiresOncePerInterval()
+    {
+        WemTimer timer;
+        int fired = 0;
+        connect(&timer, &WemTimer::timeout, [&] { ++fired; });
+        timer.start(1000);
+        WemClock::advance(999);
+        QCOMPARE(fired, 0);
+        WemClock::advance(1);
+        QCOMPARE(fired, 1);
+        WemClock::advance(3000);
+        QCOMPARE(fired, 4);
+        timer.stop();
+        WemClock::advance(5000);
+        QCOMPARE(fired, 4);
+    }
+
+    void timersFireInDueOrderWithTheClockAtTheirDueTime()
+    {
+        WemTimer a, b;
+        a.setSingleShot(true);
+        b.setSingleShot(true);
+        QStringList order;
+        QList<qint64> at;
+        connect(&a, &WemTimer::timeout, [&] { order << "a"; at << WemClock::elapsedMs(); });
+        connect(&b, &WemTimer::timeout, [&] { order << "b"; at << WemClock::elapsedMs(); });
+        a.start(300);
+        b.start(100);
+        WemClock::advance(1000);
+        QCOMPARE(order, QStringList({"b", "a"}));
+        QCOMPARE(at, QList<qint64>({100, 300}));
+        QVERIFY(!a.isActive());
+    }
+
+    void handlerMayStopAndDeleteTimers()
+    {
+        auto *other = new WemTimer;
+        WemTimer first;
+        first.setSingleShot(true);
+        connect(&first, &WemTimer::timeout, [&] { delete other; other = nullptr; });
+        int otherFired = 0;
+        connect(other, &WemTimer::timeout, [&] { ++otherFired; });
+        first.start(10);
+        other->start(20);
+        WemClock::advance(100);
+        QCOMPARE(otherFired, 0);
+        QVERIFY(!other);
+    }
+
+    void singleShotSkipsDestroyedReceiver()
+    {
+        int calls = 0;
+        auto *receiver = new QObject;
+        WemTimer::singleShot(500, receiver, [&] { ++calls; });
+        QObject alive;
+        WemTimer::singleShot(500, &alive, [&] { calls += 10; });
+        delete receiver;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        WemClock::advance(500);
+        QCOMPARE(calls, 10);
+    }
+
+    void realClockTimerRunsOnTheEventLoop()
+    {
+        WemClock::useRealClock();
+        WemTimer timer;
+        timer.setSingleShot(true);
+        QSignalSpy spy(&timer, &WemTimer::timeout);
+        timer.start(1);
+        QVERIFY(spy.wait(2000));
+        QVERIFY(!timer.isActive());
+        WemClock::useTestClock();
+    }
+};
+
+WEM_TEST_MAIN(TestWemClock)
+#include "tst_wemclock.moc"

@@ -1,0 +1,67 @@
+#include "tests/support/modalscript.h"
+#include "tests/support/wemtest.h"
+
+#include "core/wemmodal.h"
+
+#include <QInputDialog>
+
+class TestWemModal : public QObject
+{
+    Q_OBJECT
+private slots:
+    void scriptAnswersInOrderAndRecordsWhatItSaw()
+    {
+        ModalScript modals;
+        modals.answer(QMessageBox::No).answer(QMessageBox::Yes);
+        QCOMPARE(WemModal::messageBox(nullptr, QMessageBox::Question, "Вопрос", "Первый?",
+                                      QMessageBox::Yes | QMessageBox::No),
+                 QMessageBox::No);
+        QCOMPARE(WemModal::messageBox(nullptr, QMessageBox::Question, "Вопрос", "Второй?",
+                                      QMessageBox::Yes | QMessageBox::No),
+                 QMessageBox::Yes);
+        QCOMPARE(modals.seen().size(), 2);
+        QCOMPARE(modals.seen().at(0).title, QString("Вопрос"));
+        QCOMPARE(modals.seen().at(1).text, QString("Второй?"));
+        QCOMPARE(modals.pending(), 0);
+    }
+
+    void handlerFillsAnInputDialog()
+    {
+        ModalScript modals;
+        modals.answer([](QDialog *d) {
+            auto *input = qobject_cast<QInputDialog *>(d);
+            if (!input)
+                return 0;
+            input->setTextValue("Иванов");
+            return int(QDialog::Accepted);
+        });
+        bool ok = false;
+        QCOMPARE(WemModal::getText(nullptr, "Вход", "Имя:", QString(), &ok), QString("Иванов"));
+        QVERIFY(ok);
+    }
+
+    void rejectedInputGivesEmptyTextAndNotOk()
+    {
+        ModalScript modals;
+        modals.answer(QDialog::Rejected);
+        bool ok = true;
+        QCOMPARE(WemModal::getText(nullptr, "Вход", "Имя:", "старое", &ok), QString());
+        QVERIFY(!ok);
+        modals.answer(QDialog::Rejected);
+        QCOMPARE(WemModal::getInt(nullptr, "t", "l", 7, 0, 10, &ok), 7);
+        QVERIFY(!ok);
+    }
+
+    void dialogResultIsSetFromTheAnswer()
+    {
+        ModalScript modals;
+        modals.answer(3);
+        QDialog dialog;
+        QCOMPARE(WemModal::exec(&dialog), 3);
+        QCOMPARE(dialog.result(), 3);
+        QCOMPARE(WemModal::exec(nullptr), int(QDialog::Rejected));
+    }
+};
+
+WEM_TEST_MAIN(TestWemModal)
+#include "tst_wemmodal.moc"

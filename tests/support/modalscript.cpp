@@ -1,0 +1,59 @@
+#include "tests/support/modalscript.h"
+
+#include "core/wemmodal.h"
+#include "tests/support/wemtest.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QtTest>
+
+ModalScript::ModalScript()
+{
+    // One script at a time; when it goes the failing default comes back.
+    WemModal::setAnswerer([this](QDialog *d) { return handle(d); });
+}
+
+ModalScript::~ModalScript()
+{
+    if (!m_answers.isEmpty())
+        qWarning("ModalScript: %d answer(s) not used", int(m_answers.size()));
+    wemtest::failUnansweredModals();
+}
+
+ModalScript &ModalScript::answer(int result)
+{
+    m_answers.append([result](QDialog *) { return result; });
+    return *this;
+}
+
+ModalScript &ModalScript::answer(std::function<int(QDialog *)> handler)
+{
+    m_answers.append(std::move(handler));
+    return *this;
+}
+
+QString ModalScript::dialogText(QDialog *dialog)
+{
+    QStringList texts;
+    if (auto *box = qobject_cast<QMessageBox *>(dialog))
+        texts << box->text();
+    else
+        for (QLabel *label : dialog->findChildren<QLabel *>())
+            if (!label->text().isEmpty())
+                texts << label->text();
+    return texts.join(QLatin1Char('\n'));
+}
+
+int ModalScript::handle(QDialog *dialog)
+{
+    m_seen.append({QString::fromLatin1(dialog->metaObject()->className()), dialog->windowTitle(),
+                   dialogText(dialog)});
+    if (m_answers.isEmpty()) {
+        QTest::qFail(qPrintable(QStringLiteral("unexpected modal window: \"%1\" %2")
+                                    .arg(dialog->windowTitle(), dialogText(dialog))),
+                     __FILE__, __LINE__);
+        return 0;
+    }
+    return m_answers.takeFirst()(dialog);
+}

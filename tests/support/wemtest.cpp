@@ -1,0 +1,48 @@
+#include "tests/support/wemtest.h"
+#include "tests/support/modalscript.h"
+
+#include "core/wemclock.h"
+#include "core/wemmodal.h"
+
+#include <QDialog>
+
+namespace {
+QTemporaryDir *tempDir = nullptr;
+}
+
+namespace wemtest {
+
+void initProcess()
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Keep Qt from looking for a session's settings or fonts where a test would find them.
+    qputenv("XDG_CONFIG_HOME", QDir::tempPath().toLocal8Bit() + "/wem-test-config");
+}
+
+void initApplication()
+{
+    tempDir = new QTemporaryDir(QDir::tempPath() + "/wem-test-XXXXXX");
+    if (!tempDir->isValid() || !QDir::setCurrent(tempDir->path()))
+        qFatal("cannot make a temporary working folder");
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { QDir::setCurrent(QDir::tempPath()); });
+    WemClock::useTestClock();
+    failUnansweredModals();
+}
+
+void failUnansweredModals()
+{
+    WemModal::setAnswerer([](QDialog *dialog) {
+        const QString what = QStringLiteral("modal window nobody answered: %1 \"%2\" %3")
+                                 .arg(QString::fromLatin1(dialog->metaObject()->className()),
+                                      dialog->windowTitle(), ModalScript::dialogText(dialog));
+        QTest::qFail(qPrintable(what), __FILE__, __LINE__);
+        return 0;
+    });
+}
+
+QString workDir()
+{
+    return tempDir ? tempDir->path() : QDir::currentPath();
+}
+
+} // namespace wemtest
