@@ -6,12 +6,14 @@
 #include <QMutex>
 #include <QPointer>
 #include <QThread>
+#include <QWaitCondition>
 
 namespace {
 
 struct ClockState
 {
     QMutex mutex;
+    QWaitCondition moved;  // the test clock moved, or a waiter was asked to wake
     bool test = false;
     QDateTime testStart;
     qint64 testMs = 0;  // virtual milliseconds since testStart
@@ -55,6 +57,60 @@ void WemClock::sleepMs(int ms)
     QThread::msleep(static_cast<unsigned long>(ms));
 }
 
+bool WemClock::waitMs(int ms, const std::atomic_bool *interrupt)
+{
+    ClockState &s = state();
+    const auto interrupted = [interrupt] { return interrupt && interrupt->load(); };
+    QMutexLocker lock(&s.mutex);
+    if (!s.test) {
+        QElapsedTimer waited;
+        waited.start();
+        while (!interrupted()) {
+            const qint64 left = ms - waited.elapsed();
+            if (left <= 0)
+                return true;
+            s.moved.wait(&s.mutex, static_cast<unsigned long>(qMin<qint64>(left, 10)));
+            if (s.test)  // switched to the test clock meanwhile: stop waiting on the real one
+                return true;
+        }
+        return false;
+    }
+    const qint64 deadline = s.testMs + ms;
+    while (s.test && s.testMs < deadline) {
+        if (interrupted())
+            return false;
+        // A bounded wait, so that an interrupt set without wakeWaiters is still seen.
+        s.moved.wait(&s.mutex, 20);
+    }
+    return !interrupted();
+}
+
+bool WemClock::waitUntilMs(qint64 deadlineMs, const std::atomic_bool *interrupt)
+{
+    ClockState &s = state();
+    const auto interrupted = [interrupt] { return interrupt && interrupt->load(); };
+    QMutexLocker lock(&s.mutex);
+    const bool test = s.test;
+    for (;;) {
+        if (interrupted())
+            return false;
+        const qint64 now = test ? s.testMs : s.real.elapsed();
+        if (now >= deadlineMs)
+            return true;
+        // Bounded, so that an interrupt set without wakeWaiters is still seen.
+        s.moved.wait(&s.mutex, static_cast<unsigned long>(test ? 20 : qMin<qint64>(deadlineMs - now, 10)));
+        if (s.test != test)  // the clock was switched: the deadline means nothing on the other
+            return true;
+    }
+}
+
+void WemClock::wakeWaiters()
+{
+    ClockState &s = state();
+    QMutexLocker lock(&s.mutex);
+    s.moved.wakeAll();
+}
+
 void WemClock::useTestClock(const QDateTime &start)
 {
     ClockState &s = state();
@@ -69,6 +125,7 @@ void WemClock::useRealClock()
     ClockState &s = state();
     QMutexLocker lock(&s.mutex);
     s.test = false;
+    s.moved.wakeAll();
 }
 
 bool WemClock::isTestClock()
@@ -105,10 +162,12 @@ void WemClock::advance(qint64 ms)
             if (!next) {
                 if (s.testMs < target)
                     s.testMs = target;
+                s.moved.wakeAll();
                 return;
             }
             if (next->m_due > s.testMs)
                 s.testMs = next->m_due;
+            s.moved.wakeAll();
         }
         next->fire();
     }

@@ -2,6 +2,8 @@
 
 #include <QDateTime>
 
+#include <atomic>
+
 class WemTimer;
 
 // The program's one source of time. Everything that waits, blinks or times out asks
@@ -17,6 +19,16 @@ public:
     // Blocks the caller for at least ms milliseconds; on the test clock the time is
     // moved on instead (due timers fire) and nothing sleeps.
     static void sleepMs(int ms);
+    // For worker threads: blocks the calling thread for ms milliseconds of clock time,
+    // or until *interrupt becomes true (whoever sets it calls wakeWaiters()). On the test
+    // clock the thread waits until a test has moved the clock past the deadline.
+    // Returns false when interrupted.
+    static bool waitMs(int ms, const std::atomic_bool *interrupt = nullptr);
+    // The same up to a point of elapsedMs() rather than for a span: a thread that works in
+    // cycles takes its deadline from the cycle's start, so a clock moved on by a test
+    // before the thread gets here is not waited for a second time.
+    static bool waitUntilMs(qint64 deadlineMs, const std::atomic_bool *interrupt = nullptr);
+    static void wakeWaiters();
 
     // Test control.
     static void useTestClock(const QDateTime &start = QDateTime(QDate(2026, 1, 1), QTime(8, 0)));

@@ -82,6 +82,45 @@ private slots:
         QCOMPARE(calls, 10);
     }
 
+    void workerWaitIsInterrupted()
+    {
+        std::atomic_bool stop{false};
+        bool completed = true;
+        QThread *worker = QThread::create([&] { completed = WemClock::waitMs(5000, &stop); });
+        worker->start();
+        stop = true;
+        WemClock::wakeWaiters();
+        QVERIFY(worker->wait(5000));
+        QVERIFY(!completed);
+        delete worker;
+    }
+
+    void workerWaitUntilEndsAtItsDeadlineEvenWhenTheClockMovedFirst()
+    {
+        // The clock reaches part of the way before the worker starts waiting: the wait
+        // must still end at the fixed point, not a full span later.
+        WemClock::advance(300);
+        std::atomic_bool finished{false};
+        bool completed = false;
+        QThread *worker = QThread::create([&] {
+            completed = WemClock::waitUntilMs(1000);
+            finished = true;
+        });
+        worker->start();
+        WemClock::advance(699);
+        QTest::qWait(50);
+        QVERIFY(!finished);
+        WemClock::advance(1);
+        QTRY_VERIFY(finished.load());
+        QVERIFY(completed);
+        worker->wait();
+        delete worker;
+
+        std::atomic_bool stop{true};
+        QVERIFY(!WemClock::waitUntilMs(WemClock::elapsedMs() + 5000, &stop));
+        QVERIFY(WemClock::waitUntilMs(WemClock::elapsedMs()));
+    }
+
     void realClockTimerRunsOnTheEventLoop()
     {
         WemClock::useRealClock();
