@@ -1,0 +1,258 @@
+#include "core/wemfunctions.h"
+
+#include "core/cp1251.h"
+#include "core/wemclock.h"
+
+#include <QBitmap>
+#include <QDebug>
+#include <QFile>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QWidget>
+
+#include <cmath>
+
+namespace {
+
+const double uint32Range = 4294967296.0;
+const qint64 uint32Max = 4294967295LL;
+
+// Rounds to the nearest integer, halves away from zero.
+int roundHalfAway(double value)
+{
+    return int(std::lround(value));
+}
+
+void placeOverRect(QWidget *widget, const QRect &reference, int percent)
+{
+    int width = widget->geometry().width();
+    int height = widget->geometry().height();
+    if (percent > 0) {
+        height = roundHalfAway(double(roundHalfAway(double(percent) * reference.height())) / 100.0);
+        width = roundHalfAway(double(roundHalfAway(double(percent) * reference.width())) / 100.0);
+    }
+    const int x = reference.left() + reference.width() / 2 - (width - 1) / 2;
+    const int y = reference.top() + reference.height() / 2 - (height - 1) / 2;
+    widget->setGeometry(x, y, width, height);
+}
+
+// Wildcard pattern to a regular expression: "*" any text, "?" any one character,
+// "[...]" a set ("[!...]" or "[^...]" its complement, a "]" right after the opening
+// bracket belongs to the set). A "[" without its "]" stands for itself. Unlike Qt's
+// file-name globbing, "*" and "?" also match "/", which names here may contain.
+QString wildcardToRegExp(const QString &pattern)
+{
+    QString rx;
+    const int n = pattern.size();
+    int i = 0;
+    while (i < n) {
+        const QChar c = pattern.at(i);
+        if (c == QLatin1Char('*')) {
+            rx += QLatin1String(".*");
+            ++i;
+        } else if (c == QLatin1Char('?')) {
+            rx += QLatin1Char('.');
+            ++i;
+        } else if (c == QLatin1Char('[')) {
+            int j = i + 1;
+            bool negated = false;
+            if (j < n && (pattern.at(j) == QLatin1Char('!') || pattern.at(j) == QLatin1Char('^'))) {
+                negated = true;
+                ++j;
+            }
+            const int setStart = j;
+            if (j < n && pattern.at(j) == QLatin1Char(']'))
+                ++j;
+            while (j < n && pattern.at(j) != QLatin1Char(']'))
+                ++j;
+            if (j >= n) {
+                rx += QRegularExpression::escape(QString(c));
+                ++i;
+                continue;
+            }
+            rx += QLatin1Char('[');
+            if (negated)
+                rx += QLatin1Char('^');
+            for (int k = setStart; k < j; ++k) {
+                const QChar s = pattern.at(k);
+                if (s == QLatin1Char('-'))
+                    rx += s;
+                else
+                    rx += QRegularExpression::escape(QString(s));
+            }
+            rx += QLatin1Char(']');
+            i = j + 1;
+        } else {
+            rx += QRegularExpression::escape(QString(c));
+            ++i;
+        }
+    }
+    return QRegularExpression::anchoredPattern(rx);
+}
+
+bool matchWildcard(const QString &name, const QString &pattern)
+{
+    const QRegularExpression re(wildcardToRegExp(pattern),
+                                QRegularExpression::DotMatchesEverythingOption);
+    return re.isValid() && re.match(name).hasMatch();
+}
+
+void appendToFile(const QString &path, const QString &text)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) {
+        qDebug("error open file");
+        return;
+    }
+    file.write(toCp1251(text));
+}
+
+} // namespace
+
+void showMessage(QString text, QString title)
+{
+    auto *box = new QMessageBox;
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setModal(false);
+    box->setWindowTitle(title);
+    box->setTextFormat(Qt::PlainText);
+    box->setText(text);
+    box->show();
+}
+
+QString intToString(int value)
+{
+    return QString::number(value);
+}
+
+double dateTimeToSeconds(QDateTime dt)
+{
+    if (!dt.isValid())
+        return double(uint32Max);
+    const qint64 seconds = dt.toSecsSinceEpoch();
+    if (seconds < 0 || seconds >= uint32Max)
+        return double(uint32Max);
+    return double(seconds);
+}
+
+QDateTime secondsToDateTime(double seconds)
+{
+    if (!std::isfinite(seconds))
+        return QDateTime();
+    // Wrapped into the unsigned 32-bit range the way the stored values are.
+    double wrapped = std::fmod(std::floor(seconds), uint32Range);
+    if (wrapped < 0)
+        wrapped += uint32Range;
+    return QDateTime::fromSecsSinceEpoch(qint64(wrapped));
+}
+
+QString secondsToText(double seconds)
+{
+    return secondsToDateTime(seconds).toString(QStringLiteral("yy-MM-dd hh:mm:ss"));
+}
+
+QColor intToColor(int code)
+{
+    QColor colour;
+    setColorFromInt(colour, code);
+    return colour;
+}
+
+void setColorFromInt(QColor &colour, int code)
+{
+    if (code < 0) {
+        colour = QColor();
+        return;
+    }
+    colour = QColor(code & 0xff, (code >> 8) & 0xff, (code >> 16) & 0xff, 255);
+}
+
+int colorToInt(QColor colour)
+{
+    return colour.red() + colour.green() * 256 + colour.blue() * 65536;
+}
+
+QString colorToHex(QColor colour)
+{
+    return QStringLiteral("%1").arg(colour.red() * 65536 + colour.green() * 256 + colour.blue(), 6, 16,
+                                    QLatin1Char('0'));
+}
+
+void centerWidgetOnDesktop(QWidget *widget, int percent)
+{
+    if (!widget)
+        return;
+    QScreen *screen = widget->screen();
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    placeOverRect(widget, screen->availableGeometry(), percent);
+}
+
+void placeWidgetOver(QWidget *widget, QWidget *other, int percent)
+{
+    if (!widget || !other)
+        return;
+    placeOverRect(widget, other->frameGeometry(), percent);
+}
+
+bool matchWildcardList(QString name, QString patterns)
+{
+    QString rest = patterns.trimmed();
+    for (;;) {
+        QString pattern;
+        const int separator = rest.indexOf(QLatin1Char(';'));
+        if (separator < 0) {
+            pattern = rest;
+            rest.clear();
+        } else {
+            pattern = rest.left(separator);
+            rest = rest.mid(separator + 1);
+        }
+        if (pattern.isEmpty())
+            return true;
+        if (matchWildcard(name, pattern))
+            return true;
+        if (rest.isEmpty())
+            return false;
+    }
+}
+
+QString byteArrayToHexText(QByteArray bytes)
+{
+    QStringList parts;
+    for (char b : bytes)
+        parts << QStringLiteral("0x") + QStringLiteral("%1").arg(uchar(b), 2, 16, QLatin1Char('0')).toUpper();
+    return QString::number(bytes.size()) + QStringLiteral(" : ") + parts.join(QLatin1Char(' '));
+}
+
+QString byteArrayToBinText(QByteArray bytes)
+{
+    QStringList parts;
+    for (char b : bytes)
+        parts << QStringLiteral("%1").arg(uchar(b), 8, 2, QLatin1Char('0'));
+    return QString::number(bytes.size()) + QStringLiteral(" : ") + parts.join(QLatin1Char(' '));
+}
+
+void writeLog(QString line)
+{
+    appendToFile(QStringLiteral("log.log"), line + QLatin1Char('\n'));
+}
+
+void writeLogFile(QString where, QString text)
+{
+    appendToFile(QStringLiteral("logs/log.log"),
+                 WemClock::now().toString() + QLatin1Char('\n') + text + QLatin1Char('\n') + where
+                     + QLatin1Char('\n'));
+}
+
+QPixmap loadMaskedPixmap(QString path)
+{
+    QPixmap pixmap(path);
+    if (!pixmap.isNull())
+        pixmap.setMask(pixmap.createHeuristicMask(true));
+    return pixmap;
+}

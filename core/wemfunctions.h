@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QByteArray>
+#include <QColor>
+#include <QDateTime>
+#include <QPixmap>
+#include <QString>
+
+class QWidget;
+
+// Non-modal notice: shows a message box and returns at once.
+void showMessage(QString text, QString title);
+
+QString intToString(int value);
+
+// Seconds since 1970-01-01 00:00 UTC, kept in the unsigned 32-bit range of the
+// databases; a date outside it (or an invalid one) gives 4294967295.
+double dateTimeToSeconds(QDateTime dt);
+QDateTime secondsToDateTime(double seconds);
+QString secondsToText(double seconds);
+
+// Colour codes carry red in the low byte: red + green * 256 + blue * 65536.
+QColor intToColor(int code);
+void setColorFromInt(QColor &colour, int code);
+int colorToInt(QColor colour);
+// Six lower-case hex digits, red first.
+QString colorToHex(QColor colour);
+
+// With percent > 0 the widget is first resized to that share of the reference size.
+void centerWidgetOnDesktop(QWidget *widget, int percent);
+void placeWidgetOver(QWidget *widget, QWidget *other, int percent);
+
+// True when the name matches one of the ";"-separated wildcard patterns; an empty piece
+// met before a match (and so an empty list) matches every name.
+bool matchWildcardList(QString name, QString patterns);
+
+QString byteArrayToHexText(QByteArray bytes);
+QString byteArrayToBinText(QByteArray bytes);
+
+// Plain append-only text logs: "log.log" in the working folder and "logs/log.log".
+void writeLog(QString line);
+void writeLogFile(QString where, QString text);
+
+// The colour of the corner pixels becomes transparent.
+QPixmap loadMaskedPixmap(QString path);

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QVariant>
+
+class QSettings;
+
+// Run-time settings of a running project in one INI file. Each component keeps its
+// values in a group named after its full name, so two components never share values.
+class WemSettings : public QObject
+{
+    Q_OBJECT
+public:
+    explicit WemSettings(QObject *parent = nullptr);
+    ~WemSettings() override;
+
+    void setFileName(QString path);
+    // "/" would nest groups in the file, so it becomes "_".
+    static QString groupName(QString group);
+
+    // Without a file this is an invalid QVariant, whatever the default: "not set".
+    QVariant value(QString group, QString key, QVariant defaultValue = QVariant()) const;
+    void setValue(QString group, QString key, QVariant value);
+    void sync();
+
+private:
+    QSettings *m_settings = nullptr;
+};

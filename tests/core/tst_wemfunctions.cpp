@@ -1,0 +1,363 @@
+#include "tests/support/wemtest.h"
+
+#include "core/cp1251.h"
+#include "core/wemclock.h"
+#include "core/wemfunctions.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPointer>
+#include <QScreen>
+#include <QWidget>
+
+#include <ctime>
+
+namespace {
+
+QByteArray readFile(const QString &name)
+{
+    QFile file(name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QDateTime utc(int y, int mo, int d, int h = 0, int mi = 0, int s = 0)
+{
+    return QDateTime(QDate(y, mo, d), QTime(h, mi, s), Qt::UTC);
+}
+
+// Runs a block with a fixed time zone, whatever the machine's zone is.
+class TimeZoneScope
+{
+public:
+    explicit TimeZoneScope(const char *tz)
+        : m_had(qEnvironmentVariableIsSet("TZ")), m_old(qgetenv("TZ"))
+    {
+        qputenv("TZ", tz);
+        tzset();
+    }
+    ~TimeZoneScope()
+    {
+        if (m_had)
+            qputenv("TZ", m_old);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
+
+private:
+    bool m_had;
+    QByteArray m_old;
+};
+
+} // namespace
+
+class TestWemFunctions : public QObject
+{
+    Q_OBJECT
+private slots:
+    void wildcardListMatchesWholeNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("patterns");
+        QTest::addColumn<bool>("expected");
+        QTest::newRow("star") << "Pump1" << "Pump*" << true;
+        QTest::newRow("case-sensitive") << "Pump1" << "pump*" << false;
+        QTest::newRow("second piece matches") << "Pump1" << "Valve*;Pump?" << true;
+        QTest::newRow("no piece matches") << "Pump1" << "Valve*" << false;
+        QTest::newRow("empty list") << "Pump1" << "" << true;
+        QTest::newRow("blank list") << "Pump1" << "   " << true;
+        QTest::newRow("empty piece before a match") << "Pump1" << "Valve*;;Gate" << true;
+        QTest::newRow("empty first piece") << "Pump1" << ";Valve*" << true;
+        QTest::newRow("trailing separator after a miss") << "Pump1" << "Valve*;" << false;
+        QTest::newRow("trailing separator after a match") << "Pump1" << "Pump?;" << true;
+        QTest::newRow("list trimmed") << "Pump1" << "  Pump*\t" << true;
+        QTest::newRow("pieces not trimmed") << "Pump1" << "Valve*; Pump?" << false;
+        QTest::newRow("part of the name") << "Pump1" << "Pump" << false;
+        QTest::newRow("end of the name") << "Pump1" << "ump1" << false;
+        QTest::newRow("question mark one character") << "Pump12" << "Pump?" << false;
+        QTest::newRow("range set") << "Pump1" << "Pump[0-9]" << true;
+        QTest::newRow("listed set") << "Pump3" << "Pump[13]" << true;
+        QTest::newRow("listed set miss") << "Pump2" << "Pump[13]" << false;
+        QTest::newRow("negated set miss") << "Pump1" << "Pump[!1]" << false;
+        QTest::newRow("negated set") << "Pump2" << "Pump[!1]" << true;
+        QTest::newRow("bracket first in set") << "Pump]" << "Pump[]1]" << true;
+        QTest::newRow("unclosed bracket literal") << "Pump[" << "Pump[" << true;
+        QTest::newRow("star across slashes") << "Project/Screen1/Start" << "Project*" << true;
+        QTest::newRow("question mark on a slash") << "A/B" << "A?B" << true;
+        QTest::newRow("dot is literal") << "axb" << "a.b" << false;
+        QTest::newRow("plus is literal") << "a+b" << "a+b" << true;
+        QTest::newRow("cyrillic") << "Насос1" << "Насос*" << true;
+        QTest::newRow("empty name, star") << "" << "*" << true;
+        QTest::newRow("empty name, letter") << "" << "A" << false;
+    }
+    void wildcardListMatchesWholeNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, patterns);
+        QFETCH(bool, expected);
+        QCOMPARE(matchWildcardList(name, patterns), expected);
+    }
+
+    void colourCodeHasRedInTheLowByte_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QColor>("colour");
+        QTest::newRow("red") << 255 << QColor(255, 0, 0);
+        QTest::newRow("green") << 0xff00 << QColor(0, 255, 0);
+        QTest::newRow("blue") << 0xff0000 << QColor(0, 0, 255);
+        QTest::newRow("black") << 0 << QColor(0, 0, 0);
+        QTest::newRow("high byte ignored") << 0x01234567 << QColor(0x67, 0x45, 0x23);
+        QTest::newRow("negative") << -1 << QColor();
+    }
+    void colourCodeHasRedInTheLowByte()
+    {
+        QFETCH(int, code);
+        QFETCH(QColor, colour);
+        const QColor result = intToColor(code);
+        QCOMPARE(result.isValid(), colour.isValid());
+        QCOMPARE(result, colour);
+        if (result.isValid())
+            QCOMPARE(result.alpha(), 255);
+
+        QColor existing(10, 20, 30, 40);
+        setColorFromInt(existing, code);
+        QCOMPARE(existing, colour);
+    }
+
+    void colourToCodeAndHex_data()
+    {
+        QTest::addColumn<QColor>("colour");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("hex");
+        QTest::newRow("black") << QColor(0, 0, 0) << 0 << "000000";
+        QTest::newRow("red") << QColor(255, 0, 0) << 255 << "ff0000";
+        QTest::newRow("blue") << QColor(0, 0, 255) << 0xff0000 << "0000ff";
+        QTest::newRow("mixed") << QColor(0x12, 0xab, 0x0c) << 0x0cab12 << "12ab0c";
+        QTest::newRow("white") << QColor(255, 255, 255) << 0xffffff << "ffffff";
+    }
+    void colourToCodeAndHex()
+    {
+        QFETCH(QColor, colour);
+        QFETCH(int, code);
+        QFETCH(QString, hex);
+        QCOMPARE(colorToInt(colour), code);
+        QCOMPARE(colorToHex(colour), hex);
+        QCOMPARE(intToColor(colorToInt(colour)), colour);
+    }
+
+    void intToStringIsDecimal()
+    {
+        QCOMPARE(intToString(0), QString("0"));
+        QCOMPARE(intToString(-42), QString("-42"));
+        QCOMPARE(intToString(2147483647), QString("2147483647"));
+    }
+
+    void byteDumps_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("hex");
+        QTest::addColumn<QString>("bin");
+        QTest::newRow("three bytes") << QByteArray("\x01\xab\x10", 3) << "3 : 0x01 0xAB 0x10"
+                                     << "3 : 00000001 10101011 00010000";
+        QTest::newRow("zero and 0xff") << QByteArray("\x00\xff", 2) << "2 : 0x00 0xFF" << "2 : 00000000 11111111";
+        QTest::newRow("empty") << QByteArray() << "0 : " << "0 : ";
+    }
+    void byteDumps()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, hex);
+        QFETCH(QString, bin);
+        QCOMPARE(byteArrayToHexText(bytes), hex);
+        QCOMPARE(byteArrayToBinText(bytes), bin);
+    }
+
+    void dateTimeToSecondsCountsFromTheEpochInUtc_data()
+    {
+        QTest::addColumn<QDateTime>("dt");
+        QTest::addColumn<double>("seconds");
+        QTest::newRow("epoch") << utc(1970, 1, 1) << 0.0;
+        QTest::newRow("2026") << utc(2026, 1, 1, 8) << 1767254400.0;
+        QTest::newRow("same instant in local time") << utc(2026, 1, 1, 8).toLocalTime() << 1767254400.0;
+        QTest::newRow("same instant at +03:00")
+            << QDateTime(QDate(2026, 1, 1), QTime(11, 0), Qt::OffsetFromUTC, 3 * 3600) << 1767254400.0;
+        QTest::newRow("milliseconds dropped") << utc(1970, 1, 1).addMSecs(1900) << 1.0;
+        QTest::newRow("last unsigned 32-bit second before the error value")
+            << utc(2106, 2, 7, 6, 28, 14) << 4294967294.0;
+        QTest::newRow("invalid") << QDateTime() << 4294967295.0;
+        QTest::newRow("before the epoch") << utc(1969, 12, 31, 23, 59, 59) << 4294967295.0;
+    }
+    void dateTimeToSecondsCountsFromTheEpochInUtc()
+    {
+        QFETCH(QDateTime, dt);
+        QFETCH(double, seconds);
+        QCOMPARE(dateTimeToSeconds(dt), seconds);
+    }
+
+    void secondsToDateTimeFloorsIntoUnsigned32Bits_data()
+    {
+        QTest::addColumn<double>("seconds");
+        QTest::addColumn<QDateTime>("expected");
+        QTest::newRow("epoch") << 0.0 << utc(1970, 1, 1);
+        QTest::newRow("fraction floored") << 1.9 << utc(1970, 1, 1, 0, 0, 1);
+        QTest::newRow("2026") << 1767254400.5 << utc(2026, 1, 1, 8);
+        QTest::newRow("just below zero wraps") << -0.5 << utc(2106, 2, 7, 6, 28, 15);
+        QTest::newRow("2^32 wraps to the epoch") << 4294967296.0 << utc(1970, 1, 1);
+    }
+    void secondsToDateTimeFloorsIntoUnsigned32Bits()
+    {
+        QFETCH(double, seconds);
+        QFETCH(QDateTime, expected);
+        const QDateTime result = secondsToDateTime(seconds);
+        QCOMPARE(result.timeSpec(), Qt::LocalTime);
+        QCOMPARE(result.toUTC(), expected);
+    }
+
+    void secondsToTextIsLocalTime()
+    {
+        {
+            TimeZoneScope zone("MSK-3");
+            QCOMPARE(secondsToText(1767254400.0), QString("26-01-01 11:00:00"));
+            QCOMPARE(dateTimeToSeconds(QDateTime(QDate(2026, 1, 1), QTime(11, 0))), 1767254400.0);
+        }
+        {
+            TimeZoneScope zone("UTC0");
+            QCOMPARE(secondsToText(1767254400.0), QString("26-01-01 08:00:00"));
+            QCOMPARE(secondsToText(59.99), QString("70-01-01 00:00:59"));
+        }
+    }
+
+    void placeWidgetOverCentres_data()
+    {
+        QTest::addColumn<QRect>("other");
+        QTest::addColumn<QRect>("widget");
+        QTest::addColumn<int>("percent");
+        QTest::addColumn<QRect>("expected");
+        QTest::newRow("percent 0 keeps the size")
+            << QRect(100, 50, 1000, 500) << QRect(0, 0, 200, 101) << 0 << QRect(501, 250, 200, 101);
+        QTest::newRow("negative percent keeps the size")
+            << QRect(100, 50, 1000, 500) << QRect(0, 0, 200, 101) << -10 << QRect(501, 250, 200, 101);
+        QTest::newRow("percent 60 resizes")
+            << QRect(100, 50, 1000, 500) << QRect(0, 0, 200, 100) << 60 << QRect(301, 151, 600, 300);
+        QTest::newRow("halves round away from zero")
+            << QRect(0, 0, 1001, 501) << QRect(0, 0, 10, 10) << 50 << QRect(250, 125, 501, 251);
+        QTest::newRow("negative position")
+            << QRect(-300, -200, 100, 100) << QRect(0, 0, 50, 50) << 0 << QRect(-274, -174, 50, 50);
+    }
+    void placeWidgetOverCentres()
+    {
+        QFETCH(QRect, other);
+        QFETCH(QRect, widget);
+        QFETCH(int, percent);
+        QFETCH(QRect, expected);
+        QWidget otherWidget;
+        otherWidget.setGeometry(other);
+        QWidget placed;
+        placed.setGeometry(widget);
+        QCOMPARE(otherWidget.frameGeometry(), other);
+        placeWidgetOver(&placed, &otherWidget, percent);
+        QCOMPARE(placed.geometry(), expected);
+    }
+
+    void placeWidgetOverNothingDoesNothing()
+    {
+        QWidget placed;
+        placed.setGeometry(10, 20, 30, 40);
+        placeWidgetOver(&placed, nullptr, 60);
+        QCOMPARE(placed.geometry(), QRect(10, 20, 30, 40));
+        placeWidgetOver(nullptr, &placed, 60);
+        QCOMPARE(placed.geometry(), QRect(10, 20, 30, 40));
+    }
+
+    void centerWidgetOnDesktopUsesTheAvailableArea()
+    {
+        QWidget placed;
+        placed.setGeometry(0, 0, 10, 10);
+        QScreen *screen = placed.screen();
+        QVERIFY(screen);
+        const QRect area = screen->availableGeometry();
+        centerWidgetOnDesktop(&placed, 50);
+        QCOMPARE(placed.width(), qRound(area.width() / 2.0));
+        QCOMPARE(placed.height(), qRound(area.height() / 2.0));
+        QVERIFY(qAbs(placed.geometry().center().x() - area.center().x()) <= 1);
+        QVERIFY(qAbs(placed.geometry().center().y() - area.center().y()) <= 1);
+        centerWidgetOnDesktop(nullptr, 50);
+    }
+
+    void writeLogAppendsLines()
+    {
+        QFile::remove("log.log");
+        writeLog("первая");
+        writeLog("вторая");
+        QCOMPARE(readFile("log.log"), toCp1251("первая\nвторая\n"));
+    }
+
+    void writeLogFileStampsTimeTextAndPlace()
+    {
+        QDir().mkpath("logs");
+        QFile::remove("logs/log.log");
+        WemClock::useTestClock(QDateTime(QDate(2026, 3, 5), QTime(7, 8, 9)));
+        writeLogFile("bool WemUser::checkPermission(QString)", "Доступ разрешён");
+        QCOMPARE(readFile("logs/log.log"),
+                 toCp1251("Thu Mar 5 07:08:09 2026\nДоступ разрешён\nbool WemUser::checkPermission(QString)\n"));
+        WemClock::advance(1000);
+        writeLogFile("w", "t");
+        QVERIFY(readFile("logs/log.log").endsWith("Thu Mar 5 07:08:10 2026\nt\nw\n"));
+    }
+
+    void logWritersReportAFileTheyCannotOpen()
+    {
+        QDir("logs").removeRecursively();
+        QTest::ignoreMessage(QtDebugMsg, "error open file");
+        writeLogFile("where", "text");
+        QVERIFY(!QFile::exists("logs/log.log"));
+
+        QFile::remove("log.log");
+        QVERIFY(QDir().mkpath("log.log"));
+        QTest::ignoreMessage(QtDebugMsg, "error open file");
+        writeLog("line");
+        QDir("log.log").removeRecursively();
+    }
+
+    void maskedPixmapMakesTheCornerColourTransparent()
+    {
+        QImage image(8, 8, QImage::Format_RGB32);
+        image.fill(QColor(0, 128, 128));
+        QPainter(&image).fillRect(2, 2, 4, 4, Qt::red);
+        QVERIFY(image.save("masked.png"));
+
+        const QPixmap pixmap = loadMaskedPixmap("masked.png");
+        QVERIFY(!pixmap.isNull());
+        QVERIFY(!pixmap.mask().isNull());
+        const QImage result = pixmap.toImage();
+        QCOMPARE(result.pixelColor(0, 0).alpha(), 0);
+        QCOMPARE(result.pixelColor(7, 3).alpha(), 0);
+        QCOMPARE(result.pixelColor(3, 3).alpha(), 255);
+        QCOMPARE(result.pixelColor(3, 3).red(), 255);
+
+        QVERIFY(loadMaskedPixmap("missing.png").isNull());
+    }
+
+    void showMessageReturnsAtOnceAndLeavesTheBoxOpen()
+    {
+        showMessage("<b>Связь</b> восстановлена", "Сообщение");
+        QPointer<QMessageBox> box;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *b = qobject_cast<QMessageBox *>(w))
+                if (b->isVisible())
+                    box = b;
+        QVERIFY(box);
+        QVERIFY(!box->isModal());
+        QVERIFY(!box->parent());
+        QCOMPARE(box->windowTitle(), QString("Сообщение"));
+        QCOMPARE(box->text(), QString("<b>Связь</b> восстановлена"));
+        QCOMPARE(box->textFormat(), Qt::PlainText);
+        box->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!box);
+    }
+};
+
+WEM_TEST_MAIN(TestWemFunctions)
+#include "tst_wemfunctions.moc"
