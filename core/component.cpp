@@ -1,0 +1,459 @@
+#include "core/component.h"
+
+#include "core/classlogger.h"
+#include "core/wemaction.h"
+
+#include <QMetaMethod>
+#include <QSet>
+
+namespace {
+
+int flagByte(int flags, int byte)
+{
+    return (flags >> (8 * byte)) & 0xFF;
+}
+
+QByteArray signatureOf(const QString &text)
+{
+    return QMetaObject::normalizedSignature(text.toUtf8().constData());
+}
+
+} // namespace
+
+ComponentSearchFlags ComponentSearchFlags::fromWords(quint32 first, quint32 second)
+{
+    ComponentSearchFlags flags;
+    flags.words[0] = first;
+    flags.words[1] = second;
+    return flags;
+}
+
+bool ComponentSearchFlags::flag(int i) const
+{
+    if (i < 0 || i > 7)
+        return false;
+    return (words[i / 4] >> (8 * (i % 4))) & 0xFF;
+}
+
+void ComponentSearchFlags::setFlag(int i, bool on)
+{
+    if (i < 0 || i > 7)
+        return;
+    const int shift = 8 * (i % 4);
+    words[i / 4] &= ~(quint32(0xFF) << shift);
+    if (on)
+        words[i / 4] |= quint32(1) << shift;
+}
+
+Component::Component(QObject *parent)
+    : QObject(parent)
+{
+}
+
+Component::~Component()
+{
+    detachFromParent();
+    const QList<WemAction *> held = m_actions;
+    m_actions.clear();
+    for (WemAction *action : held) {
+        action->m_holder = nullptr;
+        delete action;
+    }
+}
+
+int Component::refreshGroup()
+{
+    return 2;
+}
+
+QList<ComponentProblem> Component::problems(int kind)
+{
+    Q_UNUSED(kind)
+    return {};
+}
+
+void Component::replaceInName(const QString &from, const QString &to, int flags)
+{
+    QString name = objectName();
+    replaceNamePart(name, from, to, flags);
+    dotsToUnderscores(name, flags);
+    setObjectName(name);
+}
+
+void Component::matchSearch(const QString &pattern, ComponentSearchFlags flags, int &result)
+{
+    Q_UNUSED(pattern)
+    Q_UNUSED(flags)
+    Q_UNUSED(result)
+}
+
+void Component::start(ProcessController *controller)
+{
+    for (int i = 0; i < childCount(); ++i) {
+        if (Component *c = child(i))
+            c->start(controller);
+    }
+    for (int i = 0; i < actionCount(); ++i) {
+        WemAction *a = action(i);
+        QObject *receiver = a ? a->receiver() : nullptr;
+        if (!receiver)
+            continue;
+        const QMetaObject *senderMeta = metaObject();
+        const QMetaObject *receiverMeta = receiver->metaObject();
+        const int signalIndex = senderMeta->indexOfSignal(signatureOf(a->signal()).constData());
+        const int slotIndex = receiverMeta->indexOfSlot(signatureOf(a->slot()).constData());
+        if (signalIndex < 0 || slotIndex < 0) {
+            logWarning(QStringLiteral("action not connected: %1 of %2 is no signal or %3 of %4 is no slot")
+                           .arg(a->signal(), fullName(), a->slot(), fullName(receiver)),
+                       WEM_SENDER);
+            continue;
+        }
+        const QMetaMethod signal = senderMeta->method(signalIndex);
+        const QMetaMethod slot = receiverMeta->method(slotIndex);
+        // Connecting by index alone would let a slot read arguments the signal never passes.
+        if (!QMetaObject::checkConnectArgs(signal, slot)) {
+            logWarning(QStringLiteral("action not connected: arguments of %1 of %2 do not fit %3 of %4")
+                           .arg(a->signal(), fullName(), a->slot(), fullName(receiver)),
+                       WEM_SENDER);
+            continue;
+        }
+        connect(this, signal, receiver, slot, Qt::AutoConnection);
+    }
+}
+
+void Component::workStop()
+{
+    for (int i = 0; i < childCount(); ++i) {
+        if (Component *c = child(i))
+            c->workStop();
+    }
+    QObject::disconnect(this, nullptr, nullptr, nullptr);
+}
+
+void Component::applyPlaceMode(int mode)
+{
+    Q_UNUSED(mode)
+}
+
+void Component::copyContentTo(Component *target)
+{
+    // Copying into itself or into its own subtree would copy the copies again.
+    if (!target || isSelfOrAncestorOf(target))
+        return;
+
+    QList<Component *> children;
+    for (int i = 0; i < childCount(); ++i)
+        children.append(child(i));
+    for (Component *original : qAsConst(children)) {
+        if (!original)
+            continue;
+        QObject *made = original->metaObject()->newInstance();
+        Component *copy = qobject_cast<Component *>(made);
+        if (!copy) {
+            delete made;
+            continue;
+        }
+        copy->setObjectName(uniqueChildName(target, original->objectName(), nullptr));
+        if (!target->addChild(copy)) {
+            delete copy;
+            continue;
+        }
+        original->copyContentTo(copy);
+    }
+
+    QList<WemAction *> actions;
+    for (int i = 0; i < actionCount(); ++i)
+        actions.append(action(i));
+    for (WemAction *original : qAsConst(actions)) {
+        if (!original)
+            continue;
+        auto *copy = new WemAction(nullptr);
+        copy->setSignal(original->signal());
+        copy->setSlot(original->slot());
+        copy->setReceiver(original->receiver());
+        if (!target->addAction(copy))
+            delete copy;
+    }
+}
+
+bool Component::canBeChildOf(Component *parent, int mode)
+{
+    Q_UNUSED(parent)
+    Q_UNUSED(mode)
+    return false;
+}
+
+bool Component::canAddChild(Component *child)
+{
+    Q_UNUSED(child)
+    return false;
+}
+
+Component *Component::addChild(Component *child)
+{
+    // A component cannot hold itself or an ancestor: the Qt tree would become a cycle.
+    if (!child || child->isSelfOrAncestorOf(this))
+        return nullptr;
+    // A child still listed by a parent component must be detached first, or that list
+    // would keep a pointer the child no longer clears when it goes.
+    auto *listedBy = qobject_cast<Component *>(child->parent());
+    if (listedBy && listedBy->indexOf(child) >= 0)
+        return nullptr;
+    if (!canAddChild(child) || !child->canBeChildOf(this, 0))
+        return nullptr;
+    child->setObjectName(uniqueChildName(this, child->objectName(), nullptr));
+    m_children.append(child);
+    child->setParent(this);
+    return child;
+}
+
+Component *Component::detachFromParent()
+{
+    // While the parent is being destroyed it is no Component any more, so it is not
+    // called back.
+    auto *former = qobject_cast<Component *>(parent());
+    if (former)
+        former->removeChild(this);
+    setParent(nullptr);
+    return former;
+}
+
+void Component::removeChild(Component *child)
+{
+    m_children.removeOne(child);
+}
+
+int Component::indexOf(Component *child)
+{
+    return child ? m_children.indexOf(child) : -1;
+}
+
+Component *Component::child(int index)
+{
+    return m_children.value(index, nullptr);
+}
+
+int Component::childCount()
+{
+    return m_children.size();
+}
+
+void Component::moveChild(int from, int to)
+{
+    const int count = m_children.size();
+    if (from < 0 || from >= count || to < 0 || to >= count)
+        return;
+    m_children.move(from, to);
+}
+
+bool Component::canAddAction(WemAction *action)
+{
+    Q_UNUSED(action)
+    return false;
+}
+
+WemAction *Component::addAction(WemAction *action)
+{
+    // An action held elsewhere stays there: two holders would both delete it.
+    if (!action || action->m_holder)
+        return nullptr;
+    if (!canAddAction(action) || hasAction(action))
+        return nullptr;
+    m_actions.append(action);
+    action->m_holder = this;
+    return action;
+}
+
+void Component::removeAction(WemAction *action)
+{
+    releaseAction(action);
+}
+
+WemAction *Component::action(int index)
+{
+    return m_actions.value(index, nullptr);
+}
+
+int Component::actionCount()
+{
+    return m_actions.size();
+}
+
+QString Component::fullName(const QObject *object)
+{
+    QStringList names;
+    for (const QObject *o = object; o; o = o->parent())
+        names.prepend(o->objectName());
+    return names.join(QLatin1Char('/'));
+}
+
+QString Component::uniqueChildName(Component *parent, const QString &name, QObject *excluded)
+{
+    QString base = name;
+    if (base.isEmpty() && parent)
+        base = QString::fromLatin1(parent->metaObject()->className());
+    if (!parent)
+        return base;
+
+    QString candidate = base;
+    int counter = 1;
+    for (int i = 0; i < parent->childCount(); ++i) {
+        Component *c = parent->child(i);
+        if (!c || c == excluded || c->objectName() != candidate)
+            continue;
+        candidate = base + QString::number(counter++);
+        i = -1; // compare the whole list again
+    }
+    return candidate;
+}
+
+WemAction *Component::hasAction(const WemAction *action) const
+{
+    if (!action)
+        return nullptr;
+    for (WemAction *held : m_actions) {
+        if (held->equals(action))
+            return held;
+    }
+    return nullptr;
+}
+
+int Component::indexInParent()
+{
+    auto *p = qobject_cast<Component *>(parent());
+    return p ? p->indexOf(this) : 0;
+}
+
+void Component::deleteChildren()
+{
+    while (childCount() > 0) {
+        const int before = childCount();
+        delete child(0);
+        // A class whose children do not leave its list when destroyed would loop forever.
+        if (childCount() >= before)
+            break;
+    }
+}
+
+void Component::releaseAction(WemAction *action)
+{
+    if (action && m_actions.removeOne(action))
+        action->m_holder = nullptr;
+}
+
+bool Component::isSelfOrAncestorOf(const QObject *object) const
+{
+    for (const QObject *o = object; o; o = o->parent()) {
+        if (o == this)
+            return true;
+    }
+    return false;
+}
+
+Component *commonAncestor(const QObject *a, const QObject *b)
+{
+    if (!a || !b)
+        return nullptr;
+    QSet<const QObject *> ancestorsOfA;
+    for (const QObject *o = a; o; o = o->parent())
+        ancestorsOfA.insert(o);
+    for (const QObject *o = b; o; o = o->parent()) {
+        if (ancestorsOfA.contains(o))
+            return qobject_cast<Component *>(const_cast<QObject *>(o));
+    }
+    return nullptr;
+}
+
+QString relativePath(const QObject *from, const QObject *to)
+{
+    const Component *common = commonAncestor(from, to);
+    if (!common)
+        return {};
+    QString path;
+    for (const QObject *o = from; o != common; o = o->parent())
+        path += QLatin1String("/..");
+    QString down;
+    for (const QObject *o = to; o != common; o = o->parent())
+        down.prepend(QLatin1Char('/') + o->objectName());
+    return path + down;
+}
+
+Component *findByRelativePath(QObject *from, const QString &path)
+{
+    if (!from || path.isEmpty())
+        return nullptr;
+    const QStringList sections = path.split(QLatin1Char('/'));
+    QObject *current = from;
+    for (int i = 1; i < sections.size() && current; ++i) {
+        const QString &section = sections.at(i);
+        if (section.isEmpty())
+            break;
+        current = section == QLatin1String("..") ? current->parent() : findChildByName(current, section);
+    }
+    return qobject_cast<Component *>(current);
+}
+
+QObject *findChildByName(const QObject *object, const QString &name)
+{
+    if (!object)
+        return nullptr;
+    for (QObject *c : object->children()) {
+        if (c->objectName() == name)
+            return c;
+    }
+    return nullptr;
+}
+
+void matchText(const QString &text, const QString &pattern, int &result)
+{
+    if (text.compare(pattern, Qt::CaseInsensitive) == 0)
+        result = 1;
+    else if (text.contains(pattern, Qt::CaseInsensitive))
+        result = 2;
+}
+
+void matchTextList(const QStringList &texts, const QString &pattern, int &result)
+{
+    for (const QString &text : texts) {
+        matchText(text, pattern, result);
+        if (result == 1)
+            return;
+    }
+}
+
+void replaceNamePart(QString &name, const QString &from, const QString &to, int flags)
+{
+    if (from.isEmpty())
+        return;
+    QString underscored = from;
+    underscored.replace(QLatin1Char('.'), QLatin1Char('_'));
+    if (!flagByte(flags, 2) || underscored == from) {
+        name.replace(from, to);
+        return;
+    }
+    // Both forms in one pass, so that text put in by `to` is never replaced again.
+    QString result;
+    int i = 0;
+    while (i < name.size()) {
+        const QStringRef rest = name.midRef(i);
+        if (rest.startsWith(from) || rest.startsWith(underscored)) {
+            result += to;
+            i += from.size();
+        } else {
+            result += name.at(i++);
+        }
+    }
+    name = result;
+}
+
+void dotsToUnderscores(QString &name, int flags)
+{
+    if (flagByte(flags, 0))
+        name.replace(QLatin1Char('.'), QLatin1Char('_'));
+}
+
+void underscoresToDots(QString &name, int flags)
+{
+    if (flagByte(flags, 1))
+        name.replace(QLatin1Char('_'), QLatin1Char('.'));
+}
