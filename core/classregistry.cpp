@@ -135,6 +135,8 @@ void registerComponentClasses()
     if (!r.filled) {
         r.filled = true;
         // One call per subsystem folder goes here, e.g. registerEquipmentClasses();
+        registerAppClasses();
+        registerEquipmentClasses();
     }
 
     registerValueType<WemLink>("WemLink");

@@ -32,6 +32,8 @@ void clearComponentClasses();
 
 // One registration function per subsystem folder, called by registerComponentClasses.
 // (Declared here as the folders get classes.)
+void registerAppClasses();
+void registerEquipmentClasses();
 
 enum class ComponentCreation {
     Created,

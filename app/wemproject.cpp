@@ -1,0 +1,50 @@
+#include "app/wemproject.h"
+
+#include "core/processcontroller.h"
+#include "core/projectfilestem.h"
+#include "providers/db/iwemmessagestore.h"
+
+WemProject::WemProject(QObject *parent)
+    : Component(parent)
+    , m_controller(new ProcessController(this))
+{
+    connect(m_controller, &ProcessController::workStopRequest, this, &WemProject::workStopRequest);
+    connect(m_controller, &ProcessController::showApplicationSettings, this, &WemProject::showApplicationSettings);
+    connect(m_controller, &ProcessController::runEditor, this, &WemProject::runEditor);
+    setObjectName(QStringLiteral("NewProject"));
+}
+
+WemProject::~WemProject()
+{
+    deleteChildren();
+}
+
+void WemProject::start(ProcessController *controller)
+{
+    Q_UNUSED(controller)
+    const QString projectIni = projectFileStem(m_fileName) + QStringLiteral(".project.ini");
+    // A bare name: resolved against the working folder.
+    const QString adminIni = QStringLiteral("wemadmin.ini");
+    IWemMessageStore *store = qobject_cast<IWemMessageStore *>(m_messageStore.object());
+    m_controller->setUp(projectIni, adminIni, store);
+    Component::start(m_controller);
+    m_controller->start();
+}
+
+void WemProject::workStop()
+{
+    m_controller->stop();
+    Component::workStop();
+}
+
+bool WemProject::canAddChild(Component *child)
+{
+    Q_UNUSED(child)
+    return true;
+}
+
+void WemProject::workStopRequest()
+{
+    workStop();
+    deleteLater();
+}

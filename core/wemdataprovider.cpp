@@ -1,0 +1,6 @@
+#include "core/wemdataprovider.h"
+
+WemDataProvider::WemDataProvider(QObject *parent)
+    : Component(parent)
+{
+}

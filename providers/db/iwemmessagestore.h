@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QColor>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QtPlugin>
+
+class MessageRule;
+class MessageTag;
+class WemMessage;
+
+// One row of the message journal as every message store delivers it.
+struct WemJournalRecord
+{
+    int id = 0;
+    QDateTime dateTime;
+    QString ruleName;       // name of the message's rule
+    QString tagDescription; // description of the message's tag
+    int clb = 0;            // background colour code (red in the low byte)
+    int clf = 0;            // text colour code
+    QColor backColor;       // clb as a colour
+    QColor textColor;       // clf as a colour
+    QString data;           // text of an operator message; empty for alarm events
+    QString act;            // "A" alarm event, "M" text message
+    QString userName;       // empty when none or not kept
+    QString placeName;      // empty when none or not kept
+};
+
+// The message database as the message processing, the journal window, the login and
+// the operator panels use it: storing messages, loading the message rules, reading the
+// journal and looking up work places. A store that is not connected answers with the
+// failure value of the operation.
+class IWemMessageStore
+{
+public:
+    virtual ~IWemMessageStore() = default;
+
+    // The message database is connected.
+    virtual bool isActive() = 0;
+    // Id of the work place with that name. When it is missing and create is true it is
+    // inserted first; -1 when missing and not created or on failure. A store without
+    // work places answers 0.
+    virtual int getPlaceId(const QString &placeName, bool create) = 0;
+    // Stores one operator text message with the current time. The store converts the
+    // texts to the database's code page itself. userId or placeId below 0: none.
+    virtual void saveMessageText(const QString &messageText, int textColor, int backColor, const QString &objectName,
+                                 const QString &data, int userId, int placeId) = 0;
+    // Empties both lists (without deleting what they held) and fills them with new
+    // rules and their watched tags; the caller owns what was created. False when the
+    // database is not connected.
+    virtual bool fillMessagesRules(QList<MessageTag *> &tags, QList<MessageRule *> &rules) = 0;
+    // Stores one alarm-message event.
+    virtual bool saveMessage(WemMessage *message) = 0;
+    // Replaces the records with the journal rows from `from` to `to` inclusive, newest
+    // first, that match every non-empty filter. `unused` is passed on by the journal
+    // window and read by no store. A store without users and places ignores the last
+    // two filters.
+    virtual int fillMessagesJournal(QList<WemJournalRecord> &records, const QString &unused, const QDateTime &from,
+                                    const QDateTime &to, const QString &ruleFilter, const QString &descriptionFilter,
+                                    const QString &dataFilter, const QString &userFilter,
+                                    const QString &placeFilter) = 0;
+};
+
+Q_DECLARE_INTERFACE(IWemMessageStore, "wem.dataprovider.IWemMessageStore/1.0")

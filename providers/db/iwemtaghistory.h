@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QDateTime>
+#include <QPointF>
+#include <QString>
+#include <QVector>
+#include <QtPlugin>
+
+// One archived tag value: x is the time in whole seconds since 1970-01-01 00:00 UTC of
+// the local date and time stored in the archive, y the value.
+using TagHistoryPoint = QPointF;
+
+// Archived tag values of a provider's tag archive.
+class IWemTagHistory
+{
+public:
+    virtual ~IWemTagHistory() = default;
+
+    // Empties values, then appends the archived values of the tag from `from` to `to`
+    // inclusive. False when the archive cannot be read.
+    virtual bool getTagHistory(const QString &tagName, const QDateTime &from, const QDateTime &to,
+                               QVector<TagHistoryPoint> &values) = 0;
+    // The tag-archive database is connected.
+    virtual bool isActive() = 0;
+};
+
+Q_DECLARE_INTERFACE(IWemTagHistory, "wem.dataprovider.IWemTagHistory/1.0")

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "app/wemuser.h"
+
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QtPlugin>
+
+// Users, passwords and numbered rights kept in the message database. A store that is
+// not connected answers the failure value of each operation (false, -1, an empty text,
+// list or map).
+class IWemUser
+{
+public:
+    virtual ~IWemUser() = default;
+
+    virtual bool isUserStoreActive() = 0;
+    // Does nothing; the login calls it when it has finished with the store.
+    virtual void noOperation() = 0;
+    // User name to user id.
+    virtual QMap<QString, int> getUsers() = 0;
+    // Exact, case-sensitive comparison.
+    virtual bool isUserPasswordCorrect(int id, const QString &password) = 0;
+    virtual QList<WemUser::Privilege> getUserPrivileges(int id) = 0;
+    // Refuses an empty name.
+    virtual bool addUser(const QString &name, const QString &password, const QString &info) = 0;
+    virtual bool remUser(int id) = 0;
+    virtual bool setUserPsw(int id, const QString &password) = 0;
+    // -1 when no user has the name, or when the store cannot look names up.
+    virtual int getUserId(const QString &name) = 0;
+    // Makes sure every entry of the user rights list exists under its right number.
+    virtual bool createUserPriveleges() = 0;
+    // Privilege name to privilege id.
+    virtual QMap<QString, int> getAllPrivileges() = 0;
+    // Empty when no privilege has the id.
+    virtual QString getPrivById(int id) = 0;
+    virtual bool setUserPriveleges(int id, const QList<int> &rights) = 0;
+    virtual bool resetUserPriveleges(int id, const QList<int> &rights) = 0;
+};
+
+Q_DECLARE_INTERFACE(IWemUser, "wem.dataprovider.IWemUser/1.0")
