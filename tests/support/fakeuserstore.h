@@ -1,0 +1,64 @@
+#pragma once
+
+#include "core/wemdataprovider.h"
+#include "providers/db/iwemuser.h"
+
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+// The users and numbered rights of a message database, in memory. Tests script users
+// with addScriptedUser, switch the store off with active = false (every operation then
+// answers its failure value) and read back what was asked in calls.
+class FakeUserStore : public WemDataProvider, public IWemUser
+{
+    Q_OBJECT
+    Q_INTERFACES(IWemUser)
+public:
+    struct User
+    {
+        int id = 0;
+        QString name;
+        QString password;
+        QString info;
+        QList<int> rights;
+    };
+
+    explicit FakeUserStore(QObject *parent = nullptr);
+
+    // Adds a user; the rights are answered by getUserPrivileges as given, in order,
+    // out-of-range numbers included. Returns the id.
+    int addScriptedUser(const QString &name, int id, const QString &password, const QList<int> &rights = {});
+    // Null when no user has the id.
+    User *user(int id);
+
+    // The database answers; false makes every operation fail.
+    bool active = true;
+    // False makes getUserId answer -1 for every name, as a store that cannot look names up.
+    bool canLookUpIds = true;
+    // Users in the order they were added (the later of two equal names wins in getUsers).
+    QList<User> users;
+    // Privilege id to name, as createUserPriveleges fills it.
+    QMap<int, QString> privileges;
+    // What was asked, in order: the operation's name, then the id or name it concerned
+    // ("getUsers", "isUserPasswordCorrect 3", "getUserId Иванов"); passwords are left out.
+    QStringList calls;
+    // The password of the last isUserPasswordCorrect.
+    QString lastPassword;
+
+    bool isUserStoreActive() override;
+    void noOperation() override;
+    QMap<QString, int> getUsers() override;
+    bool isUserPasswordCorrect(int id, const QString &password) override;
+    QList<WemUser::Privilege> getUserPrivileges(int id) override;
+    bool addUser(const QString &name, const QString &password, const QString &info) override;
+    bool remUser(int id) override;
+    bool setUserPsw(int id, const QString &password) override;
+    int getUserId(const QString &name) override;
+    bool createUserPriveleges() override;
+    QMap<QString, int> getAllPrivileges() override;
+    QString getPrivById(int id) override;
+    bool setUserPriveleges(int id, const QList<int> &rights) override;
+    bool resetUserPriveleges(int id, const QList<int> &rights) override;
+};

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "users/wemuserexrecords.h"
+
+#include <QDateTime>
+#include <QMap>
+#include <QString>
+#include <QtPlugin>
+
+// The extended user store: users with work places, access cards and their log, groups
+// with parent groups, memberships limited to work places, ordered access rules of users
+// and groups, and the operations that need a card confirmation.
+//
+// Reads answer an empty list or map, false or -1 when the store is not connected or the
+// read failed; writes answer true when their statement ran and was committed. A write
+// on an id that names no row succeeds and changes nothing.
+class IWemUserEx
+{
+public:
+    virtual ~IWemUserEx() = default;
+
+    // Builds a new connection from the current settings, replacing the old one.
+    virtual bool connectUserDb() = 0;
+    virtual void disconnectUserDb() = 0;
+    // False for an empty name and for deleted users.
+    virtual bool isUserPasswordCorrect(const QString &name, const QString &password) = 0;
+    // Replaces lists with the user's effective rule lists at the place; empty after any
+    // failure, so such a user may run nothing.
+    virtual void getUserPrivileges(int userId, const QString &place, QList<WemAccessRuleList> &lists) = 0;
+    // Users not deleted and with a non-blank name; with all false only those whose place
+    // list admits the place.
+    virtual QMap<QString, int> getUsers(const QString &place, bool all) = 0;
+    // 0 on success, -1 on failure; never the new id.
+    virtual int addUserInfo(const QString &name, const QString &descr, const QString &psw, const QString &places) = 0;
+    // True when the lookup ran, even for an unknown id (the outputs then stay as they were).
+    virtual bool getUserInfo(int id, QString &name, QString &descr, QString &psw, QString &places) = 0;
+    virtual bool updateUserInfo(int id, const QString &name, const QString &descr, const QString &psw,
+                                const QString &places) = 0;
+    // Marks the user deleted; its cards, memberships and rules stay.
+    virtual bool deleteUserInfo(int id) = 0;
+    // The owner of the card (the code is upper-cased first) and its name; -1 with an
+    // empty name when no card matches; 0 without a lookup for an empty code.
+    virtual int getUserIdByCardCode(const QString &code, QString &name) = 0;
+    virtual WemUserCardList getUserCardList(int userId) = 0;
+    // The code is stored unchanged.
+    virtual bool addUserCard(int userId, const QString &code) = 0;
+    virtual bool delUserCard(int userId, const QString &code) = 0;
+    virtual WemCardConfirmList getCardConfirmList() = 0;
+    virtual WemCardLogRecordList getCardLogList() = 0;
+    virtual bool clearCardLogList() = 0;
+    // Sets the bind time of every log record of that exact code to now.
+    virtual bool bindCardLogCode(const QString &code) = 0;
+    virtual bool logCardNumber(const QString &code, const QDateTime &time, const QString &place) = 0;
+    virtual WemUserGroupList getUserGroups(int userId) = 0;
+    virtual bool addUserGroup(int userId, int groupId, const QString &places) = 0;
+    virtual bool updateUserGroup(int id, int userId, int groupId, const QString &places) = 0;
+    virtual bool delUserGroup(int id) = 0;
+    virtual WemRulesGroupList getGroups() = 0;
+    virtual bool addGroup(const QString &name, int parentId) = 0;
+    virtual bool updateGroup(int id, const QString &name, int parentId) = 0;
+    // Deletes the group row alone: its rules and memberships stay.
+    virtual bool delGroup(int id) = 0;
+    // Every rule of the user, whatever its access, by ascending order number.
+    virtual WemRuleRecordList getUserRules(int userId) = 0;
+    virtual bool addUserRule(int userId, int ord, const QString &expr, const QString &places, int access) = 0;
+    virtual bool updateUserRule(int id, int userId, int ord, const QString &expr, const QString &places,
+                                int access) = 0;
+    virtual bool delUserRule(int id) = 0;
+    virtual WemRuleRecordList getGroupRules(int groupId) = 0;
+    virtual bool addGroupRule(int groupId, int ord, const QString &expr, int access) = 0;
+    virtual bool updateGroupRule(int id, int groupId, int ord, const QString &expr, int access) = 0;
+    virtual bool delGroupRule(int id) = 0;
+    // The card-confirmation entries for the editor, ordered by places.
+    virtual WemRuleRecordList getCardRules() = 0;
+    virtual bool addCardRule(const QString &expr, const QString &places) = 0;
+    virtual bool updateCardRule(int id, const QString &expr, const QString &places) = 0;
+    virtual bool delCardRule(int id) = 0;
+};
+
+Q_DECLARE_INTERFACE(IWemUserEx, "wem.dataprovider.IWemUserEx/1.0")
