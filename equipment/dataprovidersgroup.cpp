@@ -1,0 +1,22 @@
+#include "equipment/dataprovidersgroup.h"
+
+DataProvidersGroup::DataProvidersGroup(QObject *parent)
+    : Component(parent)
+{
+}
+
+DataProvidersGroup::~DataProvidersGroup()
+{
+    deleteChildren();
+}
+
+bool DataProvidersGroup::canBeChildOf(Component *parent, int mode)
+{
+    Q_UNUSED(mode)
+    return parent && (parent->inherits("WemProject") || qobject_cast<DataProvidersGroup *>(parent));
+}
+
+bool DataProvidersGroup::canAddChild(Component *child)
+{
+    return child != nullptr;
+}

@@ -1,0 +1,199 @@
+#include "equipment/eqdynamicparameter.h"
+
+#include "core/classlogger.h"
+#include "equipment/eqtagbinding.h"
+#include "providers/comm/iwemcurrenttag.h"
+
+#include <QLocale>
+
+#include <climits>
+#include <cmath>
+
+namespace {
+
+// An edited value as a number. Texts are what the operator typed: blanks around them
+// are dropped and the decimal comma counts as a point.
+bool numberOf(const QVariant &value, double *number)
+{
+    bool ok = false;
+    double d = 0;
+    if (value.userType() == QMetaType::QString) {
+        QString text = value.toString().trimmed();
+        text.replace(QLatin1Char(','), QLatin1Char('.'));
+        d = QLocale::c().toDouble(text, &ok);
+    } else {
+        d = value.toDouble(&ok);
+    }
+    if (!ok || !std::isfinite(d))
+        return false;
+    *number = d;
+    return true;
+}
+
+bool fitsInt(double d)
+{
+    return d >= double(INT_MIN) && d <= double(INT_MAX);
+}
+
+// An integer tag takes a typed text only when it is a whole number: "12,5" is refused
+// rather than written as something the operator did not type.
+bool intOf(const QVariant &value, int *number)
+{
+    double d = 0;
+    if (!numberOf(value, &d))
+        return false;
+    if (value.userType() == QMetaType::QString && d != std::trunc(d))
+        return false;
+    d = std::round(d);
+    if (!fitsInt(d))
+        return false;
+    *number = int(d);
+    return true;
+}
+
+} // namespace
+
+EqDynamicParameter::EqDynamicParameter(const QString &caption, int kind, const QString &tagName)
+    : m_caption(caption)
+    , m_tagName(tagName)
+    , m_kind(kind)
+{
+}
+
+EqDynamicParameter::~EqDynamicParameter()
+{
+    delete m_binding;
+}
+
+QVariant EqDynamicParameter::value() const
+{
+    if (!isBound())
+        return QVariant();
+    if (m_kind == ChannelRow && m_valueType == IWemCurrentTag::TagString)
+        return m_textValue;
+    if (m_kind == DecimalRow && m_decimals > 0)
+        return double(m_binding->value) / std::pow(10.0, m_decimals);
+    return m_binding->value;
+}
+
+void EqDynamicParameter::setValue(const QVariant &value)
+{
+    if (!isBound())
+        return;
+    if (m_kind == ChannelRow && m_valueType == IWemCurrentTag::TagString) {
+        m_pendingText = value.toString();
+        m_binding->writePending = true;
+        return;
+    }
+    if (m_kind == DecimalRow && m_decimals > 0) {
+        double number = 0;
+        if (numberOf(value, &number)) {
+            // Halves away from zero: 2.25 with one decimal is 23, -2.25 is -23.
+            const double scaled = std::round(number * std::pow(10.0, m_decimals));
+            if (fitsInt(scaled)) {
+                queueInt(int(scaled));
+                return;
+            }
+        }
+    } else {
+        int number = 0;
+        if (intOf(value, &number)) {
+            queueInt(number);
+            return;
+        }
+    }
+    logWarning(QStringLiteral("%1 (%2): \"%3\" is no value for the tag, nothing written")
+                   .arg(m_caption, m_tagName, value.toString()),
+               WEM_SENDER);
+}
+
+QVariant EqDynamicParameter::editValue() const
+{
+    return value();
+}
+
+QVariant EqDynamicParameter::valueOptions() const
+{
+    return QVariant();
+}
+
+void EqDynamicParameter::resetTag()
+{
+    // Compared as unsigned: empty and heading rows never bind.
+    if (unsigned(m_kind) <= HeadingRow)
+        return;
+    if (!m_binding)
+        m_binding = new EqTagBinding;
+    m_binding->reset();
+}
+
+void EqDynamicParameter::refresh(IWemCurrentTag *tags)
+{
+    if (!tags || !m_binding) {
+        m_valueType = IWemCurrentTag::TagInt;
+        return;
+    }
+    if (m_binding->index < 0) {
+        m_valueType = IWemCurrentTag::TagInt;
+        m_binding->index = tags->tagIndex(m_tagName);
+        if (m_binding->index < 0)
+            return;
+    }
+    const int index = m_binding->index;
+    m_valueType = tags->tagType(index);
+    if (m_valueType == IWemCurrentTag::TagString && m_kind == ChannelRow) {
+        m_textValue = tags->readText(index);
+        if (m_binding->writePending) {
+            tags->writeText(index, m_pendingText);
+            m_binding->writePending = false;
+        }
+        return;
+    }
+    m_binding->value = tags->readValue(index);
+    if (m_binding->writePending) {
+        tags->writeValue(index, m_binding->writeValue);
+        m_binding->writePending = false;
+    }
+}
+
+bool EqDynamicParameter::isWritePending() const
+{
+    return m_binding && m_binding->writePending;
+}
+
+bool EqDynamicParameter::isBound() const
+{
+    return m_binding && m_binding->index >= 0;
+}
+
+int EqDynamicParameter::channelModule() const
+{
+    return isBound() ? (m_binding->value >> 8) & 0xFF : 0;
+}
+
+int EqDynamicParameter::channelNumber() const
+{
+    return isBound() ? m_binding->value & 0x7F : 0;
+}
+
+bool EqDynamicParameter::isDiscreteChannel() const
+{
+    return isBound() && !(m_binding->value & 0x80);
+}
+
+int EqDynamicParameter::packChannel(int module, int terminal, bool discrete)
+{
+    const int packed = int((quint32(module) << 8) & 0xFFFF) + (terminal & 0x7F);
+    return discrete ? packed : packed + 0x80;
+}
+
+int EqDynamicParameter::currentValue() const
+{
+    return isBound() ? m_binding->value : 0;
+}
+
+void EqDynamicParameter::queueInt(int value)
+{
+    if (m_binding)
+        m_binding->queueWrite(value);
+}

@@ -1,0 +1,6 @@
+#include "equipment/eqmachine.h"
+
+EqMachine::EqMachine(QObject *parent)
+    : EquipmentSubUnit(parent)
+{
+}

@@ -1,0 +1,36 @@
+#include "equipment/eqtagbinding.h"
+
+#include "providers/comm/iwemcurrenttag.h"
+
+void EqTagBinding::reset()
+{
+    index = NotLookedUp;
+    value = 0;
+    writeValue = 0;
+    writePending = false;
+    spare1.clear();
+    spare2.clear();
+}
+
+void EqTagBinding::queueWrite(int newValue)
+{
+    writeValue = newValue;
+    writePending = true;
+}
+
+void EqTagBinding::lookUp(IWemCurrentTag *tags, const QString &fullName)
+{
+    if (tags)
+        index = tags->tagIndex(fullName);
+}
+
+void EqTagBinding::exchange(IWemCurrentTag *tags, bool writes)
+{
+    if (!tags || index < 0)
+        return;
+    value = tags->readValue(index);
+    if (writes && writePending) {
+        tags->writeValue(index, writeValue);
+        writePending = false;
+    }
+}
