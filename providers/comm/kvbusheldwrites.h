@@ -1,0 +1,36 @@
+#pragma once
+
+#include "providers/comm/kvbustagrw.h"
+#include "providers/comm/kvbusvalue.h"
+
+#include <QString>
+#include <QVector>
+
+// Operator writes that were taken into a write frame that failed. The connection is
+// lost with it and the next one loads a new tag list, so they wait by tag name, not by
+// index; each goes out again unless the operator has written the tag anew meanwhile or
+// it has grown too old to be what the operator still wants. Protocol thread only.
+class KvBusHeldWrites
+{
+public:
+    static constexpr qint64 maxAgeMs = 10000;
+
+    // Keeps the tag's sent value under its name; a later hold of the same name replaces it.
+    void hold(const KvBusTagRW &tag);
+    // Makes each held write the pending write of the first tag of that exact name, unless
+    // a newer write waits there or it was made more than maxAgeMs before nowMs (both on
+    // WemClock::elapsedMs). Forgets them all. Answers how many were put back.
+    int restore(const KvBusTagList &tags, qint64 nowMs);
+    bool isEmpty() const { return m_writes.isEmpty(); }
+    int size() const { return m_writes.size(); }
+    void clear() { m_writes.clear(); }
+
+private:
+    struct Write
+    {
+        QString name;
+        KvBusValue value;
+        qint64 writtenMs = 0;
+    };
+    QVector<Write> m_writes;
+};

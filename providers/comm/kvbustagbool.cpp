@@ -1,0 +1,6 @@
+#include "providers/comm/kvbustagbool.h"
+
+KvBusTagBool::KvBusTagBool(QObject *parent)
+    : KvBusTagTyped(parent)
+{
+}

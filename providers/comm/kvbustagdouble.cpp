@@ -1,0 +1,6 @@
+#include "providers/comm/kvbustagdouble.h"
+
+KvBusTagDouble::KvBusTagDouble(QObject *parent)
+    : KvBusTagTyped(parent)
+{
+}

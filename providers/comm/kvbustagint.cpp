@@ -1,0 +1,6 @@
+#include "providers/comm/kvbustagint.h"
+
+KvBusTagInt::KvBusTagInt(QObject *parent)
+    : KvBusTagTyped(parent)
+{
+}

@@ -1,0 +1,6 @@
+#include "providers/comm/kvbustaglong.h"
+
+KvBusTagLong::KvBusTagLong(QObject *parent)
+    : KvBusTagTyped(parent)
+{
+}

@@ -1,0 +1,6 @@
+#include "providers/comm/kvbustagstring.h"
+
+KvBusTagString::KvBusTagString(QObject *parent)
+    : KvBusTagTyped(parent)
+{
+}

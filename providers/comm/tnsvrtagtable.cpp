@@ -1,0 +1,205 @@
+#include "providers/comm/tnsvrtagtable.h"
+
+#include "providers/comm/iwemcurrenttag.h"
+#include "providers/comm/tnsvrpage.h"
+#include "providers/comm/tnsvrprotocol.h"
+
+#include <QMutexLocker>
+
+QByteArray TnSvrOutgoing::command() const
+{
+    return kind == Value ? TnSvrProtocol::writeValueCommand(index, value)
+                         : TnSvrProtocol::setFlagCommand(index, value);
+}
+
+int TnSvrOutgoing::answerCode() const
+{
+    return kind == Value ? TnSvrProtocol::WriteValue : TnSvrProtocol::SetFlag;
+}
+
+bool TnSvrTagTable::parseTagCount(const QString &answerText, int *count, QString *error)
+{
+    int parsed = 0;
+    if (!TnSvrProtocol::parseHex(QStringView(answerText), &parsed)) {
+        *error = QStringLiteral("tag count \"%1\" is not hexadecimal").arg(answerText);
+        return false;
+    }
+    if (parsed < 0 || parsed > maxTagCount) {
+        *error = QStringLiteral("tag count %1 is outside 0..%2").arg(answerText).arg(maxTagCount);
+        return false;
+    }
+    *count = parsed;
+    return true;
+}
+
+void TnSvrTagTable::create(int count)
+{
+    QMutexLocker lock(&m_mutex);
+    m_built = false;
+    m_tags = QVector<TnSvrTag>(qBound(0, count, int(maxTagCount)));
+    ++m_generation;
+}
+
+void TnSvrTagTable::clear()
+{
+    create(0);
+}
+
+void TnSvrTagTable::setBuilt(bool built)
+{
+    QMutexLocker lock(&m_mutex);
+    m_built = built;
+}
+
+bool TnSvrTagTable::isBuilt() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_built;
+}
+
+int TnSvrTagTable::size() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_tags.size();
+}
+
+bool TnSvrTagTable::storeNames(const TnSvrPage &page)
+{
+    if (!page.ok())
+        return false;
+    QMutexLocker lock(&m_mutex);
+    const QStringList names = page.names();
+    for (int i = 0; i < names.size(); ++i) {
+        const int index = page.askedIndex() + i;
+        if (inList(index))
+            m_tags[index].name = names.at(i);
+    }
+    return true;
+}
+
+bool TnSvrTagTable::storeValues(const TnSvrPage &page)
+{
+    if (!page.ok())
+        return false;
+    QMutexLocker lock(&m_mutex);
+    for (const TnSvrPageValue &v : page.values()) {
+        if (inList(v.index))
+            m_tags[v.index].value = v.value;
+    }
+    return true;
+}
+
+bool TnSvrTagTable::storeProps(const TnSvrPage &page)
+{
+    if (!page.ok())
+        return false;
+    QMutexLocker lock(&m_mutex);
+    for (const TnSvrPageValue &v : page.values()) {
+        if (inList(v.index))
+            m_tags[v.index].isFlag = v.value != 0;
+    }
+    return true;
+}
+
+QVector<TnSvrOutgoing> TnSvrTagTable::outgoing() const
+{
+    QMutexLocker lock(&m_mutex);
+    QVector<TnSvrOutgoing> lines;
+    for (int i = 0; i < m_tags.size(); ++i) {
+        const TnSvrTag &t = m_tags.at(i);
+        if (t.pending)
+            lines.append({TnSvrOutgoing::Value, i, t.writeValue, t.writeSerial, m_generation});
+        if (t.isFlag && t.flagState != 0)
+            lines.append({TnSvrOutgoing::Flag, i, t.flagState, t.flagSerial, m_generation});
+    }
+    return lines;
+}
+
+void TnSvrTagTable::acknowledge(const TnSvrOutgoing &sent)
+{
+    QMutexLocker lock(&m_mutex);
+    if (sent.generation != m_generation || !inList(sent.index))
+        return;
+    TnSvrTag &t = m_tags[sent.index];
+    if (sent.kind == TnSvrOutgoing::Value) {
+        if (t.writeSerial == sent.serial)
+            t.pending = false;
+    } else if (t.flagSerial == sent.serial) {
+        t.flagState = 0;
+    }
+}
+
+QString TnSvrTagTable::checkText() const
+{
+    QVector<int> values;
+    {
+        QMutexLocker lock(&m_mutex);
+        values.reserve(m_tags.size());
+        for (const TnSvrTag &t : m_tags)
+            values.append(t.value);
+    }
+    return TnSvrProtocol::checkText(values);
+}
+
+bool TnSvrTagTable::matchesCheckText(const QString &serverCheckText) const
+{
+    return serverCheckText.toUpper() == checkText().toUpper();
+}
+
+int TnSvrTagTable::tagCount() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_built ? m_tags.size() : 0;
+}
+
+QString TnSvrTagTable::tagName(int index) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_built && inList(index) ? m_tags.at(index).name : QString();
+}
+
+int TnSvrTagTable::tagIndex(const QString &name) const
+{
+    QMutexLocker lock(&m_mutex);
+    if (!m_built)
+        return IWemCurrentTag::TagsNotLoaded;
+    for (int i = 0; i < m_tags.size(); ++i) {
+        if (m_tags.at(i).name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return IWemCurrentTag::NoSuchTag;
+}
+
+int TnSvrTagTable::readValue(int index)
+{
+    QMutexLocker lock(&m_mutex);
+    if (!m_built || !inList(index))
+        return 0;
+    TnSvrTag &t = m_tags[index];
+    if (t.isFlag) {
+        t.flagState = 1;
+        ++t.flagSerial;
+    }
+    return t.value;
+}
+
+void TnSvrTagTable::writeValue(int index, int value)
+{
+    QMutexLocker lock(&m_mutex);
+    if (!m_built || index < 1 || !inList(index))
+        return;
+    TnSvrTag &t = m_tags[index];
+    t.writeValue = value;
+    t.pending = true;
+    ++t.writeSerial;
+    if (t.isFlag) {
+        t.flagState = 2;
+        ++t.flagSerial;
+    }
+}
+
+TnSvrTag TnSvrTagTable::tag(int index) const
+{
+    QMutexLocker lock(&m_mutex);
+    return inList(index) ? m_tags.at(index) : TnSvrTag();
+}

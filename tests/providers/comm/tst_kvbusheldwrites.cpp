@@ -1,0 +1,147 @@
+#include "tests/support/wemtest.h"
+
+#include "core/wemclock.h"
+#include "providers/comm/kvbusheldwrites.h"
+#include "providers/comm/kvbustag.h"
+
+#include <QMutex>
+
+namespace {
+
+// One connection's tag list: (type code, name) pairs, all on one value mutex.
+class TagList
+{
+public:
+    explicit TagList(const QList<QPair<int, QString>> &tags)
+    {
+        for (const auto &t : tags)
+            list.append(KvBusTag::createTag(t.first, t.second, &mutex));
+    }
+    ~TagList() { qDeleteAll(list); }
+    KvBusTagRW *tag(const QString &name) const
+    {
+        for (KvBusTagRW *t : list)
+            if (t->name() == name)
+                return t;
+        return nullptr;
+    }
+
+    QMutex mutex;
+    KvBusTagList list;
+};
+
+} // namespace
+
+class TestKvBusHeldWrites : public QObject
+{
+    Q_OBJECT
+private slots:
+    void heldWriteGoesToTheTagOfItsNameInTheNextList()
+    {
+        KvBusHeldWrites held;
+        {
+            TagList before({{2, "A"}, {2, "B"}});
+            before.tag("B")->setInt(42);
+            QVERIFY(before.tag("B")->takePending());
+            held.hold(*before.tag("B"));
+        }  // the old list is gone with the connection
+        TagList after({{5, "C"}, {2, "B"}, {2, "A"}});
+        QCOMPARE(held.restore(after.list, WemClock::elapsedMs()), 1);
+        QVERIFY(held.isEmpty());
+        QVERIFY(!after.tag("A")->isPending());
+        QVERIFY(!after.tag("C")->isPending());
+        QVERIFY(after.tag("B")->takePending());
+        QCOMPARE(after.tag("B")->sentInt(), 42);
+    }
+
+    void heldWriteTakesTheTypeOfTheNewTag()
+    {
+        KvBusHeldWrites held;
+        TagList before({{4, "Speed"}});
+        before.tag("Speed")->setDouble(12.5);
+        before.tag("Speed")->takePending();
+        held.hold(*before.tag("Speed"));
+        TagList after({{5, "Speed"}});
+        QCOMPARE(held.restore(after.list, WemClock::elapsedMs()), 1);
+        QVERIFY(after.tag("Speed")->takePending());
+        QCOMPARE(after.tag("Speed")->sentValue(), KvBusValue::fromText("12.5"));
+    }
+
+    void heldWriteYieldsToANewerOne()
+    {
+        KvBusHeldWrites held;
+        TagList before({{2, "A"}});
+        before.tag("A")->setInt(1);
+        before.tag("A")->takePending();
+        held.hold(*before.tag("A"));
+        TagList after({{2, "A"}});
+        after.tag("A")->setInt(2);  // the operator wrote again once the new list was in
+        QCOMPARE(held.restore(after.list, WemClock::elapsedMs()), 0);
+        QVERIFY(after.tag("A")->takePending());
+        QCOMPARE(after.tag("A")->sentInt(), 2);
+    }
+
+    void heldWriteExpiresTenSecondsAfterTheOperatorMadeIt_data()
+    {
+        QTest::addColumn<int>("takenAfterMs");
+        QTest::addColumn<int>("restoredAfterMs");
+        QTest::addColumn<bool>("restored");
+        QTest::newRow("at once") << 0 << 0 << true;
+        QTest::newRow("exactly ten seconds") << 400 << 10000 << true;
+        QTest::newRow("just over ten seconds") << 400 << 10001 << false;
+        // Counted from the write, not from when the thread took it.
+        QTest::newRow("taken late") << 9000 << 10500 << false;
+    }
+    void heldWriteExpiresTenSecondsAfterTheOperatorMadeIt()
+    {
+        QFETCH(int, takenAfterMs);
+        QFETCH(int, restoredAfterMs);
+        QFETCH(bool, restored);
+        KvBusHeldWrites held;
+        TagList before({{1, "Run"}});
+        const qint64 writtenAt = WemClock::elapsedMs();
+        before.tag("Run")->setBool(true);
+        WemClock::advance(takenAfterMs);
+        before.tag("Run")->takePending();
+        held.hold(*before.tag("Run"));
+        WemClock::advance(restoredAfterMs - takenAfterMs);
+        TagList after({{1, "Run"}});
+        QCOMPARE(held.restore(after.list, writtenAt + restoredAfterMs), restored ? 1 : 0);
+        QCOMPARE(after.tag("Run")->isPending(), restored);
+        QVERIFY(held.isEmpty());
+    }
+
+    void heldWriteForAVanishedTagIsDropped()
+    {
+        KvBusHeldWrites held;
+        TagList before({{2, "Gone"}});
+        before.tag("Gone")->setInt(5);
+        before.tag("Gone")->takePending();
+        held.hold(*before.tag("Gone"));
+        TagList after({{2, "gone"}, {2, "Other"}});  // names match exactly or not at all
+        QCOMPARE(held.restore(after.list, WemClock::elapsedMs()), 0);
+        QVERIFY(!after.list.at(0)->isPending());
+        QVERIFY(!after.list.at(1)->isPending());
+        QVERIFY(held.isEmpty());
+    }
+
+    void laterHoldOfTheSameNameReplacesTheEarlier()
+    {
+        KvBusHeldWrites held;
+        TagList before({{2, "A"}});
+        before.tag("A")->setInt(1);
+        before.tag("A")->takePending();
+        held.hold(*before.tag("A"));
+        before.tag("A")->setInt(2);
+        before.tag("A")->takePending();
+        held.hold(*before.tag("A"));
+        QCOMPARE(held.size(), 1);
+        TagList after({{2, "A"}});
+        held.restore(after.list, WemClock::elapsedMs());
+        after.tag("A")->takePending();
+        QCOMPARE(after.tag("A")->sentInt(), 2);
+    }
+};
+
+WEM_TEST_MAIN(TestKvBusHeldWrites)
+#include "tst_kvbusheldwrites.moc"
