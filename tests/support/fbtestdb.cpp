@@ -1,0 +1,157 @@
+#include "tests/support/fbtestdb.h"
+
+#include "tests/support/wemtest.h"
+#include "tools/fbcreatedb/fbschemascript.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHash>
+
+namespace {
+
+QString environment(const char *name)
+{
+    return QString::fromUtf8(qgetenv(name));
+}
+
+QString hostOfRun()
+{
+    return FbTestDb::serverRun() ? environment("WEM_FB_SERVER") : QString();
+}
+
+QString userOfRun()
+{
+    // The embedded engine takes any user and checks no password.
+    return FbTestDb::serverRun() ? environment("WEM_FB_USER") : QStringLiteral("SYSDBA");
+}
+
+QString passwordOfRun()
+{
+    return FbTestDb::serverRun() ? environment("WEM_FB_PASSWORD") : QString();
+}
+
+IBPP::Database handleOf(const QString &path)
+{
+    return IBPP::Database(hostOfRun(), path, userOfRun(), passwordOfRun(), QString(), QStringLiteral("WIN1251"));
+}
+
+} // namespace
+
+FbTestDb::FbTestDb(const QStringList &schemaFiles, const QString &fileName)
+{
+    prepareEngine();
+    if (!unavailable().isEmpty()) {
+        error = unavailable();
+        return;
+    }
+    folder = std::make_unique<QTemporaryDir>(wemtest::workDir() + QStringLiteral("/fbdb-XXXXXX"));
+    if (!folder->isValid()) {
+        error = QStringLiteral("no temporary folder for the database: %1").arg(folder->errorString());
+        return;
+    }
+    const QString model = modelDatabase(schemaFiles, error);
+    if (model.isEmpty())
+        return;
+    const QString target = folder->filePath(fileName);
+    if (!QFile::copy(model, target)) {
+        error = QStringLiteral("cannot copy %1 to %2").arg(model, target);
+        return;
+    }
+    file = target;
+}
+
+FbTestDb::~FbTestDb() = default;
+
+// Creating a Firebird database costs seconds; a copy of one made from the same schema
+// files earlier in this test program is just as fresh.
+QString FbTestDb::modelDatabase(const QStringList &schemaFiles, QString &errorText)
+{
+    static QHash<QString, QString> models;
+    static QHash<QString, QString> failures;
+    static int made = 0;
+    const QString key = schemaFiles.join(QLatin1Char('\n'));
+    if (models.contains(key))
+        return models.value(key);
+    if (failures.contains(key)) {
+        errorText = failures.value(key);
+        return QString();
+    }
+    // Goes when the test program ends.
+    static QTemporaryDir folder(wemtest::workDir() + QStringLiteral("/fbmodels-XXXXXX"));
+    const QString model = folder.filePath(QStringLiteral("model%1.fdb").arg(++made));
+    if (!FbSchemaScript::createDatabase(handleOf(model), schemaFiles, errorText)) {
+        failures.insert(key, errorText);
+        return QString();
+    }
+    models.insert(key, model);
+    return model;
+}
+
+bool FbTestDb::isValid() const
+{
+    return !file.isEmpty();
+}
+
+QString FbTestDb::errorText() const
+{
+    return error;
+}
+
+QString FbTestDb::host() const
+{
+    return hostOfRun();
+}
+
+QString FbTestDb::path() const
+{
+    return file;
+}
+
+QString FbTestDb::user() const
+{
+    return userOfRun();
+}
+
+QString FbTestDb::password() const
+{
+    return passwordOfRun();
+}
+
+IBPP::Database FbTestDb::database() const
+{
+    return handleOf(file);
+}
+
+QString FbTestDb::messagesSchema()
+{
+    return QStringLiteral(WEM_SOURCE_DIR "/providers/db/schema/messages.sql");
+}
+
+QString FbTestDb::tagArchiveSchema()
+{
+    return QStringLiteral(WEM_SOURCE_DIR "/providers/db/schema/tagarchive.sql");
+}
+
+bool FbTestDb::serverRun()
+{
+    return !qgetenv("WEM_FB_USE_SERVER").isEmpty();
+}
+
+QString FbTestDb::unavailable()
+{
+    if (serverRun() && environment("WEM_FB_SERVER").isEmpty())
+        return QStringLiteral("server run without a Firebird server: WEM_FB_SERVER is not set "
+                              "(scripts/test.sh starts one and sets it)");
+    return QString();
+}
+
+void FbTestDb::prepareEngine()
+{
+    static bool prepared = false;
+    if (prepared)
+        return;
+    prepared = true;
+    const QString lockFolder = wemtest::workDir() + QStringLiteral("/firebird-lock");
+    QDir().mkpath(lockFolder);
+    qputenv("FIREBIRD_LOCK", QDir::toNativeSeparators(lockFolder).toUtf8());
+}

@@ -1,0 +1,151 @@
+// Splitting schema files into statements, and creating a database from them: a failing
+// statement leaves no half-made database behind, an existing file is left alone.
+
+#include "tests/support/fbtestdb.h"
+#include "tests/support/wemtest.h"
+
+#include "providers/db/fb/database.h"
+#include "tools/fbcreatedb/fbschemascript.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+void writeFile(const QString &path, const QByteArray &text)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(text);
+}
+
+} // namespace
+
+class TstFbSchemaScript : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void splitsStatementsWithTheirLines_data();
+    void splitsStatementsWithTheirLines();
+    void refusesWhatItCannotSplit_data();
+    void refusesWhatItCannotSplit();
+    void createsTheDatabaseFromTheFiles();
+    void failingStatementDropsTheNewDatabase();
+    void existingDatabaseIsLeftAlone();
+};
+
+void TstFbSchemaScript::initTestCase()
+{
+    FbTestDb::prepareEngine();
+}
+
+void TstFbSchemaScript::splitsStatementsWithTheirLines_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QStringList>("statements");
+    QTest::addColumn<QList<int>>("lines");
+    QTest::newRow("two statements") << "CREATE TABLE A (X INTEGER);\n\nINSERT INTO A VALUES (1);\n"
+                                    << QStringList{"CREATE TABLE A (X INTEGER)", "INSERT INTO A VALUES (1)"}
+                                    << QList<int>{1, 3};
+    QTest::newRow("comments go") << "/* head\n of file */\nCREATE TABLE A ( -- the key\n X INTEGER);\n-- end\n"
+                                 << QStringList{"CREATE TABLE A ( \n X INTEGER)"} << QList<int>{3};
+    QTest::newRow("semicolon and apostrophes in a literal")
+        << "INSERT INTO A VALUES ('a;b''c -- d /* e */');" << QStringList{"INSERT INTO A VALUES ('a;b''c -- d /* e */')"}
+        << QList<int>{1};
+    QTest::newRow("semicolon in a quoted name") << "CREATE TABLE \"A;B\" (X INTEGER);"
+                                                << QStringList{"CREATE TABLE \"A;B\" (X INTEGER)"} << QList<int>{1};
+    QTest::newRow("commit is left out") << "CREATE TABLE A (X INTEGER);\nCOMMIT;\ncommit work ;\n"
+                                        << QStringList{"CREATE TABLE A (X INTEGER)"} << QList<int>{1};
+    QTest::newRow("empty statements are none") << " ; ;\n" << QStringList() << QList<int>();
+}
+
+void TstFbSchemaScript::splitsStatementsWithTheirLines()
+{
+    QFETCH(QString, script);
+    QFETCH(QStringList, statements);
+    QFETCH(QList<int>, lines);
+    QList<FbSchemaScript::Command> commands;
+    QString error;
+    QVERIFY2(FbSchemaScript::split(script, commands, error), qUtf8Printable(error));
+    QStringList sql;
+    QList<int> starts;
+    for (const FbSchemaScript::Command &command : commands) {
+        sql << command.sql;
+        starts << command.line;
+    }
+    QCOMPARE(sql, statements);
+    QCOMPARE(starts, lines);
+}
+
+void TstFbSchemaScript::refusesWhatItCannotSplit_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("SET TERM") << "CREATE TABLE A (X INTEGER);\nSET TERM ^ ;\n" << "2: SET TERM is not supported";
+    QTest::newRow("comment without its end") << "\n/* open\n" << "2: comment without its end";
+    QTest::newRow("literal without its end") << "INSERT INTO A VALUES ('x);\n" << "1: quoted text without its end";
+    QTest::newRow("statement without ;") << "CREATE TABLE A (X INTEGER);\n\nDROP TABLE A\n"
+                                         << "3: statement without its closing ;";
+}
+
+void TstFbSchemaScript::refusesWhatItCannotSplit()
+{
+    QFETCH(QString, script);
+    QFETCH(QString, error);
+    QList<FbSchemaScript::Command> commands;
+    QString actual;
+    QVERIFY(!FbSchemaScript::split(script, commands, actual));
+    QCOMPARE(actual, error);
+}
+
+void TstFbSchemaScript::createsTheDatabaseFromTheFiles()
+{
+    QTemporaryDir folder(wemtest::workDir() + QStringLiteral("/script-XXXXXX"));
+    writeFile(folder.filePath("one.sql"), "CREATE TABLE A (X INTEGER);\n");
+    writeFile(folder.filePath("two.sql"), "CREATE TABLE B (Y VARCHAR(10));\nINSERT INTO B VALUES ('b;');\n");
+    const QString path = folder.filePath("made.fdb");
+    QString error;
+    QVERIFY2(FbSchemaScript::createDatabase(IBPP::Database(QString(), path, QStringLiteral("SYSDBA"), QString(),
+                                                           QString(), QStringLiteral("WIN1251")),
+                                            {folder.filePath("one.sql"), folder.filePath("two.sql")}, error),
+             qUtf8Printable(error));
+    QVERIFY(QFile::exists(path));
+}
+
+void TstFbSchemaScript::failingStatementDropsTheNewDatabase()
+{
+    QTemporaryDir folder(wemtest::workDir() + QStringLiteral("/script-XXXXXX"));
+    const QString script = folder.filePath("bad.sql");
+    writeFile(script, "CREATE TABLE A (X INTEGER);\n\nCREATE TABLE A (X INTEGER);\n");
+    const QString path = folder.filePath("bad.fdb");
+    QString error;
+    QVERIFY(!FbSchemaScript::createDatabase(IBPP::Database(QString(), path, QStringLiteral("SYSDBA"), QString(),
+                                                           QString(), QStringLiteral("WIN1251")),
+                                            {script}, error));
+    QVERIFY2(error.startsWith(script + QStringLiteral(":3: ")), qUtf8Printable(error));
+    QVERIFY2(error.contains(QStringLiteral("A")), qUtf8Printable(error));
+    QVERIFY(!QFile::exists(path));
+}
+
+void TstFbSchemaScript::existingDatabaseIsLeftAlone()
+{
+    QTemporaryDir folder(wemtest::workDir() + QStringLiteral("/script-XXXXXX"));
+    const QString script = folder.filePath("one.sql");
+    writeFile(script, "CREATE TABLE A (X INTEGER);\n");
+    const QString path = folder.filePath("taken.fdb");
+    writeFile(path, "not a database");
+    QString error;
+    QVERIFY(!FbSchemaScript::createDatabase(IBPP::Database(QString(), path, QStringLiteral("SYSDBA"), QString(),
+                                                           QString(), QStringLiteral("WIN1251")),
+                                            {script}, error));
+    QVERIFY(!error.isEmpty());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("not a database"));
+}
+
+WEM_TEST_MAIN(TstFbSchemaScript)
+#include "tst_fbschemascript.moc"
