@@ -3,10 +3,14 @@
 #include "core/classlogger.h"
 #include "core/wemaction.h"
 
+#include <QHash>
 #include <QMetaMethod>
 #include <QSet>
 
 namespace {
+
+// Below this many children a walk over them costs less than keeping the name index.
+const int nameIndexThreshold = 128;
 
 int flagByte(int flags, int byte)
 {
@@ -44,6 +48,29 @@ void ComponentSearchFlags::setFlag(int i, bool on)
     if (on)
         words[i / 4] |= quint32(1) << shift;
 }
+
+struct Component::ChildNameIndex
+{
+    QHash<QString, int> counts;           // how many listed children bear each name
+    QHash<const QObject *, QString> names; // the name each listed child is counted under
+    QHash<const QObject *, QMetaObject::Connection> watches;
+
+    ~ChildNameIndex()
+    {
+        for (const QMetaObject::Connection &watch : qAsConst(watches))
+            QObject::disconnect(watch);
+    }
+
+    void count(const QString &name, int step)
+    {
+        auto it = counts.find(name);
+        if (it == counts.end())
+            it = counts.insert(name, 0);
+        *it += step;
+        if (*it <= 0)
+            counts.erase(it);
+    }
+};
 
 Component::Component(QObject *parent)
     : QObject(parent)
@@ -128,6 +155,9 @@ void Component::workStop()
             c->workStop();
     }
     QObject::disconnect(this, nullptr, nullptr, nullptr);
+    // That also cut the parent's watch on this component's name.
+    if (auto *parentComponent = qobject_cast<Component *>(parent()))
+        parentComponent->watchChildName(this);
 }
 
 void Component::applyPlaceMode(int mode)
@@ -204,6 +234,8 @@ Component *Component::addChild(Component *child)
     child->setObjectName(uniqueChildName(this, child->objectName(), nullptr));
     m_children.append(child);
     child->setParent(this);
+    if (m_nameIndex)
+        indexChildName(child);
     return child;
 }
 
@@ -220,7 +252,12 @@ Component *Component::detachFromParent()
 
 void Component::removeChild(Component *child)
 {
-    m_children.removeOne(child);
+    if (!m_children.removeOne(child) || !m_nameIndex)
+        return;
+    if (m_children.isEmpty())
+        m_nameIndex.reset();
+    else
+        unindexChildName(child);
 }
 
 int Component::indexOf(Component *child)
@@ -295,6 +332,26 @@ QString Component::uniqueChildName(Component *parent, const QString &name, QObje
     if (!parent)
         return base;
 
+    // The index covers the base class's list; a class that shows another list is walked.
+    const int count = parent->childCount();
+    if (count >= nameIndexThreshold && count == parent->m_children.size()) {
+        if (!parent->m_nameIndex)
+            parent->buildChildNameIndex();
+        const ChildNameIndex &index = *parent->m_nameIndex;
+        const auto excludedName = index.names.constFind(excluded);
+        auto taken = [&](const QString &candidate) {
+            int bearers = index.counts.value(candidate);
+            if (excludedName != index.names.constEnd() && *excludedName == candidate)
+                --bearers;
+            return bearers > 0;
+        };
+        QString candidate = base;
+        int counter = 1;
+        while (taken(candidate))
+            candidate = base + QString::number(counter++);
+        return candidate;
+    }
+
     QString candidate = base;
     int counter = 1;
     for (int i = 0; i < parent->childCount(); ++i) {
@@ -339,6 +396,52 @@ void Component::releaseAction(WemAction *action)
 {
     if (action && m_actions.removeOne(action))
         action->m_holder = nullptr;
+}
+
+void Component::buildChildNameIndex()
+{
+    m_nameIndex.reset(new ChildNameIndex);
+    for (Component *child : qAsConst(m_children))
+        indexChildName(child);
+}
+
+void Component::indexChildName(Component *child)
+{
+    const QString name = child->objectName();
+    m_nameIndex->names.insert(child, name);
+    m_nameIndex->count(name, 1);
+    watchChildName(child);
+}
+
+void Component::unindexChildName(Component *child)
+{
+    const auto it = m_nameIndex->names.find(child);
+    if (it == m_nameIndex->names.end())
+        return;
+    m_nameIndex->count(*it, -1);
+    m_nameIndex->names.erase(it);
+    QObject::disconnect(m_nameIndex->watches.take(child));
+}
+
+void Component::watchChildName(Component *child)
+{
+    if (!m_nameIndex || !m_nameIndex->names.contains(child))
+        return;
+    QObject::disconnect(m_nameIndex->watches.value(child));
+    m_nameIndex->watches.insert(child, connect(child, &QObject::objectNameChanged, this,
+                                               [this, child](const QString &name) { childRenamed(child, name); }));
+}
+
+void Component::childRenamed(Component *child, const QString &name)
+{
+    if (!m_nameIndex)
+        return;
+    const auto it = m_nameIndex->names.find(child);
+    if (it == m_nameIndex->names.end())
+        return;
+    m_nameIndex->count(*it, -1);
+    *it = name;
+    m_nameIndex->count(name, 1);
 }
 
 bool Component::isSelfOrAncestorOf(const QObject *object) const

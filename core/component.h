@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 class ProcessController;
 class WemAction;
@@ -97,6 +98,10 @@ public:
     QString fullName() const { return fullName(this); }
     // A name no child of the parent other than the excluded object bears: the name (or
     // the parent's class name for an empty one), else the name followed by 1, 2, ...
+    // A parent with many children keeps an index of their names, so that adding a child is
+    // not a walk over all its siblings. The index follows the children's objectNameChanged
+    // signal: a child renamed with its signals blocked, or whose connections someone cuts
+    // other than through workStop, leaves it behind.
     static QString uniqueChildName(Component *parent, const QString &name, QObject *excluded);
     QString uniqueChildName(const QString &name, QObject *excluded) { return uniqueChildName(this, name, excluded); }
     // The first held action equal to the given one (see WemAction::equals); else null.
@@ -112,10 +117,18 @@ private:
     void releaseAction(WemAction *action);
     // Whether the object is this component or lies below it in the Qt tree.
     bool isSelfOrAncestorOf(const QObject *object) const;
+    // The name index of the child list (see uniqueChildName).
+    struct ChildNameIndex;
+    void buildChildNameIndex();
+    void indexChildName(Component *child);
+    void unindexChildName(Component *child);
+    void watchChildName(Component *child);
+    void childRenamed(Component *child, const QString &name);
 
     // An empty QList holds no storage, so the list exists exactly while it has entries.
     QList<Component *> m_children;
     QList<WemAction *> m_actions;
+    std::unique_ptr<ChildNameIndex> m_nameIndex;
 };
 
 // The nearest object that is a or one of its Qt ancestors and at the same time b or one

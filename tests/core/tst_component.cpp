@@ -227,6 +227,66 @@ private slots:
         QCOMPARE(Component::uniqueChildName(nullptr, "Pump", nullptr), QString("Pump"));
     }
 
+    // Many children: the names are looked up in an index that has to follow every rename,
+    // removal and stop; compared with a walk over the children after each step.
+    void uniqueChildNameFollowsManyChildren()
+    {
+        auto walk = [](Component *parent, const QString &base, QObject *excluded) {
+            QString candidate = base;
+            for (int counter = 1;; ++counter) {
+                bool taken = false;
+                for (int i = 0; i < parent->childCount(); ++i)
+                    taken = taken || (parent->child(i) != excluded && parent->child(i)->objectName() == candidate);
+                if (!taken)
+                    return candidate;
+                candidate = base + QString::number(counter);
+            }
+        };
+        TestComponent parent;
+        QList<TestComponent *> children;
+        for (int i = 0; i < 300; ++i)
+            children << makeChild(&parent, QStringLiteral("N%1").arg(i % 70));
+        QCOMPARE(children.at(70)->objectName(), QStringLiteral("N01"));
+
+        quint32 seed = 7;
+        auto next = [&seed](int bound) {
+            seed = seed * 1103515245u + 12345u;
+            return int((seed >> 8) % quint32(bound));
+        };
+        for (int step = 0; step < 400; ++step) {
+            TestComponent *some = children.at(next(children.size()));
+            switch (step % 5) {
+            case 0:
+                some->setObjectName(QStringLiteral("N%1").arg(next(80)));
+                break;
+            case 1:
+                some->workStop();
+                some->setObjectName(QStringLiteral("N%1").arg(next(80)));
+                break;
+            case 2:
+                children.removeOne(some);
+                if (step % 2) {
+                    delete some;
+                } else {
+                    some->detachFromParent();
+                    some->setObjectName(QStringLiteral("Gone"));
+                    delete some;
+                }
+                break;
+            case 3:
+                children << makeChild(&parent, QStringLiteral("N%1").arg(next(80)));
+                break;
+            default:
+                parent.moveChild(0, parent.childCount() - 1);
+                break;
+            }
+            const QString base = QStringLiteral("N%1").arg(next(80));
+            QObject *excluded = next(2) ? children.at(next(children.size())) : nullptr;
+            QCOMPARE(Component::uniqueChildName(&parent, base, excluded), walk(&parent, base, excluded));
+        }
+        QCOMPARE(Component::uniqueChildName(&parent, QString(), nullptr), walk(&parent, "TestComponent", nullptr));
+    }
+
     void removingTheLastChildEmptiesTheList()
     {
         TestComponent parent;

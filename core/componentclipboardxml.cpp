@@ -1,0 +1,231 @@
+#include "core/componentclipboardxml.h"
+
+#include "core/classregistry.h"
+#include "core/component.h"
+#include "core/componentxml.h"
+#include "core/pastelinktable.h"
+#include "core/wemclock.h"
+#include "core/wemmodal.h"
+#include "core/wemsystemlogger.h"
+
+#include <QBuffer>
+
+namespace {
+
+bool isElement(const QXmlStreamReader &reader, const char *name)
+{
+    return reader.name() == QLatin1String(name);
+}
+
+} // namespace
+
+ComponentClipboardXml::ComponentClipboardXml() = default;
+
+ComponentClipboardXml::~ComponentClipboardXml()
+{
+    // The stream objects hold the buffer; they go first.
+    m_writer.setDevice(nullptr);
+    m_reader.setDevice(nullptr);
+}
+
+void ComponentClipboardXml::setLogger(WemSystemLogger *logger)
+{
+    m_logger = logger;
+}
+
+bool ComponentClipboardXml::beginWrite(const QString &rootName)
+{
+    if (!m_buffer)
+        m_buffer.reset(new QBuffer);
+    if (m_buffer->isOpen())
+        m_buffer->close();
+    m_buffer->open(QIODevice::WriteOnly | QIODevice::Truncate);
+    m_writer.setDevice(m_buffer.get());
+    m_writer.setAutoFormatting(true);
+    m_writer.writeStartDocument();
+    m_writer.writeStartElement(rootName);
+    m_fullNameMode = true;
+    return true;
+}
+
+bool ComponentClipboardXml::writeComponent(Component *component)
+{
+    if (!m_buffer || !m_buffer->isOpen() || !(m_buffer->openMode() & QIODevice::WriteOnly) || !component)
+        return false;
+    ComponentXml::WriteOptions options;
+    options.links = ComponentXml::FullNameLinks;
+    options.fullNameAttribute = m_fullNameMode;
+    QString error;
+    if (!ComponentXml::writeObject(m_writer, component, 0, options, &error)) {
+        report(ErrorMessage, error);
+        return false;
+    }
+    return true;
+}
+
+bool ComponentClipboardXml::endWrite(QString &text)
+{
+    if (!m_buffer || !m_buffer->isOpen() || !(m_buffer->openMode() & QIODevice::WriteOnly))
+        return false;
+    m_writer.writeEndElement();
+    m_writer.writeEndDocument();
+    text = QString::fromUtf8(m_buffer->data());
+    m_buffer->close();
+    return true;
+}
+
+bool ComponentClipboardXml::beginRead(const QByteArray &bytes, const QString &rootName)
+{
+    if (!m_buffer)
+        m_buffer.reset(new QBuffer);
+    if (m_buffer->isOpen())
+        m_buffer->close();
+    m_buffer->setData(bytes);
+    m_buffer->open(QIODevice::ReadOnly | QIODevice::Text);
+    m_reader.setDevice(m_buffer.get());
+    if (m_reader.readNext() != QXmlStreamReader::StartDocument || !m_reader.readNextStartElement()
+        || m_reader.name() != rootName)
+        return false;
+    // Onto the first element inside the root, or onto the root's end when it holds none.
+    m_reader.readNextStartElement();
+    return !m_reader.hasError();
+}
+
+bool ComponentClipboardXml::readComponents(QList<Component *> &components, PasteLinkTable *table)
+{
+    if (!m_buffer || !m_buffer->isOpen() || m_reader.isEndElement() || !m_reader.isStartElement())
+        return false;
+    if (!table) {
+        if (!m_ownTable)
+            m_ownTable.reset(new PasteLinkTable);
+        table = m_ownTable.get();
+    }
+    m_table = table;
+    m_table->clear();
+
+    QList<Component *> read;
+    bool ok = true;
+    for (;;) {
+        Component *component = createComponent();
+        if (!component) {
+            ok = false;
+            break;
+        }
+        read.append(component);
+        if (!readObject(component)) {
+            ok = false;
+            break;
+        }
+        if (!m_reader.readNextStartElement())
+            break;
+    }
+    // Text that breaks off inside the root is no complete copy.
+    if (m_reader.hasError()) {
+        report(WarningMessage, QStringLiteral("clipboard text, line %1, column %2: %3")
+                                   .arg(m_reader.lineNumber())
+                                   .arg(m_reader.columnNumber())
+                                   .arg(m_reader.errorString()));
+        ok = false;
+    }
+    if (!ok) {
+        qDeleteAll(read);
+        m_table->clear();
+        return false;
+    }
+    components += read;
+    return true;
+}
+
+Component *ComponentClipboardXml::createComponent()
+{
+    if (!isElement(m_reader, "object"))
+        return nullptr;
+    const QXmlStreamAttributes attributes = m_reader.attributes();
+    const QString className = attributes.value(QLatin1String("class")).toString();
+    ComponentCreation outcome = ComponentCreation::Created;
+    Component *component = ::createComponent(className.toUtf8().constData(), &outcome);
+    if (outcome == ComponentCreation::UnknownClass) {
+        report(WarningMessage, QStringLiteral("Загрузка компонента: %1(%2). Класс не найден: %3. Объект %4 пропущен...")
+                                   .arg(QString(), QString(), className,
+                                        attributes.value(QLatin1String("name")).toString()));
+        m_reader.skipCurrentElement();
+        return nullptr;
+    }
+    if (!component)
+        WemModal::messageBox(nullptr, QMessageBox::Critical, QStringLiteral("Ошибка"),
+                             QStringLiteral("Ошибка создания объекта!\n") + className, QMessageBox::Ok);
+    return component;
+}
+
+bool ComponentClipboardXml::readObject(Component *component)
+{
+    const QXmlStreamAttributes attributes = m_reader.attributes();
+    if (!isElement(m_reader, "object")
+        || attributes.value(QLatin1String("class")) != QLatin1String(component->metaObject()->className()))
+        return false;
+    component->setObjectName(attributes.value(QLatin1String("name")).toString());
+    m_table->setCopiedName(component, attributes.value(QLatin1String("fullName")).toString());
+
+    const QString className = QString::fromLatin1(component->metaObject()->className());
+    while (!m_reader.atEnd()) {
+        m_reader.readNext();
+        if (m_reader.isEndElement())
+            break;
+        if (!m_reader.isStartElement())
+            continue;
+        if (isElement(m_reader, "object")) {
+            Component *child = createComponent();
+            if (!child)
+                return false;
+            const bool inTree = component->addChild(child) != nullptr;
+            const bool read = readObject(child);
+            if (!inTree) {
+                m_table->removeCopiedName(child);
+                delete child;
+            }
+            if (!read)
+                return false;
+        } else if (isElement(m_reader, "property")) {
+            const QString name = m_reader.attributes().value(QLatin1String("propname")).toString();
+            const int index = component->metaObject()->indexOfProperty(name.toLatin1().constData());
+            if (index < 0) {
+                report(WarningMessage, QStringLiteral("Загрузка компонента: %1(%2). Свойство не найдено: %3. Пропущено...")
+                                           .arg(component->objectName(), className, name));
+                m_reader.skipCurrentElement();
+                continue;
+            }
+            const QMetaProperty property = component->metaObject()->property(index);
+            switch (ComponentXml::readProperty(m_reader, component, property, m_table->pending())) {
+            case ComponentXml::NoXmlForm:
+                return false;
+            case ComponentXml::ValueRefused:
+                report(WarningMessage, QStringLiteral("clipboard text, line %1: property %2 of %3 keeps its value: "
+                                                      "the stored text does not convert")
+                                           .arg(QString::number(m_reader.lineNumber()), name, component->fullName()));
+                break;
+            case ComponentXml::KeyNotFound:
+                report(WarningMessage, QStringLiteral("clipboard text, line %1: property %2 of %3 set to -1: "
+                                                      "the stored text is no key")
+                                           .arg(QString::number(m_reader.lineNumber()), name, component->fullName()));
+                break;
+            case ComponentXml::ValueSet:
+            case ComponentXml::ValueKept:
+                break;
+            }
+        } else if (isElement(m_reader, "action")) {
+            ComponentXml::readAction(m_reader, component, m_table->pending());
+        } else {
+            m_reader.skipCurrentElement();
+        }
+        if (m_reader.hasError())
+            return false;
+    }
+    return !m_reader.hasError();
+}
+
+void ComponentClipboardXml::report(MessageType type, const QString &message)
+{
+    logMessage(message, type, WEM_SENDER);
+    if (m_logger)
+        m_logger->toLog(message, WemClock::now(), type, QStringLiteral("TFilter"));
+}

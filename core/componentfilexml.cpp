@@ -1,0 +1,347 @@
+#include "core/componentfilexml.h"
+
+#include "core/classregistry.h"
+#include "core/component.h"
+#include "core/cp1251.h"
+#include "core/vismessagedialog.h"
+#include "core/wemaction.h"
+#include "core/wemclock.h"
+#include "core/wemlink.h"
+#include "core/wemmodal.h"
+#include "core/wemsystemlogger.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QSaveFile>
+#include <cstdio>
+
+namespace {
+
+const QString errorTitle = QStringLiteral("Ошибка");
+
+bool isElement(const QXmlStreamReader &reader, const char *name)
+{
+    return reader.name() == QLatin1String(name);
+}
+
+template<typename T>
+void truncate(QList<T> &list, int size)
+{
+    while (list.size() > size)
+        list.removeLast();
+}
+
+} // namespace
+
+ComponentFileXml::ComponentFileXml() = default;
+
+ComponentFileXml::~ComponentFileXml() = default;
+
+void ComponentFileXml::setLogger(WemSystemLogger *logger)
+{
+    m_logger = logger;
+}
+
+bool ComponentFileXml::load(const QString &fileName, Component *root)
+{
+    if (!root)
+        return false;
+    m_fileName = fileName;
+
+    QFile file(fileName);
+    // No text mode: the parser turns line ends of any platform into line feeds itself.
+    if (!file.open(QIODevice::ReadOnly)) {
+        report(ErrorMessage, QStringLiteral("%1: cannot open: %2").arg(fileName, file.errorString()));
+        showError(QStringLiteral("Ошибка открытия файла! ") + fileName);
+        return false;
+    }
+    // Read whole first, so that a failing device is never taken for a document that ends.
+    QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        report(ErrorMessage, QStringLiteral("%1: cannot read: %2").arg(fileName, file.errorString()));
+        showError(QStringLiteral("Ошибка чтения файла!"));
+        return false;
+    }
+    file.close();
+
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    m_reader.setDevice(&buffer);
+
+    const int childrenBefore = root->childCount();
+    const QVector<QVariant> valuesBefore = ComponentXml::storedValues(root);
+    const int actionsBefore = m_pending.actions.size();
+    const int linksBefore = m_pending.links.size();
+    const int entriesBefore = m_pending.linkListEntries.size();
+
+    const bool started = m_reader.readNext() == QXmlStreamReader::StartDocument
+                         && m_reader.readNextStartElement();
+    bool ok = started && readObject(root);
+    // Whatever follows the root element must be well-formed too.
+    while (ok && !m_reader.atEnd())
+        m_reader.readNext();
+    if (m_reader.hasError()) {
+        report(ErrorMessage, position() + QStringLiteral(": ") + m_reader.errorString());
+        ok = false;
+    }
+    // Other failures have been shown where they happened.
+    if (!started || m_reader.hasError())
+        showError(QStringLiteral("Ошибка структуры файла!"));
+    m_reader.setDevice(nullptr);
+
+    if (!ok) {
+        // Delete from the front of the new ones: the lists are searched from the front.
+        while (root->childCount() > childrenBefore) {
+            const int before = root->childCount();
+            delete root->child(childrenBefore);
+            if (root->childCount() >= before)
+                break;
+        }
+        ComponentXml::restoreStoredValues(root, valuesBefore);
+        truncate(m_pending.actions, actionsBefore);
+        truncate(m_pending.links, linksBefore);
+        truncate(m_pending.linkListEntries, entriesBefore);
+    }
+    return ok;
+}
+
+bool ComponentFileXml::resolveLinks()
+{
+    for (const PendingAction &pending : qAsConst(m_pending.actions)) {
+        if (!pending.owner)
+            continue;
+        Component *target = findByRelativePath(pending.owner, pending.target);
+        if (!target) {
+            report(WarningMessage, QStringLiteral("%1: action %2 -> %3 dropped: target \"%4\" not found")
+                                       .arg(pending.owner->fullName(), pending.signal, pending.slot,
+                                            pending.target));
+            continue;
+        }
+        auto *action = new WemAction(nullptr);
+        action->setSignal(pending.signal);
+        action->setSlot(pending.slot);
+        action->setReceiver(target);
+        if (!pending.owner->addAction(action))
+            delete action;
+    }
+
+    for (const PendingLink &pending : qAsConst(m_pending.links)) {
+        if (!pending.owner)
+            continue;
+        Component *target = findByRelativePath(pending.owner, pending.path);
+        if (!target)
+            report(WarningMessage, QStringLiteral("%1: link %2 left empty: \"%3\" not found")
+                                       .arg(pending.owner->fullName(), pending.propertyName, pending.path));
+        pending.owner->setProperty(pending.propertyName.toLatin1().constData(),
+                                   QVariant::fromValue(WemLink(target)));
+    }
+
+    for (const PendingLink &pending : qAsConst(m_pending.linkListEntries)) {
+        if (!pending.owner)
+            continue;
+        Component *target = findByRelativePath(pending.owner, pending.path);
+        if (!target && !pending.path.isEmpty())
+            report(WarningMessage, QStringLiteral("%1: entry of link list %2 left empty: \"%3\" not found")
+                                       .arg(pending.owner->fullName(), pending.propertyName, pending.path));
+        const QByteArray name = pending.propertyName.toLatin1();
+        WemLinkList list = pending.owner->property(name.constData()).value<WemLinkList>();
+        list.append(WemLink(target));
+        pending.owner->setProperty(name.constData(), QVariant::fromValue(list));
+    }
+    return true;
+}
+
+bool ComponentFileXml::save(const QString &fileName, Component *root, int depthLimit)
+{
+    if (!root)
+        return false;
+    m_fileName = fileName;
+    m_depthLimit = depthLimit;
+
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+        cannotWrite(file.errorString());
+        return false;
+    }
+    m_writer.reset(new QXmlStreamWriter(&file));
+    m_writer->setAutoFormatting(true);
+    m_writer->writeStartDocument();
+    const bool written = writeObject(root, 0);
+    if (written)
+        m_writer->writeEndDocument();
+    const bool writerFailed = m_writer->hasError();
+    m_writer.reset();
+
+    if (!written) {
+        report(ErrorMessage, m_writeError);
+        file.cancelWriting();
+        return false;
+    }
+    if (writerFailed) {
+        file.cancelWriting();
+        cannotWrite(file.error() != QFileDevice::NoError
+                        ? file.errorString()
+                        : QStringLiteral("a text holds characters XML cannot carry"));
+        return false;
+    }
+    if (!file.commit()) {
+        cannotWrite(file.errorString());
+        return false;
+    }
+    return true;
+}
+
+bool ComponentFileXml::readObject(Component *component)
+{
+    const QXmlStreamAttributes attributes = m_reader.attributes();
+    const QLatin1String className(component->metaObject()->className());
+    if (!isElement(m_reader, "object") || attributes.value(QLatin1String("class")) != className) {
+        report(ErrorMessage, position() + QStringLiteral(": expected an object of class ") + className);
+        showError(QStringLiteral("Ошибка структуры файла!"));
+        return false;
+    }
+    component->setObjectName(attributes.value(QLatin1String("name")).toString());
+
+    while (!m_reader.atEnd()) {
+        m_reader.readNext();
+        if (m_reader.isEndElement())
+            break;
+        if (!m_reader.isStartElement())
+            continue;
+        if (isElement(m_reader, "object")) {
+            if (!readChild(component))
+                return false;
+        } else if (isElement(m_reader, "property")) {
+            if (!readProperty(component))
+                return false;
+        } else if (isElement(m_reader, "action")) {
+            ComponentXml::readAction(m_reader, component, m_pending);
+        } else {
+            m_reader.skipCurrentElement();
+        }
+    }
+    return !m_reader.hasError();
+}
+
+bool ComponentFileXml::readChild(Component *parent)
+{
+    const QXmlStreamAttributes attributes = m_reader.attributes();
+    const QStringRef classAttribute = attributes.value(QLatin1String("class"));
+    ComponentCreation outcome = ComponentCreation::Created;
+    Component *child = createComponent(classAttribute.toUtf8().constData(), &outcome);
+    const QString className = classAttribute.toString();
+    if (outcome == ComponentCreation::UnknownClass) {
+        const QString name = attributes.value(QLatin1String("name")).toString();
+        const QString parentClass = QString::fromLatin1(parent->metaObject()->className());
+        if (askStop(QStringLiteral("Загрузка компонента: %1(%2).\n\nКласс не найден: %3 (копмонент - %4).\n\n"
+                                   "Прервать загрузку?")
+                        .arg(parent->objectName(), parentClass, className, name)))
+            return false;
+        report(WarningMessage, QStringLiteral("Загрузка компонента: %1(%2). Класс не найден: %3. Объект %4 пропущен...")
+                                   .arg(parent->objectName(), parentClass, className, name));
+        m_reader.skipCurrentElement();
+        return !m_reader.hasError();
+    }
+    if (!child) {
+        showError(QStringLiteral("Ошибка создания объекта!\n") + className);
+        return false;
+    }
+
+    // Added before it is read, so that the stored name replaces the one addChild makes
+    // unique: names from the file stand as they are.
+    const bool inTree = parent->addChild(child) != nullptr;
+    const bool read = readObject(child);
+    if (!inTree) {
+        report(WarningMessage, QStringLiteral("%1: %2 %3 is not accepted there and left out")
+                                   .arg(parent->fullName(), className, child->objectName()));
+        delete child;
+    }
+    return read;
+}
+
+bool ComponentFileXml::readProperty(Component *component)
+{
+    const QXmlStreamAttributes attributes = m_reader.attributes();
+    const QStringRef nameAttribute = attributes.value(QLatin1String("propname"));
+    const QMetaObject *meta = component->metaObject();
+    const int index = meta->indexOfProperty(nameAttribute.toLatin1().constData());
+    if (index < 0) {
+        const QString name = nameAttribute.toString();
+        const QString className = QString::fromLatin1(meta->className());
+        if (askStop(QStringLiteral("Загрузка компонента: %1(%2).\n\nСвойство не найдено: %3.\n\nПрервать загрузку?")
+                        .arg(component->objectName(), className, name)))
+            return false;
+        report(WarningMessage, QStringLiteral("Загрузка компонента: %1(%2). Свойство не найдено: %3. Пропущено...")
+                                   .arg(component->objectName(), className, name));
+        m_reader.skipCurrentElement();
+        return !m_reader.hasError();
+    }
+
+    const QMetaProperty property = meta->property(index);
+    // Where the element starts, for a report once it has been read.
+    const qint64 line = m_reader.lineNumber();
+    const qint64 column = m_reader.columnNumber();
+    switch (ComponentXml::readProperty(m_reader, component, property, m_pending)) {
+    case ComponentXml::NoXmlForm:
+        if (askStop(QStringLiteral("Неизвестный тип свойства: %1. Класс: %2. Компонент: %3.\n\nПрервать загрузку?")
+                        .arg(QString::fromLatin1(property.typeName()), QString::fromLatin1(meta->className()),
+                             component->objectName())))
+            return false;
+        m_reader.skipCurrentElement();
+        break;
+    case ComponentXml::ValueRefused:
+        report(WarningMessage, QStringLiteral("%1: property %2 of %3 keeps its value: the stored text does not convert")
+                                   .arg(position(line, column), QLatin1String(property.name()), component->fullName()));
+        break;
+    case ComponentXml::KeyNotFound:
+        report(WarningMessage, QStringLiteral("%1: property %2 of %3 set to -1: the stored text is no key")
+                                   .arg(position(line, column), QLatin1String(property.name()), component->fullName()));
+        break;
+    case ComponentXml::ValueSet:
+    case ComponentXml::ValueKept:
+        break;
+    }
+    return !m_reader.hasError();
+}
+
+bool ComponentFileXml::writeObject(Component *component, int depth)
+{
+    ComponentXml::WriteOptions options;
+    options.depthLimit = m_depthLimit;
+    return ComponentXml::writeObject(*m_writer, component, depth, options, &m_writeError);
+}
+
+bool ComponentFileXml::askStop(const QString &question)
+{
+    return VisMessageDialog::query(question, errorTitle, nullptr) == VisMessageDialog::ResultYes;
+}
+
+void ComponentFileXml::showError(const QString &text)
+{
+    WemModal::messageBox(nullptr, QMessageBox::Critical, errorTitle, text, QMessageBox::Ok);
+}
+
+void ComponentFileXml::report(MessageType type, const QString &message)
+{
+    logMessage(message, type, WEM_SENDER);
+    if (m_logger)
+        m_logger->toLog(message, WemClock::now(), type, QStringLiteral("TFilter"));
+}
+
+QString ComponentFileXml::position() const
+{
+    return position(m_reader.lineNumber(), m_reader.columnNumber());
+}
+
+QString ComponentFileXml::position(qint64 line, qint64 column) const
+{
+    return QStringLiteral("%1, line %2, column %3").arg(m_fileName).arg(line).arg(column);
+}
+
+void ComponentFileXml::cannotWrite(const QString &reason)
+{
+    const QString line = QStringLiteral("Error: Cannot write file ") + m_fileName + QStringLiteral(": ") + reason;
+    std::fprintf(stderr, "%s\n", toCp1251(line).constData());
+    std::fflush(stderr);
+    report(ErrorMessage, line);
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "core/classlogger.h"
+#include "core/componentxml.h"
+
+#include <QPointer>
+#include <QString>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+#include <memory>
+
+class Component;
+class WemSystemLogger;
+
+// Reads and writes component trees as project files. One instance serves one project
+// load: load() once per file (the project file, then its pages), then resolveLinks()
+// once, so that links and actions may point into files read later.
+//
+// A load either reads its file completely or changes nothing: on any failure the
+// components it created are deleted, the stored properties and name of the component
+// it read into are put back and its link records are dropped. A save goes to a
+// temporary file that replaces the old one only when everything was written.
+class ComponentFileXml
+{
+public:
+    ComponentFileXml();
+    ~ComponentFileXml();
+    ComponentFileXml(const ComponentFileXml &) = delete;
+    ComponentFileXml &operator=(const ComponentFileXml &) = delete;
+
+    // Also receives the messages (sender "TFilter"); they go to the program log anyway.
+    void setLogger(WemSystemLogger *logger);
+
+    // Reads the file's root element into `root`, which must be of the stored class.
+    // Failures are shown to the user; unknown classes and properties are asked about.
+    bool load(const QString &fileName, Component *root);
+    // Turns the recorded paths into actions and links; a path that finds nothing gives
+    // no action and an empty link. Always true.
+    bool resolveLinks();
+    // Components deeper than depthLimit are written bare; negative: no limit. False when
+    // the file could not be written or a stored value has no XML form; the previous file
+    // is then left as it was.
+    bool save(const QString &fileName, Component *root, int depthLimit);
+
+private:
+    bool readObject(Component *component);
+    bool readChild(Component *parent);
+    bool readProperty(Component *component);
+    bool writeObject(Component *component, int depth);
+
+    // Asks whether to stop loading; true when the user says so.
+    bool askStop(const QString &question);
+    void showError(const QString &text);
+    void report(MessageType type, const QString &message);
+    QString position() const;
+    QString position(qint64 line, qint64 column) const;
+    void cannotWrite(const QString &reason);
+
+    // A writer keeps its error for good, so every save gets a new one.
+    std::unique_ptr<QXmlStreamWriter> m_writer;
+    QXmlStreamReader m_reader;
+    QPointer<WemSystemLogger> m_logger;
+    int m_depthLimit = -1;
+    PendingRecords m_pending;
+    QString m_fileName; // of the file being read or written, for the log
+    QString m_writeError;
+};

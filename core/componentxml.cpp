@@ -1,0 +1,528 @@
+#include "core/componentxml.h"
+
+#include "core/component.h"
+#include "core/wemaction.h"
+#include "core/wemlink.h"
+#include "core/wemmessagedescription.h"
+#include "core/wemparameter.h"
+#include "core/wempositionset.h"
+#include "propedit/enumpropertytext.h"
+
+#include <QFont>
+#include <QMetaEnum>
+#include <QPoint>
+#include <QSize>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+namespace {
+
+const QLatin1Char lineFeed('\n');
+
+bool isElement(const QXmlStreamReader &reader, const char *name)
+{
+    return reader.name() == QLatin1String(name);
+}
+
+// The text of the element at which the reader stands, which it leaves on the end tag.
+// Sub-elements are passed over: a value never holds any where it is plain text.
+QString elementText(QXmlStreamReader &reader)
+{
+    return reader.readElementText(QXmlStreamReader::SkipChildElements);
+}
+
+// Like elementText, but a present element always gives a non-null text, so that an
+// empty name that was written is written again.
+QString presentText(QXmlStreamReader &reader)
+{
+    const QString text = elementText(reader);
+    return text.isNull() ? QStringLiteral("") : text;
+}
+
+int elementInt(QXmlStreamReader &reader)
+{
+    return elementText(reader).toInt();
+}
+
+QStringList splitLines(const QString &text)
+{
+    return text.split(lineFeed, Qt::KeepEmptyParts);
+}
+
+bool isUserType(int type, const QString &name)
+{
+    return type != 0 && type == userPropertyTypeId(name);
+}
+
+void writeText(QXmlStreamWriter &writer, const char *element, const QString &text)
+{
+    writer.writeTextElement(QLatin1String(element), text);
+}
+
+ComponentXml::ReadResult setValue(Component *component, const QMetaProperty &property,
+                                  const QVariant &value)
+{
+    // A property without a setter is stored by its class's choice; there is nothing to set.
+    if (!property.isWritable())
+        return ComponentXml::ValueKept;
+    return property.write(component, value) ? ComponentXml::ValueSet : ComponentXml::ValueRefused;
+}
+
+ComponentXml::ReadResult readEnum(QXmlStreamReader &reader, Component *component,
+                                  const QMetaProperty &property)
+{
+    const QString text = elementText(reader);
+    if (reader.hasError())
+        return ComponentXml::ValueKept;
+    ComponentXml::ReadResult result = setValue(component, property, enumPropertyFromText(property, text));
+    const QMetaEnum enumerator = property.enumerator();
+    if (result == ComponentXml::ValueSet && !text.isEmpty() && !enumerator.isFlag()) {
+        bool known = false;
+        enumerator.keyToValue(text.toLatin1().constData(), &known);
+        if (!known)
+            result = ComponentXml::KeyNotFound;
+    }
+    return result;
+}
+
+ComponentXml::ReadResult readSize(QXmlStreamReader &reader, Component *component,
+                                  const QMetaProperty &property)
+{
+    QSize size(-1, -1);
+    while (reader.readNextStartElement()) {
+        if (isElement(reader, "width"))
+            size.setWidth(elementInt(reader));
+        else if (isElement(reader, "height"))
+            size.setHeight(elementInt(reader));
+        else
+            reader.skipCurrentElement();
+    }
+    return reader.hasError() ? ComponentXml::ValueKept : setValue(component, property, size);
+}
+
+ComponentXml::ReadResult readPoint(QXmlStreamReader &reader, Component *component,
+                                   const QMetaProperty &property)
+{
+    QPoint point;
+    while (reader.readNextStartElement()) {
+        if (isElement(reader, "x"))
+            point.setX(elementInt(reader));
+        else if (isElement(reader, "y"))
+            point.setY(elementInt(reader));
+        else
+            reader.skipCurrentElement();
+    }
+    return reader.hasError() ? ComponentXml::ValueKept : setValue(component, property, point);
+}
+
+ComponentXml::ReadResult readFont(QXmlStreamReader &reader, Component *component,
+                                  const QMetaProperty &property)
+{
+    QFont font;
+    while (reader.readNextStartElement()) {
+        if (isElement(reader, "family")) {
+            font.setFamily(elementText(reader));
+        } else if (isElement(reader, "size")) {
+            // -1 stands for a font sized in pixels: it keeps the default point size (Qt
+            // would only warn about it).
+            const int size = elementInt(reader);
+            if (size > 0)
+                font.setPointSize(size);
+        } else if (isElement(reader, "bold")) {
+            reader.skipCurrentElement();
+            font.setWeight(QFont::Bold);
+        } else if (isElement(reader, "italic")) {
+            reader.skipCurrentElement();
+            font.setStyle(QFont::StyleItalic);
+        } else {
+            reader.skipCurrentElement();
+        }
+    }
+    return reader.hasError() ? ComponentXml::ValueKept : setValue(component, property, font);
+}
+
+WemParameter readParameter(QXmlStreamReader &reader)
+{
+    WemParameter parameter;
+    while (reader.readNextStartElement()) {
+        if (isElement(reader, "name"))
+            parameter.name = presentText(reader);
+        else if (isElement(reader, "tagName"))
+            parameter.tagName = presentText(reader);
+        else if (isElement(reader, "transform"))
+            parameter.transform = splitLines(elementText(reader));
+        else if (isElement(reader, "values"))
+            parameter.values = splitLines(elementText(reader));
+        else if (isElement(reader, "decimals"))
+            parameter.decimals = elementInt(reader);
+        else
+            reader.skipCurrentElement();
+    }
+    return parameter;
+}
+
+WemMessageDescription readMessageDescription(QXmlStreamReader &reader)
+{
+    WemMessageDescription description;
+    while (reader.readNextStartElement()) {
+        if (isElement(reader, "text"))
+            description.text = presentText(reader);
+        else if (isElement(reader, "tagName"))
+            description.tagName = presentText(reader);
+        else if (isElement(reader, "rule"))
+            description.rule = elementInt(reader);
+        else if (isElement(reader, "value"))
+            description.value = elementInt(reader);
+        else
+            reader.skipCurrentElement();
+    }
+    return description;
+}
+
+void writeParameter(QXmlStreamWriter &writer, const WemParameter &parameter)
+{
+    writer.writeStartElement(QStringLiteral("parameter"));
+    if (!parameter.name.isNull())
+        writeText(writer, "name", parameter.name);
+    if (!parameter.tagName.isNull())
+        writeText(writer, "tagName", parameter.tagName);
+    const QString transform = parameter.transform.join(lineFeed);
+    if (!transform.isEmpty())
+        writeText(writer, "transform", transform);
+    const QString values = parameter.values.join(lineFeed);
+    if (!values.isEmpty())
+        writeText(writer, "values", values);
+    if (parameter.decimals != 0)
+        writeText(writer, "decimals", QString::number(parameter.decimals));
+    writer.writeEndElement();
+}
+
+void writeMessageDescription(QXmlStreamWriter &writer, const WemMessageDescription &description)
+{
+    writer.writeStartElement(QStringLiteral("messageDescription"));
+    if (!description.text.isNull())
+        writeText(writer, "text", description.text);
+    if (!description.tagName.isNull())
+        writeText(writer, "tagName", description.tagName);
+    writeText(writer, "rule", QString::number(description.rule));
+    writeText(writer, "value", QString::number(description.value));
+    writer.writeEndElement();
+}
+
+// The content of one property element; false when the value has no XML form.
+bool writeValue(QXmlStreamWriter &writer, Component *component, const QMetaProperty &property,
+                const QVariant &value, ComponentXml::LinkForm links)
+{
+    // Before the type switch: an enumeration's value carries a user type of its own.
+    if (property.isEnumType()) {
+        writer.writeCharacters(enumPropertyToText(component, property.propertyIndex()));
+        return true;
+    }
+    switch (value.userType()) {
+    case QMetaType::QChar: {
+        // The null character is no XML text; empty content reads back as it.
+        const QChar character = value.toChar();
+        writer.writeCharacters(character.isNull() ? QStringLiteral("") : QString(character));
+        return true;
+    }
+    case QMetaType::QStringList:
+        writer.writeCharacters(value.toStringList().join(lineFeed));
+        return true;
+    case QMetaType::QSize: {
+        const QSize size = value.toSize();
+        writeText(writer, "width", QString::number(size.width()));
+        writeText(writer, "height", QString::number(size.height()));
+        return true;
+    }
+    case QMetaType::QPoint: {
+        const QPoint point = value.toPoint();
+        writeText(writer, "x", QString::number(point.x()));
+        writeText(writer, "y", QString::number(point.y()));
+        return true;
+    }
+    case QMetaType::QFont: {
+        const QFont font = value.value<QFont>();
+        writeText(writer, "family", font.family());
+        writeText(writer, "size", QString::number(font.pointSize()));
+        if (font.weight() > QFont::Normal)
+            writer.writeEmptyElement(QStringLiteral("bold"));
+        if (font.style() != QFont::StyleNormal)
+            writer.writeEmptyElement(QStringLiteral("italic"));
+        return true;
+    }
+    default:
+        break;
+    }
+    if (value.userType() >= QMetaType::User)
+        return ComponentXml::writeUserValue(writer, value, component, links);
+    // A value with no text form would be written empty and silently lost on reading.
+    if (value.isValid() && !value.canConvert<QString>())
+        return false;
+    writer.writeCharacters(value.toString());
+    return true;
+}
+
+ComponentXml::ReadResult readUserTyped(QXmlStreamReader &reader, Component *owner,
+                                       const QMetaProperty &property, PendingRecords &pending)
+{
+    const int type = property.userType();
+    if (isUserType(type, QStringLiteral("WemLink"))) {
+        const QString path = elementText(reader);
+        if (!reader.hasError() && !path.isEmpty())
+            pending.links.append({owner, QString::fromLatin1(property.name()), path});
+        return ComponentXml::ValueKept;
+    }
+    if (isUserType(type, QStringLiteral("WemLinkList"))) {
+        while (reader.readNextStartElement()) {
+            const QString path = elementText(reader);
+            if (reader.hasError())
+                break;
+            pending.linkListEntries.append({owner, QString::fromLatin1(property.name()), path});
+        }
+        return ComponentXml::ValueKept;
+    }
+    if (isUserType(type, QStringLiteral("WemParameterList"))) {
+        WemParameterList parameters;
+        while (reader.readNextStartElement()) {
+            if (isElement(reader, "parameter"))
+                parameters.append(readParameter(reader));
+            else
+                reader.skipCurrentElement();
+        }
+        return reader.hasError() ? ComponentXml::ValueKept
+                                 : setValue(owner, property, QVariant::fromValue(parameters));
+    }
+    if (isUserType(type, QStringLiteral("WemMessageDescriptionList"))) {
+        WemMessageDescriptionList descriptions;
+        while (reader.readNextStartElement()) {
+            if (isElement(reader, "messageDescription"))
+                descriptions.append(readMessageDescription(reader));
+            else
+                reader.skipCurrentElement();
+        }
+        return reader.hasError() ? ComponentXml::ValueKept
+                                 : setValue(owner, property, QVariant::fromValue(descriptions));
+    }
+    if (isUserType(type, QStringLiteral("WemPositionSet"))) {
+        WemPositionSet positions;
+        // A y without an x of its own repeats the previous x.
+        int x = 0;
+        while (reader.readNextStartElement()) {
+            if (isElement(reader, "x"))
+                x = elementInt(reader);
+            else if (isElement(reader, "y"))
+                positions.append(QPoint(x, elementInt(reader)));
+            else
+                reader.skipCurrentElement();
+        }
+        return reader.hasError() ? ComponentXml::ValueKept
+                                 : setValue(owner, property, QVariant::fromValue(positions));
+    }
+    return ComponentXml::NoXmlForm;
+}
+
+} // namespace
+
+void PendingRecords::clear()
+{
+    actions.clear();
+    links.clear();
+    linkListEntries.clear();
+}
+
+bool ComponentXml::writeObject(QXmlStreamWriter &writer, Component *component, int depth,
+                               const WriteOptions &options, QString *error)
+{
+    writer.writeStartElement(QStringLiteral("object"));
+    writer.writeAttribute(QStringLiteral("class"), QString::fromLatin1(component->metaObject()->className()));
+    writer.writeAttribute(QStringLiteral("name"), component->objectName());
+    if (options.fullNameAttribute)
+        writer.writeAttribute(QStringLiteral("fullName"), component->fullName());
+    if (options.depthLimit < 0 || depth <= options.depthLimit) {
+        if (!writeProperties(writer, component, options.links, error))
+            return false;
+        writeActions(writer, component, options.links);
+        for (int i = 0;; ++i) {
+            Component *child = component->child(i);
+            if (!child)
+                break;
+            if (!writeObject(writer, child, depth + 1, options, error))
+                return false;
+        }
+    }
+    writer.writeEndElement();
+    return true;
+}
+
+bool ComponentXml::writeProperties(QXmlStreamWriter &writer, Component *component, LinkForm links,
+                                   QString *error)
+{
+    const QMetaObject *meta = component->metaObject();
+    for (int i = 0; i < meta->propertyCount(); ++i) {
+        const QMetaProperty property = meta->property(i);
+        if (!property.isStored(component) || qstrcmp(property.name(), "objectName") == 0)
+            continue;
+        writer.writeStartElement(QStringLiteral("property"));
+        writer.writeAttribute(QStringLiteral("propname"), QString::fromLatin1(property.name()));
+        const QVariant value = property.read(component);
+        if (!writeValue(writer, component, property, value, links)) {
+            if (error)
+                *error = QStringLiteral("Неизвестный тип свойства: %1. Класс: %2. Компонент: %3.")
+                             .arg(QString::fromLatin1(value.typeName()),
+                                  QString::fromLatin1(meta->className()), component->objectName());
+            return false;
+        }
+        writer.writeEndElement();
+        // The writer refuses characters that XML 1.0 cannot carry (control characters);
+        // the file would not load again.
+        if (writer.hasError()) {
+            if (error)
+                *error = QStringLiteral("property %1 of %2 was not written: its text holds characters "
+                                        "XML cannot carry, or the output failed")
+                             .arg(QString::fromLatin1(property.name()), component->fullName());
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ComponentXml::writeUserValue(QXmlStreamWriter &writer, const QVariant &value, Component *owner,
+                                  LinkForm links)
+{
+    const int type = value.userType();
+    if (isUserType(type, QStringLiteral("WemLink"))) {
+        writer.writeCharacters(linkText(owner, value.value<WemLink>().object(), links));
+        return true;
+    }
+    if (isUserType(type, QStringLiteral("WemLinkList"))) {
+        for (const WemLink &link : value.value<WemLinkList>())
+            writeText(writer, "link", linkText(owner, link.object(), RelativeLinks));
+        return true;
+    }
+    if (isUserType(type, QStringLiteral("WemParameterList"))) {
+        for (const WemParameter &parameter : value.value<WemParameterList>())
+            writeParameter(writer, parameter);
+        return true;
+    }
+    if (isUserType(type, QStringLiteral("WemMessageDescriptionList"))) {
+        for (const WemMessageDescription &description : value.value<WemMessageDescriptionList>())
+            writeMessageDescription(writer, description);
+        return true;
+    }
+    if (isUserType(type, QStringLiteral("WemPositionSet"))) {
+        const WemPositionSet positions = value.value<WemPositionSet>();
+        for (const QPoint &point : positions) {
+            writeText(writer, "x", QString::number(point.x()));
+            writeText(writer, "y", QString::number(point.y()));
+        }
+        return true;
+    }
+    return false;
+}
+
+void ComponentXml::writeActions(QXmlStreamWriter &writer, Component *component, LinkForm links)
+{
+    for (int i = 0; i < component->actionCount(); ++i) {
+        WemAction *action = component->action(i);
+        if (!action)
+            continue;
+        writer.writeStartElement(QStringLiteral("action"));
+        writeText(writer, "signal", action->signal());
+        writeText(writer, "slot", action->slot());
+        writeText(writer, "target", linkText(component, qobject_cast<Component *>(action->receiver()), links));
+        writer.writeEndElement();
+    }
+}
+
+QString ComponentXml::linkText(const Component *owner, const QObject *target, LinkForm links)
+{
+    if (!target)
+        return QStringLiteral("");
+    if (links == FullNameLinks)
+        return Component::fullName(target);
+    return relativePath(owner, target);
+}
+
+ComponentXml::ReadResult ComponentXml::readProperty(QXmlStreamReader &reader, Component *component,
+                                                    const QMetaProperty &property,
+                                                    PendingRecords &pending)
+{
+    if (property.isEnumType())
+        return readEnum(reader, component, property);
+
+    const int type = property.userType();
+    switch (type) {
+    case QMetaType::QSize:
+        return readSize(reader, component, property);
+    case QMetaType::QPoint:
+        return readPoint(reader, component, property);
+    case QMetaType::QFont:
+        return readFont(reader, component, property);
+    case QMetaType::QChar: {
+        const QString text = elementText(reader);
+        if (reader.hasError())
+            return ValueKept;
+        return setValue(component, property, text.isEmpty() ? QChar() : text.at(0));
+    }
+    case QMetaType::QStringList: {
+        const QString text = elementText(reader);
+        if (reader.hasError() || text.isEmpty())
+            return ValueKept;
+        return setValue(component, property, splitLines(text));
+    }
+    default:
+        break;
+    }
+    if (type >= QMetaType::User || type == QMetaType::UnknownType)
+        return readUserTyped(reader, component, property, pending);
+
+    const QString text = elementText(reader);
+    if (reader.hasError())
+        return ValueKept;
+    return setValue(component, property, text);
+}
+
+bool ComponentXml::readUserValue(QXmlStreamReader &reader, Component *owner,
+                                 const QMetaProperty &property, PendingRecords &pending)
+{
+    return readUserTyped(reader, owner, property, pending) != NoXmlForm;
+}
+
+void ComponentXml::readAction(QXmlStreamReader &reader, Component *owner, PendingRecords &pending)
+{
+    PendingAction action;
+    action.owner = owner;
+    while (reader.readNextStartElement()) {
+        if (isElement(reader, "signal"))
+            action.signal = elementText(reader);
+        else if (isElement(reader, "slot"))
+            action.slot = elementText(reader);
+        else if (isElement(reader, "target"))
+            action.target = elementText(reader);
+        else
+            reader.skipCurrentElement();
+    }
+    if (!reader.hasError())
+        pending.actions.append(action);
+}
+
+QVector<QVariant> ComponentXml::storedValues(QObject *object)
+{
+    const QMetaObject *meta = object->metaObject();
+    QVector<QVariant> values(meta->propertyCount());
+    for (int i = 0; i < meta->propertyCount(); ++i) {
+        const QMetaProperty property = meta->property(i);
+        if (property.isStored(object) && property.isWritable())
+            values[i] = property.read(object);
+    }
+    return values;
+}
+
+void ComponentXml::restoreStoredValues(QObject *object, const QVector<QVariant> &values)
+{
+    const QMetaObject *meta = object->metaObject();
+    for (int i = 0; i < meta->propertyCount() && i < values.size(); ++i) {
+        if (values.at(i).isValid())
+            meta->property(i).write(object, values.at(i));
+    }
+}

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <QList>
+#include <QMetaProperty>
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+#include <QVector>
+
+class Component;
+class QObject;
+class QXmlStreamReader;
+class QXmlStreamWriter;
+
+// An action read from XML whose target is still a path: it becomes a WemAction when the
+// path is resolved, which can only happen once every component it may name exists.
+struct PendingAction
+{
+    QPointer<Component> owner; // the component in whose element the action stood
+    QString signal;
+    QString slot;
+    QString target;
+};
+
+// A link value read from XML, waiting like a PendingAction.
+struct PendingLink
+{
+    QPointer<Component> owner;
+    QString propertyName;
+    QString path;
+};
+
+// What one read leaves for later, in document order.
+struct PendingRecords
+{
+    QList<PendingAction> actions;
+    QList<PendingLink> links;           // non-empty WemLink values
+    QList<PendingLink> linkListEntries; // one per entry of a WemLinkList value
+
+    void clear();
+};
+
+// The XML form of components shared by project files and clipboard text: one `object`
+// element per component, one `property` element per stored property, one `action`
+// element per action, children nested. Both carriers write and read values only through
+// here, so a value type has exactly one XML form.
+class ComponentXml
+{
+public:
+    // How single links and action targets are written. Entries of link lists are relative
+    // paths in both forms.
+    enum LinkForm {
+        RelativeLinks, // "/.." per step up, "/" + name per step down
+        FullNameLinks, // the target's full name (clipboard text)
+    };
+
+    struct WriteOptions
+    {
+        LinkForm links = RelativeLinks;
+        bool fullNameAttribute = false;
+        // Components deeper than this are written bare (class and name); negative: none.
+        int depthLimit = -1;
+    };
+
+    // False when a stored value has no XML form or the writer failed; `error` then tells
+    // which component and property, and nothing more of the component is written.
+    static bool writeObject(QXmlStreamWriter &writer, Component *component, int depth,
+                            const WriteOptions &options, QString *error);
+    static bool writeProperties(QXmlStreamWriter &writer, Component *component, LinkForm links,
+                                QString *error);
+    // The content of a value of one of the five list and link types; false for any other
+    // type, with nothing written.
+    static bool writeUserValue(QXmlStreamWriter &writer, const QVariant &value, Component *owner,
+                               LinkForm links);
+    static void writeActions(QXmlStreamWriter &writer, Component *component, LinkForm links);
+    // Text of a link from owner to target; empty for no target.
+    static QString linkText(const Component *owner, const QObject *target, LinkForm links);
+
+    enum ReadResult {
+        ValueSet,
+        ValueKept,       // the form says "nothing to set" (an empty string list, an empty link)
+        ValueRefused,    // the text did not convert or the property refused it; unchanged
+        KeyNotFound,     // an enumeration text that is no key; the property became -1
+        NoXmlForm,       // a type without XML form; the element is not consumed
+    };
+    // Reads the `property` element at which the reader stands, by the property's declared
+    // type, and sets the value (links and link lists go to `pending` instead). The reader
+    // ends on the element's end tag, or earlier when the stream breaks (see hasError).
+    static ReadResult readProperty(QXmlStreamReader &reader, Component *component,
+                                   const QMetaProperty &property, PendingRecords &pending);
+    // The five list and link types; false for any other type, with nothing consumed.
+    static bool readUserValue(QXmlStreamReader &reader, Component *owner,
+                              const QMetaProperty &property, PendingRecords &pending);
+    // Reads the `action` element at which the reader stands into a pending action.
+    static void readAction(QXmlStreamReader &reader, Component *owner, PendingRecords &pending);
+
+    // The values of the stored, writable properties, to put back after a failed read.
+    static QVector<QVariant> storedValues(QObject *object);
+    static void restoreStoredValues(QObject *object, const QVector<QVariant> &values);
+};

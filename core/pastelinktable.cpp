@@ -1,0 +1,67 @@
+#include "core/pastelinktable.h"
+
+#include "core/component.h"
+
+PasteLinkTable::PasteLinkTable() = default;
+
+void PasteLinkTable::clear()
+{
+    m_pending.clear();
+    m_copiedNames.clear();
+}
+
+int PasteLinkTable::linkCount() const
+{
+    return m_pending.links.size();
+}
+
+bool PasteLinkTable::link(int index, Component *&owner, Component *&pastedTarget, QString &propertyName,
+                          QString &path) const
+{
+    if (index < 0 || index >= m_pending.links.size())
+        return false;
+    const PendingLink &record = m_pending.links.at(index);
+    owner = record.owner;
+    propertyName = record.propertyName;
+    path = record.path;
+    pastedTarget = nullptr;
+    for (const auto &entry : m_copiedNames) {
+        if (entry.first && entry.second == record.path) {
+            pastedTarget = entry.first;
+            break;
+        }
+    }
+    return true;
+}
+
+QString PasteLinkTable::copiedName(Component *component) const
+{
+    for (const auto &entry : m_copiedNames) {
+        if (entry.first && entry.first == component)
+            return entry.second;
+    }
+    return QString();
+}
+
+void PasteLinkTable::setCopiedName(Component *component, const QString &name)
+{
+    if (!component)
+        return;
+    for (auto &entry : m_copiedNames) {
+        if (entry.first == component) {
+            entry.second = name;
+            return;
+        }
+    }
+    m_copiedNames.append(qMakePair(QPointer<Component>(component), name));
+}
+
+void PasteLinkTable::removeCopiedName(Component *component)
+{
+    for (int i = 0; i < m_copiedNames.size(); ++i) {
+        if (m_copiedNames.at(i).first == component) {
+            m_copiedNames.removeAt(i);
+            return;
+        }
+    }
+}

@@ -1,0 +1,341 @@
+#include "tests/support/modalscript.h"
+#include "tests/support/testallproperties.h"
+#include "tests/support/wemtest.h"
+
+#include "core/componentclipboardxml.h"
+#include "core/pastelinktable.h"
+#include "core/wemaction.h"
+#include "core/wemsystemlogger.h"
+
+namespace {
+
+const QString box = QStringLiteral("WEM_OBJECTS_BOX");
+
+template<typename T>
+T *makeChild(Component *parent, const QString &name)
+{
+    auto *child = new T;
+    child->setObjectName(name);
+    parent->addChild(child);
+    return child;
+}
+
+WemAction *makeAction(QObject *receiver)
+{
+    auto *action = new WemAction;
+    action->setSignal(QStringLiteral("ping()"));
+    action->setSlot(QStringLiteral("onPing()"));
+    action->setReceiver(receiver);
+    return action;
+}
+
+// Root { Screens { Label }, Equipment { Vars } }: the label links to the variable set,
+// the variable set back to the label.
+struct CopyTree
+{
+    TestComponent root;
+    TestComponent *screens, *equipment;
+    TestAllProperties *label, *vars;
+
+    CopyTree()
+    {
+        root.setObjectName(QStringLiteral("Root"));
+        screens = makeChild<TestComponent>(&root, QStringLiteral("Screens"));
+        equipment = makeChild<TestComponent>(&root, QStringLiteral("Equipment"));
+        label = makeChild<TestAllProperties>(screens, QStringLiteral("Label"));
+        vars = makeChild<TestAllProperties>(equipment, QStringLiteral("Vars"));
+        label->font = QFont(QStringLiteral("Arial"), 10);
+        vars->font = QFont(QStringLiteral("Arial"), 10);
+        label->setLink(WemLink(vars));
+        vars->setLink(WemLink(label));
+        label->links = {WemLink(vars), WemLink(screens)};
+        label->addAction(makeAction(vars));
+        label->parameters = {WemParameter()};
+        label->parameters[0].tagName = QStringLiteral("T1");
+    }
+};
+
+QString copyText(const QList<Component *> &components)
+{
+    ComponentClipboardXml writer;
+    writer.beginWrite(box);
+    for (Component *component : components)
+        writer.writeComponent(component);
+    QString text;
+    writer.endWrite(text);
+    return text;
+}
+
+struct LogCapture
+{
+    WemSystemLogger logger;
+    QStringList entries;
+
+    LogCapture()
+    {
+        QObject::connect(&logger, &WemSystemLogger::saveToLog, [this](const QString &entry) { entries << entry; });
+    }
+    bool has(const QString &text) const
+    {
+        for (const QString &entry : entries)
+            if (entry.contains(text))
+                return true;
+        return false;
+    }
+};
+
+QByteArray boxText(const QByteArray &content)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<WEM_OBJECTS_BOX>\n" + content + "\n</WEM_OBJECTS_BOX>\n";
+}
+
+} // namespace
+
+class TestComponentClipboardXml : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        registerTestClasses();
+    }
+
+    void copyWritesFullNamesAndRelativeListEntries()
+    {
+        CopyTree tree;
+        tree.vars->setLink(WemLink(tree.vars));
+        const QString text = copyText({tree.label, tree.vars});
+
+        QVERIFY(text.startsWith(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<WEM_OBJECTS_BOX>\n"
+                                               "    <object class=\"TestAllProperties\" name=\"Label\" "
+                                               "fullName=\"Root/Screens/Label\">\n")));
+        QVERIFY(text.endsWith(QStringLiteral("    </object>\n</WEM_OBJECTS_BOX>\n")));
+        const int second = text.indexOf(QStringLiteral(
+            "    <object class=\"TestAllProperties\" name=\"Vars\" fullName=\"Root/Equipment/Vars\">\n"));
+        QVERIFY(second > 0);
+        const QString label = text.left(second);
+        const QString vars = text.mid(second);
+        QVERIFY(label.contains(QStringLiteral("<property propname=\"link\">Root/Equipment/Vars</property>")));
+        QVERIFY(label.contains(QStringLiteral("<link>/../../Equipment/Vars</link>\n            <link>/..</link>")));
+        QVERIFY(label.contains(QStringLiteral("<target>Root/Equipment/Vars</target>")));
+        QVERIFY(label.contains(QStringLiteral("<tagName>T1</tagName>")));
+        // A link to the component itself keeps its target, unlike in a project file.
+        QVERIFY(vars.contains(QStringLiteral("<property propname=\"link\">Root/Equipment/Vars</property>")));
+    }
+
+    void pastedLinksPointToTheNewCopies()
+    {
+        CopyTree tree;
+        const QString text = copyText({tree.label, tree.vars});
+
+        ComponentClipboardXml reader;
+        QVERIFY(reader.beginRead(text.toUtf8(), box));
+        QList<Component *> pasted;
+        PasteLinkTable table;
+        QVERIFY(reader.readComponents(pasted, &table));
+        QCOMPARE(pasted.size(), 2);
+        auto *newLabel = qobject_cast<TestAllProperties *>(pasted.at(0));
+        auto *newVars = qobject_cast<TestAllProperties *>(pasted.at(1));
+        QVERIFY(newLabel && newVars);
+        QVERIFY(newLabel != tree.label && newVars != tree.vars);
+        QCOMPARE(newLabel->parent(), nullptr);
+        QCOMPARE(newLabel->objectName(), QStringLiteral("Label"));
+        QCOMPARE(table.copiedName(newLabel), QStringLiteral("Root/Screens/Label"));
+        QCOMPARE(table.copiedName(newVars), QStringLiteral("Root/Equipment/Vars"));
+
+        QCOMPARE(table.linkCount(), 2);
+        Component *owner = nullptr;
+        Component *target = nullptr;
+        QString property, path;
+        QVERIFY(table.link(0, owner, target, property, path));
+        QCOMPARE(owner, static_cast<Component *>(newLabel));
+        QCOMPARE(target, static_cast<Component *>(newVars));
+        QCOMPARE(property, QStringLiteral("link"));
+        QCOMPARE(path, QStringLiteral("Root/Equipment/Vars"));
+        QVERIFY(table.link(1, owner, target, property, path));
+        QCOMPARE(owner, static_cast<Component *>(newVars));
+        QCOMPARE(target, static_cast<Component *>(newLabel));
+
+        // Parameter lists are set at once; actions and list entries wait in the table.
+        QCOMPARE(newLabel->parameters.size(), 1);
+        QCOMPARE(newLabel->parameters.at(0).tagName, QStringLiteral("T1"));
+        QCOMPARE(newLabel->links.size(), 0);
+        QCOMPARE(newLabel->actionCount(), 0);
+        QCOMPARE(table.pending().actions.size(), 1);
+        QCOMPARE(table.pending().actions.at(0).target, QStringLiteral("Root/Equipment/Vars"));
+        QCOMPARE(table.pending().linkListEntries.size(), 2);
+        QVERIFY(!table.link(2, owner, target, property, path));
+        QVERIFY(!table.link(-1, owner, target, property, path));
+        qDeleteAll(pasted);
+    }
+
+    void nestedCopiesAreLinkTargetsToo()
+    {
+        CopyTree tree;
+        // The label links into the copied equipment group, to its child.
+        const QString text = copyText({tree.equipment, tree.label});
+
+        ComponentClipboardXml reader;
+        QVERIFY(reader.beginRead(text.toUtf8(), box));
+        QList<Component *> pasted;
+        PasteLinkTable table;
+        QVERIFY(reader.readComponents(pasted, &table));
+        QCOMPARE(pasted.size(), 2);
+        Component *newVars = pasted.at(0)->child(0);
+        QVERIFY(newVars);
+        QCOMPARE(table.copiedName(newVars), QStringLiteral("Root/Equipment/Vars"));
+
+        Component *owner = nullptr;
+        Component *target = nullptr;
+        QString property, path;
+        bool found = false;
+        for (int i = 0; i < table.linkCount(); ++i) {
+            QVERIFY(table.link(i, owner, target, property, path));
+            if (owner == pasted.at(1)) {
+                QCOMPARE(target, newVars);
+                found = true;
+            }
+        }
+        QVERIFY(found);
+
+        table.removeCopiedName(newVars);
+        QCOMPARE(table.copiedName(newVars), QString());
+        for (int i = 0; i < table.linkCount(); ++i) {
+            table.link(i, owner, target, property, path);
+            if (owner == pasted.at(1))
+                QCOMPARE(target, nullptr);
+        }
+        qDeleteAll(pasted);
+    }
+
+    void beginReadRefusesForeignText_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("plain words") << QByteArray("Просто слова");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("other XML") << QByteArray("<?xml version=\"1.0\"?>\n<html><body/></html>");
+        QTest::newRow("root of another case") << QByteArray("<wem_objects_box><object class=\"TestComponent\"/></wem_objects_box>");
+        QTest::newRow("project file") << QByteArray("<?xml version=\"1.0\"?>\n<object class=\"TestComponent\" name=\"A\"/>");
+    }
+
+    void beginReadRefusesForeignText()
+    {
+        QFETCH(QByteArray, text);
+        ComponentClipboardXml reader;
+        QVERIFY(!reader.beginRead(text, box));
+    }
+
+    void readFailsAsAWhole_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("logged");
+
+        QTest::newRow("root holds no element") << QByteArray() << QString();
+        QTest::newRow("unknown class")
+            << QByteArray("<object class=\"TestComponent\" name=\"A\"/>"
+                          "<object class=\"NoSuchClass\" name=\"X\"><property propname=\"a\">1</property></object>")
+            << QStringLiteral("Загрузка компонента: (). Класс не найден: NoSuchClass. Объект X пропущен...");
+        QTest::newRow("unknown nested class")
+            << QByteArray("<object class=\"TestComponent\" name=\"A\"><object class=\"NoSuchClass\" name=\"X\"/></object>")
+            << QStringLiteral("Класс не найден: NoSuchClass. Объект X пропущен...");
+        QTest::newRow("element that is no object")
+            << QByteArray("<object class=\"TestComponent\" name=\"A\"/><thing/>") << QString();
+        QTest::newRow("type without XML form")
+            << QByteArray("<object class=\"TestNoXmlForm\" name=\"A\"><property propname=\"opaque\">1</property></object>")
+            << QString();
+        QTest::newRow("text broken inside the root")
+            << QByteArray("<object class=\"TestComponent\" name=\"A\"/><object class=\"TestAllProperties\" name=\"B\">"
+                          "<property propname=\"size\"><width>1</wid></property></object>")
+            << QStringLiteral("clipboard text, line ");
+    }
+
+    void readFailsAsAWhole()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, logged);
+
+        LogCapture log;
+        ComponentClipboardXml reader;
+        reader.setLogger(&log.logger);
+        QVERIFY(reader.beginRead(boxText(content), box));
+        QList<Component *> pasted;
+        PasteLinkTable table;
+        QVERIFY(!reader.readComponents(pasted, &table));
+        QVERIFY(pasted.isEmpty());
+        QCOMPARE(table.linkCount(), 0);
+        if (!logged.isEmpty())
+            QVERIFY2(log.has(logged), qPrintable(log.entries.join("\n")));
+    }
+
+    void unknownPropertyIsOnlyLogged()
+    {
+        LogCapture log;
+        ComponentClipboardXml reader;
+        reader.setLogger(&log.logger);
+        QVERIFY(reader.beginRead(boxText("<object class=\"TestAllProperties\" name=\"A\" fullName=\"R/A\">"
+                                         "<property propname=\"noSuch\">1</property>"
+                                         "<property propname=\"number\">5</property></object>"),
+                                 box));
+        QList<Component *> pasted;
+        QVERIFY(reader.readComponents(pasted, nullptr));
+        QCOMPARE(pasted.size(), 1);
+        QCOMPARE(qobject_cast<TestAllProperties *>(pasted.at(0))->number, 5);
+        QVERIFY(log.has(QStringLiteral("Загрузка компонента: A(TestAllProperties). Свойство не найдено: noSuch. Пропущено...")));
+        qDeleteAll(pasted);
+    }
+
+    void classThatCannotBeCreatedIsShown()
+    {
+        ModalScript modals;
+        modals.answer(QMessageBox::Ok);
+        ComponentClipboardXml reader;
+        QVERIFY(reader.beginRead(boxText("<object class=\"TestNoConstructorComponent\" name=\"N\"/>"), box));
+        QList<Component *> pasted;
+        QVERIFY(!reader.readComponents(pasted, nullptr));
+        QCOMPARE(modals.seen().size(), 1);
+        QCOMPARE(modals.seen().at(0).title, QStringLiteral("Ошибка"));
+        QCOMPARE(modals.seen().at(0).text, QStringLiteral("Ошибка создания объекта!\nTestNoConstructorComponent"));
+    }
+
+    void writingNeedsBeginWrite()
+    {
+        TestComponent component;
+        ComponentClipboardXml writer;
+        QVERIFY(!writer.writeComponent(&component));
+        QString text = QStringLiteral("untouched");
+        QVERIFY(!writer.endWrite(text));
+        QCOMPARE(text, QStringLiteral("untouched"));
+
+        QVERIFY(writer.beginWrite(box));
+        QVERIFY(writer.writeComponent(&component));
+        QVERIFY(writer.endWrite(text));
+        QVERIFY(!writer.writeComponent(&component));
+    }
+
+    void copyOfValueWithoutXmlFormFails()
+    {
+        TestNoXmlForm component;
+        ComponentClipboardXml writer;
+        writer.beginWrite(box);
+        QVERIFY(!writer.writeComponent(&component));
+    }
+
+    void pasteTableForgetsOnClear()
+    {
+        PasteLinkTable table;
+        TestComponent a, b;
+        table.setCopiedName(&a, QStringLiteral("R/A"));
+        table.setCopiedName(&a, QStringLiteral("R/A2"));
+        table.setCopiedName(&b, QStringLiteral("R/B"));
+        table.pending().links.append({&a, QStringLiteral("link"), QStringLiteral("R/B")});
+        QCOMPARE(table.copiedName(&a), QStringLiteral("R/A2"));
+        QCOMPARE(table.linkCount(), 1);
+        table.clear();
+        QCOMPARE(table.linkCount(), 0);
+        QCOMPARE(table.copiedName(&a), QString());
+        QCOMPARE(table.copiedName(&b), QString());
+    }
+};
+
+WEM_TEST_MAIN(TestComponentClipboardXml)
+#include "tst_componentclipboardxml.moc"

@@ -1,0 +1,739 @@
+#include "tests/support/modalscript.h"
+#include "tests/support/testallproperties.h"
+#include "tests/support/wemtest.h"
+
+#include "core/componentfilexml.h"
+#include "core/wemaction.h"
+#include "core/wemsystemlogger.h"
+
+#include <QFile>
+#include <QMetaProperty>
+#include <functional>
+
+namespace {
+
+QString dataFile(const QString &name)
+{
+    return qEnvironmentVariable("WEM_TEST_DATA") + QStringLiteral("/projectfiles/") + name;
+}
+
+QByteArray readBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+// A file in the working folder holding a root element with the given content.
+QString rootFile(const QString &name, const QByteArray &content, const QByteArray &rootClass = "TestAllProperties")
+{
+    const QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<object class=\"" + rootClass
+                           + "\" name=\"Root\">\n" + content + "\n</object>\n";
+    writeBytes(name, xml);
+    return name;
+}
+
+struct LogCapture
+{
+    WemSystemLogger logger;
+    QStringList entries;
+
+    LogCapture()
+    {
+        QObject::connect(&logger, &WemSystemLogger::saveToLog, [this](const QString &entry) { entries << entry; });
+    }
+    bool has(const QString &text) const
+    {
+        for (const QString &entry : entries)
+            if (entry.contains(text))
+                return true;
+        return false;
+    }
+};
+
+QString linkTarget(const QVariant &value)
+{
+    const WemLink link = value.value<WemLink>();
+    return link.object() ? link.object()->fullName() : QStringLiteral("(none)");
+}
+
+QString valueText(const QMetaProperty &property, const QVariant &value)
+{
+    const int type = value.userType();
+    if (property.isEnumType())
+        return QString::number(value.toInt());
+    if (type == qMetaTypeId<WemLink>())
+        return linkTarget(value);
+    if (type == qMetaTypeId<WemLinkList>()) {
+        QStringList targets;
+        for (const WemLink &link : value.value<WemLinkList>())
+            targets << linkTarget(QVariant::fromValue(link));
+        return targets.join(QLatin1Char(','));
+    }
+    if (type == qMetaTypeId<WemParameterList>()) {
+        QStringList texts;
+        for (const WemParameter &p : value.value<WemParameterList>())
+            texts << QStringLiteral("{%1|%2|%3|%4|%5|%6}")
+                         .arg(p.name, p.name.isNull() ? "null" : "set", p.tagName, p.transform.join('/'),
+                              p.values.join('/'), QString::number(p.decimals));
+        return texts.join(QLatin1Char(','));
+    }
+    if (type == qMetaTypeId<WemMessageDescriptionList>()) {
+        QStringList texts;
+        for (const WemMessageDescription &d : value.value<WemMessageDescriptionList>())
+            texts << QStringLiteral("{%1|%2|%3|%4}").arg(d.text, d.tagName).arg(d.rule).arg(d.value);
+        return texts.join(QLatin1Char(','));
+    }
+    if (type == qMetaTypeId<WemPositionSet>()) {
+        QStringList texts;
+        for (const QPoint &p : value.value<WemPositionSet>())
+            texts << QStringLiteral("(%1,%2)").arg(p.x()).arg(p.y());
+        return texts.join(QLatin1Char(','));
+    }
+    switch (type) {
+    case QMetaType::QFont: {
+        const QFont f = value.value<QFont>();
+        return QStringLiteral("%1/%2/%3/%4").arg(f.family()).arg(f.pointSize()).arg(f.weight()).arg(f.italic());
+    }
+    case QMetaType::QColor:
+        return value.value<QColor>().name(QColor::HexArgb);
+    case QMetaType::QStringList:
+        return QStringLiteral("[") + value.toStringList().join(QLatin1Char('|')) + QStringLiteral("]");
+    case QMetaType::QSize:
+        return QStringLiteral("%1x%2").arg(value.toSize().width()).arg(value.toSize().height());
+    case QMetaType::QPoint:
+        return QStringLiteral("%1;%2").arg(value.toPoint().x()).arg(value.toPoint().y());
+    case QMetaType::QChar:
+        return QString::number(value.toChar().unicode());
+    default:
+        return value.toString();
+    }
+}
+
+// Everything a load sets, one line per component, property and action.
+void dumpTree(Component *component, QStringList &lines)
+{
+    lines << component->fullName() + QStringLiteral(" [") + component->metaObject()->className() + QLatin1Char(']');
+    const QMetaObject *meta = component->metaObject();
+    for (int i = 0; i < meta->propertyCount(); ++i) {
+        const QMetaProperty property = meta->property(i);
+        if (property.isStored(component))
+            lines << QStringLiteral("  %1=%2").arg(property.name(), valueText(property, property.read(component)));
+    }
+    for (int i = 0; i < component->actionCount(); ++i) {
+        WemAction *action = component->action(i);
+        lines << QStringLiteral("  action %1 %2 -> %3")
+                     .arg(action->signal(), action->slot(),
+                          action->receiver() ? Component::fullName(action->receiver()) : QStringLiteral("(none)"));
+    }
+    for (int i = 0; i < component->childCount(); ++i)
+        dumpTree(component->child(i), lines);
+}
+
+QStringList dumpTree(Component *component)
+{
+    QStringList lines;
+    dumpTree(component, lines);
+    return lines;
+}
+
+bool loadResolved(const QString &path, Component *root)
+{
+    ComponentFileXml xml;
+    if (!xml.load(path, root))
+        return false;
+    return xml.resolveLinks();
+}
+
+using Setup = std::function<void(TestAllProperties *root, Component *outside)>;
+using Check = std::function<bool(TestAllProperties *reloaded)>;
+
+} // namespace
+
+Q_DECLARE_METATYPE(Setup)
+Q_DECLARE_METATYPE(Check)
+
+class TestComponentFileXml : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        registerTestClasses();
+    }
+
+    void loadSaveLoadKeepsEveryPropertyType()
+    {
+        const QString golden = dataFile(QStringLiteral("allproperties.xml"));
+        TestAllProperties first;
+        QVERIFY(loadResolved(golden, &first));
+
+        ComponentFileXml writer;
+        QVERIFY(writer.save(QStringLiteral("first.xml"), &first, -1));
+        QCOMPARE(QString::fromUtf8(readBytes(QStringLiteral("first.xml"))), QString::fromUtf8(readBytes(golden)));
+
+        TestAllProperties second;
+        QVERIFY(loadResolved(QStringLiteral("first.xml"), &second));
+        QCOMPARE(dumpTree(&second), dumpTree(&first));
+
+        QVERIFY(writer.save(QStringLiteral("second.xml"), &second, -1));
+        QCOMPARE(readBytes(QStringLiteral("second.xml")), readBytes(QStringLiteral("first.xml")));
+    }
+
+    void loadSetsTheStoredValues()
+    {
+        TestAllProperties root;
+        QVERIFY(loadResolved(dataFile(QStringLiteral("allproperties.xml")), &root));
+        auto *screens = qobject_cast<TestPropertyBase *>(root.child(0));
+        QVERIFY(screens);
+        auto *label = qobject_cast<TestAllProperties *>(screens->child(0)->child(0));
+        QVERIFY(label);
+        Component *equipment = root.child(1);
+        Component *vars = equipment->child(0);
+
+        QCOMPARE(root.objectName(), QStringLiteral("Root"));
+        QCOMPARE(root.baseNote, QStringLiteral("база"));
+        QCOMPARE(root.flag, true);
+        QCOMPARE(root.number, -42);
+        QCOMPARE(root.count, 4000000000u);
+        QCOMPARE(root.ratio, 0.25f);
+        QCOMPARE(root.measure, 3.14159265358979);
+        QCOMPARE(root.title, QStringLiteral("Текст <с> & \"кавычками\" и 'апострофом'\nи второй строкой"));
+        QCOMPARE(root.mark, QChar(0x0416));
+        QCOMPARE(root.lines, (QStringList{"первая", "вторая", "", "четвёртая"}));
+        QCOMPARE(root.colour, QColor(255, 128, 0));
+        QCOMPARE(root.font.family(), QStringLiteral("Arial"));
+        QCOMPARE(root.font.pointSize(), 10);
+        QCOMPARE(root.font.weight(), int(QFont::Bold));
+        QVERIFY(root.font.italic());
+        QCOMPARE(root.point, QPoint(-5, 17));
+        QCOMPARE(root.size, QSize(120, 24));
+        QCOMPARE(root.angle, TestAllProperties::Angle90);
+        QCOMPARE(int(root.options), int(TestAllProperties::Bold | TestAllProperties::Blinking));
+        QCOMPARE(int(root.alignment), int(Qt::AlignLeft | Qt::AlignVCenter));
+        QCOMPARE(root.link().object(), label);
+        QCOMPARE(root.links.size(), 3);
+        QCOMPARE(root.links.at(0).object(), screens);
+        QCOMPARE(root.links.at(1).object(), nullptr);
+        QCOMPARE(root.links.at(2).object(), vars);
+        QCOMPARE(root.parameters.size(), 3);
+        QCOMPARE(root.parameters.at(0).name, QStringLiteral("Температура"));
+        QCOMPARE(root.parameters.at(0).transform, (QStringList{"/10", "+0.5"}));
+        QCOMPARE(root.parameters.at(0).values, (QStringList{"выкл", "вкл"}));
+        QCOMPARE(root.parameters.at(0).decimals, 1);
+        QVERIFY(!root.parameters.at(1).name.isNull());
+        QVERIFY(root.parameters.at(2).name.isNull());
+        QCOMPARE(root.messages.size(), 2);
+        QCOMPARE(root.messages.at(0).text, QStringLiteral("Авария & останов"));
+        QCOMPARE(root.messages.at(0).rule, 2);
+        QCOMPARE(root.messages.at(0).value, 4);
+        QCOMPARE(root.positions, (WemPositionSet{QPoint(10, 20), QPoint(30, 40)}));
+        QCOMPARE(root.actionCount(), 2);
+        QCOMPARE(root.action(0)->receiver(), label);
+        QCOMPARE(root.action(1)->signal(), QStringLiteral("valueChanged(int)"));
+        QCOMPARE(root.action(1)->receiver(), equipment);
+
+        QCOMPARE(label->title, QString(""));
+        QVERIFY(label->mark.isNull());
+        QCOMPARE(label->measure, 1e20);
+        QCOMPARE(label->colour, QColor(255, 0, 0, 128));
+        QCOMPARE(label->font.family(), QStringLiteral("Courier"));
+        QCOMPARE(label->font.weight(), int(QFont::Normal));
+        QVERIFY(!label->font.italic());
+        QCOMPARE(label->size, QSize(-1, -1));
+        QCOMPARE(int(label->options), 0);
+        QCOMPARE(int(label->alignment), int(Qt::AlignRight));
+        QCOMPARE(label->link().object(), vars);
+        QCOMPARE(label->action(0)->receiver(), screens->child(0));
+    }
+
+    void linksAndActionsWaitForResolveLinks()
+    {
+        TestAllProperties root;
+        ComponentFileXml reader;
+        QVERIFY(reader.load(dataFile(QStringLiteral("allproperties.xml")), &root));
+        QCOMPARE(root.link().object(), nullptr);
+        QVERIFY(root.links.isEmpty());
+        QCOMPARE(root.actionCount(), 0);
+
+        QVERIFY(reader.resolveLinks());
+        QVERIFY(root.link().object());
+        QCOMPARE(root.links.size(), 3);
+        QCOMPARE(root.actionCount(), 2);
+    }
+
+    void linksOfOneReaderReachIntoLaterFiles()
+    {
+        TestComponent parent;
+        parent.setObjectName(QStringLiteral("Project"));
+        auto *first = new TestAllProperties;
+        auto *second = new TestAllProperties;
+        QVERIFY(parent.addChild(first));
+        QVERIFY(parent.addChild(second));
+        rootFile(QStringLiteral("a.xml"), "<property propname=\"link\">/../B/Target</property>");
+        writeBytes(QStringLiteral("b.xml"), "<?xml version=\"1.0\"?>\n<object class=\"TestAllProperties\" name=\"B\">"
+                                            "<object class=\"TestComponent\" name=\"Target\"/></object>");
+
+        ComponentFileXml reader;
+        QVERIFY(reader.load(QStringLiteral("a.xml"), first));
+        first->setObjectName(QStringLiteral("A"));
+        QVERIFY(reader.load(QStringLiteral("b.xml"), second));
+        reader.resolveLinks();
+        QVERIFY(first->link().object());
+        QCOMPARE(first->link().object(), second->child(0));
+    }
+
+    void storedFormExceptions_data()
+    {
+        QTest::addColumn<Setup>("setup");
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<Check>("check");
+
+        QTest::newRow("string list of one empty string")
+            << Setup([](TestAllProperties *r, Component *) { r->lines = QStringList{QString()}; })
+            << QStringLiteral("<property propname=\"lines\"></property>")
+            << Check([](TestAllProperties *r) { return r->lines == QStringList{"default"}; });
+        QTest::newRow("empty string list")
+            << Setup([](TestAllProperties *r, Component *) { r->lines.clear(); })
+            << QStringLiteral("<property propname=\"lines\"></property>")
+            << Check([](TestAllProperties *r) { return r->lines == QStringList{"default"}; });
+        QTest::newRow("font sized in pixels")
+            << Setup([](TestAllProperties *r, Component *) { r->font.setPixelSize(13); })
+            << QStringLiteral("<size>-1</size>")
+            << Check([](TestAllProperties *r) { return r->font.pointSize() == QFont().pointSize(); });
+        QTest::newRow("enumeration value without key")
+            << Setup([](TestAllProperties *r, Component *) { r->angle = TestAllProperties::Angle(45); })
+            << QStringLiteral("<property propname=\"angle\"></property>")
+            << Check([](TestAllProperties *r) { return int(r->angle) == -1; });
+        QTest::newRow("link to itself")
+            << Setup([](TestAllProperties *r, Component *) { r->setLink(WemLink(r)); })
+            << QStringLiteral("<property propname=\"link\"></property>")
+            << Check([](TestAllProperties *r) { return !r->link().object(); });
+        QTest::newRow("link out of the tree")
+            << Setup([](TestAllProperties *r, Component *outside) { r->setLink(WemLink(outside)); })
+            << QStringLiteral("<property propname=\"link\"></property>")
+            << Check([](TestAllProperties *r) { return !r->link().object(); });
+        QTest::newRow("link to a destroyed component")
+            << Setup([](TestAllProperties *r, Component *) {
+                   auto *gone = new TestComponent;
+                   r->addChild(gone);
+                   r->setLink(WemLink(gone));
+                   delete gone;
+               })
+            << QStringLiteral("<property propname=\"link\"></property>")
+            << Check([](TestAllProperties *r) { return !r->link().object(); });
+        QTest::newRow("null character")
+            << Setup([](TestAllProperties *r, Component *) { r->mark = QChar(); })
+            << QStringLiteral("<property propname=\"mark\"></property>")
+            << Check([](TestAllProperties *r) { return r->mark.isNull(); });
+        QTest::newRow("parameter with defaults")
+            << Setup([](TestAllProperties *r, Component *) { r->parameters = {WemParameter()}; })
+            << QStringLiteral("<property propname=\"parameters\">\n        <parameter/>\n    </property>")
+            << Check([](TestAllProperties *r) { return r->parameters == WemParameterList{WemParameter()}; });
+        QTest::newRow("action whose receiver is gone")
+            << Setup([](TestAllProperties *r, Component *) {
+                   auto *gone = new TestComponent;
+                   auto *action = new WemAction;
+                   action->setSignal(QStringLiteral("ping()"));
+                   action->setSlot(QStringLiteral("onPing()"));
+                   action->setReceiver(gone);
+                   r->addAction(action);
+                   delete gone;
+               })
+            << QStringLiteral("<target></target>")
+            << Check([](TestAllProperties *r) { return r->actionCount() == 0; });
+    }
+
+    void storedFormExceptions()
+    {
+        QFETCH(Setup, setup);
+        QFETCH(QString, written);
+        QFETCH(Check, check);
+
+        TestComponent outside;
+        TestAllProperties root;
+        root.setObjectName(QStringLiteral("Root"));
+        setup(&root, &outside);
+        ComponentFileXml writer;
+        QVERIFY(writer.save(QStringLiteral("exception.xml"), &root, -1));
+        const QString text = QString::fromUtf8(readBytes(QStringLiteral("exception.xml")));
+        QVERIFY2(text.contains(written), qPrintable(text));
+
+        TestAllProperties reloaded;
+        QVERIFY(loadResolved(QStringLiteral("exception.xml"), &reloaded));
+        QVERIFY(check(&reloaded));
+    }
+
+    void readAcceptsValueForms_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<Check>("check");
+
+        QTest::newRow("position set x y y repeats the x")
+            << QByteArray("<property propname=\"positions\"><x>5</x><y>1</y><y>2</y></property>")
+            << Check([](TestAllProperties *r) { return r->positions == WemPositionSet{QPoint(5, 1), QPoint(5, 2)}; });
+        QTest::newRow("size without height")
+            << QByteArray("<property propname=\"size\"><width>9</width></property>")
+            << Check([](TestAllProperties *r) { return r->size == QSize(9, -1); });
+        QTest::newRow("point without y, sub-elements in any order and spacing")
+            << QByteArray("<property propname=\"point\">\n <!-- c -->\n <other>1</other> <x>4</x>\n</property>")
+            << Check([](TestAllProperties *r) { return r->point == QPoint(4, 0); });
+        QTest::newRow("bold with content, no italic")
+            << QByteArray("<property propname=\"font\"><size>9</size><bold>yes</bold><family>Arial</family></property>")
+            << Check([](TestAllProperties *r) {
+                   return r->font.weight() == QFont::Bold && !r->font.italic() && r->font.pointSize() == 9
+                          && r->font.family() == "Arial";
+               });
+        QTest::newRow("boolean FALSE")
+            << QByteArray("<property propname=\"flag\">true</property><property propname=\"flag\">FALSE</property>")
+            << Check([](TestAllProperties *r) { return !r->flag; });
+        QTest::newRow("boolean 0")
+            << QByteArray("<property propname=\"flag\">true</property><property propname=\"flag\">0</property>")
+            << Check([](TestAllProperties *r) { return !r->flag; });
+        QTest::newRow("boolean empty")
+            << QByteArray("<property propname=\"flag\">true</property><property propname=\"flag\"></property>")
+            << Check([](TestAllProperties *r) { return !r->flag; });
+        QTest::newRow("flag text with an unknown name")
+            << QByteArray("<property propname=\"options\">[Framed, Shiny]</property>")
+            << Check([](TestAllProperties *r) { return r->options == TestAllProperties::Framed; });
+        QTest::newRow("parameter list skips other elements")
+            << QByteArray("<property propname=\"parameters\"><note/><parameter><tagName>T</tagName>"
+                          "<unknown>1</unknown></parameter></property>")
+            << Check([](TestAllProperties *r) {
+                   return r->parameters.size() == 1 && r->parameters.at(0).tagName == "T"
+                          && r->parameters.at(0).name.isNull();
+               });
+        QTest::newRow("message value that is no number")
+            << QByteArray("<property propname=\"messages\"><messageDescription><rule>x</rule>"
+                          "<value>7</value></messageDescription></property>")
+            << Check([](TestAllProperties *r) {
+                   return r->messages.size() == 1 && r->messages.at(0).rule == 0 && r->messages.at(0).value == 7;
+               });
+        QTest::newRow("link list entries of any element name")
+            << QByteArray("<property propname=\"links\"><link>/A</link><entry>/A</entry></property>"
+                          "<object class=\"TestComponent\" name=\"A\"/>")
+            << Check([](TestAllProperties *r) {
+                   return r->links.size() == 2 && r->links.at(0).object() == r->child(0)
+                          && r->links.at(1).object() == r->child(0);
+               });
+        QTest::newRow("unexpected elements are skipped")
+            << QByteArray("<comment><object class=\"TestComponent\" name=\"Hidden\"/></comment>"
+                          "<property propname=\"number\">3</property>")
+            << Check([](TestAllProperties *r) { return r->number == 3 && r->childCount() == 0; });
+        // A project root takes no parent at all.
+        QTest::newRow("child the parent refuses is left out")
+            << QByteArray("<object class=\"WemProject\" name=\"Refused\"><property propname=\"messageStore\">/..</property>"
+                          "</object><property propname=\"number\">2</property>")
+            << Check([](TestAllProperties *r) { return r->childCount() == 0 && r->children().size() == 0 && r->number == 2; });
+        QTest::newRow("line ends of another platform")
+            << QByteArray("<property propname=\"lines\">a\r\nb\r\n</property>\r\n<property propname=\"number\">\r\n4</property>")
+            << Check([](TestAllProperties *r) { return r->lines == QStringList{"a", "b", ""} && r->number == 4; });
+        QTest::newRow("string list keeps empty parts")
+            << QByteArray("<property propname=\"lines\">\na\n</property>")
+            << Check([](TestAllProperties *r) { return r->lines == QStringList{"", "a", ""}; });
+    }
+
+    void readAcceptsValueForms()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(Check, check);
+        TestAllProperties root;
+        QVERIFY(loadResolved(rootFile(QStringLiteral("forms.xml"), content), &root));
+        QVERIFY(check(&root));
+    }
+
+    void depthLimitWritesBareElementsBelowIt_data()
+    {
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<QString>("golden");
+        QTest::newRow("0: the root complete") << 0 << QStringLiteral("depth0.xml");
+        QTest::newRow("1: root and children complete") << 1 << QStringLiteral("depth1.xml");
+        QTest::newRow("-1: everything") << -1 << QStringLiteral("allproperties.xml");
+    }
+
+    void depthLimitWritesBareElementsBelowIt()
+    {
+        QFETCH(int, limit);
+        QFETCH(QString, golden);
+        TestAllProperties root;
+        QVERIFY(loadResolved(dataFile(QStringLiteral("allproperties.xml")), &root));
+        ComponentFileXml writer;
+        QVERIFY(writer.save(QStringLiteral("depth.xml"), &root, limit));
+        QCOMPARE(QString::fromUtf8(readBytes(QStringLiteral("depth.xml"))), QString::fromUtf8(readBytes(dataFile(golden))));
+    }
+
+    void bareElementReadsAsDefaultComponent()
+    {
+        TestAllProperties root;
+        QVERIFY(loadResolved(dataFile(QStringLiteral("depth0.xml")), &root));
+        QCOMPARE(root.childCount(), 2);
+        auto *screens = qobject_cast<TestPropertyBase *>(root.child(0));
+        QVERIFY(screens);
+        QCOMPARE(screens->objectName(), QStringLiteral("Screens"));
+        QVERIFY(screens->baseNote.isEmpty());
+        QCOMPARE(screens->childCount(), 0);
+    }
+
+    void unresolvableValuesKeepPropertiesAndAreLogged()
+    {
+        LogCapture log;
+        TestAllProperties root;
+        ComponentFileXml reader;
+        reader.setLogger(&log.logger);
+        QVERIFY(reader.load(dataFile(QStringLiteral("badvalues.xml")), &root));
+        reader.resolveLinks();
+
+        auto *child = qobject_cast<TestAllProperties *>(root.child(0));
+        QVERIFY(child);
+        QCOMPARE(child->number, 7);
+        QCOMPARE(child->colour, QColor(Qt::black));
+        QCOMPARE(child->measure, 0.0);
+        QCOMPARE(int(child->angle), -1);
+        QCOMPARE(child->link().object(), nullptr);
+        QCOMPARE(child->links.size(), 3);
+        QCOMPARE(child->links.at(0).object(), &root);
+        QCOMPARE(child->links.at(1).object(), nullptr);
+        QCOMPARE(child->links.at(2).object(), root.child(1));
+        QCOMPARE(child->actionCount(), 1);
+        QCOMPARE(child->action(0)->receiver(), root.child(1));
+
+        for (const QString property : {"number", "colour", "angle", "measure", "link", "links"})
+            QVERIFY2(log.has(QStringLiteral(" %1 ").arg(property)) && log.has(QStringLiteral("Root/Child")),
+                     qPrintable(property + "\n" + log.entries.join("\n")));
+        QVERIFY(log.has(QStringLiteral("action ping() -> onPing() dropped")));
+        QVERIFY(log.has(QStringLiteral("badvalues.xml, line 4, column")));
+    }
+
+    void loadAsksAboutUnknownNames_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<bool>("loaded");
+        QTest::addColumn<QStringList>("children");
+        QTest::addColumn<QString>("warning");
+
+        const QString classQuestion = QStringLiteral(
+            "Загрузка компонента: Root(TestAllProperties).\n\nКласс не найден: NoSuchClass (копмонент - X).\n\n"
+            "Прервать загрузку?");
+        const QString propertyQuestion = QStringLiteral(
+            "Загрузка компонента: Root(TestAllProperties).\n\nСвойство не найдено: noSuchProperty.\n\nПрервать загрузку?");
+        const QString typeQuestion = QStringLiteral(
+            "Неизвестный тип свойства: TestOpaqueValue. Класс: TestNoXmlForm. Компонент: Opaque.\n\nПрервать загрузку?");
+
+        QTest::newRow("class, skip") << "unknownclass.xml" << 3 << classQuestion << true << QStringList{"A", "B"}
+                                     << "Загрузка компонента: Root(TestAllProperties). Класс не найден: NoSuchClass. "
+                                        "Объект X пропущен...";
+        QTest::newRow("class, stop") << "unknownclass.xml" << 2 << classQuestion << false << QStringList() << QString();
+        QTest::newRow("property, skip") << "unknownproperty.xml" << 3 << propertyQuestion << true << QStringList{"A"}
+                                        << "Загрузка компонента: Root(TestAllProperties). Свойство не найдено: "
+                                           "noSuchProperty. Пропущено...";
+        QTest::newRow("property, stop") << "unknownproperty.xml" << 2 << propertyQuestion << false << QStringList()
+                                        << QString();
+        QTest::newRow("type, skip") << "opaque.xml" << 0 << typeQuestion << true << QStringList{"Opaque"} << QString();
+        QTest::newRow("type, stop") << "opaque.xml" << 2 << typeQuestion << false << QStringList() << QString();
+    }
+
+    void loadAsksAboutUnknownNames()
+    {
+        QFETCH(QString, file);
+        QFETCH(int, answer);
+        QFETCH(QString, question);
+        QFETCH(bool, loaded);
+        QFETCH(QStringList, children);
+        QFETCH(QString, warning);
+
+        LogCapture log;
+        ModalScript modals;
+        modals.answer(answer);
+        TestAllProperties root;
+        root.setObjectName(QStringLiteral("Before"));
+        ComponentFileXml reader;
+        reader.setLogger(&log.logger);
+        QCOMPARE(reader.load(dataFile(file), &root), loaded);
+
+        QCOMPARE(modals.seen().size(), 1);
+        QCOMPARE(modals.seen().at(0).title, QStringLiteral("Ошибка"));
+        QCOMPARE(modals.seen().at(0).text, question);
+        QStringList names;
+        for (int i = 0; i < root.childCount(); ++i)
+            names << root.child(i)->objectName();
+        QCOMPARE(names, children);
+        QCOMPARE(root.objectName(), loaded ? QStringLiteral("Root") : QStringLiteral("Before"));
+        QCOMPARE(root.title, loaded ? QStringLiteral("прочитано") : QString());
+        if (!warning.isEmpty())
+            QVERIFY2(log.has(warning), qPrintable(log.entries.join("\n")));
+        if (file == "unknownproperty.xml" && loaded)
+            QCOMPARE(root.number, 3);
+        if (file == "opaque.xml" && loaded)
+            QCOMPARE(qobject_cast<TestNoXmlForm *>(root.child(0))->before, QStringLiteral("после"));
+    }
+
+    void loadReportsClassThatCannotBeCreated()
+    {
+        ModalScript modals;
+        modals.answer(QMessageBox::Ok);
+        TestAllProperties root;
+        ComponentFileXml reader;
+        QVERIFY(!reader.load(dataFile(QStringLiteral("nocreate.xml")), &root));
+        QCOMPARE(modals.seen().size(), 1);
+        QCOMPARE(modals.seen().at(0).title, QStringLiteral("Ошибка"));
+        QCOMPARE(modals.seen().at(0).text, QStringLiteral("Ошибка создания объекта!\nTestNoConstructorComponent"));
+        QCOMPARE(root.childCount(), 0);
+    }
+
+    void loadRejectsBrokenFile_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("position");
+
+        const QString structure = QStringLiteral("Ошибка структуры файла!");
+        const QDir broken(dataFile(QStringLiteral("broken")));
+        const QStringList files = broken.entryList(QDir::Files, QDir::Name);
+        QVERIFY(files.size() >= 9);
+        for (const QString &name : files)
+            QTest::newRow(qPrintable(name)) << broken.filePath(name) << structure << true;
+        const QString missing = dataFile(QStringLiteral("missing.xml"));
+        QTest::newRow("missing file") << missing << QStringLiteral("Ошибка открытия файла! ") + missing << false;
+    }
+
+    void loadRejectsBrokenFile()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, message);
+        QFETCH(bool, position);
+
+        LogCapture log;
+        ModalScript modals;
+        modals.answer(QMessageBox::Ok);
+        TestAllProperties root;
+        root.setObjectName(QStringLiteral("Before"));
+        root.title = QStringLiteral("unchanged");
+        auto *kept = new TestComponent;
+        kept->setObjectName(QStringLiteral("Kept"));
+        root.addChild(kept);
+
+        ComponentFileXml reader;
+        reader.setLogger(&log.logger);
+        QVERIFY(!reader.load(file, &root));
+        reader.resolveLinks();
+
+        QCOMPARE(modals.seen().size(), 1);
+        QCOMPARE(modals.seen().at(0).title, QStringLiteral("Ошибка"));
+        QCOMPARE(modals.seen().at(0).text, message);
+        QVERIFY2(log.has(file + (position ? QStringLiteral(", line ") : QString())), qPrintable(log.entries.join("\n")));
+        if (position)
+            QVERIFY(log.has(QStringLiteral(", column ")));
+        QCOMPARE(root.objectName(), QStringLiteral("Before"));
+        QCOMPARE(root.title, QStringLiteral("unchanged"));
+        QCOMPARE(root.childCount(), 1);
+        QCOMPARE(root.child(0), kept);
+    }
+
+    void saveFailureKeepsPreviousFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("value without XML form")
+            << "opaque" << "Неизвестный тип свойства: TestOpaqueValue. Класс: TestNoXmlForm. Компонент: Opaque.";
+        QTest::newRow("text XML cannot carry") << "control" << "property title of Root/Bad";
+        QTest::newRow("folder that cannot be written") << "folder" << "Error: Cannot write file ";
+    }
+
+    void saveFailureKeepsPreviousFile()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, logged);
+
+        const QByteArray previous = "previous content";
+        QString path = QStringLiteral("kept.xml");
+        writeBytes(path, previous);
+        TestAllProperties root;
+        root.setObjectName(QStringLiteral("Root"));
+        if (kind == "opaque") {
+            auto *opaque = new TestNoXmlForm;
+            opaque->setObjectName(QStringLiteral("Opaque"));
+            root.addChild(opaque);
+        } else if (kind == "control") {
+            auto *bad = new TestAllProperties;
+            bad->setObjectName(QStringLiteral("Bad"));
+            bad->title = QStringLiteral("bell\a");
+            root.addChild(bad);
+        } else {
+            // A file stands where the folder should be.
+            path = QStringLiteral("kept.xml/project.xml");
+        }
+
+        LogCapture log;
+        ComponentFileXml writer;
+        writer.setLogger(&log.logger);
+        QVERIFY(!writer.save(path, &root, -1));
+        QVERIFY2(log.has(logged), qPrintable(log.entries.join("\n")));
+        QCOMPARE(readBytes(QStringLiteral("kept.xml")), previous);
+        QCOMPARE(QDir().entryList(QStringList{"kept.xml*"}, QDir::Files | QDir::Hidden), QStringList{"kept.xml"});
+    }
+
+    void siblingsWithOneStoredNameKeepIt()
+    {
+        TestAllProperties root;
+        QVERIFY(loadResolved(rootFile(QStringLiteral("twins.xml"),
+                                      "<object class=\"TestComponent\" name=\"Twin\"/>"
+                                      "<object class=\"TestComponent\" name=\"Twin\"/>"),
+                             &root));
+        QCOMPARE(root.childCount(), 2);
+        QCOMPARE(root.child(0)->objectName(), QStringLiteral("Twin"));
+        QCOMPARE(root.child(1)->objectName(), QStringLiteral("Twin"));
+    }
+
+    void writeFollowsTheDocumentLayout()
+    {
+        TestComponent project;
+        project.setObjectName(QStringLiteral("Elevator"));
+        auto *screens = new TestComponent;
+        screens->setObjectName(QStringLiteral("Screens"));
+        project.addChild(screens);
+        auto *panel = new TestComponent;
+        panel->setObjectName(QStringLiteral("Panel1"));
+        screens->addChild(panel);
+        auto *empty = new TestComponent;
+        empty->setObjectName(QStringLiteral("Empty"));
+        panel->addChild(empty);
+        auto *vars = new TestComponent;
+        vars->setObjectName(QStringLiteral("Vars"));
+        project.addChild(vars);
+        auto *action = new WemAction;
+        action->setSignal(QStringLiteral("ping()"));
+        action->setSlot(QStringLiteral("onPing()"));
+        action->setReceiver(vars);
+        empty->addAction(action);
+
+        ComponentFileXml writer;
+        QVERIFY(writer.save(QStringLiteral("layout.xml"), &project, -1));
+        QCOMPARE(QString::fromUtf8(readBytes(QStringLiteral("layout.xml"))),
+                 QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                "<object class=\"TestComponent\" name=\"Elevator\">\n"
+                                "    <object class=\"TestComponent\" name=\"Screens\">\n"
+                                "        <object class=\"TestComponent\" name=\"Panel1\">\n"
+                                "            <object class=\"TestComponent\" name=\"Empty\">\n"
+                                "                <action>\n"
+                                "                    <signal>ping()</signal>\n"
+                                "                    <slot>onPing()</slot>\n"
+                                "                    <target>/../../../Vars</target>\n"
+                                "                </action>\n"
+                                "            </object>\n"
+                                "        </object>\n"
+                                "    </object>\n"
+                                "    <object class=\"TestComponent\" name=\"Vars\"/>\n"
+                                "</object>\n"));
+    }
+};
+
+WEM_TEST_MAIN(TestComponentFileXml)
+#include "tst_componentfilexml.moc"

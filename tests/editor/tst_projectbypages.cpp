@@ -1,0 +1,275 @@
+#include "tests/support/modalscript.h"
+#include "tests/support/testallproperties.h"
+#include "tests/support/wemtest.h"
+
+#include "app/wemproject.h"
+#include "core/classregistry.h"
+#include "core/vismessagedialog.h"
+#include "core/wemsystemlogger.h"
+#include "editor/projectbypages.h"
+#include "equipment/equipmentproject.h"
+#include "equipment/equipmentunit.h"
+
+#include <QFile>
+
+namespace {
+
+QByteArray readBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList filesIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+template<typename T>
+T *addNamed(Component *parent, const QString &name)
+{
+    auto *child = new T;
+    child->setObjectName(name);
+    parent->addChild(child);
+    return child;
+}
+
+// Plant { Screens { Label }, Equipment { Vars } }: links from one page into the other in
+// both directions.
+struct PagedProject
+{
+    WemProject project;
+    TestAllProperties *screens, *label;
+    TestPropertyBase *equipment;
+    TestComponent *vars;
+
+    PagedProject()
+    {
+        project.setObjectName(QStringLiteral("Plant"));
+        screens = addNamed<TestAllProperties>(&project, QStringLiteral("Screens"));
+        equipment = addNamed<TestPropertyBase>(&project, QStringLiteral("Equipment"));
+        label = addNamed<TestAllProperties>(screens, QStringLiteral("Label"));
+        vars = addNamed<TestComponent>(equipment, QStringLiteral("Vars"));
+        for (TestAllProperties *page : {screens, label})
+            page->font = QFont(QStringLiteral("Arial"), 10);
+        label->setLink(WemLink(vars));
+        screens->links = {WemLink(vars), WemLink(label)};
+        equipment->baseNote = QStringLiteral("оборудование");
+        project.setMessageStore(WemLink(vars));
+    }
+};
+
+} // namespace
+
+class TestProjectByPages : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        registerTestClasses();
+    }
+
+    void saveThenLoadKeepsLinksAcrossPages()
+    {
+        PagedProject source;
+        QDir().mkpath(QStringLiteral("plants.v2"));
+        const QString path = QStringLiteral("plants.v2/plant.vpr");
+        QVERIFY(saveProjectByPages(path, &source.project));
+        QCOMPARE(filesIn(QStringLiteral("plants.v2")),
+                 (QStringList{"plant.Equipment.vpg", "plant.Screens.vpg", "plant.vpr"}));
+        QCOMPARE(QString::fromUtf8(readBytes(path)),
+                 QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                "<object class=\"WemProject\" name=\"Plant\">\n"
+                                "    <property propname=\"messageStore\">/Equipment/Vars</property>\n"
+                                "    <object class=\"TestAllProperties\" name=\"Screens\"/>\n"
+                                "    <object class=\"TestPropertyBase\" name=\"Equipment\"/>\n"
+                                "</object>\n"));
+        QVERIFY(readBytes(QStringLiteral("plants.v2/plant.Screens.vpg"))
+                    .contains("<property propname=\"link\">/../../Equipment/Vars</property>"));
+
+        WemProject loaded;
+        QVERIFY(loadProjectByPages(path, &loaded));
+        QCOMPARE(loaded.objectName(), QStringLiteral("Plant"));
+        QCOMPARE(loaded.fileName(), path);
+        QCOMPARE(loaded.childCount(), 2);
+        auto *screens = qobject_cast<TestAllProperties *>(loaded.child(0));
+        auto *equipment = qobject_cast<TestPropertyBase *>(loaded.child(1));
+        QVERIFY(screens && equipment);
+        Component *vars = equipment->child(0);
+        auto *label = qobject_cast<TestAllProperties *>(screens->child(0));
+        QVERIFY(vars && label);
+        QCOMPARE(equipment->baseNote, QStringLiteral("оборудование"));
+        QCOMPARE(label->link().object(), vars);
+        QCOMPARE(screens->links.size(), 2);
+        QCOMPARE(screens->links.at(0).object(), vars);
+        QCOMPARE(screens->links.at(1).object(), static_cast<Component *>(label));
+        QCOMPARE(loaded.messageStore().object(), vars);
+
+        QDir().mkpath(QStringLiteral("again"));
+        QVERIFY(saveProjectByPages(QStringLiteral("again/plant.vpr"), &loaded));
+        for (const QString &name : filesIn(QStringLiteral("plants.v2")))
+            QCOMPARE(readBytes(QStringLiteral("again/") + name), readBytes(QStringLiteral("plants.v2/") + name));
+    }
+
+    void pageFilesAreNamedFromTheFileName_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("main");
+        QTest::addColumn<QStringList>("files");
+        QTest::newRow("plain") << "plain" << "elev.vpr" << QStringList{"elev.Screens.vpg", "elev.vpr"};
+        QTest::newRow("several dots in the name")
+            << "dots" << "elev.north.vpr" << QStringList{"elev.Screens.vpg", "elev.north.vpr"};
+        QTest::newRow("dot in the folder") << "x.y" << "elev.vpr" << QStringList{"elev.Screens.vpg", "elev.vpr"};
+        QTest::newRow("no dot") << "nodot" << "elev" << QStringList{"elev", "elev.Screens.vpg"};
+    }
+
+    void pageFilesAreNamedFromTheFileName()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, main);
+        QFETCH(QStringList, files);
+
+        WemProject project;
+        addNamed<TestComponent>(&project, QStringLiteral("Screens"));
+        QDir().mkpath(folder);
+        const QString path = folder + QLatin1Char('/') + main;
+        QVERIFY(saveProjectByPages(path, &project));
+        QCOMPARE(filesIn(folder), files);
+        WemProject loaded;
+        QVERIFY(loadProjectByPages(path, &loaded));
+        QCOMPARE(loaded.childCount(), 1);
+    }
+
+    void projectWithoutPagesIsOneFile()
+    {
+        WemProject project;
+        project.setObjectName(QStringLiteral("Bare"));
+        QDir().mkpath(QStringLiteral("bare"));
+        QVERIFY(saveProjectByPages(QStringLiteral("bare/p.vpr"), &project));
+        QCOMPARE(filesIn(QStringLiteral("bare")), QStringList{"p.vpr"});
+        WemProject loaded;
+        QVERIFY(loadProjectByPages(QStringLiteral("bare/p.vpr"), &loaded));
+        QCOMPARE(loaded.objectName(), QStringLiteral("Bare"));
+        QCOMPARE(loaded.childCount(), 0);
+    }
+
+    void nothingWithoutProjectOrPath()
+    {
+        WemProject project;
+        QVERIFY(!loadProjectByPages(QString(), &project));
+        QVERIFY(!loadProjectByPages(QStringLiteral("p.vpr"), nullptr));
+        QVERIFY(!saveProjectByPages(QString(), &project));
+        QVERIFY(!saveProjectByPages(QStringLiteral("p.vpr"), nullptr));
+        QVERIFY(!QFile::exists(QStringLiteral("p.vpr")));
+    }
+
+    void badPageLeavesTheProjectAsGiven_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("page missing") << "remove" << "Ошибка открытия файла! broken/plant.Equipment.vpg";
+        QTest::newRow("page broken off") << "truncate" << "Ошибка структуры файла!";
+    }
+
+    void badPageLeavesTheProjectAsGiven()
+    {
+        QFETCH(QString, damage);
+        QFETCH(QString, message);
+
+        PagedProject source;
+        QDir().mkpath(QStringLiteral("broken"));
+        QVERIFY(saveProjectByPages(QStringLiteral("broken/plant.vpr"), &source.project));
+        const QString page = QStringLiteral("broken/plant.Equipment.vpg");
+        if (damage == "remove") {
+            QVERIFY(QFile::remove(page));
+        } else {
+            const QByteArray bytes = readBytes(page);
+            QFile file(page);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(bytes.left(bytes.size() / 2));
+        }
+
+        ModalScript modals;
+        modals.answer(QMessageBox::Ok);
+        WemProject loaded;
+        loaded.setFileName(QStringLiteral("before.vpr"));
+        const QString nameBefore = loaded.objectName();
+        QVERIFY(!loadProjectByPages(QStringLiteral("broken/plant.vpr"), &loaded));
+        QCOMPARE(modals.seen().size(), 1);
+        QCOMPARE(modals.seen().at(0).text, message);
+        QCOMPARE(loaded.childCount(), 0);
+        QCOMPARE(loaded.objectName(), nameBefore);
+        QCOMPARE(loaded.fileName(), QStringLiteral("before.vpr"));
+        QCOMPARE(loaded.messageStore().object(), nullptr);
+    }
+
+    void failedPageIsReportedAndOthersAreWritten()
+    {
+        PagedProject source;
+        QDir().mkpath(QStringLiteral("blocked/plant.Screens.vpg"));
+        QVERIFY(!saveProjectByPages(QStringLiteral("blocked/plant.vpr"), &source.project));
+        QVERIFY(readBytes(QStringLiteral("blocked/plant.vpr")).contains("name=\"Plant\""));
+        QVERIFY(readBytes(QStringLiteral("blocked/plant.Equipment.vpg")).contains("name=\"Vars\""));
+    }
+
+    void pageNamesStayInTheProjectFolder()
+    {
+        WemProject project;
+        addNamed<TestComponent>(&project, QStringLiteral("Screens"));
+        addNamed<TestComponent>(&project, QStringLiteral("x/../../escaped"));
+        QDir().mkpath(QStringLiteral("inside/deeper"));
+        QVERIFY(!saveProjectByPages(QStringLiteral("inside/deeper/p.vpr"), &project));
+        QCOMPARE(filesIn(QStringLiteral("inside/deeper")), (QStringList{"p.Screens.vpg", "p.vpr"}));
+        QVERIFY(filesIn(QStringLiteral("inside")).isEmpty());
+        QVERIFY(!QFile::exists(QStringLiteral("escaped.vpg")));
+
+        ModalScript modals;
+        modals.answer(QMessageBox::Ok);
+        WemProject loaded;
+        QVERIFY(!loadProjectByPages(QStringLiteral("inside/deeper/p.vpr"), &loaded));
+        QCOMPARE(modals.seen().size(), 1);
+        QVERIFY(modals.seen().at(0).text.startsWith(QStringLiteral("Ошибка открытия файла! ")));
+        QCOMPARE(loaded.childCount(), 0);
+    }
+
+    // The project of the file format's own example: what this build has of its classes
+    // loads; the others are asked about and skipped.
+    void workedExampleLoads()
+    {
+        const QString path = qEnvironmentVariable("WEM_TEST_DATA") + QStringLiteral("/workedexample/elevator.vpr");
+        ModalScript modals;
+        QStringList missing;
+        for (const char *name : {"VisualProject", "EqVarSet"}) {
+            if (!findComponentClass(name)) {
+                missing << QString::fromLatin1(name);
+                modals.answer(VisMessageDialog::ResultNo);
+            }
+        }
+        WemSystemLogger logger;
+        QStringList log;
+        connect(&logger, &WemSystemLogger::saveToLog, [&log](const QString &entry) { log << entry; });
+
+        WemProject project;
+        QVERIFY(loadProjectByPages(path, &project, &logger));
+        QCOMPARE(modals.seen().size(), missing.size());
+        QCOMPARE(project.objectName(), QStringLiteral("Elevator"));
+        QCOMPARE(project.childCount(), missing.contains("VisualProject") ? 2 : 3);
+        QCOMPARE(project.child(0)->metaObject()->className(), "DataProvidersGroup");
+        auto *equipment = qobject_cast<EquipmentProject *>(project.child(1));
+        QVERIFY(equipment);
+        QCOMPARE(equipment->objectName(), QStringLiteral("Equipment"));
+        auto *unit = qobject_cast<EquipmentUnit *>(equipment->child(0));
+        QVERIFY(unit);
+        QCOMPARE(unit->tagPath(), QStringLiteral("K1"));
+        QCOMPARE(unit->title(), QStringLiteral("Конвейер 1"));
+        QCOMPARE(unit->childCount(), missing.contains("EqVarSet") ? 0 : 1);
+        // The example's providers are not part of it: both links find nothing.
+        QCOMPARE(project.messageStore().object(), nullptr);
+        QCOMPARE(equipment->dataProvider().object(), nullptr);
+        QVERIFY(log.join('\n').contains(QStringLiteral("Elevator/Equipment: link dataProvider left empty")));
+    }
+};
+
+WEM_TEST_MAIN(TestProjectByPages)
+#include "tst_projectbypages.moc"
