@@ -1,5 +1,6 @@
 #include "tests/support/modalscript.h"
 #include "tests/support/testallproperties.h"
+#include "tests/support/logcapture.h"
 #include "tests/support/wemtest.h"
 
 #include "core/componentclipboardxml.h"
@@ -65,24 +66,6 @@ QString copyText(const QList<Component *> &components)
     writer.endWrite(text);
     return text;
 }
-
-struct LogCapture
-{
-    WemSystemLogger logger;
-    QStringList entries;
-
-    LogCapture()
-    {
-        QObject::connect(&logger, &WemSystemLogger::saveToLog, [this](const QString &entry) { entries << entry; });
-    }
-    bool has(const QString &text) const
-    {
-        for (const QString &entry : entries)
-            if (entry.contains(text))
-                return true;
-        return false;
-    }
-};
 
 QByteArray boxText(const QByteArray &content)
 {

@@ -1,5 +1,6 @@
 #include "tests/support/modalscript.h"
 #include "tests/support/testallproperties.h"
+#include "tests/support/logcapture.h"
 #include "tests/support/wemtest.h"
 
 #include "core/componentfilexml.h"
@@ -14,7 +15,7 @@ namespace {
 
 QString dataFile(const QString &name)
 {
-    return qEnvironmentVariable("WEM_TEST_DATA") + QStringLiteral("/projectfiles/") + name;
+    return qEnvironmentVariable("WEM_TEST_DATA", QStringLiteral(WEM_TEST_DATA_DIR)) + QStringLiteral("/projectfiles/") + name;
 }
 
 QByteArray readBytes(const QString &path)
@@ -38,24 +39,6 @@ QString rootFile(const QString &name, const QByteArray &content, const QByteArra
     writeBytes(name, xml);
     return name;
 }
-
-struct LogCapture
-{
-    WemSystemLogger logger;
-    QStringList entries;
-
-    LogCapture()
-    {
-        QObject::connect(&logger, &WemSystemLogger::saveToLog, [this](const QString &entry) { entries << entry; });
-    }
-    bool has(const QString &text) const
-    {
-        for (const QString &entry : entries)
-            if (entry.contains(text))
-                return true;
-        return false;
-    }
-};
 
 QString linkTarget(const QVariant &value)
 {

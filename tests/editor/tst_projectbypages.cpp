@@ -237,7 +237,7 @@ private slots:
     // loads; the others are asked about and skipped.
     void workedExampleLoads()
     {
-        const QString path = qEnvironmentVariable("WEM_TEST_DATA") + QStringLiteral("/workedexample/elevator.vpr");
+        const QString path = qEnvironmentVariable("WEM_TEST_DATA", QStringLiteral(WEM_TEST_DATA_DIR)) + QStringLiteral("/workedexample/elevator.vpr");
         ModalScript modals;
         QStringList missing;
         for (const char *name : {"VisualProject", "EqVarSet"}) {

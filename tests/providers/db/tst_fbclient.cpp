@@ -19,7 +19,7 @@ namespace {
 
 QString itemsSchema()
 {
-    return QString::fromUtf8(qgetenv("WEM_TEST_DATA")) + QStringLiteral("/fbclient.sql");
+    return qEnvironmentVariable("WEM_TEST_DATA", QStringLiteral(WEM_TEST_DATA_DIR)) + QStringLiteral("/fbclient.sql");
 }
 
 // Runs one statement in a write transaction of its own.
