@@ -515,6 +515,15 @@ void matchText(const QString &text, const QString &pattern, int &result)
         result = 2;
 }
 
+bool matchTextWhole(const QString &text, const QString &pattern, int &result)
+{
+    int found = 0;
+    matchText(text, pattern, found);
+    if (found)
+        result = found;
+    return found == 1;
+}
+
 void matchTextList(const QStringList &texts, const QString &pattern, int &result)
 {
     for (const QString &text : texts) {

@@ -146,6 +146,8 @@ QObject *findChildByName(const QObject *object, const QString &name);
 // result = 1 when the text equals the pattern ignoring case, else 2 when it contains it
 // ignoring case, else unchanged.
 void matchText(const QString &text, const QString &pattern, int &result);
+// matchText into result; true for a whole match (a search stops there).
+bool matchTextWhole(const QString &text, const QString &pattern, int &result);
 // matchText on each text in order, stopping after the first whole match.
 void matchTextList(const QStringList &texts, const QString &pattern, int &result);
 // Replaces every occurrence of from by to (case-sensitive); with byte 2 of the flags also

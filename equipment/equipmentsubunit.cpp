@@ -65,13 +65,7 @@ void EquipmentSubUnit::replaceInName(const QString &from, const QString &to, int
 
 void EquipmentSubUnit::matchSearch(const QString &pattern, ComponentSearchFlags flags, int &result)
 {
-    auto compare = [&](const QString &text) {
-        int found = 0;
-        matchText(text, pattern, found);
-        if (found)
-            result = found;
-        return found == 1;
-    };
+    auto compare = [&](const QString &text) { return matchTextWhole(text, pattern, result); };
     if (flags.flag(2) && compare(fullName()))
         return;
     if (flags.flag(7) && compare(objectName()))

@@ -43,13 +43,7 @@ void EquipmentUnit::replaceInName(const QString &from, const QString &to, int fl
 void EquipmentUnit::matchSearch(const QString &pattern, ComponentSearchFlags flags, int &result)
 {
     // A whole match ends the search; a partial one lets a later text still match whole.
-    auto compare = [&](const QString &text) {
-        int found = 0;
-        matchText(text, pattern, found);
-        if (found)
-            result = found;
-        return found == 1;
-    };
+    auto compare = [&](const QString &text) { return matchTextWhole(text, pattern, result); };
     if (flags.flag(2) && compare(m_title))
         return;
     if (flags.flag(7))
