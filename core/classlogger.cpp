@@ -37,16 +37,19 @@ QString ClassLogger::logFilePath() const
 
 void ClassLogger::addSender(const QString &key, int type)
 {
+    QMutexLocker lock(&m_mutex);
     m_filter[key].append(type);
 }
 
 QMap<QString, QList<int>> ClassLogger::filter() const
 {
+    QMutexLocker lock(&m_mutex);
     return m_filter;
 }
 
 void ClassLogger::writeLine(const QString &text)
 {
+    QMutexLocker lock(&m_mutex);
     if (m_logFolder.isEmpty())
         return;
     QFile file(m_logFilePath);
@@ -59,12 +62,14 @@ void ClassLogger::writeLine(const QString &text)
 void ClassLogger::toLog(QString message, QDateTime dt, MessageType mType, QString senderName)
 {
     bool wanted = false;
+    QMutexLocker lock(&m_mutex);
     for (auto it = m_filter.constBegin(); it != m_filter.constEnd(); ++it) {
         if (senderName.contains(it.key(), Qt::CaseInsensitive) && it.value().contains(int(mType))) {
             wanted = true;
             break;
         }
     }
+    lock.unlock();
     if (!wanted)
         return;
 

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QMap>
+#include <QMutex>
 #include <QObject>
 #include <QString>
 
@@ -42,6 +43,8 @@ public slots:
     void toLog(QString message, QDateTime dt, MessageType mType, QString senderName);
 
 private:
+    // Protocol threads log too: the filter and the file are shared with them.
+    mutable QMutex m_mutex;
     QMap<QString, QList<int>> m_filter;
     QString m_logFolder;
     QString m_logFilePath;

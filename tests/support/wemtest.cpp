@@ -1,6 +1,7 @@
 #include "tests/support/wemtest.h"
 #include "tests/support/modalscript.h"
 
+#include "core/passwordhash.h"
 #include "core/wemclock.h"
 #include "core/wemmodal.h"
 
@@ -26,6 +27,8 @@ void initApplication()
         qFatal("cannot make a temporary working folder");
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { QDir::setCurrent(QDir::tempPath()); });
     WemClock::useTestClock();
+    // A login test checks many passwords; a full-strength hash each time would only cost time.
+    PasswordHash::setIterations(1000);
     failUnansweredModals();
 }
 

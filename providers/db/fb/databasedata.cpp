@@ -91,6 +91,10 @@ QByteArray DatabaseData::parameterBlock(int createDialect) const
         addParameter(block, isc_dpb_sql_role_name, role.toUtf8(), "role");
     if (!charSet.isEmpty())
         addParameter(block, isc_dpb_lc_ctype, charSet.toLatin1(), "character set");
+    // A host that does not answer must not hold the attaching thread for the system's
+    // own TCP timeout (minutes); embedded opens have no network to wait for.
+    if (!server.isEmpty())
+        addNumber(block, isc_dpb_connect_timeout, connectTimeoutSeconds);
     if (createDialect) {
         addNumber(block, isc_dpb_sql_dialect, createDialect);
         if (!charSet.isEmpty())

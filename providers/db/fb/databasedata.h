@@ -50,6 +50,8 @@ public:
     QString password;
     QString role;
     QString charSet;
+    // How long an attach to a server waits for the host to answer.
+    static constexpr int connectTimeoutSeconds = 5;
 
     isc_db_handle handle = 0;
     int dialect = SQL_DIALECT_V6;
