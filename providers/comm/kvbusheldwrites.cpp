@@ -2,30 +2,16 @@
 
 void KvBusHeldWrites::hold(const KvBusTagRW &tag)
 {
-    const Write w{tag.name(), tag.sentValue(), tag.sentWrittenMs()};
-    for (Write &held : m_writes) {
-        if (held.name == w.name) {
-            held = w;
-            return;
-        }
-    }
-    m_writes.append(w);
+    m_writes.hold(tag.name(), tag.sentValue(), tag.sentWrittenMs());
 }
 
 int KvBusHeldWrites::restore(const KvBusTagList &tags, qint64 nowMs)
 {
-    int restored = 0;
-    for (const Write &w : qAsConst(m_writes)) {
-        if (nowMs - w.writtenMs > maxAgeMs)
-            continue;
+    return m_writes.restore(nowMs, [&tags](const QString &name, const KvBusValue &value, qint64 writtenMs) {
         for (KvBusTagRW *tag : tags) {
-            if (tag->name() == w.name) {
-                if (tag->requeue(w.value, w.writtenMs))
-                    ++restored;
-                break;
-            }
+            if (tag->name() == name)
+                return tag->requeue(value, writtenMs);
         }
-    }
-    m_writes.clear();
-    return restored;
+        return false;
+    });
 }

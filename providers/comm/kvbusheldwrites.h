@@ -1,5 +1,6 @@
 #pragma once
 
+#include "providers/comm/heldwrites.h"
 #include "providers/comm/kvbustagrw.h"
 #include "providers/comm/kvbusvalue.h"
 
@@ -13,7 +14,7 @@
 class KvBusHeldWrites
 {
 public:
-    static constexpr qint64 maxAgeMs = 10000;
+    static constexpr qint64 maxAgeMs = HeldWrites<KvBusValue>::maxAgeMs;
 
     // Keeps the tag's sent value under its name; a later hold of the same name replaces it.
     void hold(const KvBusTagRW &tag);
@@ -26,11 +27,5 @@ public:
     void clear() { m_writes.clear(); }
 
 private:
-    struct Write
-    {
-        QString name;
-        KvBusValue value;
-        qint64 writtenMs = 0;
-    };
-    QVector<Write> m_writes;
+    HeldWrites<KvBusValue> m_writes;
 };

@@ -4,6 +4,7 @@
 #include "core/cp1251.h"
 #include "providers/comm/modbuscrc16.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -23,6 +24,31 @@ int hexDigit(QChar c)
 QByteArray line(const QByteArray &text)
 {
     return text + "\r\n";
+}
+
+// A character that a server may take for the end of a line, or that has no business in a
+// command: C0 and C1 controls, DEL, and the Unicode line and paragraph separators.
+bool endsLine(QChar c)
+{
+    const ushort u = c.unicode();
+    return u < 0x20 || (u >= 0x7F && u <= 0x9F) || u == 0x2028 || u == 0x2029;
+}
+
+// The text with such characters written as escapes, so that a log line stays one line.
+QString visibleText(const QString &text)
+{
+    QString visible;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\r'))
+            visible += QLatin1String("\\r");
+        else if (c == QLatin1Char('\n'))
+            visible += QLatin1String("\\n");
+        else if (endsLine(c))
+            visible += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        else
+            visible += c;
+    }
+    return visible;
 }
 
 } // namespace
@@ -84,12 +110,11 @@ QString TnSvrProtocol::checkText(const QVector<int> &values)
 
 bool TnSvrProtocol::setFilterCommand(const QString &filter, QByteArray *line)
 {
-    if (filter.contains(QLatin1Char('\r')) || filter.contains(QLatin1Char('\n'))) {
-        logWarning(QStringLiteral("tag filter \"%1\" refused: a line break in it would end the "
-                                  "SETFILTER command early and send the rest to the server as "
-                                  "commands of its own")
-                       .arg(QString(filter).replace(QLatin1Char('\r'), QLatin1String("\\r"))
-                                .replace(QLatin1Char('\n'), QLatin1String("\\n"))),
+    if (std::any_of(filter.cbegin(), filter.cend(), endsLine)) {
+        logWarning(QStringLiteral("tag filter \"%1\" refused: a line break or other control character "
+                                  "in it would end the SETFILTER command early and send the rest to "
+                                  "the server as commands of its own")
+                       .arg(visibleText(filter)),
                    WEM_SENDER);
         line->clear();
         return false;

@@ -47,8 +47,9 @@ public:
     // bits 8..15 of every value, then the CRC of the bits 0..7. Answer 118 must equal it.
     static QString checkText(const QVector<int> &values);
 
-    // False, with the reason logged, when the filter would break the line: a CR or LF in
-    // it would end the command early and send the rest to the server as commands of its own.
+    // False, with the reason logged, when the filter would break the line: a CR, LF or
+    // other control character (also U+2028, U+2029) could end the command early and send
+    // the rest to the server as commands of its own.
     static bool setFilterCommand(const QString &filter, QByteArray *line);
     static QByteArray createTagListCommand();
     static QByteArray tagNamesCommand(int start);

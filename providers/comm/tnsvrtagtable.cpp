@@ -1,5 +1,6 @@
 #include "providers/comm/tnsvrtagtable.h"
 
+#include "core/wemclock.h"
 #include "providers/comm/iwemcurrenttag.h"
 #include "providers/comm/tnsvrpage.h"
 #include "providers/comm/tnsvrprotocol.h"
@@ -101,6 +102,36 @@ bool TnSvrTagTable::storeProps(const TnSvrPage &page)
     return true;
 }
 
+bool TnSvrTagTable::storeValues(const QVector<TnSvrPage> &pages)
+{
+    return storePages(pages, false);
+}
+
+bool TnSvrTagTable::storeProps(const QVector<TnSvrPage> &pages)
+{
+    return storePages(pages, true);
+}
+
+bool TnSvrTagTable::storePages(const QVector<TnSvrPage> &pages, bool props)
+{
+    for (const TnSvrPage &page : pages) {
+        if (!page.ok())
+            return false;
+    }
+    QMutexLocker lock(&m_mutex);
+    for (const TnSvrPage &page : pages) {
+        for (const TnSvrPageValue &v : page.values()) {
+            if (!inList(v.index))
+                continue;
+            if (props)
+                m_tags[v.index].isFlag = v.value != 0;
+            else
+                m_tags[v.index].value = v.value;
+        }
+    }
+    return true;
+}
+
 QVector<TnSvrOutgoing> TnSvrTagTable::outgoing() const
 {
     QMutexLocker lock(&m_mutex);
@@ -144,6 +175,37 @@ QString TnSvrTagTable::checkText() const
 bool TnSvrTagTable::matchesCheckText(const QString &serverCheckText) const
 {
     return serverCheckText.toUpper() == checkText().toUpper();
+}
+
+void TnSvrTagTable::holdPendingWrites(HeldWrites<int> *held) const
+{
+    QMutexLocker lock(&m_mutex);
+    for (const TnSvrTag &t : m_tags) {
+        if (t.pending && !t.name.isEmpty())
+            held->hold(t.name, t.writeValue, t.writtenMs);
+    }
+}
+
+bool TnSvrTagTable::requeueWrite(const QString &name, int value, qint64 writtenMs)
+{
+    QMutexLocker lock(&m_mutex);
+    for (int i = 0; i < m_tags.size(); ++i) {
+        TnSvrTag &t = m_tags[i];
+        if (t.name != name)
+            continue;
+        if (i < 1 || t.pending)
+            return false;
+        t.writeValue = value;
+        t.pending = true;
+        ++t.writeSerial;
+        t.writtenMs = writtenMs;
+        if (t.isFlag) {
+            t.flagState = 2;
+            ++t.flagSerial;
+        }
+        return true;
+    }
+    return false;
 }
 
 int TnSvrTagTable::tagCount() const
@@ -192,6 +254,7 @@ void TnSvrTagTable::writeValue(int index, int value)
     t.writeValue = value;
     t.pending = true;
     ++t.writeSerial;
+    t.writtenMs = WemClock::elapsedMs();
     if (t.isFlag) {
         t.flagState = 2;
         ++t.flagSerial;

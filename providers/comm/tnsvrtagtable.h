@@ -5,6 +5,8 @@
 #include <QString>
 #include <QVector>
 
+#include "providers/comm/heldwrites.h"
+
 class TnSvrPage;
 
 // One tag the TnSvr server offers for the client's filter.
@@ -20,6 +22,7 @@ struct TnSvrTag
     // only what was sent and not a newer write made while the line was on its way.
     quint32 writeSerial = 0;
     quint32 flagSerial = 0;
+    qint64 writtenMs = 0; // WemClock::elapsedMs() of the last write
 };
 
 // A line the client owes the server: a written value (WNM) or a flag state (SETFLAG).
@@ -70,6 +73,10 @@ public:
     bool storeValues(const TnSvrPage &page);
     // Answer 116: a value that is not 0 marks a flag tag.
     bool storeProps(const TnSvrPage &page);
+    // All pages of one reading at once, under one lock, or nothing when one of them failed:
+    // a reader never sees a reading half applied.
+    bool storeValues(const QVector<TnSvrPage> &pages);
+    bool storeProps(const QVector<TnSvrPage> &pages);
     // What is to be sent, tag by tag in index order: a written value, then a flag state.
     QVector<TnSvrOutgoing> outgoing() const;
     // The server took the line: clears what it carried, unless the GUI thread wrote again
@@ -78,6 +85,11 @@ public:
     // Over the received values (TnSvrProtocol::checkText).
     QString checkText() const;
     bool matchesCheckText(const QString &serverCheckText) const;
+    // Before the list goes: every write still waiting to be sent, by tag name.
+    void holdPendingWrites(HeldWrites<int> *held) const;
+    // A held write becomes the pending write of the first tag of that exact name, unless
+    // a newer write waits there (or the name is that of tag 0, which is never written).
+    bool requeueWrite(const QString &name, int value, qint64 writtenMs);
 
     // --- GUI thread; neutral while the list is not built
     int tagCount() const;
@@ -95,6 +107,7 @@ public:
 
 private:
     bool inList(int index) const { return index >= 0 && index < m_tags.size(); }
+    bool storePages(const QVector<TnSvrPage> &pages, bool props);
 
     mutable QMutex m_mutex;
     QVector<TnSvrTag> m_tags;

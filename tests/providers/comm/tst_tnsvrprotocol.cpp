@@ -51,6 +51,11 @@ private slots:
         QTest::newRow("carriage return") << QStringLiteral("A*\rFIXALL");
         QTest::newRow("a whole command line") << QStringLiteral("*\r\nWNM 1 0 0\r\n");
         QTest::newRow("break at the end") << QStringLiteral("*\n");
+        QTest::newRow("vertical tab") << QStringLiteral("A*\vFIXALL");
+        QTest::newRow("form feed") << QStringLiteral("A*\fFIXALL");
+        QTest::newRow("NUL") << QString::fromUtf16(u"A*\u0000B", 4);
+        QTest::newRow("next line U+0085") << QString::fromUtf16(u"A*\u0085FIXALL");
+        QTest::newRow("line separator U+2028") << QString::fromUtf16(u"A*\u2028FIXALL");
     }
     void filterWithLineBreakIsRefusedAndLogged()
     {
@@ -66,6 +71,8 @@ private slots:
         const QString entry = logged.at(0).at(0).toString();
         QVERIFY2(entry.contains(QStringLiteral("line break")), qPrintable(entry));
         QVERIFY2(!entry.contains(QLatin1Char('\r')), "the log entry itself carries no CR");
+        QVERIFY2(!entry.contains(filter), "the filter's control characters reach the log escaped");
+        QVERIFY2(!entry.contains(QChar(0x2028)), "the log entry itself carries no line separator");
     }
 
     void hexText_data()
