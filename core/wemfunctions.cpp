@@ -7,11 +7,13 @@
 #include <QDebug>
 #include <QFile>
 #include <QGuiApplication>
+#include <QLocale>
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QWidget>
 
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -235,6 +237,38 @@ QString byteArrayToBinText(QByteArray bytes)
     for (char b : bytes)
         parts << QStringLiteral("%1").arg(uchar(b), 8, 2, QLatin1Char('0'));
     return QString::number(bytes.size()) + QStringLiteral(" : ") + parts.join(QLatin1Char(' '));
+}
+
+bool textToNumber(const QVariant &value, double *number)
+{
+    bool ok = false;
+    double d = 0;
+    if (value.userType() == QMetaType::QString) {
+        QString text = value.toString().trimmed();
+        text.replace(QLatin1Char(','), QLatin1Char('.'));
+        // The C locale: the station's own locale must not decide what a point means.
+        d = QLocale::c().toDouble(text, &ok);
+    } else {
+        d = value.toDouble(&ok);
+    }
+    if (!ok || !std::isfinite(d))
+        return false;
+    if (number)
+        *number = d;
+    return true;
+}
+
+bool textToInt(const QVariant &value, int *number)
+{
+    double d = 0;
+    if (!textToNumber(value, &d))
+        return false;
+    d = std::round(d);
+    if (d < double(INT_MIN) || d > double(INT_MAX))
+        return false;
+    if (number)
+        *number = int(d);
+    return true;
 }
 
 void writeLog(QString line)

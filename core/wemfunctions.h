@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QPixmap>
 #include <QString>
+#include <QVariant>
 
 class QWidget;
 
@@ -12,6 +13,16 @@ class QWidget;
 void showMessage(QString text, QString title);
 
 QString intToString(int value);
+
+// A value typed by the operator or held in a property, as a number for a tag. Texts lose
+// surrounding blanks, and the decimal comma counts as a point ("12,5" is 12.5). A text
+// that is no number (empty, letters, "12,5abc"), an invalid value and a value that is
+// not finite give false and leave the number alone: the caller must then write nothing,
+// since the plain conversions would turn such a text into 0 and send it to the plant.
+bool textToNumber(const QVariant &value, double *number);
+// The same for an int tag: rounded to the nearest integer, halves away from zero (2.5 is
+// 3, -2.5 is -3); false also when the result does not fit in an int.
+bool textToInt(const QVariant &value, int *number);
 
 // Seconds since 1970-01-01 00:00 UTC, kept in the unsigned 32-bit range of the
 // databases; a date outside it (or an invalid one) gives 4294967295.

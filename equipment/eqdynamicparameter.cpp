@@ -1,54 +1,31 @@
 #include "equipment/eqdynamicparameter.h"
 
 #include "core/classlogger.h"
+#include "core/wemfunctions.h"
 #include "equipment/eqtagbinding.h"
 #include "providers/comm/iwemcurrenttag.h"
-
-#include <QLocale>
 
 #include <climits>
 #include <cmath>
 
 namespace {
 
-// An edited value as a number. Texts are what the operator typed: blanks around them
-// are dropped and the decimal comma counts as a point.
-bool numberOf(const QVariant &value, double *number)
-{
-    bool ok = false;
-    double d = 0;
-    if (value.userType() == QMetaType::QString) {
-        QString text = value.toString().trimmed();
-        text.replace(QLatin1Char(','), QLatin1Char('.'));
-        d = QLocale::c().toDouble(text, &ok);
-    } else {
-        d = value.toDouble(&ok);
-    }
-    if (!ok || !std::isfinite(d))
-        return false;
-    *number = d;
-    return true;
-}
-
 bool fitsInt(double d)
 {
     return d >= double(INT_MIN) && d <= double(INT_MAX);
 }
 
-// An integer tag takes a typed text only when it is a whole number: "12,5" is refused
-// rather than written as something the operator did not type.
+// An integer row takes a typed text only when it is a whole number: a setting such as a
+// time in seconds is refused for "12,5" rather than written as something the operator
+// did not type.
 bool intOf(const QVariant &value, int *number)
 {
     double d = 0;
-    if (!numberOf(value, &d))
+    if (!textToNumber(value, &d))
         return false;
     if (value.userType() == QMetaType::QString && d != std::trunc(d))
         return false;
-    d = std::round(d);
-    if (!fitsInt(d))
-        return false;
-    *number = int(d);
-    return true;
+    return textToInt(d, number);
 }
 
 } // namespace
@@ -87,7 +64,7 @@ void EqDynamicParameter::setValue(const QVariant &value)
     }
     if (m_kind == DecimalRow && m_decimals > 0) {
         double number = 0;
-        if (numberOf(value, &number)) {
+        if (textToNumber(value, &number)) {
             // Halves away from zero: 2.25 with one decimal is 23, -2.25 is -23.
             const double scaled = std::round(number * std::pow(10.0, m_decimals));
             if (fitsInt(scaled)) {

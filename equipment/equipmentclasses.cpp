@@ -1,6 +1,14 @@
 #include "core/classregistry.h"
 
 #include "equipment/dataprovidersgroup.h"
+#include "equipment/eqbutton.h"
+#include "equipment/eqcyclevar.h"
+#include "equipment/eqda301.h"
+#include "equipment/eqmchb.h"
+#include "equipment/eqmdta.h"
+#include "equipment/eqparameters.h"
+#include "equipment/eqtrm20x.h"
+#include "equipment/eqvarset.h"
 #include "equipment/equipmentgroup.h"
 #include "equipment/equipmentproject.h"
 #include "equipment/equipmentunit.h"
@@ -13,4 +21,12 @@ void registerEquipmentClasses()
     registerComponentClass(&EquipmentGroup::staticMetaObject);
     registerComponentClass(&EquipmentUnit::staticMetaObject);
     registerComponentClass(&DataProvidersGroup::staticMetaObject);
+    registerComponentClass(&EqMCHB::staticMetaObject);
+    registerComponentClass(&EqMDTA::staticMetaObject);
+    registerComponentClass(&EqButton::staticMetaObject);
+    registerComponentClass(&EqCycleVar::staticMetaObject);
+    registerComponentClass(&EqDA301::staticMetaObject);
+    registerComponentClass(&EqVarSet::staticMetaObject);
+    registerComponentClass(&EqParameters::staticMetaObject);
+    registerComponentClass(&EqTRM20x::staticMetaObject);
 }

@@ -100,6 +100,66 @@ private slots:
         QCOMPARE(matchWildcardList(name, patterns), expected);
     }
 
+    // --- Numbers typed for tags ---
+
+    void textToNumberAcceptsTheDecimalComma_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<double>("number");
+        QTest::addColumn<int>("rounded");
+        QTest::newRow("decimal comma") << QVariant("12,5") << 12.5 << 13;
+        QTest::newRow("decimal point") << QVariant("12.5") << 12.5 << 13;
+        QTest::newRow("blanks around") << QVariant("  -7 ") << -7.0 << -7;
+        QTest::newRow("negative half away from zero") << QVariant("-2,5") << -2.5 << -3;
+        QTest::newRow("below the half") << QVariant("2,49") << 2.49 << 2;
+        QTest::newRow("int value") << QVariant(42) << 42.0 << 42;
+        QTest::newRow("double value") << QVariant(1.5) << 1.5 << 2;
+        QTest::newRow("bool value") << QVariant(true) << 1.0 << 1;
+    }
+
+    void textToNumberAcceptsTheDecimalComma()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(double, number);
+        QFETCH(int, rounded);
+        double d = -1;
+        QVERIFY(textToNumber(value, &d));
+        QCOMPARE(d, number);
+        int i = -1;
+        QVERIFY(textToInt(value, &i));
+        QCOMPARE(i, rounded);
+    }
+
+    // Such texts used to become 0 and were written to the plant.
+    void textThatIsNoNumberIsRefused_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<bool>("numberRefused");
+        QTest::newRow("letters") << QVariant("abc") << true;
+        QTest::newRow("empty") << QVariant("") << true;
+        QTest::newRow("blanks") << QVariant("   ") << true;
+        QTest::newRow("number and letters") << QVariant("12,5abc") << true;
+        QTest::newRow("two decimal marks") << QVariant("1,2,5") << true;
+        QTest::newRow("infinite") << QVariant("inf") << true;
+        QTest::newRow("not a number") << QVariant(std::nan("")) << true;
+        QTest::newRow("invalid") << QVariant() << true;
+        QTest::newRow("too large for an int") << QVariant("3000000000") << false;
+        QTest::newRow("too small for an int") << QVariant(-3e9) << false;
+    }
+
+    void textThatIsNoNumberIsRefused()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(bool, numberRefused);
+        double d = 77;
+        QCOMPARE(textToNumber(value, &d), !numberRefused);
+        if (numberRefused)
+            QCOMPARE(d, 77.0);
+        int i = 77;
+        QVERIFY(!textToInt(value, &i));
+        QCOMPARE(i, 77);
+    }
+
     void colourCodeHasRedInTheLowByte_data()
     {
         QTest::addColumn<int>("code");
