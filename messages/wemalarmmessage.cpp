@@ -1,0 +1,15 @@
+#include "messages/wemalarmmessage.h"
+
+#include "messages/messageschemewem.h"
+
+WemAlarmMessage::WemAlarmMessage()
+    : m_scheme(std::make_unique<MessageSchemeWem>())
+{
+}
+
+WemAlarmMessage::~WemAlarmMessage() = default;
+
+MessageSchemeWem *WemAlarmMessage::scheme() const
+{
+    return m_scheme.get();
+}

@@ -1,0 +1,10 @@
+#include "core/classregistry.h"
+
+#include "providers/db/dpibppdb.h"
+
+#include <QMetaObject>
+
+void registerDbClasses()
+{
+    registerComponentClass(&DpIBPPDB::staticMetaObject);
+}

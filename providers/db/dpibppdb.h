@@ -1,0 +1,252 @@
+#pragma once
+
+#include "core/iwemprocessserver.h"
+#include "core/wemdataprovider.h"
+#include "providers/db/fb/database.h"
+#include "providers/db/fb/transaction.h"
+#include "providers/db/iwemmessagestore.h"
+#include "providers/db/iwemtaghistory.h"
+#include "providers/db/iwemuser.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class ProcessController;
+class WemTimer;
+
+namespace IBPP {
+class Statement;
+}
+
+// IWemMessageStore and IWemTagHistory both declare isActive(), for two different
+// databases; these two give each its own name, so that one class can answer both.
+class DpIBPPDBMessageStore : public IWemMessageStore
+{
+public:
+    bool isActive() final { return isMessageStoreActive(); }
+
+protected:
+    virtual bool isMessageStoreActive() = 0;
+};
+
+class DpIBPPDBTagHistory : public IWemTagHistory
+{
+public:
+    bool isActive() final { return isTagHistoryActive(); }
+
+protected:
+    virtual bool isTagHistoryActive() = 0;
+};
+
+// Callers cast a provider to an interface by the interface's id or by its class name;
+// moc answers class names only for direct bases, and the two adapters above stand
+// between DpIBPPDB and those two interfaces.
+class DpIBPPDBComponent : public WemDataProvider
+{
+public:
+    using WemDataProvider::WemDataProvider;
+    void *qt_metacast(const char *className) override;
+};
+
+// The message database (messages, message rules and their tags, the journal, users,
+// privileges and work places) and the tag archive of a project, over our Firebird layer.
+//
+// Attaching runs on a worker thread, so a server that does not answer never freezes
+// the operator's screen: open() returns at once, the provider reports itself in fault
+// with the connection text while it attaches, gives up on an attach after
+// connectTimeoutMs, and while it is open but not attached tries again every
+// retryIntervalMs by itself. Every data operation runs on the GUI thread, only while its
+// database is attached; otherwise it answers its failure value at once.
+//
+// Each data operation runs in a transaction of its own, up to three attempts; after the
+// third failed one the provider reports the fault (isFault, faultText, the operation's
+// name as stateText) until a later operation succeeds.
+//
+// An empty dbUserName or dbPassword is taken from the station's "wem.ini" (see
+// StationDbLogin), so the project file need not carry database credentials.
+class DpIBPPDB : public DpIBPPDBComponent,
+                 public IWemProcessServer,
+                 public IWemUser,
+                 public DpIBPPDBMessageStore,
+                 public DpIBPPDBTagHistory
+{
+    Q_OBJECT
+    Q_INTERFACES(IWemProcessServer IWemUser IWemMessageStore IWemTagHistory)
+    Q_PROPERTY(QString host READ host WRITE setHost)
+    Q_PROPERTY(QString dbMessages READ dbMessages WRITE setDbMessages)
+    Q_PROPERTY(QString dbTags READ dbTags WRITE setDbTags)
+    Q_PROPERTY(QString dbUserName READ dbUserName WRITE setDbUserName)
+    Q_PROPERTY(QString dbPassword READ dbPassword WRITE setDbPassword)
+public:
+    static constexpr int connectTimeoutMs = 4000;
+    static constexpr int retryIntervalMs = 5000;
+    // Longest operator message text and object name written to the database.
+    static constexpr int maxTextLength = 127;
+    // Text-message kinds have ids from here up; lower ids are configured rules.
+    static constexpr int firstTextKindId = 100000;
+
+    Q_INVOKABLE explicit DpIBPPDB(QObject *parent);
+    Q_INVOKABLE DpIBPPDB();
+    ~DpIBPPDB() override;
+
+    QString host() const { return m_host; }
+    void setHost(const QString &host) { m_host = host; }
+    QString dbMessages() const { return m_dbMessages; }
+    void setDbMessages(const QString &path) { m_dbMessages = path; }
+    QString dbTags() const { return m_dbTags; }
+    void setDbTags(const QString &path) { m_dbTags = path; }
+    QString dbUserName() const { return m_dbUserName; }
+    void setDbUserName(const QString &name) { m_dbUserName = name; }
+    QString dbPassword() const { return m_dbPassword; }
+    void setDbPassword(const QString &password) { m_dbPassword = password; }
+
+    // Component
+    bool canBeChildOf(Component *parent, int mode) override;
+    void start(ProcessController *controller) override;
+    void workStop() override;
+
+    // IWemProcessServer
+    void open() override;
+    void close() override;
+    bool isOpen() override;
+    bool isOnline() override;
+    bool isFault() override;
+    QString faultText() override;
+    QString stateText() override;
+
+    // IWemUser
+    bool isUserStoreActive() override;
+    void noOperation() override;
+    QMap<QString, int> getUsers() override;
+    bool isUserPasswordCorrect(int id, const QString &password) override;
+    QList<WemUser::Privilege> getUserPrivileges(int id) override;
+    bool addUser(const QString &name, const QString &password, const QString &info) override;
+    bool remUser(int id) override;
+    bool setUserPsw(int id, const QString &password) override;
+    int getUserId(const QString &name) override;
+    bool createUserPriveleges() override;
+    QMap<QString, int> getAllPrivileges() override;
+    QString getPrivById(int id) override;
+    bool setUserPriveleges(int id, const QList<int> &rights) override;
+    bool resetUserPriveleges(int id, const QList<int> &rights) override;
+    bool addPrivelege(int id, const QString &name, const QString &info);
+
+    // IWemMessageStore
+    int getPlaceId(const QString &placeName, bool create) override;
+    void saveMessageText(const QString &messageText, int textColor, int backColor, const QString &objectName,
+                         const QString &data, int userId, int placeId) override;
+    bool fillMessagesRules(QList<MessageTag *> &tags, QList<MessageRule *> &rules) override;
+    bool saveMessage(WemMessage *message) override;
+    int fillMessagesJournal(QList<WemJournalRecord> &records, const QString &unused, const QDateTime &from,
+                            const QDateTime &to, const QString &ruleFilter, const QString &descriptionFilter,
+                            const QString &dataFilter, const QString &userFilter, const QString &placeFilter) override;
+
+    // IWemTagHistory
+    bool getTagHistory(const QString &tagName, const QDateTime &from, const QDateTime &to,
+                       QVector<TagHistoryPoint> &values) override;
+
+    // Run-time settings "Host", "TagsDB" and "MessagesDB" under the full name; nothing
+    // before start or without a settings file.
+    void loadRuntimeSettings();
+    void saveRuntimeSettings();
+
+    // The embedded engine keeps its lock files in FIREBIRD_LOCK, whose default belongs
+    // to the firebird user. When it is unset, points it at a folder of this user's own
+    // and answers that folder; otherwise answers the folder set. Must run before the
+    // process attaches its first database.
+    static QString prepareEmbeddedEngine();
+
+protected:
+    bool isMessageStoreActive() override;
+    bool isTagHistoryActive() override;
+
+private:
+    enum class Db { Messages, Tags };
+    struct AttachJob;
+
+    // How an operation runs its attempts.
+    struct QueryOptions
+    {
+        IBPP::AccessMode access = IBPP::AccessMode::Read;
+        int attempts = 3;
+        // The outcome sets or clears queryFault and the fault texts (getUserId and the
+        // work-place helpers leave them alone).
+        bool recordsFault = true;
+    };
+    // One attempt of an operation on a started transaction: answers whether it worked;
+    // a failure it answers false for has been logged already. Driver exceptions are
+    // caught, rolled back and logged by runQuery.
+    using Attempt = std::function<bool(IBPP::Statement &)>;
+
+    IBPP::Database &handle(Db db) { return db == Db::Messages ? messagesDb : tagsDb; }
+    static QString title(Db db);
+    static QString queryFailureText(Db db, const QString &detail);
+    bool isConnected(Db db) const;
+    // Logs the not-connected warning under the operation's name when the database is
+    // not attached.
+    bool guard(Db db, const QString &operation);
+    // The query procedure: a transaction per attempt, rollback and log on failure, the
+    // fault recorded after the last attempt. `reset` runs before every attempt and after
+    // the last failed one, to empty what a failed attempt left.
+    bool runQuery(Db db, const QString &operation, const QueryOptions &options, const Attempt &attempt,
+                  const std::function<void()> &reset = {});
+    void setFault(const QString &fault, const QString &state);
+
+    // Attaching.
+    void attachNext();
+    void startAttach(Db db);
+    void attachFinished(const std::shared_ptr<AttachJob> &job);
+    void attachTimedOut();
+    void retryTick();
+    // Forgets the attach in flight; its worker ends on its own and its result is dropped.
+    void abandonAttach();
+    void dbClose(Db db);
+    QString effectiveUser() const;
+    QString effectivePassword() const;
+
+    // Message storage.
+    bool saveMessage_local(int kindId, const QString &objectName, const QString &data, int userId, int placeId);
+    bool searchMesId(IBPP::Statement &statement, const QString &text, int &id);
+    bool createMesId(IBPP::Statement &statement, const QString &text, int backColor, int textColor, int &id);
+    bool searchMesTag(IBPP::Statement &statement, const QString &objectName, int &id);
+    bool insertMesTag(IBPP::Statement &statement, const QString &objectName, int kindId);
+    bool getMesOptions(IBPP::Statement &statement, int kindId, int &backColor, int &textColor);
+    bool insertMessage(IBPP::Statement &statement, int kindId, int tagId, const QString &data, int backColor,
+                       int textColor, int userId, int placeId);
+    // A statement member's driver failure: rolled back and logged under its name.
+    void statementFailed(IBPP::Statement &statement, const QString &sender, const QString &detail);
+    bool requestPlaceId(const QString &name, int &id);
+    bool insertPlaceId(const QString &name);
+    void logLostMessage(const QString &sender, const QDateTime &time, const QString &rule, const QString &tag);
+
+    // Users.
+    bool runUserWrite(const QString &operation, const Attempt &attempt);
+    bool runRights(const QString &operation, const QString &sql, int id, const QList<int> &rights);
+    void upgradePlainPassword(int id, const QString &password, int columnBytes);
+
+    QString m_host = QStringLiteral("localhost");
+    QString m_dbMessages;
+    QString m_dbTags;
+    QString m_dbUserName;
+    QString m_dbPassword;
+
+    ProcessController *controller = nullptr;
+    bool connectFault = false;
+    bool queryFault = false;
+    QString lastError;
+    QString lastStateText;
+    IBPP::Database messagesDb;
+    IBPP::Database tagsDb;
+
+    // open() was called and close() not since: the provider keeps trying to attach.
+    bool m_opened = false;
+    bool m_startingAttach = false;
+    std::shared_ptr<AttachJob> m_job;
+    // A timed-out attach whose worker still waits for the host; no new worker starts
+    // before it ends, so a dead host costs one thread, not one per retry.
+    std::shared_ptr<AttachJob> m_abandoned;
+    WemTimer *m_connectTimer = nullptr;
+    WemTimer *m_retryTimer = nullptr;
+};

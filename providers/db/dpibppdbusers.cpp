@@ -1,0 +1,309 @@
+// Users, passwords and privileges of DpIBPPDB, kept in the message database.
+
+#include "providers/db/dpibppdb.h"
+
+#include "core/classlogger.h"
+#include "core/passwordhash.h"
+#include "providers/db/fb/exception.h"
+#include "providers/db/fb/statement.h"
+
+namespace {
+
+const QString senderGetUsers = QStringLiteral("DpIBPPDB::getUsers");
+const QString senderPasswordCorrect = QStringLiteral("DpIBPPDB::isUserPasswordCorrect");
+const QString senderGetUserPrivileges = QStringLiteral("DpIBPPDB::getUserPrivileges");
+const QString senderAddUser = QStringLiteral("DpIBPPDB::addUser");
+const QString senderRemUser = QStringLiteral("DpIBPPDB::remUser");
+const QString senderSetUserPsw = QStringLiteral("DpIBPPDB::setUserPsw");
+const QString senderGetUserId = QStringLiteral("virtual int DpIBPPDB::getUserId(QString)");
+const QString senderCreatePrivileges = QStringLiteral("DpIBPPDB::createUserPriveleges");
+const QString senderGetAllPrivileges = QStringLiteral("DpIBPPDB::getAllPrivileges");
+const QString senderGetPrivById = QStringLiteral("DpIBPPDB::getPrivById");
+const QString senderAddPrivilege = QStringLiteral("DpIBPPDB::addPrivelege");
+const QString senderSetPrivileges = QStringLiteral("DpIBPPDB::setUserPriveleges");
+const QString senderResetPrivileges = QStringLiteral("DpIBPPDB::resetUserPriveleges");
+
+} // namespace
+
+bool DpIBPPDB::isUserStoreActive()
+{
+    return static_cast<IWemMessageStore *>(this)->isActive();
+}
+
+void DpIBPPDB::noOperation()
+{
+}
+
+QMap<QString, int> DpIBPPDB::getUsers()
+{
+    QMap<QString, int> users;
+    if (!guard(Db::Messages, senderGetUsers))
+        return users;
+    runQuery(
+        Db::Messages, senderGetUsers, QueryOptions(),
+        [&](IBPP::Statement &statement) {
+            statement.execute(QStringLiteral("SELECT IDUSER, NAME FROM USERS"));
+            while (statement.fetch()) {
+                int id = 0;
+                QString name;
+                statement.get(1, id);
+                statement.get(2, name);
+                users.insert(name, id);
+            }
+            return true;
+        },
+        [&] { users.clear(); });
+    return users;
+}
+
+bool DpIBPPDB::isUserPasswordCorrect(int id, const QString &password)
+{
+    if (!guard(Db::Messages, senderPasswordCorrect))
+        return false;
+    bool found = false;
+    QString stored;
+    int columnBytes = 0;
+    const bool read = runQuery(Db::Messages, senderPasswordCorrect, QueryOptions(), [&](IBPP::Statement &statement) {
+        found = false;
+        stored.clear();
+        statement.prepare(QStringLiteral("SELECT PSW FROM USERS WHERE IDUSER = ?"));
+        statement.set(1, id);
+        statement.execute();
+        columnBytes = statement.columnSize(1);
+        while (statement.fetch()) {
+            found = true;
+            stored.clear();
+            statement.get(1, stored);
+        }
+        return true;
+    });
+    if (!read || !found)
+        return false;
+    switch (PasswordHash::check(password, stored)) {
+    case PasswordHash::Result::Match:
+        return true;
+    case PasswordHash::Result::MatchPlain:
+        upgradePlainPassword(id, password, columnBytes);
+        return true;
+    case PasswordHash::Result::Mismatch:
+        break;
+    }
+    return false;
+}
+
+// A plain password left by an older database is replaced by its hash at its first good
+// check. Whatever happens here, the check itself has succeeded.
+void DpIBPPDB::upgradePlainPassword(int id, const QString &password, int columnBytes)
+{
+    const QString hashed = PasswordHash::hash(password);
+    // The hash is ASCII: one byte per character in WIN1251.
+    if (columnBytes < hashed.size()) {
+        logWarning(QStringLiteral("Поле USERS.PSW (%1 байт) слишком узкое для хэша пароля: пароль пользователя %2 "
+                                  "остаётся незашифрованным. Расширьте поле до %3 символов.")
+                       .arg(columnBytes)
+                       .arg(id)
+                       .arg(PasswordHash::maxHashLength),
+                   senderPasswordCorrect);
+        return;
+    }
+    QueryOptions options;
+    options.access = IBPP::AccessMode::Write;
+    options.recordsFault = false;
+    const bool stored = runQuery(Db::Messages, senderPasswordCorrect, options, [&](IBPP::Statement &statement) {
+        statement.prepare(QStringLiteral("UPDATE USERS SET PSW = ? WHERE IDUSER = ?"));
+        statement.set(1, hashed);
+        statement.set(2, id);
+        statement.execute();
+        return true;
+    });
+    if (!stored)
+        logWarning(QStringLiteral("Пароль пользователя %1 не удалось заменить хэшем.").arg(id), senderPasswordCorrect);
+}
+
+QList<WemUser::Privilege> DpIBPPDB::getUserPrivileges(int id)
+{
+    QList<WemUser::Privilege> rights;
+    if (!guard(Db::Messages, senderGetUserPrivileges))
+        return rights;
+    runQuery(
+        Db::Messages, senderGetUserPrivileges, QueryOptions(),
+        [&](IBPP::Statement &statement) {
+            statement.prepare(QStringLiteral("SELECT IDPREV FROM USERPREV WHERE IDUSER = ?"));
+            statement.set(1, id);
+            statement.execute();
+            while (statement.fetch()) {
+                int right = 0;
+                statement.get(1, right);
+                rights.append(WemUser::Privilege(right));
+            }
+            return true;
+        },
+        [&] { rights.clear(); });
+    return rights;
+}
+
+bool DpIBPPDB::runUserWrite(const QString &operation, const Attempt &attempt)
+{
+    if (!guard(Db::Messages, operation))
+        return false;
+    QueryOptions options;
+    options.access = IBPP::AccessMode::Write;
+    return runQuery(Db::Messages, operation, options, attempt);
+}
+
+bool DpIBPPDB::addUser(const QString &name, const QString &password, const QString &info)
+{
+    if (name.isEmpty())
+        return false;
+    const QString hashed = PasswordHash::hash(password);
+    return runUserWrite(senderAddUser, [&](IBPP::Statement &statement) {
+        statement.prepare(QStringLiteral("INSERT INTO USERS (NAME, PSW, INFO) VALUES (?, ?, ?)"));
+        statement.set(1, name);
+        statement.set(2, hashed);
+        statement.set(3, info);
+        statement.execute();
+        return true;
+    });
+}
+
+bool DpIBPPDB::remUser(int id)
+{
+    return runUserWrite(senderRemUser, [&](IBPP::Statement &statement) {
+        statement.prepare(QStringLiteral("DELETE FROM USERS WHERE (IDUSER = ?)"));
+        statement.set(1, id);
+        statement.execute();
+        return true;
+    });
+}
+
+bool DpIBPPDB::setUserPsw(int id, const QString &password)
+{
+    const QString hashed = PasswordHash::hash(password);
+    return runUserWrite(senderSetUserPsw, [&](IBPP::Statement &statement) {
+        statement.prepare(QStringLiteral("UPDATE USERS SET PSW = ? WHERE (IDUSER = ?)"));
+        statement.set(1, hashed);
+        statement.set(2, id);
+        statement.execute();
+        return true;
+    });
+}
+
+int DpIBPPDB::getUserId(const QString &name)
+{
+    if (!guard(Db::Messages, senderGetUserId))
+        return -1;
+    queryFault = false;
+    int id = -1;
+    QueryOptions options;
+    options.attempts = 1;
+    options.recordsFault = false;
+    const bool read = runQuery(Db::Messages, senderGetUserId, options, [&](IBPP::Statement &statement) {
+        statement.prepare(QStringLiteral("SELECT IDUSER FROM USERS WHERE NAME = ?"));
+        statement.set(1, name);
+        statement.execute();
+        id = -1;
+        if (statement.fetch())
+            statement.get(1, id);
+        statement.close();
+        return true;
+    });
+    return read ? id : -1;
+}
+
+bool DpIBPPDB::createUserPriveleges()
+{
+    if (!guard(Db::Messages, senderCreatePrivileges))
+        return false;
+    const QStringList &entries = userRightsList();
+    for (int i = 0; i < entries.size(); ++i) {
+        const int id = i + 1;
+        if (!getPrivById(id).isEmpty())
+            continue;
+        const QString &entry = entries.at(i);
+        const int separator = entry.indexOf(QLatin1Char(';'));
+        const QString name = separator < 0 ? entry : entry.left(separator);
+        const QString info = separator < 0 ? entry : entry.mid(separator + 1);
+        if (!addPrivelege(id, name, info))
+            return false;
+    }
+    return true;
+}
+
+bool DpIBPPDB::addPrivelege(int id, const QString &name, const QString &info)
+{
+    return runUserWrite(senderAddPrivilege, [&](IBPP::Statement &statement) {
+        statement.prepare(QStringLiteral("INSERT INTO PREVILEGS (IDPREV, NAME, INFO) VALUES (?, ?, ?)"));
+        statement.set(1, id);
+        statement.set(2, name);
+        statement.set(3, info);
+        statement.execute();
+        return true;
+    });
+}
+
+QMap<QString, int> DpIBPPDB::getAllPrivileges()
+{
+    QMap<QString, int> privileges;
+    if (!guard(Db::Messages, senderGetAllPrivileges))
+        return privileges;
+    runQuery(
+        Db::Messages, senderGetAllPrivileges, QueryOptions(),
+        [&](IBPP::Statement &statement) {
+            statement.execute(QStringLiteral("SELECT IDPREV, NAME FROM PREVILEGS"));
+            while (statement.fetch()) {
+                int id = 0;
+                QString name;
+                statement.get(1, id);
+                statement.get(2, name);
+                privileges.insert(name, id);
+            }
+            return true;
+        },
+        [&] { privileges.clear(); });
+    return privileges;
+}
+
+QString DpIBPPDB::getPrivById(int id)
+{
+    QString name;
+    if (!guard(Db::Messages, senderGetPrivById))
+        return name;
+    runQuery(
+        Db::Messages, senderGetPrivById, QueryOptions(),
+        [&](IBPP::Statement &statement) {
+            statement.prepare(QStringLiteral("SELECT NAME, INFO FROM PREVILEGS WHERE IDPREV = ?"));
+            statement.set(1, id);
+            statement.execute();
+            while (statement.fetch()) {
+                name.clear();
+                statement.get(1, name);
+            }
+            return true;
+        },
+        [&] { name.clear(); });
+    return name;
+}
+
+bool DpIBPPDB::runRights(const QString &operation, const QString &sql, int id, const QList<int> &rights)
+{
+    return runUserWrite(operation, [&](IBPP::Statement &statement) {
+        statement.prepare(sql);
+        for (int right : rights) {
+            statement.set(1, id);
+            statement.set(2, right);
+            statement.execute();
+        }
+        return true;
+    });
+}
+
+bool DpIBPPDB::setUserPriveleges(int id, const QList<int> &rights)
+{
+    return runRights(senderSetPrivileges, QStringLiteral("INSERT INTO USERPREV VALUES (?, ?)"), id, rights);
+}
+
+bool DpIBPPDB::resetUserPriveleges(int id, const QList<int> &rights)
+{
+    return runRights(senderResetPrivileges, QStringLiteral("DELETE FROM USERPREV WHERE (IDUSER = ?) AND (IDPREV = ?)"),
+                     id, rights);
+}

@@ -1,0 +1,1173 @@
+// The message-database provider over our Firebird layer on real databases: attaching
+// under the controller, storing messages, rules, journal, tag history, users and
+// privileges, and how failures are reported. Runs embedded and, as
+// providers/db/dpibppdb@server, through a Firebird server.
+
+#include "tests/support/fakeprocessclient.h"
+#include "tests/support/fbtestdb.h"
+#include "tests/support/wemtest.h"
+
+#include "app/wemuser.h"
+#include "core/classlogger.h"
+#include "core/classregistry.h"
+#include "core/passwordhash.h"
+#include "core/processcontroller.h"
+#include "core/wemclock.h"
+#include "core/wemsettings.h"
+#include "equipment/dataprovidersgroup.h"
+#include "messages/messageschemewem.h"
+#include "messages/wemalarmmessage.h"
+#include "messages/wemmessagerule.h"
+#include "messages/wemmessagetag.h"
+#include "providers/db/dpibppdb.h"
+#include "providers/db/fb/exception.h"
+#include "providers/db/fb/statement.h"
+#include "providers/db/fb/transaction.h"
+#include "providers/db/stationdblogin.h"
+
+#include <QElapsedTimer>
+#include <QSettings>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+const QString notActive = QStringLiteral("\n База сообщений не активна.");
+const QString connectionFailed = QStringLiteral("Ошибка подключения к базе данных.");
+
+// Runs statements in a write transaction of their own.
+void run(const IBPP::Database &database, const QStringList &sql)
+{
+    IBPP::Transaction transaction(database);
+    transaction.start();
+    IBPP::Statement statement(database, transaction);
+    for (const QString &text : sql)
+        statement.execute(text);
+    transaction.commit();
+}
+
+void run(const IBPP::Database &database, const QString &sql)
+{
+    run(database, QStringList{sql});
+}
+
+// Every row of the select, its columns as texts joined by "|", NULL as "<null>".
+QStringList rows(const IBPP::Database &database, const QString &sql)
+{
+    IBPP::Transaction transaction(database, IBPP::AccessMode::Read);
+    transaction.start();
+    IBPP::Statement statement(database, transaction);
+    statement.execute(sql);
+    QStringList result;
+    while (statement.fetch()) {
+        QStringList columns;
+        for (int c = 1; c <= statement.columns(); ++c) {
+            QString text;
+            if (statement.isNull(c)) {
+                text = QStringLiteral("<null>");
+            } else if (statement.columnType(c) == IBPP::ColumnType::Timestamp) {
+                IBPP::Timestamp time;
+                statement.get(c, time);
+                text = time.toQDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss.zzz"));
+            } else if (statement.columnType(c) == IBPP::ColumnType::String) {
+                statement.get(c, text);
+            } else {
+                qint64 number = 0;
+                statement.get(c, number);
+                text = QString::number(number);
+            }
+            columns << text;
+        }
+        result << columns.join(QLatin1Char('|'));
+    }
+    transaction.commit();
+    return result;
+}
+
+QString one(const IBPP::Database &database, const QString &sql)
+{
+    const QStringList all = rows(database, sql);
+    return all.isEmpty() ? QString() : all.first();
+}
+
+// What the provider logs, every type and sender.
+struct LogSpy
+{
+    std::unique_ptr<QSignalSpy> spy;
+
+    LogSpy()
+    {
+        initClassLogger(QString());
+        for (int type : {InfoMessage, WarningMessage, ErrorMessage})
+            classLogger()->addSender(QString(), type);
+        spy = std::make_unique<QSignalSpy>(classLogger(), &ClassLogger::saveToLog);
+    }
+    QStringList entries() const
+    {
+        QStringList all;
+        for (const QList<QVariant> &call : *spy)
+            all << call.at(0).toString();
+        return all;
+    }
+    int count(const QString &text) const
+    {
+        int n = 0;
+        for (const QString &entry : entries())
+            n += entry.contains(text) ? 1 : 0;
+        return n;
+    }
+    void clear() { spy->clear(); }
+};
+
+// Waits in real time for the attach worker, processing events; the test clock stands
+// still, so no connect timeout interferes.
+bool waitUntil(const std::function<bool()> &done, int ms = 30000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents();
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+void writeStationLogin(const QString &user, const QString &password)
+{
+    QSettings ini(StationDbLogin::fileName(), QSettings::IniFormat);
+    ini.beginGroup(QStringLiteral("Firebird"));
+    ini.setValue(QStringLiteral("User"), user);
+    ini.setValue(QStringLiteral("Password"), password);
+    ini.endGroup();
+    ini.sync();
+}
+
+// A message database and a tag archive of their own, and a provider on them that takes
+// its database login from the station's file.
+struct Station
+{
+    FbTestDb messages{{FbTestDb::messagesSchema()}, QStringLiteral("messages.fdb")};
+    FbTestDb tags{{FbTestDb::tagArchiveSchema()}, QStringLiteral("tags.fdb")};
+    DpIBPPDB provider;
+    IBPP::Database mdb;
+    IBPP::Database tdb;
+
+    bool isValid() const { return messages.isValid() && tags.isValid(); }
+    QString errorText() const { return messages.errorText() + tags.errorText(); }
+
+    void configure()
+    {
+        provider.setHost(messages.host());
+        provider.setDbMessages(messages.path());
+        provider.setDbTags(tags.path());
+    }
+    // Our own connections beside the provider's, to set up and look at the rows.
+    void connectOwn()
+    {
+        mdb = messages.database();
+        mdb.connect();
+        tdb = tags.database();
+        tdb.connect();
+    }
+    ~Station()
+    {
+        provider.close();
+        for (IBPP::Database *db : {&mdb, &tdb})
+            if (!db->isNull() && db->connected())
+                db->disconnect();
+    }
+};
+
+#define OPEN_STATION(station)                                                            \
+    Station station;                                                                     \
+    QVERIFY2(station.isValid(), qPrintable(station.errorText()));                        \
+    station.configure();                                                                 \
+    station.provider.open();                                                             \
+    QVERIFY2(waitUntil([&] { return station.provider.isOpen() || station.provider.isOnline() == false; }), \
+             "the attach never ended");                                                  \
+    QVERIFY2(station.provider.isOpen(), qPrintable(station.provider.faultText() + station.provider.stateText())); \
+    station.connectOwn()
+
+#define CATCH_DRIVER                                                                     \
+    catch (const IBPP::Exception &e)                                                     \
+    {                                                                                    \
+        QFAIL(e.what());                                                                 \
+    }
+
+} // namespace
+
+class TstDpIBPPDB : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        WEM_FB_INIT_TEST_CASE();
+        FbTestDb probe({});
+        QVERIFY2(probe.isValid(), qPrintable(probe.errorText()));
+        writeStationLogin(probe.user(), probe.password());
+    }
+
+    // --- component and connection ---
+
+    void answersItsInterfacesByNameAndId_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("id");
+        QTest::newRow("process server") << "IWemProcessServer" << "wem.processcontroller.IWemProcessServer/1.0";
+        QTest::newRow("user") << "IWemUser" << "wem.dataprovider.IWemUser/1.0";
+        QTest::newRow("message store") << "IWemMessageStore" << "wem.dataprovider.IWemMessageStore/1.0";
+        QTest::newRow("tag history") << "IWemTagHistory" << "wem.dataprovider.IWemTagHistory/1.0";
+    }
+    void answersItsInterfacesByNameAndId()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, id);
+        DpIBPPDB provider;
+        void *byName = provider.qt_metacast(name.toLatin1().constData());
+        QVERIFY(byName);
+        QCOMPARE(provider.qt_metacast(id.toLatin1().constData()), byName);
+        QVERIFY(provider.qt_metacast("DpIBPPDB"));
+        QVERIFY(qobject_cast<WemDataProvider *>(&provider));
+    }
+
+    void isRegisteredAndLivesOnlyInAProvidersFolder()
+    {
+        registerComponentClasses();
+        ComponentCreation outcome;
+        std::unique_ptr<Component> made(createComponent("DpIBPPDB", &outcome));
+        QCOMPARE(int(outcome), int(ComponentCreation::Created));
+        QCOMPARE(made->property("host").toString(), QStringLiteral("localhost"));
+        for (const char *name : {"dbMessages", "dbTags", "dbUserName", "dbPassword"})
+            QVERIFY2(made->property(name).toString().isEmpty(), name);
+        DataProvidersGroup group;
+        Component other;
+        QVERIFY(made->canBeChildOf(&group, 1));
+        QVERIFY(!made->canBeChildOf(&other, 1));
+    }
+
+    void attachesBothDatabasesUnderTheController()
+    {
+        Station station;
+        QVERIFY2(station.isValid(), qPrintable(station.errorText()));
+        // The project file names other databases; the run-time settings hold.
+        station.provider.setHost(QStringLiteral("nowhere.invalid"));
+        station.provider.setDbMessages(QStringLiteral("/no/such/messages.fdb"));
+        station.provider.setObjectName(QStringLiteral("MessagesDb"));
+
+        ProcessController controller;
+        controller.setUp(QStringLiteral("project.ini"), QStringLiteral("admin.ini"), nullptr);
+        const QString groupName = Component::fullName(&station.provider);
+        controller.projectSettings()->setValue(groupName, QStringLiteral("Host"), station.messages.host());
+        controller.projectSettings()->setValue(groupName, QStringLiteral("MessagesDB"), station.messages.path());
+        controller.projectSettings()->setValue(groupName, QStringLiteral("TagsDB"), station.tags.path());
+        FakeProcessClient client;
+        client.active = true;
+        station.provider.start(&controller);
+        controller.addClient(&client);
+        controller.start();
+        QCOMPARE(station.provider.dbMessages(), station.messages.path());
+
+        const bool working = waitUntil([&] {
+            // The clock stands while an attach is under way, or its timeout would end it.
+            if (!station.provider.isFault()
+                || !station.provider.faultText().startsWith(QStringLiteral("Подключение")))
+                WemClock::advance(1000);
+            return controller.state() == ProcessController::Working;
+        });
+        QVERIFY2(working, qPrintable(station.provider.faultText() + station.provider.stateText()));
+        QVERIFY(station.provider.isOpen());
+        QVERIFY(station.provider.isOnline());
+        QVERIFY(!station.provider.isFault());
+        QVERIFY(station.provider.isUserStoreActive());
+        QVERIFY(static_cast<IWemTagHistory &>(station.provider).isActive());
+        bool sawMessages = false;
+        bool sawTags = false;
+        for (const auto &message : client.messages) {
+            sawMessages |= message.first == QStringLiteral("Подключение к базе данных сообщений.");
+            sawTags |= message.first == QStringLiteral("Подключение к базе данных тегов.");
+        }
+        QVERIFY(sawMessages && sawTags);
+
+        controller.stop();
+        station.provider.workStop();
+        QVERIFY(!station.provider.isOpen());
+        QVERIFY(!station.provider.isUserStoreActive());
+    }
+
+    void startWithoutRunTimeSettingsKeepsTheProjectsValues()
+    {
+        DpIBPPDB provider;
+        provider.setDbMessages(QStringLiteral("m.fdb"));
+        provider.setDbTags(QStringLiteral("t.fdb"));
+        ProcessController controller;
+        controller.setUp(QStringLiteral("empty.ini"), QStringLiteral("admin.ini"), nullptr);
+        provider.start(&controller);
+        QCOMPARE(provider.host(), QStringLiteral("localhost"));
+        QCOMPARE(provider.dbMessages(), QStringLiteral("m.fdb"));
+        QCOMPARE(provider.dbTags(), QStringLiteral("t.fdb"));
+        provider.setHost(QStringLiteral("server1"));
+        provider.saveRuntimeSettings();
+        WemSettings check;
+        check.setFileName(QStringLiteral("empty.ini"));
+        QCOMPARE(check.value(provider.fullName(), QStringLiteral("Host")).toString(), QStringLiteral("server1"));
+        QCOMPARE(check.value(provider.fullName(), QStringLiteral("TagsDB")).toString(), QStringLiteral("t.fdb"));
+        QCOMPARE(check.value(provider.fullName(), QStringLiteral("MessagesDB")).toString(), QStringLiteral("m.fdb"));
+        provider.workStop();
+    }
+
+    void missingMessageDatabaseFaultsSkipsTagsAndRetriesByItself()
+    {
+        LogSpy log;
+        Station station;
+        QVERIFY2(station.isValid(), qPrintable(station.errorText()));
+        station.configure();
+        const QString later = QFileInfo(station.messages.path()).absolutePath() + QStringLiteral("/later.fdb");
+        station.provider.setDbMessages(later);
+        station.provider.open();
+        QVERIFY(station.provider.isFault()); // attaching
+        QVERIFY(waitUntil([&] { return !station.provider.isOnline(); }));
+        QVERIFY(station.provider.isFault());
+        QCOMPARE(station.provider.faultText(), connectionFailed);
+        QCOMPARE(station.provider.stateText(), later);
+        QCOMPARE(log.count(QStringLiteral("DpIBPPDB::dbConnect")), 1);
+        QCOMPARE(log.count(QStringLiteral("База тегов.")), 0);
+
+        // Nothing happens before the retry is due; then it attaches on its own.
+        QVERIFY(QFile::copy(station.messages.path(), later));
+        WemClock::advance(DpIBPPDB::retryIntervalMs - 1);
+        QVERIFY(!station.provider.isUserStoreActive());
+        WemClock::advance(1);
+        QVERIFY(waitUntil([&] { return station.provider.isOpen(); }));
+        QVERIFY(!station.provider.isFault());
+        QVERIFY(station.provider.isOnline());
+        station.provider.close();
+        QVERIFY(!station.provider.isOpen());
+    }
+
+    void hostThatDoesNotAnswerTimesOutWithoutBlocking()
+    {
+        LogSpy log;
+        // Takes the connection and never answers, as a host behind a dead link.
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        QList<QTcpSocket *> held;
+        QObject::connect(&silent, &QTcpServer::newConnection, [&] {
+            while (QTcpSocket *socket = silent.nextPendingConnection())
+                held << socket;
+        });
+        DpIBPPDB provider;
+        provider.setHost(QStringLiteral("127.0.0.1/%1").arg(silent.serverPort()));
+        provider.setDbMessages(QStringLiteral("/db/messages.fdb"));
+        provider.setDbTags(QStringLiteral("/db/tags.fdb"));
+        QElapsedTimer returned;
+        returned.start();
+        provider.open();
+        QVERIFY(returned.elapsed() < 2000);
+        QVERIFY(provider.isFault());
+        QCOMPARE(provider.faultText(), QStringLiteral("Подключение к базе данных сообщений."));
+        QVERIFY(waitUntil([&] { return !held.isEmpty(); }));
+        // Data operations fail at once meanwhile.
+        QCOMPARE(provider.getUserId(QStringLiteral("x")), -1);
+        QVERIFY(provider.getUsers().isEmpty());
+
+        WemClock::advance(DpIBPPDB::connectTimeoutMs);
+        QVERIFY(!provider.isOnline());
+        QCOMPARE(provider.faultText(), connectionFailed);
+        QCOMPARE(provider.stateText(), QStringLiteral("/db/messages.fdb"));
+        QCOMPARE(log.count(QStringLiteral("не ответил")), 1);
+
+        // The worker still waits for the host: a retry starts no second one.
+        WemClock::advance(DpIBPPDB::retryIntervalMs);
+        QCoreApplication::processEvents();
+        QCOMPARE(held.size(), 1);
+        // Once the host drops the link the worker ends, and the next retry tries again.
+        held.first()->abort();
+        QThread::msleep(200);
+        QCoreApplication::processEvents();
+        QVERIFY(waitUntil([&] {
+            WemClock::advance(DpIBPPDB::retryIntervalMs);
+            return held.size() >= 2;
+        }));
+        for (QTcpSocket *socket : held)
+            socket->abort();
+        provider.close();
+        QVERIFY(!provider.isOpen());
+        // Lets the last worker see its link closed before the server goes.
+        QThread::msleep(200);
+        QCoreApplication::processEvents();
+        qDeleteAll(held);
+    }
+
+    void lostConnectionIsAttachedAgainByItself()
+    {
+        OPEN_STATION(station);
+        run(station.mdb, QStringLiteral("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION"));
+        QVERIFY(station.provider.getUsers().isEmpty());
+        QVERIFY(station.provider.isFault());
+        QVERIFY(!station.provider.isOpen());
+        QVERIFY(!station.provider.isUserStoreActive());
+        WemClock::advance(DpIBPPDB::retryIntervalMs);
+        QVERIFY(waitUntil([&] { return station.provider.isOpen(); }));
+        run(station.mdb, QStringLiteral("INSERT INTO USERS (IDUSER, NAME) VALUES (1, 'u')"));
+        QCOMPARE(station.provider.getUsers().value(QStringLiteral("u")), 1);
+        QVERIFY(!station.provider.isFault());
+    }
+
+    void closeOfAProviderNeverOpenedDoesNothing()
+    {
+        LogSpy log;
+        DpIBPPDB provider;
+        provider.close();
+        QVERIFY(!provider.isFault());
+        QVERIFY(provider.isOnline());
+        QVERIFY(log.entries().isEmpty());
+    }
+
+    void operationsOnAClosedDatabaseFailAtOnce()
+    {
+        LogSpy log;
+        DpIBPPDB provider;
+        QVERIFY(!provider.isUserStoreActive());
+        QVERIFY(provider.getUsers().isEmpty());
+        QVERIFY(!provider.isUserPasswordCorrect(1, QString()));
+        QVERIFY(!provider.addUser(QStringLiteral("a"), QStringLiteral("b"), QString()));
+        QCOMPARE(provider.getUserId(QStringLiteral("a")), -1);
+        QCOMPARE(provider.getPlaceId(QStringLiteral("a"), true), -1);
+        QVERIFY(!provider.saveMessage(nullptr));
+        WemMessageRule oldRule;
+        WemMessageTag oldTag;
+        QList<MessageRule *> rules{&oldRule};
+        QList<MessageTag *> tags{&oldTag};
+        QVERIFY(!provider.fillMessagesRules(tags, rules));
+        QCOMPARE(rules.size(), 1);
+        QCOMPARE(tags.size(), 1);
+        QList<WemJournalRecord> records{WemJournalRecord()};
+        QCOMPARE(provider.fillMessagesJournal(records, QString(), QDateTime(), QDateTime(), QString(), QString(),
+                                              QString(), QString(), QString()),
+                 0);
+        QCOMPARE(records.size(), 1);
+        QVector<TagHistoryPoint> points{TagHistoryPoint(1, 2)};
+        QVERIFY(!provider.getTagHistory(QStringLiteral("t"), QDateTime(), QDateTime(), points));
+        QCOMPARE(points.size(), 1);
+        QVERIFY(!provider.isFault());
+        QVERIFY(log.count(notActive) >= 8);
+        QCOMPARE(log.count(QStringLiteral("virtual int DpIBPPDB::getUserId(QString)")), 1);
+    }
+
+    // --- failures ---
+
+    void statementFailingEveryTimeIsReportedAfterThreeAttempts_data()
+    {
+        QTest::addColumn<QString>("drop");
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<bool>("tagsDb");
+        QTest::newRow("users") << "DROP TABLE USERS" << "DpIBPPDB::getUsers" << false;
+        QTest::newRow("journal") << "DROP TABLE MESSAGES" << "DpIBPPDB::fillMessagesJournal" << false;
+        QTest::newRow("alarm event") << "DROP TABLE MESSAGES" << "DpIBPPDB::saveMessage" << false;
+        QTest::newRow("rules") << "DROP TABLE MESTAGS" << "DpIBPPDB::fillMessagesRules" << false;
+        QTest::newRow("rights") << "DROP TABLE USERPREV" << "DpIBPPDB::setUserPriveleges" << false;
+        QTest::newRow("history") << "DROP TABLE TAGLIST" << "DpIBPPDB::getTagHistory" << true;
+    }
+    void statementFailingEveryTimeIsReportedAfterThreeAttempts()
+    {
+        QFETCH(QString, drop);
+        QFETCH(QString, operation);
+        QFETCH(bool, tagsDb);
+        OPEN_STATION(station);
+        try {
+            run(tagsDb ? station.tdb : station.mdb, drop);
+        }
+        CATCH_DRIVER
+        WemMessageRule rule;
+        rule.setId(7);
+        WemMessageTag tag;
+        tag.setId(9);
+        tag.setRule(&rule);
+        WemAlarmMessage message;
+        message.setMessageTag(&tag);
+        message.setTime(WemClock::now());
+        QList<MessageRule *> rules;
+        QList<MessageTag *> tags;
+        QList<WemJournalRecord> records;
+        QVector<TagHistoryPoint> points;
+        const QMap<QString, std::function<bool()>> calls{
+            {"DpIBPPDB::getUsers", [&] { return !station.provider.getUsers().isEmpty(); }},
+            {"DpIBPPDB::fillMessagesJournal",
+             [&] {
+                 return station.provider.fillMessagesJournal(records, QString(), WemClock::now().addDays(-1),
+                                                             WemClock::now(), QString(), QString(), QString(),
+                                                             QString(), QString())
+                     == 1;
+             }},
+            {"DpIBPPDB::saveMessage", [&] { return station.provider.saveMessage(&message); }},
+            {"DpIBPPDB::fillMessagesRules", [&] { return station.provider.fillMessagesRules(tags, rules); }},
+            {"DpIBPPDB::setUserPriveleges", [&] { return station.provider.setUserPriveleges(1, {3}); }},
+            {"DpIBPPDB::getTagHistory",
+             [&] {
+                 return station.provider.getTagHistory(QStringLiteral("t"), WemClock::now().addDays(-1),
+                                                       WemClock::now(), points);
+             }},
+        };
+        LogSpy log;
+        QVERIFY(!calls.value(operation)());
+        const QString failure = QStringLiteral("%1\nОшибка выполнения запроса.\n ")
+                                    .arg(tagsDb ? QStringLiteral("База тегов.") : QStringLiteral("База сообщений."));
+        int attempts = 0;
+        for (const QString &entry : log.entries())
+            attempts += entry.contains(QStringLiteral("<< %1 >>").arg(operation)) && entry.contains(failure) ? 1 : 0;
+        QCOMPARE(attempts, 3);
+        QVERIFY(station.provider.isFault());
+        QVERIFY(station.provider.isOnline());
+        QCOMPARE(station.provider.faultText(), failure);
+        QCOMPARE(station.provider.stateText(), operation);
+        if (operation == QLatin1String("DpIBPPDB::saveMessage"))
+            QCOMPARE(log.count(QStringLiteral("Сообщение не сохранено.")), 1);
+
+        // A later operation that works clears the fault.
+        if (tagsDb) {
+            run(station.tdb, QStringLiteral("CREATE TABLE TAGLIST (TAGNAME VARCHAR(255), IDARC INTEGER, "
+                                            "IDTAG INTEGER)"));
+            QVERIFY(station.provider.getTagHistory(QStringLiteral("t"), WemClock::now().addDays(-1),
+                                                   WemClock::now(), points));
+        } else {
+            station.provider.getAllPrivileges();
+        }
+        QVERIFY(!station.provider.isFault());
+    }
+
+    void getUserIdClearsTheFaultAndRecordsNone()
+    {
+        OPEN_STATION(station);
+        run(station.mdb, QStringLiteral("DROP TABLE PREVILEGS"));
+        QVERIFY(station.provider.getAllPrivileges().isEmpty());
+        QVERIFY(station.provider.isFault());
+        QCOMPARE(station.provider.getUserId(QStringLiteral("nobody")), -1);
+        QVERIFY(!station.provider.isFault());
+        run(station.mdb, QStringLiteral("DROP TABLE USERS"));
+        LogSpy log;
+        QCOMPARE(station.provider.getUserId(QStringLiteral("nobody")), -1);
+        QVERIFY(!station.provider.isFault());
+        QCOMPARE(log.count(QStringLiteral("<< virtual int DpIBPPDB::getUserId(QString) >>")), 1);
+    }
+
+    // --- message storage ---
+
+    void storesAnAlarmEvent_data()
+    {
+        QTest::addColumn<bool>("withScheme");
+        QTest::addColumn<int>("userId");
+        QTest::addColumn<int>("placeId");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("colours, user and place") << true << 4 << 2 << "A|255|65280|4|2";
+        QTest::newRow("no user, no place: null") << true << -1 << -1 << "A|255|65280|<null>|<null>";
+        QTest::newRow("no scheme colours") << false << 1 << 1 << "A|0|0|1|1";
+    }
+    void storesAnAlarmEvent()
+    {
+        QFETCH(bool, withScheme);
+        QFETCH(int, userId);
+        QFETCH(int, placeId);
+        QFETCH(QString, expected);
+        OPEN_STATION(station);
+        WemMessageRule rule;
+        rule.setId(12);
+        WemMessageTag tag;
+        tag.setId(34);
+        tag.setRule(&rule);
+        WemAlarmMessage message;
+        message.setMessageTag(&tag);
+        message.setTime(QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7, 890)));
+        message.setUserId(userId);
+        message.setPlaceId(placeId);
+        message.setState(2);
+        if (withScheme) {
+            message.scheme()->setBackgroundColorCode(255);
+            message.scheme()->setTextColorCode(65280);
+        }
+        QVERIFY(station.provider.saveMessage(&message));
+        QVERIFY(!station.provider.isFault());
+        try {
+            QCOMPARE(rows(station.mdb, QStringLiteral("SELECT DT, IDMSG, IDTAG, DATA FROM MESSAGES")),
+                     QStringList{QStringLiteral("04.03.2026 05:06:07.000|12|34|<null>")});
+            QCOMPARE(one(station.mdb, QStringLiteral("SELECT ACT, CLB, CLF, IDUSER, IDPLACE FROM MESSAGES")),
+                     expected);
+        }
+        CATCH_DRIVER
+    }
+
+    void messageWithoutTagOrRuleIsReportedNotStored()
+    {
+        OPEN_STATION(station);
+        LogSpy log;
+        WemMessageTag tag; // no rule
+        tag.setId(3);
+        WemAlarmMessage message;
+        message.setMessageTag(&tag);
+        message.setTime(WemClock::now());
+        QVERIFY(!station.provider.saveMessage(&message));
+        QCOMPARE(log.count(QStringLiteral("Сообщение не сохранено.")), 1);
+        QCOMPARE(one(station.mdb, QStringLiteral("SELECT COUNT(*) FROM MESSAGES")), QStringLiteral("0"));
+    }
+
+    void storesOperatorMessagesUnderKindsAndPseudoTags()
+    {
+        OPEN_STATION(station);
+        try {
+            run(station.mdb, QStringLiteral("INSERT INTO MESLIST (IDMSG, NAME, ALARM) VALUES (5, 'Авария', 1)"));
+            const QString kind = QStringLiteral("Пуск 'норийки' оператором");
+            const QString object = QStringLiteral("Нория №1 'северная'");
+            station.provider.saveMessageText(kind, 255, 16711680, object, QStringLiteral("данные 'в кавычках'"), 3,
+                                             -1);
+            QVERIFY(!station.provider.isFault());
+            QCOMPARE(rows(station.mdb, QStringLiteral("SELECT IDMSG, NAME, ALARM, CLB_INP, CLF_INP, CLB_OUT, "
+                                                      "CLF_OUT, CLB_ACK, CLF_ACK, EVENTTYPE, EVENTVAL FROM MESLIST "
+                                                      "WHERE IDMSG >= 100000")),
+                     QStringList{QStringLiteral("100000|%1|0|16711680|255|16777215|0|16777215|0|0|0").arg(kind)});
+            QCOMPARE(rows(station.mdb, QStringLiteral("SELECT IDMSG, TAGNAME, DESCR FROM MESTAGS")),
+                     QStringList{QStringLiteral("100000|#%1|%1").arg(object)});
+            QCOMPARE(rows(station.mdb, QStringLiteral("SELECT M.IDMSG, M.DATA, M.ACT, M.CLB, M.CLF, M.IDUSER, "
+                                                      "M.IDPLACE, T.TAGNAME FROM MESSAGES M "
+                                                      "JOIN MESTAGS T ON T.IDTAG = M.IDTAG")),
+                     QStringList{QStringLiteral("100000|данные 'в кавычках'|M|16711680|255|3|<null>|#%1").arg(object)});
+
+            // The same kind and object again, and a new kind about the same object.
+            station.provider.saveMessageText(kind, 1, 2, object, QString(), -1, 6);
+            station.provider.saveMessageText(QStringLiteral("Стоп"), 1, 2, object, QString(), -1, -1);
+            QCOMPARE(one(station.mdb, QStringLiteral("SELECT COUNT(*) FROM MESLIST WHERE IDMSG >= 100000")),
+                     QStringLiteral("2"));
+            QCOMPARE(one(station.mdb, QStringLiteral("SELECT MAX(IDMSG) FROM MESLIST")), QStringLiteral("100001"));
+            QCOMPARE(one(station.mdb, QStringLiteral("SELECT COUNT(*) FROM MESTAGS")), QStringLiteral("1"));
+            QCOMPARE(rows(station.mdb, QStringLiteral("SELECT IDMSG, CLB, CLF, IDPLACE FROM MESSAGES ORDER BY IDM")),
+                     (QStringList{QStringLiteral("100000|16711680|255|<null>"), QStringLiteral("100000|16711680|255|6"),
+                                  QStringLiteral("100001|2|1|<null>")}));
+        }
+        CATCH_DRIVER
+    }
+
+    void newKindIdComesAfterTheLargest_data()
+    {
+        QTest::addColumn<bool>("generator");
+        QTest::addColumn<QString>("existing");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("generator, only rules") << true << "5" << "100000";
+        QTest::newRow("generator behind the kinds") << true << "100040" << "100041";
+        QTest::newRow("no generator, only rules") << false << "5" << "100000";
+        QTest::newRow("no generator, kinds") << false << "100040" << "100041";
+    }
+    void newKindIdComesAfterTheLargest()
+    {
+        QFETCH(bool, generator);
+        QFETCH(QString, existing);
+        QFETCH(QString, expected);
+        OPEN_STATION(station);
+        try {
+            if (!generator)
+                run(station.mdb, QStringLiteral("DROP SEQUENCE GEN_MESLIST_KIND"));
+            run(station.mdb, QStringLiteral("INSERT INTO MESLIST (IDMSG, NAME, ALARM) VALUES (%1, 'x', 0)").arg(existing));
+            station.provider.saveMessageText(QStringLiteral("вид"), 0, 0, QStringLiteral("obj"), QString(), -1, -1);
+            QCOMPARE(one(station.mdb, QStringLiteral("SELECT IDMSG FROM MESLIST WHERE NAME = 'вид'")), expected);
+            station.provider.saveMessageText(QStringLiteral("вид 2"), 0, 0, QStringLiteral("obj"), QString(), -1, -1);
+            QCOMPARE(one(station.mdb, QStringLiteral("SELECT IDMSG FROM MESLIST WHERE NAME = 'вид 2'")),
+                     QString::number(expected.toInt() + 1));
+            QCOMPARE(one(station.mdb, QStringLiteral("SELECT COUNT(*) FROM MESSAGES")), QStringLiteral("2"));
+        }
+        CATCH_DRIVER
+    }
+
+    void longTextsAreCutAndAnEmptyObjectStoresNoMessage()
+    {
+        OPEN_STATION(station);
+        const QString object = QString(200, QChar(0x0416)); // Ж
+        const QString data = QString(199, QLatin1Char('d')) + QLatin1Char('\'');
+        station.provider.saveMessageText(QStringLiteral("вид"), 0, 0, object, data, -1, -1);
+        try {
+            QCOMPARE(one(station.mdb, QStringLiteral("SELECT TAGNAME, DESCR FROM MESTAGS")),
+                     QStringLiteral("#%1|%1").arg(object.left(127)));
+            QCOMPARE(one(station.mdb, QStringLiteral("SELECT DATA FROM MESSAGES")), data.left(127));
+            station.provider.saveMessageText(QStringLiteral("вид 2"), 0, 0, QString(), data, -1, -1);
+            QCOMPARE(one(station.mdb, QStringLiteral("SELECT COUNT(*) FROM MESSAGES")), QStringLiteral("1"));
+            QCOMPARE(one(station.mdb, QStringLiteral("SELECT COUNT(*) FROM MESLIST")), QStringLiteral("2"));
+        }
+        CATCH_DRIVER
+    }
+
+    void operatorMessageThatCannotBeStoredIsReported_data()
+    {
+        QTest::addColumn<QString>("sabotage");
+        QTest::addColumn<QString>("operation");
+        // The database renames every new pseudo-tag, so it is never found again.
+        QTest::newRow("pseudo-tag not found after its insert")
+            << "CREATE TRIGGER RENAME_TAG FOR MESTAGS BEFORE INSERT AS BEGIN NEW.TAGNAME = 'x'; END"
+            << "DpIBPPDB::saveMessage_local";
+        QTest::newRow("no message table") << "DROP TABLE MESSAGES"
+                                          << "DpIBPPDB::saveMessage_local";
+        QTest::newRow("no kind table") << "DROP TABLE MESLIST" << "DpIBPPDB::saveMessageText";
+    }
+    void operatorMessageThatCannotBeStoredIsReported()
+    {
+        QFETCH(QString, sabotage);
+        QFETCH(QString, operation);
+        OPEN_STATION(station);
+        run(station.mdb, sabotage);
+        LogSpy log;
+        station.provider.saveMessageText(QStringLiteral("вид"), 0, 0, QStringLiteral("Нория"), QString(), -1, -1);
+        QVERIFY(station.provider.isFault());
+        QCOMPARE(station.provider.stateText(), operation);
+        QCOMPARE(log.count(QStringLiteral("База сообщений.\nОшибка выполнения запроса.")), 3);
+        QCOMPARE(log.count(QStringLiteral("Сообщение не сохранено.\nВремя: %1\nПравило: вид\nТег: Нория")
+                               .arg(WemClock::now().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")))),
+                 1);
+    }
+
+    void kindWithoutItsRowGetsDefaultColours()
+    {
+        OPEN_STATION(station);
+        // A trigger takes the kind away again as soon as it is made.
+        run(station.mdb, QStringLiteral("CREATE TRIGGER KEEP_NO_KIND FOR MESTAGS AFTER INSERT AS BEGIN "
+                                        "DELETE FROM MESLIST WHERE IDMSG = NEW.IDMSG; END"));
+        station.provider.saveMessageText(QStringLiteral("вид"), 5, 6, QStringLiteral("obj"), QString(), -1, -1);
+        QCOMPARE(one(station.mdb, QStringLiteral("SELECT CLB, CLF FROM MESSAGES")), QStringLiteral("0|16777215"));
+    }
+
+    void workPlacesAreLookedUpAndCreated()
+    {
+        OPEN_STATION(station);
+        const QString name = QStringLiteral("Пульт 'А'");
+        QCOMPARE(station.provider.getPlaceId(name, false), -1);
+        QCOMPARE(one(station.mdb, QStringLiteral("SELECT COUNT(*) FROM PLACES")), QStringLiteral("0"));
+        const int id = station.provider.getPlaceId(name, true);
+        QVERIFY(id >= 0);
+        QCOMPARE(station.provider.getPlaceId(name, true), id);
+        QCOMPARE(station.provider.getPlaceId(name, false), id);
+        QCOMPARE(rows(station.mdb, QStringLiteral("SELECT ID, NAME FROM PLACES")),
+                 QStringList{QStringLiteral("%1|%2").arg(id).arg(name)});
+    }
+
+    // --- rules and journal ---
+
+    void loadsTheAlarmRulesWithTheirTags()
+    {
+        OPEN_STATION(station);
+        run(station.mdb,
+            QStringList{
+                QStringLiteral("INSERT INTO MESLIST VALUES (1, 'Перегрев', 9, 11, 12, 21, 22, 31, 32, 3, 1024)"),
+                QStringLiteral("INSERT INTO MESLIST VALUES (2, 'Без тегов', 1, 0, 0, 0, 0, 0, 0, 0, 0)"),
+                QStringLiteral("INSERT INTO MESLIST VALUES (100000, 'Вид', 0, 0, 0, 0, 0, 0, 0, 0, 0)"),
+                QStringLiteral("INSERT INTO MESTAGS (IDTAG, IDMSG, TAGNAME, DESCR, IDPLACE) "
+                               "VALUES (10, 1, 'T.Нория1', 'Нория ''1''', 4)"),
+                QStringLiteral("INSERT INTO MESTAGS (IDTAG, IDMSG, TAGNAME, DESCR, IDPLACE) "
+                               "VALUES (11, 1, 'T.Нория2', NULL, NULL)"),
+                QStringLiteral("INSERT INTO MESTAGS (IDTAG, IDMSG, TAGNAME, DESCR) VALUES (12, 1, '#Нория1', 'x')"),
+                QStringLiteral("INSERT INTO MESTAGS (IDTAG, IDMSG, TAGNAME, DESCR) VALUES (13, 100000, 'T.9', 'y')"),
+            });
+        WemMessageRule oldRule;
+        QList<MessageRule *> rules{&oldRule};
+        QList<MessageTag *> tags;
+        QVERIFY(station.provider.fillMessagesRules(tags, rules));
+        QCOMPARE(rules.size(), 2);
+        QCOMPARE(tags.size(), 2);
+        auto *first = static_cast<WemMessageRule *>(rules.at(0));
+        auto *second = static_cast<WemMessageRule *>(rules.at(1));
+        if (first->id() != 1)
+            std::swap(first, second);
+        QCOMPARE(first->id(), 1);
+        QCOMPARE(first->name(), QStringLiteral("Перегрев"));
+        QCOMPARE(first->flags(), 9);
+        QCOMPARE(first->testKind(), 3);
+        QCOMPARE(first->reference(), 1024);
+        for (int state = 1; state <= 3; ++state) {
+            QCOMPARE(first->textColorCode(state), state * 10 + 2);
+            QCOMPARE(first->backgroundColorCode(state), state * 10 + 1);
+        }
+        QCOMPARE(second->name(), QStringLiteral("Без тегов"));
+        auto *tagA = static_cast<WemMessageTag *>(tags.at(0));
+        auto *tagB = static_cast<WemMessageTag *>(tags.at(1));
+        if (tagA->id() != 10)
+            std::swap(tagA, tagB);
+        QCOMPARE(tagA->tagName(), QStringLiteral("T.Нория1"));
+        QCOMPARE(tagA->description(), QStringLiteral("Нория '1'"));
+        QCOMPARE(tagA->placeId(), 4);
+        QCOMPARE(tagA->rule(), first);
+        QCOMPARE(tagA->tagIndex(), -1);
+        QCOMPARE(tagA->state(), 0);
+        QCOMPARE(tagB->id(), 11);
+        QVERIFY(tagB->description().isEmpty());
+        QCOMPARE(tagB->placeId(), -1);
+        qDeleteAll(tags);
+        qDeleteAll(rules);
+    }
+
+    void rulesOfADatabaseWithoutPlacesHavePlaceMinusOne()
+    {
+        OPEN_STATION(station);
+        run(station.mdb, QStringList{QStringLiteral("ALTER TABLE MESTAGS DROP IDPLACE"),
+                                     QStringLiteral("INSERT INTO MESLIST (IDMSG, NAME, ALARM) VALUES (1, 'r', 1)"),
+                                     QStringLiteral("INSERT INTO MESTAGS (IDMSG, TAGNAME, DESCR) VALUES (1, 't', 'd')")});
+        QList<MessageRule *> rules;
+        QList<MessageTag *> tags;
+        QVERIFY(station.provider.fillMessagesRules(tags, rules));
+        QCOMPARE(tags.size(), 1);
+        QCOMPARE(tags.first()->placeId(), -1);
+        QVERIFY(!station.provider.isFault());
+        qDeleteAll(tags);
+        qDeleteAll(rules);
+    }
+
+    void journalListsFilteredRowsNewestFirst_data()
+    {
+        QTest::addColumn<QStringList>("filters"); // rule, description, data, user, place
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QStringList>("ids");
+        const QString end = QStringLiteral("01.02.2026 12:00:00");
+        const QStringList none{"", "", "", "", ""};
+        QTest::newRow("no filter, to inclusive") << none << end << QStringList{"4", "3", "2", "1"};
+        QTest::newRow("before the last second") << none << QStringLiteral("01.02.2026 11:59:59") << QStringList{"3", "2", "1"};
+        QTest::newRow("rule name, any case")
+            << QStringList{"  авария ", "", "", "", ""} << end << QStringList{"3", "1"};
+        QTest::newRow("description") << QStringList{"", "нория", "", "", ""} << end << QStringList{"3", "1"};
+        QTest::newRow("data with apostrophe")
+            << QStringList{"", "", "'пуск'", "", ""} << end << QStringList{"4"};
+        QTest::newRow("user excludes rows without user")
+            << QStringList{"", "", "", "иван", ""} << end << QStringList{"1"};
+        QTest::newRow("place") << QStringList{"", "", "", "", "пульт"} << end << QStringList{"3"};
+        QTest::newRow("blanks ask for any text, not for none")
+            << QStringList{"", "", "", " ", ""} << end << QStringList{"3", "1"};
+    }
+    void journalListsFilteredRowsNewestFirst()
+    {
+        QFETCH(QStringList, filters);
+        QFETCH(QString, to);
+        QFETCH(QStringList, ids);
+        OPEN_STATION(station);
+        run(station.mdb,
+            QStringList{
+                QStringLiteral("INSERT INTO MESLIST (IDMSG, NAME, ALARM) VALUES (1, 'Авария нории', 1)"),
+                QStringLiteral("INSERT INTO MESLIST (IDMSG, NAME, ALARM) VALUES (100000, 'Оператор', 0)"),
+                QStringLiteral("INSERT INTO MESTAGS (IDTAG, IDMSG, TAGNAME, DESCR) VALUES (1, 1, 'T1', 'Нория 1')"),
+                QStringLiteral("INSERT INTO MESTAGS (IDTAG, IDMSG, TAGNAME, DESCR) VALUES (2, 100000, '#З', 'Задвижка')"),
+                QStringLiteral("INSERT INTO USERS (IDUSER, NAME) VALUES (1, 'Иванов')"),
+                QStringLiteral("INSERT INTO USERS (IDUSER, NAME) VALUES (2, 'Петров')"),
+                QStringLiteral("INSERT INTO PLACES (ID, NAME) VALUES (1, 'Пульт 1')"),
+                QStringLiteral("INSERT INTO MESSAGES (IDM, DT, IDMSG, IDTAG, ACT, CLB, CLF, IDUSER, IDPLACE) "
+                               "VALUES (1, '01.02.2026 10:00:00', 1, 1, 'A', 255, 0, 1, NULL)"),
+                QStringLiteral("INSERT INTO MESSAGES (IDM, DT, IDMSG, IDTAG, ACT, CLB, CLF) "
+                               "VALUES (2, '01.02.2026 10:30:00', 100000, 2, 'M', 0, 0)"),
+                QStringLiteral("INSERT INTO MESSAGES (IDM, DT, IDMSG, IDTAG, ACT, CLB, CLF, IDUSER, IDPLACE) "
+                               "VALUES (3, '01.02.2026 11:00:00.250', 1, 1, 'A', 0, 16777215, 2, 1)"),
+                QStringLiteral("INSERT INTO MESSAGES (IDM, DT, IDMSG, IDTAG, DATA, ACT, CLB, CLF) "
+                               "VALUES (4, '01.02.2026 12:00:00', 100000, 2, 'Команда ''Пуск''', 'M', 0, 0)"),
+                // Its kind is gone, and one before the interval.
+                QStringLiteral("INSERT INTO MESSAGES (IDM, DT, IDMSG, IDTAG, ACT, CLB, CLF) "
+                               "VALUES (5, '01.02.2026 11:30:00', 777, 2, 'M', 0, 0)"),
+                QStringLiteral("INSERT INTO MESSAGES (IDM, DT, IDMSG, IDTAG, ACT, CLB, CLF) "
+                               "VALUES (6, '01.02.2026 07:59:59', 1, 1, 'A', 0, 0)"),
+            });
+        QList<WemJournalRecord> records{WemJournalRecord()};
+        const QDateTime from(QDate(2026, 2, 1), QTime(8, 0));
+        QCOMPARE(station.provider.fillMessagesJournal(records, QStringLiteral("ignored"), from,
+                                                      QDateTime::fromString(to, QStringLiteral("dd.MM.yyyy hh:mm:ss")),
+                                                      filters.at(0), filters.at(1), filters.at(2), filters.at(3),
+                                                      filters.at(4)),
+                 1);
+        QStringList got;
+        for (const WemJournalRecord &record : records)
+            got << QString::number(record.id);
+        QCOMPARE(got, ids);
+        for (const WemJournalRecord &record : records) {
+            if (record.id == 3) {
+                QCOMPARE(record.dateTime, QDateTime(QDate(2026, 2, 1), QTime(11, 0)));
+                QCOMPARE(record.ruleName, QStringLiteral("Авария нории"));
+                QCOMPARE(record.tagDescription, QStringLiteral("Нория 1"));
+                QCOMPARE(record.clf, 16777215);
+                QCOMPARE(record.textColor, QColor(Qt::white));
+                QCOMPARE(record.backColor, QColor(Qt::black));
+                QCOMPARE(record.act, QStringLiteral("A"));
+                QVERIFY(record.data.isEmpty());
+                QCOMPARE(record.userName, QStringLiteral("Петров"));
+                QCOMPARE(record.placeName, QStringLiteral("Пульт 1"));
+            }
+            if (record.id == 2) {
+                QVERIFY(record.userName.isEmpty());
+                QVERIFY(record.placeName.isEmpty());
+            }
+            if (record.id == 1)
+                QCOMPARE(record.backColor, QColor(Qt::red));
+            if (record.id == 4)
+                QCOMPARE(record.data, QStringLiteral("Команда 'Пуск'"));
+        }
+    }
+
+    // --- tag history ---
+
+    void readsTheHistoryOfATag_data()
+    {
+        QTest::addColumn<QString>("tag");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QString>("points"); // "second offset from 10:00:00 = value", ...
+        QTest::newRow("both bounds inclusive, in time order, carried over nulls")
+            << "Силос.T" << "10:00:00" << "10:00:03"
+            << "0=17, 0.5=17.5, 1=17, 1.25=-3, 2=4, 3=5";
+        QTest::newRow("tag not archived") << "нет" << "10:00:00" << "10:00:03" << "";
+        QTest::newRow("from after to") << "Силос.T" << "10:00:03" << "10:00:00" << "";
+        QTest::newRow("exact tag name only") << "силос.t" << "10:00:00" << "10:00:03" << "";
+    }
+    void readsTheHistoryOfATag()
+    {
+        QFETCH(QString, tag);
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(QString, points);
+        OPEN_STATION(station);
+        run(station.tdb,
+            QStringList{
+                QStringLiteral("CREATE TABLE ARC1 (REC INTEGER, DT TIMESTAMP, T5 DOUBLE PRECISION, T6 INTEGER)"),
+                QStringLiteral("CREATE TABLE ARC2 (REC INTEGER, DT TIMESTAMP, T1 NUMERIC(9,2))"),
+            });
+        run(station.tdb,
+            QStringList{
+                QStringLiteral("INSERT INTO ARCLIST VALUES (1, 'ARC1')"),
+                QStringLiteral("INSERT INTO ARCLIST VALUES (2, 'ARC2')"),
+                QStringLiteral("INSERT INTO TAGLIST VALUES ('Силос.T', 1, 5)"),
+                QStringLiteral("INSERT INTO TAGLIST VALUES ('Силос.T', 2, 1)"),
+                QStringLiteral("INSERT INTO ARC1 VALUES (1, '01.02.2026 10:00:03', 5, 0)"),
+                QStringLiteral("INSERT INTO ARC1 VALUES (2, '01.02.2026 10:00:00', 17, 0)"),
+                QStringLiteral("INSERT INTO ARC1 VALUES (3, '01.02.2026 10:00:01', NULL, 0)"),
+                QStringLiteral("INSERT INTO ARC1 VALUES (4, '01.02.2026 09:59:59', 1, 0)"),
+                QStringLiteral("INSERT INTO ARC1 VALUES (5, '01.02.2026 10:00:04', 1, 0)"),
+                QStringLiteral("INSERT INTO ARC2 VALUES (1, '01.02.2026 10:00:00.500', 17.5)"),
+                QStringLiteral("INSERT INTO ARC2 VALUES (2, '01.02.2026 10:00:01.250', -3)"),
+                QStringLiteral("INSERT INTO ARC2 VALUES (3, '01.02.2026 10:00:02', 4)"),
+            });
+        const QDate day(2026, 2, 1);
+        QVector<TagHistoryPoint> values{TagHistoryPoint(9, 9)};
+        QVERIFY(station.provider.getTagHistory(tag, QDateTime(day, QTime::fromString(from)),
+                                               QDateTime(day, QTime::fromString(to)), values));
+        const double base = QDateTime(day, QTime(10, 0)).toMSecsSinceEpoch() / 1000.0;
+        QStringList got;
+        for (const TagHistoryPoint &point : values)
+            got << QStringLiteral("%1=%2").arg(point.x() - base).arg(point.y());
+        QCOMPARE(got.join(QStringLiteral(", ")), points);
+        QVERIFY(!station.provider.isFault());
+    }
+
+    void archiveNamesThatAreNoPlainIdentifierAreRefused_data()
+    {
+        QTest::addColumn<QString>("tagRow");
+        QTest::newRow("no ARCLIST partner") << "('t', 99, 5)";
+        QTest::newRow("statement in the name") << "('t', 3, 5)";
+        QTest::newRow("no column number") << "('t', 1, NULL)";
+    }
+    void archiveNamesThatAreNoPlainIdentifierAreRefused()
+    {
+        QFETCH(QString, tagRow);
+        OPEN_STATION(station);
+        run(station.tdb, QStringLiteral("CREATE TABLE ARC1 (REC INTEGER, DT TIMESTAMP, T5 INTEGER)"));
+        run(station.tdb, QStringList{QStringLiteral("INSERT INTO ARCLIST VALUES (1, 'ARC1')"),
+                                     QStringLiteral("INSERT INTO ARCLIST VALUES (3, 'ARC1 UNION SELECT 1,CURRENT_TIMESTAMP,1 "
+                                                    "FROM RDB$DATABASE')"),
+                                     QStringLiteral("INSERT INTO TAGLIST VALUES %1").arg(tagRow)});
+        LogSpy log;
+        QVector<TagHistoryPoint> values;
+        QVERIFY(!station.provider.getTagHistory(QStringLiteral("t"), QDateTime(QDate(2000, 1, 1), QTime(0, 0)),
+                                                QDateTime(QDate(2100, 1, 1), QTime(0, 0)), values));
+        QVERIFY(values.isEmpty());
+        QVERIFY(station.provider.isFault());
+        QCOMPARE(station.provider.stateText(), QStringLiteral("DpIBPPDB::getTagHistory"));
+        QCOMPARE(log.count(QStringLiteral("База тегов.\nОшибка выполнения запроса.")), 3);
+    }
+
+    // --- users and privileges ---
+
+    void addsUsersWithHashedPasswordsAndChecksThem()
+    {
+        OPEN_STATION(station);
+        LogSpy log;
+        const QString password = QStringLiteral("Секрет'1");
+        QVERIFY(station.provider.addUser(QStringLiteral("Иванов"), password, QStringLiteral("смена 'А'")));
+        const QMap<QString, int> users = station.provider.getUsers();
+        QCOMPARE(users.keys(), QStringList{QStringLiteral("Иванов")});
+        const int id = users.value(QStringLiteral("Иванов"));
+        QCOMPARE(station.provider.getUserId(QStringLiteral("Иванов")), id);
+        QCOMPARE(station.provider.getUserId(QStringLiteral("иванов")), -1);
+        const QString stored = one(station.mdb, QStringLiteral("SELECT PSW FROM USERS"));
+        QVERIFY(PasswordHash::isHashed(stored));
+        QCOMPARE(one(station.mdb, QStringLiteral("SELECT INFO FROM USERS")), QStringLiteral("смена 'А'"));
+
+        QVERIFY(station.provider.isUserPasswordCorrect(id, password));
+        QVERIFY(!station.provider.isUserPasswordCorrect(id, password.toUpper()));
+        QVERIFY(!station.provider.isUserPasswordCorrect(id, password + QLatin1Char(' ')));
+        QVERIFY(!station.provider.isUserPasswordCorrect(id + 100, QString()));
+        QVERIFY(!station.provider.isUserPasswordCorrect(id + 100, password));
+
+        QVERIFY(station.provider.setUserPsw(id, QStringLiteral("новый")));
+        QVERIFY(PasswordHash::isHashed(one(station.mdb, QStringLiteral("SELECT PSW FROM USERS"))));
+        QVERIFY(station.provider.isUserPasswordCorrect(id, QStringLiteral("новый")));
+        QVERIFY(!station.provider.isUserPasswordCorrect(id, password));
+
+        QVERIFY(!station.provider.addUser(QString(), password, QString()));
+        QVERIFY(station.provider.remUser(id));
+        QVERIFY(station.provider.getUsers().isEmpty());
+        for (const QString &entry : log.entries()) {
+            QVERIFY2(!entry.contains(password) && !entry.contains(QStringLiteral("новый")), qPrintable(entry));
+        }
+    }
+
+    void emptyNameIsRefusedWithoutALogLine()
+    {
+        OPEN_STATION(station);
+        LogSpy log;
+        QVERIFY(!station.provider.addUser(QString(), QStringLiteral("p"), QStringLiteral("i")));
+        QVERIFY(log.entries().isEmpty());
+        QCOMPARE(one(station.mdb, QStringLiteral("SELECT COUNT(*) FROM USERS")), QStringLiteral("0"));
+    }
+
+    void plainPasswordOfAnOlderDatabaseIsCheckedAndHashed_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<bool>("correct");
+        QTest::newRow("equal") << "Пароль" << "Пароль" << true;
+        QTest::newRow("other case") << "Пароль" << "пароль" << false;
+        QTest::newRow("empty matches empty") << "" << "" << true;
+        QTest::newRow("empty given, stored not") << "x" << "" << false;
+        QTest::newRow("stored empty, given not") << "" << "x" << false;
+    }
+    void plainPasswordOfAnOlderDatabaseIsCheckedAndHashed()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, given);
+        QFETCH(bool, correct);
+        OPEN_STATION(station);
+        IBPP::Transaction transaction(station.mdb);
+        transaction.start();
+        IBPP::Statement statement(station.mdb, transaction);
+        statement.prepare(QStringLiteral("INSERT INTO USERS (IDUSER, NAME, PSW) VALUES (7, 'old', ?)"));
+        statement.set(1, stored);
+        statement.execute();
+        transaction.commit();
+
+        QCOMPARE(station.provider.isUserPasswordCorrect(7, given), correct);
+        const QString now = one(station.mdb, QStringLiteral("SELECT PSW FROM USERS"));
+        QCOMPARE(PasswordHash::isHashed(now), correct);
+        if (!correct)
+            QCOMPARE(now, stored);
+        // The hash answers as the plain value did.
+        QCOMPARE(station.provider.isUserPasswordCorrect(7, given), correct);
+    }
+
+    void plainPasswordStaysWhereTheColumnIsTooNarrow()
+    {
+        OPEN_STATION(station);
+        run(station.mdb, QStringLiteral("DROP TABLE USERS"));
+        run(station.mdb, QStringList{QStringLiteral("CREATE TABLE USERS (IDUSER INTEGER, NAME VARCHAR(64), "
+                                                    "PSW VARCHAR(20), INFO VARCHAR(255))")});
+        run(station.mdb, QStringLiteral("INSERT INTO USERS VALUES (1, 'old', 'тайна77', NULL)"));
+        LogSpy log;
+        QVERIFY(station.provider.isUserPasswordCorrect(1, QStringLiteral("тайна77")));
+        QCOMPARE(one(station.mdb, QStringLiteral("SELECT PSW FROM USERS")), QStringLiteral("тайна77"));
+        QCOMPARE(log.count(QStringLiteral("слишком узкое")), 1);
+        QVERIFY(!log.entries().join(QString()).contains(QStringLiteral("тайна77")));
+        QVERIFY(!station.provider.isFault());
+    }
+
+    void createsThePrivilegesOfTheRightsListOnce()
+    {
+        OPEN_STATION(station);
+        QVERIFY(station.provider.createUserPriveleges());
+        const QStringList &list = userRightsList();
+        QCOMPARE(one(station.mdb, QStringLiteral("SELECT COUNT(*), MIN(IDPREV), MAX(IDPREV) FROM PREVILEGS")),
+                 QStringLiteral("%1|1|%1").arg(list.size()));
+        for (int i = 0; i < list.size(); ++i) {
+            const QString entry = list.at(i);
+            const int separator = entry.indexOf(QLatin1Char(';'));
+            const QString expected = separator < 0 ? entry + QLatin1Char('|') + entry
+                                                   : entry.left(separator) + QLatin1Char('|') + entry.mid(separator + 1);
+            QCOMPARE(one(station.mdb, QStringLiteral("SELECT NAME, INFO FROM PREVILEGS WHERE IDPREV = %1").arg(i + 1)),
+                     expected);
+            QCOMPARE(station.provider.getPrivById(i + 1), separator < 0 ? entry : entry.left(separator));
+        }
+        QCOMPARE(station.provider.getAllPrivileges().size(), list.size());
+        // A changed row stays as it is; nothing is inserted twice.
+        run(station.mdb, QStringLiteral("UPDATE PREVILEGS SET NAME = 'свой' WHERE IDPREV = 2"));
+        QVERIFY(station.provider.createUserPriveleges());
+        QCOMPARE(one(station.mdb, QStringLiteral("SELECT COUNT(*) FROM PREVILEGS")), QString::number(list.size()));
+        QCOMPARE(station.provider.getPrivById(2), QStringLiteral("свой"));
+        QVERIFY(station.provider.getPrivById(99).isEmpty());
+    }
+
+    void grantsAndWithdrawsRightsAsOneUnit()
+    {
+        OPEN_STATION(station);
+        QVERIFY(station.provider.setUserPriveleges(4, {3, 5}));
+        QCOMPARE(station.provider.getUserPrivileges(4),
+                 (QList<WemUser::Privilege>{WemUser::ZAPUSK_MARSH, WemUser::CHANNELS}));
+        QVERIFY(station.provider.setUserPriveleges(4, {}));
+        // Right 5 is held already: the whole list is refused.
+        QVERIFY(!station.provider.setUserPriveleges(4, {7, 5}));
+        QCOMPARE(one(station.mdb, QStringLiteral("SELECT COUNT(*) FROM USERPREV")), QStringLiteral("2"));
+        QVERIFY(station.provider.isFault());
+        QVERIFY(station.provider.resetUserPriveleges(4, {3, 8}));
+        QCOMPARE(rows(station.mdb, QStringLiteral("SELECT IDUSER, IDPREV FROM USERPREV")),
+                 QStringList{QStringLiteral("4|5")});
+        QVERIFY(!station.provider.isFault());
+        // Removing a user leaves its rights.
+        run(station.mdb, QStringLiteral("INSERT INTO USERS (IDUSER, NAME) VALUES (4, 'u')"));
+        QVERIFY(station.provider.remUser(4));
+        QCOMPARE(station.provider.getUserPrivileges(4).size(), 1);
+    }
+
+    // --- the station's side ---
+
+    void loginComesFromTheStationFileWhenTheProjectHasNone()
+    {
+        if (!FbTestDb::serverRun())
+            QSKIP("the embedded engine checks no password");
+        Station station;
+        QVERIFY2(station.isValid(), qPrintable(station.errorText()));
+        station.configure();
+        const StationDbLogin good = StationDbLogin::read();
+        writeStationLogin(good.user, good.password + QStringLiteral("x"));
+        station.provider.open();
+        QVERIFY(waitUntil([&] { return !station.provider.isOnline() || station.provider.isOpen(); }));
+        QVERIFY(!station.provider.isOpen());
+        QCOMPARE(station.provider.faultText(), connectionFailed);
+        // The project's own values win over the station's.
+        station.provider.close();
+        station.provider.setDbUserName(good.user);
+        station.provider.setDbPassword(good.password);
+        station.provider.open();
+        const bool open = waitUntil([&] { return station.provider.isOpen(); });
+        writeStationLogin(good.user, good.password);
+        QVERIFY(open);
+    }
+
+    void embeddedEngineGetsALockFolderOfItsOwn()
+    {
+        const QByteArray before = qgetenv("FIREBIRD_LOCK");
+        qunsetenv("FIREBIRD_LOCK");
+        const QString folder = DpIBPPDB::prepareEmbeddedEngine();
+        const QString set = qEnvironmentVariable("FIREBIRD_LOCK");
+        qputenv("FIREBIRD_LOCK", before);
+        QVERIFY(!folder.isEmpty());
+        QCOMPARE(QDir::fromNativeSeparators(set), folder);
+        const QFileInfo info(folder);
+        QVERIFY(info.isDir() && info.isWritable());
+        QCOMPARE(info.permissions() & (QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ReadGroup
+                                       | QFileDevice::WriteGroup),
+                 QFileDevice::Permissions());
+        // A folder set already is kept.
+        QCOMPARE(DpIBPPDB::prepareEmbeddedEngine(), QString::fromLocal8Bit(before));
+    }
+};
+
+WEM_TEST_MAIN(TstDpIBPPDB)
+#include "tst_dpibppdb.moc"
