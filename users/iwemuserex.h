@@ -33,16 +33,19 @@ public:
     // 0 on success, -1 on failure; never the new id.
     virtual int addUserInfo(const QString &name, const QString &descr, const QString &psw, const QString &places) = 0;
     // True when the lookup ran, even for an unknown id (the outputs then stay as they were).
+    // The password is never given back: psw comes back empty.
     virtual bool getUserInfo(int id, QString &name, QString &descr, QString &psw, QString &places) = 0;
+    // An empty psw keeps the stored password.
     virtual bool updateUserInfo(int id, const QString &name, const QString &descr, const QString &psw,
                                 const QString &places) = 0;
     // Marks the user deleted; its cards, memberships and rules stay.
     virtual bool deleteUserInfo(int id) = 0;
     // The owner of the card (the code is upper-cased first) and its name; -1 with an
-    // empty name when no card matches; 0 without a lookup for an empty code.
+    // empty name when no card of an active user matches; -1 without a lookup, the name
+    // untouched, for an empty code.
     virtual int getUserIdByCardCode(const QString &code, QString &name) = 0;
     virtual WemUserCardList getUserCardList(int userId) = 0;
-    // The code is stored unchanged.
+    // The code is stored upper-cased, the form every look-up compares.
     virtual bool addUserCard(int userId, const QString &code) = 0;
     virtual bool delUserCard(int userId, const QString &code) = 0;
     virtual WemCardConfirmList getCardConfirmList() = 0;

@@ -141,7 +141,8 @@ bool FakeUserExStore::getUserInfo(int id, QString &name, QString &descr, QString
     if (const User *u = user(id)) {
         name = u->name;
         descr = u->descr;
-        psw = u->password;
+        // Like the real store, it never gives a password back.
+        psw.clear();
         places = u->places;
     }
     return true;
@@ -156,7 +157,9 @@ bool FakeUserExStore::updateUserInfo(int id, const QString &name, const QString 
     if (User *u = user(id)) {
         u->name = name;
         u->descr = descr;
-        u->password = psw;
+        // An empty password keeps the one stored, as in the real store.
+        if (!psw.isEmpty())
+            u->password = psw;
         u->places = places;
     }
     return true;
@@ -176,8 +179,9 @@ int FakeUserExStore::getUserIdByCardCode(const QString &code, QString &name)
 {
     calls << QStringLiteral("getUserIdByCardCode");
     lastCardCode = code;
+    // No card read resolves to nobody, as in the real store.
     if (code.isEmpty())
-        return 0;
+        return -1;
     if (!m_connected)
         return -1;
     const QString upper = code.toUpper();
@@ -204,8 +208,9 @@ bool FakeUserExStore::addUserCard(int userId, const QString &code)
     calls << QStringLiteral("addUserCard %1").arg(userId);
     if (!canWrite())
         return false;
+    // Kept upper-cased, the form every look-up compares, as in the real store.
     if (User *u = user(userId))
-        u->cards.append(code);
+        u->cards.append(code.toUpper());
     return true;
 }
 

@@ -132,6 +132,11 @@ QString FbTestDb::tagArchiveSchema()
     return QStringLiteral(WEM_SOURCE_DIR "/providers/db/schema/tagarchive.sql");
 }
 
+QString FbTestDb::userExSchema()
+{
+    return QStringLiteral(WEM_SOURCE_DIR "/providers/db/schema/userex.sql");
+}
+
 bool FbTestDb::serverRun()
 {
     return !qgetenv("WEM_FB_USE_SERVER").isEmpty();

@@ -41,6 +41,7 @@ public:
 
     static QString messagesSchema();
     static QString tagArchiveSchema();
+    static QString userExSchema();
 
     // This run goes through the server.
     static bool serverRun();

@@ -60,7 +60,7 @@ private slots:
         QCOMPARE(store.getUsers("Склад", true).value("Петров"), 7);
         QCOMPARE(store.getUserIdByCardCode("00a1b2", name), 7);
         QCOMPARE(name, QStringLiteral("Петров"));
-        QCOMPARE(store.getUserIdByCardCode("", name), 0);
+        QCOMPARE(store.getUserIdByCardCode("", name), -1);
         QCOMPARE(store.getUserIdByCardCode("FFFF", name), -1);
         QCOMPARE(name, QString());
 

@@ -173,6 +173,7 @@ void TstFbSchema::textColumnsHoldWhatTheProgramWrites_data()
     QTest::newRow("object name as description") << messages << "MESTAGS" << "DESCR" << 127;
     QTest::newRow("alarm or operator message") << messages << "MESSAGES" << "ACT" << 1;
     QTest::newRow("archive table name") << FbTestDb::tagArchiveSchema() << "ARCLIST" << "ARCNAME" << 31;
+    QTest::newRow("user store password hash") << FbTestDb::userExSchema() << "USERS" << "PSW" << 128;
 }
 
 void TstFbSchema::textColumnsHoldWhatTheProgramWrites()

@@ -1,0 +1,873 @@
+#include "users/dpfbuserex.h"
+
+#include "core/classlogger.h"
+#include "core/passwordhash.h"
+#include "core/processcontroller.h"
+#include "core/vismessagedialog.h"
+#include "core/wemclock.h"
+#include "core/wemfunctions.h"
+#include "core/wemsettings.h"
+#include "equipment/dataprovidersgroup.h"
+#include "providers/db/fb/exception.h"
+#include "providers/db/fb/statement.h"
+#include "providers/db/fb/timestamp.h"
+#include "providers/db/fb/transaction.h"
+
+#include <QTime>
+
+namespace {
+
+// Every failure report of the store ends with this; log filters look for it as it stands.
+const QString connectionName = QStringLiteral("coonection name - UserExDB");
+
+// NULL reads as an empty text and as 0.
+QString textOf(const IBPP::Statement &statement, int column)
+{
+    QString value;
+    statement.get(column, value);
+    return value;
+}
+
+int intOf(const IBPP::Statement &statement, int column)
+{
+    int value = 0;
+    statement.get(column, value);
+    return value;
+}
+
+// Whole seconds; invalid for NULL.
+QDateTime timeOf(const IBPP::Statement &statement, int column)
+{
+    IBPP::Timestamp stamp;
+    if (!statement.get(column, stamp))
+        return QDateTime();
+    QDateTime time = stamp.toQDateTime();
+    const QTime clock = time.time();
+    time.setTime(QTime(clock.hour(), clock.minute(), clock.second()));
+    return time;
+}
+
+// The server converts this text to a timestamp.
+QString databaseTimeText(const QDateTime &time)
+{
+    return time.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
+}
+
+// Card codes are compared upper-cased everywhere: the login, the store and the rights check.
+QString cardCodeKey(const QString &code)
+{
+    return code.toUpper();
+}
+
+IBPP::Transaction newTransaction(const IBPP::Database &database, bool write)
+{
+    return IBPP::Transaction(database, write ? IBPP::AccessMode::Write : IBPP::AccessMode::Read,
+                             IBPP::Isolation::ReadCommittedNoRecordVersion, IBPP::LockResolution::NoWait);
+}
+
+} // namespace
+
+DpFBUserEx::DpFBUserEx(QObject *parent)
+    : WemDataProvider(parent)
+{
+}
+
+DpFBUserEx::~DpFBUserEx() = default;
+
+void DpFBUserEx::start(ProcessController *controller)
+{
+    m_controller = controller;
+    loadSettings();
+    Component::start(controller);
+}
+
+bool DpFBUserEx::canBeChildOf(Component *parent, int mode)
+{
+    if (!qobject_cast<DataProvidersGroup *>(parent))
+        return false;
+    if (mode == 0)
+        setParent(parent);
+    return true;
+}
+
+void DpFBUserEx::loadSettings()
+{
+    if (!m_controller || !m_controller->projectSettings())
+        return;
+    WemSettings *settings = m_controller->projectSettings();
+    const QString group = fullName();
+    const QVariant host = settings->value(group, QStringLiteral("Host"));
+    if (host.isValid())
+        m_host = host.toString();
+    const QVariant database = settings->value(group, QStringLiteral("Database"));
+    if (database.isValid())
+        m_dbName = database.toString();
+}
+
+void DpFBUserEx::saveSettings()
+{
+    if (!m_controller || !m_controller->projectSettings())
+        return;
+    WemSettings *settings = m_controller->projectSettings();
+    const QString group = fullName();
+    settings->setValue(group, QStringLiteral("Host"), m_host);
+    settings->setValue(group, QStringLiteral("Database"), m_dbName);
+    settings->sync();
+}
+
+QString DpFBUserEx::maskedCardCode(const QString &code)
+{
+    // A code too short to hide anything is hidden whole.
+    const int shown = code.size() > 4 ? 4 : 0;
+    return QString(code.size() - shown, QLatin1Char('*')) + code.right(shown);
+}
+
+bool DpFBUserEx::connectUserDb()
+{
+    try {
+        m_database = IBPP::Database(m_host, m_dbName, m_userName, m_password);
+        m_database.connect();
+        return m_database.connected();
+    } catch (const IBPP::Exception &) {
+        // The caller decides what a store it cannot reach means; nothing to log here.
+        return false;
+    }
+}
+
+void DpFBUserEx::disconnectUserDb()
+{
+    if (m_database.isNull())
+        return;
+    try {
+        m_database.disconnect();
+    } catch (const IBPP::Exception &) {
+        // A connection that is gone anyway.
+    }
+}
+
+bool DpFBUserEx::isConnected() const
+{
+    return !m_database.isNull() && m_database.connected();
+}
+
+QString DpFBUserEx::driverMessage(const QString &engineMessage)
+{
+    return engineMessage + QLatin1Char(' ') + connectionName;
+}
+
+void DpFBUserEx::reportError(const QString &message, const QString &source, const QString &cardCode)
+{
+    ++m_failCount;
+    m_errorFlag = true;
+    QString text = message;
+    // The engine quotes key values in some of its messages.
+    if (!cardCode.isEmpty())
+        text.replace(cardCode, maskedCardCode(cardCode), Qt::CaseInsensitive);
+    logError(text, source);
+    if (m_failCount > 3)
+        VisMessageDialog::alarm(source, QStringLiteral("\nIBPP data prov"), nullptr);
+}
+
+bool DpFBUserEx::run(Access access, WhenClosed whenClosed, const QString &source,
+                     const std::function<void(IBPP::Statement &)> &body, const QString &cardCode)
+{
+    if (whenClosed != WhenClosed::Try && !isConnected()) {
+        if (whenClosed == WhenClosed::Report)
+            reportError(QStringLiteral("DB not open"), source);
+        return false;
+    }
+    IBPP::Transaction transaction;
+    try {
+        transaction = newTransaction(m_database, access == Access::Write);
+        IBPP::Statement statement(m_database, transaction);
+        transaction.start();
+        body(statement);
+        transaction.commit();
+    } catch (const IBPP::Exception &e) {
+        transaction.rollback();
+        reportError(driverMessage(e.message()), source, cardCode);
+        return false;
+    }
+    m_failCount = 0;
+    return true;
+}
+
+// Users
+
+bool DpFBUserEx::isUserPasswordCorrect(const QString &name, const QString &password)
+{
+    if (name.isEmpty())
+        return false;
+    bool found = false;
+    int userId = -1;
+    QString stored;
+    int columnWidth = 0;
+    const bool ran = run(Access::Read, WhenClosed::Quiet, QStringLiteral("DpFBUserEx::isUserPasswordCorrect"),
+                         [&](IBPP::Statement &statement) {
+                             statement.prepare(QStringLiteral(
+                                 "select psw, id from users where (deleted is null ) and (name = ?)"));
+                             statement.set(1, name);
+                             statement.execute();
+                             columnWidth = statement.columnSize(1);
+                             // Of two active users of one name the one fetched last counts.
+                             while (statement.fetch()) {
+                                 found = true;
+                                 stored = textOf(statement, 1);
+                                 userId = intOf(statement, 2);
+                             }
+                         });
+    if (!ran || !found)
+        return false;
+    switch (PasswordHash::check(password, stored)) {
+    case PasswordHash::Result::Match:
+        return true;
+    case PasswordHash::Result::MatchPlain:
+        replacePlainPassword(userId, password, columnWidth);
+        return true;
+    case PasswordHash::Result::Mismatch:
+        break;
+    }
+    return false;
+}
+
+void DpFBUserEx::replacePlainPassword(int userId, const QString &password, int columnWidth)
+{
+    if (columnWidth < PasswordHash::maxHashLength) {
+        logWarning(QStringLiteral("Пароль пользователя %1 остаётся открытым текстом: поле PSW (%2 символов) "
+                                  "слишком узкое для хэша")
+                       .arg(userId)
+                       .arg(columnWidth),
+                   WEM_SENDER);
+        return;
+    }
+    const QString hashed = PasswordHash::hash(password);
+    run(Access::Write, WhenClosed::Report, WEM_SENDER, [&](IBPP::Statement &statement) {
+        // Only while it still holds the plain value that was checked.
+        statement.prepare(QStringLiteral("update users set psw = ? where id = %1 and psw = ?").arg(userId));
+        statement.set(1, hashed);
+        statement.set(2, password);
+        statement.execute();
+    });
+}
+
+QString DpFBUserEx::storedPassword(IBPP::Statement &statement, const QString &password)
+{
+    // Only described, never run: the width tells an older database from ours.
+    statement.prepare(QStringLiteral("select psw from users"));
+    const int columnWidth = statement.columnSize(1);
+    if (columnWidth >= PasswordHash::maxHashLength)
+        return PasswordHash::hash(password);
+    logWarning(QStringLiteral("Пароль сохранён открытым текстом: поле PSW (%1 символов) слишком узкое для хэша")
+                   .arg(columnWidth),
+               WEM_SENDER);
+    return password;
+}
+
+void DpFBUserEx::getUserPrivileges(int userId, const QString &place, QList<WemAccessRuleList> &lists)
+{
+    const QString source = QStringLiteral("DpFBUserEx::getUserPrivileges");
+    lists.clear();
+    if (!isConnected()) {
+        reportError(QStringLiteral("\n База %1 не активна.\n %2").arg(connectionName, m_dbName), source);
+        return;
+    }
+    IBPP::Transaction transaction;
+    IBPP::Statement statement;
+    try {
+        transaction = newTransaction(m_database, false);
+        statement = IBPP::Statement(m_database, transaction);
+        transaction.start();
+    } catch (const IBPP::Exception &e) {
+        transaction.rollback();
+        reportError(driverMessage(e.message()), source);
+        return;
+    }
+    m_errorFlag = false;
+    getGroupsRules(transaction, statement, userId, place, lists);
+    if (m_errorFlag) {
+        lists.clear();
+        return;
+    }
+    getUserRulesOfRights(transaction, statement, userId, lists);
+    if (m_errorFlag) {
+        lists.clear();
+        return;
+    }
+    try {
+        transaction.commit();
+    } catch (const IBPP::Exception &e) {
+        transaction.rollback();
+        reportError(driverMessage(e.message()), source);
+        lists.clear();
+    }
+}
+
+void DpFBUserEx::reportStepFailure(IBPP::Transaction &transaction, const QString &message, const QString &step)
+{
+    transaction.rollback();
+    reportError(driverMessage(message), QStringLiteral("DpFBUserEx::") + step);
+}
+
+void DpFBUserEx::getGroupsRules(IBPP::Transaction &transaction, IBPP::Statement &statement, int userId,
+                                const QString &place, QList<WemAccessRuleList> &lists)
+{
+    QList<int> groupIds;
+    try {
+        // A membership of a deleted group grants nothing.
+        statement.prepare(QStringLiteral("select ug.group_id, ug.places from usergroups ug "
+                                         "inner join groups g on (ug.group_id = g.id) where ug.user_id = %1")
+                              .arg(userId));
+        statement.execute();
+        while (statement.fetch()) {
+            if (matchWildcardList(place, textOf(statement, 2)))
+                groupIds << intOf(statement, 1);
+        }
+        statement.close();
+    } catch (const IBPP::Exception &e) {
+        reportStepFailure(transaction, e.message(), QStringLiteral("getGroupsRules"));
+        return;
+    }
+    for (int groupId : qAsConst(groupIds)) {
+        lists.append(WemAccessRuleList());
+        QSet<int> chain;
+        getGroupRulesRecursive(transaction, statement, groupId, chain, lists.last());
+        if (m_errorFlag)
+            return;
+    }
+}
+
+void DpFBUserEx::getGroupRulesRecursive(IBPP::Transaction &transaction, IBPP::Statement &statement, int groupId,
+                                        QSet<int> &chain, WemAccessRuleList &list)
+{
+    chain.insert(groupId);
+    int parentId = -1;
+    bool hasParent = false;
+    try {
+        // A parent id that names no group yields no row: the chain ends there.
+        statement.prepare(QStringLiteral("select g.parent_id from groups g inner join groups gp on "
+                                         "(g.parent_id = gp.id) where g.id= %1")
+                              .arg(groupId));
+        statement.execute();
+        if (statement.fetch())
+            hasParent = statement.get(1, parentId);
+        statement.close();
+    } catch (const IBPP::Exception &e) {
+        reportStepFailure(transaction, e.message(), QStringLiteral("getGroupRulesRecursive"));
+        return;
+    }
+    // Parents that lead back into the chain end it, so every group counts once.
+    if (hasParent && !chain.contains(parentId)) {
+        getGroupRulesRecursive(transaction, statement, parentId, chain, list);
+        if (m_errorFlag)
+            return;
+    }
+    try {
+        statement.prepare(
+            QStringLiteral("select expr, access from grouprules where access<2 and group_id = %1  order by ord")
+                .arg(groupId));
+        statement.execute();
+        while (statement.fetch()) {
+            WemAccessRule rule;
+            rule.expr = textOf(statement, 1);
+            rule.allowed = intOf(statement, 2) == 1;
+            list.append(rule);
+        }
+        statement.close();
+    } catch (const IBPP::Exception &e) {
+        reportStepFailure(transaction, e.message(), QStringLiteral("getGroupRulesRecursive"));
+    }
+}
+
+void DpFBUserEx::getUserRulesOfRights(IBPP::Transaction &transaction, IBPP::Statement &statement, int userId,
+                                      QList<WemAccessRuleList> &lists)
+{
+    try {
+        statement.prepare(QStringLiteral("select expr, places, access, ord from userrules where access<2 and "
+                                         "user_id = %1  order by ord")
+                              .arg(userId));
+        statement.execute();
+        while (statement.fetch()) {
+            WemAccessRule rule;
+            rule.expr = textOf(statement, 1);
+            rule.places = textOf(statement, 2);
+            rule.allowed = intOf(statement, 3) == 1;
+            // The user's own rules close every list, so they override the group rules.
+            for (WemAccessRuleList &list : lists)
+                list.append(rule);
+        }
+        statement.close();
+    } catch (const IBPP::Exception &e) {
+        reportStepFailure(transaction, e.message(), QStringLiteral("getUserRules"));
+    }
+}
+
+QMap<QString, int> DpFBUserEx::getUsers(const QString &place, bool all)
+{
+    QMap<QString, int> users;
+    run(Access::Read, WhenClosed::Quiet, QStringLiteral("DpFBUserEx::getUsers"), [&](IBPP::Statement &statement) {
+        statement.execute(QStringLiteral("select name, places, id from users where deleted is null"));
+        while (statement.fetch()) {
+            const QString name = textOf(statement, 1);
+            if (name.trimmed().isEmpty())
+                continue;
+            if (!all && !matchWildcardList(place, textOf(statement, 2)))
+                continue;
+            users.insert(name, intOf(statement, 3));
+        }
+    });
+    return users;
+}
+
+int DpFBUserEx::addUserInfo(const QString &name, const QString &descr, const QString &psw, const QString &places)
+{
+    const bool done = run(Access::Write, WhenClosed::Report, WEM_SENDER, [&](IBPP::Statement &statement) {
+        const QString stored = storedPassword(statement, psw);
+        statement.prepare(QStringLiteral("insert into users (name, descr, psw, places) values (?, ?, ?, ?)"));
+        statement.set(1, name);
+        statement.set(2, descr);
+        statement.set(3, stored);
+        statement.set(4, places);
+        statement.execute();
+    });
+    return done ? 0 : -1;
+}
+
+bool DpFBUserEx::getUserInfo(int id, QString &name, QString &descr, QString &psw, QString &places)
+{
+    return run(Access::Read, WhenClosed::Report, WEM_SENDER, [&](IBPP::Statement &statement) {
+        statement.execute(
+            QStringLiteral("SELECT a.NAME, a.DESCR, a.PLACES FROM USERS a WHERE a.ID = %1").arg(id));
+        while (statement.fetch()) {
+            name = textOf(statement, 1);
+            descr = textOf(statement, 2);
+            // A stored password, hashed or not, never leaves the store.
+            psw.clear();
+            places = textOf(statement, 3);
+        }
+    });
+}
+
+bool DpFBUserEx::updateUserInfo(int id, const QString &name, const QString &descr, const QString &psw,
+                                const QString &places)
+{
+    return run(Access::Write, WhenClosed::Report, WEM_SENDER, [&](IBPP::Statement &statement) {
+        if (psw.isEmpty()) {
+            // The editors read no password back, so an empty one means "keep it".
+            statement.prepare(
+                QStringLiteral("update users set name = ?, descr = ?, places = ? where id = %1").arg(id));
+            statement.set(1, name);
+            statement.set(2, descr);
+            statement.set(3, places);
+        } else {
+            const QString stored = storedPassword(statement, psw);
+            statement.prepare(
+                QStringLiteral("update users set name = ?, descr = ?, psw = ?, places = ? where id = %1").arg(id));
+            statement.set(1, name);
+            statement.set(2, descr);
+            statement.set(3, stored);
+            statement.set(4, places);
+        }
+        statement.execute();
+    });
+}
+
+bool DpFBUserEx::deleteUserInfo(int id)
+{
+    return run(Access::Write, WhenClosed::Report, WEM_SENDER, [&](IBPP::Statement &statement) {
+        statement.prepare(QStringLiteral("update users set deleted = ? where id = %1").arg(id));
+        statement.set(1, databaseTimeText(WemClock::now()));
+        statement.execute();
+    });
+}
+
+// Cards
+
+int DpFBUserEx::getUserIdByCardCode(const QString &code, QString &name)
+{
+    // No card read must never resolve to a user.
+    if (code.isEmpty())
+        return -1;
+    int userId = -1;
+    QString userName;
+    const bool ran = run(
+        Access::Read, WhenClosed::Quiet, WEM_SENDER,
+        [&](IBPP::Statement &statement) {
+            // The card of a deleted user opens nothing.
+            statement.prepare(QStringLiteral("select u.id, u.name from users u, cards c where (u.id = c.user_id) "
+                                             "and (c.code = ?) and (u.deleted is null)"));
+            statement.set(1, cardCodeKey(code));
+            statement.execute();
+            if (statement.fetch()) {
+                userId = intOf(statement, 1);
+                userName = textOf(statement, 2);
+            }
+        },
+        code);
+    if (!ran)
+        return -1;
+    name = userName;
+    return userId;
+}
+
+WemUserCardList DpFBUserEx::getUserCardList(int userId)
+{
+    WemUserCardList codes;
+    const bool ran = run(Access::Read, WhenClosed::Quiet, WEM_SENDER, [&](IBPP::Statement &statement) {
+        statement.prepare(QStringLiteral("select code from cards where user_id = ?"));
+        statement.set(1, userId);
+        statement.execute();
+        while (statement.fetch())
+            codes << textOf(statement, 1);
+    });
+    return ran ? codes : WemUserCardList();
+}
+
+bool DpFBUserEx::addUserCard(int userId, const QString &code)
+{
+    return run(
+        Access::Write, WhenClosed::Report, WEM_SENDER,
+        [&](IBPP::Statement &statement) {
+            statement.prepare(QStringLiteral("insert into cards (user_id, code) values (?, ?)"));
+            statement.set(1, userId);
+            statement.set(2, cardCodeKey(code));
+            statement.execute();
+        },
+        code);
+}
+
+bool DpFBUserEx::delUserCard(int userId, const QString &code)
+{
+    return run(
+        Access::Write, WhenClosed::Report, WEM_SENDER,
+        [&](IBPP::Statement &statement) {
+            statement.prepare(QStringLiteral("delete from cards where user_id = ? and code = ?"));
+            statement.set(1, userId);
+            statement.set(2, code);
+            statement.execute();
+        },
+        code);
+}
+
+WemCardConfirmList DpFBUserEx::getCardConfirmList()
+{
+    WemCardConfirmList entries;
+    const bool ran = run(Access::Read, WhenClosed::Quiet, WEM_SENDER, [&](IBPP::Statement &statement) {
+        statement.execute(QStringLiteral("select places, expr from cardconfirmlist"));
+        while (statement.fetch()) {
+            WemCardConfirm entry;
+            entry.places = textOf(statement, 1);
+            entry.expr = textOf(statement, 2);
+            entries << entry;
+        }
+    });
+    return ran ? entries : WemCardConfirmList();
+}
+
+// Card log
+
+WemCardLogRecordList DpFBUserEx::getCardLogList()
+{
+    WemCardLogRecordList records;
+    const bool ran = run(Access::Read, WhenClosed::Quiet, WEM_SENDER, [&](IBPP::Statement &statement) {
+        statement.execute(QStringLiteral("SELECT CODE, PLACE, DT, DTBIND FROM CARDLOG"));
+        while (statement.fetch()) {
+            WemCardLogRecord record;
+            record.code = textOf(statement, 1);
+            record.place = textOf(statement, 2);
+            record.readTime = timeOf(statement, 3);
+            record.bindTime = timeOf(statement, 4);
+            records << record;
+        }
+    });
+    return ran ? records : WemCardLogRecordList();
+}
+
+bool DpFBUserEx::clearCardLogList()
+{
+    return run(Access::Write, WhenClosed::Report, WEM_SENDER,
+               [&](IBPP::Statement &statement) { statement.execute(QStringLiteral("DELETE FROM CARDLOG")); });
+}
+
+bool DpFBUserEx::bindCardLogCode(const QString &code)
+{
+    return run(
+        Access::Write, WhenClosed::Report, WEM_SENDER,
+        [&](IBPP::Statement &statement) {
+            statement.prepare(QStringLiteral("update cardlog set dtbind = ? where code = ?"));
+            statement.set(1, databaseTimeText(WemClock::now()));
+            statement.set(2, code);
+            statement.execute();
+        },
+        code);
+}
+
+bool DpFBUserEx::logCardNumber(const QString &code, const QDateTime &time, const QString &place)
+{
+    // No connected test: a closed store shows up as a transaction that cannot start.
+    return run(
+        Access::Write, WhenClosed::Try, WEM_SENDER,
+        [&](IBPP::Statement &statement) {
+            statement.prepare(QStringLiteral("insert into cardlog (code, dt, place) values (?, ?, ?)"));
+            statement.set(1, code);
+            statement.set(2, databaseTimeText(time));
+            statement.set(3, place);
+            statement.execute();
+        },
+        code);
+}
+
+// Memberships
+
+WemUserGroupList DpFBUserEx::getUserGroups(int userId)
+{
+    WemUserGroupList memberships;
+    const bool ran = run(Access::Read, WhenClosed::Quiet, WEM_SENDER, [&](IBPP::Statement &statement) {
+        statement.execute(QStringLiteral("SELECT ug.ID, ug.USER_ID, ug.GROUP_ID, u.NAME, g.NAME, ug.PLACES FROM "
+                                         "USERGROUPS ug, USERS u, GROUPS g WHERE ug.USER_ID = u.ID and "
+                                         "ug.GROUP_ID = g.ID and u.ID = %1")
+                              .arg(userId));
+        while (statement.fetch()) {
+            WemUserGroup membership;
+            membership.id = intOf(statement, 1);
+            membership.userId = intOf(statement, 2);
+            membership.groupId = intOf(statement, 3);
+            membership.groupName = textOf(statement, 5);
+            membership.places = textOf(statement, 6);
+            memberships << membership;
+        }
+    });
+    return ran ? memberships : WemUserGroupList();
+}
+
+bool DpFBUserEx::addUserGroup(int userId, int groupId, const QString &places)
+{
+    return run(Access::Write, WhenClosed::Report, WEM_SENDER, [&](IBPP::Statement &statement) {
+        statement.prepare(QStringLiteral("insert into usergroups (user_id, group_id, places) values (?, ?, ?)"));
+        statement.set(1, userId);
+        statement.set(2, groupId);
+        statement.set(3, places);
+        statement.execute();
+    });
+}
+
+bool DpFBUserEx::updateUserGroup(int id, int userId, int groupId, const QString &places)
+{
+    return run(Access::Write, WhenClosed::Report, WEM_SENDER, [&](IBPP::Statement &statement) {
+        statement.prepare(
+            QStringLiteral("update usergroups set user_id = ?, group_id = ?, places = ? where id = %1").arg(id));
+        statement.set(1, userId);
+        statement.set(2, groupId);
+        statement.set(3, places);
+        statement.execute();
+    });
+}
+
+bool DpFBUserEx::delUserGroup(int id)
+{
+    return run(Access::Write, WhenClosed::Report, WEM_SENDER, [&](IBPP::Statement &statement) {
+        statement.execute(QStringLiteral("DELETE FROM USERGROUPS WHERE ID = %1").arg(id));
+    });
+}
+
+// Groups
+
+WemRulesGroupList DpFBUserEx::getGroups()
+{
+    WemRulesGroupList groups;
+    const bool ran = run(Access::Read, WhenClosed::Quiet, WEM_SENDER, [&](IBPP::Statement &statement) {
+        statement.execute(QStringLiteral("SELECT ID, NAME, PARENT_ID FROM GROUPS"));
+        while (statement.fetch()) {
+            WemRulesGroup group;
+            group.id = intOf(statement, 1);
+            group.name = textOf(statement, 2);
+            // NULL: no parent, as the editors write it (0).
+            group.parentId = intOf(statement, 3);
+            groups << group;
+        }
+    });
+    return ran ? groups : WemRulesGroupList();
+}
+
+bool DpFBUserEx::addGroup(const QString &name, int parentId)
+{
+    return run(Access::Write, WhenClosed::Report, WEM_SENDER, [&](IBPP::Statement &statement) {
+        statement.prepare(QStringLiteral("insert into groups (name, parent_id) values (?, ?)"));
+        statement.set(1, name);
+        statement.set(2, parentId);
+        statement.execute();
+    });
+}
+
+bool DpFBUserEx::updateGroup(int id, const QString &name, int parentId)
+{
+    return run(Access::Write, WhenClosed::Report, WEM_SENDER, [&](IBPP::Statement &statement) {
+        statement.prepare(QStringLiteral("update groups set name = ?, parent_id = ? where id = %1").arg(id));
+        statement.set(1, name);
+        statement.set(2, parentId);
+        statement.execute();
+    });
+}
+
+bool DpFBUserEx::delGroup(int id)
+{
+    return run(Access::Write, WhenClosed::Report, WEM_SENDER, [&](IBPP::Statement &statement) {
+        statement.execute(QStringLiteral("DELETE FROM GROUPS WHERE ID = %1").arg(id));
+    });
+}
+
+// Rules of users and groups
+
+namespace {
+
+// Any ACCESS but 0 shows as true, so rules that take no part in the rights show too.
+WemRuleRecord ruleRecord(int id, int ownerId, int ord, const QString &expr, const QString &places, int access)
+{
+    WemRuleRecord record;
+    record.id = id;
+    record.ownerId = ownerId;
+    record.ord = ord;
+    record.expr = expr;
+    record.places = places;
+    record.access = access != 0;
+    return record;
+}
+
+} // namespace
+
+WemRuleRecordList DpFBUserEx::getUserRules(int userId)
+{
+    WemRuleRecordList rules;
+    const bool ran = run(Access::Read, WhenClosed::Quiet, WEM_SENDER, [&](IBPP::Statement &statement) {
+        statement.execute(QStringLiteral("SELECT ID, USER_ID, ORD, EXPR, PLACES, ACCESS FROM USERRULES WHERE "
+                                         "USER_ID = %1 ORDER BY ORD")
+                              .arg(userId));
+        while (statement.fetch())
+            rules << ruleRecord(intOf(statement, 1), intOf(statement, 2), intOf(statement, 3),
+                                textOf(statement, 4), textOf(statement, 5), intOf(statement, 6));
+    });
+    return ran ? rules : WemRuleRecordList();
+}
+
+bool DpFBUserEx::addUserRule(int userId, int ord, const QString &expr, const QString &places, int access)
+{
+    return run(Access::Write, WhenClosed::Report, WEM_SENDER, [&](IBPP::Statement &statement) {
+        statement.prepare(QStringLiteral(
+            "insert into userrules (user_id, ord, expr, places, access) values (?, ?, ?, ?, ?)"));
+        statement.set(1, userId);
+        statement.set(2, ord);
+        statement.set(3, expr);
+        statement.set(4, places);
+        statement.set(5, access);
+        statement.execute();
+    });
+}
+
+bool DpFBUserEx::updateUserRule(int id, int userId, int ord, const QString &expr, const QString &places, int access)
+{
+    return run(Access::Write, WhenClosed::Report, WEM_SENDER, [&](IBPP::Statement &statement) {
+        statement.prepare(QStringLiteral("update userrules set user_id = ?, ord = ?, expr = ?, places = ?, "
+                                         "access = ? where id = %1")
+                              .arg(id));
+        statement.set(1, userId);
+        statement.set(2, ord);
+        statement.set(3, expr);
+        statement.set(4, places);
+        statement.set(5, access);
+        statement.execute();
+    });
+}
+
+bool DpFBUserEx::delUserRule(int id)
+{
+    return run(Access::Write, WhenClosed::Report, WEM_SENDER, [&](IBPP::Statement &statement) {
+        statement.execute(QStringLiteral("DELETE FROM USERRULES WHERE ID = %1").arg(id));
+    });
+}
+
+WemRuleRecordList DpFBUserEx::getGroupRules(int groupId)
+{
+    WemRuleRecordList rules;
+    const bool ran = run(Access::Read, WhenClosed::Quiet, WEM_SENDER, [&](IBPP::Statement &statement) {
+        statement.execute(
+            QStringLiteral("SELECT ID, GROUP_ID, ORD, EXPR, ACCESS FROM GROUPRULES WHERE GROUP_ID = %1 ORDER BY ORD")
+                .arg(groupId));
+        while (statement.fetch())
+            rules << ruleRecord(intOf(statement, 1), intOf(statement, 2), intOf(statement, 3),
+                                textOf(statement, 4), QString(), intOf(statement, 5));
+    });
+    return ran ? rules : WemRuleRecordList();
+}
+
+bool DpFBUserEx::addGroupRule(int groupId, int ord, const QString &expr, int access)
+{
+    return run(Access::Write, WhenClosed::Report, WEM_SENDER, [&](IBPP::Statement &statement) {
+        statement.prepare(
+            QStringLiteral("insert into grouprules (group_id, ord, expr, access) values (?, ?, ?, ?)"));
+        statement.set(1, groupId);
+        statement.set(2, ord);
+        statement.set(3, expr);
+        statement.set(4, access);
+        statement.execute();
+    });
+}
+
+bool DpFBUserEx::updateGroupRule(int id, int groupId, int ord, const QString &expr, int access)
+{
+    return run(Access::Write, WhenClosed::Report, WEM_SENDER, [&](IBPP::Statement &statement) {
+        statement.prepare(
+            QStringLiteral("update grouprules set group_id = ?, ord = ?, expr = ?, access = ? where id = %1")
+                .arg(id));
+        statement.set(1, groupId);
+        statement.set(2, ord);
+        statement.set(3, expr);
+        statement.set(4, access);
+        statement.execute();
+    });
+}
+
+bool DpFBUserEx::delGroupRule(int id)
+{
+    return run(Access::Write, WhenClosed::Report, WEM_SENDER, [&](IBPP::Statement &statement) {
+        statement.execute(QStringLiteral("DELETE FROM GROUPRULES WHERE ID = %1").arg(id));
+    });
+}
+
+// Card confirmations for the editor
+
+WemRuleRecordList DpFBUserEx::getCardRules()
+{
+    WemRuleRecordList rules;
+    const bool ran = run(Access::Read, WhenClosed::Quiet, WEM_SENDER, [&](IBPP::Statement &statement) {
+        statement.execute(QStringLiteral("SELECT ID, EXPR, PLACES FROM CARDCONFIRMLIST ORDER BY PLACES"));
+        while (statement.fetch())
+            rules << ruleRecord(intOf(statement, 1), 0, 0, textOf(statement, 2), textOf(statement, 3), 0);
+    });
+    return ran ? rules : WemRuleRecordList();
+}
+
+bool DpFBUserEx::addCardRule(const QString &expr, const QString &places)
+{
+    return run(Access::Write, WhenClosed::Report, WEM_SENDER, [&](IBPP::Statement &statement) {
+        statement.prepare(QStringLiteral("insert into cardconfirmlist (expr, places) values (?, ?)"));
+        statement.set(1, expr);
+        statement.set(2, places);
+        statement.execute();
+    });
+}
+
+bool DpFBUserEx::updateCardRule(int id, const QString &expr, const QString &places)
+{
+    return run(Access::Write, WhenClosed::Report, WEM_SENDER, [&](IBPP::Statement &statement) {
+        statement.prepare(QStringLiteral("update cardconfirmlist set expr = ?, places = ? where id = %1").arg(id));
+        statement.set(1, expr);
+        statement.set(2, places);
+        statement.execute();
+    });
+}
+
+bool DpFBUserEx::delCardRule(int id)
+{
+    return run(Access::Write, WhenClosed::Report, WEM_SENDER, [&](IBPP::Statement &statement) {
+        statement.execute(QStringLiteral("DELETE FROM CARDCONFIRMLIST WHERE ID = %1").arg(id));
+    });
+}

@@ -1,0 +1,155 @@
+#pragma once
+
+#include "core/wemdataprovider.h"
+#include "providers/db/fb/database.h"
+#include "users/iwemuserex.h"
+
+#include <QSet>
+#include <QString>
+
+#include <functional>
+
+class ProcessController;
+
+namespace IBPP {
+class Statement;
+class Transaction;
+} // namespace IBPP
+
+// The extended user store in a Firebird database (schema: providers/db/schema/userex.sql).
+//
+// No process server: its callers connect it when they need it and may disconnect it
+// afterwards. Every operation runs in a transaction of its own (read committed, no
+// waiting on locks, read-only when it only reads). A failed statement, or a write while
+// the store is not connected, is logged with the operation as sender; from the fourth
+// failure in a row on, each further one also opens an alarm dialog, until an operation
+// succeeds.
+//
+// Passwords are kept as salted hashes (core/passwordhash.h). A plain password left by an
+// older database still logs the user in once and is then replaced by its hash.
+class DpFBUserEx : public WemDataProvider, public IWemUserEx
+{
+    Q_OBJECT
+    Q_INTERFACES(IWemUserEx)
+    // The database server; run-time setting "Host".
+    Q_PROPERTY(QString host READ host WRITE setHost)
+    // Database path or alias on the server; run-time setting "Database".
+    Q_PROPERTY(QString dbName READ dbName WRITE setDbName)
+    Q_PROPERTY(QString userName READ userName WRITE setUserName)
+    Q_PROPERTY(QString password READ password WRITE setPassword)
+public:
+    Q_INVOKABLE explicit DpFBUserEx(QObject *parent = nullptr);
+    ~DpFBUserEx() override;
+
+    QString host() const { return m_host; }
+    QString dbName() const { return m_dbName; }
+    QString userName() const { return m_userName; }
+    QString password() const { return m_password; }
+
+    // Failed operations since the last successful one.
+    int failCount() const { return m_failCount; }
+
+    // Keeps the controller and loads the run-time settings before the base start.
+    void start(ProcessController *controller) override;
+    // Only a DataProvidersGroup; when really placed there it becomes the Qt parent.
+    bool canBeChildOf(Component *parent, int mode) override;
+
+    // "Host" and "Database" under the component's full name in the project's run-time
+    // settings; nothing without a controller.
+    void loadSettings();
+    void saveSettings();
+
+    // The code as the text log may show it: every character but the last four masked.
+    static QString maskedCardCode(const QString &code);
+
+    bool connectUserDb() override;
+    void disconnectUserDb() override;
+    bool isUserPasswordCorrect(const QString &name, const QString &password) override;
+    void getUserPrivileges(int userId, const QString &place, QList<WemAccessRuleList> &lists) override;
+    QMap<QString, int> getUsers(const QString &place, bool all) override;
+    int addUserInfo(const QString &name, const QString &descr, const QString &psw, const QString &places) override;
+    // Never gives the password: psw is emptied when the user is found.
+    bool getUserInfo(int id, QString &name, QString &descr, QString &psw, QString &places) override;
+    // An empty psw keeps the stored password.
+    bool updateUserInfo(int id, const QString &name, const QString &descr, const QString &psw,
+                        const QString &places) override;
+    bool deleteUserInfo(int id) override;
+    // -1 for an empty code and for a card of a deleted user.
+    int getUserIdByCardCode(const QString &code, QString &name) override;
+    WemUserCardList getUserCardList(int userId) override;
+    // Stores the code upper-cased, the form every look-up compares.
+    bool addUserCard(int userId, const QString &code) override;
+    bool delUserCard(int userId, const QString &code) override;
+    WemCardConfirmList getCardConfirmList() override;
+    WemCardLogRecordList getCardLogList() override;
+    bool clearCardLogList() override;
+    bool bindCardLogCode(const QString &code) override;
+    bool logCardNumber(const QString &code, const QDateTime &time, const QString &place) override;
+    WemUserGroupList getUserGroups(int userId) override;
+    bool addUserGroup(int userId, int groupId, const QString &places) override;
+    bool updateUserGroup(int id, int userId, int groupId, const QString &places) override;
+    bool delUserGroup(int id) override;
+    WemRulesGroupList getGroups() override;
+    bool addGroup(const QString &name, int parentId) override;
+    bool updateGroup(int id, const QString &name, int parentId) override;
+    bool delGroup(int id) override;
+    WemRuleRecordList getUserRules(int userId) override;
+    bool addUserRule(int userId, int ord, const QString &expr, const QString &places, int access) override;
+    bool updateUserRule(int id, int userId, int ord, const QString &expr, const QString &places,
+                        int access) override;
+    bool delUserRule(int id) override;
+    WemRuleRecordList getGroupRules(int groupId) override;
+    bool addGroupRule(int groupId, int ord, const QString &expr, int access) override;
+    bool updateGroupRule(int id, int groupId, int ord, const QString &expr, int access) override;
+    bool delGroupRule(int id) override;
+    WemRuleRecordList getCardRules() override;
+    bool addCardRule(const QString &expr, const QString &places) override;
+    bool updateCardRule(int id, const QString &expr, const QString &places) override;
+    bool delCardRule(int id) override;
+
+public slots:
+    void setHost(const QString &host) { m_host = host; }
+    void setDbName(const QString &dbName) { m_dbName = dbName; }
+    void setUserName(const QString &userName) { m_userName = userName; }
+    void setPassword(const QString &password) { m_password = password; }
+
+private:
+    enum class Access { Read, Write };
+    // What an operation does when the store is not connected.
+    enum class WhenClosed { Quiet, Report, Try };
+
+    // Runs one operation: the connected test, a transaction of its own, the body
+    // (prepare, bind, execute, fetch), commit. False, with the failure reported, when the
+    // driver throws; a card code in the driver's message is masked in the report.
+    bool run(Access access, WhenClosed whenClosed, const QString &source,
+             const std::function<void(IBPP::Statement &)> &body, const QString &cardCode = QString());
+
+    bool isConnected() const;
+    // Counts the failure, logs it (a card code in the message masked) and, from the
+    // fourth in a row on, shows the alarm dialog.
+    void reportError(const QString &message, const QString &source, const QString &cardCode = QString());
+    static QString driverMessage(const QString &engineMessage);
+
+    // The text that goes into PSW for a new password: its hash, or the password itself
+    // when the column is too narrow for a hash (an older database).
+    QString storedPassword(IBPP::Statement &statement, const QString &password);
+    void replacePlainPassword(int userId, const QString &password, int columnWidth);
+
+    // The steps of getUserPrivileges, each reporting its own failure.
+    void getGroupsRules(IBPP::Transaction &transaction, IBPP::Statement &statement, int userId,
+                        const QString &place, QList<WemAccessRuleList> &lists);
+    void getGroupRulesRecursive(IBPP::Transaction &transaction, IBPP::Statement &statement, int groupId,
+                                QSet<int> &chain, WemAccessRuleList &list);
+    void getUserRulesOfRights(IBPP::Transaction &transaction, IBPP::Statement &statement, int userId,
+                              QList<WemAccessRuleList> &lists);
+    void reportStepFailure(IBPP::Transaction &transaction, const QString &message, const QString &step);
+
+    QString m_host;
+    QString m_dbName;
+    QString m_userName;
+    QString m_password;
+    ProcessController *m_controller = nullptr;
+    IBPP::Database m_database;
+    bool m_errorFlag = false;
+    int m_failCount = 0;
+};

@@ -1,0 +1,8 @@
+#include "core/classregistry.h"
+
+#include "users/dpfbuserex.h"
+
+void registerUsersClasses()
+{
+    registerComponentClass(&DpFBUserEx::staticMetaObject);
+}
