@@ -137,6 +137,9 @@ void registerComponentClasses()
         // One call per subsystem folder goes here, e.g. registerEquipmentClasses();
         registerAppClasses();
         registerEquipmentClasses();
+        registerDbClasses();
+        registerUsersClasses();
+        registerCommClasses();
     }
 
     registerValueType<WemLink>("WemLink");

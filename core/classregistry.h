@@ -34,6 +34,9 @@ void clearComponentClasses();
 // (Declared here as the folders get classes.)
 void registerAppClasses();
 void registerEquipmentClasses();
+void registerDbClasses();
+void registerUsersClasses();
+void registerCommClasses();
 
 enum class ComponentCreation {
     Created,

@@ -263,7 +263,11 @@ private slots:
         QVERIFY(unit);
         QCOMPARE(unit->tagPath(), QStringLiteral("K1"));
         QCOMPARE(unit->title(), QStringLiteral("Конвейер 1"));
-        QCOMPARE(unit->childCount(), missing.contains("EqVarSet") ? 0 : 1);
+        // A variable set belongs in a group; the example's one inside a unit is left out
+        // with a warning, or skipped when this build has no such class.
+        QCOMPARE(unit->childCount(), 0);
+        if (!missing.contains("EqVarSet"))
+            QVERIFY(log.join('\n').contains(QStringLiteral("Elevator/Equipment/Conveyor1: EqVarSet Vars is not accepted there and left out")));
         // The example's providers are not part of it: both links find nothing.
         QCOMPARE(project.messageStore().object(), nullptr);
         QCOMPARE(equipment->dataProvider().object(), nullptr);
