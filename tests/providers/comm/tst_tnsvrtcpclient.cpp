@@ -638,7 +638,7 @@ private slots:
 
     void simulatorProgramServesOnAFreePort()
     {
-        const QString program = QStringLiteral(TNSVRSIM_PROGRAM);
+        const QString program = QStringLiteral(TNSVRSIM_PATH);
         QVERIFY2(QFileInfo::exists(program), qPrintable(program));
         QFile table(wemtest::workDir() + QStringLiteral("/tags.txt"));
         QVERIFY(table.open(QIODevice::WriteOnly));
