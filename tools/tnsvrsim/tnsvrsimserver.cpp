@@ -303,6 +303,7 @@ void TnSvrSimServer::handle(Session &s, const QString &line)
         const QString data = namesPage(s, start, &last);
         answerProtected(s, 104, data, last);
     } else if (command == QLatin1String("FIXALL")) {
+        changeSome();
         fix(s);
         answer(s, 105, QStringLiteral("OK"));
     } else if ((command == QLatin1String("GETALL") || command == QLatin1String("GETCHG")
@@ -364,6 +365,19 @@ void TnSvrSimServer::fix(Session &s)
         s.fixed[k] = v;
     }
     s.fixedOnce = true;
+}
+
+void TnSvrSimServer::changeSome()
+{
+    if (m_tags.isEmpty())
+        return;
+    for (int k = 0; k < m_changesPerCycle; ++k) {
+        const int i = m_changeCursor % m_tags.size();
+        Tag &tag = m_tags[i];
+        // Wraps around at the end of the range instead of overflowing.
+        tag.value = int(quint32(tag.value) + 1u);
+        m_changeCursor = (i + 1) % m_tags.size();
+    }
 }
 
 QString TnSvrSimServer::namesPage(const Session &s, int start, bool *last) const

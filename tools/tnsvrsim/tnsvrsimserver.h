@@ -106,6 +106,9 @@ public:
     // The next `times` commands that start with the prefix are lost on their way: logged
     // as received, neither carried out nor answered; times -1: for good.
     void swallow(const QString &commandPrefix, int times = 1);
+    // That many tags change value whenever a station freezes its values (FIXALL), which it
+    // does once a cycle: each goes up by one, rotating through the table. 0: none.
+    void setChangesPerCycle(int count) { m_changesPerCycle = qMax(0, count); }
     // Writes (WNM) are refused ("109 ERR") while on.
     void setRefuseWrites(bool on) { m_refuseWrites = on; }
     // Closes every connection now.
@@ -155,6 +158,7 @@ private:
     QString valuesPage(Session &s, int start, int kind, bool *last);
     QString checkText(Session &s);
     void fix(Session &s);
+    void changeSome();
 
     QTcpServer *m_server;
     QString m_error;
@@ -179,4 +183,6 @@ private:
     QString m_delayPrefix;
     int m_splitBytes = 0;
     bool m_refuseWrites = false;
+    int m_changesPerCycle = 0;
+    int m_changeCursor = 0; // the tag changed next
 };
