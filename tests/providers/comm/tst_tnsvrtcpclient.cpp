@@ -154,6 +154,25 @@ private slots:
         QVERIFY(net->sim.commandCount(QStringLiteral("GETMSG")) == 0); // setting off
     }
 
+    // The benchmark's load: the simulator moves a given number of tags on by one each
+    // cycle, walking round the table, and the client sees exactly those.
+    void simulatedChangesWalkRoundTheTable()
+    {
+        for (int i = 0; i < 5; ++i)
+            net->sim.addTag(QStringLiteral("T%1").arg(i), i * 10);
+        CHECKED(bringOnline());
+        QVector<int> before;
+        for (int i = 0; i < 5; ++i)
+            before << net->client->readValue(i);
+        net->sim.setChangesPerCycle(3);
+        CHECKED(cycle());
+        CHECKED(cycle());
+        // Six steps over five tags: the first tag twice, every other once.
+        const QVector<int> moved{2, 1, 1, 1, 1};
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(net->client->readValue(i) - before.at(i), moved.at(i));
+    }
+
     void pagedAnswersAndSplitLinesAreAssembled()
     {
         for (int i = 0; i < 25; ++i)
