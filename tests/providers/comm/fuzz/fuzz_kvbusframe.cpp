@@ -6,6 +6,7 @@
 #include "providers/comm/kvbusbuffer.h"
 #include "providers/comm/kvbuscommands.h"
 #include "providers/comm/kvbusframereader.h"
+#include "tests/providers/comm/fuzz/fuzzcheck.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -13,12 +14,6 @@
 #include <memory>
 
 namespace {
-
-void check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
 
 KvBusFrameReader::Status readWhole(KvBusBuffer *buffer, quint32 number, quint8 command, const char *bytes, int size)
 {

@@ -5,6 +5,7 @@
 #include "providers/comm/kvbuscommands.h"
 #include "providers/comm/kvbusframereader.h"
 #include "providers/comm/kvbustag.h"
+#include "tests/providers/comm/fuzz/fuzzcheck.h"
 
 #include <QMutex>
 
@@ -12,16 +13,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
-
-namespace {
-
-void check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

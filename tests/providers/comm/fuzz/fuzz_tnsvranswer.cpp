@@ -7,18 +7,13 @@
 #include "providers/comm/tnsvranswer.h"
 #include "providers/comm/tnsvrlinebuffer.h"
 #include "providers/comm/tnsvrprotocol.h"
+#include "tests/providers/comm/fuzz/fuzzcheck.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
 namespace {
-
-void check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
 
 void examine(const TnSvrAnswer &answer)
 {

@@ -4,20 +4,11 @@
 
 #include "providers/comm/tnsvrpage.h"
 #include "providers/comm/tnsvrtagtable.h"
+#include "tests/providers/comm/fuzz/fuzzcheck.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-
-namespace {
-
-void check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
