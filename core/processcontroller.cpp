@@ -94,6 +94,11 @@ void ProcessController::showMessage(const QString &title, const QString &text)
     const QList<IWemProcessClient *> clients = m_clients;
     for (IWemProcessClient *client : clients)
         client->showMessage(title, text);
+    pauseForStateText();
+}
+
+void ProcessController::pauseForStateText()
+{
     const qint64 begin = WemClock::elapsedMs();
     while (WemClock::elapsedMs() - begin < messagePauseMs)
         WemClock::sleepMs(messagePauseStepMs);

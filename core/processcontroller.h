@@ -58,6 +58,9 @@ public:
     // pauses 50 ms and processes pending events so the box is painted before the
     // caller, usually in the middle of a long connection step, goes on.
     void showMessage(const QString &title, const QString &text);
+    // The pause of a state text: blocks the GUI thread for 50 ms of WemClock time, then
+    // processes pending events. The clients' state boxes pause the same way.
+    static void pauseForStateText();
 
     WemSettings *projectSettings() const { return m_projectSettings; }
     WemSettings *adminSettings() const { return m_adminSettings; }

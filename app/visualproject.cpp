@@ -1,0 +1,666 @@
+#include "app/visualproject.h"
+
+#include "app/cardconfirmdialog.h"
+#include "app/logindialog.h"
+#include "app/visinfoboard.h"
+#include "app/visualprojectwidget.h"
+#include "app/wemproject.h"
+#include "app/wemuser.h"
+#include "core/classlogger.h"
+#include "core/processcontroller.h"
+#include "core/vismessagedialog.h"
+#include "core/visprocessctrlmessagebox.h"
+#include "core/wemclock.h"
+#include "core/wemfunctions.h"
+#include "core/wemmodal.h"
+#include "core/wemsettings.h"
+#include "core/wemtimer.h"
+#include "providers/db/iwemmessagestore.h"
+#include "providers/db/iwemuser.h"
+#include "users/iwemcardreader.h"
+#include "users/iwemuserex.h"
+
+#include <QLayout>
+#include <QPointer>
+#include <QRandomGenerator>
+#include <QRect>
+#include <QVariant>
+
+namespace {
+const char *const keyFullScreen = "FullScreen";
+const char *const keyGeometry = "Geometry";
+const char *const keyCurrentPlace = "CurrentPlace";
+const char *const keyUseUserEx = "UseUserEx";
+const char *const keyLogUserEx = "LogUserEx";
+const char *const keyLastUser = "LastUser";
+const char *const keyUseScrollArea = "UseScrollArea";
+const char *const keyScrollAreaSizeX = "ScrollAreaSizeX";
+const char *const keyScrollAreaSizeY = "ScrollAreaSizeY";
+const char *const keyAutoLoginUserName = "AutoLoginUserName";
+
+// Journal record kinds of logins and logouts, with their two numbers.
+const char *const kindLogin = "Вход в систему";
+const char *const kindLogout = "Выход из системы";
+constexpr int kindFirst = 0;
+constexpr int kindSecond = 16744703;
+
+constexpr int mirrorPasswordBytes = 32;
+
+template<class Interface>
+Interface *linkedInterface(const WemLink &link)
+{
+    return qobject_cast<Interface *>(link.object());
+}
+
+// The mirror row of an extended user in the message database exists only so that
+// journal records carry a user id there; nobody logs in with it. A password nobody
+// knows keeps a classic login from taking it with an empty one.
+QString unknowablePassword()
+{
+    QByteArray bytes(mirrorPasswordBytes, Qt::Uninitialized);
+    for (char &b : bytes)
+        b = static_cast<char>(QRandomGenerator::system()->generate() & 0xff);
+    return QString::fromLatin1(bytes.toHex());
+}
+
+const QColor boardText(Qt::white);
+const QColor boardOk(Qt::darkGreen);
+const QColor boardFailed(Qt::red);
+} // namespace
+
+VisualProject::VisualProject(QObject *parent)
+    : VisContainer(parent)
+    , m_user(new WemUser(this))
+{
+    m_window = new VisualProjectWidget;
+    setOwnedWidget(m_window);
+    connect(m_window, &VisualProjectWidget::onClose, this, &VisualProject::exitRequest);
+    connect(m_window, &VisualProjectWidget::findVisComp, this, &VisualProject::findVisuslComponent);
+    connect(m_window, &VisualProjectWidget::findNextVisComp, this, &VisualProject::findNextVisuslComponent);
+    m_stateBox = new VisProcessCtrlMessageBox(m_window);
+}
+
+// The window goes with the base (deferred, after the children).
+VisualProject::~VisualProject() = default;
+
+bool VisualProject::isActive()
+{
+    return m_activeFlag;
+}
+
+void VisualProject::showMessage(const QString &title, const QString &text)
+{
+    if (!m_stateBox)
+        return;
+    if (title.isEmpty()) {
+        m_stateBox->hide();
+        return;
+    }
+    m_stateBox->setTitle(title);
+    m_stateBox->setText(text);
+    placeWidgetOver(m_stateBox, m_window, 0);
+    m_stateBox->show();
+    // The controller goes on with blocking work right after this: the box must be
+    // painted now.
+    ProcessController::pauseForStateText();
+}
+
+WemUser *VisualProject::user()
+{
+    return m_user;
+}
+
+void VisualProject::start(ProcessController *controller)
+{
+    m_controller = controller;
+    VisContainer::start(controller);
+    // The children already listen to settingsLoaded (the work places among them).
+    loadSettings();
+    if (controller) {
+        controller->addClient(this);
+        connect(this, &VisualProject::stopRun, controller, &ProcessController::workStopRequest);
+        connect(controller, &ProcessController::allServersConnected, this, &VisualProject::scheduleLogin,
+                Qt::UniqueConnection);
+    }
+    if (m_window) {
+        m_window->setWindowTitle(title());
+        m_window->setRunMode();
+        if (m_runInFullScreen)
+            m_window->setWindowState(m_window->windowState() | Qt::WindowFullScreen);
+        m_window->show();
+    }
+    if (m_additionalScrens > 0)
+        logInfo(QStringLiteral("Дополнительный экран (additionalScrens = %1) в этой сборке недоступен")
+                    .arg(m_additionalScrens),
+                WEM_SENDER);
+    m_activeFlag = !m_autoLoginUserName.isEmpty();
+}
+
+void VisualProject::workStop()
+{
+    saveSettings();
+    VisContainer::workStop();
+    // The base cuts only what this project sends; a stopped project must not log in
+    // when the controller runs again.
+    if (m_controller)
+        disconnect(m_controller, &ProcessController::allServersConnected, this, &VisualProject::scheduleLogin);
+    if (m_window)
+        m_window->setEditMode();
+}
+
+bool VisualProject::canBeChildOf(Component *parent, int mode)
+{
+    Q_UNUSED(mode)
+    return qobject_cast<WemProject *>(parent) != nullptr;
+}
+
+bool VisualProject::canAddChild(Component *child)
+{
+    return qobject_cast<VisBase *>(child) != nullptr;
+}
+
+Component *VisualProject::addChild(Component *child)
+{
+    Component *added = VisContainer::addChild(child);
+    if (!added || !m_window)
+        return added;
+    if (auto *visual = qobject_cast<VisBase *>(added)) {
+        if (QWidget *w = visual->widget())
+            m_window->layout()->addWidget(w);
+    }
+    return added;
+}
+
+void VisualProject::moveChild(int from, int to)
+{
+    VisContainer::moveChild(from, to);
+    if (!m_window)
+        return;
+    QLayout *layout = m_window->layout();
+    for (int i = 0; i < childCount(); ++i) {
+        auto *visual = qobject_cast<VisBase *>(child(i));
+        QWidget *w = visual ? visual->widget() : nullptr;
+        if (!w)
+            continue;
+        layout->removeWidget(w);
+        layout->addWidget(w);
+    }
+}
+
+VisualProjectWidget *VisualProject::projectWidget() const
+{
+    return m_window;
+}
+
+WemSettings *VisualProject::projectSettings() const
+{
+    return m_controller ? m_controller->projectSettings() : nullptr;
+}
+
+void VisualProject::loadSettings()
+{
+    WemSettings *settings = projectSettings();
+    if (!settings)
+        return;
+    const QString group = fullName();
+    const auto read = [settings, &group](const char *key) {
+        return settings->value(group, QString::fromLatin1(key), QVariant());
+    };
+
+    QVariant v = read(keyFullScreen);
+    if (v.isValid())
+        m_runInFullScreen = v.toBool();
+    v = read(keyGeometry);
+    if (v.isValid() && m_window)
+        m_window->setGeometry(v.toRect());
+    v = read(keyCurrentPlace);
+    if (v.isValid())
+        m_place = v.toString();
+    v = read(keyUseUserEx);
+    if (v.isValid())
+        m_useUserEx = v.toBool();
+    v = read(keyLogUserEx);
+    if (v.isValid())
+        m_logUserEx = v.toBool();
+    v = read(keyLastUser);
+    if (v.isValid())
+        m_lastUser = v.toString();
+    v = read(keyUseScrollArea);
+    if (v.isValid())
+        m_useScrollArea = v.toBool();
+    v = read(keyScrollAreaSizeX);
+    if (v.isValid())
+        m_scrollAreaSizeX = v.toInt();
+    v = read(keyScrollAreaSizeY);
+    if (v.isValid())
+        m_scrollAreaSizeY = v.toInt();
+    m_autoLoginUserName = read(keyAutoLoginUserName).toString();
+
+    m_extPlaceNames.clear();
+    m_extPlaceIds.clear();
+    emit settingsLoaded(this);
+}
+
+void VisualProject::saveSettings()
+{
+    WemSettings *settings = projectSettings();
+    if (!settings)
+        return;
+    const QString group = fullName();
+    const auto write = [settings, &group](const char *key, const QVariant &value) {
+        settings->setValue(group, QString::fromLatin1(key), value);
+    };
+    write(keyFullScreen, m_runInFullScreen);
+    write(keyGeometry, m_window ? m_window->geometry() : QRect());
+    write(keyCurrentPlace, m_place);
+    write(keyUseUserEx, m_useUserEx);
+    write(keyLogUserEx, m_logUserEx);
+    write(keyLastUser, m_lastUser);
+    write(keyUseScrollArea, m_useScrollArea);
+    write(keyScrollAreaSizeX, m_scrollAreaSizeX);
+    write(keyScrollAreaSizeY, m_scrollAreaSizeY);
+    // A failed write is logged by the settings themselves.
+    settings->sync();
+    emit settingsLoaded(this);
+}
+
+QPoint VisualProject::pos() const
+{
+    return m_window ? m_window->pos() : QPoint();
+}
+
+void VisualProject::setPos(const QPoint &pos)
+{
+    if (m_window)
+        m_window->move(pos);
+}
+
+QSize VisualProject::size() const
+{
+    return m_window ? m_window->geometry().size() : QSize();
+}
+
+void VisualProject::setSize(const QSize &size)
+{
+    if (m_window)
+        m_window->resize(size);
+}
+
+void VisualProject::login()
+{
+    m_activeFlag = true;
+}
+
+void VisualProject::logout()
+{
+    if (!m_dontUseMessDB)
+        writeLoginRecord(false);
+    m_user->clear();
+    m_activeFlag = false;
+}
+
+void VisualProject::exitRequest()
+{
+    if (VisMessageDialog::query(QStringLiteral("Завершить работу?"), QString(), m_window) != 2)
+        return;
+    logout();
+    emit stopRun();
+}
+
+void VisualProject::findVisuslComponent()
+{
+    // The search dialog comes with the operator tools.
+}
+
+void VisualProject::findNextVisuslComponent()
+{
+    // The search comes with the operator tools.
+}
+
+void VisualProject::scheduleLogin()
+{
+    if (m_loginScheduled)
+        return;
+    m_loginScheduled = true;
+    WemTimer::singleShot(0, this, [this] {
+        m_loginScheduled = false;
+        loginUser();
+    });
+}
+
+void VisualProject::loginUser()
+{
+    if (!m_activeFlag)
+        return;
+    // The dialogs of a login run the event loop, and the controller may report again
+    // meanwhile: one login at a time.
+    if (m_loginRunning)
+        return;
+    // A project without the message database runs with a fixed user holding every right.
+    if (m_dontUseMessDB) {
+        m_user->setClassic(QStringLiteral("?"), 1, {});
+        m_activeFlag = true;
+        return;
+    }
+    m_loginRunning = true;
+    const QPointer<VisualProject> self(this);
+    const auto run = [&] {
+        if (getPlaceId() < 0) {
+            m_activeFlag = false;
+            return;
+        }
+        getExtPlaceId();
+        m_user->logChecks = m_logUserEx;
+        if (m_useUserEx) {
+            if (IWemUserEx *store = linkedInterface<IWemUserEx>(m_userEx))
+                loginUserEx(store);
+            else
+                VisMessageDialog::alarm(QStringLiteral("Не определена база прав пользователей!"),
+                                        QStringLiteral("WEM"), m_window);
+        } else {
+            loginUserClassic();
+        }
+    };
+    run();
+    if (!self)
+        return;
+    m_loginRunning = false;
+    if (m_user->kind == 0)
+        m_activeFlag = false;
+}
+
+void VisualProject::loginUserClassic()
+{
+    const QString listError = QStringLiteral("Ошибка запроса списка пользователей!");
+    IWemUser *store = linkedInterface<IWemUser>(m_userInfoProvider);
+    if (!store) {
+        VisMessageDialog::alarm(listError, QStringLiteral("1"), m_window);
+        m_activeFlag = false;
+        return;
+    }
+    if (!store->isUserStoreActive()) {
+        VisMessageDialog::alarm(listError, QStringLiteral("2"), m_window);
+        m_activeFlag = false;
+        return;
+    }
+    const QMap<QString, int> users = store->getUsers();
+    if (users.isEmpty()) {
+        VisMessageDialog::alarm(listError, QStringLiteral("3"), m_window);
+        store->noOperation();
+        m_activeFlag = false;
+        return;
+    }
+    LoginDialog dialog;
+    for (auto it = users.constBegin(); it != users.constEnd(); ++it)
+        dialog.appendUser(it.key());
+    dialog.setCurrentUser(m_lastUser);
+    if (!m_activeFlag)
+        return;
+
+    QString name;
+    QString password;
+    if (!m_autoLoginUserName.isEmpty()) {
+        // One automatic login per run, with an empty password.
+        name = m_autoLoginUserName;
+        m_autoLoginUserName.clear();
+    } else if (WemModal::exec(&dialog) == QDialog::Accepted) {
+        name = dialog.userName();
+        password = dialog.password();
+    }
+    const int id = users.value(name, -1);
+    if (name.isEmpty() || id == -1) {
+        VisMessageDialog::alarm(QStringLiteral("Пользователь не найден"), QString(), m_window);
+        store->noOperation();
+        return;
+    }
+    if (!m_activeFlag)
+        return;
+    if (store->isUserPasswordCorrect(id, password)) {
+        QList<int> rights;
+        for (WemUser::Privilege right : store->getUserPrivileges(id))
+            rights << int(right);
+        m_user->setClassic(name, id, rights);
+        m_lastUser = m_user->name;
+        writeLoginRecord(true);
+        logInfo(QStringLiteral("Вход пользователя %1 (id %2)").arg(name).arg(id), WEM_SENDER);
+    } else {
+        logInfo(QStringLiteral("Неправильный пароль пользователя %1").arg(name), WEM_SENDER);
+        VisMessageDialog::alarm(QStringLiteral("Неправильный пароль!"), QString(), m_window);
+    }
+    store->noOperation();
+}
+
+void VisualProject::loginUserEx(IWemUserEx *dpUserEx)
+{
+    const QString listError = QStringLiteral("Ошибка запроса списка пользователей!");
+    if (!dpUserEx) {
+        VisMessageDialog::alarm(listError, QStringLiteral("1"), m_window);
+        m_activeFlag = false;
+        return;
+    }
+    if (!dpUserEx->connectUserDb()) {
+        VisMessageDialog::alarm(listError, QStringLiteral("2"), m_window);
+        m_activeFlag = false;
+        return;
+    }
+    const QMap<QString, int> users = dpUserEx->getUsers(m_place, false);
+    if (users.isEmpty()) {
+        VisMessageDialog::alarm(listError, QStringLiteral("3"), m_window);
+        dpUserEx->disconnectUserDb();
+        m_activeFlag = false;
+        return;
+    }
+    auto *dialog = new LoginDialog;
+    for (auto it = users.constBegin(); it != users.constEnd(); ++it)
+        dialog->appendUser(it.key());
+    dialog->setCurrentUser(m_lastUser);
+    dialog->cardReader = linkedInterface<IWemCardReader>(m_cardReader);
+
+    const QPointer<VisualProject> self(this);
+    while (m_activeFlag && WemModal::exec(dialog) != QDialog::Rejected) {
+        dialog->hide();
+        bool success;
+        if (dialog->isCardLogin()) {
+            success = loginUserExCard(dpUserEx, dialog->cardCode());
+        } else {
+            const QString name = dialog->userName();
+            success = loginUserExPassword(dpUserEx, users.value(name, -1), name, dialog->password());
+        }
+        if (!self) {
+            dialog->deleteLater();
+            return;
+        }
+        if (success)
+            break;
+    }
+    dialog->deleteLater();
+    dpUserEx->disconnectUserDb();
+}
+
+bool VisualProject::loginUserExPassword(IWemUserEx *dpUserEx, int id, QString userName, QString password)
+{
+    QPointer<VisInfoBoard> board = new VisInfoBoard(m_window);
+    board->showInfo(userName, QStringLiteral("Вход в ситему..."), boardText, boardOk);
+    board->show();
+    board->pause(100);
+    bool success = false;
+    if (id >= 0 && dpUserEx->isUserPasswordCorrect(userName, password)) {
+        QString error;
+        success = loginUserExBase(dpUserEx, id, userName, error);
+        if (board) {
+            board->showInfo(userName, success ? QStringLiteral("Ok") : error, boardText,
+                            success ? boardOk : boardFailed);
+            board->pause(success ? 1000 : 3000);
+        }
+    } else {
+        logInfo(QStringLiteral("Неправильный пароль пользователя %1").arg(userName), WEM_SENDER);
+        if (board) {
+            board->showInfo(userName, QStringLiteral("Неправильный пароль!"), boardText, boardFailed);
+            board->pause(3000);
+        }
+    }
+    delete board.data();
+    return success;
+}
+
+bool VisualProject::loginUserExCard(IWemUserEx *dpUserEx, QString cardCode)
+{
+    QPointer<VisInfoBoard> board = new VisInfoBoard(m_window);
+    board->showInfo(QString(), QStringLiteral("Вход в ситему..."), boardText, boardOk);
+    board->show();
+    board->pause(10);
+    // Every card login attempt goes to the store's card log, found or not.
+    dpUserEx->logCardNumber(cardCode.toUpper(), WemClock::now(), m_place);
+    QString name;
+    const int id = dpUserEx->getUserIdByCardCode(cardCode, name);
+    const QString masked = CardConfirmDialog::maskedCode(cardCode);
+    if (id < 0) {
+        logInfo(QStringLiteral("Вход по карте %1: пользователь не найден").arg(masked), WEM_SENDER);
+        if (m_user->logChecks)
+            writeLogFile(QStringLiteral("Вход по карте %1: пользователь не найден").arg(masked),
+                         QStringLiteral("bool VisualProject::loginUserExCard(IWemUserEx*, QString)"));
+        if (board) {
+            board->showInfo(QStringLiteral("Вход не выполнен"), QStringLiteral("Пользователь не найден"), boardText,
+                            boardFailed);
+            board->pause(3000);
+        }
+        delete board.data();
+        return false;
+    }
+    logInfo(QStringLiteral("Вход по карте %1: %2").arg(masked, name), WEM_SENDER);
+    QString error;
+    const bool success = loginUserExBase(dpUserEx, id, name, error);
+    if (board) {
+        board->showInfo(name, success ? QStringLiteral("Ok") : error, boardText, success ? boardOk : boardFailed);
+        board->pause(success ? 1000 : 3000);
+    }
+    delete board.data();
+    return success;
+}
+
+bool VisualProject::loginUserExBase(IWemUserEx *dpUserEx, int id, QString userName, QString &error)
+{
+    QList<WemAccessRuleList> rules;
+    dpUserEx->getUserPrivileges(id, m_place, rules);
+    const WemUserCardList cards = dpUserEx->getUserCardList(id);
+    int mirrorId = getUserId(userName);
+    if (mirrorId < 0)
+        mirrorId = createNewUser(userName);
+    if (mirrorId < 0) {
+        error = QStringLiteral("Ошибка синхронизации информации о пользователе!");
+        return false;
+    }
+    const WemCardConfirmList confirmations = dpUserEx->getCardConfirmList();
+    m_user->setExtended(userName, mirrorId, m_place, rules, cards, confirmations);
+    m_lastUser = m_user->name;
+    writeLoginRecord(true);
+    logInfo(QStringLiteral("Вход пользователя %1 (id %2)").arg(userName).arg(mirrorId), WEM_SENDER);
+    return true;
+}
+
+int VisualProject::getUserId(QString userName)
+{
+    IWemUser *store = linkedInterface<IWemUser>(m_userInfoProvider);
+    if (!store) {
+        VisMessageDialog::alarm(QStringLiteral("Не определён источник данных"), QStringLiteral("WEM"), m_window);
+        return -1;
+    }
+    if (!store->isUserStoreActive()) {
+        VisMessageDialog::alarm(QStringLiteral("Источние данных не открыт"), QStringLiteral("WEM"), m_window);
+        return -1;
+    }
+    const int id = store->getUserId(userName);
+    store->noOperation();
+    return id;
+}
+
+int VisualProject::createNewUser(QString userName)
+{
+    IWemUser *store = linkedInterface<IWemUser>(m_userInfoProvider);
+    if (!store) {
+        VisMessageDialog::alarm(QStringLiteral("Не определён источник данных"), QStringLiteral("WEM"), m_window);
+        return -1;
+    }
+    if (!store->isUserStoreActive()) {
+        VisMessageDialog::alarm(QStringLiteral("Источние данных не открыт"), QStringLiteral("WEM"), m_window);
+        return -1;
+    }
+    store->addUser(userName, unknowablePassword(), QString());
+    store->noOperation();
+    return store->getUserId(userName);
+}
+
+int VisualProject::getPlaceId()
+{
+    const QString text = QStringLiteral("Ошибка запроса id рабочего места!");
+    IWemMessageStore *store = linkedInterface<IWemMessageStore>(m_userInfoProvider);
+    if (!store) {
+        VisMessageDialog::alarm(text, QStringLiteral("1"), m_window);
+        return -1;
+    }
+    if (!store->isActive()) {
+        VisMessageDialog::alarm(text, QStringLiteral("2"), m_window);
+        return -1;
+    }
+    m_placeId = store->getPlaceId(m_place, true);
+    if (m_placeId == -1)
+        VisMessageDialog::alarm(text, QStringLiteral("3"), m_window);
+    return m_placeId;
+}
+
+bool VisualProject::getExtPlaceId()
+{
+    m_extPlaceIds.clear();
+    if (m_extPlaceNames.isEmpty())
+        return true;
+    const QString text = QStringLiteral("Ошибка запроса id дополнительного рабочего места!");
+    IWemMessageStore *store = linkedInterface<IWemMessageStore>(m_userInfoProvider);
+    if (!store) {
+        VisMessageDialog::alarm(text, QStringLiteral("1"), m_window);
+        return true;
+    }
+    if (!store->isActive()) {
+        VisMessageDialog::alarm(text, QStringLiteral("2"), m_window);
+        return true;
+    }
+    for (const QString &name : qAsConst(m_extPlaceNames))
+        m_extPlaceIds << store->getPlaceId(name, false);
+    return true;
+}
+
+void VisualProject::writeLoginRecord(bool login)
+{
+    IWemMessageStore *store = linkedInterface<IWemMessageStore>(m_userInfoProvider);
+    if (!store) {
+        VisMessageDialog::alarm(QStringLiteral("Ошибка записи сообщения!"), QString(), m_window);
+        return;
+    }
+    store->saveMessageText(QString::fromUtf8(login ? kindLogin : kindLogout), kindFirst, kindSecond, m_user->name,
+                           QString(), m_user->id, m_placeId);
+}
+
+bool VisualProject::checkRight(WemUser::Privilege right, const QString &operation, QWidget *parent)
+{
+    if (!parent)
+        parent = m_window;
+    WemUser *current = user();
+    if (current->needsCardConfirm(operation)) {
+        const QString prompt = QStringLiteral("Ожидание подтверждения ЭЛЕКТРОННОЙ КАРТОЙ от: \n\n %1").arg(current->name);
+        IWemCardReader *reader = linkedInterface<IWemCardReader>(m_cardReader);
+        const QString code = CardConfirmDialog::confirm(reader, prompt);
+        if (code.isEmpty())
+            return false;
+        if (!current->ownsCard(code)) {
+            logWarning(QStringLiteral("Карта %1 не принадлежит пользователю %2 (операция %3)")
+                           .arg(CardConfirmDialog::maskedCode(code), current->name, operation),
+                       WEM_SENDER);
+            VisMessageDialog::alarm(QStringLiteral("Карта не пренадлежит ползователю. Действие запрещено!"),
+                                    QStringLiteral("WEM"), parent);
+            return false;
+        }
+    }
+    if (current->isPermitted(right, operation))
+        return true;
+    VisMessageDialog::alarm(QStringLiteral("Недостаточно прав на выполнение операции!"), QStringLiteral("WEM"), parent);
+    return false;
+}

@@ -1,0 +1,173 @@
+#pragma once
+
+#include "app/wemuser.h"
+#include "core/iwemprocessclient.h"
+#include "core/wemlink.h"
+#include "visual/viscontainer.h"
+
+#include <QList>
+#include <QPoint>
+#include <QPointer>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+class ProcessController;
+class VisProcessCtrlMessageBox;
+class VisualProjectWidget;
+class IWemUserEx;
+class WemSettings;
+
+// The root of a project's screens: a container under the project root whose top-level
+// window shows its child visuals one below the other. At run time it is the process
+// controller's client: it shows the controller's state texts, tells it whether the
+// station wants its connections, starts the login once every server is connected, and
+// keeps the screen and login settings of the operator place in the project INI, whose
+// values win over those of the project file.
+class VisualProject : public VisContainer, public IWemProcessClient
+{
+    Q_OBJECT
+    Q_INTERFACES(IWemProcessClient)
+    Q_PROPERTY(QPoint pos READ pos WRITE setPos)
+    Q_PROPERTY(QSize size READ size WRITE setSize)
+    Q_PROPERTY(bool runInFullScreen READ runInFullScreen WRITE setRunInFullScreen)
+    Q_PROPERTY(WemLink userInfoProvider READ userInfoProvider WRITE setUserInfoProvider)
+    Q_PROPERTY(bool dontUseMessDB READ dontUseMessDB WRITE setDontUseMessDB)
+    Q_PROPERTY(WemLink userEx READ userEx WRITE setUserEx)
+    Q_PROPERTY(bool useUserEx READ useUserEx WRITE setUseUserEx)
+    Q_PROPERTY(bool logUserEx READ logUserEx WRITE setLogUserEx)
+    Q_PROPERTY(QString place READ place WRITE setPlace)
+    Q_PROPERTY(WemLink cardReader READ cardReader WRITE setCardReader)
+    Q_PROPERTY(int additionalScrens READ additionalScrens WRITE setAdditionalScrens)
+public:
+    Q_INVOKABLE explicit VisualProject(QObject *parent = nullptr);
+    ~VisualProject() override;
+
+    // Whether a login is wanted or a user is logged in: the controller keeps the
+    // connections open only then.
+    bool isActive() override;
+    // The controller's state texts; an empty title hides the box, whatever the text.
+    void showMessage(const QString &title, const QString &text) override;
+    // Never null while the project exists.
+    virtual WemUser *user();
+    // Whether the logged-in user may carry out the operation; waits for the user's own
+    // access card first where the user store wants that, and tells the operator a
+    // refusal (not a cancelled card). A null parent means the project's window.
+    bool checkRight(WemUser::Privilege right, const QString &operation, QWidget *parent = nullptr);
+
+    void start(ProcessController *controller) override;
+    void workStop() override;
+    bool canBeChildOf(Component *parent, int mode) override;
+    bool canAddChild(Component *child) override;
+    // The child's widget goes to the end of the window's column.
+    Component *addChild(Component *child) override;
+    // The column of widgets follows the child order.
+    void moveChild(int from, int to) override;
+
+    VisualProjectWidget *projectWidget() const;
+    // The controller's project settings; null without a controller (in the editor).
+    WemSettings *projectSettings() const;
+    // Reads the operator place's settings and emits settingsLoaded; the work places
+    // apply the current place then.
+    void loadSettings();
+    // Also called by the administration panel after the operator changed the screen
+    // settings.
+    void saveSettings();
+
+    // The tab sets wrap their pages in scroll areas of this size when it is set.
+    bool useScrollArea() const { return m_useScrollArea; }
+    QSize scrollAreaSize() const { return QSize(m_scrollAreaSizeX, m_scrollAreaSizeY); }
+
+    QPoint pos() const;
+    void setPos(const QPoint &pos);
+    QSize size() const;
+    void setSize(const QSize &size);
+    bool runInFullScreen() const { return m_runInFullScreen; }
+    void setRunInFullScreen(bool on) { m_runInFullScreen = on; }
+    WemLink userInfoProvider() const { return m_userInfoProvider; }
+    void setUserInfoProvider(const WemLink &link) { m_userInfoProvider = link; }
+    bool dontUseMessDB() const { return m_dontUseMessDB; }
+    void setDontUseMessDB(bool on) { m_dontUseMessDB = on; }
+    WemLink userEx() const { return m_userEx; }
+    void setUserEx(const WemLink &link) { m_userEx = link; }
+    bool useUserEx() const { return m_useUserEx; }
+    void setUseUserEx(bool on) { m_useUserEx = on; }
+    bool logUserEx() const { return m_logUserEx; }
+    void setLogUserEx(bool on) { m_logUserEx = on; }
+    QString place() const { return m_place; }
+    void setPlace(const QString &place) { m_place = place; }
+    WemLink cardReader() const { return m_cardReader; }
+    void setCardReader(const WemLink &link) { m_cardReader = link; }
+    int additionalScrens() const { return m_additionalScrens; }
+    void setAdditionalScrens(int count) { m_additionalScrens = count; }
+
+    // Login state: the work place's id in the message database (-1 until looked up),
+    // the additional work places that the work places set, and their ids.
+    int placeId() const { return m_placeId; }
+    QStringList extPlaceNames() const { return m_extPlaceNames; }
+    void setExtPlaceNames(const QStringList &names) { m_extPlaceNames = names; }
+    QList<int> extPlaceIds() const { return m_extPlaceIds; }
+    QString lastUser() const { return m_lastUser; }
+    QString autoLoginUserName() const { return m_autoLoginUserName; }
+
+signals:
+    void stopRun();
+    void settingsLoaded(VisualProject *prj);
+
+public slots:
+    // Asks for a login: the controller connects, and the login follows once every
+    // server is connected.
+    void login();
+    void logout();
+    // The operator wants to end the run (the window's close button).
+    void exitRequest();
+    // The operator's search (Ctrl+F) and its next hit (F3).
+    void findVisuslComponent();
+    void findNextVisuslComponent();
+
+private slots:
+    // Runs from the controller's report that every server is connected, but only once
+    // that tick has ended: a login inside the tick would hold the plant refresh while
+    // the login dialog is open.
+    void scheduleLogin();
+    void loginUser();
+    void loginUserClassic();
+    void loginUserEx(IWemUserEx *dpUserEx);
+    bool loginUserExPassword(IWemUserEx *dpUserEx, int id, QString userName, QString password);
+    bool loginUserExCard(IWemUserEx *dpUserEx, QString cardCode);
+    bool loginUserExBase(IWemUserEx *dpUserEx, int id, QString userName, QString &error);
+    int getUserId(QString userName);
+    int createNewUser(QString userName);
+    int getPlaceId();
+    bool getExtPlaceId();
+
+private:
+    void writeLoginRecord(bool login);
+
+    bool m_loginScheduled = false;
+    bool m_loginRunning = false;
+    QPointer<VisualProjectWidget> m_window;
+    WemUser *m_user = nullptr;
+    QPointer<VisProcessCtrlMessageBox> m_stateBox;
+    QPointer<ProcessController> m_controller;
+    bool m_activeFlag = false;
+    QString m_autoLoginUserName;
+    QString m_lastUser;
+    bool m_useScrollArea = false;
+    int m_scrollAreaSizeX = 0;
+    int m_scrollAreaSizeY = 0;
+
+    int m_placeId = -1;
+    QStringList m_extPlaceNames;
+    QList<int> m_extPlaceIds;
+
+    bool m_runInFullScreen = false;
+    WemLink m_userInfoProvider;
+    bool m_dontUseMessDB = false;
+    WemLink m_userEx;
+    bool m_useUserEx = false;
+    bool m_logUserEx = false;
+    QString m_place;
+    WemLink m_cardReader;
+    int m_additionalScrens = 0;
+};
