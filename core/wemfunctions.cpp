@@ -94,12 +94,16 @@ QString wildcardToRegExp(const QString &pattern)
     return QRegularExpression::anchoredPattern(rx);
 }
 
+} // namespace
+
 bool matchWildcard(const QString &name, const QString &pattern)
 {
     const QRegularExpression re(wildcardToRegExp(pattern),
                                 QRegularExpression::DotMatchesEverythingOption);
     return re.isValid() && re.match(name).hasMatch();
 }
+
+namespace {
 
 void appendToFile(const QString &path, const QString &text)
 {

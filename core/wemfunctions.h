@@ -41,6 +41,9 @@ QString colorToHex(QColor colour);
 void centerWidgetOnDesktop(QWidget *widget, int percent);
 void placeWidgetOver(QWidget *widget, QWidget *other, int percent);
 
+// True when the whole name matches the one wildcard pattern ("*" any text, "?" any one
+// character, "[...]" a set), case-sensitively.
+bool matchWildcard(const QString &name, const QString &pattern);
 // True when the name matches one of the ";"-separated wildcard patterns; an empty piece
 // met before a match (and so an empty list) matches every name.
 bool matchWildcardList(QString name, QString patterns);

@@ -19,7 +19,12 @@ int WemModal::exec(QDialog *dialog)
     if (answerer()) {
         // Copy first: the answerer may replace itself while it runs.
         Answerer a = answerer();
+        // The answer may delete the dialog (its parent may go while it is open), as a
+        // real window can be destroyed under its own exec(): then it counts as rejected.
+        QPointer<QDialog> guard(dialog);
         const int result = a(dialog);
+        if (!guard)
+            return QDialog::Rejected;
         dialog->setResult(result);
         return result;
     }

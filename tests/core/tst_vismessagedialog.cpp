@@ -1,3 +1,4 @@
+#include "tests/support/dialogprobe.h"
 #include "tests/support/modalscript.h"
 #include "tests/support/wemtest.h"
 
@@ -47,27 +48,10 @@ QLabel *textLabel(QDialog *dialog)
 // The button row as text: "stretch" for a stretch, otherwise the button's text.
 QString buttonRowText(QDialog *dialog)
 {
-    QStringList items;
-    QBoxLayout *row = buttonRow(dialog);
-    for (int i = 0; i < row->count(); ++i) {
-        QLayoutItem *item = row->itemAt(i);
-        if (item->spacerItem())
-            items << "stretch";
-        else if (auto *button = qobject_cast<QPushButton *>(item->widget()))
-            items << button->text();
-        else
-            items << "?";
-    }
-    return items.join(',');
+    return dialogprobe::buttonRowText(buttonRow(dialog));
 }
 
-QPushButton *button(QDialog *dialog, const QString &text)
-{
-    for (QPushButton *b : dialog->findChildren<QPushButton *>())
-        if (b->text() == text)
-            return b;
-    return nullptr;
-}
+using dialogprobe::button;
 
 bool samePixmap(const QPixmap &a, const QPixmap &b)
 {

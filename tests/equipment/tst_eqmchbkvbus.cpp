@@ -2,14 +2,7 @@
 
 #include "core/wemclock.h"
 #include "equipment/eqmchb.h"
-#include "providers/comm/kvbusclient.h"
-#include "providers/comm/kvbustag.h"
-#include "providers/comm/kvbusthread.h"
-#include "tests/support/equipmentplant.h"
-#include "tools/kvbussim/kvbussimserver.h"
-
-#include <atomic>
-#include <memory>
+#include "tests/support/kvbusplant.h"
 
 namespace {
 
@@ -17,16 +10,10 @@ const QString sost = QStringLiteral("Line.MCHB_K1_Sost");
 const QString control = QStringLiteral("Line.MCHB_K1_Control");
 const QString blok = QStringLiteral("Line.MCHB_K1_Blok");
 
-// A machine K1 in a plant whose provider is a KvBus client of the simulator, both on
-// loopback. The controller and the client's cycles run on the test clock; between two
-// controller ticks the client's thread gets the real time its cycle needs.
-struct Line
+// A machine K1 in a plant on the KvBus simulator.
+struct Line : KvBusPlant
 {
-    KvBusSimServer sim;
-    std::unique_ptr<KvBusClient> client;
-    EquipmentPlant plant;
     EqMCHB *m = plant.add(new EqMCHB);
-    std::atomic_int cycles{0};
 
     Line()
     {
@@ -35,37 +22,6 @@ struct Line
         sim.addTag(control, KvBusTag::ttINT, 0x20);
         sim.addTag(blok, KvBusTag::ttINT, 0);
         sim.addTag(QStringLiteral("Line.MCHB_K1_Channel1"), KvBusTag::ttINT, 0x0305);
-    }
-    ~Line()
-    {
-        plant.controller.stop();
-        plant.group.setDataProvider(WemLink());
-        client.reset();
-        sim.stop();
-    }
-
-    bool connect()
-    {
-        const int port = sim.start(0);
-        if (port <= 0)
-            return false;
-        client.reset(new KvBusClient);
-        client->setObjectName(QStringLiteral("kvbus"));
-        client->setHostName(QStringLiteral("127.0.0.1"));
-        client->setHostPort(port);
-        QObject::connect(client->thread(), &ProviderThread::dataChanged, [this] { ++cycles; });
-        client->connectToHost();
-        plant.group.setDataProvider(WemLink(client.get()));
-        return client->isReady();
-    }
-
-    // One controller tick, then real time for the client's cycle that the same clock step
-    // woke. Answers whether that cycle ran.
-    bool tick()
-    {
-        const int before = cycles;
-        EquipmentPlant::tick();
-        return QTest::qWaitFor([&] { return cycles > before; }, 10000);
     }
 };
 

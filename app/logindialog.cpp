@@ -1,0 +1,149 @@
+#include "app/logindialog.h"
+
+#include "core/wemtimer.h"
+#include "users/iwemcardreader.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int dialogWidth = 330;
+} // namespace
+
+LoginDialog::LoginDialog(QWidget *parent)
+    : QDialog(parent)
+{
+    auto *fields = new QFrame(this);
+    fields->setFrameShape(QFrame::Box);
+    fields->setFrameShadow(QFrame::Sunken);
+
+    m_userList = new QComboBox(fields);
+    m_password = new QLineEdit(fields);
+    m_password->setEchoMode(QLineEdit::Password);
+
+    auto *grid = new QGridLayout(fields);
+    grid->setSpacing(3);
+    grid->addWidget(new QLabel(QStringLiteral("Пользователь"), fields), 0, 0);
+    grid->addWidget(m_userList, 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Пароль"), fields), 1, 0);
+    grid->addWidget(m_password, 1, 1);
+
+    m_status = new QLabel(QStringLiteral("Считыватель карт отсутствует"), this);
+    m_status->setFrameShape(QFrame::Box);
+    m_status->setFrameShadow(QFrame::Sunken);
+    m_status->setAutoFillBackground(true);
+    m_status->setFixedHeight(m_status->sizeHint().height() + 6);
+
+    auto *okButton = new QPushButton(QStringLiteral("OK"), this);
+    auto *cancelButton = new QPushButton(QStringLiteral("Отмена"), this);
+    connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto *buttonRow = new QHBoxLayout;
+    buttonRow->setContentsMargins(5, 5, 5, 5);
+    buttonRow->setSpacing(5);
+    buttonRow->addStretch();
+    buttonRow->addWidget(okButton);
+    buttonRow->addWidget(cancelButton);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(5, 5, 5, 5);
+    layout->setSpacing(5);
+    layout->addWidget(fields);
+    layout->addWidget(m_status);
+    layout->addLayout(buttonRow);
+
+    m_pollTimer = new WemTimer(this);
+    connect(m_pollTimer, &WemTimer::timeout, this, &LoginDialog::pollCardReader);
+
+    setWindowTitle(QStringLiteral("Регистрация пользователя"));
+    setModal(true);
+}
+
+void LoginDialog::appendUser(const QString &name)
+{
+    m_userList->addItem(name);
+}
+
+void LoginDialog::setCurrentUser(const QString &name)
+{
+    const int index = m_userList->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (index >= 0)
+        m_userList->setCurrentIndex(index);
+}
+
+QString LoginDialog::userName() const
+{
+    return m_userList->currentText();
+}
+
+QString LoginDialog::password() const
+{
+    return m_password->text();
+}
+
+void LoginDialog::showEvent(QShowEvent *event)
+{
+    m_cardLogin = false;
+    m_cardCode.clear();
+    if (cardReader) {
+        m_status->setText(QStringLiteral("Считыватель карт включен"));
+        m_status->show();
+        m_firstTick = true;
+        // start() restarts a running timer, so showing the dialog again never adds a
+        // second poll.
+        m_pollTimer->start(pollIntervalMs);
+    } else {
+        m_status->hide();
+    }
+    setFixedSize(dialogWidth, sizeHint().height());
+    QDialog::showEvent(event);
+}
+
+void LoginDialog::hideEvent(QHideEvent *event)
+{
+    // A hidden dialog must not take cards: the login flow hides it while it checks a
+    // login, and a card read then would end a dialog nobody sees.
+    m_pollTimer->stop();
+    QDialog::hideEvent(event);
+}
+
+void LoginDialog::pollCardReader()
+{
+    if (!cardReader) {
+        setStatus(QStringLiteral("Считыватель карт отсутствует"), Qt::red, Qt::white);
+        return;
+    }
+    cardReader->refresh();
+    if (!cardReader->isConnected()) {
+        setStatus(QStringLiteral("Считыватель карт не подключен"), Qt::red, Qt::white);
+        return;
+    }
+    setStatus(QStringLiteral("Считыватель карт включен"), Qt::green, Qt::black);
+    if (m_firstTick) {
+        // A card left on the reader from before the dialog opened logs nobody in.
+        cardReader->takeCardCode();
+        m_firstTick = false;
+    }
+    if (cardReader->hasNewCard()) {
+        m_cardCode = cardReader->takeCardCode();
+        m_cardLogin = true;
+        accept();
+    }
+}
+
+void LoginDialog::setStatus(const QString &text, const QColor &background, const QColor &foreground)
+{
+    m_status->setText(text);
+    QPalette palette = m_status->palette();
+    palette.setColor(QPalette::Window, background);
+    palette.setColor(QPalette::WindowText, foreground);
+    m_status->setPalette(palette);
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QColor>
+#include <QFrame>
+#include <QString>
+
+class QLabel;
+
+// A framed board with a large title and a text, centred over its parent window, on
+// which a long step (the login) shows its progress and its result for a few seconds.
+class VisInfoBoard : public QFrame
+{
+    Q_OBJECT
+public:
+    explicit VisInfoBoard(QWidget *parent);
+
+    void showInfo(const QString &title, const QString &text, const QColor &textColor,
+                  const QColor &backgroundColor);
+    // Waits ms milliseconds of clock time while processing pending events, so the board
+    // is painted and the plant refresh goes on. The wait is checked every 100 ms.
+    void pause(int ms);
+
+    QLabel *titleLabel() const { return m_title; }
+    QLabel *textLabel() const { return m_text; }
+
+private:
+    QLabel *m_title = nullptr;
+    QLabel *m_text = nullptr;
+};
