@@ -137,6 +137,7 @@ void registerComponentClasses()
         // One call per subsystem folder goes here, e.g. registerEquipmentClasses();
         registerAppClasses();
         registerEquipmentClasses();
+        registerVisualClasses();
         registerDbClasses();
         registerUsersClasses();
         registerCommClasses();

@@ -7,11 +7,15 @@
 #include "equipment/eqmchb.h"
 #include "equipment/eqmdta.h"
 #include "equipment/eqparameters.h"
+#include "equipment/eqrfidreader.h"
 #include "equipment/eqtrm20x.h"
 #include "equipment/eqvarset.h"
 #include "equipment/equipmentgroup.h"
 #include "equipment/equipmentproject.h"
 #include "equipment/equipmentunit.h"
+#include "equipment/vismchimage.h"
+#include "equipment/vissvgsu.h"
+#include "equipment/viszdvtlabel.h"
 
 #include <QMetaObject>
 
@@ -29,4 +33,8 @@ void registerEquipmentClasses()
     registerComponentClass(&EqVarSet::staticMetaObject);
     registerComponentClass(&EqParameters::staticMetaObject);
     registerComponentClass(&EqTRM20x::staticMetaObject);
+    registerComponentClass(&EqRFIDReader::staticMetaObject);
+    registerComponentClass(&VisMchImage::staticMetaObject);
+    registerComponentClass(&VisSvgSU::staticMetaObject);
+    registerComponentClass(&VisZDVTLabel::staticMetaObject);
 }
