@@ -1,5 +1,6 @@
 #include "app/cardconfirmdialog.h"
 
+#include "app/cardreaderstatus.h"
 #include "core/wemmodal.h"
 #include "core/wemtimer.h"
 #include "users/iwemcardreader.h"
@@ -13,14 +14,6 @@
 namespace {
 constexpr int dialogWidth = 330;
 constexpr int visibleCodeTail = 2;
-
-void setWindowColors(QWidget *widget, const QColor &background, const QColor &foreground)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, background);
-    palette.setColor(QPalette::WindowText, foreground);
-    widget->setPalette(palette);
-}
 } // namespace
 
 CardConfirmDialog::CardConfirmDialog(QWidget *parent)
@@ -40,11 +33,7 @@ CardConfirmDialog::CardConfirmDialog(QWidget *parent)
     m_message->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
     m_message->setMargin(10);
 
-    m_status = new QLabel(QStringLiteral("Считыватель карт отсутствует"), this);
-    m_status->setFrameShape(QFrame::Box);
-    m_status->setFrameShadow(QFrame::Sunken);
-    m_status->setAutoFillBackground(true);
-    m_status->setFixedHeight(m_status->sizeHint().height() + 6);
+    m_status = new CardReaderStatus(this);
 
     auto *cancelButton = new QPushButton(QStringLiteral("Отмена"), this);
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
@@ -94,38 +83,21 @@ QString CardConfirmDialog::maskedCode(const QString &code)
 void CardConfirmDialog::showEvent(QShowEvent *event)
 {
     m_cardCode.clear();
-    m_status->setText(QStringLiteral("Считыватель карт включен"));
-    m_firstTick = true;
+    m_status->rearm();
     m_pollTimer->start(pollIntervalMs);
     setFixedSize(dialogWidth, sizeHint().height());
     QDialog::showEvent(event);
 }
 
-void CardConfirmDialog::setStatus(const QString &text, const QColor &background, const QColor &foreground)
+QLabel *CardConfirmDialog::statusLabel() const
 {
-    m_status->setText(text);
-    setWindowColors(m_status, background, foreground);
+    return m_status;
 }
 
 void CardConfirmDialog::pollCardReader()
 {
     // The reader follows the plant refresh; it is not asked to refresh here.
-    if (!cardReader) {
-        setStatus(QStringLiteral("Считыватель карт отсутствует"), Qt::red, Qt::white);
-        return;
-    }
-    if (!cardReader->isConnected()) {
-        setStatus(QStringLiteral("Считыватель карт не подключен"), Qt::red, Qt::white);
-        return;
-    }
-    setStatus(QStringLiteral("Считыватель карт включен"), Qt::green, Qt::black);
-    if (m_firstTick) {
-        // A card read before the question was asked is no confirmation.
-        cardReader->takeCardCode();
-        m_firstTick = false;
-    }
-    if (cardReader->hasNewCard()) {
-        m_cardCode = cardReader->takeCardCode();
+    if (m_status->poll(cardReader, m_cardCode)) {
         m_pollTimer->stop();
         accept();
     }

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QString>
 
+class CardReaderStatus;
 class IWemCardReader;
 class QLabel;
 class QShowEvent;
@@ -26,7 +27,7 @@ public:
 
     QString cardCode() const { return m_cardCode; }
     QLabel *messageLabel() const { return m_message; }
-    QLabel *statusLabel() const { return m_status; }
+    QLabel *statusLabel() const;
 
     // Not owned.
     IWemCardReader *cardReader = nullptr;
@@ -40,11 +41,8 @@ private slots:
     void pollCardReader();
 
 private:
-    void setStatus(const QString &text, const QColor &background, const QColor &foreground);
-
     QLabel *m_message = nullptr;
-    QLabel *m_status = nullptr;
+    CardReaderStatus *m_status = nullptr;
     WemTimer *m_pollTimer = nullptr;
-    bool m_firstTick = true;
     QString m_cardCode;
 };

@@ -1,5 +1,6 @@
 #include "app/logindialog.h"
 
+#include "app/cardreaderstatus.h"
 #include "core/wemtimer.h"
 #include "users/iwemcardreader.h"
 
@@ -35,11 +36,7 @@ LoginDialog::LoginDialog(QWidget *parent)
     grid->addWidget(new QLabel(QStringLiteral("Пароль"), fields), 1, 0);
     grid->addWidget(m_password, 1, 1);
 
-    m_status = new QLabel(QStringLiteral("Считыватель карт отсутствует"), this);
-    m_status->setFrameShape(QFrame::Box);
-    m_status->setFrameShadow(QFrame::Sunken);
-    m_status->setAutoFillBackground(true);
-    m_status->setFixedHeight(m_status->sizeHint().height() + 6);
+    m_status = new CardReaderStatus(this);
 
     auto *okButton = new QPushButton(QStringLiteral("OK"), this);
     auto *cancelButton = new QPushButton(QStringLiteral("Отмена"), this);
@@ -94,9 +91,8 @@ void LoginDialog::showEvent(QShowEvent *event)
     m_cardLogin = false;
     m_cardCode.clear();
     if (cardReader) {
-        m_status->setText(QStringLiteral("Считыватель карт включен"));
+        m_status->rearm();
         m_status->show();
-        m_firstTick = true;
         // start() restarts a running timer, so showing the dialog again never adds a
         // second poll.
         m_pollTimer->start(pollIntervalMs);
@@ -117,33 +113,10 @@ void LoginDialog::hideEvent(QHideEvent *event)
 
 void LoginDialog::pollCardReader()
 {
-    if (!cardReader) {
-        setStatus(QStringLiteral("Считыватель карт отсутствует"), Qt::red, Qt::white);
-        return;
-    }
-    cardReader->refresh();
-    if (!cardReader->isConnected()) {
-        setStatus(QStringLiteral("Считыватель карт не подключен"), Qt::red, Qt::white);
-        return;
-    }
-    setStatus(QStringLiteral("Считыватель карт включен"), Qt::green, Qt::black);
-    if (m_firstTick) {
-        // A card left on the reader from before the dialog opened logs nobody in.
-        cardReader->takeCardCode();
-        m_firstTick = false;
-    }
-    if (cardReader->hasNewCard()) {
-        m_cardCode = cardReader->takeCardCode();
+    if (cardReader)
+        cardReader->refresh();
+    if (m_status->poll(cardReader, m_cardCode)) {
         m_cardLogin = true;
         accept();
     }
-}
-
-void LoginDialog::setStatus(const QString &text, const QColor &background, const QColor &foreground)
-{
-    m_status->setText(text);
-    QPalette palette = m_status->palette();
-    palette.setColor(QPalette::Window, background);
-    palette.setColor(QPalette::WindowText, foreground);
-    m_status->setPalette(palette);
 }

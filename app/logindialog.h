@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QString>
 
+class CardReaderStatus;
 class IWemCardReader;
 class QComboBox;
 class QHideEvent;
@@ -42,13 +43,10 @@ private slots:
     void pollCardReader();
 
 private:
-    void setStatus(const QString &text, const QColor &background, const QColor &foreground);
-
     QComboBox *m_userList = nullptr;
     QLineEdit *m_password = nullptr;
-    QLabel *m_status = nullptr;
+    CardReaderStatus *m_status = nullptr;
     WemTimer *m_pollTimer = nullptr;
-    bool m_firstTick = true;
     bool m_cardLogin = false;
     QString m_cardCode;
 };

@@ -322,8 +322,11 @@ private slots:
         QVERIFY(box->isVisible());
 
         // The box stays while the caller's own work goes on: timers run during the pause.
+        // The timer's receiver lives only as long as this case: a row in which the pause
+        // never comes leaves the timer waiting, and it must not write into a later case.
         qint64 firedAt = -1;
-        WemTimer::singleShot(20, this, [&firedAt] { firedAt = WemClock::elapsedMs(); });
+        QObject scope;
+        WemTimer::singleShot(20, &scope, [&firedAt] { firedAt = WemClock::elapsedMs(); });
         const qint64 begin = WemClock::elapsedMs();
         project.showMessage(title, text);
         const qint64 paused = WemClock::elapsedMs() - begin;
