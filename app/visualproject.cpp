@@ -25,6 +25,7 @@
 #include <QRandomGenerator>
 #include <QRect>
 #include <QVariant>
+#include <type_traits>
 
 namespace {
 const char *const keyFullScreen = "FullScreen";
@@ -207,33 +208,23 @@ void VisualProject::loadSettings()
         return settings->value(group, QString::fromLatin1(key), QVariant());
     };
 
-    QVariant v = read(keyFullScreen);
-    if (v.isValid())
-        m_runInFullScreen = v.toBool();
-    v = read(keyGeometry);
-    if (v.isValid() && m_window)
-        m_window->setGeometry(v.toRect());
-    v = read(keyCurrentPlace);
-    if (v.isValid())
-        m_place = v.toString();
-    v = read(keyUseUserEx);
-    if (v.isValid())
-        m_useUserEx = v.toBool();
-    v = read(keyLogUserEx);
-    if (v.isValid())
-        m_logUserEx = v.toBool();
-    v = read(keyLastUser);
-    if (v.isValid())
-        m_lastUser = v.toString();
-    v = read(keyUseScrollArea);
-    if (v.isValid())
-        m_useScrollArea = v.toBool();
-    v = read(keyScrollAreaSizeX);
-    if (v.isValid())
-        m_scrollAreaSizeX = v.toInt();
-    v = read(keyScrollAreaSizeY);
-    if (v.isValid())
-        m_scrollAreaSizeY = v.toInt();
+    // A key missing from the file leaves the value loaded from the project file.
+    const auto readInto = [&read](const char *key, auto &field) {
+        const QVariant v = read(key);
+        if (v.isValid())
+            field = v.value<std::decay_t<decltype(field)>>();
+    };
+    readInto(keyFullScreen, m_runInFullScreen);
+    const QVariant geometry = read(keyGeometry);
+    if (geometry.isValid() && m_window)
+        m_window->setGeometry(geometry.toRect());
+    readInto(keyCurrentPlace, m_place);
+    readInto(keyUseUserEx, m_useUserEx);
+    readInto(keyLogUserEx, m_logUserEx);
+    readInto(keyLastUser, m_lastUser);
+    readInto(keyUseScrollArea, m_useScrollArea);
+    readInto(keyScrollAreaSizeX, m_scrollAreaSizeX);
+    readInto(keyScrollAreaSizeY, m_scrollAreaSizeY);
     m_autoLoginUserName = read(keyAutoLoginUserName).toString();
 
     m_extPlaceNames.clear();
