@@ -1,0 +1,47 @@
+#include "visual/devicecommandcheck.h"
+
+#include "core/classlogger.h"
+#include "core/wemdataprovider.h"
+#include "core/wemmodal.h"
+#include "equipment/eqbase.h"
+#include "providers/comm/iwemcurrenttag.h"
+
+DeviceCommandCheck::Result DeviceCommandCheck::check(const EqBase *device, const QString &tagName)
+{
+    if (!device)
+        return NoProvider;
+    auto *tags = qobject_cast<IWemCurrentTag *>(device->effectiveDataProvider());
+    if (!tags || !tags->isReady())
+        return NoProvider;
+    const int index = tags->tagIndex(tagName);
+    // -2: the provider has not loaded its tag list yet, so nothing can be written.
+    if (index == -2)
+        return NoProvider;
+    return index >= 0 ? Reachable : NoTag;
+}
+
+QString DeviceCommandCheck::refusalText(Result result, const QString &tagName)
+{
+    switch (result) {
+    case Reachable:
+        return QString();
+    case NoProvider:
+        return QStringLiteral("Нет связи с контроллером. Команда не отправлена.");
+    case NoTag:
+        return QStringLiteral("Тег \"%1\" не найден. Команда не отправлена.").arg(tagName);
+    }
+    return QString();
+}
+
+bool DeviceCommandCheck::confirm(const EqBase *device, const QString &tagName, QWidget *parent)
+{
+    const Result result = check(device, tagName);
+    if (result == Reachable)
+        return true;
+    logWarning(QStringLiteral("%1: команда на тег \"%2\" не отправлена (%3)")
+                   .arg(device ? device->fullName() : QStringLiteral("-"), tagName,
+                        result == NoTag ? QStringLiteral("тег не найден") : QStringLiteral("нет связи")),
+               WEM_SENDER);
+    WemModal::messageBox(parent, QMessageBox::Warning, QStringLiteral("WEM"), refusalText(result, tagName));
+    return false;
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+class EqBase;
+class QWidget;
+
+// What a control panel asks at the click, before it journals or queues anything for a
+// device: a queued value reaches the plant only when the device's provider is ready and
+// knows the tag. Otherwise the device would drop the value at its next refresh (or keep
+// it queued for a tag that never comes), while the journal and the operator believe the
+// command went out.
+class DeviceCommandCheck
+{
+public:
+    enum Result {
+        Reachable,
+        NoProvider, // no provider behind the device, or it is not ready
+        NoTag,      // the provider does not know the tag
+    };
+
+    // Looks the full tag name up at the device's effective provider.
+    static Result check(const EqBase *device, const QString &tagName);
+    // check(); when the command cannot go out the operator is told why (a warning box
+    // over the parent) and the answer is false.
+    static bool confirm(const EqBase *device, const QString &tagName, QWidget *parent);
+    // The operator's text of a refusal; empty for Reachable.
+    static QString refusalText(Result result, const QString &tagName);
+};

@@ -1,0 +1,366 @@
+#include "visual/vismchbeditor.h"
+
+#include "app/visualproject.h"
+#include "core/classlogger.h"
+#include "core/vismessagedialog.h"
+#include "equipment/eqmchb.h"
+#include "equipment/equipmentgroup.h"
+#include "equipment/equipmentunit.h"
+#include "equipment/qactivelabel.h"
+#include "equipment/vismchbcontrolconfirm.h"
+#include "providers/comm/iwemcurrenttag.h"
+
+#include <QFrame>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString controlSuffix = QStringLiteral("_Control");
+const QString blokSuffix = QStringLiteral("_Blok");
+
+void setColour(QWidget *widget, QPalette::ColorRole role, const QColor &colour)
+{
+    QPalette palette = widget->palette();
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        palette.setColor(group, role, colour);
+    widget->setPalette(palette);
+}
+
+QFrame *sunkenBox()
+{
+    auto *frame = new QFrame;
+    frame->setFrameShape(QFrame::Box);
+    frame->setFrameShadow(QFrame::Sunken);
+    return frame;
+}
+
+QGridLayout *buttonGrid(QFrame *frame)
+{
+    auto *grid = new QGridLayout(frame);
+    grid->setContentsMargins(5, 5, 5, 5);
+    grid->setSpacing(3);
+    for (int column : {0, 1, 3, 4})
+        grid->setColumnMinimumWidth(column, 500);
+    grid->setColumnMinimumWidth(2, 10);
+    for (int column = 0; column <= 4; ++column)
+        grid->setColumnStretch(column, 1);
+    return grid;
+}
+
+} // namespace
+
+VisMchbEditor::VisMchbEditor(QObject *parent)
+    : VisSubUnitEditor(parent)
+{
+    m_panel = new QFrame;
+    m_panel->setFrameShape(QFrame::NoFrame);
+
+    m_titleLabel = new QActiveLabel(QStringLiteral("-----"));
+    m_titleLabel->setTextFormat(Qt::PlainText);
+    m_titleLabel->setAlignment(Qt::AlignCenter);
+    m_titleLabel->setFrameShape(QFrame::Panel);
+    m_titleLabel->setFrameShadow(QFrame::Raised);
+    m_titleLabel->setFixedHeight(25);
+    m_titleLabel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_titleLabel->setBackgroundColor(Qt::cyan);
+    QFont titleFont = m_titleLabel->font();
+    titleFont.setPixelSize(12);
+    titleFont.setWeight(75);
+    m_titleLabel->setFont(titleFont);
+
+    m_stateLabel = new QLabel(QStringLiteral("Stoped"));
+    m_stateLabel->setTextFormat(Qt::PlainText);
+    m_stateLabel->setAlignment(Qt::AlignCenter);
+    m_stateLabel->setFrameShape(QFrame::Box);
+    m_stateLabel->setFrameShadow(QFrame::Sunken);
+    m_stateLabel->setFixedHeight(25);
+    QFont stateFont = m_stateLabel->font();
+    stateFont.setWeight(75);
+    m_stateLabel->setFont(stateFont);
+
+    m_normalFont = QLabel().font();
+    m_normalFont.setPointSize(10);
+    m_boldFont = m_normalFont;
+    m_boldFont.setWeight(75);
+
+    auto gridLabel = [this](const QString &text) {
+        auto *label = new QLabel(text);
+        label->setFont(m_normalFont);
+        return label;
+    };
+    auto button = [this](const QString &text) {
+        auto *b = new QPushButton(text);
+        b->setFont(m_normalFont);
+        return b;
+    };
+    m_autoButton = button(QStringLiteral("АВТ"));
+    m_manualOnButton = button(QStringLiteral("ВКЛ"));
+    m_manualOffButton = button(QStringLiteral("ОТКЛ"));
+    m_blockButton = button(QStringLiteral("Блок"));
+    m_alarmButton = button(QStringLiteral("Авария"));
+    m_restartButton = button(QStringLiteral("Рестарт"));
+
+    QFrame *modeFrame = sunkenBox();
+    QGridLayout *modeGrid = buttonGrid(modeFrame);
+    modeGrid->addWidget(gridLabel(QStringLiteral("Режим работы")), 0, 0, 1, 2);
+    modeGrid->addWidget(gridLabel(QStringLiteral("Ручное управление")), 0, 3, 1, 2);
+    modeGrid->addWidget(m_autoButton, 1, 0, 1, 2);
+    modeGrid->addWidget(m_manualOnButton, 1, 3);
+    modeGrid->addWidget(m_manualOffButton, 1, 4);
+
+    m_feedbackLamp = new QFrame;
+    m_feedbackLamp->setFrameShape(QFrame::StyledPanel);
+    m_feedbackLamp->setFrameShadow(QFrame::Plain);
+    m_feedbackLamp->setAutoFillBackground(true);
+    m_feedbackLamp->setFixedSize(30, 25);
+
+    QFrame *controlFrame = sunkenBox();
+    QGridLayout *controlGrid = buttonGrid(controlFrame);
+    controlGrid->addWidget(gridLabel(QStringLiteral("Контроль")), 0, 0, 1, 2);
+    controlGrid->addWidget(gridLabel(QStringLiteral("Упр. авариями")), 0, 3, 1, 2);
+    controlGrid->addWidget(m_feedbackLamp, 1, 0, Qt::AlignHCenter);
+    controlGrid->addWidget(m_blockButton, 1, 1);
+    controlGrid->addWidget(m_alarmButton, 1, 3);
+    controlGrid->addWidget(m_restartButton, 1, 4);
+
+    auto *inner = new QVBoxLayout;
+    inner->setContentsMargins(5, 5, 5, 5);
+    inner->addWidget(m_stateLabel);
+    inner->addWidget(modeFrame);
+    inner->addWidget(controlFrame);
+
+    auto *outer = new QVBoxLayout(m_panel);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    outer->addWidget(m_titleLabel);
+    outer->addLayout(inner);
+
+    for (QPushButton *b : {m_autoButton, m_manualOnButton, m_manualOffButton, m_blockButton, m_alarmButton,
+                           m_restartButton})
+        connect(b, &QPushButton::pressed, this, &VisMchbEditor::btnClicked);
+    connect(m_titleLabel, &QActiveLabel::MouseReleaseEvent, this, &VisMchbEditor::btnClicked);
+}
+
+VisMchbEditor::~VisMchbEditor()
+{
+    if (m_panel)
+        m_panel->deleteLater();
+}
+
+QWidget *VisMchbEditor::panelWidget() const
+{
+    return m_panel;
+}
+
+EqMCHB *VisMchbEditor::equipment() const
+{
+    return m_equipment;
+}
+
+QString VisMchbEditor::stateText(int sost)
+{
+    switch (sost) {
+    case 0: return QStringLiteral("Остановлено");
+    case 1: return QStringLiteral("Работает");
+    case 2: return QStringLiteral("Запускается...");
+    case 3: return QStringLiteral("Останавливается...");
+    case 4: return QStringLiteral("Авария");
+    case 5: return QStringLiteral("Приостановлено");
+    case 6: return QStringLiteral("?");
+    case 7: return QStringLiteral("Остановлено. Фаза = 1");
+    case 8: return QStringLiteral("Ошибка адреса");
+    default: return QStringLiteral("???");
+    }
+}
+
+void VisMchbEditor::setEquipment(EqMCHB *machine)
+{
+    m_equipment = machine;
+    if (!machine) {
+        m_titleLabel->setText(QStringLiteral("-----"));
+        return;
+    }
+    m_bellTagName = machine->effectiveTagPath() + QLatin1Char('.') + effectiveBeepTagName(machine);
+    if (qobject_cast<EquipmentUnit *>(machine->parent()))
+        m_titleLabel->setText(machine->fullTitle());
+    else
+        m_titleLabel->setText(QStringLiteral("- ") + machine->title());
+    refreshState();
+}
+
+void VisMchbEditor::refreshState()
+{
+    EqMCHB *machine = m_equipment;
+    if (!machine) {
+        m_stateLabel->setText(QStringLiteral("???"));
+        return;
+    }
+    m_stateLabel->setText(stateText(machine->sostValue()));
+    setColour(m_feedbackLamp, QPalette::Window, machine->plataValue() != 0 ? QColor(Qt::yellow) : QColor(Qt::lightGray));
+    showMode(m_blockButton, machine->blokValue() != 0);
+    const int mode = machine->controlMode();
+    showMode(m_autoButton, mode == EqMCHB::AutomaticMode);
+    showMode(m_manualOffButton, mode == EqMCHB::ManualOffMode);
+    showMode(m_manualOnButton, mode == EqMCHB::ManualOnMode);
+}
+
+void VisMchbEditor::showMode(QPushButton *button, bool active)
+{
+    button->setDown(active);
+    button->setFont(active ? m_boldFont : m_normalFont);
+}
+
+void VisMchbEditor::btnClicked()
+{
+    const QObject *from = sender();
+    if (from == m_autoButton)
+        runCommand(AutoCommand);
+    else if (from == m_manualOnButton)
+        runCommand(ManualOnCommand);
+    else if (from == m_manualOffButton)
+        runCommand(ManualOffCommand);
+    else if (from == m_blockButton)
+        runCommand(BlockCommand);
+    else if (from == m_alarmButton)
+        runCommand(AlarmCommand);
+    else if (from == m_restartButton)
+        runCommand(RestartCommand);
+    // A click on the title would open the trend of the machine's state and feedback;
+    // the trend viewer is not part of the program yet, so it opens nothing.
+}
+
+bool VisMchbEditor::canSend(EqMCHB *machine, const QString &tagSuffix)
+{
+    IWemCurrentTag *tags = machine->currentTag();
+    QString problem;
+    if (!tags || !tags->isReady()) {
+        problem = QStringLiteral("Нет связи с контроллером. Команда не отправлена!");
+    } else {
+        const QString tagName = machine->cachedTagBase() + tagSuffix;
+        if (tags->tagIndex(tagName) < 0)
+            problem = QStringLiteral("Тэг %1 не найден. Команда не отправлена!").arg(tagName);
+    }
+    if (problem.isEmpty())
+        return true;
+    logWarning(QStringLiteral("%1: %2").arg(machine->fullTitle(), problem), WEM_SENDER);
+    VisMessageDialog::warning(problem, QStringLiteral("WEM"));
+    return false;
+}
+
+void VisMchbEditor::runCommand(Command command)
+{
+    // The rights check and the confirmation are modal: a second press that reaches the
+    // panel meanwhile must neither run a second command nor send this one twice.
+    if (m_commandRunning)
+        return;
+    // The command goes to the machine that was clicked, whatever the panel shows later.
+    QPointer<EqMCHB> machine = m_equipment;
+    if (!machine)
+        return;
+
+    const int mode = machine->controlMode();
+    const bool blocked = machine->blokValue() != 0;
+    QString rightWord;
+    QString confirmation;
+    QString journalText;
+    QString tagSuffix = controlSuffix;
+    switch (command) {
+    case AutoCommand:
+        if (mode == EqMCHB::AutomaticMode)
+            return;
+        rightWord = QStringLiteral("АВТ");
+        confirmation = QStringLiteral("перевод в режим АВТ");
+        journalText = QStringLiteral("Автомат");
+        break;
+    case ManualOnCommand:
+        if (mode == EqMCHB::ManualOnMode)
+            return;
+        rightWord = QStringLiteral("Ручное управление~Вкл");
+        confirmation = QStringLiteral("перевод в режим ВКЛ");
+        journalText = QStringLiteral("Руч.ВКЛ");
+        break;
+    case ManualOffCommand:
+        if (mode == EqMCHB::ManualOffMode)
+            return;
+        rightWord = QStringLiteral("Ручное управление~Выкл");
+        journalText = QStringLiteral("Руч.ОТКЛ");
+        break;
+    case BlockCommand:
+        rightWord = QStringLiteral("Блокирование");
+        journalText = blocked ? QStringLiteral("Блокирование контроля - Выкл.")
+                              : QStringLiteral("Блокирование контроля - Вкл.");
+        tagSuffix = blokSuffix;
+        break;
+    case AlarmCommand:
+        rightWord = QStringLiteral("Авария");
+        journalText = QStringLiteral("Руч.АВАРИЯ");
+        break;
+    case RestartCommand:
+        rightWord = QStringLiteral("Рестарт");
+        confirmation = QStringLiteral("СБРОС аварии и РЕСТАРТ");
+        journalText = QStringLiteral("Сброс аварии");
+        break;
+    }
+
+    // The panel may go while a modal window is open (the project is closed under it).
+    QPointer<VisMchbEditor> self(this);
+    m_commandRunning = true;
+    struct Running
+    {
+        QPointer<VisMchbEditor> &panel;
+        ~Running()
+        {
+            if (panel)
+                panel->m_commandRunning = false;
+        }
+    } running{self};
+
+    if (!canSend(machine, tagSuffix))
+        return;
+    VisualProject *project = visualProject();
+    if (!project) {
+        // Nobody can be asked for the right: no command without it.
+        logWarning(QStringLiteral("%1: no project to check the right, command not sent").arg(machine->fullTitle()),
+                   WEM_SENDER);
+        return;
+    }
+    const QString fullTitle = machine->fullTitle();
+    const QString action = QStringLiteral("Mchb~%1~Режим работы~%2").arg(fullTitle, rightWord);
+    if (!project->checkRight(WemUser::NOT_CHECK, action, nullptr) || !self || !machine)
+        return;
+    if (!confirmation.isEmpty()) {
+        const QString bellTag = m_bellTagName;
+        if (!VisMchbControlConfirm::askConfirmation(confirmation, machine->currentTag(), bellTag) || !self
+            || !machine)
+            return;
+        // The bell wait can take half a minute: the link may have gone meanwhile, and a
+        // command the machine would drop must not be journalled as sent.
+        if (!canSend(machine, tagSuffix))
+            return;
+    }
+
+    writeUserAction(ModeChangeAction, fullTitle, journalText);
+    switch (command) {
+    case AutoCommand:
+        machine->setControlMode(EqMCHB::AutomaticMode);
+        break;
+    case ManualOnCommand:
+        machine->setControlMode(EqMCHB::ManualOnMode);
+        break;
+    case ManualOffCommand:
+        machine->setControlMode(EqMCHB::ManualOffMode);
+        break;
+    case BlockCommand:
+        machine->setControlBlocked(blocked ? 0 : 1);
+        break;
+    case AlarmCommand:
+        machine->requestManualAlarm();
+        break;
+    case RestartCommand:
+        machine->requestAlarmReset();
+        break;
+    }
+}

@@ -1,0 +1,206 @@
+#include "visual/vismdtaeditor.h"
+
+#include "app/visualproject.h"
+#include "core/classlogger.h"
+#include "equipment/eqmdta.h"
+#include "equipment/equipmentunit.h"
+#include "equipment/qactivelabel.h"
+#include "visual/devicecommandcheck.h"
+
+#include <QFrame>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QtMath>
+
+namespace {
+
+void setWindowColour(QWidget *widget, const QColor &colour)
+{
+    QPalette pal = widget->palette();
+    pal.setBrush(QPalette::All, QPalette::Window, QBrush(colour));
+    widget->setPalette(pal);
+}
+
+} // namespace
+
+VisMdtaEditor::VisMdtaEditor(QObject *parent)
+    : VisSubUnitEditor(parent)
+    , m_panel(new QFrame)
+    , m_titleLabel(new QActiveLabel(QStringLiteral("???")))
+    , m_valueLabel(new QLabel(QStringLiteral("0")))
+    , m_blockButton(new QPushButton(QStringLiteral("Блок")))
+    , m_stateLamp(new QFrame)
+{
+    m_panel->setFrameShape(QFrame::NoFrame);
+
+    m_titleLabel->setAlignment(Qt::AlignCenter);
+    m_titleLabel->setFrameShape(QFrame::Panel);
+    m_titleLabel->setFrameShadow(QFrame::Raised);
+    m_titleLabel->setFixedHeight(25);
+    m_titleLabel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_titleLabel->setBackgroundColor(Qt::cyan);
+    QFont titleFont = m_titleLabel->font();
+    titleFont.setPixelSize(12);
+    titleFont.setWeight(75);
+    m_titleLabel->setFont(titleFont);
+
+    m_stateLamp->setFrameShape(QFrame::StyledPanel);
+    m_stateLamp->setFrameShadow(QFrame::Plain);
+    m_stateLamp->setAutoFillBackground(true);
+    m_stateLamp->setFixedSize(30, 25);
+
+    m_valueLabel->setAlignment(Qt::AlignCenter);
+    m_valueLabel->setFrameShape(QFrame::Panel);
+    m_valueLabel->setFrameShadow(QFrame::Sunken);
+    QFont valueFont = m_valueLabel->font();
+    valueFont.setWeight(75);
+    m_valueLabel->setFont(valueFont);
+
+    m_normalFont = m_blockButton->font();
+    m_boldFont = m_normalFont;
+    m_boldFont.setWeight(75);
+
+    auto *box = new QFrame;
+    box->setFrameShape(QFrame::Box);
+    box->setFrameShadow(QFrame::Sunken);
+    auto *grid = new QGridLayout(box);
+    grid->setContentsMargins(5, 5, 5, 5);
+    grid->setSpacing(3);
+    grid->addWidget(new QLabel(QStringLiteral("Контроль")), 0, 0, 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("Выход. значение")), 0, 3, 1, 2);
+    grid->addWidget(m_stateLamp, 1, 0, Qt::AlignHCenter);
+    grid->addWidget(m_blockButton, 1, 1);
+    grid->addWidget(m_valueLabel, 1, 3, 1, 2);
+    for (int column = 0; column <= 4; ++column) {
+        grid->setColumnMinimumWidth(column, column == 2 ? 10 : 500);
+        grid->setColumnStretch(column, 1);
+    }
+
+    auto *inner = new QVBoxLayout;
+    inner->setContentsMargins(3, 3, 3, 3);
+    inner->addWidget(box);
+
+    auto *outer = new QVBoxLayout(m_panel);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    outer->addWidget(m_titleLabel);
+    outer->addLayout(inner);
+
+    connect(m_blockButton, &QPushButton::pressed, this, &VisMdtaEditor::btnClicked);
+    connect(m_titleLabel, &QActiveLabel::MouseReleaseEvent, this, &VisMdtaEditor::btnClicked);
+}
+
+VisMdtaEditor::~VisMdtaEditor()
+{
+    if (m_panel)
+        m_panel->deleteLater();
+}
+
+QWidget *VisMdtaEditor::panelWidget() const
+{
+    return m_panel;
+}
+
+QString VisMdtaEditor::displayName() const
+{
+    if (!m_equipment)
+        return QString();
+    return m_equipment->strAlias().isEmpty() ? m_equipment->title() : m_equipment->strAlias();
+}
+
+QString VisMdtaEditor::panelTitle() const
+{
+    if (!m_equipment)
+        return QString();
+    const QString name = displayName();
+    if (auto *unit = qobject_cast<EquipmentUnit *>(m_equipment->parent()))
+        return name.isEmpty() ? unit->title() : unit->title() + QLatin1Char(' ') + name;
+    return QStringLiteral("- ") + name;
+}
+
+void VisMdtaEditor::setEquipment(EqMDTA *sensor)
+{
+    m_equipment = sensor;
+    m_titleLabel->setText(sensor ? panelTitle() : QStringLiteral("-----"));
+}
+
+QString VisMdtaEditor::scaledValue(int value, int places)
+{
+    places = qBound(0, places, MaxPlaces);
+    if (places == 0)
+        return QString::number(value);
+    // An int has at most ten digits, well inside a double's exact range.
+    return QString::number(value / qPow(10.0, places), 'f', places);
+}
+
+QColor VisMdtaEditor::lampColour(int runState, bool blinkPhase)
+{
+    switch (runState) {
+    case 0:
+        return QColor(Qt::lightGray);
+    case 1:
+    case 4:
+        return QColor(Qt::yellow);
+    case 2:
+        return QColor(Qt::red);
+    case 3:
+        return blinkPhase ? QColor(Qt::red) : QColor(Qt::yellow);
+    default:
+        return QColor(Qt::black);
+    }
+}
+
+void VisMdtaEditor::refreshState()
+{
+    if (!m_equipment) {
+        m_valueLabel->setText(QStringLiteral("?"));
+        return;
+    }
+    m_blinkPhase = !m_blinkPhase;
+    setWindowColour(m_stateLamp, lampColour(m_equipment->runState(), m_blinkPhase));
+
+    const bool blocked = m_equipment->blokValue() != 0;
+    m_blockButton->setDown(blocked);
+    m_blockButton->setFont(blocked ? m_boldFont : m_normalFont);
+
+    m_valueLabel->setText(scaledValue(m_equipment->valueValue(), m_equipment->valuePointPos()));
+}
+
+void VisMdtaEditor::btnClicked()
+{
+    QObject *source = sender();
+    if (source == m_blockButton)
+        toggleBlock();
+    else if (source == m_titleLabel)
+        showTrend();
+}
+
+void VisMdtaEditor::toggleBlock()
+{
+    if (!m_equipment)
+        return;
+    // The sensor may go while a card is awaited.
+    QPointer<EqMDTA> sensor = m_equipment;
+    VisualProject *project = visualProject();
+    if (!project) {
+        // No project, no rights check: nothing may be commanded.
+        logWarning(QStringLiteral("%1: панель без проекта, команда не выполнена").arg(panelTitle()), WEM_SENDER);
+        return;
+    }
+    const QString operation = QStringLiteral("Mchb~%1~Режим работы~Блокирование").arg(panelTitle());
+    if (!project->checkRight(WemUser::NOT_CHECK, operation, nullptr) || !sensor)
+        return;
+    if (!DeviceCommandCheck::confirm(sensor, sensor->cachedTagBase() + QStringLiteral("_Blok"), m_panel))
+        return;
+    const bool blocked = sensor->blokValue() != 0;
+    writeUserAction(ModeChangeAction, displayName(),
+                    blocked ? QStringLiteral("Блокирование контроля - Выкл.")
+                            : QStringLiteral("Блокирование контроля - Вкл."));
+    sensor->sendBlock(blocked ? 0 : 1);
+}
+
+void VisMdtaEditor::showTrend()
+{
+}

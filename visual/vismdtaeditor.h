@@ -1,0 +1,77 @@
+#pragma once
+
+#include "visual/vissubuniteditor.h"
+
+#include <QFont>
+#include <QPointer>
+
+class EqMDTA;
+class IWemTagHistory;
+class QActiveLabel;
+class QFrame;
+class QLabel;
+class QPushButton;
+class QWidget;
+
+// The sub-panel of a sensor channel in the unit control panel: the title, a lamp in the
+// colour of the sensor's state, the input value scaled by the sensor's decimal places,
+// and "Блок", which blocks or releases the sensor's control after the rights check and
+// records it in the journal.
+class VisMdtaEditor : public VisSubUnitEditor
+{
+    Q_OBJECT
+public:
+    explicit VisMdtaEditor(QObject *parent = nullptr);
+    ~VisMdtaEditor() override;
+
+    QWidget *panelWidget() const;
+    void setTagHistory(IWemTagHistory *history) { m_tagHistory = history; }
+    IWemTagHistory *tagHistory() const { return m_tagHistory; }
+    // Binds the sensor (not owned) and sets the title; the values follow at the next
+    // refresh.
+    void setEquipment(EqMDTA *sensor);
+    EqMDTA *equipment() const { return m_equipment; }
+    void refreshState() override;
+
+    // The alias when it is set, else the sensor's title; empty without a sensor.
+    QString displayName() const;
+    // The unit's title and the display name; "- " and the display name outside a unit.
+    QString panelTitle() const;
+
+    // An int with `places` implied decimals as the panel shows it: 1234 with 2 places is
+    // "12.34". Places are taken from 0 to MaxPlaces; more than an int has digits for
+    // would only shift the point off the number (and 10 to their power leaves int).
+    static QString scaledValue(int value, int places);
+    static constexpr int MaxPlaces = 9;
+    // The lamp colour of a run-state category; `blinkPhase` picks the phase of state 3.
+    static QColor lampColour(int runState, bool blinkPhase);
+
+    QActiveLabel *titleLabel() const { return m_titleLabel; }
+    QLabel *valueLabel() const { return m_valueLabel; }
+    QPushButton *blockButton() const { return m_blockButton; }
+    QFrame *stateLamp() const { return m_stateLamp; }
+
+public slots:
+    void btnClicked();
+
+private slots:
+    // A click on the title: the trend of the sensor's state and value. The trend viewer
+    // is not part of the program yet, so the click does nothing for now.
+    void showTrend();
+
+private:
+    void toggleBlock();
+
+    // Released with deleteLater(): the unit panel's layout may hold it, and a click on it
+    // may be what ends the sub-panel.
+    QPointer<QFrame> m_panel;
+    QActiveLabel *m_titleLabel;
+    QLabel *m_valueLabel;
+    QPushButton *m_blockButton;
+    QFrame *m_stateLamp;
+    QPointer<EqMDTA> m_equipment;
+    IWemTagHistory *m_tagHistory = nullptr;
+    QFont m_boldFont;
+    QFont m_normalFont;
+    bool m_blinkPhase = false;
+};

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "core/component.h"
+
+#include <QPointer>
+#include <QString>
+
+class ProcessController;
+class VisualProject;
+
+// Which journal message an operator action belongs to, and the colours with which the
+// store creates that message when it does not exist yet. The text is UTF-8 (the source
+// encoding); the store converts it to the database's code page itself.
+struct UserActionKind
+{
+    const char *messageText;
+    int textColour;
+    int backColour;
+};
+
+// The kind of every command of the commanding device sub-panels.
+inline constexpr UserActionKind ModeChangeAction{"Изменение режима работы", 8454016, 0};
+
+// Base of the device sub-panels that a unit control panel stacks, one per device.
+//
+// What a unit panel expects of every concrete sub-panel besides refreshState():
+// - a constructor taking a QObject* parent (the unit panel passes null) that builds the
+//   sub-panel's widget without a parent and connects its buttons;
+// - an accessor of that widget (panelWidget(), or widget() for the valve and drive
+//   sub-panels), which the unit panel lays out, shows and hides;
+// - setTagHistory(IWemTagHistory*) (not owned, may be null), except the DA301 sub-panel;
+// - setEquipment(<device class>*): binds the sub-panel to one device and fills its fixed
+//   texts; called at every opening, possibly with another device of the same kind.
+class VisSubUnitEditor : public Component
+{
+    Q_OBJECT
+public:
+    explicit VisSubUnitEditor(QObject *parent = nullptr);
+
+    // Reads the bound device's state and updates the widget; the unit panel calls it
+    // every 500 ms while it is shown, and only after setEquipment.
+    virtual void refreshState() = 0;
+
+    void init(ProcessController *controller, VisualProject *project);
+    ProcessController *processController() const;
+    VisualProject *visualProject() const;
+
+    // Records an operator action in the journal through the controller's message store,
+    // with the current user's id and the work place's id (-1 and -1 without a project).
+    // Without a controller or without a store nothing happens.
+    void writeUserAction(const UserActionKind &kind, const QString &objectName, const QString &text);
+
+private:
+    // Not owned; the panel outlives neither in practice, but a stale pointer must not
+    // turn a journal write into a crash.
+    QPointer<ProcessController> m_processController;
+    QPointer<VisualProject> m_visualProject;
+};

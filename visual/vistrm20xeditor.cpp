@@ -1,0 +1,66 @@
+#include "visual/vistrm20xeditor.h"
+
+#include "equipment/eqtrm20x.h"
+#include "equipment/qactivelabel.h"
+
+#include <QFrame>
+#include <QVBoxLayout>
+
+VisTRM20xEditor::VisTRM20xEditor(QObject *parent)
+    : VisSubUnitEditor(parent)
+    , m_panel(new QFrame)
+    , m_titleLabel(new QActiveLabel(QStringLiteral("-----")))
+{
+    m_panel->setFrameShape(QFrame::NoFrame);
+    m_titleLabel->setAlignment(Qt::AlignCenter);
+    m_titleLabel->setFrameShape(QFrame::Panel);
+    m_titleLabel->setFrameShadow(QFrame::Raised);
+    m_titleLabel->setFixedHeight(25);
+    m_titleLabel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_titleLabel->setAutoFillBackground(true);
+    m_titleLabel->setStyleSheet(QStringLiteral("QLabel {background-color: #00ffff}"));
+    QFont titleFont = m_titleLabel->font();
+    titleFont.setPixelSize(12);
+    titleFont.setWeight(75);
+    m_titleLabel->setFont(titleFont);
+
+    auto *layout = new QVBoxLayout(m_panel);
+    layout->setContentsMargins(5, 5, 5, 5);
+    layout->setSpacing(0);
+    layout->addWidget(m_titleLabel);
+
+    connect(m_titleLabel, SIGNAL(MouseReleaseEvent()), this, SLOT(callGraph()));
+}
+
+VisTRM20xEditor::~VisTRM20xEditor()
+{
+    if (m_panel)
+        m_panel->deleteLater();
+    if (m_titleLabel)
+        m_titleLabel->deleteLater();
+}
+
+QWidget *VisTRM20xEditor::panelWidget() const
+{
+    return m_panel;
+}
+
+void VisTRM20xEditor::setEquipment(EqTRM20x *regulator)
+{
+    m_equipment = regulator;
+}
+
+void VisTRM20xEditor::refreshState()
+{
+    m_titleLabel->setText(m_equipment ? m_equipment->title() : QStringLiteral("no equ!"));
+}
+
+void VisTRM20xEditor::callGraph()
+{
+}
+
+void VisTRM20xEditor::btnClicked()
+{
+    if (sender() == m_titleLabel)
+        callGraph();
+}

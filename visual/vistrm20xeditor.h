@@ -1,0 +1,45 @@
+#pragma once
+
+#include "equipment/qactivelabel.h"
+#include "visual/vissubuniteditor.h"
+
+#include <QPointer>
+
+class EqTRM20x;
+class IWemTagHistory;
+class QFrame;
+class QWidget;
+
+// The sub-panel of a two-channel regulator in the unit control panel: only a title bar
+// with the regulator's title. It sends no command.
+class VisTRM20xEditor : public VisSubUnitEditor
+{
+    Q_OBJECT
+public:
+    explicit VisTRM20xEditor(QObject *parent = nullptr);
+    ~VisTRM20xEditor() override;
+
+    QWidget *panelWidget() const;
+    void setTagHistory(IWemTagHistory *history) { m_tagHistory = history; }
+    IWemTagHistory *tagHistory() const { return m_tagHistory; }
+    // Binds the regulator (not owned); the title follows at the next refresh.
+    void setEquipment(EqTRM20x *regulator);
+    EqTRM20x *equipment() const { return m_equipment; }
+    void refreshState() override;
+
+    QActiveLabel *titleLabel() const { return m_titleLabel; }
+
+public slots:
+    // A click on the title: the trend of the two channels and the status word. The trend
+    // viewer is not part of the program yet, so the click does nothing for now.
+    void callGraph();
+    // callGraph() when the title label sent it; reached only through the meta-object.
+    void btnClicked();
+
+private:
+    IWemTagHistory *m_tagHistory = nullptr;
+    // Released with deleteLater(): the unit panel's layout may hold them.
+    QPointer<QFrame> m_panel;
+    QPointer<QActiveLabel> m_titleLabel;
+    QPointer<EqTRM20x> m_equipment;
+};
