@@ -1,0 +1,366 @@
+#include "messages/journalwindow.h"
+
+#include "core/wemclock.h"
+#include "core/wemfunctions.h"
+#include "core/wemmodal.h"
+#include "core/wemtimer.h"
+#include "messages/helpwidget.h"
+#include "messages/perioddialog.h"
+#include "messages/settimedialog.h"
+#include "providers/db/iwemmessagestore.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int columnCount = 7;
+enum Column { DateColumn = 0, PlaceColumn = 1, UserColumn = 2, TypeColumn = 3, ObjectColumn = 4, TextColumn = 5,
+              StatusColumn = 6 };
+
+// Gray of the filter row's caption cells.
+const QColor filterCaptionBackground(Qt::lightGray);
+
+QFont boldFont(QFont font)
+{
+    font.setWeight(75);
+    return font;
+}
+
+// The widths and stretching that both tables share; only the status column differs.
+void setColumnWidths(QTableWidget *table, const QFont &font, int statusWidth)
+{
+    QHeaderView *header = table->horizontalHeader();
+    header->setMinimumSectionSize(0);
+    for (int column = 0; column < columnCount; ++column)
+        header->setSectionResizeMode(column, QHeaderView::Stretch);
+    const int dateWidth = QFontMetrics(font).horizontalAdvance(QStringLiteral("00.00.00 00:00:00")) + 12;
+    const std::pair<int, int> fixed[] = {
+        {DateColumn, dateWidth}, {PlaceColumn, 120}, {UserColumn, 120}, {StatusColumn, statusWidth}};
+    for (const auto &column : fixed) {
+        header->setSectionResizeMode(column.first, QHeaderView::Fixed);
+        header->resizeSection(column.first, column.second);
+    }
+}
+
+} // namespace
+
+JournalWindow::JournalWindow(IWemMessageStore *store, QWidget *parent)
+    : QDialog(parent)
+    , m_store(store)
+{
+    m_timer = new WemTimer(this);
+    m_timer->setInterval(automaticPeriodMs);
+    connect(m_timer, &WemTimer::timeout, this, &JournalWindow::automaticTick);
+    buildWindow();
+    startAutoUpdate();
+}
+
+JournalWindow::~JournalWindow()
+{
+    m_timer->stop();
+}
+
+QPushButton *JournalWindow::makeToolButton(const QString &icon)
+{
+    auto *button = new QPushButton(this);
+    button->setFixedSize(26, 26);
+    button->setIcon(QIcon(loadMaskedPixmap(icon)));
+    return button;
+}
+
+void JournalWindow::buildWindow()
+{
+    setWindowTitle(QStringLiteral("Журнал"));
+    // A dialog still, so that a parent given by a caller does not swallow it as a child.
+    setWindowFlags(Qt::Dialog | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+
+    // Tool row.
+    auto *toolFrame = new QFrame(this);
+    toolFrame->setFrameShape(QFrame::Panel);
+    toolFrame->setFrameShadow(QFrame::Raised);
+    m_automaticButton = makeToolButton(QStringLiteral(":/images/plotdialog_play.bmp"));
+    m_automaticButton->setCheckable(true);
+    m_automaticButton->setChecked(false);
+    m_refreshButton = makeToolButton(QStringLiteral(":/images/plotdialog_refresh.bmp"));
+    m_printButton = makeToolButton(QStringLiteral(":/images/plotdialog_print.bmp"));
+    m_leftButton = makeToolButton(QStringLiteral(":/images/plotdialog_left.bmp"));
+    m_rightButton = makeToolButton(QStringLiteral(":/images/plotdialog_right.bmp"));
+    m_intervalButton = makeToolButton(QStringLiteral(":/images/plotdialog_interval.bmp"));
+    m_endButton = makeToolButton(QStringLiteral(":/images/plotdialog_end.bmp"));
+    auto *toolRow = new QHBoxLayout(toolFrame);
+    toolRow->setContentsMargins(3, 3, 3, 3);
+    toolRow->setSpacing(1);
+    toolRow->addWidget(m_automaticButton);
+    toolRow->addSpacing(5);
+    toolRow->addWidget(m_refreshButton);
+    toolRow->addSpacing(5);
+    toolRow->addWidget(m_printButton);
+    toolRow->addSpacing(5);
+    toolRow->addWidget(m_leftButton);
+    toolRow->addWidget(m_rightButton);
+    toolRow->addWidget(m_intervalButton);
+    toolRow->addWidget(m_endButton);
+    toolRow->addStretch();
+
+    // Journal table; the filter row takes its font.
+    m_table = new QTableWidget(0, columnCount, this);
+    const QFont font = m_table->font();
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->setSelectionMode(QAbstractItemView::NoSelection);
+    m_table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_table->setStyleSheet(QStringLiteral("background: rgb(212, 208, 200)"));
+    m_table->setHorizontalHeaderLabels({QStringLiteral("Дата/время"), QStringLiteral("Место"),
+                                        QStringLiteral("Пользователь"), QStringLiteral("Тип сообщения"),
+                                        QStringLiteral("Объект"), QStringLiteral("Текст"), QStringLiteral("Статус")});
+    setColumnWidths(m_table, font, 50);
+
+    // Filter row.
+    m_filterTable = new QTableWidget(1, columnCount, this);
+    m_filterTable->setFont(font);
+    m_filterTable->horizontalHeader()->hide();
+    m_filterTable->verticalHeader()->hide();
+    m_filterTable->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setColumnWidths(m_filterTable, font, 66);
+    auto *caption = new QTableWidgetItem(QStringLiteral("Фильтр: "));
+    caption->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    caption->setFont(boldFont(font));
+    caption->setBackground(filterCaptionBackground);
+    caption->setFlags(Qt::ItemIsEnabled);
+    m_filterTable->setItem(0, DateColumn, caption);
+    for (int column = PlaceColumn; column <= TextColumn; ++column) {
+        auto *cell = new QTableWidgetItem;
+        cell->setFlags(Qt::ItemIsEnabled | Qt::ItemIsEditable);
+        m_filterTable->setItem(0, column, cell);
+    }
+    auto *corner = new QTableWidgetItem;
+    corner->setBackground(filterCaptionBackground);
+    corner->setFlags(Qt::ItemIsEnabled);
+    m_filterTable->setItem(0, StatusColumn, corner);
+    m_filterTable->setFixedHeight(m_filterTable->rowHeight(0) + 2 * m_filterTable->frameWidth());
+
+    // Bottom row.
+    auto *statusLabel = new QLabel(QStringLiteral("Статус: I-пришло; O-ушло; A-подтверждение; M-действия оператора"),
+                                   this);
+    auto *helpButton = new QPushButton(QStringLiteral("Справка"), this);
+    auto *closeButton = new QPushButton(QStringLiteral("Закрыть"), this);
+    auto *bottomRow = new QHBoxLayout;
+    bottomRow->setContentsMargins(5, 5, 5, 5);
+    bottomRow->setSpacing(5);
+    bottomRow->addWidget(statusLabel);
+    bottomRow->addStretch();
+    bottomRow->addWidget(helpButton);
+    bottomRow->addWidget(closeButton);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(toolFrame);
+    layout->addWidget(m_filterTable);
+    layout->addWidget(m_table);
+    layout->addLayout(bottomRow);
+    resize(900, 600);
+
+    connect(m_automaticButton, &QPushButton::clicked, this, &JournalWindow::AutoUpdMode);
+    connect(m_refreshButton, &QPushButton::clicked, this, &JournalWindow::fillMessageList);
+    connect(m_leftButton, &QPushButton::clicked, this, &JournalWindow::MinusInterval);
+    connect(m_rightButton, &QPushButton::clicked, this, &JournalWindow::PlusInterval);
+    connect(m_intervalButton, &QPushButton::clicked, this, &JournalWindow::SetInterval);
+    connect(m_endButton, &QPushButton::clicked, this, &JournalWindow::SetPosition);
+    connect(m_filterTable, &QTableWidget::cellChanged, this, &JournalWindow::cellIsChanged);
+    connect(helpButton, &QPushButton::clicked, this, &JournalWindow::showHelp);
+    connect(closeButton, &QPushButton::clicked, this, &JournalWindow::cancel);
+}
+
+QString JournalWindow::filterText(int column) const
+{
+    const QTableWidgetItem *cell = m_filterTable->item(0, column);
+    return cell ? cell->text().trimmed() : QString();
+}
+
+void JournalWindow::fillMessageList()
+{
+    m_table->clearContents();
+    m_rows.clear();
+    if (m_store)
+        m_store->fillMessagesJournal(m_rows, QString(), m_begin, m_end, filterText(TypeColumn),
+                                     filterText(ObjectColumn), filterText(TextColumn), filterText(UserColumn),
+                                     filterText(PlaceColumn));
+
+    m_table->setRowCount(m_rows.size());
+    m_table->horizontalHeader()->setFont(boldFont(m_table->font()));
+    m_table->verticalHeader()->hide();
+    m_table->setAutoFillBackground(true);
+    const QFont bold = boldFont(m_table->font());
+    for (int i = 0; i < m_rows.size(); ++i) {
+        const MessageJournalRow &row = m_rows.at(i);
+        // Texts from the database are shown as written; table items never read markup.
+        const QString cells[columnCount] = {row.dateTime.toString(QStringLiteral("dd.MM.yy hh:mm:ss")),
+                                            row.placeName,
+                                            row.userName,
+                                            row.ruleName,
+                                            row.tagDescription,
+                                            row.data,
+                                            row.act};
+        for (int column = 0; column < columnCount; ++column) {
+            auto *item = new QTableWidgetItem(cells[column]);
+            if (column == DateColumn)
+                item->setTextAlignment(Qt::AlignCenter);
+            item->setBackground(row.backColor);
+            item->setForeground(row.textColor);
+            item->setFont(bold);
+            m_table->setItem(i, column, item);
+        }
+    }
+    m_table->resizeRowsToContents();
+}
+
+void JournalWindow::addMessageItem()
+{
+}
+
+void JournalWindow::AutoUpdMode()
+{
+    const bool buttonOn = m_automaticButton->isChecked();
+    if (!buttonOn && m_automatic) {
+        stopAutoUpdate();
+    } else if (buttonOn && !m_automatic) {
+        startAutoUpdate();
+    } else {
+        showMessage(QStringLiteral("Kak tak timer i galochka ne sovpadaut!!! %1%2")
+                        .arg(buttonOn ? QLatin1Char('1') : QLatin1Char('0'))
+                        .arg(m_automatic ? QLatin1Char('1') : QLatin1Char('0')),
+                    QStringLiteral("JournalWindow::AutoUpdMode"));
+        if (m_automatic)
+            stopAutoUpdate();
+        else
+            startAutoUpdate();
+    }
+}
+
+void JournalWindow::startAutoUpdate()
+{
+    if (m_automatic)
+        return;
+    m_automaticButton->setChecked(true);
+    m_timer->start();
+    m_automatic = m_timer->isActive();
+    m_automaticButton->setChecked(m_automatic);
+    m_end = WemClock::now();
+    m_begin = m_end.addSecs(-automaticSeconds);
+    m_leftButton->setEnabled(false);
+    m_rightButton->setEnabled(false);
+    m_endButton->setEnabled(false);
+}
+
+void JournalWindow::stopAutoUpdate()
+{
+    m_timer->stop();
+    m_automatic = false;
+    m_automaticButton->setChecked(false);
+    m_leftButton->setEnabled(true);
+    m_rightButton->setEnabled(true);
+    m_endButton->setEnabled(true);
+}
+
+void JournalWindow::automaticTick()
+{
+    moveIntervalEnd(WemClock::now());
+    fillMessageList();
+}
+
+void JournalWindow::moveIntervalEnd(const QDateTime &t)
+{
+    const qint64 length = m_begin.secsTo(m_end);
+    m_end = t;
+    m_begin = m_end.addSecs(-length);
+}
+
+bool JournalWindow::takeInterval(QDateTime b, QDateTime e)
+{
+    if (b.isValid() && e.isValid() && b < e) {
+        m_begin = b;
+        m_end = e;
+        return true;
+    }
+    showMessage(QStringLiteral("Интервал должен быть положительным."), QStringLiteral("JournalWindow"));
+    return false;
+}
+
+void JournalWindow::applyInterval(const QDateTime &b, const QDateTime &e)
+{
+    if (takeInterval(b, e))
+        fillMessageList();
+}
+
+void JournalWindow::MinusInterval()
+{
+    const qint64 length = m_begin.secsTo(m_end);
+    takeInterval(m_begin.addSecs(-length), m_begin);
+    fillMessageList();
+}
+
+void JournalWindow::PlusInterval()
+{
+    const qint64 length = m_begin.secsTo(m_end);
+    takeInterval(m_end, m_end.addSecs(length));
+    fillMessageList();
+}
+
+void JournalWindow::SetInterval()
+{
+    PeriodDialog dialog(m_automatic ? 1 : 0, nullptr);
+    // The end first: the begin then never has to give way to an end still at its default.
+    dialog.setEndDateTime(m_end);
+    dialog.setBeginDateTime(m_begin);
+    dialog.showDuration();
+    if (WemModal::exec(&dialog) == QDialog::Accepted)
+        takeInterval(dialog.beginDateTime(), dialog.endDateTime());
+    fillMessageList();
+}
+
+void JournalWindow::SetPosition()
+{
+    SetTimeDialog dialog(nullptr);
+    dialog.setDateTime(m_end);
+    if (WemModal::exec(&dialog) == QDialog::Accepted)
+        moveIntervalEnd(dialog.dateTime());
+    fillMessageList();
+}
+
+void JournalWindow::cellIsChanged(int row, int column)
+{
+    Q_UNUSED(row)
+    Q_UNUSED(column)
+    fillMessageList();
+}
+
+void JournalWindow::showHelp()
+{
+    HelpWidget::showHelpPage(QStringLiteral("MesView.htm"), this, 700, 400);
+}
+
+void JournalWindow::cancel()
+{
+    reject();
+}
+
+void JournalWindow::done(int result)
+{
+    if (m_timer->isActive())
+        stopAutoUpdate();
+    m_rows.clear();
+    QDialog::done(result);
+}
+
+void JournalWindow::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    fillMessageList();
+}

@@ -1,0 +1,203 @@
+// The message processing on a real message database made from our schema files: the
+// rules come from MESLIST and MESTAGS, and the acknowledged events land in MESSAGES.
+// Runs embedded and, as messages/messageprocessmoduldb@server, through a Firebird server.
+
+#include "tests/support/wemtest.h"
+
+#include "providers/db/dpibppdb.h"
+#include "providers/db/fb/exception.h"
+#include "providers/db/fb/statement.h"
+#include "providers/db/fb/transaction.h"
+#include "providers/db/stationdblogin.h"
+#include "tests/messages/alarmstation.h"
+#include "tests/support/fbtestdb.h"
+
+#include <QElapsedTimer>
+#include <QSettings>
+#include <QThread>
+
+#include <functional>
+
+namespace {
+
+void run(const IBPP::Database &database, const QStringList &sql)
+{
+    IBPP::Transaction transaction(database);
+    transaction.start();
+    IBPP::Statement statement(database, transaction);
+    for (const QString &text : sql)
+        statement.execute(text);
+    transaction.commit();
+}
+
+// Every row, its columns as texts joined by "|", NULL as "<null>".
+QStringList rows(const IBPP::Database &database, const QString &sql)
+{
+    IBPP::Transaction transaction(database, IBPP::AccessMode::Read);
+    transaction.start();
+    IBPP::Statement statement(database, transaction);
+    statement.execute(sql);
+    QStringList result;
+    while (statement.fetch()) {
+        QStringList columns;
+        for (int c = 1; c <= statement.columns(); ++c) {
+            QString text;
+            if (statement.isNull(c)) {
+                text = QStringLiteral("<null>");
+            } else if (statement.columnType(c) == IBPP::ColumnType::Timestamp) {
+                IBPP::Timestamp time;
+                statement.get(c, time);
+                text = time.toQDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
+            } else if (statement.columnType(c) == IBPP::ColumnType::String) {
+                statement.get(c, text);
+                text = text.trimmed();
+            } else {
+                qint64 number = 0;
+                statement.get(c, number);
+                text = QString::number(number);
+            }
+            columns << text;
+        }
+        result << columns.join(QLatin1Char('|'));
+    }
+    transaction.commit();
+    return result;
+}
+
+// Waits in real time for the provider's attach worker; the test clock stands still.
+bool waitUntil(const std::function<bool()> &done, int ms = 30000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents();
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+// A station whose message store is DpIBPPDB on fresh databases.
+struct DbAlarmStation
+{
+    FbTestDb messages{{FbTestDb::messagesSchema()}, QStringLiteral("messages.fdb")};
+    FbTestDb tagArchive{{FbTestDb::tagArchiveSchema()}, QStringLiteral("tags.fdb")};
+    DpIBPPDB provider;
+    IBPP::Database mdb;
+    AlarmStation station;
+
+    bool isValid() const { return messages.isValid() && tagArchive.isValid(); }
+    QString errorText() const { return messages.errorText() + tagArchive.errorText(); }
+    bool open()
+    {
+        provider.setHost(messages.host());
+        provider.setDbMessages(messages.path());
+        provider.setDbTags(tagArchive.path());
+        provider.open();
+        if (!waitUntil([&] { return provider.isOpen() || !provider.isOnline(); }) || !provider.isOpen())
+            return false;
+        mdb = messages.database();
+        mdb.connect();
+        station.modul.setRulesSource(WemLink(&provider));
+        return true;
+    }
+    ~DbAlarmStation()
+    {
+        station.modul.workStop();
+        provider.close();
+        if (!mdb.isNull() && mdb.connected())
+            mdb.disconnect();
+    }
+};
+
+#define OPEN_DB_STATION(s)                                                                  \
+    DbAlarmStation s;                                                                       \
+    QVERIFY2(s.isValid(), qPrintable(s.errorText()));                                       \
+    QVERIFY2(s.open(), qPrintable(s.provider.faultText() + s.provider.stateText()))
+
+} // namespace
+
+class TestMessageProcessModulDb : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        WEM_FB_INIT_TEST_CASE();
+        FbTestDb probe({});
+        QVERIFY2(probe.isValid(), qPrintable(probe.errorText()));
+        QSettings login(StationDbLogin::fileName(), QSettings::IniFormat);
+        login.beginGroup(QStringLiteral("Firebird"));
+        login.setValue(QStringLiteral("User"), probe.user());
+        login.setValue(QStringLiteral("Password"), probe.password());
+        login.endGroup();
+        login.sync();
+        QCOMPARE(login.status(), QSettings::NoError);
+    }
+    void init() { WemClock::useTestClock(QDateTime(QDate(2026, 3, 4), QTime(10, 20, 30))); }
+
+    void acknowledgedAlarmIsStoredAsAnEvent_data()
+    {
+        QTest::addColumn<bool>("logged");
+        QTest::addColumn<QString>("who");
+        QTest::newRow("operator at the station") << true << "8|3";
+        QTest::newRow("nobody logged in: NULL") << false << "<null>|3";
+    }
+    void acknowledgedAlarmIsStoredAsAnEvent()
+    {
+        QFETCH(bool, logged);
+        QFETCH(QString, who);
+        try {
+            OPEN_DB_STATION(s);
+            // Rule 7: value 1, colours per state; rule 8 switched off by its flag word 0;
+            // the "#" row is an operator message's pseudo-tag.
+            run(s.mdb, {QStringLiteral("INSERT INTO MESLIST VALUES (7, 'Перегрев', 1, 712, 711, 722, 721, 732, 731, 0, 1)"),
+                        QStringLiteral("INSERT INTO MESLIST VALUES (8, 'Выключено', 0, 0, 0, 0, 0, 0, 0, 0, 1)"),
+                        QStringLiteral("INSERT INTO MESTAGS (IDTAG, IDMSG, TAGNAME, DESCR, IDPLACE) "
+                                       "VALUES (40, 7, 'Silo1.T', 'Силос <1> & 2', 3)"),
+                        QStringLiteral("INSERT INTO MESTAGS (IDTAG, IDMSG, TAGNAME, DESCR, IDPLACE) "
+                                       "VALUES (41, 7, '#Оператор', 'текст', 3)"),
+                        QStringLiteral("INSERT INTO MESTAGS (IDTAG, IDMSG, TAGNAME, DESCR, IDPLACE) "
+                                       "VALUES (42, 8, 'Silo2.T', 'Силос 2', 3)")});
+            AlarmStation &a = s.station;
+            a.tags.addTag(QStringLiteral("Silo1.T"), IWemCurrentTag::TagInt, 1);
+            a.tags.addTag(QStringLiteral("Silo2.T"), IWemCurrentTag::TagInt, 1);
+            a.config.user = 5;
+            a.config.place = 3;
+            a.run();
+            a.pass();
+            QCOMPARE(a.modul.messageTags().size(), 1);
+            QCOMPARE(a.active().size(), 1);
+            WemAlarmMessage *m = a.message();
+            QCOMPARE(m->text(), QStringLiteral("Перегрев: Силос <1> & 2"));
+            QCOMPARE(m->scheme()->textColorCode(), 711);
+            QCOMPARE(m->scheme()->backgroundColorCode(), 712);
+            QCOMPARE(a.plays, 1);
+            QVERIFY(rows(s.mdb, QStringLiteral("SELECT * FROM MESSAGES")).isEmpty());
+
+            // Another operator acknowledges (or the station is left without one).
+            a.config.user = 8;
+            a.config.logged = logged;
+            WemClock::advance(2000);
+            QVERIFY(a.modul.confirmMessage(m));
+            QCOMPARE(rows(s.mdb, QStringLiteral("SELECT DT, IDMSG, IDTAG, ACT, CLB, CLF, IDUSER, IDPLACE, DATA "
+                                                "FROM MESSAGES")),
+                     QStringList{QStringLiteral("04.03.2026 10:20:33|7|40|A|732|731|%1|<null>").arg(who)});
+            // The journal reads it back under its rule and tag.
+            QList<WemJournalRecord> journal;
+            s.provider.fillMessagesJournal(journal, QString(), WemClock::now().addSecs(-60),
+                                           WemClock::now().addSecs(60), QString(), QString(), QString(), QString(),
+                                           QString());
+            QCOMPARE(journal.size(), 1);
+            QCOMPARE(journal.first().ruleName, QStringLiteral("Перегрев"));
+            QCOMPARE(journal.first().tagDescription, QStringLiteral("Силос <1> & 2"));
+            QCOMPARE(journal.first().act, QStringLiteral("A"));
+        } catch (const IBPP::Exception &e) {
+            QFAIL(e.what());
+        }
+    }
+};
+
+WEM_TEST_MAIN(TestMessageProcessModulDb)
+#include "tst_messageprocessmoduldb.moc"
