@@ -29,6 +29,9 @@ public:
     WemLinkList hideComps() const { return m_hideComps; }
 
     bool canBeChildOf(Component *parent, int mode) override;
+    // The description of the place goes with a copy (the additional screen copies the
+    // screens with their work places).
+    void copyContentTo(Component *target) override;
 
 public slots:
     void setPlaceName(const QString &placeName) { m_placeName = placeName; }

@@ -1,0 +1,237 @@
+#include "app/wemctrlbutton.h"
+
+#include "app/wemimagebox.h"
+#include "core/classlogger.h"
+#include "core/processcontroller.h"
+#include "visual/useractioncontroller.h"
+#include "visual/viscontainer.h"
+
+#include <QIcon>
+#include <QPixmap>
+#include <QPushButton>
+
+namespace {
+const int iconSide = 32;
+}
+
+WemCtrlButton::WemCtrlButton(QObject *parent)
+    : VisBase(parent)
+    , m_button(new QPushButton)
+    , m_textSelected(QStringLiteral("On"))
+    , m_textUnselected(QStringLiteral("Off"))
+{
+    setOwnedWidget(m_button);
+    m_button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    m_button->setCheckable(false);
+    m_button->setText(m_textUnselected);
+    connect(m_button, &QPushButton::clicked, this, qOverload<bool>(&WemCtrlButton::clicked));
+}
+
+// The base releases the push button later, once control is back in the event loop.
+WemCtrlButton::~WemCtrlButton() = default;
+
+QPoint WemCtrlButton::pos() const
+{
+    return m_button ? m_button->pos() : QPoint();
+}
+
+QSize WemCtrlButton::size() const
+{
+    return m_button ? m_button->size() : QSize();
+}
+
+QSize WemCtrlButton::minimumSize() const
+{
+    return m_button ? m_button->minimumSize() : QSize();
+}
+
+QSize WemCtrlButton::maximumSize() const
+{
+    return m_button ? m_button->maximumSize() : QSize();
+}
+
+void WemCtrlButton::setPos(QPoint pos)
+{
+    if (m_button)
+        m_button->move(pos);
+}
+
+void WemCtrlButton::setSize(QSize size)
+{
+    if (m_button)
+        m_button->resize(size);
+}
+
+void WemCtrlButton::setMinimumSize(QSize size)
+{
+    if (m_button)
+        m_button->setMinimumSize(size);
+}
+
+void WemCtrlButton::setMaximumSize(QSize size)
+{
+    if (m_button)
+        m_button->setMaximumSize(size);
+}
+
+void WemCtrlButton::setTextSelected(QString text)
+{
+    m_textSelected = text;
+    if (m_button && m_button->isChecked())
+        m_button->setText(m_textSelected);
+}
+
+void WemCtrlButton::setTextUnselected(QString text)
+{
+    m_textUnselected = text;
+    if (m_button && !m_button->isChecked())
+        m_button->setText(m_textUnselected);
+}
+
+void WemCtrlButton::setIconOff(const QString &name)
+{
+    m_iconOff = name;
+    rebuildIcon();
+}
+
+void WemCtrlButton::setIconOn(const QString &name)
+{
+    m_iconOn = name;
+    rebuildIcon();
+}
+
+bool WemCtrlButton::checkable() const
+{
+    return m_button && m_button->isCheckable();
+}
+
+void WemCtrlButton::setCheckable(bool on)
+{
+    if (m_button)
+        m_button->setCheckable(on);
+}
+
+void WemCtrlButton::rebuildIcon()
+{
+    if (!m_button)
+        return;
+    QIcon icon;
+    // Without the "off" picture the button shows none: the "on" picture alone would
+    // appear only after the first switch.
+    if (!m_iconOff.isEmpty()) {
+        QPixmap picture;
+        WemImageBox::loadPixmap(m_iconOff, picture);
+        icon.addPixmap(picture, QIcon::Normal, QIcon::Off);
+        if (!m_iconOn.isEmpty())
+            WemImageBox::loadPixmap(m_iconOn, picture);
+        icon.addPixmap(picture, QIcon::Normal, QIcon::On);
+    }
+    m_button->setIcon(icon);
+    m_button->setIconSize(QSize(iconSide, iconSide));
+}
+
+void WemCtrlButton::clicked(bool checked)
+{
+    if (m_controllerMissing) {
+        // The engineer linked the button to something that is no controller (or the
+        // controller went away): what it was meant to confirm cannot be confirmed.
+        logWarning(QStringLiteral("%1: связь controller не ведёт к контроллеру действий, нажатие отклонено")
+                       .arg(fullName()),
+                   WEM_SENDER);
+        return;
+    }
+    if (m_actionController && !m_actionController->doAction(this, UserActionParams()))
+        return;
+    if (!m_button)
+        return;
+    if (checked) {
+        m_button->setText(m_textSelected);
+        emit start();
+    } else {
+        m_button->setText(m_textUnselected);
+        emit stop();
+    }
+}
+
+void WemCtrlButton::clicked()
+{
+    clicked(false);
+}
+
+void WemCtrlButton::refreshSate()
+{
+    if (!m_button)
+        return;
+    const int cycleState = m_processController ? m_processController->state() : int(ProcessController::Idle);
+    switch (m_enableState) {
+    case None:
+        m_button->setEnabled(false);
+        break;
+    case All:
+        m_button->setEnabled(true);
+        break;
+    case Sleep:
+        m_button->setEnabled(cycleState == ProcessController::Idle);
+        break;
+    case Working:
+        m_button->setEnabled(cycleState != ProcessController::Idle);
+        break;
+    }
+}
+
+void WemCtrlButton::start(ProcessController *controller)
+{
+    m_processController = controller;
+    refreshSate();
+    if (controller && (m_enableState == Sleep || m_enableState == Working))
+        connect(controller, &ProcessController::refresh, this, &WemCtrlButton::refreshSate, Qt::UniqueConnection);
+    Component *target = m_controllerLink.object();
+    m_actionController = qobject_cast<UserActionController *>(target);
+    m_controllerMissing = target && !m_actionController;
+    if (m_controllerMissing)
+        logWarning(QStringLiteral("%1: связь controller ведёт к %2, это не контроллер действий; кнопка не будет "
+                                  "выполнять команды")
+                       .arg(fullName(), Component::fullName(target)),
+                   WEM_SENDER);
+    VisBase::start(controller);
+}
+
+void WemCtrlButton::workStop()
+{
+    VisBase::workStop();
+    // The refresh connection has the controller as sender: the base does not cut it.
+    if (m_processController)
+        disconnect(m_processController, &ProcessController::refresh, this, &WemCtrlButton::refreshSate);
+    m_actionController = nullptr;
+    m_controllerMissing = false;
+}
+
+bool WemCtrlButton::canBeChildOf(Component *parent, int mode)
+{
+    Q_UNUSED(mode)
+    return qobject_cast<VisContainer *>(parent) != nullptr;
+}
+
+bool WemCtrlButton::canAddAction(WemAction *action)
+{
+    return !hasAction(action);
+}
+
+void WemCtrlButton::copyContentTo(Component *target)
+{
+    VisBase::copyContentTo(target);
+    auto *copy = qobject_cast<WemCtrlButton *>(target);
+    if (!copy)
+        return;
+    copy->setPos(pos());
+    copy->setSize(size());
+    copy->setMinimumSize(minimumSize());
+    copy->setMaximumSize(maximumSize());
+    copy->setTextSelected(m_textSelected);
+    copy->setTextUnselected(m_textUnselected);
+    copy->setIconOff(m_iconOff);
+    copy->setIconOn(m_iconOn);
+    copy->setCheckable(checkable());
+    copy->setController(m_controllerLink);
+    copy->setEnableState(m_enableState);
+}
