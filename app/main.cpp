@@ -1,10 +1,6 @@
-#include "core/wemclock.h"
-
-#include <QApplication>
+#include "app/wemstartup.h"
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
-    app.setApplicationName(QStringLiteral("wem"));
-    return 0;
+    return WemStartup::run(argc, argv);
 }

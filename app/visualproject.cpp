@@ -1,7 +1,10 @@
 #include "app/visualproject.h"
 
+#include "app/visadditionalscreen.h"
+
 #include "app/cardconfirmdialog.h"
 #include "app/logindialog.h"
+#include "app/searchvisualdialog.h"
 #include "app/visinfoboard.h"
 #include "app/visualprojectwidget.h"
 #include "app/wemproject.h"
@@ -82,7 +85,11 @@ VisualProject::VisualProject(QObject *parent)
 }
 
 // The window goes with the base (deferred, after the children).
-VisualProject::~VisualProject() = default;
+VisualProject::~VisualProject()
+{
+    // A project deleted while running takes its second window along.
+    delete m_additionalScreen;
+}
 
 bool VisualProject::isActive()
 {
@@ -104,6 +111,13 @@ void VisualProject::showMessage(const QString &title, const QString &text)
     // The controller goes on with blocking work right after this: the box must be
     // painted now.
     ProcessController::pauseForStateText();
+}
+
+void VisualProject::copyPlaceOf(const VisualProject &other)
+{
+    m_placeId = other.m_placeId;
+    m_extPlaceNames = other.m_extPlaceNames;
+    m_extPlaceIds = other.m_extPlaceIds;
 }
 
 WemUser *VisualProject::user()
@@ -130,16 +144,24 @@ void VisualProject::start(ProcessController *controller)
             m_window->setWindowState(m_window->windowState() | Qt::WindowFullScreen);
         m_window->show();
     }
-    if (m_additionalScrens > 0)
-        logInfo(QStringLiteral("Дополнительный экран (additionalScrens = %1) в этой сборке недоступен")
-                    .arg(m_additionalScrens),
-                WEM_SENDER);
+    if (m_additionalScrens > 0 && !m_additionalScreen) {
+        auto *screen = new VisAdditionalScreen;
+        m_additionalScreen = screen;
+        screen->setup(this, 2);
+        screen->start(controller);
+    }
     m_activeFlag = !m_autoLoginUserName.isEmpty();
 }
 
 void VisualProject::workStop()
 {
+    if (m_additionalScreen) {
+        m_additionalScreen->workStop();
+        delete m_additionalScreen;
+    }
     saveSettings();
+    // The hits are screens of this run; the editor may change the tree afterwards.
+    m_search.clear();
     VisContainer::workStop();
     // The base cuts only what this project sends; a stopped project must not log in
     // when the controller runs again.
@@ -288,6 +310,7 @@ void VisualProject::logout()
         writeLoginRecord(false);
     m_user->clear();
     m_activeFlag = false;
+    emit loggedOut();
 }
 
 void VisualProject::exitRequest()
@@ -300,12 +323,43 @@ void VisualProject::exitRequest()
 
 void VisualProject::findVisuslComponent()
 {
-    // The search dialog comes with the operator tools.
+    // The search shows hits on the running screens; in the editor the tree is being
+    // changed under it.
+    if (!m_window || !m_window->isRunMode())
+        return;
+    QPointer<SearchVisualDialog> dialog = new SearchVisualDialog(m_window);
+    dialog->setPattern(m_search.lastText());
+    dialog->setOptions(m_search.lastOptions());
+    connect(dialog, &SearchVisualDialog::findFirst, this, &VisualProject::findElement);
+    connect(dialog, &SearchVisualDialog::findNext, this, &VisualProject::nextFound);
+    const int result = WemModal::exec(dialog);
+    if (!dialog)
+        return;
+    if (result == QDialog::Accepted) {
+        m_search.remember(dialog->pattern(), dialog->options());
+        findElement(m_search.lastText(), m_search.lastOptions());
+    }
+    dialog->deleteLater();
 }
 
 void VisualProject::findNextVisuslComponent()
 {
-    // The search comes with the operator tools.
+    nextFound();
+}
+
+void VisualProject::findElement(QString strElm, SearchVisualDialog::Options opt)
+{
+    if (!m_window || !m_window->isRunMode())
+        return;
+    m_search.find(this, strElm, opt);
+    nextFound();
+}
+
+void VisualProject::nextFound()
+{
+    if (!m_window || !m_window->isRunMode())
+        return;
+    m_search.showNext(m_window);
 }
 
 void VisualProject::scheduleLogin()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/visualsearch.h"
 #include "app/wemuser.h"
 #include "core/iwemprocessclient.h"
 #include "core/wemlink.h"
@@ -108,11 +109,17 @@ public:
     void setExtPlaceNames(const QStringList &names) { m_extPlaceNames = names; }
     QList<int> extPlaceIds() const { return m_extPlaceIds; }
     QString lastUser() const { return m_lastUser; }
+    // The operator's last search and its hits still to show.
+    const VisualSearch &search() const { return m_search; }
     QString autoLoginUserName() const { return m_autoLoginUserName; }
+    // The second window of the screens while the project runs with one; null otherwise.
+    VisualProject *additionalScreen() const { return m_additionalScreen; }
 
 signals:
     void stopRun();
     void settingsLoaded(VisualProject *prj);
+    // The user has been logged out (the user object is cleared already).
+    void loggedOut();
 
 public slots:
     // Asks for a login: the controller connects, and the login follows once every
@@ -120,10 +127,12 @@ public slots:
     void login();
     void logout();
     // The operator wants to end the run (the window's close button).
-    void exitRequest();
-    // The operator's search (Ctrl+F) and its next hit (F3).
+    virtual void exitRequest();
+    // The operator's search (Ctrl+F) and its next hit (F3); only while the project runs.
     void findVisuslComponent();
     void findNextVisuslComponent();
+    void findElement(QString strElm, SearchVisualDialog::Options opt);
+    void nextFound();
 
 private slots:
     // Runs from the controller's report that every server is connected, but only once
@@ -140,6 +149,10 @@ private slots:
     int createNewUser(QString userName);
     int getPlaceId();
     bool getExtPlaceId();
+
+protected:
+    // The login state of the operator place, taken over from another screen of it.
+    void copyPlaceOf(const VisualProject &other);
 
 private:
     void writeLoginRecord(bool login);
@@ -170,4 +183,8 @@ private:
     QString m_place;
     WemLink m_cardReader;
     int m_additionalScrens = 0;
+
+    VisualSearch m_search;
+    // The second window of the screens while the project runs.
+    QPointer<VisualProject> m_additionalScreen;
 };

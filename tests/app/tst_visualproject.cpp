@@ -624,27 +624,29 @@ private slots:
 
     // --- the additional screen ---
 
-    void anAdditionalScreenIsNotMadeInThisBuild_data()
+    void oneAdditionalScreenWhileRunning_data()
     {
         QTest::addColumn<int>("screens");
-        QTest::newRow("none") << 0;
-        QTest::newRow("one") << 1;
-        QTest::newRow("three") << 3;
+        QTest::addColumn<int>("made");
+        QTest::newRow("none") << 0 << 0;
+        QTest::newRow("one") << 1 << 1;
+        QTest::newRow("three: still one") << 3 << 1;
     }
-    void anAdditionalScreenIsNotMadeInThisBuild()
+    void oneAdditionalScreenWhileRunning()
     {
         QFETCH(int, screens);
+        QFETCH(int, made);
         Plant plant;
         plant.screens->setAdditionalScrens(screens);
         const int windowsBefore = projectWindowCount();
-        QSignalSpy logged(classLogger(), &ClassLogger::saveToLog);
         plant.start();
+        QCOMPARE(projectWindowCount(), windowsBefore + made);
+        QCOMPARE(plant.screens->additionalScreen() != nullptr, made > 0);
 
+        plant.root->workStop();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!plant.screens->additionalScreen());
         QCOMPARE(projectWindowCount(), windowsBefore);
-        int notes = 0;
-        for (const QList<QVariant> &entry : logged)
-            notes += entry.at(0).toString().contains("Дополнительный экран") ? 1 : 0;
-        QCOMPARE(notes, screens > 0 ? 1 : 0);
     }
 };
 

@@ -1,0 +1,292 @@
+#include "app/mainwindow.h"
+
+#include "app/inspectorplaceholder.h"
+#include "app/wemimagebox.h"
+#include "app/wemproject.h"
+#include "core/classlogger.h"
+#include "core/classregistry.h"
+#include "core/wemclock.h"
+#include "core/wemfunctions.h"
+#include "core/wemmodal.h"
+#include "core/wemsystemlogger.h"
+#include "core/wemtimer.h"
+#include "editor/projectbypages.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QIcon>
+#include <QLabel>
+#include <QPixmap>
+#include <QSettings>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+QString helpPath = QStringLiteral("../wem-help/");
+QString templatesPath = QStringLiteral("../wem-tmpl/");
+
+namespace {
+
+QPointer<QSettings> programSettings;
+
+const int startupDelayMs = 1000;
+
+// The folder part of a path up to and including its last separator of the platform;
+// empty when it has none.
+QString folderPart(const QString &path)
+{
+    const int at = path.lastIndexOf(QDir::separator());
+    return at < 0 ? QString() : path.left(at + 1);
+}
+
+} // namespace
+
+QSettings *applicationSettings()
+{
+    return programSettings;
+}
+
+MainWindow::MainWindow(QWidget *parent)
+    : QWidget(parent)
+    , m_layout(new QVBoxLayout(this))
+    , m_picture(new QLabel(this))
+    , m_status(new QLabel(this))
+    , m_systemLogger(new WemSystemLogger(this))
+    , m_startTimer(new WemTimer(this))
+{
+    if (objectName().isEmpty())
+        setObjectName(QStringLiteral("MainWindow"));
+    resize(800, 441);
+    setAutoFillBackground(true);
+    m_layout->setObjectName(QStringLiteral("verticalLayout_3"));
+    m_layout->setSpacing(6);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_picture->setObjectName(QStringLiteral("label_3"));
+    m_picture->setPixmap(QPixmap(QStringLiteral(":/images/splash.png")));
+    m_status->setObjectName(QStringLiteral("lblInfo"));
+    m_status->setAlignment(Qt::AlignCenter);
+    m_status->setText(QStringLiteral("..."));
+    QPalette palette = m_status->palette();
+    palette.setBrush(QPalette::All, QPalette::Window, QBrush(Qt::black, Qt::SolidPattern));
+    m_status->setPalette(palette);
+    m_layout->addWidget(m_picture);
+    m_layout->addWidget(m_status);
+    setWindowTitle(QStringLiteral("MainWindow"));
+
+    qApp->setWindowIcon(QIcon(QStringLiteral(":/images/appicon.ico")));
+    // Russian texts are converted explicitly where 8-bit bytes are met (core/cp1251.h);
+    // the program never changes the locale codec.
+    connect(m_systemLogger, &WemSystemLogger::saveToLog, this, &MainWindow::showLogMessage);
+    initClassLogger(QStringLiteral("./logs/"));
+    setWindowFlags(Qt::SplashScreen);
+
+    m_startTimer->setSingleShot(true);
+    m_startTimer->setInterval(startupDelayMs);
+    connect(m_startTimer, &WemTimer::timeout, this, &MainWindow::startup);
+}
+
+MainWindow::~MainWindow()
+{
+    closeProjectInspector();
+}
+
+InspectorPlaceholder *MainWindow::inspector() const
+{
+    return m_inspector;
+}
+
+void MainWindow::setProjectFile(const QString &path)
+{
+    m_projectFile = path;
+}
+
+void MainWindow::setAutorun(bool on)
+{
+    if (on)
+        m_autorun = 1;
+}
+
+void MainWindow::setReportEditorOnly(bool on)
+{
+    m_reportEditorOnly = on;
+}
+
+void MainWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_firstShow)
+        return;
+    m_firstShow = false;
+    centerWidgetOnDesktop(this, 0);
+    m_startTimer->start();
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    closeProjectInspector();
+    QWidget::closeEvent(event);
+}
+
+void MainWindow::contextMenuEvent(QContextMenuEvent *event)
+{
+    Q_UNUSED(event)
+}
+
+void MainWindow::showLogMessage(QString mess)
+{
+    // The system log is shown nowhere yet.
+    Q_UNUSED(mess)
+}
+
+void MainWindow::loadSettings()
+{
+    m_status->setText(QStringLiteral("wem.ini"));
+    delete m_settings;
+    m_settings = new QSettings(QDir::current().absoluteFilePath(QStringLiteral("wem.ini")), QSettings::IniFormat, this);
+    programSettings = m_settings;
+    if (m_settings->status() != QSettings::NoError)
+        logWarning(QStringLiteral("Файл настроек %1 не прочитан, берутся значения по умолчанию").arg(m_settings->fileName()),
+                   WEM_SENDER);
+    m_settings->beginGroup(QStringLiteral("MainWindow"));
+    if (m_autorun == 0)
+        m_autorun = m_settings->value(QStringLiteral("Autorun"), 0).toInt();
+    imagesPath = m_settings->value(QStringLiteral("ImagesPath"), QStringLiteral("../Images/")).toString();
+    helpPath = m_settings->value(QStringLiteral("HelpPath"), QStringLiteral("../wem-help/")).toString();
+    templatesPath = m_settings->value(QStringLiteral("TemplatesPath"), QStringLiteral("../wem-tmpl/")).toString();
+    if (!m_reportEditorOnly)
+        m_reportEditorOnly = m_settings->value(QStringLiteral("ReportEditorOnly"), false).toBool();
+    m_settings->endGroup();
+}
+
+void MainWindow::startup()
+{
+    m_status->setText(QStringLiteral("Загрузка настроек программы..."));
+    loadSettings();
+    registerComponentClasses();
+
+    m_settings->beginReadArray(QStringLiteral("LastFiles"));
+    m_settings->setArrayIndex(0);
+    const QString lastProject = m_settings->value(QStringLiteral("Name"), QString()).toString();
+    m_settings->endArray();
+    if (m_projectFile.isEmpty())
+        m_projectFile = lastProject;
+    if (!m_projectFile.contains(QDir::separator()))
+        m_projectFile.prepend(folderPart(lastProject));
+
+    if (m_reportEditorOnly) {
+        notBuilt(QStringLiteral("Редактор отчётов"));
+        hide();
+        emit nothingToShow();
+    } else if (m_autorun != 0) {
+        if (!runProject(m_projectFile, nullptr))
+            runFailed(m_projectFile);
+        hide();
+    } else {
+        openProjectInspector();
+    }
+}
+
+WemProject *MainWindow::runProject(const QString &path, WemProject *edited)
+{
+    m_systemLogger->toLog(QStringLiteral("start work...") + WemClock::now().toString(), WemClock::now(), InfoMessage,
+                          QStringLiteral("main"));
+    auto *project = new WemProject;
+    const bool loaded = edited ? loadTemporaryCopy(edited, project) : loadProjectByPages(path, project, m_systemLogger);
+    if (!loaded) {
+        logWarning(QStringLiteral("Проект не загружен: %1").arg(edited ? edited->fileName() : path), WEM_SENDER);
+        delete project;
+        return nullptr;
+    }
+    connect(project, &WemProject::showApplicationSettings, this, &MainWindow::showApplicationSettings);
+    connect(project, &WemProject::runEditor, this, &MainWindow::editWorkedProject);
+    project->start(nullptr);
+    logInfo(QStringLiteral("Проект запущен: %1").arg(project->fileName()), WEM_SENDER);
+    emit projectStarted(project);
+    return project;
+}
+
+QString MainWindow::temporaryFolder() const
+{
+    const QString base = m_settings ? QFileInfo(m_settings->fileName()).absolutePath() : QDir::currentPath();
+    return base + QStringLiteral("/temp");
+}
+
+bool MainWindow::loadTemporaryCopy(WemProject *edited, WemProject *project)
+{
+    if (!edited || !project)
+        return false;
+    const QString folder = temporaryFolder();
+    if (!QDir().mkpath(folder)) {
+        logError(QStringLiteral("Папка временной копии %1 не создана").arg(folder), WEM_SENDER);
+        WemModal::messageBox(nullptr, QMessageBox::Critical, QStringLiteral("Ошибка"),
+                             QStringLiteral("Не удалось создать папку ") + folder);
+        return false;
+    }
+    const QString copy = folder + QStringLiteral("/editproject.vpr");
+    if (!saveProjectByPages(copy, edited, m_systemLogger)) {
+        logError(QStringLiteral("Временная копия %1 не записана").arg(copy), WEM_SENDER);
+        WemModal::messageBox(nullptr, QMessageBox::Critical, QStringLiteral("Ошибка"),
+                             QStringLiteral("Не удалось записать временную копию проекта ") + copy);
+        return false;
+    }
+    if (!loadProjectByPages(copy, project, m_systemLogger))
+        return false;
+    project->setFileName(edited->fileName());
+    return true;
+}
+
+void MainWindow::openProjectInspector()
+{
+    notBuilt(QStringLiteral("Инспектор проекта"));
+    showPlaceholder();
+}
+
+void MainWindow::showPlaceholder()
+{
+    if (!m_inspector) {
+        m_inspector = new InspectorPlaceholder;
+        connect(m_inspector, &InspectorPlaceholder::runProject, this, &MainWindow::runPlaceholderProject);
+    }
+    m_inspector->setProjectFile(m_projectFile);
+    m_inspector->show();
+    hide();
+}
+
+void MainWindow::closeProjectInspector()
+{
+    if (!m_inspector)
+        return;
+    m_inspector->close();
+    delete m_inspector;
+}
+
+void MainWindow::runPlaceholderProject()
+{
+    if (!runProject(m_projectFile, nullptr))
+        runFailed(m_projectFile);
+}
+
+void MainWindow::runFailed(const QString &path)
+{
+    WemModal::messageBox(nullptr, QMessageBox::Critical, QStringLiteral("Ошибка"),
+                         QStringLiteral("Проект не запущен: %1")
+                             .arg(path.isEmpty() ? QStringLiteral("файл проекта не задан") : path));
+    showPlaceholder();
+}
+
+void MainWindow::showApplicationSettings()
+{
+    notBuilt(QStringLiteral("Диалог параметров программы"));
+}
+
+void MainWindow::editWorkedProject()
+{
+    if (qobject_cast<WemProject *>(sender()))
+        openProjectInspector();
+}
+
+void MainWindow::notBuilt(const QString &what)
+{
+    WemModal::messageBox(nullptr, QMessageBox::Information, QStringLiteral("WEM"),
+                         QStringLiteral("%1 ещё не построен.").arg(what));
+}

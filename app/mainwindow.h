@@ -1,0 +1,101 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+class InspectorPlaceholder;
+class QLabel;
+class QSettings;
+class QVBoxLayout;
+class WemProject;
+class WemSystemLogger;
+class WemTimer;
+
+// The program-wide settings "wem.ini" in the working folder; null until the main
+// window's start-up step has opened it. Dialogs keep their geometry there.
+QSettings *applicationSettings();
+// Program-wide folders, read from "wem.ini" at start-up (the images folder is
+// imagesPath, app/wemimagebox.h).
+extern QString helpPath;
+extern QString templatesPath;
+
+// The first window of the program. It shows the splash, and one second after it was
+// first shown reads "wem.ini", fills the class registry and hands over to the report
+// designer, a project run at once, or the project inspector; from then on it stays
+// hidden, runs projects and holds the program settings.
+//
+// The report designer, the application settings dialog and the project inspector are
+// not built yet: the window says so, and in place of the inspector it shows a
+// placeholder from which the project can be run.
+class MainWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit MainWindow(QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    void setProjectFile(const QString &path);
+    QString projectFile() const { return m_projectFile; }
+    // Only switches auto-run on; the settings may still switch it on later.
+    void setAutorun(bool on);
+    int autorun() const { return m_autorun; }
+    void setReportEditorOnly(bool on);
+    bool reportEditorOnly() const { return m_reportEditorOnly; }
+
+    // Runs a project: the file at path, or, when edited is given, a temporary copy of the
+    // project being edited. The started project runs on its own and ends itself; null
+    // when it could not be loaded (the loader has told the user why).
+    WemProject *runProject(const QString &path, WemProject *edited);
+    // Saves the edited project by pages to "editproject.vpr" in the temporary folder and
+    // loads that copy into project, which keeps the edited project's file name.
+    bool loadTemporaryCopy(WemProject *edited, WemProject *project);
+    // "temp" in the working folder of "wem.ini": the program's own folder may be
+    // read-only.
+    QString temporaryFolder() const;
+
+    QSettings *settings() const { return m_settings; }
+    WemSystemLogger *systemLogger() const { return m_systemLogger; }
+    QLabel *statusLabel() const { return m_status; }
+    QLabel *pictureLabel() const { return m_picture; }
+    // The inspector's stand-in once opened; null before.
+    InspectorPlaceholder *inspector() const;
+
+signals:
+    // The start-up step ended with no window of the program left to show.
+    void nothingToShow();
+    // A project was loaded and started by runProject.
+    void projectStarted(WemProject *project);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+
+private slots:
+    void showLogMessage(QString mess);
+    void startup();
+    void openProjectInspector();
+    void closeProjectInspector();
+    void showApplicationSettings();
+    void editWorkedProject();
+    void runPlaceholderProject();
+
+private:
+    void loadSettings();
+    void showPlaceholder();
+    void runFailed(const QString &path);
+    void notBuilt(const QString &what);
+
+    QVBoxLayout *m_layout;
+    QLabel *m_picture;
+    QLabel *m_status;
+    QSettings *m_settings = nullptr;
+    int m_autorun = 0;
+    bool m_firstShow = true;
+    bool m_reportEditorOnly = false;
+    QPointer<InspectorPlaceholder> m_inspector;
+    WemSystemLogger *m_systemLogger;
+    WemTimer *m_startTimer;
+    QString m_projectFile;
+};

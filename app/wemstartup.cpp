@@ -1,0 +1,47 @@
+#include "app/wemstartup.h"
+
+#include "app/mainwindow.h"
+#include "app/wemcommandline.h"
+#include "core/classlogger.h"
+
+#include <QApplication>
+#include <QFile>
+
+int WemStartup::run(int &argc, char **argv)
+{
+    QApplication app(argc, argv);
+    app.setApplicationName(QStringLiteral("wem"));
+    const WemCommandLine options = WemCommandLine::parse(argc, argv);
+    int code = 0;
+    {
+        MainWindow window;
+        // After the window: it starts the log, which a sheet that cannot be read goes to.
+        applyStyleSheet(QStringLiteral("./style.qss"));
+        window.setProjectFile(options.projectFile());
+        window.setAutorun(options.autorun);
+        window.setReportEditorOnly(options.reportEditorOnly);
+        QObject::connect(&window, &MainWindow::nothingToShow, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+        window.show();
+        code = app.exec();
+    }
+    return code;
+}
+
+bool WemStartup::applyStyleSheet(const QString &path)
+{
+    if (!QFile::exists(path))
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        logWarning(QStringLiteral("Файл стилей %1 не прочитан (%2), оформление по умолчанию")
+                       .arg(path, file.errorString()),
+                   WEM_SENDER);
+        return false;
+    }
+    QByteArray bytes = file.readAll();
+    const int zero = bytes.indexOf('\0');
+    if (zero >= 0)
+        bytes.truncate(zero);
+    qApp->setStyleSheet(QString::fromLatin1(bytes));
+    return true;
+}

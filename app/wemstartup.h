@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+// The program from its entry to the end of its event loop; main() only calls run().
+class WemStartup
+{
+public:
+    // Creates the application object (which takes Qt's own options, such as
+    // "-platform offscreen", out of argv before the program reads its options), reads
+    // the command line, builds the main window, applies "./style.qss", hands over the
+    // project path and the switches, and runs the event loop; returns its exit code.
+    static int run(int &argc, char **argv);
+
+    // Sets the style sheet file as the application's style sheet: its bytes up to the
+    // first zero byte, as Latin-1. A missing file changes nothing; one that cannot be
+    // read is ignored with a log line. True when a sheet was applied.
+    static bool applyStyleSheet(const QString &path);
+};

@@ -1,0 +1,28 @@
+/* The demo's users, run after providers/db/schema/userex.sql when the demo's user store
+   is first made. Their passwords are set by tools/demousers at every start of the demo;
+   until then each holds a random value that nobody knows. Ids come from the identity
+   columns, so that users and groups added later by hand do not collide with these. */
+
+INSERT INTO GROUPS (NAME, PARENT_ID) VALUES ('Операторы', 0);
+INSERT INTO GROUPS (NAME, PARENT_ID) VALUES ('Инженеры', 0);
+
+/* Operators command the machines; the settings of the units are the engineers'. The
+   last applying rule of a list decides. */
+INSERT INTO GROUPRULES (GROUP_ID, ORD, EXPR, ACCESS)
+SELECT ID, 1, '*', 1 FROM GROUPS WHERE NAME = 'Операторы';
+INSERT INTO GROUPRULES (GROUP_ID, ORD, EXPR, ACCESS)
+SELECT ID, 2, '*~Параметры', 0 FROM GROUPS WHERE NAME = 'Операторы';
+INSERT INTO GROUPRULES (GROUP_ID, ORD, EXPR, ACCESS)
+SELECT ID, 1, '*', 1 FROM GROUPS WHERE NAME = 'Инженеры';
+
+INSERT INTO USERS (NAME, DESCR, PSW, PLACES)
+VALUES ('Оператор', 'Оператор смены', UUID_TO_CHAR(GEN_UUID()), '*');
+INSERT INTO USERS (NAME, DESCR, PSW, PLACES)
+VALUES ('Инженер', 'Инженер АСУ ТП', UUID_TO_CHAR(GEN_UUID()), '*');
+
+INSERT INTO USERGROUPS (USER_ID, GROUP_ID, PLACES)
+SELECT u.ID, g.ID, '*' FROM USERS u, GROUPS g WHERE u.NAME = 'Оператор' AND g.NAME = 'Операторы';
+INSERT INTO USERGROUPS (USER_ID, GROUP_ID, PLACES)
+SELECT u.ID, g.ID, '*' FROM USERS u, GROUPS g WHERE u.NAME = 'Инженер' AND g.NAME = 'Инженеры';
+
+COMMIT;

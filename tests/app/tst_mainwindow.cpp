@@ -1,0 +1,380 @@
+#include "tests/support/modalscript.h"
+#include "tests/support/testallproperties.h"
+#include "tests/support/testcomponents.h"
+#include "tests/support/wemtest.h"
+
+#include "app/inspectorplaceholder.h"
+#include "app/mainwindow.h"
+#include "app/wemimagebox.h"
+#include "app/wemproject.h"
+#include "core/classlogger.h"
+#include "core/classregistry.h"
+#include "core/wemclock.h"
+#include "editor/projectbypages.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSettings>
+#include <QSignalSpy>
+#include <memory>
+
+namespace {
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+// A project file with nothing but its root.
+void writeProject(const QString &path, const QString &name)
+{
+    writeFile(path, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<object class=\"WemProject\" name=\""
+                        + name.toUtf8() + "\"/>\n");
+}
+
+// "wem.ini" with the given keys of group "MainWindow" and the last project.
+void writeSettings(const QVariantMap &mainWindow, const QString &lastProject = QString())
+{
+    QFile::remove(QStringLiteral("wem.ini"));
+    QSettings ini(QStringLiteral("wem.ini"), QSettings::IniFormat);
+    ini.beginGroup(QStringLiteral("MainWindow"));
+    for (auto it = mainWindow.constBegin(); it != mainWindow.constEnd(); ++it)
+        ini.setValue(it.key(), it.value());
+    ini.endGroup();
+    if (!lastProject.isNull()) {
+        ini.beginWriteArray(QStringLiteral("LastFiles"));
+        ini.setArrayIndex(0);
+        ini.setValue(QStringLiteral("Name"), lastProject);
+        ini.endArray();
+    }
+    ini.sync();
+}
+
+// A main window as main() hands it over, with the projects it starts collected so that
+// the test can end them.
+struct Shell
+{
+    MainWindow window;
+    QList<WemProject *> started;
+    bool nothingToShow = false;
+
+    Shell(const QString &projectFile = QString(), bool autorun = false, bool reportEditorOnly = false)
+    {
+        QObject::connect(&window, &MainWindow::projectStarted, [this](WemProject *p) { started << p; });
+        QObject::connect(&window, &MainWindow::nothingToShow, [this] { nothingToShow = true; });
+        window.setProjectFile(projectFile);
+        window.setAutorun(autorun);
+        window.setReportEditorOnly(reportEditorOnly);
+    }
+    ~Shell() { qDeleteAll(started); }
+
+    // Shows the splash and lets the start-up second pass.
+    void startUp()
+    {
+        window.show();
+        WemClock::advance(1000);
+    }
+};
+
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        registerTestClasses();
+    }
+
+    void init()
+    {
+        QFile::remove(QStringLiteral("wem.ini"));
+        QDir(QStringLiteral("temp")).removeRecursively();
+        imagesPath = QStringLiteral("../Images/");
+    }
+
+    void splashShowsPictureAndStatusLine()
+    {
+        MainWindow window;
+        QCOMPARE(window.objectName(), QStringLiteral("MainWindow"));
+        QCOMPARE(window.size(), QSize(800, 441));
+        QVERIFY(window.windowFlags().testFlag(Qt::SplashScreen));
+        QCOMPARE(window.pictureLabel()->objectName(), QStringLiteral("label_3"));
+        QCOMPARE(window.pictureLabel()->pixmap(Qt::ReturnByValue).size(), QSize(800, 400));
+        QCOMPARE(window.statusLabel()->objectName(), QStringLiteral("lblInfo"));
+        QCOMPARE(window.statusLabel()->text(), QStringLiteral("..."));
+        QCOMPARE(window.statusLabel()->alignment(), Qt::AlignCenter);
+        QVERIFY(!qApp->windowIcon().isNull());
+        QVERIFY(classLogger());
+        QCOMPARE(classLogger()->logFolder(), QStringLiteral("./logs/"));
+    }
+
+    // Without a command line and with an empty "wem.ini" the project inspector opens (here
+    // its stand-in, after the notice), with no project path.
+    void startupStepWaitsOneSecondThenOpensInspector()
+    {
+        ModalScript modals;
+        modals.answer(QMessageBox::Ok);
+        Shell shell;
+        shell.window.show();
+        WemClock::advance(999);
+        QCOMPARE(shell.window.statusLabel()->text(), QStringLiteral("..."));
+        QVERIFY(!shell.window.settings());
+        WemClock::advance(1);
+        QCOMPARE(modals.seen().size(), 1);
+        QCOMPARE(modals.seen().at(0).text, QStringLiteral("Инспектор проекта ещё не построен."));
+        QVERIFY(shell.window.inspector());
+        QVERIFY(shell.window.inspector()->isVisible());
+        QCOMPARE(shell.window.inspector()->projectFile(), QString());
+        QVERIFY(!shell.window.inspector()->runButton()->isEnabled());
+        QVERIFY(!shell.window.isVisible());
+        QVERIFY(shell.started.isEmpty());
+        QCOMPARE(applicationSettings(), shell.window.settings());
+        QCOMPARE(QFileInfo(applicationSettings()->fileName()), QFileInfo(QStringLiteral("wem.ini")));
+        // The window never writes its settings.
+        QVERIFY(!QFile::exists(QStringLiteral("wem.ini")));
+        // Shown again later, it starts nothing a second time.
+        shell.window.hide();
+        shell.window.show();
+        WemClock::advance(2000);
+        QCOMPARE(modals.seen().size(), 1);
+    }
+
+    void readsProgramFolders()
+    {
+        ModalScript modals;
+        modals.answer(QMessageBox::Ok);
+        writeSettings({{"ImagesPath", "pics/"}, {"HelpPath", "help/"}, {"TemplatesPath", "tmpl/"}});
+        Shell shell;
+        shell.startUp();
+        QCOMPARE(imagesPath, QStringLiteral("pics/"));
+        QCOMPARE(helpPath, QStringLiteral("help/"));
+        QCOMPARE(templatesPath, QStringLiteral("tmpl/"));
+
+        writeSettings({});
+        Shell defaults;
+        modals.answer(QMessageBox::Ok);
+        defaults.startUp();
+        QCOMPARE(imagesPath, QStringLiteral("../Images/"));
+        QCOMPARE(helpPath, QStringLiteral("../wem-help/"));
+        QCOMPARE(templatesPath, QStringLiteral("../wem-tmpl/"));
+    }
+
+    // What the start-up step opens, from the command line and "wem.ini".
+    void startupDecision_data()
+    {
+        QTest::addColumn<QVariantMap>("settings");
+        QTest::addColumn<bool>("autorunSwitch");
+        QTest::addColumn<bool>("reportSwitch");
+        QTest::addColumn<QString>("opens");
+        QTest::newRow("nothing set") << QVariantMap{} << false << false << "inspector";
+        QTest::newRow("Autorun in wem.ini") << QVariantMap{{"Autorun", 1}} << false << false << "run";
+        QTest::newRow("-r over Autorun 0") << QVariantMap{{"Autorun", 0}} << true << false << "run";
+        QTest::newRow("ReportEditorOnly in wem.ini")
+            << QVariantMap{{"ReportEditorOnly", true}} << false << false << "report";
+        QTest::newRow("ReportEditorOnly beats auto-run")
+            << QVariantMap{{"ReportEditorOnly", true}, {"Autorun", 1}} << true << false << "report";
+        QTest::newRow("-e over ReportEditorOnly false")
+            << QVariantMap{{"ReportEditorOnly", false}} << false << true << "report";
+    }
+
+    void startupDecision()
+    {
+        QFETCH(QVariantMap, settings);
+        QFETCH(bool, autorunSwitch);
+        QFETCH(bool, reportSwitch);
+        QFETCH(QString, opens);
+        const QString last = QDir::current().absoluteFilePath(QStringLiteral("plants/plant.xml"));
+        writeProject(last, QStringLiteral("Plant"));
+        writeSettings(settings, last);
+        ModalScript modals;
+        if (opens != QLatin1String("run"))
+            modals.answer(QMessageBox::Ok);
+        Shell shell(QString(), autorunSwitch, reportSwitch);
+        shell.startUp();
+
+        QVERIFY(!shell.window.isVisible());
+        QCOMPARE(shell.started.size(), opens == QLatin1String("run") ? 1 : 0);
+        if (opens == QLatin1String("run")) {
+            QCOMPARE(shell.started.at(0)->objectName(), QStringLiteral("Plant"));
+            QCOMPARE(shell.started.at(0)->fileName(), last);
+            QVERIFY(modals.seen().isEmpty());
+        }
+        QCOMPARE(bool(shell.window.inspector()), opens == QLatin1String("inspector"));
+        QCOMPARE(shell.nothingToShow, opens == QLatin1String("report"));
+        if (opens == QLatin1String("report"))
+            QCOMPARE(modals.seen().at(0).text, QStringLiteral("Редактор отчётов ещё не построен."));
+    }
+
+    // A bare file name on the command line is taken from the last project's folder.
+    void projectPath_data()
+    {
+        QTest::addColumn<QString>("lastProject");
+        QTest::addColumn<QString>("commandLine");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("last project only") << "/p/plant.xml" << "" << "/p/plant.xml";
+        QTest::newRow("bare name beside the last") << "/p/plant.xml" << "other.xml" << "/p/other.xml";
+        QTest::newRow("path kept") << "/p/plant.xml" << "q/other.xml" << "q/other.xml";
+        QTest::newRow("last without folder") << "plant.xml" << "other.xml" << "other.xml";
+        QTest::newRow("no last project") << QString() << "other.xml" << "other.xml";
+    }
+
+    void projectPath()
+    {
+        QFETCH(QString, lastProject);
+        QFETCH(QString, commandLine);
+        QFETCH(QString, expected);
+        writeSettings({}, lastProject);
+        ModalScript modals;
+        modals.answer(QMessageBox::Ok);
+        Shell shell(commandLine);
+        shell.startUp();
+        QCOMPARE(shell.window.projectFile(), expected);
+        QCOMPARE(shell.window.inspector()->projectFile(), expected);
+        QVERIFY(shell.window.inspector()->textLabel()->text().contains(expected));
+    }
+
+    // An auto-run that fails must not leave the program without a window: the error is
+    // shown, then the inspector's stand-in, from which the project can be run again.
+    void failedAutorunKeepsAWindow()
+    {
+        const QString path = QDir::current().absoluteFilePath(QStringLiteral("missing/plant.xml"));
+        QFile::remove(path);
+        ModalScript modals;
+        modals.answer(QMessageBox::Ok).answer(QMessageBox::Ok);
+        Shell shell(path, true);
+        shell.startUp();
+        QCOMPARE(modals.seen().size(), 2);
+        QVERIFY(modals.seen().at(0).text.contains(QStringLiteral("Ошибка открытия файла!")));
+        QCOMPARE(modals.seen().at(1).text, QStringLiteral("Проект не запущен: ") + path);
+        QVERIFY(shell.started.isEmpty());
+        QVERIFY(!shell.window.isVisible());
+        QVERIFY(shell.window.inspector());
+        QVERIFY(shell.window.inspector()->isVisible());
+        QVERIFY(shell.window.inspector()->runButton()->isEnabled());
+
+        writeProject(path, QStringLiteral("Again"));
+        shell.window.inspector()->runButton()->click();
+        QCOMPARE(shell.started.size(), 1);
+        QCOMPARE(shell.started.at(0)->objectName(), QStringLiteral("Again"));
+        QCOMPARE(modals.seen().size(), 2);
+    }
+
+    void failedAutorunWithoutAnyProject()
+    {
+        ModalScript modals;
+        modals.answer(QMessageBox::Ok);
+        Shell shell(QString(), true);
+        shell.startUp();
+        QCOMPARE(modals.seen().size(), 1);
+        QCOMPARE(modals.seen().at(0).text, QStringLiteral("Проект не запущен: файл проекта не задан"));
+        QVERIFY(shell.window.inspector() && shell.window.inspector()->isVisible());
+    }
+
+    // The project being edited runs as a copy written by pages under "temp" in the
+    // working folder; the copy keeps the edited project's file name (and so its side
+    // files).
+    void runsEditedProjectAsTemporaryCopy()
+    {
+        ModalScript modals;
+        modals.answer(QMessageBox::Ok);
+        Shell shell;
+        shell.startUp();
+
+        WemProject edited;
+        edited.setObjectName(QStringLiteral("Elevator"));
+        edited.setFileName(QStringLiteral("/plants/elevator.xml"));
+        auto *screens = new TestAllProperties;
+        screens->setObjectName(QStringLiteral("Screens"));
+        edited.addChild(screens);
+        auto *equipment = new TestPropertyBase;
+        equipment->setObjectName(QStringLiteral("Equipment"));
+        equipment->baseNote = QStringLiteral("норийная");
+        edited.addChild(equipment);
+        auto *vars = new TestComponent;
+        vars->setObjectName(QStringLiteral("Vars"));
+        equipment->addChild(vars);
+        screens->setLink(WemLink(vars));
+
+        const QString folder = QDir::current().absoluteFilePath(QStringLiteral("temp"));
+        QCOMPARE(shell.window.temporaryFolder(), folder);
+        WemProject *running = shell.window.runProject(QString(), &edited);
+        QVERIFY(running);
+        // Reported once, so that the shell ends it once.
+        QCOMPARE(shell.started.count(running), 1);
+        QCOMPARE(QDir(folder).entryList(QDir::Files, QDir::Name),
+                 (QStringList{"editproject.Equipment.vpg", "editproject.Screens.vpg", "editproject.vpr"}));
+        QCOMPARE(running->fileName(), edited.fileName());
+        QCOMPARE(running->objectName(), QStringLiteral("Elevator"));
+        QCOMPARE(running->childCount(), 2);
+        auto *copiedEquipment = qobject_cast<TestPropertyBase *>(running->child(1));
+        QVERIFY(copiedEquipment);
+        QCOMPARE(copiedEquipment->baseNote, QStringLiteral("норийная"));
+        auto *copiedScreens = qobject_cast<TestAllProperties *>(running->child(0));
+        QVERIFY(copiedScreens);
+        QCOMPARE(copiedScreens->link().object(), copiedEquipment->child(0));
+        // The edited project is left as it was.
+        QCOMPARE(edited.fileName(), QStringLiteral("/plants/elevator.xml"));
+        QCOMPARE(edited.childCount(), 2);
+    }
+
+    void temporaryCopyFailures()
+    {
+        ModalScript modals;
+        modals.answer(QMessageBox::Ok);
+        Shell shell;
+        shell.startUp();
+        WemProject edited;
+        WemProject target;
+        QVERIFY(!shell.window.loadTemporaryCopy(nullptr, &target));
+        QVERIFY(!shell.window.loadTemporaryCopy(&edited, nullptr));
+
+        // A file where the folder should be.
+        writeFile(QStringLiteral("temp"), "not a folder");
+        modals.answer(QMessageBox::Ok);
+        QVERIFY(!shell.window.runProject(QString(), &edited));
+        QCOMPARE(modals.seen().size(), 2);
+        QVERIFY(modals.seen().at(1).text.contains(QStringLiteral("temp")));
+        QVERIFY(shell.started.isEmpty());
+        QFile::remove(QStringLiteral("temp"));
+    }
+
+    // Requests from a running project: the editor opens the inspector's stand-in (the
+    // project goes on running), the settings dialog is announced as not built.
+    void requestsOfARunningProject()
+    {
+        writeProject(QStringLiteral("plant.xml"), QStringLiteral("Plant"));
+        writeSettings({{"Autorun", 1}});
+        ModalScript modals;
+        Shell shell(QStringLiteral("plant.xml"));
+        shell.startUp();
+        QCOMPARE(shell.started.size(), 1);
+        WemProject *running = shell.started.at(0);
+
+        modals.answer(QMessageBox::Ok);
+        emit running->showApplicationSettings();
+        QCOMPARE(modals.seen().size(), 1);
+        QCOMPARE(modals.seen().at(0).text, QStringLiteral("Диалог параметров программы ещё не построен."));
+
+        modals.answer(QMessageBox::Ok);
+        emit running->runEditor();
+        QCOMPARE(modals.seen().size(), 2);
+        QCOMPARE(modals.seen().at(1).text, QStringLiteral("Инспектор проекта ещё не построен."));
+        QVERIFY(shell.window.inspector() && shell.window.inspector()->isVisible());
+        QCOMPARE(shell.window.inspector()->projectFile(), QStringLiteral("plant.xml"));
+
+        // Closing the main window closes the inspector.
+        QPointer<InspectorPlaceholder> inspector = shell.window.inspector();
+        shell.window.close();
+        QVERIFY(!inspector);
+    }
+};
+
+WEM_TEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

@@ -1,0 +1,127 @@
+#include "tests/support/wemtest.h"
+
+#include "app/wemstartup.h"
+#include "core/classlogger.h"
+#include "core/cp1251.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+namespace {
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+QString readLog(const QString &folder)
+{
+    QFile file(folder + QStringLiteral("/logs/wem_main.log"));
+    return file.open(QIODevice::ReadOnly) ? fromCp1251(file.readAll()) : QString();
+}
+
+} // namespace
+
+class TestWemStartup : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cleanup()
+    {
+        qApp->setStyleSheet(QString());
+    }
+
+    void styleSheet_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("sheet");
+        QTest::newRow("plain") << QByteArray("QLabel { color: red; }") << "QLabel { color: red; }";
+        QTest::newRow("cut at a zero byte") << QByteArray("QLabel { color: red; }\0garbage", 31)
+                                            << "QLabel { color: red; }";
+        QTest::newRow("bytes as Latin-1") << QByteArray("/* \xe9 */") << QString::fromLatin1("/* \xe9 */");
+        QTest::newRow("empty file") << QByteArray() << "";
+    }
+
+    void styleSheet()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, sheet);
+        writeFile(QStringLiteral("style.qss"), bytes);
+        QVERIFY(WemStartup::applyStyleSheet(QStringLiteral("./style.qss")));
+        QCOMPARE(qApp->styleSheet(), sheet);
+        QFile::remove(QStringLiteral("style.qss"));
+    }
+
+    void missingStyleSheetLeavesTheLook()
+    {
+        qApp->setStyleSheet(QStringLiteral("QWidget {}"));
+        QVERIFY(!WemStartup::applyStyleSheet(QStringLiteral("./none.qss")));
+        QCOMPARE(qApp->styleSheet(), QStringLiteral("QWidget {}"));
+    }
+
+    // A sheet that is there but cannot be read is ignored, and the log says so.
+    void unreadableStyleSheetIsLogged()
+    {
+        initClassLogger(QStringLiteral("./logs/"));
+        classLogger()->addSender(QStringLiteral("WemStartup"), WarningMessage);
+        QSignalSpy log(classLogger(), &ClassLogger::saveToLog);
+        QDir().mkpath(QStringLiteral("sheetdir.qss"));
+        qApp->setStyleSheet(QStringLiteral("QWidget {}"));
+        QVERIFY(!WemStartup::applyStyleSheet(QStringLiteral("./sheetdir.qss")));
+        QCOMPARE(qApp->styleSheet(), QStringLiteral("QWidget {}"));
+        QCOMPARE(log.size(), 1);
+        QVERIFY(log.at(0).at(0).toString().contains(QStringLiteral("./sheetdir.qss")));
+    }
+
+    // The built program, end to end: Qt's own "-platform" must reach Qt (no display is
+    // there otherwise) and must not be read as "-p latform", which would win over the
+    // earlier -p. The run is seen in the log.
+    void programRunsTheGivenProject_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("-p, then Qt's option") << QStringList{"-p", "tiny.xml", "-r", "1", "-platform", "offscreen"};
+        QTest::newRow("-P with -r 0") << QStringList{"-platform", "offscreen", "-P", "tiny.xml", "-r", "0"};
+    }
+
+    void programRunsTheGivenProject()
+    {
+        QFETCH(QStringList, arguments);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        writeFile(folder.filePath(QStringLiteral("tiny.xml")),
+                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<object class=\"WemProject\" name=\"Tiny\"/>\n");
+        writeFile(folder.filePath(QStringLiteral("logger.ini")), "[INFO]\nMainWindow=1\n");
+
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        environment.remove(QStringLiteral("DISPLAY"));
+        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        program.setProcessEnvironment(environment);
+        program.setWorkingDirectory(folder.path());
+        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        program.start(QStringLiteral(WEM_BINARY), arguments);
+        QVERIFY(program.waitForStarted());
+        const QString expected = QStringLiteral("Проект запущен: tiny.xml");
+        // Real time: the program's start-up step comes one second after its splash.
+        const bool ran = QTest::qWaitFor(
+            [&] { return readLog(folder.path()).contains(expected) || program.state() == QProcess::NotRunning; },
+            8000);
+        const QString log = readLog(folder.path());
+        const bool stillRunning = program.state() == QProcess::Running;
+        program.kill();
+        program.waitForFinished();
+        QVERIFY(ran);
+        QVERIFY2(stillRunning, "the program ended by itself");
+        QVERIFY2(log.contains(expected), qPrintable(log));
+        QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("wem.ini"))));
+    }
+};
+
+WEM_TEST_MAIN(TestWemStartup)
+#include "tst_wemstartup.moc"

@@ -1,0 +1,174 @@
+// The demo's plant on the simulator's tags: machines answer the station's control
+// register as a plant controller would, bells fall back, sensors stay near their start,
+// and trips come only to running machines.
+
+#include "tests/support/wemtest.h"
+
+#include "providers/comm/kvbustag.h"
+#include "tools/demoplant/demoplant.h"
+#include "tools/kvbussim/kvbussimserver.h"
+
+namespace {
+
+const QString table = QStringLiteral(
+    "# a line of two machines, a sensor and a bell\n"
+    "Line.MCHB_N1_Sost int 0\n"
+    "Line.MCHB_N1_Plata int 0\n"
+    "Line.MCHB_N1_Control int 0\n"
+    "Line.MCHB_N1_Blok int 0\n"
+    "Line.MCHB_K1_Sost int 1\n"
+    "Line.MCHB_K1_Plata int 1\n"
+    "Line.MCHB_K1_Control int 0\n"
+    "Line.MDTA_T1_Value int 600\n"
+    "Line.MDTA_T1_Sost int 0\n"
+    "Line.Zvonok int 0\n");
+
+struct Plant
+{
+    KvBusSimServer sim;
+    std::unique_ptr<DemoPlant> plant;
+
+    explicit Plant(DemoPlant::Options options = quietOptions())
+    {
+        QString error;
+        if (!sim.parseTable(table, &error))
+            qFatal("%s", qPrintable(error));
+        plant.reset(new DemoPlant(sim, options));
+        plant->scan();
+    }
+    static DemoPlant::Options quietOptions()
+    {
+        DemoPlant::Options options;
+        options.alarmEveryMs = 0;
+        return options;
+    }
+    int value(const char *name) const { return sim.valueOf(QString::fromLatin1(name)).toInt(); }
+    void set(const char *name, int value) { sim.setValue(QString::fromLatin1(name), value); }
+};
+
+} // namespace
+
+class TestDemoPlant : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void findsItsDevicesByTagName()
+    {
+        Plant p;
+        QCOMPARE(p.plant->machines(), QStringList({"Line.MCHB_N1", "Line.MCHB_K1"}));
+        QCOMPARE(p.plant->sensors(), QStringList({"Line.MDTA_T1"}));
+        QCOMPARE(p.plant->bells(), QStringList({"Line.Zvonok"}));
+    }
+
+    // Control register values, the state they lead to through the transitional one, and
+    // the feedback input at the end.
+    void manualModesStartAndStop_data()
+    {
+        QTest::addColumn<int>("initialSost");
+        QTest::addColumn<int>("control");
+        QTest::addColumn<int>("transitional");
+        QTest::addColumn<int>("finalSost");
+        QTest::addColumn<int>("finalPlata");
+        QTest::newRow("manual on starts a stopped machine") << 0 << 0x3 << 2 << 1 << 1;
+        QTest::newRow("manual on keeps the upper bits") << 0 << 0x13 << 2 << 1 << 1;
+        QTest::newRow("manual off stops a running machine") << 1 << 0x1 << 3 << 0 << 0;
+        QTest::newRow("automatic leaves a stopped machine") << 0 << 0x0 << 0 << 0 << 0;
+        QTest::newRow("automatic leaves a running machine") << 1 << 0x2 << 1 << 1 << 1;
+        QTest::newRow("manual on leaves an alarm alone") << 4 << 0x3 << 4 << 4 << 0;
+    }
+    void manualModesStartAndStop()
+    {
+        QFETCH(int, initialSost);
+        QFETCH(int, control);
+        QFETCH(int, transitional);
+        QFETCH(int, finalSost);
+        QFETCH(int, finalPlata);
+        Plant p;
+        p.set("Line.MCHB_N1_Sost", initialSost);
+        p.set("Line.MCHB_N1_Plata", initialSost == 1 ? 1 : 0);
+        p.set("Line.MCHB_N1_Control", control);
+        p.plant->step(200);
+        QCOMPARE(p.value("Line.MCHB_N1_Sost"), transitional);
+        p.plant->step(1000);
+        QCOMPARE(p.value("Line.MCHB_N1_Sost"), transitional); // not before its delay
+        p.plant->step(3000);
+        QCOMPARE(p.value("Line.MCHB_N1_Sost"), finalSost);
+        QCOMPARE(p.value("Line.MCHB_N1_Plata"), finalPlata);
+        QCOMPARE(p.value("Line.MCHB_N1_Control"), control);
+    }
+
+    void alarmRequestsAreTakenAndCleared()
+    {
+        Plant p;
+        // A manual alarm on a running machine, the mode bits and the high byte kept.
+        p.set("Line.MCHB_K1_Control", 0x108 | 0x3);
+        p.plant->step(200);
+        QCOMPARE(p.value("Line.MCHB_K1_Sost"), 4);
+        QCOMPARE(p.value("Line.MCHB_K1_Plata"), 0);
+        QCOMPARE(p.value("Line.MCHB_K1_Control"), 0x103);
+        p.plant->step(5000);
+        QCOMPARE(p.value("Line.MCHB_K1_Sost"), 4); // an alarm stays until it is reset
+
+        // Reset with restart: in manual on the machine starts again.
+        p.set("Line.MCHB_K1_Control", 0x4 | 0x3);
+        p.plant->step(200);
+        QCOMPARE(p.value("Line.MCHB_K1_Control"), 0x3);
+        QCOMPARE(p.value("Line.MCHB_K1_Sost"), 2);
+        p.plant->step(3000);
+        QCOMPARE(p.value("Line.MCHB_K1_Sost"), 1);
+
+        // A reset without an alarm changes nothing but its bits.
+        p.set("Line.MCHB_K1_Control", 0x4);
+        p.plant->step(200);
+        QCOMPARE(p.value("Line.MCHB_K1_Sost"), 1);
+        QCOMPARE(p.value("Line.MCHB_K1_Control"), 0);
+    }
+
+    void bellFallsBackAfterRinging()
+    {
+        Plant p;
+        p.plant->step(200);
+        QCOMPARE(p.value("Line.Zvonok"), 0);
+        p.set("Line.Zvonok", 1);
+        p.plant->step(200);
+        QCOMPARE(p.value("Line.Zvonok"), 1);
+        p.plant->step(3000);
+        QCOMPARE(p.value("Line.Zvonok"), 1);
+        p.plant->step(1000);
+        QCOMPARE(p.value("Line.Zvonok"), 0);
+    }
+
+    void sensorsDriftWithinTheirBand()
+    {
+        Plant p;
+        QSet<int> seen;
+        for (int i = 0; i < 2000; ++i) {
+            p.plant->step(200);
+            const int value = p.value("Line.MDTA_T1_Value");
+            QVERIFY2(value >= 570 && value <= 630, qPrintable(QString::number(value)));
+            seen.insert(value);
+        }
+        QVERIFY(seen.size() > 5); // it does move
+    }
+
+    void tripsComeOnlyToRunningMachines()
+    {
+        DemoPlant::Options options;
+        options.alarmEveryMs = 1000; // a step of a second always trips
+        Plant p(options);
+        p.plant->step(1000);
+        QCOMPARE(p.value("Line.MCHB_K1_Sost"), 4);
+        QCOMPARE(p.value("Line.MCHB_N1_Sost"), 0);
+        // Nothing runs any more: no further trip, nothing else changes.
+        p.plant->step(1000);
+        QCOMPARE(p.value("Line.MCHB_N1_Sost"), 0);
+
+        QVERIFY(p.plant->trip("Line.MCHB_N1"));
+        QCOMPARE(p.value("Line.MCHB_N1_Sost"), 4);
+        QVERIFY(!p.plant->trip("Line.MCHB_X"));
+    }
+};
+
+WEM_TEST_MAIN(TestDemoPlant)
+#include "tst_demoplant.moc"

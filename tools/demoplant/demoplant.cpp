@@ -1,0 +1,192 @@
+#include "tools/demoplant/demoplant.h"
+
+#include "tools/kvbussim/kvbussimserver.h"
+
+#include <QRegularExpression>
+#include <QtMath>
+
+namespace {
+
+// Machine states of "_Sost".
+enum Sost { Stopped = 0, Running = 1, Starting = 2, Stopping = 3, Alarm = 4, Suspended = 5, StoppedPhase = 7 };
+
+const int modeMask = 0x3;
+const int manualOff = 0x1;
+const int manualOn = 0x3;
+const int requestMask = 0xC;
+const int requestReset = 0x4;
+const int requestAlarm = 0x8;
+
+} // namespace
+
+DemoPlant::DemoPlant(KvBusSimServer &sim) : DemoPlant(sim, Options()) {}
+
+DemoPlant::DemoPlant(KvBusSimServer &sim, const Options &options)
+    : m_sim(sim), m_options(options), m_random(options.seed)
+{
+}
+
+void DemoPlant::scan()
+{
+    m_machines.clear();
+    m_sensors.clear();
+    m_bells.clear();
+    static const QRegularExpression machine(QStringLiteral("^(.*\\.MCHB_.+)_Sost$"));
+    static const QRegularExpression sensor(QStringLiteral("^(.*\\.MDTA_.+)_Value$"));
+    const QStringList names = m_sim.tagNames();
+    for (const QString &name : names) {
+        QRegularExpressionMatch m = machine.match(name);
+        if (m.hasMatch()) {
+            m_machines.append({m.captured(1), -1});
+            continue;
+        }
+        m = sensor.match(name);
+        if (m.hasMatch()) {
+            m_sensors.append({m.captured(1), m_sim.valueOf(name).toDouble()});
+            continue;
+        }
+        if (name.section(QLatin1Char('.'), -1) == QLatin1String("Zvonok"))
+            m_bells.append({name, -1});
+    }
+}
+
+QStringList DemoPlant::machines() const
+{
+    QStringList list;
+    for (const Machine &m : m_machines)
+        list.append(m.base);
+    return list;
+}
+
+QStringList DemoPlant::sensors() const
+{
+    QStringList list;
+    for (const Sensor &s : m_sensors)
+        list.append(s.base);
+    return list;
+}
+
+QStringList DemoPlant::bells() const
+{
+    QStringList list;
+    for (const Bell &b : m_bells)
+        list.append(b.name);
+    return list;
+}
+
+int DemoPlant::intValue(const QString &name) const
+{
+    return m_sim.valueOf(name).toInt();
+}
+
+void DemoPlant::step(int elapsedMs)
+{
+    if (elapsedMs < 0)
+        elapsedMs = 0;
+    for (Machine &machine : m_machines)
+        stepMachine(machine, elapsedMs);
+
+    for (Bell &bell : m_bells) {
+        if (bell.ringingMs < 0) {
+            if (intValue(bell.name) != 0)
+                bell.ringingMs = m_options.bellMs;
+        } else {
+            bell.ringingMs -= elapsedMs;
+            if (bell.ringingMs <= 0) {
+                bell.ringingMs = -1;
+                m_sim.setValue(bell.name, 0);
+            }
+        }
+    }
+
+    for (const Sensor &sensor : qAsConst(m_sensors)) {
+        const QString name = sensor.base + QStringLiteral("_Value");
+        const double span = qAbs(sensor.start) * m_options.driftPercent / 100.0;
+        if (span <= 0)
+            continue;
+        const double current = m_sim.valueOf(name).toDouble();
+        // A small random walk, pulled back towards the start.
+        const double change = (m_random.generateDouble() - 0.5) * span * 0.2
+                              + (sensor.start - current) * 0.05;
+        const double next = qBound(sensor.start - span, current + change, sensor.start + span);
+        m_sim.setValue(name, qRound(next));
+    }
+
+    maybeTrip(elapsedMs);
+}
+
+void DemoPlant::stepMachine(Machine &machine, int elapsedMs)
+{
+    const QString sostName = machine.base + QStringLiteral("_Sost");
+    const QString plataName = machine.base + QStringLiteral("_Plata");
+    const QString controlName = machine.base + QStringLiteral("_Control");
+    int sost = intValue(sostName);
+    const int control = intValue(controlName);
+
+    // Requests first: the plant takes them and clears their bits.
+    const int request = control & requestMask;
+    if (request) {
+        if (request == requestAlarm) {
+            sost = Alarm;
+            machine.pendingMs = -1;
+            m_sim.setValue(plataName, 0);
+        } else if (request == requestReset && sost == Alarm) {
+            sost = Stopped;
+        }
+        m_sim.setValue(controlName, control & ~requestMask);
+    }
+
+    const int mode = control & modeMask;
+    if (machine.pendingMs >= 0) {
+        machine.pendingMs -= elapsedMs;
+        if (machine.pendingMs <= 0) {
+            machine.pendingMs = -1;
+            if (sost == Starting) {
+                sost = Running;
+                m_sim.setValue(plataName, 1);
+            } else if (sost == Stopping) {
+                sost = Stopped;
+            }
+        }
+    }
+    if (mode == manualOn && (sost == Stopped || sost == StoppedPhase || sost == Suspended || sost == Stopping)) {
+        sost = Starting;
+        machine.pendingMs = m_options.startDelayMs;
+    } else if (mode == manualOff && (sost == Running || sost == Starting || sost == Suspended)) {
+        sost = Stopping;
+        machine.pendingMs = m_options.stopDelayMs;
+        m_sim.setValue(plataName, 0);
+    }
+    if (sost != intValue(sostName))
+        m_sim.setValue(sostName, sost);
+}
+
+void DemoPlant::maybeTrip(int elapsedMs)
+{
+    if (m_options.alarmEveryMs <= 0 || elapsedMs <= 0)
+        return;
+    // A trip is a rare event: its chance in this step grows with the step.
+    const double chance = double(elapsedMs) / m_options.alarmEveryMs;
+    if (m_random.generateDouble() >= chance)
+        return;
+    QStringList running;
+    for (const Machine &m : qAsConst(m_machines)) {
+        if (intValue(m.base + QStringLiteral("_Sost")) == Running)
+            running.append(m.base);
+    }
+    if (!running.isEmpty())
+        trip(running.at(m_random.bounded(running.size())));
+}
+
+bool DemoPlant::trip(const QString &machine)
+{
+    for (Machine &m : m_machines) {
+        if (m.base != machine)
+            continue;
+        m.pendingMs = -1;
+        m_sim.setValue(m.base + QStringLiteral("_Sost"), int(Alarm));
+        m_sim.setValue(m.base + QStringLiteral("_Plata"), 0);
+        return true;
+    }
+    return false;
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QHash>
+#include <QRandomGenerator>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+class KvBusSimServer;
+
+// The plant behind the demo: it lives on the tags of a KvBus simulator and answers the
+// station's commands as a small receiving line of an elevator would.
+//
+// It finds its devices by tag name, so that the tag table alone describes the plant:
+//   "<path>.MCHB_<name>_Sost" with "_Plata" and "_Control": a machine,
+//   "<path>.MDTA_<name>_Value": a sensor whose value drifts around its starting value,
+//   a tag whose last name part is "Zvonok": a warning bell that rings for a while once
+//   it is set and then falls back to 0.
+//
+// Machines: manual on (control bits 0-1 = 11) starts a stopped machine (state 2, then 1
+// with the feedback on after the start delay); manual off (01) stops a running one
+// (state 3, then 0); automatic mode (00, 10) leaves the machine as it is, as the plant's
+// own sequence would. Bits 2-3 of the control register: 10 raises an alarm (state 4), 01
+// resets an alarm; the plant clears both bits once it has taken the request. Now and
+// then a running machine trips by itself.
+//
+// Time is what step() is given, so tests drive it without waiting.
+class DemoPlant
+{
+public:
+    struct Options
+    {
+        int startDelayMs = 3000;
+        int stopDelayMs = 2000;
+        int bellMs = 4000;
+        int alarmEveryMs = 120000; // mean time between trips; 0: never
+        int driftPercent = 5;      // sensors stay within this much of their starting value
+        quint32 seed = 1;
+    };
+
+    explicit DemoPlant(KvBusSimServer &sim);
+    DemoPlant(KvBusSimServer &sim, const Options &options);
+
+    // Looks the devices up in the simulator's table; call after the table is loaded.
+    void scan();
+    QStringList machines() const; // tag bases "<path>.MCHB_<name>"
+    QStringList sensors() const;  // tag bases "<path>.MDTA_<name>"
+    QStringList bells() const;
+
+    // Advances the plant by that much time.
+    void step(int elapsedMs);
+
+    // Trips a machine now (tag base as machines() lists it); false for no such machine.
+    bool trip(const QString &machine);
+
+private:
+    struct Machine
+    {
+        QString base;
+        int pendingMs = -1; // time left of a start or a stop under way
+    };
+    struct Sensor
+    {
+        QString base;
+        double start = 0;
+    };
+    struct Bell
+    {
+        QString name;
+        int ringingMs = -1;
+    };
+
+    int intValue(const QString &name) const;
+    void stepMachine(Machine &machine, int elapsedMs);
+    void maybeTrip(int elapsedMs);
+
+    KvBusSimServer &m_sim;
+    Options m_options;
+    QRandomGenerator m_random;
+    QVector<Machine> m_machines;
+    QVector<Sensor> m_sensors;
+    QVector<Bell> m_bells;
+};

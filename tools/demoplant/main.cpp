@@ -1,0 +1,119 @@
+// wemdemoplant: the demo's plant on a KvBus simulator. See --help.
+
+#include "tools/demoplant/demoplant.h"
+#include "tools/kvbussim/kvbussimserver.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSocketNotifier>
+#include <QTextStream>
+#include <QTimer>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+const char *const description =
+    "Serves a tag table on 127.0.0.1 through the KvBus protocol and runs a small plant\n"
+    "on it: machines (<path>.MCHB_<name>_Sost, _Plata, _Control) start and stop on the\n"
+    "station's manual commands, raise and reset alarms on request and now and then trip\n"
+    "by themselves; sensors (<path>.MDTA_<name>_Value) drift around their starting\n"
+    "value; bells (tags named <path>.Zvonok) ring for a while and fall back to 0.\n"
+    "\n"
+    "On start one line is printed: \"wemdemoplant: listening on 127.0.0.1:<port>\".\n"
+    "\n"
+    "Commands on standard input, one per line:\n"
+    "  trip MACHINE   trip a machine now (its tag base, e.g. Line1.MCHB_N1)\n"
+    "  list           print the machines, sensors and bells found\n"
+    "  quit           end the program\n";
+
+void print(const QString &line)
+{
+    std::fputs(line.toUtf8().constData(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QString::fromUtf8(description));
+    parser.addHelpOption();
+    const QCommandLineOption tagsOption(QStringLiteral("tags"), QStringLiteral("Tag table file."),
+                                        QStringLiteral("file"));
+    const QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("Port (0: any free one)."),
+                                        QStringLiteral("port"), QStringLiteral("0"));
+    const QCommandLineOption alarmOption(QStringLiteral("alarm-every"),
+                                         QStringLiteral("Mean seconds between trips (0: never)."),
+                                         QStringLiteral("seconds"), QStringLiteral("120"));
+    const QCommandLineOption seedOption(QStringLiteral("seed"), QStringLiteral("Seed of the plant's chance."),
+                                        QStringLiteral("n"), QStringLiteral("1"));
+    parser.addOptions({tagsOption, portOption, alarmOption, seedOption});
+    parser.process(app);
+
+    KvBusSimServer sim;
+    if (!parser.isSet(tagsOption)) {
+        std::fputs("wemdemoplant: --tags is required\n", stderr);
+        return 2;
+    }
+    QString error;
+    if (!sim.loadTable(parser.value(tagsOption), &error)) {
+        std::fprintf(stderr, "wemdemoplant: %s\n", error.toUtf8().constData());
+        return 1;
+    }
+    DemoPlant::Options options;
+    options.alarmEveryMs = parser.value(alarmOption).toInt() * 1000;
+    options.seed = parser.value(seedOption).toUInt();
+    DemoPlant plant(sim, options);
+    plant.scan();
+
+    const int port = sim.start(parser.value(portOption).toInt());
+    if (port <= 0) {
+        std::fprintf(stderr, "wemdemoplant: cannot listen on port %s\n",
+                     parser.value(portOption).toUtf8().constData());
+        return 1;
+    }
+    print(QStringLiteral("wemdemoplant: listening on 127.0.0.1:%1").arg(port));
+
+    QElapsedTimer clock;
+    clock.start();
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] { plant.step(int(clock.restart())); });
+    timer.start(200);
+
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QTextStream in(stdin);
+    QObject::connect(&input, &QSocketNotifier::activated, [&] {
+        const QString line = in.readLine();
+        if (line.isNull()) { // end of input: keep serving until killed
+            input.setEnabled(false);
+            return;
+        }
+        const QStringList words = line.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (words.isEmpty())
+            return;
+        if (words.at(0) == QLatin1String("quit")) {
+            app.quit();
+        } else if (words.at(0) == QLatin1String("list")) {
+            for (const QString &m : plant.machines())
+                print(QStringLiteral("machine %1").arg(m));
+            for (const QString &s : plant.sensors())
+                print(QStringLiteral("sensor %1").arg(s));
+            for (const QString &b : plant.bells())
+                print(QStringLiteral("bell %1").arg(b));
+        } else if (words.at(0) == QLatin1String("trip") && words.size() == 2) {
+            print(plant.trip(words.at(1)) ? QStringLiteral("tripped %1").arg(words.at(1))
+                                          : QStringLiteral("no machine %1").arg(words.at(1)));
+        } else {
+            print(QStringLiteral("unknown command: %1").arg(line));
+        }
+    });
+    const int rc = app.exec();
+    sim.stop();
+    return rc;
+}

@@ -1,0 +1,32 @@
+// wemdemousers <database> <user>...
+//
+// Gives the named users of the demo's extended user store fresh passwords and prints
+// "<user>: <password>", one line each. The database is a path (embedded) or
+// "host[/port]:path"; a server's login comes from ISC_USER and ISC_PASSWORD.
+
+#include "tools/demousers/demousers.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+
+#include <cstdio>
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QStringList arguments = app.arguments().mid(1);
+    if (arguments.size() < 2) {
+        std::fputs("usage: wemdemousers <database> <user>...\n", stderr);
+        return 2;
+    }
+    IBPP::Database database(QString(), arguments.first(), QString(), QString(), QString(), QStringLiteral("WIN1251"));
+    QMap<QString, QString> passwords;
+    QString error;
+    if (!DemoUsers::setPasswords(database, arguments.mid(1), &passwords, &error)) {
+        std::fprintf(stderr, "wemdemousers: %s\n", error.toUtf8().constData());
+        return 1;
+    }
+    for (const QString &name : arguments.mid(1))
+        std::printf("%s: %s\n", name.toUtf8().constData(), passwords.value(name).toUtf8().constData());
+    return 0;
+}
