@@ -141,6 +141,7 @@ void registerComponentClasses()
         registerDbClasses();
         registerUsersClasses();
         registerCommClasses();
+        registerMessagesClasses();
     }
 
     registerValueType<WemLink>("WemLink");

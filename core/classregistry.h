@@ -37,6 +37,7 @@ void registerEquipmentClasses();
 void registerDbClasses();
 void registerUsersClasses();
 void registerCommClasses();
+void registerMessagesClasses();
 void registerVisualClasses();
 
 enum class ComponentCreation {

@@ -8,6 +8,7 @@
 #include "equipment/eqmdta.h"
 #include "equipment/eqparameters.h"
 #include "equipment/eqrfidreader.h"
+#include "equipment/eqroutedevsstate.h"
 #include "equipment/eqtrm20x.h"
 #include "equipment/eqvarset.h"
 #include "equipment/equipmentgroup.h"
@@ -34,6 +35,7 @@ void registerEquipmentClasses()
     registerComponentClass(&EqParameters::staticMetaObject);
     registerComponentClass(&EqTRM20x::staticMetaObject);
     registerComponentClass(&EqRFIDReader::staticMetaObject);
+    registerComponentClass(&EqRouteDevsState::staticMetaObject);
     registerComponentClass(&VisMchImage::staticMetaObject);
     registerComponentClass(&VisSvgSU::staticMetaObject);
     registerComponentClass(&VisZDVTLabel::staticMetaObject);

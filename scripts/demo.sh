@@ -1,11 +1,72 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts the program.
+# The live demo: installs what is missing, builds, makes the demo's databases on the first
+# run, starts the demo plant and the program on the demo project, and stops the plant when
+# the program ends. The demo users get fresh passwords at every start; they are printed.
+#
+# Without a display the program runs under xvfb-run for a while (WEM_DEMO_SECONDS,
+# default 25), a screenshot of its screen is written to WEM_DEMO_SCREENSHOT (default
+# build/demo-run/demo.png), and the demo ends.
 source "$(dirname "$0")/common.sh"
 wem_install
 wem_build
-cd "$WEM_BUILD/bin"
+
+BIN=$WEM_BUILD/bin
+RUN=$WEM_BUILD/demo-run
+SCHEMA=$WEM_ROOT/providers/db/schema
+DEMO=$WEM_ROOT/demo
+mkdir -p "$RUN/fblock"
+chmod 700 "$RUN/fblock"
+# The embedded engine keeps its locks here, away from the system's folder.
+export FIREBIRD_LOCK=$RUN/fblock
+
+create_db() { # file, schema files...
+  local file=$1
+  shift
+  [ -f "$RUN/$file" ] && return 0
+  "$WEM_BUILD/tools/fbcreatedb/fbcreatedb" "$RUN/$file" "$@"
+}
+create_db messages.fdb "$SCHEMA/messages.sql" "$DEMO/messages-demo.sql"
+create_db tags.fdb "$SCHEMA/tagarchive.sql"
+create_db users.fdb "$SCHEMA/userex.sql" "$DEMO/userex-demo.sql"
+
+# The plant: on the project's port when it is free, else on any free one, which the copy of
+# the project given to the program then names.
+PLANT_LOG=$RUN/plant.log
+start_plant() { # port
+  "$BIN/wemdemoplant" --tags "$DEMO/plant.tags" --port "$1" >"$PLANT_LOG" 2>&1 </dev/null &
+  PLANT_PID=$!
+  for _ in $(seq 50); do
+    grep -q "listening on" "$PLANT_LOG" 2>/dev/null && return 0
+    kill -0 "$PLANT_PID" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}
+PLANT_PID=
+trap '[ -n "$PLANT_PID" ] && kill "$PLANT_PID" 2>/dev/null; true' EXIT
+start_plant 17420 || start_plant 0 || { cat "$PLANT_LOG" >&2; echo "demo: the plant did not start" >&2; exit 1; }
+PORT=$(sed -n 's/.*listening on 127\.0\.0\.1:\([0-9]*\).*/\1/p' "$PLANT_LOG" | head -n1)
+sed "s|<property propname=\"hostPort\">17420</property>|<property propname=\"hostPort\">$PORT</property>|" \
+  "$DEMO/elevator.vpr" >"$RUN/elevator.vpr"
+
+echo
+echo "Demo users (passwords are new at every start of the demo):"
+"$BIN/wemdemousers" "$RUN/users.fdb" "Оператор" "Инженер" | sed 's/^/  /'
+echo "The plant serves its tags on 127.0.0.1:$PORT; its log is $PLANT_LOG."
+echo
+
+cd "$RUN"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  echo "No display: running under xvfb-run."
-  exec xvfb-run -a ./wem "$@"
+  SHOT=${WEM_DEMO_SCREENSHOT:-$RUN/demo.png}
+  SECONDS_TO_RUN=${WEM_DEMO_SECONDS:-25}
+  echo "No display: running under xvfb-run for $SECONDS_TO_RUN s; the screenshot goes to $SHOT."
+  xvfb-run -a -s "-screen 0 1280x900x24" bash -c '
+    "$1" -p "$2" -r & wem=$!
+    sleep "$3"
+    "$4" "$5"; shot=$?
+    kill "$wem" 2>/dev/null; wait "$wem" 2>/dev/null
+    exit $shot' demo "$BIN/wem" "$RUN/elevator.vpr" "$SECONDS_TO_RUN" "$BIN/wemscreenshot" "$SHOT"
+  echo "Screenshot: $SHOT"
+  exit 0
 fi
-exec ./wem "$@"
+"$BIN/wem" -p "$RUN/elevator.vpr" -r

@@ -1,12 +1,17 @@
 #include "core/classregistry.h"
 
+#include "visual/viseditorsgroup.h"
+#include "visual/visgroupctrl.h"
 #include "visual/vismcha.h"
 #include "visual/vismchlabel.h"
 #include "visual/vismdta.h"
+#include "visual/visuniteditor.h"
 #include "visual/vislayoutpage.h"
 #include "visual/vispagebox.h"
 #include "visual/vistabpage.h"
 #include "visual/vistabs.h"
+#include "visual/visda301.h"
+#include "visual/vistrm20x.h"
 
 void registerVisualClasses()
 {
@@ -17,4 +22,9 @@ void registerVisualClasses()
     registerComponentClass(&VisMCHA::staticMetaObject);
     registerComponentClass(&VisMdta::staticMetaObject);
     registerComponentClass(&VisMchLabel::staticMetaObject);
+    registerComponentClass(&VisTRM20x::staticMetaObject);
+    registerComponentClass(&VisDA301::staticMetaObject);
+    registerComponentClass(&VisEditorsGroup::staticMetaObject);
+    registerComponentClass(&VisUnitEditor::staticMetaObject);
+    registerComponentClass(&VisGroupCtrl::staticMetaObject);
 }

@@ -1,6 +1,7 @@
 #include "core/classregistry.h"
 #include "tests/support/wemtest.h"
 #include "visual/visbase.h"
+#include "visual/visbaseeditor.h"
 
 #include <QMap>
 #include <QSet>
@@ -12,8 +13,8 @@ namespace {
 // it and that it takes. Everything else refuses.
 const QMap<QString, QStringList> &acceptedParents()
 {
-    static const QStringList structural{"VisualProject", "VisTabs", "VisLayoutPage", "VisPageBox"};
-    static const QStringList anyContainer = structural + QStringList{"VisTabPage"};
+    static const QStringList structural{"VisualProject", "VisTabs", "VisLayoutPage", "VisPageBox", "WemToolsPanel"};
+    static const QStringList anyContainer = structural + QStringList{"VisTabPage", "VisPanel"};
     static const QStringList unit{"WemUnit"};
     static const QMap<QString, QStringList> table{
         {"VisualProject", {}},
@@ -21,15 +22,26 @@ const QMap<QString, QStringList> &acceptedParents()
         {"VisPageBox", structural},
         {"VisLayoutPage", anyContainer},
         {"VisTabPage", {"VisTabs"}},
-        {"WemUnit", {"VisTabPage"}},
+        {"WemUnit", {"VisTabPage", "VisPanel"}},
         {"VisMCHA", unit},
         {"VisMdta", unit},
         {"VisMchLabel", unit},
+        {"VisTRM20x", unit},
+        {"VisDA301", unit},
         {"VisMchImage", unit},
         {"VisSvgSU", unit},
         {"VisZDVTLabel", unit},
         {"VisWorkPlaceGroup", {"VisualProject"}},
         {"VisWorkPlace", {"VisWorkPlaceGroup"}},
+        {"VisEditorsGroup", {"VisualProject"}},
+        {"VisUnitEditor", {"VisEditorsGroup"}},
+        {"ShowCurrentMessagesList", {"VisEditorsGroup"}},
+        {"VisJournalEditor", {"VisEditorsGroup"}},
+        {"VisGroupCtrl", {"VisualProject"}},
+        {"WemCtrlButton", {"VisualProject", "VisLayoutPage", "VisTabPage", "VisPanel", "WemToolsPanel"}},
+        {"VisPanel", anyContainer},
+        {"WemToolsPanel", structural},
+        {"WemInfoPanel", structural},
     };
     return table;
 }
@@ -39,7 +51,8 @@ QStringList registeredVisuals()
     registerComponentClasses();
     QStringList names;
     for (const QMetaObject *meta : componentClasses()) {
-        if (meta->inherits(&VisBase::staticMetaObject))
+        // The control panels have no widget, but their placement is the editor's too.
+        if (meta->inherits(&VisBase::staticMetaObject) || meta->inherits(&VisBaseEditor::staticMetaObject))
             names << QString::fromLatin1(meta->className());
     }
     return names;

@@ -697,6 +697,16 @@ int KvBusSimServer::tagCount() const
     return d->table.size();
 }
 
+QStringList KvBusSimServer::tagNames() const
+{
+    QMutexLocker lock(&d->mutex);
+    QStringList names;
+    names.reserve(d->table.size());
+    for (int t = 0; t < d->table.size(); ++t)
+        names.append(d->table.at(t)->name());
+    return names;
+}
+
 bool KvBusSimServer::setValue(const QString &name, const QVariant &value)
 {
     QMutexLocker lock(&d->mutex);

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QMutex>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVector>
 
@@ -77,6 +78,8 @@ public:
     // count tags "TAG00000", "TAG00001", ... of type int with the value 0.
     void generateTags(int count);
     int tagCount() const;
+    // The tags' names in table order.
+    QStringList tagNames() const;
 
     // The value as if the plant changed it: converted into the tag's type and reported
     // to every connection that serves the tag. False for no such tag (exact name).
