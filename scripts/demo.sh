@@ -46,8 +46,11 @@ PLANT_PID=
 trap '[ -n "$PLANT_PID" ] && kill "$PLANT_PID" 2>/dev/null; true' EXIT
 start_plant 17420 || start_plant 0 || { cat "$PLANT_LOG" >&2; echo "demo: the plant did not start" >&2; exit 1; }
 PORT=$(sed -n 's/.*listening on 127\.0\.0\.1:\([0-9]*\).*/\1/p' "$PLANT_LOG" | head -n1)
-sed "s|<property propname=\"hostPort\">17420</property>|<property propname=\"hostPort\">$PORT</property>|" \
-  "$DEMO/elevator.vpr" >"$RUN/elevator.vpr"
+# The project is kept by pages: the root file and one file per top-level part.
+for page in elevator.vpr elevator.Providers.vpg elevator.Equipment.vpg elevator.Screens.vpg; do
+  sed "s|<property propname=\"hostPort\">17420</property>|<property propname=\"hostPort\">$PORT</property>|" \
+    "$DEMO/$page" >"$RUN/$page"
+done
 
 echo
 echo "Demo users (passwords are new at every start of the demo):"

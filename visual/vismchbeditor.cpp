@@ -37,13 +37,17 @@ QFrame *sunkenBox()
     return frame;
 }
 
+const int buttonColumnWidth = 50;
+
 QGridLayout *buttonGrid(QFrame *frame)
 {
     auto *grid = new QGridLayout(frame);
     grid->setContentsMargins(5, 5, 5, 5);
     grid->setSpacing(3);
+    // Four button columns of 50 pixels: the panel must fit beside the scheme. (Columns
+    // of 500 would make it over 2000 pixels wide, wider than an operator's screen.)
     for (int column : {0, 1, 3, 4})
-        grid->setColumnMinimumWidth(column, 500);
+        grid->setColumnMinimumWidth(column, buttonColumnWidth);
     grid->setColumnMinimumWidth(2, 10);
     for (int column = 0; column <= 4; ++column)
         grid->setColumnStretch(column, 1);

@@ -141,6 +141,16 @@ class TestVisMchbEditor : public QObject
 {
     Q_OBJECT
 private slots:
+    void thePanelFitsBesideTheScheme()
+    {
+        // Several sub-panels stand in a unit panel beside the scheme: each must stay
+        // narrower than a small operator screen.
+        VisMchbEditor editor(nullptr);
+        QVERIFY2(editor.panelWidget()->sizeHint().width() < 800,
+                 qPrintable(QString::number(editor.panelWidget()->sizeHint().width())));
+        QVERIFY(editor.panelWidget()->minimumSizeHint().width() < 800);
+    }
+
     void stateTextFollowsSost_data()
     {
         QTest::addColumn<int>("sost");
