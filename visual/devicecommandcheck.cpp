@@ -2,7 +2,7 @@
 
 #include "core/classlogger.h"
 #include "core/wemdataprovider.h"
-#include "core/wemmodal.h"
+#include "core/vismessagedialog.h"
 #include "equipment/eqbase.h"
 #include "providers/comm/iwemcurrenttag.h"
 
@@ -42,6 +42,6 @@ bool DeviceCommandCheck::confirm(const EqBase *device, const QString &tagName, Q
                    .arg(device ? device->fullName() : QStringLiteral("-"), tagName,
                         result == NoTag ? QStringLiteral("тег не найден") : QStringLiteral("нет связи")),
                WEM_SENDER);
-    WemModal::messageBox(parent, QMessageBox::Warning, QStringLiteral("WEM"), refusalText(result, tagName));
+    VisMessageDialog::warning(refusalText(result, tagName), QStringLiteral("WEM"), parent);
     return false;
 }

@@ -1,5 +1,7 @@
 #include "visual/vismchbeditor.h"
 
+#include "visual/devicecommandcheck.h"
+
 #include "app/visualproject.h"
 #include "core/classlogger.h"
 #include "core/vismessagedialog.h"
@@ -238,20 +240,7 @@ void VisMchbEditor::btnClicked()
 
 bool VisMchbEditor::canSend(EqMCHB *machine, const QString &tagSuffix)
 {
-    IWemCurrentTag *tags = machine->currentTag();
-    QString problem;
-    if (!tags || !tags->isReady()) {
-        problem = QStringLiteral("Нет связи с контроллером. Команда не отправлена!");
-    } else {
-        const QString tagName = machine->cachedTagBase() + tagSuffix;
-        if (tags->tagIndex(tagName) < 0)
-            problem = QStringLiteral("Тэг %1 не найден. Команда не отправлена!").arg(tagName);
-    }
-    if (problem.isEmpty())
-        return true;
-    logWarning(QStringLiteral("%1: %2").arg(machine->fullTitle(), problem), WEM_SENDER);
-    VisMessageDialog::warning(problem, QStringLiteral("WEM"));
-    return false;
+    return DeviceCommandCheck::confirm(machine, machine->cachedTagBase() + tagSuffix, nullptr);
 }
 
 void VisMchbEditor::runCommand(Command command)

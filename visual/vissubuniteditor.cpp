@@ -1,5 +1,7 @@
 #include "visual/vissubuniteditor.h"
 
+#include "visual/useractioncontroller.h"
+
 #include "app/visualproject.h"
 #include "core/processcontroller.h"
 #include "providers/db/iwemmessagestore.h"
@@ -27,17 +29,7 @@ VisualProject *VisSubUnitEditor::visualProject() const
 
 void VisSubUnitEditor::writeUserAction(const UserActionKind &kind, const QString &objectName, const QString &text)
 {
-    if (!m_processController)
-        return;
-    IWemMessageStore *store = m_processController->messageStore();
-    if (!store)
-        return;
-    int userId = -1;
-    int placeId = -1;
-    if (m_visualProject) {
-        userId = m_visualProject->user()->id;
-        placeId = m_visualProject->placeId();
-    }
-    store->saveMessageText(QString::fromUtf8(kind.messageText), kind.textColour, kind.backColour, objectName, text,
-                           userId, placeId);
+    // The same record as every operator action of the controllers.
+    UserActionController::writeJournal(m_processController, m_visualProject, QString::fromUtf8(kind.messageText),
+                                       kind.textColour, kind.backColour, objectName, text);
 }

@@ -28,7 +28,7 @@ const QString control = QStringLiteral("Line.MCHB_K1_Control");
 const QString blok = QStringLiteral("Line.MCHB_K1_Blok");
 const QString bell = QStringLiteral("Line.BEEP");
 const QString fullTitle = QStringLiteral("Silo 4 Конвейер");
-const QString notSent = QStringLiteral("Команда не отправлена!");
+const QString notSent = QStringLiteral("Команда не отправлена.");
 
 // The tags the plant offers, with their values.
 struct PanelTags
