@@ -64,7 +64,7 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   SECONDS_TO_RUN=${WEM_DEMO_SECONDS:-25}
   echo "No display: running under xvfb-run for $SECONDS_TO_RUN s; the screenshot goes to $SHOT."
   xvfb-run -a -s "-screen 0 1280x900x24" bash -c '
-    "$1" -p "$2" -r & wem=$!
+    "$1" -p "$2" -r 1 & wem=$!
     sleep "$3"
     "$4" "$5"; shot=$?
     kill "$wem" 2>/dev/null; wait "$wem" 2>/dev/null
@@ -72,4 +72,4 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "Screenshot: $SHOT"
   exit 0
 fi
-"$BIN/wem" -p "$RUN/elevator.vpr" -r
+"$BIN/wem" -p "$RUN/elevator.vpr" -r 1
