@@ -8,6 +8,7 @@
 // working folder); the first run fills it. The events span 30 days, one every 13
 // seconds, so the window holds some 2,100 of them.
 
+#include "bench/benchmessagedb.h"
 #include "core/wemclock.h"
 #include "messages/journalwindow.h"
 #include "providers/db/dpibppdb.h"
@@ -79,22 +80,7 @@ bool fillMessages(QString &error)
         IBPP::Transaction tr(db);
         tr.start();
         IBPP::Statement st(db, tr);
-        st.prepare(QStringLiteral("INSERT INTO MESLIST (IDMSG, NAME, ALARM, CLB_INP, CLF_INP, CLB_OUT, CLF_OUT, "
-                                  "CLB_ACK, CLF_ACK, EVENTTYPE, EVENTVAL) VALUES (?, ?, 1, 255, 0, 65280, 0, "
-                                  "16777215, 0, 0, 1)"));
-        for (int r = 1; r <= ruleCount; ++r) {
-            st.set(1, r);
-            st.set(2, QStringLiteral("Авария %1").arg(r));
-            st.execute();
-        }
-        st.prepare(QStringLiteral("INSERT INTO MESTAGS (IDTAG, IDMSG, TAGNAME, DESCR, IDPLACE) VALUES (?, ?, ?, ?, 1)"));
-        for (int t = 1; t <= tagCount; ++t) {
-            st.set(1, t);
-            st.set(2, 1 + t % ruleCount);
-            st.set(3, QStringLiteral("N%1.Sost").arg(t));
-            st.set(4, QStringLiteral("Нория %1").arg(t));
-            st.execute();
-        }
+        fillBenchRulesAndTags(st, ruleCount, tagCount);
         st.execute(QStringLiteral("INSERT INTO USERS (IDUSER, NAME) VALUES (1, 'Иванов')"));
         st.execute(QStringLiteral("INSERT INTO USERS (IDUSER, NAME) VALUES (2, 'Петров')"));
         st.execute(QStringLiteral("INSERT INTO PLACES (ID, NAME) VALUES (1, 'Пульт')"));

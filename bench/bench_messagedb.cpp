@@ -13,6 +13,7 @@
 // before isql-fb runs. The isql-fb figures are whole program runs (start, attach, the
 // statements, output to /dev/null); "isql-fb attach only" is that fixed cost alone.
 
+#include "bench/benchmessagedb.h"
 #include "core/cp1251.h"
 #include "messages/wemalarmmessage.h"
 #include "messages/messageschemewem.h"
@@ -93,22 +94,7 @@ bool fillMessages(QString &error)
         IBPP::Transaction tr(db);
         tr.start();
         IBPP::Statement st(db, tr);
-        st.prepare(QStringLiteral("INSERT INTO MESLIST (IDMSG, NAME, ALARM, CLB_INP, CLF_INP, CLB_OUT, CLF_OUT, "
-                                  "CLB_ACK, CLF_ACK, EVENTTYPE, EVENTVAL) VALUES (?, ?, 1, 255, 0, 65280, 0, "
-                                  "16777215, 0, 0, 1)"));
-        for (int r = 1; r <= ruleCount; ++r) {
-            st.set(1, r);
-            st.set(2, QStringLiteral("Авария %1").arg(r));
-            st.execute();
-        }
-        st.prepare(QStringLiteral("INSERT INTO MESTAGS (IDTAG, IDMSG, TAGNAME, DESCR, IDPLACE) VALUES (?, ?, ?, ?, 1)"));
-        for (int t = 1; t <= tagCount; ++t) {
-            st.set(1, t);
-            st.set(2, 1 + t % ruleCount);
-            st.set(3, QStringLiteral("N%1.Sost").arg(t));
-            st.set(4, QStringLiteral("Нория %1").arg(t));
-            st.execute();
-        }
+        fillBenchRulesAndTags(st, ruleCount, tagCount);
         st.execute(QStringLiteral("INSERT INTO USERS (IDUSER, NAME) VALUES (1, 'Иванов')"));
         st.execute(QStringLiteral("INSERT INTO PLACES (ID, NAME) VALUES (1, 'Пульт')"));
         st.prepare(QStringLiteral("INSERT INTO MESSAGES (DT, IDMSG, IDTAG, ACT, CLB, CLF, IDUSER, IDPLACE) "
