@@ -110,6 +110,11 @@ WemUser *VisAdditionalScreen::user()
     return m_mainProject ? m_mainProject->user() : VisualProject::user();
 }
 
+int VisAdditionalScreen::placeId() const
+{
+    return m_mainProject ? m_mainProject->placeId() : VisualProject::placeId();
+}
+
 void VisAdditionalScreen::loadGeometry()
 {
     WemSettings *settings = m_screenController ? m_screenController->projectSettings() : nullptr;

@@ -27,6 +27,9 @@ public:
     // The user of the main screen, so that rights checks and journal records made here
     // are that user's.
     WemUser *user() override;
+    // The main screen's place id: it is looked up at the login there, after this copy
+    // was made.
+    int placeId() const override;
 
     VisualProject *mainProject() const { return m_mainProject; }
 

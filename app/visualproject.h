@@ -104,7 +104,7 @@ public:
 
     // Login state: the work place's id in the message database (-1 until looked up),
     // the additional work places that the work places set, and their ids.
-    int placeId() const { return m_placeId; }
+    virtual int placeId() const { return m_placeId; }
     QStringList extPlaceNames() const { return m_extPlaceNames; }
     void setExtPlaceNames(const QStringList &names) { m_extPlaceNames = names; }
     QList<int> extPlaceIds() const { return m_extPlaceIds; }
