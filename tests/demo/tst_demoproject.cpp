@@ -47,18 +47,7 @@ const QString demoDir = QStringLiteral(WEM_DEMO_DIR);
 const QString schemaDir = QStringLiteral(WEM_SCHEMA_DIR);
 const QString machineBase = QStringLiteral("Trans.MCHB_K3");
 
-bool waitUntil(const std::function<bool()> &done, int ms = 30000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents();
-        QThread::msleep(2);
-    }
-    return true;
-}
+using wemtest::waitUntil;
 
 void saveScreenshot(QWidget *widget, const QString &name)
 {
@@ -79,15 +68,8 @@ private slots:
         WEM_FB_INIT_TEST_CASE();
         if (FbTestDb::serverRun())
             QSKIP("the demo runs embedded");
-        FbTestDb probe({});
-        QVERIFY2(probe.isValid(), qPrintable(probe.errorText()));
-        QSettings login(StationDbLogin::fileName(), QSettings::IniFormat);
-        login.beginGroup(QStringLiteral("Firebird"));
-        login.setValue(QStringLiteral("User"), probe.user());
-        login.setValue(QStringLiteral("Password"), probe.password());
-        login.endGroup();
-        login.sync();
-        QCOMPARE(login.status(), QSettings::NoError);
+        // The database providers take their login from the station's file.
+        QVERIFY(FbTestDb::writeStationLogin());
         QVERIFY(QDir().mkpath("logs"));
         initClassLogger("./logs/");
     }

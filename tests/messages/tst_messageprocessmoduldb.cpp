@@ -64,19 +64,7 @@ QStringList rows(const IBPP::Database &database, const QString &sql)
     return result;
 }
 
-// Waits in real time for the provider's attach worker; the test clock stands still.
-bool waitUntil(const std::function<bool()> &done, int ms = 30000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents();
-        QThread::msleep(2);
-    }
-    return true;
-}
+using wemtest::waitUntil;
 
 // A station whose message store is DpIBPPDB on fresh databases.
 struct DbAlarmStation
@@ -125,15 +113,8 @@ private slots:
     void initTestCase()
     {
         WEM_FB_INIT_TEST_CASE();
-        FbTestDb probe({});
-        QVERIFY2(probe.isValid(), qPrintable(probe.errorText()));
-        QSettings login(StationDbLogin::fileName(), QSettings::IniFormat);
-        login.beginGroup(QStringLiteral("Firebird"));
-        login.setValue(QStringLiteral("User"), probe.user());
-        login.setValue(QStringLiteral("Password"), probe.password());
-        login.endGroup();
-        login.sync();
-        QCOMPARE(login.status(), QSettings::NoError);
+        // The database providers take their login from the station's file.
+        QVERIFY(FbTestDb::writeStationLogin());
     }
     void init() { WemClock::useTestClock(QDateTime(QDate(2026, 3, 4), QTime(10, 20, 30))); }
 

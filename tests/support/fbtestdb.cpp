@@ -1,5 +1,8 @@
 #include "tests/support/fbtestdb.h"
 
+#include "providers/db/stationdblogin.h"
+#include <QSettings>
+
 #include "tests/support/wemtest.h"
 #include "tools/fbcreatedb/fbschemascript.h"
 
@@ -159,4 +162,18 @@ void FbTestDb::prepareEngine()
     const QString lockFolder = wemtest::workDir() + QStringLiteral("/firebird-lock");
     QDir().mkpath(lockFolder);
     qputenv("FIREBIRD_LOCK", QDir::toNativeSeparators(lockFolder).toUtf8());
+}
+
+bool FbTestDb::writeStationLogin()
+{
+    FbTestDb probe({});
+    if (!probe.isValid())
+        return false;
+    QSettings login(StationDbLogin::fileName(), QSettings::IniFormat);
+    login.beginGroup(QStringLiteral("Firebird"));
+    login.setValue(QStringLiteral("User"), probe.user());
+    login.setValue(QStringLiteral("Password"), probe.password());
+    login.endGroup();
+    login.sync();
+    return login.status() == QSettings::NoError;
 }

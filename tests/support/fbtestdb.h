@@ -47,6 +47,10 @@ public:
     static bool serverRun();
     // Why this run cannot go on (the server run without a server); empty when it can.
     static QString unavailable();
+    // Writes the station's Firebird login (the user and password of these databases) into
+    // the station's settings file, where the database providers take it from when a
+    // project leaves theirs empty. False when the file could not be written.
+    static bool writeStationLogin();
     // Gives the embedded engine a lock folder of this test program's own (the system's
     // one belongs to the firebird user), before anything opens a database.
     static void prepareEngine();

@@ -6,6 +6,8 @@
 #include "core/wemmodal.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
+#include <QThread>
 
 namespace {
 QTemporaryDir *tempDir = nullptr;
@@ -46,6 +48,19 @@ void failUnansweredModals()
 QString workDir()
 {
     return tempDir ? tempDir->path() : QDir::currentPath();
+}
+
+bool waitUntil(const std::function<bool()> &done, int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents();
+        QThread::msleep(2);
+    }
+    return true;
 }
 
 } // namespace wemtest

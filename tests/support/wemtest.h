@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <functional>
+
 namespace wemtest {
 
 // Prepares the process before QApplication exists.
@@ -20,6 +22,10 @@ void initApplication();
 void failUnansweredModals();
 // The temporary working folder of this test program.
 QString workDir();
+// Waits in real time, processing events, until done() answers true or ms pass; for the
+// work of other threads (a database attach, a client's cycle) while the test clock
+// stands still. False on the timeout.
+bool waitUntil(const std::function<bool()> &done, int ms = 30000);
 
 } // namespace wemtest
 

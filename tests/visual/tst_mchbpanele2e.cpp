@@ -40,19 +40,7 @@ const QString bell = QStringLiteral("Line.BEEP");
 const QString operatorName = QStringLiteral("Иванов");
 const QString place = QStringLiteral("Весовая");
 
-// Waits in real time for the provider's attach worker; the test clock stands still.
-bool waitUntil(const std::function<bool()> &done, int ms = 30000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents();
-        QThread::msleep(2);
-    }
-    return true;
-}
+using wemtest::waitUntil;
 
 // The operator station with a real message database as its journal and user store, a
 // screen with the unit's picture and the unit panel, and the plant: machine K1
@@ -129,16 +117,8 @@ private slots:
     void initTestCase()
     {
         WEM_FB_INIT_TEST_CASE();
-        // The message database provider takes its database login from the station's file.
-        FbTestDb probe({});
-        QVERIFY2(probe.isValid(), qPrintable(probe.errorText()));
-        QSettings login(StationDbLogin::fileName(), QSettings::IniFormat);
-        login.beginGroup(QStringLiteral("Firebird"));
-        login.setValue(QStringLiteral("User"), probe.user());
-        login.setValue(QStringLiteral("Password"), probe.password());
-        login.endGroup();
-        login.sync();
-        QCOMPARE(login.status(), QSettings::NoError);
+        // The database providers take their login from the station's file.
+        QVERIFY(FbTestDb::writeStationLogin());
         QVERIFY(QDir().mkpath("logs"));
         initClassLogger("./logs/");
     }

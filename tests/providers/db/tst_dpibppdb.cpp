@@ -125,18 +125,7 @@ struct LogSpy
 
 // Waits in real time for the attach worker, processing events; the test clock stands
 // still, so no connect timeout interferes.
-bool waitUntil(const std::function<bool()> &done, int ms = 30000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents();
-        QThread::msleep(2);
-    }
-    return true;
-}
+using wemtest::waitUntil;
 
 void writeStationLogin(const QString &user, const QString &password)
 {
