@@ -9,7 +9,7 @@
 #include <QString>
 
 class ProcessController;
-class QPushButton;
+#include <QPushButton>
 class UserActionController;
 
 // A push button on an operator screen that starts and stops something: a click goes to

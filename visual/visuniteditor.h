@@ -7,12 +7,12 @@
 #include <QList>
 #include <QMap>
 #include <QPoint>
+#include <QFrame>
 #include <QPointer>
 #include <QString>
 #include <functional>
 
 class IWemTagHistory;
-class QFrame;
 class QPushButton;
 class QSpacerItem;
 class QTextEdit;

@@ -8,6 +8,8 @@
 #include "core/wemaction.h"
 #include "core/wemsystemlogger.h"
 
+#include <QMessageBox>
+
 namespace {
 
 const QString box = QStringLiteral("WEM_OBJECTS_BOX");

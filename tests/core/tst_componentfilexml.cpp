@@ -7,6 +7,7 @@
 #include "core/wemaction.h"
 #include "core/wemsystemlogger.h"
 
+#include <QMessageBox>
 #include <QFile>
 #include <QMetaProperty>
 #include <functional>

@@ -4,6 +4,7 @@
 #include "core/wemclock.h"
 #include "core/wemfunctions.h"
 
+#include <QBitmap>
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>

@@ -36,6 +36,7 @@
 #include "visual/vismchbeditor.h"
 #include "visual/visuniteditor.h"
 
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QPushButton>
 #include <QTemporaryDir>

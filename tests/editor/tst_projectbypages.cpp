@@ -10,6 +10,7 @@
 #include "equipment/equipmentproject.h"
 #include "equipment/equipmentunit.h"
 
+#include <QMessageBox>
 #include <QFile>
 
 namespace {

@@ -4,6 +4,7 @@
 #include "app/wemimagebox.h"
 #include "tests/support/wemtest.h"
 
+#include <QPainter>
 #include <QFile>
 #include <QPixmapCache>
 #include <QProcess>

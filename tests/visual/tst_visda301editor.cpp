@@ -7,6 +7,7 @@
 #include "tests/support/modalscript.h"
 #include "visual/visda301editor.h"
 
+#include <QMessageBox>
 #include <QInputDialog>
 #include <QPushButton>
 

@@ -27,6 +27,7 @@
 #include "visual/vistabs.h"
 #include "visual/visuniteditor.h"
 
+#include <QLayout>
 #include <QDir>
 #include <QFile>
 #include <QFrame>

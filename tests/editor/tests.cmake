@@ -1,0 +1,1 @@
+wem_add_test(editor projectbypages)

@@ -1,0 +1,10 @@
+wem_add_test(tools fbschemascript)
+wem_add_test(tools imagerender)
+target_compile_definitions(tst_imagerender PRIVATE IMAGERENDER_PATH="$<TARGET_FILE:imagerender>"
+  WEM_IMAGE_SOURCES_DIR="${WEM_IMAGE_SOURCES_DIR}")
+add_dependencies(tst_imagerender imagerender)
+wem_add_test(tools demoplant)
+target_link_libraries(tst_demoplant PRIVATE demoplantlib)
+wem_add_db_test(tools demousers)
+target_link_libraries(tst_demousers PRIVATE demouserslib)
+target_compile_definitions(tst_demousers PRIVATE WEM_DEMO_DIR="${PROJECT_SOURCE_DIR}/demo")
