@@ -686,26 +686,40 @@ void VisualProject::writeLoginRecord(bool login)
 
 bool VisualProject::checkRight(WemUser::Privilege right, const QString &operation, QWidget *parent)
 {
+    QPointer<VisualProject> self(this);
+    QPointer<QWidget> parentGuard(parent ? parent : m_window.data());
+    if (!confirmByCard(operation, parent) || !self)
+        return false;
+    if (user()->isPermitted(right, operation))
+        return true;
+    VisMessageDialog::alarm(QStringLiteral("Недостаточно прав на выполнение операции!"), QStringLiteral("WEM"),
+                            parentGuard.data());
+    return false;
+}
+
+bool VisualProject::confirmByCard(const QString &operation, QWidget *parent)
+{
     if (!parent)
         parent = m_window;
+    QPointer<QWidget> parentGuard(parent);
     WemUser *current = user();
-    if (current->needsCardConfirm(operation)) {
-        const QString prompt = QStringLiteral("Ожидание подтверждения ЭЛЕКТРОННОЙ КАРТОЙ от: \n\n %1").arg(current->name);
-        IWemCardReader *reader = linkedInterface<IWemCardReader>(m_cardReader);
-        const QString code = CardConfirmDialog::confirm(reader, prompt);
-        if (code.isEmpty())
-            return false;
-        if (!current->ownsCard(code)) {
-            logWarning(QStringLiteral("Карта %1 не принадлежит пользователю %2 (операция %3)")
-                           .arg(CardConfirmDialog::maskedCode(code), current->name, operation),
-                       WEM_SENDER);
-            VisMessageDialog::alarm(QStringLiteral("Карта не пренадлежит ползователю. Действие запрещено!"),
-                                    QStringLiteral("WEM"), parent);
-            return false;
-        }
-    }
-    if (current->isPermitted(right, operation))
+    if (!current->needsCardConfirm(operation))
         return true;
-    VisMessageDialog::alarm(QStringLiteral("Недостаточно прав на выполнение операции!"), QStringLiteral("WEM"), parent);
-    return false;
+    const QString name = current->name;
+    const QString prompt = QStringLiteral("Ожидание подтверждения ЭЛЕКТРОННОЙ КАРТОЙ от: \n\n %1").arg(name);
+    IWemCardReader *reader = linkedInterface<IWemCardReader>(m_cardReader);
+    QPointer<VisualProject> self(this);
+    const QString code = CardConfirmDialog::confirm(reader, prompt);
+    // The wait ran the event loop: the project, its user or the window may be gone.
+    if (code.isEmpty() || !self)
+        return false;
+    if (!user()->ownsCard(code)) {
+        logWarning(QStringLiteral("Карта %1 не принадлежит пользователю %2 (операция %3)")
+                       .arg(CardConfirmDialog::maskedCode(code), name, operation),
+                   WEM_SENDER);
+        VisMessageDialog::alarm(QStringLiteral("Карта не пренадлежит ползователю. Действие запрещено!"),
+                                QStringLiteral("WEM"), parentGuard.data());
+        return false;
+    }
+    return true;
 }

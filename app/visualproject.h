@@ -55,6 +55,12 @@ public:
     // access card first where the user store wants that, and tells the operator a
     // refusal (not a cancelled card). A null parent means the project's window.
     bool checkRight(WemUser::Privilege right, const QString &operation, QWidget *parent = nullptr);
+    // The card step of checkRight alone, for the callers that then ask
+    // WemUser::isPermitted themselves: true when the user's rules want no card for the
+    // operation or the user presented a card of their own; a foreign card is told to
+    // the operator, a cancelled wait is not. It runs a modal window: the caller checks
+    // that it is itself still alive afterwards, and re-reads user().
+    bool confirmByCard(const QString &operation, QWidget *parent = nullptr);
 
     void start(ProcessController *controller) override;
     void workStop() override;

@@ -199,6 +199,65 @@ private slots:
             QVERIFY(mainLog().contains("******99"));
     }
 
+    // The card step alone, for the controls that ask the user's permission themselves:
+    // the same card wait and foreign-card refusal, no rights verdict of its own.
+    void cardStepAlone_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("card");
+        QTest::addColumn<bool>("asksCard");
+        QTest::addColumn<bool>("confirmed");
+
+        QTest::newRow("no confirmation wanted") << "Стоп М1" << "" << false << true;
+        QTest::newRow("own card") << "Пуск М1" << "AB12CD34" << true << true;
+        // The rules refuse this one, but that is the caller's question.
+        QTest::newRow("own card, rules refuse") << "Пуск М2" << "AB12CD34" << true << true;
+        QTest::newRow("another user's card") << "Пуск М1" << "FFEE0099" << true << false;
+        QTest::newRow("cancelled") << "Пуск М1" << "" << true << false;
+    }
+    void cardStepAlone()
+    {
+        QFETCH(QString, operation);
+        QFETCH(QString, card);
+        QFETCH(bool, asksCard);
+        QFETCH(bool, confirmed);
+
+        Station station;
+        makeSidorov(station.user());
+        ModalScript modals;
+        if (asksCard)
+            modals.answer(layCard(station.reader, card));
+        const bool foreign = asksCard && !confirmed && !card.isEmpty();
+        if (foreign)
+            modals.answer(1);
+        QCOMPARE(station.screens->confirmByCard(operation), confirmed);
+        QCOMPARE(modals.pending(), 0);
+        QCOMPARE(modals.seen().size(), int(asksCard) + int(foreign));
+        if (foreign)
+            QCOMPARE(modals.seen().last().text, foreignCard);
+    }
+
+    // The card wait runs the event loop; a project deleted meanwhile (a stop) must not be
+    // touched afterwards, nor the refusal shown.
+    void aProjectDeletedDuringTheCardWaitAnswersNo()
+    {
+        Station station;
+        makeSidorov(station.user());
+        ModalScript modals;
+        modals.answer([&](QDialog *d) {
+            d->show();
+            station.root->deleteLater();
+            deletePostedObjects();
+            station.reader.presentCard(QStringLiteral("FFEE0099"));
+            WemClock::advance(CardConfirmDialog::pollIntervalMs * 2);
+            return d->isVisible() ? int(QDialog::Rejected) : d->result();
+        });
+        QPointer<VisualProject> screens(station.screens);
+        QVERIFY(!screens->checkRight(WemUser::ADMIN, QStringLiteral("Пуск М1")));
+        QVERIFY(!screens);
+        QCOMPARE(modals.seen().size(), 1);
+    }
+
     void withoutAReaderTheCheckCanOnlyBeCancelled_data()
     {
         QTest::addColumn<QString>("reader");
