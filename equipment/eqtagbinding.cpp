@@ -8,6 +8,7 @@ void EqTagBinding::reset()
     value = 0;
     writeValue = 0;
     writePending = false;
+    readSinceReset = false;
     spare1.clear();
     spare2.clear();
 }
@@ -29,6 +30,7 @@ void EqTagBinding::exchange(IWemCurrentTag *tags, bool writes)
     if (!tags || index < 0)
         return;
     value = tags->readValue(index);
+    readSinceReset = true;
     if (writes && writePending) {
         tags->writeValue(index, writeValue);
         writePending = false;

@@ -20,6 +20,10 @@ struct EqTagBinding
     int value = 0;           // read at the last refresh
     int writeValue = 0;
     bool writePending = false;
+    // Set by the first read after a reset. The devices reset their bindings when their
+    // provider drops out, so this says the register was read since the link came back:
+    // a command computed from `value` may go out only then.
+    bool readSinceReset = false;
     // Spare slots for the objects that need more than an int per tag; cleared by reset.
     QVariant spare1;
     QVariant spare2;
@@ -27,6 +31,7 @@ struct EqTagBinding
     // Back to "not looked up"; drops a queued write.
     void reset();
     bool isFound() const { return index >= 0; }
+    bool wasRead() const { return readSinceReset; }
     // Stores the value to be written after the read of the next refresh. Only the last
     // value queued before a refresh is sent.
     void queueWrite(int value);

@@ -4,9 +4,11 @@
 #include "core/wemdataprovider.h"
 #include "core/vismessagedialog.h"
 #include "equipment/eqbase.h"
+#include "equipment/eqtagbinding.h"
 #include "providers/comm/iwemcurrenttag.h"
 
-DeviceCommandCheck::Result DeviceCommandCheck::check(const EqBase *device, const QString &tagName)
+DeviceCommandCheck::Result DeviceCommandCheck::check(const EqBase *device, const QString &tagName,
+                                                     const EqTagBinding *source)
 {
     if (!device)
         return NoProvider;
@@ -17,7 +19,11 @@ DeviceCommandCheck::Result DeviceCommandCheck::check(const EqBase *device, const
     // -2: the provider has not loaded its tag list yet, so nothing can be written.
     if (index == -2)
         return NoProvider;
-    return index >= 0 ? Reachable : NoTag;
+    if (index < 0)
+        return NoTag;
+    if (source && !source->wasRead())
+        return NotRead;
+    return Reachable;
 }
 
 QString DeviceCommandCheck::refusalText(Result result, const QString &tagName)
@@ -29,18 +35,24 @@ QString DeviceCommandCheck::refusalText(Result result, const QString &tagName)
         return QStringLiteral("Нет связи с контроллером. Команда не отправлена.");
     case NoTag:
         return QStringLiteral("Тег \"%1\" не найден. Команда не отправлена.").arg(tagName);
+    case NotRead:
+        return QStringLiteral("Состояние устройства ещё не прочитано после восстановления связи. "
+                              "Команда не отправлена.");
     }
     return QString();
 }
 
-bool DeviceCommandCheck::confirm(const EqBase *device, const QString &tagName, QWidget *parent)
+bool DeviceCommandCheck::confirm(const EqBase *device, const QString &tagName, QWidget *parent,
+                                 const EqTagBinding *source)
 {
-    const Result result = check(device, tagName);
+    const Result result = check(device, tagName, source);
     if (result == Reachable)
         return true;
     logWarning(QStringLiteral("%1: команда на тег \"%2\" не отправлена (%3)")
                    .arg(device ? device->fullName() : QStringLiteral("-"), tagName,
-                        result == NoTag ? QStringLiteral("тег не найден") : QStringLiteral("нет связи")),
+                        result == NoTag     ? QStringLiteral("тег не найден")
+                        : result == NotRead ? QStringLiteral("регистр не прочитан")
+                                            : QStringLiteral("нет связи")),
                WEM_SENDER);
     VisMessageDialog::warning(refusalText(result, tagName), QStringLiteral("WEM"), parent);
     return false;

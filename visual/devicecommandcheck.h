@@ -3,6 +3,7 @@
 #include <QString>
 
 class EqBase;
+struct EqTagBinding;
 class QWidget;
 
 // What a control panel asks at the click, before it journals or queues anything for a
@@ -17,13 +18,19 @@ public:
         Reachable,
         NoProvider, // no provider behind the device, or it is not ready
         NoTag,      // the provider does not know the tag
+        NotRead,    // the register the command is computed from was not read since the
+                    // link came back: its value is no base for a command yet
     };
 
     // Looks the full tag name up at the device's effective provider.
-    static Result check(const EqBase *device, const QString &tagName);
+    // With `source`, the binding of the register a command value is computed from (the
+    // control word a bit is set in, say), that register must also have been read since
+    // the link came back.
+    static Result check(const EqBase *device, const QString &tagName, const EqTagBinding *source = nullptr);
     // check(); when the command cannot go out the operator is told why (a warning box
     // over the parent) and the answer is false.
-    static bool confirm(const EqBase *device, const QString &tagName, QWidget *parent);
+    static bool confirm(const EqBase *device, const QString &tagName, QWidget *parent,
+                        const EqTagBinding *source = nullptr);
     // The operator's text of a refusal; empty for Reachable.
     static QString refusalText(Result result, const QString &tagName);
 };
