@@ -68,6 +68,11 @@ RpMemo *addMemo(RpBand *band, const QString &name, const QStringList &data)
     return memo;
 }
 
+QString exact(double value)
+{
+    return QString::number(value, 'g', 17);
+}
+
 // The values of one object as the file stores them: a plain enumeration or flag set by its
 // number, a font by what the file keeps of it, any other value as it is.
 QStringList storedValues(QObject *object)
@@ -94,9 +99,10 @@ QStringList storedValues(QObject *object)
             const QColor color = value.value<QColor>();
             text = color.isValid() ? color.name(QColor::HexArgb) : QStringLiteral("no colour");
         } else if (value.userType() == QMetaType::QPointF) {
-            text = QStringLiteral("(%1, %2)").arg(value.toPointF().x()).arg(value.toPointF().y());
+            // Every digit: a position read at single precision would show here.
+            text = QStringLiteral("(%1, %2)").arg(exact(value.toPointF().x()), exact(value.toPointF().y()));
         } else if (value.userType() == QMetaType::QSizeF) {
-            text = QStringLiteral("%1 x %2").arg(value.toSizeF().width()).arg(value.toSizeF().height());
+            text = QStringLiteral("%1 x %2").arg(exact(value.toSizeF().width()), exact(value.toSizeF().height()));
         } else {
             text = value.toString();
         }
@@ -387,6 +393,33 @@ private slots:
         TestReportFactory factory;
         QVERIFY(filter.load(QStringLiteral("probe.xml"), &loaded, &factory));
         compareTrees(&loaded, &probe);
+    }
+
+    void stringListsReadBackByLines_data()
+    {
+        QTest::addColumn<QStringList>("written");
+        QTest::addColumn<QStringList>("read");
+        QTest::newRow("lines") << QStringList{"a", "", "c"} << QStringList{"a", "", "c"};
+        QTest::newRow("item with a line break reads as two") << QStringList{"a\nb", "c"} << QStringList{"a", "b", "c"};
+        QTest::newRow("empty list reads as one empty line") << QStringList{} << QStringList{""};
+        QTest::newRow("one empty line") << QStringList{""} << QStringList{""};
+    }
+
+    void stringListsReadBackByLines()
+    {
+        QFETCH(QStringList, written);
+        QFETCH(QStringList, read);
+        Report report;
+        auto *page = addNamed<RpPage>(&report, QStringLiteral("page"));
+        addMemo(addNamed<RpPageHeader>(page, QStringLiteral("header")), QStringLiteral("memo"), written);
+        LSFilter filter;
+        QVERIFY(filter.save(QStringLiteral("lines.xml"), &report));
+        Report loaded;
+        RpClassFactory factory;
+        QVERIFY(filter.load(QStringLiteral("lines.xml"), &loaded, &factory));
+        auto *memo = loaded.findChild<RpMemo *>(QStringLiteral("memo"));
+        QVERIFY(memo);
+        QCOMPARE(memo->data(), read);
     }
 
     void refusedChildrenStayOutOfTheTree()
