@@ -19,3 +19,36 @@ public:
 };
 
 Q_DECLARE_INTERFACE(ILSFilterClass, "wem.report.ILSFilterClass")
+
+// For addChild of a class with a place for at most one child of a kind (a page header, a
+// data footer): -1 when child is no T; 0 when the place is taken (child is refused and
+// keeps its parent); 1 when child is reparented to owner and kept in the place.
+template<typename T>
+int lsTakeSingle(QObject *owner, QObject *child, T *&place)
+{
+    T *candidate = qobject_cast<T *>(child);
+    if (!candidate)
+        return -1;
+    if (place)
+        return 0;
+    candidate->setParent(owner);
+    place = candidate;
+    return 1;
+}
+
+// For child(index) of a class that gives an optional first child, a list, and an
+// optional last child.
+template<typename List>
+QObject *lsChildAt(int index, QObject *first, const List &middle, QObject *last)
+{
+    if (index < 0)
+        return nullptr;
+    if (first) {
+        if (index == 0)
+            return first;
+        --index;
+    }
+    if (index < middle.size())
+        return middle.at(index);
+    return last && index == middle.size() ? last : nullptr;
+}

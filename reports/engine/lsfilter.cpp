@@ -384,60 +384,51 @@ bool LSFilter::readSubElement(QString &name, QString &value)
     return false;
 }
 
-QVariant LSFilter::readSize()
+void LSFilter::readPair(const QString &firstName, const QString &secondName, QString &first, QString &second)
 {
-    QSize size(-1, -1);
     QString name;
     QString text;
     while (readSubElement(name, text)) {
-        if (name == QLatin1String("width"))
-            size.setWidth(text.toInt());
-        else if (name == QLatin1String("height"))
-            size.setHeight(text.toInt());
+        // An empty sub-element is there all the same: it reads as 0, not as missing.
+        if (text.isNull())
+            text = QStringLiteral("");
+        if (name == firstName)
+            first = text;
+        else if (name == secondName)
+            second = text;
     }
-    return size;
+}
+
+QVariant LSFilter::readSize()
+{
+    QString width;
+    QString height;
+    readPair(QStringLiteral("width"), QStringLiteral("height"), width, height);
+    return QSize(width.isNull() ? -1 : width.toInt(), height.isNull() ? -1 : height.toInt());
 }
 
 QVariant LSFilter::readSizeF()
 {
-    QSizeF size(-1.0, -1.0);
-    QString name;
-    QString text;
-    while (readSubElement(name, text)) {
-        if (name == QLatin1String("width"))
-            size.setWidth(text.toDouble());
-        else if (name == QLatin1String("height"))
-            size.setHeight(text.toDouble());
-    }
-    return size;
+    QString width;
+    QString height;
+    readPair(QStringLiteral("width"), QStringLiteral("height"), width, height);
+    return QSizeF(width.isNull() ? -1.0 : width.toDouble(), height.isNull() ? -1.0 : height.toDouble());
 }
 
 QVariant LSFilter::readPoint()
 {
-    QPoint point;
-    QString name;
-    QString text;
-    while (readSubElement(name, text)) {
-        if (name == QLatin1String("x"))
-            point.setX(text.toInt());
-        else if (name == QLatin1String("y"))
-            point.setY(text.toInt());
-    }
-    return point;
+    QString x;
+    QString y;
+    readPair(QStringLiteral("x"), QStringLiteral("y"), x, y);
+    return QPoint(x.toInt(), y.toInt());
 }
 
 QVariant LSFilter::readPointF()
 {
-    QPointF point;
-    QString name;
-    QString text;
-    while (readSubElement(name, text)) {
-        if (name == QLatin1String("x"))
-            point.setX(text.toDouble());
-        else if (name == QLatin1String("y"))
-            point.setY(text.toDouble());
-    }
-    return point;
+    QString x;
+    QString y;
+    readPair(QStringLiteral("x"), QStringLiteral("y"), x, y);
+    return QPointF(x.toDouble(), y.toDouble());
 }
 
 QVariant LSFilter::readFont()

@@ -45,6 +45,8 @@ private:
     // The next sub-element of a value element: its name and text; false at the value
     // element's end tag.
     bool readSubElement(QString &name, QString &value);
+    // The texts of a value's two sub-elements of those names; a missing one stays null.
+    void readPair(const QString &firstName, const QString &secondName, QString &first, QString &second);
     QVariant readSize();
     QVariant readSizeF();
     QVariant readPoint();

@@ -26,6 +26,7 @@ public:
 
     RpGraphicObject *graphicObject(int index) const;
     int graphicObjectCount() const { return m_objects.size(); }
+    const QList<RpGraphicObject *> &graphicObjects() const { return m_objects; }
     // Take the first occurrence of obj out of the band; neither deletes it. The first
     // says whether it was there, the second returns it (nullptr when it was not).
     bool removeGraphicObject(QObject *obj);

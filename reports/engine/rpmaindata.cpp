@@ -8,38 +8,17 @@ RpMainData::RpMainData(QObject *parent) : RpBand(parent) {}
 
 bool RpMainData::addChild(QObject *child)
 {
-    if (auto *header = qobject_cast<RpDataHeader *>(child)) {
-        if (m_dataHeader)
-            return false;
-        header->setParent(this);
-        m_dataHeader = header;
-        return true;
-    }
-    if (auto *footer = qobject_cast<RpDataFooter *>(child)) {
-        if (m_dataFooter)
-            return false;
-        footer->setParent(this);
-        m_dataFooter = footer;
-        return true;
-    }
+    int taken = lsTakeSingle(this, child, m_dataHeader);
+    if (taken < 0)
+        taken = lsTakeSingle(this, child, m_dataFooter);
+    if (taken >= 0)
+        return taken == 1;
     return RpBand::addChild(child);
 }
 
 QObject *RpMainData::child(int index)
 {
-    if (index < 0)
-        return nullptr;
-    if (m_dataHeader) {
-        if (index == 0)
-            return m_dataHeader;
-        --index;
-    }
-    if (index < graphicObjectCount())
-        return graphicObject(index);
-    index -= graphicObjectCount();
-    if (m_dataFooter && index == 0)
-        return m_dataFooter;
-    return nullptr;
+    return lsChildAt(index, m_dataHeader, graphicObjects(), m_dataFooter);
 }
 
 void RpMainData::removeDataHeader()

@@ -11,20 +11,11 @@ RpPage::RpPage(QObject *parent) : QObject(parent)
 
 bool RpPage::addChild(QObject *child)
 {
-    if (auto *header = qobject_cast<RpPageHeader *>(child)) {
-        if (m_pageHeader)
-            return false;
-        header->setParent(this);
-        m_pageHeader = header;
-        return true;
-    }
-    if (auto *footer = qobject_cast<RpPageFooter *>(child)) {
-        if (m_pageFooter)
-            return false;
-        footer->setParent(this);
-        m_pageFooter = footer;
-        return true;
-    }
+    int taken = lsTakeSingle(this, child, m_pageHeader);
+    if (taken < 0)
+        taken = lsTakeSingle(this, child, m_pageFooter);
+    if (taken >= 0)
+        return taken == 1;
     if (auto *mainData = qobject_cast<RpMainData *>(child)) {
         mainData->setParent(this);
         m_mainData.append(mainData);
@@ -35,19 +26,7 @@ bool RpPage::addChild(QObject *child)
 
 QObject *RpPage::child(int index)
 {
-    if (index < 0)
-        return nullptr;
-    if (m_pageHeader) {
-        if (index == 0)
-            return m_pageHeader;
-        --index;
-    }
-    if (index < m_mainData.size())
-        return m_mainData.at(index);
-    index -= m_mainData.size();
-    if (m_pageFooter && index == 0)
-        return m_pageFooter;
-    return nullptr;
+    return lsChildAt(index, m_pageHeader, m_mainData, m_pageFooter);
 }
 
 int RpPage::bandCount() const
