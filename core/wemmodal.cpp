@@ -1,8 +1,11 @@
 #include "core/wemmodal.h"
 
 #include <QDialog>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
 
 namespace {
 WemModal::Answerer &answerer()
@@ -86,6 +89,26 @@ QString WemModal::getItem(QWidget *parent, const QString &title, const QString &
     if (ok)
         *ok = accepted;
     return accepted ? dialog.textValue() : QString();
+}
+
+QString WemModal::getSaveFileName(QWidget *parent, const QString &caption, const QString &dir,
+                                  const QString &filter)
+{
+    QFileDialog dialog(parent, caption, dir, filter);
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    if (exec(&dialog) != QDialog::Accepted)
+        return QString();
+    return dialog.selectedFiles().value(0);
+}
+
+bool WemModal::printDialog(QPrinter *printer, QWidget *parent)
+{
+    if (!printer)
+        return false;
+    QPrintDialog dialog(printer, parent);
+    return exec(&dialog) == QDialog::Accepted;
 }
 
 void WemModal::setAnswerer(Answerer a)

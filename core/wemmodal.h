@@ -6,6 +6,7 @@
 #include <functional>
 
 class QDialog;
+class QPrinter;
 class QWidget;
 
 // Every modal window of the program runs through here: our own dialogs, the message
@@ -33,6 +34,16 @@ public:
                       int min, int max, bool *ok = nullptr);
     static QString getItem(QWidget *parent, const QString &title, const QString &label,
                            const QStringList &items, int current = 0, bool *ok = nullptr);
+
+    // The name of a file to write, from the program's own file dialog (not the desktop's,
+    // so that a test can answer it); empty when the user cancels. A dir that ends in a
+    // file name proposes that name. A test answers the
+    // QFileDialog with its selectFile().
+    static QString getSaveFileName(QWidget *parent, const QString &caption, const QString &dir,
+                                   const QString &filter);
+    // The print dialog over the printer; true when the user chose to print. The printer
+    // keeps what the user set in it.
+    static bool printDialog(QPrinter *printer, QWidget *parent);
 
     // Test control: the answerer replaces exec() until it is cleared with an empty one.
     static void setAnswerer(Answerer answerer);

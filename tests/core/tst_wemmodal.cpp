@@ -3,7 +3,10 @@
 
 #include "core/wemmodal.h"
 
+#include <QFileDialog>
 #include <QInputDialog>
+#include <QPrintDialog>
+#include <QPrinter>
 
 class TestWemModal : public QObject
 {
@@ -50,6 +53,57 @@ private slots:
         modals.answer(QDialog::Rejected);
         QCOMPARE(WemModal::getInt(nullptr, "t", "l", 7, 0, 10, &ok), 7);
         QVERIFY(!ok);
+    }
+
+    void saveFileDialogProposesTheNameAndGivesTheChoice_data()
+    {
+        QTest::addColumn<bool>("accept");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("chosen") << true << QString(wemtest::workDir() + "/out.pdf");
+        QTest::newRow("cancelled") << false << QString();
+    }
+
+    void saveFileDialogProposesTheNameAndGivesTheChoice()
+    {
+        QFETCH(bool, accept);
+        QFETCH(QString, expected);
+        ModalScript modals;
+        QString proposed;
+        QString filter;
+        modals.answer([&](QDialog *d) {
+            auto *files = qobject_cast<QFileDialog *>(d);
+            if (!files)
+                return 0;
+            proposed = files->selectedFiles().value(0);
+            filter = files->nameFilters().join(";;");
+            if (!accept)
+                return int(QDialog::Rejected);
+            files->selectFile(expected);
+            return int(QDialog::Accepted);
+        });
+        const QString chosen = WemModal::getSaveFileName(nullptr, "Save File", wemtest::workDir() + "/report.pdf",
+                                                         "Pdf (*.pdf)");
+        QCOMPARE(chosen, expected);
+        QCOMPARE(modals.seen().value(0).title, QString("Save File"));
+        QVERIFY2(proposed.endsWith("/report.pdf"), qPrintable(proposed));
+        QCOMPARE(filter, QString("Pdf (*.pdf)"));
+    }
+
+    void printDialogRunsOverThePrinter()
+    {
+        QPrinter printer;
+        ModalScript modals;
+        QPrinter *seen = nullptr;
+        modals.answer([&](QDialog *d) {
+            auto *print = qobject_cast<QPrintDialog *>(d);
+            seen = print ? print->printer() : nullptr;
+            return int(QDialog::Accepted);
+        });
+        QVERIFY(WemModal::printDialog(&printer, nullptr));
+        QCOMPARE(seen, &printer);
+        modals.answer(QDialog::Rejected);
+        QVERIFY(!WemModal::printDialog(&printer, nullptr));
+        QVERIFY(!WemModal::printDialog(nullptr, nullptr));
     }
 
     void dialogResultIsSetFromTheAnswer()

@@ -4,6 +4,7 @@
 #include "tests/support/wemtest.h"
 
 #include <QDialog>
+#include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QtTest>
@@ -31,6 +32,19 @@ ModalScript &ModalScript::answer(std::function<int(QDialog *)> handler)
 {
     m_answers.append(std::move(handler));
     return *this;
+}
+
+ModalScript &ModalScript::answerFile(const QString &path)
+{
+    return answer([path](QDialog *d) {
+        auto *files = qobject_cast<QFileDialog *>(d);
+        if (!files) {
+            QTest::qFail("a file dialog was expected", __FILE__, __LINE__);
+            return int(QDialog::Rejected);
+        }
+        files->selectFile(path);
+        return int(QDialog::Accepted);
+    });
 }
 
 QString ModalScript::dialogText(QDialog *dialog)

@@ -33,6 +33,8 @@ public:
 
     ModalScript &answer(int result);
     ModalScript &answer(std::function<int(QDialog *)> handler);
+    // Answers a file dialog with this file chosen (accepted); any other window fails.
+    ModalScript &answerFile(const QString &path);
 
     const QList<Seen> &seen() const { return m_seen; }
     // Answers queued but not used yet.
