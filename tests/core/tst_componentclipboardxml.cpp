@@ -252,6 +252,43 @@ private slots:
             QVERIFY2(log.has(logged), qPrintable(log.entries.join("\n")));
     }
 
+    void nestingDeeperThanTheLimitFailsThePaste_data()
+    {
+        QTest::addColumn<int>("depth");
+        QTest::addColumn<bool>("pastes");
+        QTest::newRow("at the limit") << ComponentXml::maxObjectNesting << true;
+        QTest::newRow("one level more") << ComponentXml::maxObjectNesting + 1 << false;
+        QTest::newRow("twenty thousand levels") << 20000 << false;
+    }
+
+    void nestingDeeperThanTheLimitFailsThePaste()
+    {
+        QFETCH(int, depth);
+        QFETCH(bool, pastes);
+        QByteArray content;
+        for (int i = 0; i < depth; ++i)
+            content += "<object class=\"TestComponent\" name=\"G\">\n";
+        for (int i = 0; i < depth; ++i)
+            content += "</object>\n";
+        LogCapture log;
+        ComponentClipboardXml reader;
+        reader.setLogger(&log.logger);
+        QVERIFY(reader.beginRead(boxText(content), box));
+        QList<Component *> pasted;
+        PasteLinkTable table;
+        QCOMPARE(reader.readComponents(pasted, &table), pastes);
+        if (pastes) {
+            QCOMPARE(pasted.size(), 1);
+            qDeleteAll(pasted);
+            return;
+        }
+        QVERIFY(pasted.isEmpty());
+        // The box is on line 2, the first object on line 3.
+        const QString line = QStringLiteral("clipboard text, line %1: Ошибка структуры файла!")
+                                 .arg(ComponentXml::maxObjectNesting + 3);
+        QVERIFY2(log.has(line), qPrintable(log.entries.join("\n")));
+    }
+
     void unknownPropertyIsOnlyLogged()
     {
         LogCapture log;
