@@ -306,8 +306,14 @@ void VisualProject::login()
 
 void VisualProject::logout()
 {
-    if (!m_dontUseMessDB)
+    // Nobody logged in, nobody logs out: no record for user 0, and no store is missed.
+    if (m_user->kind != 0 && !m_dontUseMessDB) {
+        const QPointer<VisualProject> self(this);
+        // Without a store it tells the operator in a modal window.
         writeLoginRecord(false);
+        if (!self)
+            return;
+    }
     m_user->clear();
     m_activeFlag = false;
     emit loggedOut();
@@ -315,10 +321,12 @@ void VisualProject::logout()
 
 void VisualProject::exitRequest()
 {
-    if (VisMessageDialog::query(QStringLiteral("Завершить работу?"), QString(), m_window) != 2)
+    const QPointer<VisualProject> self(this);
+    if (VisMessageDialog::query(QStringLiteral("Завершить работу?"), QString(), m_window) != 2 || !self)
         return;
     logout();
-    emit stopRun();
+    if (self)
+        emit stopRun();
 }
 
 void VisualProject::findVisuslComponent()

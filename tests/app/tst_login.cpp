@@ -459,6 +459,36 @@ private slots:
         QVERIFY(station.screens->isActive());
     }
 
+    void logoutWithNobodyLoggedInJournalsNothing_data()
+    {
+        QTest::addColumn<bool>("withStore");
+        QTest::addColumn<bool>("viaExit");
+        QTest::newRow("logout") << true << false;
+        QTest::newRow("logout without a store") << false << false;
+        QTest::newRow("exit") << true << true;
+        QTest::newRow("exit without a store") << false << true;
+    }
+    void logoutWithNobodyLoggedInJournalsNothing()
+    {
+        QFETCH(bool, withStore);
+        QFETCH(bool, viaExit);
+        Station station;
+        if (!withStore)
+            station.screens->setUserInfoProvider(WemLink());
+        station.start();
+        ModalScript modals;
+        if (viaExit) {
+            modals.answer(2);
+            station.screens->exitRequest();
+        } else {
+            station.screens->logout();
+        }
+        // Only the exit question: no "Ошибка записи сообщения!" without a store.
+        QCOMPARE(modals.seen().size(), viaExit ? 1 : 0);
+        QVERIFY(station.messages.savedTexts.isEmpty());
+        QCOMPARE(station.user()->kind, 0);
+    }
+
     // --- exit ---
 
     void exitRequest_data()
