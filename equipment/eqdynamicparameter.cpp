@@ -110,6 +110,14 @@ void EqDynamicParameter::refresh(IWemCurrentTag *tags)
         m_valueType = IWemCurrentTag::TagInt;
         return;
     }
+    if (!tags->isReady()) {
+        // The link is gone: the value is no longer the plant's, and after the link is back
+        // the tag may stand at another index. Unbound until it is looked up and read
+        // again, so that nothing is written over a register not read since.
+        m_valueType = IWemCurrentTag::TagInt;
+        m_binding->reset();
+        return;
+    }
     if (m_binding->index < 0) {
         m_valueType = IWemCurrentTag::TagInt;
         m_binding->index = tags->tagIndex(m_tagName);
