@@ -2,6 +2,7 @@
 
 #include "app/visualproject.h"
 #include "core/classregistry.h"
+#include "core/vismessagedialog.h"
 #include "equipment/eqmdta.h"
 #include "equipment/qactivelabel.h"
 #include "tests/support/equipmentplant.h"
@@ -310,6 +311,41 @@ private slots:
         panel.provider.setReady(true);
         panel.tick(2);
         QVERIFY(panel.blokWrites().isEmpty());
+    }
+
+    void blockWaitsForTheRegisterReadAfterTheLinkCameBack()
+    {
+        SensorPanel panel(1, 1234, 1);
+        panel.editor.refreshState();
+        QVERIFY(panel.editor.blockButton()->isDown());
+
+        // The link drops: the sensor's next refresh forgets its registers. It is back
+        // before the sensor has read them again.
+        panel.provider.setReady(false);
+        panel.tick();
+        panel.provider.setReady(true);
+        panel.editor.refreshState();
+        QVERIFY(!panel.editor.blockButton()->isDown());
+        QCOMPARE(panel.editor.valueLabel()->text(), QStringLiteral("?"));
+        QCOMPARE(lampColour(panel.editor), QColor(Qt::black));
+
+        ModalScript modals;
+        modals.answer(VisMessageDialog::ResultOk);
+        panel.pressBlock();
+        QCOMPARE(modals.seen().size(), 1);
+        QCOMPARE(modals.seen().first().text, QStringLiteral("Состояние устройства ещё не прочитано после восстановления связи. Команда не отправлена."));
+        QVERIFY(panel.store.savedTexts.isEmpty());
+        // A toggle from the reset 0 would have blocked the blocked sensor once more.
+        panel.tick();
+        QVERIFY(panel.blokWrites().isEmpty());
+
+        panel.editor.refreshState();
+        QVERIFY(panel.editor.blockButton()->isDown());
+        QCOMPARE(panel.editor.valueLabel()->text(), QStringLiteral("1234"));
+        panel.pressBlock();
+        panel.tick();
+        QCOMPARE(panel.blokWrites(), QList<QVariant>{0});
+        QCOMPARE(panel.store.savedTexts.size(), 1);
     }
 
     void withoutStoreTheBlockingStillGoesOut()
