@@ -19,8 +19,19 @@ void CardReaderStatus::rearm()
     m_firstTick = true;
 }
 
+IWemCardReader *CardReaderStatus::liveReader(IWemCardReader *reader)
+{
+    if (reader != m_reader) {
+        m_reader = reader;
+        // Every reader is a QObject (a component of the project).
+        m_readerOwner = dynamic_cast<QObject *>(reader);
+    }
+    return m_readerOwner ? reader : nullptr;
+}
+
 bool CardReaderStatus::poll(IWemCardReader *reader, QString &code)
 {
+    reader = liveReader(reader);
     if (!reader) {
         setStatus(QStringLiteral("Считыватель карт отсутствует"), Qt::red, Qt::white);
         return false;

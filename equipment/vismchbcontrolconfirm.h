@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 #include <QString>
 
 class IWemCurrentTag;
@@ -60,8 +61,12 @@ private:
     QPushButton *m_focusHolder = nullptr;
     QCheckBox *m_bellOption = nullptr;
     QLabel *m_note = nullptr;
-    // Not owned; the one given by the last call.
+    // The bell's provider; null once it is gone (the project stopped during the wait).
+    IWemCurrentTag *tags() const { return m_tagsOwner ? m_tags : nullptr; }
+
+    // Not owned; the one given by the last call, and the object behind it.
     IWemCurrentTag *m_tags = nullptr;
+    QPointer<QObject> m_tagsOwner;
     int m_bellIndex = -1;
     WemTimer *m_bellTimer = nullptr;
     int m_tickCount = 0;
