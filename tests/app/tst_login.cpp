@@ -8,6 +8,7 @@
 #include "app/visinfoboard.h"
 #include "core/classlogger.h"
 #include "core/cp1251.h"
+#include "core/wemtimer.h"
 #include "tests/app/stationstore.h"
 #include "tests/support/modalscript.h"
 #include "tests/support/refreshprobe.h"
@@ -457,6 +458,43 @@ private slots:
         QCOMPARE(second.seen().size(), 2);
         QCOMPARE(station.user()->kind, 1);
         QVERIFY(station.screens->isActive());
+    }
+
+    void aProjectStoppedDuringTheLoginEndsIt_data()
+    {
+        QTest::addColumn<bool>("extended");
+        QTest::addColumn<bool>("inThePause");
+        QTest::newRow("classic, in the login dialog") << false << false;
+        QTest::newRow("extended, in the login dialog") << true << false;
+        QTest::newRow("extended, in the pause of the login board") << true << true;
+    }
+    void aProjectStoppedDuringTheLoginEndsIt()
+    {
+        // The run ends (the project is deleted) while the login waits for the operator or
+        // pauses on its board: the login touches nothing of it afterwards.
+        QFETCH(bool, extended);
+        QFETCH(bool, inThePause);
+        Station station;
+        station.screens->setUseUserEx(extended);
+        station.userEx.addScriptedUser(40, "Сидоров", "тайна42", "Вес*", {});
+        station.userEx.setPrivileges(40, {allowAll()});
+        station.messages.users.addScriptedUser("Сидоров", 5, "тайна42");
+        station.start();
+        QPointer<VisualProject> screens(station.screens);
+        QObject timers;
+        ModalScript modals;
+        modals.answer([&](QDialog *d) {
+            if (inThePause)
+                WemTimer::singleShot(50, &timers, [&] { delete station.root.data(); });
+            else
+                delete station.root.data();
+            return typeLogin("Сидоров", "тайна42")(d);
+        });
+        station.screens->login();
+        WemClock::advance(3500);
+        QVERIFY(screens.isNull());
+        QCOMPARE(modals.seen().size(), 1);
+        QVERIFY(station.messages.savedTexts.isEmpty());
     }
 
     void logoutWithNobodyLoggedInJournalsNothing_data()

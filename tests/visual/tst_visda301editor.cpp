@@ -9,6 +9,7 @@
 
 #include <QMessageBox>
 #include <QInputDialog>
+#include <QPointer>
 #include <QPushButton>
 
 namespace {
@@ -454,6 +455,36 @@ private slots:
         QCOMPARE(panel.shown(Row::TemperatureRow), QStringLiteral("21.5 "));
         QTest::mousePress(pressed, Qt::LeftButton);
         QCOMPARE(panel.writesTo(name.constData()), QList<QVariant>{0});
+    }
+
+    void aPanelDeletedWhileAnEntryIsAskedQueuesNothing_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::newRow("required moisture") << int(Row::RequiredDampnessRow);
+        QTest::newRow("calibration, programme 10") << int(Row::Calibration10Row);
+        QTest::newRow("calibration, programmes 0 to 9") << int(Row::Calibration09Row);
+        QTest::newRow("programme") << int(Row::ProgrammeRow);
+    }
+    void aPanelDeletedWhileAnEntryIsAskedQueuesNothing()
+    {
+        // The project is stopped while the operator types: the panel goes with it.
+        QFETCH(int, row);
+        MoistenerPanel panel;
+        QPointer<VisDA301Editor> editor = new VisDA301Editor;
+        editor->setEquipment(panel.device);
+        QActiveLabel *value = editor->valueLabel(row);
+        ModalScript modals;
+        DialogSeen seen;
+        modals.answer([&](QDialog *d) {
+            delete editor.data();
+            return enter(1, &seen)(d);
+        });
+        QTest::mouseClick(value, Qt::LeftButton);
+        QVERIFY(editor.isNull());
+        QCOMPARE(modals.seen().size(), 1);
+        QVERIFY(panel.writesTo("RequiredDampness").isEmpty());
+        QVERIFY(panel.writesTo("Calibration").isEmpty());
+        QVERIFY(panel.writesTo("Programme").isEmpty());
     }
 
     void withoutLinkTheOperatorIsToldAndNothingIsQueued_data()
