@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 
 class EqDynamicParameter;
 class IWemCurrentTag;
@@ -17,9 +18,10 @@ public:
 
     // Takes ownership of the row.
     void append(EqDynamicParameter *row);
-    // Not owned; may be null (then every row stays unbound).
-    void setCurrentTag(IWemCurrentTag *tags) { m_currentTag = tags; }
-    IWemCurrentTag *currentTag() const { return m_currentTag; }
+    // Not owned; may be null (then every row stays unbound). The provider may go while a
+    // settings window is open (the project stopped): the rows then unbind.
+    void setCurrentTag(IWemCurrentTag *tags);
+    IWemCurrentTag *currentTag() const { return m_currentTagOwner ? m_currentTag : nullptr; }
 
     void resetTags();
     void refresh();
@@ -32,4 +34,5 @@ public:
 private:
     QList<EqDynamicParameter *> m_rows;
     IWemCurrentTag *m_currentTag = nullptr;
+    QPointer<QObject> m_currentTagOwner;
 };

@@ -421,6 +421,24 @@ private slots:
         QCOMPARE(s.shown(Regime), QStringLiteral("эмуляция"));
     }
 
+    void aProviderGoneWhileTheDialogIsOpenIsReadNoMore()
+    {
+        // The project is stopped under the open dialog: its provider goes, the refresh
+        // goes on.
+        auto *provider = new FakeTagProvider;
+        provider->addTag("K1_TimeStart", IWemCurrentTag::TagInt, 15);
+        auto *rows = new EqDynamicParameters;
+        rows->append(new EqDynamicParameter("Время запуска, с", EqDynamicParameter::IntegerRow, "K1_TimeStart"));
+        rows->setCurrentTag(provider);
+        VisUnitSettingsDlg dialog;
+        dialog.setParameters(rows);
+        QCOMPARE(dialog.table()->item(0, 1)->text(), QStringLiteral("15"));
+        delete provider;
+        Settings::tick();
+        QVERIFY(dialog.table()->isRowHidden(0));
+        QVERIFY(!rows->row(0)->isBound());
+    }
+
     void cancelWritesNothing_data()
     {
         QTest::addColumn<int>("row");
