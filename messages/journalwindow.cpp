@@ -54,6 +54,8 @@ void setColumnWidths(QTableWidget *table, const QFont &font, int statusWidth)
 JournalWindow::JournalWindow(IWemMessageStore *store, QWidget *parent)
     : QDialog(parent)
     , m_store(store)
+    // Every store is a QObject (a provider of the project).
+    , m_storeOwner(dynamic_cast<QObject *>(store))
 {
     m_timer = new WemTimer(this);
     m_timer->setInterval(automaticPeriodMs);
@@ -188,7 +190,7 @@ void JournalWindow::fillMessageList()
 {
     m_table->clearContents();
     m_rows.clear();
-    if (m_store)
+    if (m_store && m_storeOwner)
         m_store->fillMessagesJournal(m_rows, QString(), m_begin, m_end, filterText(TypeColumn),
                                      filterText(ObjectColumn), filterText(TextColumn), filterText(UserColumn),
                                      filterText(PlaceColumn));

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QDialog>
+#include <QPointer>
 #include <QList>
 
 class IWemMessageStore;
@@ -78,7 +79,10 @@ private:
     void automaticTick();
     QString filterText(int column) const;
 
+    // The store is the project's: it may go while the window is open (the project
+    // stopped under it), and the window then reads nothing more.
     IWemMessageStore *m_store;
+    QPointer<QObject> m_storeOwner;
     QDateTime m_begin;
     QDateTime m_end;
     WemTimer *m_timer = nullptr;
