@@ -21,12 +21,9 @@ void CardReaderStatus::rearm()
 
 IWemCardReader *CardReaderStatus::liveReader(IWemCardReader *reader)
 {
-    if (reader != m_reader) {
-        m_reader = reader;
-        // Every reader is a QObject (a component of the project).
-        m_readerOwner = dynamic_cast<QObject *>(reader);
-    }
-    return m_readerOwner ? reader : nullptr;
+    if (!m_reader.isHolding(reader))
+        m_reader.reset(reader);
+    return m_reader.get();
 }
 
 bool CardReaderStatus::poll(IWemCardReader *reader, QString &code)

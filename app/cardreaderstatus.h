@@ -1,7 +1,8 @@
 #pragma once
 
+#include "core/guardedinterface.h"
+
 #include <QLabel>
-#include <QPointer>
 #include <QString>
 
 class IWemCardReader;
@@ -28,7 +29,6 @@ private:
     void setStatus(const QString &text, const QColor &background, const QColor &foreground);
 
     bool m_firstTick = true;
-    // The reader last handed in, and the object behind it.
-    IWemCardReader *m_reader = nullptr;
-    QPointer<QObject> m_readerOwner;
+    // The reader last handed in.
+    GuardedInterface<IWemCardReader> m_reader;
 };

@@ -21,9 +21,7 @@ void EqDynamicParameters::append(EqDynamicParameter *row)
 
 void EqDynamicParameters::setCurrentTag(IWemCurrentTag *tags)
 {
-    m_currentTag = tags;
-    // Every provider is a QObject.
-    m_currentTagOwner = dynamic_cast<QObject *>(tags);
+    m_currentTag.reset(tags);
 }
 
 void EqDynamicParameters::resetTags()

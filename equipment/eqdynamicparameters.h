@@ -1,8 +1,9 @@
 #pragma once
 
+#include "core/guardedinterface.h"
+
 #include <QList>
 #include <QObject>
-#include <QPointer>
 
 class EqDynamicParameter;
 class IWemCurrentTag;
@@ -21,7 +22,7 @@ public:
     // Not owned; may be null (then every row stays unbound). The provider may go while a
     // settings window is open (the project stopped): the rows then unbind.
     void setCurrentTag(IWemCurrentTag *tags);
-    IWemCurrentTag *currentTag() const { return m_currentTagOwner ? m_currentTag : nullptr; }
+    IWemCurrentTag *currentTag() const { return m_currentTag.get(); }
 
     void resetTags();
     void refresh();
@@ -33,6 +34,5 @@ public:
 
 private:
     QList<EqDynamicParameter *> m_rows;
-    IWemCurrentTag *m_currentTag = nullptr;
-    QPointer<QObject> m_currentTagOwner;
+    GuardedInterface<IWemCurrentTag> m_currentTag;
 };

@@ -140,9 +140,7 @@ bool VisMchbControlConfirm::askConfirmation(const QString &actionText, IWemCurre
 
     dialog->stopBellWait();
     dialog->m_bellIndex = -1;
-    dialog->m_tags = tags;
-    // Every provider is a QObject: the guard tells when it goes during the wait.
-    dialog->m_tagsOwner = dynamic_cast<QObject *>(tags);
+    dialog->m_tags.reset(tags);
     if (tags) {
         const int index = tags->tagIndex(bellTagName);
         if (index < 0) {
@@ -188,7 +186,7 @@ void VisMchbControlConfirm::buttonOkClicked()
 
 void VisMchbControlConfirm::bellTick()
 {
-    if (m_tagsOwner.isNull()) {
+    if (!tags()) {
         // The provider went with the project: nothing the bell warned of can follow.
         stopBellWait();
         reject();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/guardedinterface.h"
+
 #include <QDialog>
 #include <QPointer>
 #include <QString>
@@ -62,11 +64,10 @@ private:
     QCheckBox *m_bellOption = nullptr;
     QLabel *m_note = nullptr;
     // The bell's provider; null once it is gone (the project stopped during the wait).
-    IWemCurrentTag *tags() const { return m_tagsOwner ? m_tags : nullptr; }
+    IWemCurrentTag *tags() const { return m_tags.get(); }
 
-    // Not owned; the one given by the last call, and the object behind it.
-    IWemCurrentTag *m_tags = nullptr;
-    QPointer<QObject> m_tagsOwner;
+    // Not owned; the one given by the last call.
+    GuardedInterface<IWemCurrentTag> m_tags;
     int m_bellIndex = -1;
     WemTimer *m_bellTimer = nullptr;
     int m_tickCount = 0;

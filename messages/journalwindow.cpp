@@ -54,8 +54,6 @@ void setColumnWidths(QTableWidget *table, const QFont &font, int statusWidth)
 JournalWindow::JournalWindow(IWemMessageStore *store, QWidget *parent)
     : QDialog(parent)
     , m_store(store)
-    // Every store is a QObject (a provider of the project).
-    , m_storeOwner(dynamic_cast<QObject *>(store))
 {
     m_timer = new WemTimer(this);
     m_timer->setInterval(automaticPeriodMs);
@@ -190,8 +188,8 @@ void JournalWindow::fillMessageList()
 {
     m_table->clearContents();
     m_rows.clear();
-    if (m_store && m_storeOwner)
-        m_store->fillMessagesJournal(m_rows, QString(), m_begin, m_end, filterText(TypeColumn),
+    if (IWemMessageStore *store = m_store.get())
+        store->fillMessagesJournal(m_rows, QString(), m_begin, m_end, filterText(TypeColumn),
                                      filterText(ObjectColumn), filterText(TextColumn), filterText(UserColumn),
                                      filterText(PlaceColumn));
 

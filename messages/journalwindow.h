@@ -1,10 +1,10 @@
 #pragma once
 
+#include "core/guardedinterface.h"
 #include "messages/messagejournalrow.h"
 
 #include <QDateTime>
 #include <QDialog>
-#include <QPointer>
 #include <QList>
 
 class IWemMessageStore;
@@ -81,8 +81,7 @@ private:
 
     // The store is the project's: it may go while the window is open (the project
     // stopped under it), and the window then reads nothing more.
-    IWemMessageStore *m_store;
-    QPointer<QObject> m_storeOwner;
+    GuardedInterface<IWemMessageStore> m_store;
     QDateTime m_begin;
     QDateTime m_end;
     WemTimer *m_timer = nullptr;
