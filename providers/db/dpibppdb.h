@@ -146,6 +146,9 @@ public:
     // IWemTagHistory
     bool getTagHistory(const QString &tagName, const QDateTime &from, const QDateTime &to,
                        QVector<TagHistoryPoint> &values) override;
+    // A reader on an attachment of its own to the tag archive the provider is attached
+    // to now; null while it is not attached.
+    std::shared_ptr<TagHistoryReader> historyReader() override;
 
     // Run-time settings "Host", "TagsDB" and "MessagesDB" under the full name; nothing
     // before start or without a settings file.

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "providers/db/iwemtaghistory.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QPointF>
+#include <QPointer>
+#include <QStringList>
+#include <QVector>
+
+#include <functional>
+#include <memory>
+
+// One series of (time, value) points per requested name.
+using HistorySeries = QVector<QVector<QPointF>>;
+
+// Reads archived series off the GUI thread and hands them back queued, so that a slow
+// archive never freezes the screen.
+//
+// One read runs at a time. A new load while a read is under way supersedes it: the
+// running read's result is dropped when it comes, and the new one starts then; of the
+// loads handed over meanwhile only the last one waits. A loader deleted while its read
+// runs lets the worker finish on its own and drops the result.
+class HistoryLoader : public QObject
+{
+    Q_OBJECT
+public:
+    // One read, run on the worker: fills the series; false when the source failed.
+    using Job = std::function<bool(HistorySeries &series)>;
+
+    explicit HistoryLoader(QObject *parent = nullptr);
+    ~HistoryLoader() override;
+
+    void load(Job job) { load(std::move(job), false); }
+    // Reads every tag's series from `from` to `to`, each sorted by time: on the worker
+    // through the provider's reader when it has one, otherwise on the GUI thread through
+    // getTagHistory (the result still comes queued). The provider is not owned; the
+    // caller makes sure it lives while a call here runs.
+    void loadTags(IWemTagHistory *history, const QStringList &tags, const QDateTime &from, const QDateTime &to);
+    // Drops the read under way and the waiting one; nothing will be delivered for them.
+    void cancel();
+    // A read runs or waits.
+    bool isBusy() const { return m_running || static_cast<bool>(m_waiting.job); }
+
+    // A job reading the tags through the reader, for load().
+    static Job tagsJob(std::shared_ptr<TagHistoryReader> reader, const QStringList &tags, const QDateTime &from,
+                       const QDateTime &to);
+
+signals:
+    // The result of the latest load.
+    void loaded(const HistorySeries &series, bool ok);
+
+private:
+    struct Pending
+    {
+        Job job;
+        // Runs on the GUI thread: its source cannot be read anywhere else.
+        bool here = false;
+    };
+    void load(Job job, bool here);
+    void startJob(Pending pending);
+    void jobFinished(quint64 generation, const HistorySeries &series, bool ok);
+
+    quint64 m_generation = 0;
+    bool m_running = false;
+    Pending m_waiting;
+};
