@@ -1,0 +1,510 @@
+#include "messages/trendsviewer.h"
+
+#include "core/classlogger.h"
+#include "core/wemclock.h"
+#include "core/wemfunctions.h"
+#include "core/wemmodal.h"
+#include "core/wemtimer.h"
+#include "messages/perioddialog.h"
+#include "messages/settimedialog.h"
+#include "messages/trendvalueticker.h"
+#include "providers/db/iwemtaghistory.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+
+#include <qcustomplot.h>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+int trendsViewerLastDivisor = 1;
+
+const QString trendsRangeFormat = QStringLiteral("HH:mm:ss dd.MM.yy");
+const QString trendsPrintFormat = QStringLiteral("dd.MM.yyyy hh:mm:ss");
+
+} // namespace
+
+TrendsViewer::TrendsViewer(QWidget *parent)
+    : QWidget(parent)
+    , m_loader(new HistoryLoader(this))
+    , m_timer(new WemTimer(this))
+{
+    connect(m_loader, &HistoryLoader::loaded, this, &TrendsViewer::pointsLoaded);
+    connect(m_timer, &WemTimer::timeout, this, &TrendsViewer::timerTick);
+
+    auto *tools = new QHBoxLayout;
+    tools->setContentsMargins(2, 2, 2, 2);
+    tools->setSpacing(0);
+    m_autoButton = toolButton(QStringLiteral(":/images/plotdialog_play.bmp"));
+    m_autoButton->setCheckable(true);
+    m_autoButton->setChecked(true);
+    m_autoButton->setToolTip(QStringLiteral("Автообновление"));
+    tools->addWidget(m_autoButton);
+    QPushButton *refresh = toolButton(QStringLiteral(":/images/plotdialog_refresh.bmp"));
+    refresh->setToolTip(QStringLiteral("Обновить"));
+    connect(refresh, &QPushButton::clicked, this, &TrendsViewer::refreshTrends);
+    tools->addWidget(refresh);
+    m_refreshPeriodButton = toolButton(QStringLiteral(":/images/refresh_time_24.bmp"));
+    m_refreshPeriodButton->setToolTip(QStringLiteral("Интервал обновления"));
+    m_refreshPeriodButton->hide();
+    connect(m_refreshPeriodButton, &QPushButton::clicked, this, &TrendsViewer::editRefreshTime);
+    tools->addWidget(m_refreshPeriodButton);
+    QPushButton *printButton = toolButton(QStringLiteral(":/images/plotdialog_print.bmp"));
+    printButton->setToolTip(QStringLiteral("Печать"));
+    connect(printButton, &QPushButton::clicked, this, &TrendsViewer::print);
+    tools->addWidget(printButton);
+    QPushButton *pdf = toolButton(QStringLiteral(":/images/pdf.png"));
+    pdf->setToolTip(QStringLiteral("Сохранить в PDF"));
+    connect(pdf, &QPushButton::clicked, this, &TrendsViewer::exportToPdf);
+    tools->addWidget(pdf);
+    tools->addSpacing(15);
+    m_dateFormatButton = toolButton(QStringLiteral(":/images/plotdialog_xlegend.bmp"));
+    m_dateFormatButton->setCheckable(true);
+    m_dateFormatButton->setToolTip(QStringLiteral("Показывать дату"));
+    connect(m_dateFormatButton, &QPushButton::clicked, this, &TrendsViewer::changeDTFormat);
+    tools->addWidget(m_dateFormatButton);
+    tools->addSpacing(15);
+    QPushButton *zoomIn = toolButton(QStringLiteral(":/images/plotdialog_plus.bmp"));
+    zoomIn->setToolTip(QStringLiteral("Уменьшить интервал"));
+    connect(zoomIn, &QPushButton::clicked, this, &TrendsViewer::incInterval);
+    tools->addWidget(zoomIn);
+    QPushButton *zoomOut = toolButton(QStringLiteral(":/images/plotdialog_minus.bmp"));
+    zoomOut->setToolTip(QStringLiteral("Увеличить интервал"));
+    connect(zoomOut, &QPushButton::clicked, this, &TrendsViewer::decInterval);
+    tools->addWidget(zoomOut);
+    tools->addSpacing(15);
+    QPushButton *width = toolButton(QStringLiteral(":/images/plotdialog_interval.bmp"));
+    width->setToolTip(QStringLiteral("Интервал времени"));
+    connect(width, &QPushButton::clicked, this, &TrendsViewer::editInterval);
+    tools->addWidget(width);
+    QPushButton *left = toolButton(QStringLiteral(":/images/plotdialog_left.bmp"));
+    left->setToolTip(QStringLiteral("Назад"));
+    connect(left, &QPushButton::clicked, this, &TrendsViewer::goLeft);
+    tools->addWidget(left);
+    QPushButton *right = toolButton(QStringLiteral(":/images/plotdialog_right.bmp"));
+    right->setToolTip(QStringLiteral("Вперёд"));
+    connect(right, &QPushButton::clicked, this, &TrendsViewer::goRight);
+    tools->addWidget(right);
+    QPushButton *end = toolButton(QStringLiteral(":/images/plotdialog_end.bmp"));
+    end->setToolTip(QStringLiteral("Конец интервала"));
+    connect(end, &QPushButton::clicked, this, &TrendsViewer::editEndTime);
+    tools->addWidget(end);
+    tools->addSpacing(15);
+    m_rangeLabel = new QLabel;
+    tools->addWidget(m_rangeLabel);
+    tools->addStretch();
+    tools->addWidget(new QLabel(QStringLiteral("Делитель")));
+    tools->addSpacing(15);
+    m_divisorEdit = new QLineEdit(QStringLiteral("1"));
+    m_divisorEdit->setFixedWidth(60);
+    m_divisorEdit->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), m_divisorEdit));
+    connect(m_divisorEdit, &QLineEdit::editingFinished, this, &TrendsViewer::updateDivisorValue);
+    tools->addWidget(m_divisorEdit);
+
+    m_plot = new QCustomPlot;
+    m_plot->setMinimumSize(400, 200);
+    m_plot->setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
+    QSharedPointer<QCPAxisTickerDateTime> timeTicker(new QCPAxisTickerDateTime);
+    timeTicker->setDateTimeSpec(Qt::LocalTime);
+    m_plot->xAxis->setTicker(timeTicker);
+    m_plot->yAxis->setTicker(QSharedPointer<QCPAxisTicker>(new TrendValueTicker(m_plot)));
+    m_plot->yAxis->setSubTicks(false);
+    m_plot->yAxis->setRange(-0.5, 10.5);
+    m_plot->legend->setVisible(true);
+
+    m_infoLabel = new QLabel;
+    m_infoLabel->setBackgroundRole(QPalette::Base);
+    QPalette infoPalette = m_infoLabel->palette();
+    infoPalette.setColor(QPalette::Window, Qt::white);
+    m_infoLabel->setPalette(infoPalette);
+    m_infoLabel->setAutoFillBackground(true);
+    m_infoLabel->hide();
+
+    auto *bottom = new QHBoxLayout;
+    bottom->setContentsMargins(2, 2, 2, 2);
+    bottom->setSpacing(0);
+    bottom->addStretch();
+    m_closeButton = new QPushButton(QStringLiteral("Закрыть"));
+    connect(m_closeButton, &QPushButton::clicked, this, &QWidget::close);
+    bottom->addWidget(m_closeButton);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(5, 5, 5, 5);
+    layout->setSpacing(5);
+    layout->addLayout(tools);
+    layout->addWidget(m_plot, 1);
+    layout->addWidget(m_infoLabel);
+    layout->addLayout(bottom);
+
+    if (!parent) {
+        setWindowFlags(Qt::Window | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+        setWindowModality(Qt::ApplicationModal);
+    }
+    resize(600, 400);
+    changeDTFormat();
+}
+
+TrendsViewer::~TrendsViewer() = default;
+
+QPushButton *TrendsViewer::toolButton(const QString &icon)
+{
+    auto *button = new QPushButton;
+    button->setIcon(QIcon(loadMaskedPixmap(icon)));
+    button->setIconSize(QSize(20, 20));
+    button->setFixedSize(24, 24);
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
+
+TrendsViewer *TrendsViewer::createWindow(IWemTagHistory *history, const QString &title,
+                                         bool showRefreshPeriodButton, int refreshPeriod)
+{
+    auto *viewer = new TrendsViewer;
+    viewer->setTagHistory(history);
+    viewer->setWindowTitle(title);
+    viewer->m_refreshPeriodButton->setVisible(showRefreshPeriodButton);
+    if (refreshPeriod > 0)
+        viewer->m_refreshPeriod = refreshPeriod;
+    viewer->m_divisor = trendsViewerLastDivisor;
+    viewer->m_divisorEdit->setText(QString::number(trendsViewerLastDivisor));
+    return viewer;
+}
+
+TrendsViewer *TrendsViewer::createDeviceWindow(IWemTagHistory *history, const QString &title)
+{
+    if (!history || !history->isActive())
+        return nullptr;
+    return createWindow(history, title, false, 1);
+}
+
+int TrendsViewer::lastDivisor()
+{
+    return trendsViewerLastDivisor;
+}
+
+void TrendsViewer::setTagHistory(IWemTagHistory *history)
+{
+    m_history.reset(history);
+}
+
+IWemTagHistory *TrendsViewer::tagHistory() const
+{
+    // A provider deleted while the window is open is not used any more.
+    return m_history.get();
+}
+
+void TrendsViewer::addGraph(const QString &tag, const QString &legend, const QColor &colour)
+{
+    // A read under way is for the curves as they were.
+    m_loader->cancel();
+    m_tagNames.append(tag);
+    QCPGraph *graph = m_plot->addGraph();
+    graph->setName(legend);
+    graph->setLineStyle(QCPGraph::lsStepLeft);
+    graph->setPen(QPen(colour.isValid() ? colour : QColor(Qt::blue)));
+}
+
+void TrendsViewer::addGraphWithDivisor(const QString &tag, const QString &legend, const QColor &colour,
+                                       int divisor)
+{
+    m_tagDivisors.insert(tag, divisor);
+    addGraph(tag, legend, colour);
+}
+
+void TrendsViewer::appendInfoText(const QString &text)
+{
+    m_infoLabel->setText(m_infoLabel->text() + text);
+    m_infoLabel->show();
+    m_infoLabel->setFixedHeight(m_infoLabel->sizeHint().height());
+}
+
+void TrendsViewer::clearTrends()
+{
+    m_loader->cancel();
+    m_plotTitle.clear();
+    m_plot->clearGraphs();
+    m_tagNames.clear();
+    m_tagDivisors.clear();
+}
+
+void TrendsViewer::setRefreshPeriod(int seconds)
+{
+    if (seconds > 0)
+        m_refreshPeriod = seconds;
+    restartTimer();
+}
+
+void TrendsViewer::stopTimer()
+{
+    m_timer->stop();
+}
+
+bool TrendsViewer::isTimerRunning() const
+{
+    return m_timer->isActive();
+}
+
+void TrendsViewer::restartTimer()
+{
+    m_timer->stop();
+    m_timer->start(m_refreshPeriod * 1000);
+}
+
+void TrendsViewer::timerTick()
+{
+    if (m_autoButton->isChecked())
+        refreshToNow();
+}
+
+void TrendsViewer::refreshToNow()
+{
+    m_windowEnd = WemClock::now();
+    refreshTrends();
+}
+
+void TrendsViewer::setEndTime(const QDateTime &end)
+{
+    m_windowEnd = end;
+    refreshTrends();
+}
+
+void TrendsViewer::setCloseButtonVisible(bool visible)
+{
+    m_closeButton->setVisible(visible);
+}
+
+void TrendsViewer::setWindowSeconds(qint64 seconds)
+{
+    m_windowSeconds = int(qBound<qint64>(minWindowSeconds, seconds, maxWindowSeconds));
+}
+
+void TrendsViewer::changeDTFormat()
+{
+    auto ticker = m_plot->xAxis->ticker().dynamicCast<QCPAxisTickerDateTime>();
+    if (ticker)
+        ticker->setDateTimeFormat(m_dateFormatButton->isChecked() ? QStringLiteral("hh:mm:ss\ndd.MM.yyyy")
+                                                                  : QStringLiteral("hh:mm:ss"));
+    refreshTrends();
+}
+
+void TrendsViewer::incInterval()
+{
+    setWindowSeconds(qint64(m_windowSeconds * 0.75));
+}
+
+void TrendsViewer::decInterval()
+{
+    setWindowSeconds(qint64(m_windowSeconds * 1.5));
+}
+
+void TrendsViewer::editInterval()
+{
+    const QPointer<TrendsViewer> self(this);
+    auto *dialog = new PeriodDialog(0, this);
+    dialog->setPeriod(m_windowEnd.isValid() ? m_windowEnd : WemClock::now(), m_windowSeconds);
+    const bool accepted = WemModal::exec(dialog) == QDialog::Accepted;
+    if (!self)
+        return;
+    if (accepted)
+        setWindowSeconds(dialog->periodSeconds());
+    delete dialog;
+    refreshTrends();
+}
+
+void TrendsViewer::goLeft()
+{
+    if (!m_windowEnd.isValid())
+        m_windowEnd = WemClock::now();
+    m_windowEnd = m_windowEnd.addSecs(-m_windowSeconds);
+    refreshTrends();
+}
+
+void TrendsViewer::goRight()
+{
+    if (!m_windowEnd.isValid())
+        m_windowEnd = WemClock::now();
+    m_windowEnd = m_windowEnd.addSecs(m_windowSeconds);
+    refreshTrends();
+}
+
+void TrendsViewer::editEndTime()
+{
+    const QPointer<TrendsViewer> self(this);
+    SetTimeDialog dialog(this);
+    dialog.setDateTime(m_windowEnd.isValid() ? m_windowEnd : WemClock::now());
+    const bool accepted = WemModal::exec(&dialog) == QDialog::Accepted;
+    if (!self || !accepted)
+        return;
+    m_windowEnd = dialog.dateTime();
+    refreshTrends();
+}
+
+void TrendsViewer::refreshTrends()
+{
+    IWemTagHistory *history = tagHistory();
+    if (!history)
+        return;
+    if (!m_windowEnd.isValid())
+        m_windowEnd = WemClock::now();
+    m_requestedEnd = m_windowEnd;
+    m_requestedBegin = m_windowEnd.addSecs(-m_windowSeconds);
+    m_loader->loadTags(history, m_tagNames, m_requestedBegin, m_requestedEnd);
+}
+
+void TrendsViewer::pointsLoaded(const HistorySeries &series, bool ok)
+{
+    Q_UNUSED(ok)
+    double lowest = std::numeric_limits<double>::infinity();
+    double highest = -std::numeric_limits<double>::infinity();
+    const int count = qMin(series.size(), m_plot->graphCount());
+    for (int i = 0; i < count; ++i) {
+        const QString &tag = m_tagNames.at(i);
+        const int own = m_tagDivisors.value(tag, 0);
+        const double divisor = own > 1 ? own : (m_divisor > 1 ? m_divisor : 1);
+        const QVector<QPointF> &points = series.at(i);
+        QVector<QCPGraphData> data(points.size());
+        for (int k = 0; k < points.size(); ++k) {
+            const double v = points.at(k).y() / divisor;
+            data[k] = QCPGraphData(points.at(k).x(), v);
+            if (v < lowest)
+                lowest = v;
+            if (v > highest)
+                highest = v;
+        }
+        // The loader gives every series sorted by time.
+        m_plot->graph(i)->data()->set(data, true);
+    }
+    double lower = 0;
+    double upper = 100;
+    if (lowest <= highest) {
+        lower = std::floor(lowest);
+        upper = std::ceil(highest);
+        // A constant series would ask for an empty range.
+        if (upper - lower < 1) {
+            lower -= 1;
+            upper += 1;
+        }
+    }
+    m_rangeLabel->setText(m_requestedBegin.toString(trendsRangeFormat) + QStringLiteral(" - ") +
+                          m_requestedEnd.toString(trendsRangeFormat));
+    m_plot->xAxis->setRange(double(m_requestedBegin.toSecsSinceEpoch()), double(m_requestedEnd.toSecsSinceEpoch()));
+    m_plot->yAxis->setRange(lower, upper);
+    m_plot->replot();
+    emit trendsRefreshed();
+}
+
+void TrendsViewer::editRefreshTime()
+{
+    const QPointer<TrendsViewer> self(this);
+    bool ok = false;
+    const int seconds = WemModal::getInt(this, QStringLiteral("Изменение интервала обновления"),
+                                         QStringLiteral("Время, 1..100 сек "), m_refreshPeriod, 1, 100, &ok);
+    if (!self || !ok)
+        return;
+    m_refreshPeriod = seconds;
+    restartTimer();
+}
+
+void TrendsViewer::updateDivisorValue()
+{
+    bool ok = false;
+    const int value = m_divisorEdit->text().toInt(&ok, 10);
+    m_divisor = ok && value > 0 ? value : 1;
+    if (m_divisor == 1)
+        m_divisorEdit->setText(QStringLiteral("1"));
+    trendsViewerLastDivisor = m_divisor;
+}
+
+void TrendsViewer::print()
+{
+    const QPointer<TrendsViewer> self(this);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setResolution(600);
+    printer.setColorMode(QPrinter::Color);
+    if (!WemModal::printDialog(&printer, this) || !self)
+        return;
+    drawPrintPage(&printer);
+}
+
+void TrendsViewer::exportToPdf()
+{
+    const QPointer<TrendsViewer> self(this);
+    const QString fileName =
+        WemModal::getSaveFileName(this, tr("Save File"), QStringLiteral("report.pdf"), tr("Pdf (*.pdf)"));
+    if (!self || fileName.isEmpty())
+        return;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setResolution(600);
+    printer.setColorMode(QPrinter::Color);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(fileName);
+    if (!drawPrintPage(&printer)) {
+        logError(QStringLiteral("Не удалось записать файл \"%1\".").arg(fileName), WEM_SENDER);
+        WemModal::messageBox(self, QMessageBox::Warning, QStringLiteral("Сохранение в PDF"),
+                             QStringLiteral("Не удалось записать файл \"%1\".").arg(fileName));
+    }
+}
+
+int TrendsViewer::millimetersToPoint(float value, float convFactor)
+{
+    return int(std::round(value * convFactor));
+}
+
+bool TrendsViewer::drawPrintPage(QPrinter *printer)
+{
+    QCPPainter painter;
+    if (!printer || !painter.begin(printer))
+        return false;
+    const float f = float(printer->resolution()) / 25.4f;
+    const int m = millimetersToPoint(10, f);
+    const QRect page = printer->pageLayout().paintRectPixels(printer->resolution());
+    const int usableWidth = page.width() - 2 * m;
+    const int usableHeight = page.height() - 2 * m;
+    QFont font(QStringLiteral("Verdana"), 12);
+    painter.setFont(font);
+    const int h = painter.fontInfo().pixelSize();
+    painter.drawText(m, m + h, QStringLiteral("График: %1").arg(m_plotTitle));
+    const int y2 = m + h + h / 2 + h;
+    const QDateTime lower = QDateTime::fromSecsSinceEpoch(qint64(m_plot->xAxis->range().lower));
+    const QDateTime upper = QDateTime::fromSecsSinceEpoch(qint64(m_plot->xAxis->range().upper));
+    painter.drawText(m, y2,
+                     QStringLiteral("Интервал времени: %1 - %2")
+                         .arg(lower.toString(trendsPrintFormat), upper.toString(trendsPrintFormat)));
+    const int plotWidth = qMax(1, m_plot->width());
+    const int plotHeight = qMax(1, m_plot->height());
+    const double s = qMin(double(usableWidth) / plotWidth, double(usableHeight - (y2 + h / 2 - m)) / plotHeight);
+    painter.scale(s, s);
+    painter.translate(std::trunc(m / s), std::trunc((y2 + h / 2) / s));
+    // Drawn as vectors, so that the page is sharp at the printer's resolution; hairlines
+    // get the width of a screen pixel, or a printer would draw them too thin to see.
+    painter.setMode(QCPPainter::pmNonCosmetic);
+    m_plot->toPainter(&painter, plotWidth, plotHeight);
+    return painter.end();
+}
+
+void TrendsViewer::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    m_windowEnd = WemClock::now();
+    refreshTrends();
+    restartTimer();
+}
+
+void TrendsViewer::closeEvent(QCloseEvent *event)
+{
+    stopTimer();
+    m_loader->cancel();
+    QWidget::closeEvent(event);
+    if (isWindow())
+        deleteLater();
+}

@@ -1,0 +1,144 @@
+#pragma once
+
+#include "messages/historyloader.h"
+
+#include <QColor>
+#include "core/guardedinterface.h"
+
+#include <QDateTime>
+#include <QMap>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+class IWemTagHistory;
+class QCustomPlot;
+class QLabel;
+class QLineEdit;
+class QPrinter;
+class QPushButton;
+class WemTimer;
+
+// The window that plots archived tag values against time: a time window of a given
+// width ending at a given moment, one step curve per tag with a legend. The operator
+// moves and resizes the window, lets it follow the clock, divides the values, prints
+// the plot and saves it as PDF.
+//
+// Values are read off the GUI thread (HistoryLoader): the curves keep what they show
+// until the new points come, and a newer window supersedes a read under way.
+class TrendsViewer : public QWidget
+{
+    Q_OBJECT
+public:
+    // Bounds of the window width in seconds: zooming stops there.
+    static constexpr int minWindowSeconds = 10;
+    static constexpr int maxWindowSeconds = 366 * 86400;
+
+    explicit TrendsViewer(QWidget *parent = nullptr);
+    ~TrendsViewer() override;
+
+    // A parentless, application-modal viewer that deletes itself when closed; the caller
+    // shows it and keeps no reference. It starts with the last divisor accepted in any
+    // viewer.
+    static TrendsViewer *createWindow(IWemTagHistory *history, const QString &title, bool showRefreshPeriodButton,
+                                      int refreshPeriod);
+
+    // The trend window of a device panel (no refresh-period button, a refresh every
+    // second); null, and nothing opened, while the history is missing or not active.
+    static TrendsViewer *createDeviceWindow(IWemTagHistory *history, const QString &title);
+
+    void addGraph(const QString &tag, const QString &legend, const QColor &colour);
+    // As addGraph; the tag's values are divided by the divisor when it is above 1.
+    void addGraphWithDivisor(const QString &tag, const QString &legend, const QColor &colour, int divisor);
+    // Appends the text (plain or our own HTML) below the plot and shows it.
+    void appendInfoText(const QString &text);
+    void clearTrends();
+    // A period above 0 becomes the refresh period; the timer restarts in any case.
+    void setRefreshPeriod(int seconds);
+    int refreshPeriod() const { return m_refreshPeriod; }
+    void stopTimer();
+    bool isTimerRunning() const;
+    void refreshToNow();
+    void setEndTime(const QDateTime &end);
+    void setPlotTitle(const QString &title) { m_plotTitle = title; }
+    QString plotTitle() const { return m_plotTitle; }
+    void setTagHistory(IWemTagHistory *history);
+    IWemTagHistory *tagHistory() const;
+    void setCloseButtonVisible(bool visible);
+
+    QStringList tagNames() const { return m_tagNames; }
+    int tagDivisor(const QString &tag) const { return m_tagDivisors.value(tag, 0); }
+    int windowSeconds() const { return m_windowSeconds; }
+    // The width of the window, kept between minWindowSeconds and maxWindowSeconds; it
+    // shows at the next refresh.
+    void setWindowSeconds(qint64 seconds);
+    QDateTime windowEnd() const { return m_windowEnd; }
+    int divisor() const { return m_divisor; }
+    static int lastDivisor();
+
+    QCustomPlot *plot() const { return m_plot; }
+    QLabel *rangeLabel() const { return m_rangeLabel; }
+    QLabel *infoLabel() const { return m_infoLabel; }
+    QLineEdit *divisorEdit() const { return m_divisorEdit; }
+    QPushButton *autoRefreshButton() const { return m_autoButton; }
+    QPushButton *refreshPeriodButton() const { return m_refreshPeriodButton; }
+    QPushButton *dateFormatButton() const { return m_dateFormatButton; }
+    QPushButton *closeButton() const { return m_closeButton; }
+    // A read is under way or waits.
+    bool isLoading() const { return m_loader->isBusy(); }
+
+    // Draws the print page: the two header lines and the plot, scaled to the page.
+    // False when nothing could be drawn on the printer (an unwritable PDF file).
+    bool drawPrintPage(QPrinter *printer);
+
+signals:
+    // The curves show the points of the latest read.
+    void trendsRefreshed();
+
+public slots:
+    void changeDTFormat();
+    void incInterval();
+    void decInterval();
+    void editInterval();
+    void goLeft();
+    void goRight();
+    void editEndTime();
+    void refreshTrends();
+    void editRefreshTime();
+    void print();
+    void exportToPdf();
+    void updateDivisorValue();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    static int millimetersToPoint(float value, float convFactor);
+    void restartTimer();
+    void timerTick();
+    void pointsLoaded(const HistorySeries &series, bool ok);
+    QPushButton *toolButton(const QString &icon);
+
+    GuardedInterface<IWemTagHistory> m_history;
+    QCustomPlot *m_plot = nullptr;
+    QStringList m_tagNames;
+    QMap<QString, int> m_tagDivisors;
+    int m_windowSeconds = 1200;
+    QDateTime m_windowEnd;
+    int m_divisor = 1;
+    int m_refreshPeriod = 1;
+    QString m_plotTitle;
+    QDateTime m_requestedBegin;
+    QDateTime m_requestedEnd;
+    HistoryLoader *m_loader = nullptr;
+    WemTimer *m_timer = nullptr;
+    QLabel *m_infoLabel = nullptr;
+    QLabel *m_rangeLabel = nullptr;
+    QLineEdit *m_divisorEdit = nullptr;
+    QPushButton *m_autoButton = nullptr;
+    QPushButton *m_refreshPeriodButton = nullptr;
+    QPushButton *m_dateFormatButton = nullptr;
+    QPushButton *m_closeButton = nullptr;
+};
