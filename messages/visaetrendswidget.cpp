@@ -1,0 +1,160 @@
+#include "messages/visaetrendswidget.h"
+
+#include "core/classlogger.h"
+#include "core/wemmodal.h"
+#include "messages/colorlisteditor.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPointer>
+#include <QPushButton>
+#include <QSettings>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+// The colour text a row was read with: written back unchanged while the picker shows
+// no colour of its own, so that a colour the picker does not offer is not lost.
+const char *const trendsRowColourText = "colourText";
+
+} // namespace
+
+VisAETrendsWidget::VisAETrendsWidget(QWidget *parent)
+    : QFrame(parent)
+{
+    setFrameStyle(QFrame::Box | QFrame::Sunken);
+    m_addButton = new QPushButton(QStringLiteral("Добавить"));
+    m_removeButton = new QPushButton(QStringLiteral("Удалить"));
+    m_saveButton = new QPushButton(QStringLiteral("Сохранить"));
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(m_addButton);
+    buttons->addSpacing(10);
+    buttons->addWidget(m_removeButton);
+    buttons->addSpacing(10);
+    buttons->addWidget(m_saveButton);
+    buttons->addStretch();
+    m_table = new QTableWidget(0, 4);
+    m_table->setShowGrid(true);
+    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->horizontalHeader()->setStretchLastSection(true);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(10, 10, 10, 10);
+    layout->addLayout(buttons);
+    layout->addWidget(m_table);
+    connect(m_addButton, &QPushButton::clicked, this, &VisAETrendsWidget::addItem);
+    connect(m_removeButton, &QPushButton::clicked, this, &VisAETrendsWidget::remItem);
+    connect(m_saveButton, &QPushButton::clicked, this, &VisAETrendsWidget::saveConf);
+    refreshView();
+}
+
+void VisAETrendsWidget::appendRow(const QString &name, const QString &colourText, const QString &tags,
+                                  const QString &legend)
+{
+    const int row = m_table->rowCount();
+    m_table->insertRow(row);
+    m_table->setItem(row, 0, new QTableWidgetItem(name));
+    auto *picker = new ColorListEditor;
+    picker->setColor(QColor(colourText));
+    picker->setProperty(trendsRowColourText, colourText);
+    m_table->setCellWidget(row, 1, picker);
+    m_table->setItem(row, 2, new QTableWidgetItem(tags));
+    m_table->setItem(row, 3, new QTableWidgetItem(legend));
+}
+
+void VisAETrendsWidget::addItem()
+{
+    appendRow(QStringLiteral("id%1").arg(m_table->rowCount() + 1), QStringLiteral("black"), QStringLiteral("tag"),
+              QStringLiteral("legend"));
+}
+
+void VisAETrendsWidget::remItem()
+{
+    const int row = m_table->currentRow();
+    if (row < 0)
+        return;
+    m_table->removeRow(row);
+    if (m_filePath.isEmpty())
+        return;
+    QSettings file(m_filePath, QSettings::IniFormat);
+    file.remove(QStringLiteral("plot%1").arg(row));
+    file.sync();
+    if (file.status() != QSettings::NoError)
+        logError(QStringLiteral("Файл графиков \"%1\" не записан.").arg(m_filePath), WEM_SENDER);
+}
+
+bool VisAETrendsWidget::saveSettings()
+{
+    if (m_filePath.isEmpty())
+        return true;
+    QSettings file(m_filePath, QSettings::IniFormat);
+    // The table is the whole file: groups of removed rows must not come back.
+    file.clear();
+    for (int row = 0; row < m_table->rowCount(); ++row) {
+        file.beginGroup(QStringLiteral("plot%1").arg(row));
+        file.setValue(QStringLiteral("name"), m_table->item(row, 0) ? m_table->item(row, 0)->text() : QString());
+        auto *picker = qobject_cast<ColorListEditor *>(m_table->cellWidget(row, 1));
+        QString colourText;
+        if (picker && picker->color().isValid())
+            colourText = picker->color().name();
+        else if (picker)
+            colourText = picker->property(trendsRowColourText).toString();
+        file.setValue(QStringLiteral("color"), colourText);
+        file.setValue(QStringLiteral("tags"), m_table->item(row, 2) ? m_table->item(row, 2)->text() : QString());
+        file.setValue(QStringLiteral("legend"), m_table->item(row, 3) ? m_table->item(row, 3)->text() : QString());
+        file.endGroup();
+    }
+    file.sync();
+    if (file.status() != QSettings::NoError) {
+        const QString text = QStringLiteral("Файл графиков \"%1\" не записан.").arg(m_filePath);
+        logError(text, WEM_SENDER);
+        WemModal::messageBox(this, QMessageBox::Warning, QStringLiteral("Графики"), text);
+        return false;
+    }
+    return true;
+}
+
+void VisAETrendsWidget::saveConf()
+{
+    const QPointer<VisAETrendsWidget> self(this);
+    saveSettings();
+    if (self)
+        refreshView();
+}
+
+void VisAETrendsWidget::refreshView()
+{
+    m_table->clear();
+    m_table->setHorizontalHeaderLabels({QStringLiteral("Название"), QStringLiteral("цвет"),
+                                        QStringLiteral("теги через \";\""), QStringLiteral("легенда через \";\"")});
+    m_table->setRowCount(0);
+    fitColumns();
+    if (m_filePath.isEmpty())
+        return;
+    QSettings file(m_filePath, QSettings::IniFormat);
+    const QStringList groups = file.childGroups();
+    for (const QString &group : groups) {
+        file.beginGroup(group);
+        appendRow(file.value(QStringLiteral("name")).toString(), file.value(QStringLiteral("color")).toString(),
+                  file.value(QStringLiteral("tags")).toString(), file.value(QStringLiteral("legend")).toString());
+        file.endGroup();
+    }
+}
+
+void VisAETrendsWidget::fitColumns()
+{
+    m_table->setColumnWidth(2, m_table->columnWidth(3) / 2);
+}
+
+void VisAETrendsWidget::showEvent(QShowEvent *event)
+{
+    QFrame::showEvent(event);
+    refreshView();
+}
+
+void VisAETrendsWidget::resizeEvent(QResizeEvent *event)
+{
+    QFrame::resizeEvent(event);
+    fitColumns();
+}

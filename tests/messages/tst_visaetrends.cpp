@@ -1,0 +1,173 @@
+// The trend-set settings page: the table of the trend-set file, its colour pickers,
+// adding, removing and saving sets.
+
+#include "tests/support/modalscript.h"
+#include "tests/support/wemtest.h"
+
+#include "messages/colorlisteditor.h"
+#include "messages/visaetrendswidget.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSettings>
+#include <QTableWidget>
+
+namespace {
+
+QString cell(QTableWidget *table, int row, int column)
+{
+    QTableWidgetItem *item = table->item(row, column);
+    return item ? item->text() : QString();
+}
+
+ColorListEditor *picker(QTableWidget *table, int row)
+{
+    return qobject_cast<ColorListEditor *>(table->cellWidget(row, 1));
+}
+
+QString freshFile(const QString &name)
+{
+    const QString path = wemtest::workDir() + "/" + name;
+    QFile::remove(path);
+    return path;
+}
+
+} // namespace
+
+class TestVisAETrends : public QObject
+{
+    Q_OBJECT
+private slots:
+    void addedRowsAreSavedAsPlotGroups()
+    {
+        VisAETrendsWidget page;
+        page.setFilePath(freshFile("trends.ini"));
+        page.refreshView();
+        QCOMPARE(page.table()->rowCount(), 0);
+        page.addItem();
+        page.addItem();
+        QCOMPARE(cell(page.table(), 1, 0), QString("id2"));
+        QCOMPARE(cell(page.table(), 1, 2), QString("tag"));
+        QCOMPARE(cell(page.table(), 1, 3), QString("legend"));
+        QCOMPARE(picker(page.table(), 1)->color(), QColor("black"));
+        page.table()->item(0, 2)->setText("Силос.T1;Силос.T2/10");
+        page.saveConf();
+        QSettings file(page.filePath(), QSettings::IniFormat);
+        QCOMPARE(file.childGroups(), (QStringList{"plot0", "plot1"}));
+        QCOMPARE(file.value("plot0/color").toString(), QString("#000000"));
+        QCOMPARE(file.value("plot0/tags").toString(), QString("Силос.T1;Силос.T2/10"));
+        QCOMPARE(file.value("plot1/name").toString(), QString("id2"));
+        // Read back at once.
+        QCOMPARE(page.table()->rowCount(), 2);
+        QCOMPARE(cell(page.table(), 0, 2), QString("Силос.T1;Силос.T2/10"));
+        QCOMPARE(page.table()->horizontalHeaderItem(2)->text(), QString("теги через \";\""));
+    }
+
+    void twelveSetsReloadInTheReadersOrder()
+    {
+        const QString path = freshFile("twelve.ini");
+        {
+            QSettings file(path, QSettings::IniFormat);
+            for (int i = 0; i < 12; ++i)
+                file.setValue(QString("plot%1/name").arg(i), QString("set%1").arg(i));
+        }
+        VisAETrendsWidget page;
+        page.setFilePath(path);
+        page.refreshView();
+        QStringList names;
+        for (int row = 0; row < page.table()->rowCount(); ++row)
+            names << cell(page.table(), row, 0);
+        QCOMPARE(names.mid(0, 5), (QStringList{"set0", "set1", "set10", "set11", "set2"}));
+    }
+
+    void removingARowRemovesItsGroupAndSavingLeavesNoStaleGroup()
+    {
+        const QString path = freshFile("three.ini");
+        {
+            QSettings file(path, QSettings::IniFormat);
+            for (int i = 0; i < 3; ++i)
+                file.setValue(QString("plot%1/name").arg(i), QString("set%1").arg(i));
+        }
+        VisAETrendsWidget page;
+        page.setFilePath(path);
+        page.refreshView();
+        page.table()->setCurrentCell(1, 0);
+        page.remItem();
+        QCOMPARE(QSettings(path, QSettings::IniFormat).childGroups(), (QStringList{"plot0", "plot2"}));
+        QCOMPARE(cell(page.table(), 1, 0), QString("set2"));
+        page.saveConf();
+        QCOMPARE(QSettings(path, QSettings::IniFormat).childGroups(), (QStringList{"plot0", "plot1"}));
+        QCOMPARE(page.table()->rowCount(), 2);
+        QCOMPARE(cell(page.table(), 1, 0), QString("set2"));
+        // Without a current row nothing goes.
+        page.table()->setCurrentCell(-1, -1);
+        page.remItem();
+        QCOMPARE(page.table()->rowCount(), 2);
+    }
+
+    void coloursReloadAndUnknownTextsSurviveASave_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("picked");
+        QTest::addColumn<QString>("saved");
+        QTest::newRow("dark blue") << "#00008b" << "darkblue" << "#00008b";
+        QTest::newRow("by name") << "navy" << "navy" << "#000080";
+        QTest::newRow("light colour") << "yellow" << "" << "yellow";
+        QTest::newRow("no colour") << "Qt::blue" << "" << "Qt::blue";
+    }
+
+    void coloursReloadAndUnknownTextsSurviveASave()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, picked);
+        QFETCH(QString, saved);
+        const QString path = freshFile("colours.ini");
+        {
+            QSettings file(path, QSettings::IniFormat);
+            file.setValue("plot0/color", stored);
+        }
+        VisAETrendsWidget page;
+        page.setFilePath(path);
+        page.refreshView();
+        QCOMPARE(picker(page.table(), 0)->currentText(), picked);
+        page.saveConf();
+        QCOMPARE(QSettings(path, QSettings::IniFormat).value("plot0/color").toString(), saved);
+    }
+
+    void theColourPickerOffersDarkColoursOnly()
+    {
+        ColorListEditor colours;
+        for (const char *name : {"black", "blue", "darkgreen", "navy"})
+            QVERIFY2(colours.findText(name) >= 0, name);
+        for (const char *name : {"white", "yellow", "aqua"})
+            QVERIFY2(colours.findText(name) < 0, name);
+        QCOMPARE(colours.itemData(1, Qt::DecorationRole).value<QColor>(), QColor("blue"));
+        colours.setColor(QColor(1, 2, 3));
+        QCOMPARE(colours.currentIndex(), -1);
+        QVERIFY(!colours.color().isValid());
+    }
+
+    void anEmptyPathOrAnUnwritableFile()
+    {
+        VisAETrendsWidget page;
+        page.addItem();
+        QVERIFY(page.saveSettings());
+        page.refreshView();
+        QCOMPARE(page.table()->rowCount(), 0);
+
+        // A file stands where the folder should be.
+        const QString blocker = freshFile("blocker");
+        QFile file(blocker);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        page.setFilePath(blocker + "/trends.ini");
+        page.addItem();
+        ModalScript modals;
+        modals.answer(QMessageBox::Ok);
+        QVERIFY(!page.saveSettings());
+        QVERIFY(modals.seen().value(0).text.contains(blocker + "/trends.ini"));
+    }
+};
+
+WEM_TEST_MAIN(TestVisAETrends)
+#include "tst_visaetrends.moc"
