@@ -1,0 +1,76 @@
+#include "messages/vistaghistorycontroller.h"
+
+#include "messages/tagslistwdg.h"
+#include "providers/db/iwemtaghistory.h"
+#include "visual/visgroupctrl.h"
+
+#include <QSettings>
+
+VisTagHistoryController::VisTagHistoryController(QObject *parent)
+    : UserActionController(parent)
+{
+}
+
+VisTagHistoryController::VisTagHistoryController()
+    : VisTagHistoryController(nullptr)
+{
+}
+
+VisTagHistoryController::~VisTagHistoryController() = default;
+
+TagsListWdg *VisTagHistoryController::lastDialog() const
+{
+    return m_lastDialog;
+}
+
+bool VisTagHistoryController::canBeChildOf(Component *parent, int mode)
+{
+    Q_UNUSED(mode)
+    return qobject_cast<VisGroupCtrl *>(parent) != nullptr;
+}
+
+void VisTagHistoryController::copyContentTo(Component *target)
+{
+    if (auto *other = qobject_cast<VisTagHistoryController *>(target))
+        other->setGetLink(m_getLink);
+}
+
+void VisTagHistoryController::readTagsList(TagsListWdg *dialog)
+{
+    QSettings file(QStringLiteral("tags_list.ini"), QSettings::IniFormat);
+    const QStringList groups = file.childGroups();
+    for (const QString &group : groups) {
+        file.beginGroup(group);
+        const QString legend = file.value(QStringLiteral("legend")).toString();
+        const QString tags = file.value(QStringLiteral("tags")).toString();
+        const QString name = file.value(QStringLiteral("name")).toString();
+        dialog->addGroup(name, tags, legend);
+        file.endGroup();
+    }
+}
+
+bool VisTagHistoryController::doAction(QObject *visual, UserActionParams params)
+{
+    Q_UNUSED(visual)
+    Q_UNUSED(params)
+    auto *dialog = new TagsListWdg;
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    m_lastDialog = dialog;
+    readTagsList(dialog);
+    Component *provider = m_getLink.object();
+    dialog->setTagHistory(provider ? qobject_cast<IWemTagHistory *>(provider) : nullptr);
+    dialog->show();
+    return true;
+}
+
+bool VisTagHistoryController::confirmAction(UserActionParams params)
+{
+    Q_UNUSED(params)
+    return true;
+}
+
+bool VisTagHistoryController::actionDone(UserActionParams params)
+{
+    Q_UNUSED(params)
+    return true;
+}
