@@ -10,6 +10,7 @@
 #include "equipment/equipmentunit.h"
 #include "equipment/qactivelabel.h"
 #include "equipment/vismchbcontrolconfirm.h"
+#include "messages/trendsviewer.h"
 #include "providers/comm/iwemcurrenttag.h"
 
 #include <QFrame>
@@ -237,8 +238,25 @@ void VisMchbEditor::btnClicked()
         runCommand(AlarmCommand);
     else if (from == m_restartButton)
         runCommand(RestartCommand);
-    // A click on the title would open the trend of the machine's state and feedback;
-    // the trend viewer is not part of the program yet, so it opens nothing.
+    else if (from == m_titleLabel)
+        showTrend();
+}
+
+void VisMchbEditor::showTrend()
+{
+    if (!m_equipment)
+        return;
+    TrendsViewer *viewer = TrendsViewer::createDeviceWindow(m_tagHistory.get(), m_equipment->fullTitle());
+    if (!viewer)
+        return;
+    const QString base = m_equipment->tagBase();
+    viewer->addGraph(base + QStringLiteral("_Sost"), QStringLiteral("Состояние"), Qt::blue);
+    viewer->addGraph(base + QStringLiteral("_Plata"), QStringLiteral("Обратная связь"), Qt::red);
+    viewer->appendInfoText(QStringLiteral(
+        "<table><tr><td colspan=2>Состояние:</td></tr><tr><td width=100>0-выключено<br>1-работает<br>2-запуск</td>"
+        "<td width=120>3-останов<br>4-авария<br>5-приостановлено</td><td>7-выключено, но фаза=1<br>8-неправильный "
+        "адрес</td></tr></table>"));
+    viewer->show();
 }
 
 bool VisMchbEditor::canSend(EqMCHB *machine, const QString &tagSuffix)

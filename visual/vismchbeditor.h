@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/guardedinterface.h"
 #include "visual/vissubuniteditor.h"
 
 #include <QFont>
@@ -29,8 +30,9 @@ public:
     ~VisMchbEditor() override;
 
     QWidget *panelWidget() const;
-    void setTagHistory(IWemTagHistory *history) { m_tagHistory = history; }
-    IWemTagHistory *tagHistory() const { return m_tagHistory; }
+    void setTagHistory(IWemTagHistory *history) { m_tagHistory.reset(history); }
+    // The provider while it lives.
+    IWemTagHistory *tagHistory() const { return m_tagHistory.get(); }
     // Binds the machine (not owned), fills the title and the bell tag, and refreshes.
     void setEquipment(EqMCHB *machine);
     EqMCHB *equipment() const;
@@ -55,6 +57,8 @@ public:
 
 public slots:
     void btnClicked();
+    // The trend of the machine's state and feedback, while the tag history is active.
+    void showTrend();
 
 private:
     enum Command { AutoCommand, ManualOnCommand, ManualOffCommand, BlockCommand, AlarmCommand, RestartCommand };
@@ -76,7 +80,7 @@ private:
     QPushButton *m_alarmButton;
     QPushButton *m_restartButton;
     QFrame *m_feedbackLamp;
-    IWemTagHistory *m_tagHistory = nullptr;
+    GuardedInterface<IWemTagHistory> m_tagHistory;
     QPointer<EqMCHB> m_equipment;
     QString m_bellTagName;
     QFont m_boldFont;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/guardedinterface.h"
 #include "visual/vissubuniteditor.h"
 
 #include <QFont>
@@ -25,8 +26,9 @@ public:
     ~VisMdtaEditor() override;
 
     QWidget *panelWidget() const;
-    void setTagHistory(IWemTagHistory *history) { m_tagHistory = history; }
-    IWemTagHistory *tagHistory() const { return m_tagHistory; }
+    void setTagHistory(IWemTagHistory *history) { m_tagHistory.reset(history); }
+    // The provider while it lives.
+    IWemTagHistory *tagHistory() const { return m_tagHistory.get(); }
     // Binds the sensor (not owned) and sets the title; the values follow at the next
     // refresh.
     void setEquipment(EqMDTA *sensor);
@@ -58,8 +60,8 @@ public slots:
     void btnClicked();
 
 private slots:
-    // A click on the title: the trend of the sensor's state and value. The trend viewer
-    // is not part of the program yet, so the click does nothing for now.
+    // A click on the title: the trend of the sensor's state and value, while the tag
+    // history is active.
     void showTrend();
 
 private:
@@ -73,7 +75,7 @@ private:
     QPushButton *m_blockButton;
     QFrame *m_stateLamp;
     QPointer<EqMDTA> m_equipment;
-    IWemTagHistory *m_tagHistory = nullptr;
+    GuardedInterface<IWemTagHistory> m_tagHistory;
     QFont m_boldFont;
     QFont m_normalFont;
     bool m_blinkPhase = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/guardedinterface.h"
 #include "equipment/qactivelabel.h"
 #include "visual/vissubuniteditor.h"
 
@@ -20,8 +21,9 @@ public:
     ~VisTRM20xEditor() override;
 
     QWidget *panelWidget() const;
-    void setTagHistory(IWemTagHistory *history) { m_tagHistory = history; }
-    IWemTagHistory *tagHistory() const { return m_tagHistory; }
+    void setTagHistory(IWemTagHistory *history) { m_tagHistory.reset(history); }
+    // The provider while it lives.
+    IWemTagHistory *tagHistory() const { return m_tagHistory.get(); }
     // Binds the regulator (not owned); the title follows at the next refresh.
     void setEquipment(EqTRM20x *regulator);
     EqTRM20x *equipment() const { return m_equipment; }
@@ -30,14 +32,14 @@ public:
     QActiveLabel *titleLabel() const { return m_titleLabel; }
 
 public slots:
-    // A click on the title: the trend of the two channels and the status word. The trend
-    // viewer is not part of the program yet, so the click does nothing for now.
+    // A click on the title: the trend of the two channels and the status word, while the
+    // tag history is active.
     void callGraph();
     // callGraph() when the title label sent it; reached only through the meta-object.
     void btnClicked();
 
 private:
-    IWemTagHistory *m_tagHistory = nullptr;
+    GuardedInterface<IWemTagHistory> m_tagHistory;
     // Released with deleteLater(): the unit panel's layout may hold them.
     QPointer<QFrame> m_panel;
     QPointer<QActiveLabel> m_titleLabel;

@@ -1,0 +1,181 @@
+// A click on the title of a device sub-panel opens the device's trend: its tags, legends,
+// colours, divisor and the state legend, and only while the tag history is active.
+
+#include "tests/support/equipmentplant.h"
+#include "tests/support/faketaghistory.h"
+#include "tests/support/wemtest.h"
+
+#include "equipment/eqmchb.h"
+#include "equipment/eqmdta.h"
+#include "equipment/eqtrm20x.h"
+#include "equipment/qactivelabel.h"
+#include "messages/trendsviewer.h"
+#include "visual/vismchbeditor.h"
+#include "visual/vismdtaeditor.h"
+#include "visual/vistrm20xeditor.h"
+
+#include <QLabel>
+
+#include <memory>
+
+#include <qcustomplot.h>
+
+namespace {
+
+QList<TrendsViewer *> openTrends()
+{
+    QList<TrendsViewer *> viewers;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *viewer = qobject_cast<TrendsViewer *>(w))
+            viewers << viewer;
+    return viewers;
+}
+
+// One sub-panel of the kind named, bound to its device in the plant; click() clicks its title.
+struct PanelOnDevice
+{
+    EquipmentPlant plant;
+    std::unique_ptr<QObject> panel;
+    QActiveLabel *title = nullptr;
+
+    PanelOnDevice(const QString &kind, int places, IWemTagHistory *history)
+    {
+        if (kind == "machine") {
+            auto *machine = plant.add(new EqMCHB);
+            machine->setTitle("Конвейер");
+            auto *editor = new VisMchbEditor;
+            editor->setTagHistory(history);
+            editor->setEquipment(machine);
+            title = editor->titleLabel();
+            panel.reset(editor);
+        } else if (kind == "sensor") {
+            auto *sensor = plant.add(new EqMDTA);
+            sensor->setTitle("Датчик");
+            sensor->setValuePointPos(places);
+            auto *editor = new VisMdtaEditor;
+            editor->setTagHistory(history);
+            editor->setEquipment(sensor);
+            title = editor->titleLabel();
+            panel.reset(editor);
+        } else {
+            auto *regulator = plant.add(new EqTRM20x);
+            regulator->setTitle("Сушилка");
+            auto *editor = new VisTRM20xEditor;
+            editor->setTagHistory(history);
+            editor->setEquipment(regulator);
+            editor->refreshState();
+            title = editor->titleLabel();
+            panel.reset(editor);
+        }
+    }
+    void click() { QTest::mouseClick(title, Qt::LeftButton); }
+};
+
+} // namespace
+
+class TestPanelTrends : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cleanup()
+    {
+        qDeleteAll(openTrends());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    void theTitleOpensTheDeviceTrend_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("places");
+        QTest::addColumn<QString>("windowTitle");
+        QTest::addColumn<QStringList>("tags");
+        QTest::addColumn<QStringList>("legends");
+        QTest::addColumn<QList<QColor>>("colours");
+        QTest::addColumn<int>("lastDivisor");
+        QTest::addColumn<QString>("info");
+        QTest::newRow("machine") << "machine" << 0 << "Silo 4 Конвейер"
+                                 << QStringList{"Line.MCHB_K1_Sost", "Line.MCHB_K1_Plata"}
+                                 << QStringList{"Состояние", "Обратная связь"}
+                                 << QList<QColor>{Qt::blue, Qt::red} << 0 << "8-неправильный адрес";
+        QTest::newRow("sensor") << "sensor" << 0 << "Датчик"
+                                << QStringList{"Line.MDTA_K1_Sost", "Line.MDTA_K1_Value"}
+                                << QStringList{"Состояние", "Значение вх. сигнала"}
+                                << QList<QColor>{Qt::blue, Qt::red} << 0 << "4-значение вне пределов";
+        QTest::newRow("sensor, two places") << "sensor" << 2 << "Датчик"
+                                            << QStringList{"Line.MDTA_K1_Sost", "Line.MDTA_K1_Value"}
+                                            << QStringList{"Состояние", "Значение вх. сигнала"}
+                                            << QList<QColor>{Qt::blue, Qt::red} << 100 << "0-значение в пределах";
+        // The regulator's trend reads the tags the regulator reads live.
+        QTest::newRow("regulator") << "regulator" << 0 << "Silo 4 Сушилка"
+                                   << QStringList{"Line.K1LvoP.PV1", "Line.K1LvoP.PV2", "Line.K1LvoP.STAT"}
+                                   << QStringList{"Канал 1", "Канал 2", "Состояние"}
+                                   << QList<QColor>{Qt::blue, Qt::green, Qt::yellow} << 0 << "3-перегрев";
+    }
+
+    void theTitleOpensTheDeviceTrend()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, places);
+        QFETCH(QString, windowTitle);
+        QFETCH(QStringList, tags);
+        QFETCH(QStringList, legends);
+        QFETCH(QList<QColor>, colours);
+        QFETCH(int, lastDivisor);
+        QFETCH(QString, info);
+        FakeTagHistory archive;
+        PanelOnDevice p(kind, places, &archive);
+        p.click();
+        QList<TrendsViewer *> viewers = openTrends();
+        QCOMPARE(viewers.size(), 1);
+        TrendsViewer *viewer = viewers.first();
+        QVERIFY(viewer->isVisible());
+        QCOMPARE(viewer->windowTitle(), windowTitle);
+        QCOMPARE(viewer->tagNames(), tags);
+        QCOMPARE(viewer->tagHistory(), static_cast<IWemTagHistory *>(&archive));
+        QCOMPARE(viewer->refreshPeriod(), 1);
+        QVERIFY(viewer->refreshPeriodButton()->isHidden());
+        QCOMPARE(viewer->windowModality(), Qt::ApplicationModal);
+        for (int i = 0; i < tags.size(); ++i) {
+            QCOMPARE(viewer->plot()->graph(i)->name(), legends.at(i));
+            QCOMPARE(viewer->plot()->graph(i)->pen().color(), colours.at(i));
+        }
+        QCOMPARE(viewer->tagDivisor(tags.last()), lastDivisor);
+        QVERIFY2(viewer->infoLabel()->text().contains(info), qPrintable(viewer->infoLabel()->text()));
+        QVERIFY(!viewer->infoLabel()->isHidden());
+        QVERIFY(wemtest::waitUntil([&] { return archive.readCount() == tags.size(); }));
+        // Every click opens a window of its own.
+        p.click();
+        QCOMPARE(openTrends().size(), 2);
+    }
+
+    void nothingOpensWithoutAnActiveHistory_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("history");
+        QTest::newRow("machine, none") << "machine" << 0;
+        QTest::newRow("machine, inactive") << "machine" << 1;
+        QTest::newRow("machine, gone") << "machine" << 2;
+        QTest::newRow("sensor, inactive") << "sensor" << 1;
+        QTest::newRow("regulator, none") << "regulator" << 0;
+        QTest::newRow("regulator, inactive") << "regulator" << 1;
+        QTest::newRow("regulator, gone") << "regulator" << 2;
+    }
+
+    void nothingOpensWithoutAnActiveHistory()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, history);
+        auto *archive = new FakeTagHistory;
+        archive->setActive(history != 1);
+        PanelOnDevice p(kind, 0, history == 0 ? nullptr : archive);
+        if (history == 2)
+            delete archive;
+        p.click();
+        QVERIFY(openTrends().isEmpty());
+        if (history != 2)
+            delete archive;
+    }
+};
+
+WEM_TEST_MAIN(TestPanelTrends)
+#include "tst_paneltrends.moc"
