@@ -2,7 +2,9 @@
 #include "messages/eqmessages.h"
 #include "messages/messageprocessmodul.h"
 #include "messages/showcurrentmessageslist.h"
+#include "messages/visgraphcontroller.h"
 #include "messages/visjournaleditor.h"
+#include "messages/vistaghistorycontroller.h"
 
 // The creatable components of the message side: providers, pop-up windows and
 // equipment-message lists.
@@ -12,4 +14,6 @@ void registerMessagesClasses()
     registerComponentClass(&VisJournalEditor::staticMetaObject);
     registerComponentClass(&MessageProcessModul::staticMetaObject);
     registerComponentClass(&ShowCurrentMessagesList::staticMetaObject);
+    registerComponentClass(&VisGraphController::staticMetaObject);
+    registerComponentClass(&VisTagHistoryController::staticMetaObject);
 }

@@ -16,6 +16,7 @@
 #include "core/wemsettings.h"
 #include "equipment/dataprovidersgroup.h"
 #include "messages/messageschemewem.h"
+#include "messages/trendsviewer.h"
 #include "messages/wemalarmmessage.h"
 #include "messages/wemmessagerule.h"
 #include "messages/wemmessagetag.h"
@@ -26,13 +27,17 @@
 #include "providers/db/stationdblogin.h"
 
 #include <QElapsedTimer>
+#include <QSignalSpy>
 #include <QSettings>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
 
 #include <functional>
+#include <thread>
 #include <memory>
+
+#include <qcustomplot.h>
 
 namespace {
 
@@ -954,6 +959,63 @@ private slots:
             got << QStringLiteral("%1=%2").arg(point.x() - base).arg(point.y());
         QCOMPARE(got.join(QStringLiteral(", ")), points);
         QVERIFY(!station.provider.isFault());
+    }
+
+    // The archive of readsTheHistoryOfATag, less its nulls and its second archive.
+    static void fillSiloArchive(Station &station)
+    {
+        run(station.tdb, QStringLiteral("CREATE TABLE ARC1 (REC INTEGER, DT TIMESTAMP, T5 DOUBLE PRECISION)"));
+        run(station.tdb,
+            QStringList{
+                QStringLiteral("INSERT INTO ARCLIST VALUES (1, 'ARC1')"),
+                QStringLiteral("INSERT INTO TAGLIST VALUES ('Силос.T', 1, 5)"),
+                QStringLiteral("INSERT INTO ARC1 VALUES (1, '01.02.2026 10:00:03', 5)"),
+                QStringLiteral("INSERT INTO ARC1 VALUES (2, '01.02.2026 10:00:00', 17)"),
+                QStringLiteral("INSERT INTO ARC1 VALUES (3, '01.02.2026 09:50:00', 1)"),
+            });
+    }
+
+    void aReaderReadsTheArchiveOnAWorkerOverItsOwnAttachment()
+    {
+        OPEN_STATION(station);
+        fillSiloArchive(station);
+        const QDateTime from(QDate(2026, 2, 1), QTime(9, 0));
+        const QDateTime to(QDate(2026, 2, 1), QTime(11, 0));
+        QVector<TagHistoryPoint> direct;
+        QVERIFY(station.provider.getTagHistory(QStringLiteral("Силос.T"), from, to, direct));
+        QCOMPARE(direct.size(), 3);
+
+        std::shared_ptr<TagHistoryReader> reader = station.provider.historyReader();
+        QVERIFY(reader);
+        // The provider closes meanwhile: the reader has an attachment of its own.
+        station.provider.close();
+        QVERIFY(!station.provider.historyReader());
+        QVector<TagHistoryPoint> onWorker;
+        bool read = false;
+        std::thread worker([&] { read = reader->read(QStringLiteral("Силос.T"), from, to, onWorker); });
+        worker.join();
+        QVERIFY(read);
+        QCOMPARE(onWorker, direct);
+        QVector<TagHistoryPoint> none{TagHistoryPoint(1, 1)};
+        QVERIFY(reader->read(QStringLiteral("нет"), from, to, none));
+        QVERIFY(none.isEmpty());
+    }
+
+    void aViewerDrawsTheProvidersArchiveWithoutBlocking()
+    {
+        OPEN_STATION(station);
+        fillSiloArchive(station);
+        TrendsViewer viewer;
+        viewer.setTagHistory(&station.provider);
+        viewer.addGraph(QStringLiteral("Силос.T"), QStringLiteral("T"), Qt::blue);
+        QSignalSpy refreshed(&viewer, &TrendsViewer::trendsRefreshed);
+        viewer.setEndTime(QDateTime(QDate(2026, 2, 1), QTime(10, 5)));
+        QVERIFY(viewer.isLoading());
+        QVERIFY(refreshed.wait(30000));
+        QCOMPARE(viewer.plot()->graph(0)->data()->size(), 3);
+        QCOMPARE(viewer.plot()->graph(0)->data()->at(2)->value, 5.0);
+        QCOMPARE(viewer.plot()->yAxis->range().lower, 1.0);
+        QCOMPARE(viewer.plot()->yAxis->range().upper, 17.0);
     }
 
     void archiveNamesThatAreNoPlainIdentifierAreRefused_data()
