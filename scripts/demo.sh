@@ -18,6 +18,16 @@ mkdir -p "$RUN/fblock"
 chmod 700 "$RUN/fblock"
 # The embedded engine keeps its locks here, away from the system's folder.
 export FIREBIRD_LOCK=$RUN/fblock
+# The plant writes the tag archive while the program reads it: both open it embedded,
+# which needs the engine's shared mode (the system's default is exclusive). A root of
+# our own: the system's files, with a configuration that says so.
+FBROOT=$RUN/fbroot
+mkdir -p "$FBROOT"
+for f in /usr/lib/x86_64-linux-gnu/firebird/3.0/*; do
+  [ "$(basename "$f")" = firebird.conf ] || ln -sfn "$f" "$FBROOT/$(basename "$f")"
+done
+{ cat /etc/firebird/3.0/firebird.conf; echo "ServerMode = SuperClassic"; } >"$FBROOT/firebird.conf"
+export FIREBIRD=$FBROOT
 
 create_db() { # file, schema files...
   local file=$1
@@ -33,7 +43,7 @@ create_db users.fdb "$SCHEMA/userex.sql" "$DEMO/userex-demo.sql"
 # the project given to the program then names.
 PLANT_LOG=$RUN/plant.log
 start_plant() { # port
-  "$BIN/wemdemoplant" --tags "$DEMO/plant.tags" --port "$1" >"$PLANT_LOG" 2>&1 </dev/null &
+  "$BIN/wemdemoplant" --tags "$DEMO/plant.tags" --port "$1" --archive "$RUN/tags.fdb" >"$PLANT_LOG" 2>&1 </dev/null &
   PLANT_PID=$!
   for _ in $(seq 50); do
     grep -q "listening on" "$PLANT_LOG" 2>/dev/null && return 0
@@ -50,6 +60,12 @@ PORT=$(sed -n 's/.*listening on 127\.0\.0\.1:\([0-9]*\).*/\1/p' "$PLANT_LOG" | h
 for page in elevator.vpr elevator.Providers.vpg elevator.Equipment.vpg elevator.Screens.vpg; do
   sed "s|<property propname=\"hostPort\">17420</property>|<property propname=\"hostPort\">$PORT</property>|" \
     "$DEMO/$page" >"$RUN/$page"
+done
+
+# The trend sets ("Графики") and tag groups ("Архив"); kept once there, so that what the
+# operator changes in them stays.
+for ini in trends.ini tags_list.ini; do
+  [ -f "$RUN/$ini" ] || cp "$DEMO/$ini" "$RUN/$ini"
 done
 
 echo

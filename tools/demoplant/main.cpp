@@ -1,16 +1,19 @@
 // wemdemoplant: the demo's plant on a KvBus simulator. See --help.
 
+#include "tools/demoplant/demoarchive.h"
 #include "tools/demoplant/demoplant.h"
 #include "tools/kvbussim/kvbussimserver.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QSocketNotifier>
 #include <QTextStream>
 #include <QTimer>
 
 #include <cstdio>
+#include <memory>
 #include <unistd.h>
 
 namespace {
@@ -21,6 +24,10 @@ const char *const description =
     "station's manual commands, raise and reset alarms on request and now and then trip\n"
     "by themselves; sensors (<path>.MDTA_<name>_Value) drift around their starting\n"
     "value; bells (tags named <path>.Zvonok) ring for a while and fall back to 0.\n"
+    "\n"
+    "With --archive the plant keeps a tag archive (the station's tag database): a day of\n"
+    "made-up history of its machines and sensors on start, then its values every\n"
+    "--archive-every seconds while it runs.\n"
     "\n"
     "On start one line is printed: \"wemdemoplant: listening on 127.0.0.1:<port>\".\n"
     "\n"
@@ -53,7 +60,13 @@ int main(int argc, char *argv[])
                                          QStringLiteral("seconds"), QStringLiteral("120"));
     const QCommandLineOption seedOption(QStringLiteral("seed"), QStringLiteral("Seed of the plant's chance."),
                                         QStringLiteral("n"), QStringLiteral("1"));
-    parser.addOptions({tagsOption, portOption, alarmOption, seedOption});
+    const QCommandLineOption archiveOption(QStringLiteral("archive"),
+                                           QStringLiteral("Tag archive database to keep (embedded)."),
+                                           QStringLiteral("file"));
+    const QCommandLineOption archiveEveryOption(QStringLiteral("archive-every"),
+                                                QStringLiteral("Seconds between archive rows."),
+                                                QStringLiteral("seconds"), QStringLiteral("2"));
+    parser.addOptions({tagsOption, portOption, alarmOption, seedOption, archiveOption, archiveEveryOption});
     parser.process(app);
 
     KvBusSimServer sim;
@@ -85,6 +98,35 @@ int main(int argc, char *argv[])
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, [&] { plant.step(int(clock.restart())); });
     timer.start(200);
+
+    // The archive starts once the plant listens: its history takes a few seconds.
+    std::unique_ptr<DemoArchive> archive;
+    QTimer archiveTimer;
+    if (parser.isSet(archiveOption)) {
+        const QStringList archived = DemoArchive::archivedTags(plant.machines(), plant.sensors());
+        auto currentValues = [&sim, archived] {
+            QHash<QString, int> values;
+            for (const QString &tag : archived)
+                values.insert(tag, sim.valueOf(tag).toInt());
+            return values;
+        };
+        QTimer::singleShot(0, [&, archived, currentValues] {
+            archive.reset(new DemoArchive(QString(), parser.value(archiveOption)));
+            if (!archive->open(archived, currentValues(), QDateTime::currentDateTime())) {
+                std::fprintf(stderr, "wemdemoplant: archive: %s\n", archive->errorText().toUtf8().constData());
+                archive.reset();
+                return;
+            }
+            print(QStringLiteral("wemdemoplant: archive of %1 tags, %2 rows of history")
+                      .arg(archived.size())
+                      .arg(archive->historyRows()));
+            QObject::connect(&archiveTimer, &QTimer::timeout, [&, currentValues] {
+                if (archive && !archive->append(currentValues(), QDateTime::currentDateTime()))
+                    std::fprintf(stderr, "wemdemoplant: archive: %s\n", archive->errorText().toUtf8().constData());
+            });
+            archiveTimer.start(qMax(1, parser.value(archiveEveryOption).toInt()) * 1000);
+        });
+    }
 
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
     QTextStream in(stdin);
