@@ -1,0 +1,264 @@
+// Trends of a week of one-second values (604,800 points):
+// - the viewer drawing them and replotting to an image, against a bare QCustomPlot
+//   graph given the same data and replotted the same way (the floor);
+// - the viewer loading them from the embedded tag archive, with the longest stall of
+//   the GUI thread while the points are read (the final draw counted apart).
+//
+//   build-rel/bench/bench_trends
+//
+// The archive is made once and kept in WEM_BENCH_DATA (default: "trends-data" in the
+// working folder); the first run fills it.
+
+#include "core/wemclock.h"
+#include "messages/trendsviewer.h"
+#include "providers/db/dpibppdb.h"
+#include "providers/db/fb/exception.h"
+#include "providers/db/fb/statement.h"
+#include "providers/db/fb/transaction.h"
+#include "tools/fbcreatedb/fbschemascript.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTimer>
+#include <benchmark/benchmark.h>
+
+#include <qcustomplot.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+constexpr int weekSeconds = 7 * 86400;
+const QDateTime weekEnd(QDate(2026, 2, 8), QTime(0, 0, 0));
+const QDateTime weekStart = weekEnd.addSecs(-weekSeconds);
+const QString weekTag = QStringLiteral("Line.MDTA_T1_Value");
+
+double weekValue(int second)
+{
+    return 500 + 100 * std::sin(second / 3600.0) + (second % 17);
+}
+
+// A tag archive in memory: the week's points, read on the worker by copying.
+class WeekArchive : public QObject, public IWemTagHistory
+{
+public:
+    QVector<TagHistoryPoint> points;
+
+    WeekArchive()
+    {
+        points.reserve(weekSeconds);
+        const double start = double(weekStart.toSecsSinceEpoch());
+        for (int s = 0; s < weekSeconds; ++s)
+            points.append(TagHistoryPoint(start + s, weekValue(s)));
+    }
+    bool getTagHistory(const QString &, const QDateTime &, const QDateTime &,
+                       QVector<TagHistoryPoint> &values) override
+    {
+        values = points;
+        return true;
+    }
+    bool isActive() override { return true; }
+    std::shared_ptr<TagHistoryReader> historyReader() override
+    {
+        struct Reader : TagHistoryReader
+        {
+            QVector<TagHistoryPoint> points;
+            bool read(const QString &, const QDateTime &, const QDateTime &, QVector<TagHistoryPoint> &values) override
+            {
+                values = points;
+                return true;
+            }
+        };
+        auto reader = std::make_shared<Reader>();
+        reader->points = points;
+        return reader;
+    }
+};
+
+const QSize imageSize(1200, 700);
+
+void BM_ViewerDrawsAWeek(benchmark::State &state)
+{
+    WeekArchive archive;
+    TrendsViewer viewer;
+    viewer.resize(imageSize);
+    viewer.setTagHistory(&archive);
+    viewer.addGraph(weekTag, QStringLiteral("T1"), Qt::blue);
+    viewer.setWindowSeconds(weekSeconds);
+    for (auto _ : state) {
+        QEventLoop loop;
+        QObject::connect(&viewer, &TrendsViewer::trendsRefreshed, &loop, &QEventLoop::quit);
+        viewer.setEndTime(weekEnd);
+        loop.exec();
+        benchmark::DoNotOptimize(viewer.plot()->toPixmap(imageSize.width(), imageSize.height()));
+    }
+    state.counters["points"] = viewer.plot()->graph(0)->data()->size();
+}
+BENCHMARK(BM_ViewerDrawsAWeek)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_BarePlotDrawsAWeek(benchmark::State &state)
+{
+    WeekArchive archive;
+    QCustomPlot plot;
+    plot.resize(imageSize);
+    QCPGraph *graph = plot.addGraph();
+    graph->setLineStyle(QCPGraph::lsStepLeft);
+    for (auto _ : state) {
+        QVector<QCPGraphData> data(archive.points.size());
+        for (int i = 0; i < archive.points.size(); ++i)
+            data[i] = QCPGraphData(archive.points.at(i).x(), archive.points.at(i).y());
+        graph->data()->set(data, true);
+        plot.xAxis->setRange(archive.points.first().x(), archive.points.last().x());
+        plot.yAxis->setRange(350, 620);
+        plot.replot();
+        benchmark::DoNotOptimize(plot.toPixmap(imageSize.width(), imageSize.height()));
+    }
+}
+BENCHMARK(BM_BarePlotDrawsAWeek)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+QString dataFolder()
+{
+    const QString folder = qEnvironmentVariable("WEM_BENCH_DATA", QStringLiteral("trends-data"));
+    QDir().mkpath(folder);
+    return QDir(folder).absolutePath();
+}
+
+IBPP::Database handle(const QString &path)
+{
+    return IBPP::Database(QString(), path, QStringLiteral("SYSDBA"), QString(), QString(), QStringLiteral("WIN1251"));
+}
+
+bool prepareArchive(QString &error)
+{
+    const QString marker = dataFolder() + QStringLiteral("/filled");
+    if (QFile::exists(marker))
+        return true;
+    QFile::remove(dataFolder() + QStringLiteral("/messages.fdb"));
+    QFile::remove(dataFolder() + QStringLiteral("/tags.fdb"));
+    IBPP::Database messages = handle(dataFolder() + QStringLiteral("/messages.fdb"));
+    if (!FbSchemaScript::createDatabase(messages, {QStringLiteral(WEM_SOURCE_DIR "/providers/db/schema/messages.sql")},
+                                        error))
+        return false;
+    IBPP::Database tags = handle(dataFolder() + QStringLiteral("/tags.fdb"));
+    if (!FbSchemaScript::createDatabase(tags, {QStringLiteral(WEM_SOURCE_DIR "/providers/db/schema/tagarchive.sql")},
+                                        error))
+        return false;
+    try {
+        tags.connect();
+        IBPP::Transaction tr(tags);
+        tr.start();
+        IBPP::Statement st(tags, tr);
+        st.prepare(QStringLiteral("CREATE TABLE ARC1 (REC INTEGER, DT TIMESTAMP, T1 DOUBLE PRECISION)"));
+        st.execute();
+        tr.commit();
+        tr.start();
+        st.prepare(QStringLiteral("CREATE INDEX IDX_ARC1_DT ON ARC1 (DT)"));
+        st.execute();
+        st.prepare(QStringLiteral("INSERT INTO ARCLIST VALUES (1, 'ARC1')"));
+        st.execute();
+        st.prepare(QStringLiteral("INSERT INTO TAGLIST VALUES (?, 1, 1)"));
+        st.set(1, weekTag);
+        st.execute();
+        st.prepare(QStringLiteral("INSERT INTO ARC1 VALUES (?, ?, ?)"));
+        for (int s = 0; s < weekSeconds; ++s) {
+            st.set(1, s + 1);
+            st.set(2, IBPP::Timestamp::fromQDateTime(weekStart.addSecs(s)));
+            st.set(3, weekValue(s));
+            st.execute();
+        }
+        tr.commit();
+        tags.disconnect();
+        messages.disconnect();
+    } catch (const IBPP::Exception &e) {
+        error = e.message();
+        return false;
+    }
+    QFile done(marker);
+    return done.open(QIODevice::WriteOnly);
+}
+
+void BM_ViewerLoadsAWeekFromTheArchive(benchmark::State &state)
+{
+    DpIBPPDB provider;
+    provider.setHost(QString());
+    provider.setDbMessages(dataFolder() + QStringLiteral("/messages.fdb"));
+    provider.setDbTags(dataFolder() + QStringLiteral("/tags.fdb"));
+    provider.setDbUserName(QStringLiteral("SYSDBA"));
+    provider.open();
+    QElapsedTimer waited;
+    waited.start();
+    while (!provider.isOpen() && provider.isOnline() && waited.elapsed() < 60000) {
+        QCoreApplication::processEvents();
+        QThread::msleep(5);
+    }
+    if (!provider.isOpen()) {
+        state.SkipWithError("cannot open the provider");
+        return;
+    }
+    TrendsViewer viewer;
+    viewer.resize(imageSize);
+    viewer.setTagHistory(&provider);
+    viewer.addGraph(weekTag, QStringLiteral("T1"), Qt::blue);
+    viewer.setWindowSeconds(weekSeconds);
+    double longestStall = 0;
+    double drawMs = 0;
+    for (auto _ : state) {
+        // A 5 ms ticker on the GUI thread: the gaps between its ticks are the stalls.
+        QElapsedTimer clock;
+        clock.start();
+        qint64 lastTick = 0;
+        double stall = 0;
+        QTimer ticker;
+        ticker.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            const qint64 now = clock.elapsed();
+            stall = qMax(stall, double(now - lastTick));
+            lastTick = now;
+        });
+        ticker.start(5);
+        QEventLoop loop;
+        qint64 drawStart = 0;
+        QObject::connect(&viewer, &TrendsViewer::trendsRefreshed, &loop, [&] {
+            loop.quit();
+        });
+        // The draw runs inside the delivery of the points: the stall up to then is the read's.
+        QMetaObject::Connection before = QObject::connect(viewer.plot(), &QCustomPlot::beforeReplot, [&] {
+            if (!drawStart)
+                drawStart = clock.elapsed();
+            stall = qMax(stall, double(drawStart - lastTick));
+            lastTick = drawStart;
+        });
+        viewer.setEndTime(weekEnd);
+        loop.exec();
+        QObject::disconnect(before);
+        drawMs = double(clock.elapsed() - drawStart);
+        longestStall = qMax(longestStall, stall);
+        state.SetIterationTime(clock.elapsed() / 1000.0);
+    }
+    state.counters["points"] = viewer.plot()->graph(0)->data()->size();
+    state.counters["longest_stall_ms"] = longestStall;
+    state.counters["draw_ms"] = drawMs;
+}
+BENCHMARK(BM_ViewerLoadsAWeekFromTheArchive)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    DpIBPPDB::prepareEmbeddedEngine();
+    QString error;
+    if (!prepareArchive(error)) {
+        std::fprintf(stderr, "cannot make the benchmark archive: %s\n", qPrintable(error));
+        return 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
