@@ -1,5 +1,12 @@
 #include "core/classregistry.h"
 
+#include "providers/comm/comport.h"
+#include "providers/comm/cpmdat3.h"
+#include "providers/comm/cpmdio4.h"
+#include "providers/comm/cpmdouttester.h"
+#include "providers/comm/cpmrks3.h"
+#include "providers/comm/cpmtermo5.h"
+#include "providers/comm/cpmtermomln.h"
 #include "providers/comm/kvbusclient.h"
 #include "providers/comm/tnsvrtcpclient.h"
 
@@ -9,4 +16,11 @@ void registerCommClasses()
 {
     registerComponentClass(&KvBusClient::staticMetaObject);
     registerComponentClass(&TnSvrTcpClient::staticMetaObject);
+    registerComponentClass(&ComPort::staticMetaObject);
+    registerComponentClass(&CpmDIO4::staticMetaObject);
+    registerComponentClass(&CpmRKS3::staticMetaObject);
+    registerComponentClass(&CpmDat3::staticMetaObject);
+    registerComponentClass(&CpmDOUTTester::staticMetaObject);
+    registerComponentClass(&CpmTermo5::staticMetaObject);
+    registerComponentClass(&CpmTermoMLN::staticMetaObject);
 }
