@@ -9,6 +9,10 @@
 #include "providers/comm/cpmtermomln.h"
 #include "providers/comm/kvbusclient.h"
 #include "providers/comm/tnsvrtcpclient.h"
+#include "providers/comm/vistestermdldat.h"
+#include "providers/comm/vistestermdlfind.h"
+#include "providers/comm/vistestermdlrks.h"
+#include "providers/comm/vistestermodules.h"
 
 #include <QMetaObject>
 
@@ -23,4 +27,8 @@ void registerCommClasses()
     registerComponentClass(&CpmDOUTTester::staticMetaObject);
     registerComponentClass(&CpmTermo5::staticMetaObject);
     registerComponentClass(&CpmTermoMLN::staticMetaObject);
+    registerComponentClass(&VisTesterMdlFind::staticMetaObject);
+    registerComponentClass(&VisTesterModules::staticMetaObject);
+    registerComponentClass(&VisTesterMdlRKS::staticMetaObject);
+    registerComponentClass(&VisTesterMdlDat::staticMetaObject);
 }
