@@ -231,7 +231,8 @@ QByteArray simFramedAnswer(SimModule &m, const QList<std::shared_ptr<SimModule>>
             if (!simInputOn(m, modules, simLogical(p), &f))
                 data[p / 8] = char(quint8(data.at(p / 8)) | (1u << (p % 8)));
         }
-    } else if ((m.kind == ModuleSim::Dat || m.kind == ModuleSim::Rks) && code >= 0x20 && code <= 0x80) {
+    } else if ((m.kind == ModuleSim::Dat || m.kind == ModuleSim::Rks) && code >= 0x20 && code <= 0x80
+               && code % 0x20 == 0) {
         const int g = code / 0x20 - 1;
         for (int i = 0; i < 16; ++i) {
             quint16 f;
