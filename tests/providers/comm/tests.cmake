@@ -37,3 +37,5 @@ target_compile_definitions(tst_kvbusclient PRIVATE KVBUSSIM_PATH="$<TARGET_FILE:
 add_dependencies(tst_kvbusclient kvbussim)
 wem_add_test(providers/comm serialmodules)
 target_link_libraries(tst_serialmodules PRIVATE modulesimlib)
+wem_add_test(providers/comm cpmthermo)
+target_link_libraries(tst_cpmthermo PRIVATE modulesimlib)
