@@ -374,7 +374,7 @@ private slots:
         QVERIFY2(at > 0, qPrintable(lines.join('\n')));
         QVERIFY2(lines.at(at).contains(QStringLiteral("Выход: 1 (0x0F/0x0F). Входа: 0 (0xF7).")), qPrintable(lines.at(at)));
         QVERIFY(lines.at(at + 1).contains(QStringLiteral("ctrlMaxTime:")));
-        QVERIFY(lines.at(at + 2).startsWith(QStringLiteral("  Out: 13 : ")));
+        QVERIFY(lines.at(at + 2).startsWith(QStringLiteral("  Out: 11 : 0x55 0x24 0x0F")));
         QVERIFY(lines.at(at + 3).startsWith(QStringLiteral("  80: 9 : ")));
         QVERIFY(lines.at(at + 4).startsWith(QStringLiteral("  In: 9 : ")));
         QCOMPARE(lines.at(at + 5), QStringLiteral("  req: ") + QString(7, ' ') + "0");
