@@ -21,6 +21,11 @@
 #include "equipment/eqmchb.h"
 #include "equipment/vismchbcontrolconfirm.h"
 #include "messages/messageprocessmodul.h"
+#include "core/componentfilexml.h"
+#include "equipment/dataprovidersgroup.h"
+#include "equipment/equipmentproject.h"
+#include "providers/comm/comport.h"
+#include "providers/comm/vistestermodules.h"
 #include "providers/comm/kvbusclient.h"
 #include "providers/comm/kvbusthread.h"
 #include "providers/db/dpibppdb.h"
@@ -32,11 +37,13 @@
 #include "tools/demousers/demousers.h"
 #include "tools/fbcreatedb/fbschemascript.h"
 #include "tools/kvbussim/kvbussimserver.h"
+#include "tools/modulesim/modulesim.h"
 #include "visual/vismcha.h"
 #include "visual/vismchbeditor.h"
 #include "visual/visuniteditor.h"
 
 #include <QCheckBox>
+#include <QTextEdit>
 #include <QElapsedTimer>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -229,6 +236,57 @@ private slots:
         delete root;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         sim.stop();
+    }
+
+    // The service tab: the DIO tester of the demo's bench runs a few ticks against the
+    // module simulator on the demo's configuration, as the demo command starts it.
+    void dioTesterRunsOnTheDemoBench()
+    {
+        ModuleSim sim;
+        QString error;
+        QVERIFY2(sim.loadConfig(demoDir + "/modules.conf", &error) && sim.start(&error), qPrintable(error));
+        QTemporaryDir run;
+        for (const char *page : {"elevator.vpr", "elevator.Providers.vpg", "elevator.Equipment.vpg", "elevator.Screens.vpg"}) {
+            QFile source(demoDir + "/" + QLatin1String(page));
+            QVERIFY(source.open(QIODevice::ReadOnly));
+            QString text = QString::fromUtf8(source.readAll());
+            text.replace(QStringLiteral(">BENCH_PORT<"), QStringLiteral(">%1<").arg(sim.slavePath("bench")));
+            text.replace(QStringLiteral(">THERMO_PORT<"), QStringLiteral(">%1<").arg(sim.slavePath("thermo")));
+            QFile copy(run.filePath(QLatin1String(page)));
+            QVERIFY(copy.open(QIODevice::WriteOnly));
+            copy.write(text.toUtf8());
+        }
+        registerComponentClasses();
+        WemProject root;
+        ComponentFileXml xml;
+        QVERIFY(xml.load(run.filePath("elevator.vpr"), &root));
+        QVERIFY(xml.load(run.filePath("elevator.Providers.vpg"), root.findChild<DataProvidersGroup *>("Providers")));
+        QVERIFY(xml.load(run.filePath("elevator.Equipment.vpg"), root.findChild<EquipmentProject *>("Equipment")));
+        QVERIFY(xml.load(run.filePath("elevator.Screens.vpg"), root.findChild<VisualProject *>("Screens")));
+        QVERIFY(xml.resolveLinks());
+        auto *bench = root.findChild<ComPort *>("Bench");
+        auto *tester = root.findChild<VisTesterModules *>("DioTester");
+        QVERIFY(bench && tester);
+        QVERIFY(!bench->enable());
+        QCOMPARE(bench->portName(), sim.slavePath("bench"));
+        QVERIFY(tester->module().object());
+        QVERIFY(tester->size().width() <= 1280 && tester->size().height() <= 1024);
+        tester->startTests();
+        QVERIFY(tester->isRunning());
+        for (int i = 0; i < 2000 && tester->ticksDone() < 8; ++i) {
+            WemClock::advance(10);
+            QCoreApplication::processEvents();
+            QThread::usleep(300);
+        }
+        QVERIFY(tester->ticksDone() >= 8);
+        QVERIFY2(!tester->log()->toPlainText().contains(QStringLiteral("Ошибка")), qPrintable(tester->log()->toPlainText()));
+        tester->stopTests();
+        for (int i = 0; i < 2000 && tester->isRunning(); ++i) {
+            WemClock::advance(10);
+            QCoreApplication::processEvents();
+            QThread::usleep(300);
+        }
+        QVERIFY(!tester->isRunning());
     }
 };
 

@@ -151,6 +151,7 @@ struct ModuleSim::Line
     int slave = -1;
     QString path;
     QByteArray received;
+    qint64 sent = 0;
     // The parser.
     enum Phase { Idle, Start, RequestEscaped, Payload, Ident, Modbus };
     Phase phase = Idle;
@@ -702,6 +703,7 @@ void ModuleSim::serveLine(Line &line)
         {
             QMutexLocker lock(&m_mutex);
             split = answering.at(i)->split;
+            line.sent += answer.size();
         }
         if (split && answer.size() > 1) {
             int cut = answer.indexOf(char(ModuleFrame::escapeByte)) + 1;
@@ -792,6 +794,16 @@ QByteArray ModuleSim::received(const QString &name) const
             return line->received;
     }
     return QByteArray();
+}
+
+qint64 ModuleSim::sentBytes(const QString &name) const
+{
+    QMutexLocker lock(&m_mutex);
+    for (const auto &line : m_lines) {
+        if (line->name == name)
+            return line->sent;
+    }
+    return 0;
 }
 
 void ModuleSim::clearReceived(const QString &name)

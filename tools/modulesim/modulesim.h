@@ -87,6 +87,8 @@ public:
     int requestCount(const QString &line, int address) const;
     // Every byte the station sent on the line since start (or the last clearReceived).
     QByteArray received(const QString &line) const;
+    // Bytes the simulator has written on the line since start.
+    qint64 sentBytes(const QString &line) const;
     void clearReceived(const QString &line);
 
     struct Line;
