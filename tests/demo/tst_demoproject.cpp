@@ -21,9 +21,7 @@
 #include "equipment/eqmchb.h"
 #include "equipment/vismchbcontrolconfirm.h"
 #include "messages/messageprocessmodul.h"
-#include "core/componentfilexml.h"
-#include "equipment/dataprovidersgroup.h"
-#include "equipment/equipmentproject.h"
+#include "editor/projectbypages.h"
 #include "providers/comm/comport.h"
 #include "providers/comm/vistestermodules.h"
 #include "providers/comm/kvbusclient.h"
@@ -117,12 +115,18 @@ private slots:
         const int port = sim.start(0);
         QVERIFY(port > 0);
 
+        // The serial lines on the module simulator.
+        ModuleSim modules;
+        QVERIFY2(modules.loadConfig(demoDir + "/modules.conf", &error) && modules.start(&error), qPrintable(error));
+
         // The demo project, pointed at this plant and these databases as the demo command
         // points its copy.
         for (const char *page : {"elevator.vpr", "elevator.Providers.vpg", "elevator.Equipment.vpg", "elevator.Screens.vpg"}) {
             QFile source(demoDir + "/" + QLatin1String(page));
             QVERIFY(source.open(QIODevice::ReadOnly));
             QString text = QString::fromUtf8(source.readAll());
+            text.replace(QStringLiteral(">BENCH_PORT<"), QStringLiteral(">%1<").arg(modules.slavePath("bench")));
+            text.replace(QStringLiteral(">THERMO_PORT<"), QStringLiteral(">%1<").arg(modules.slavePath("thermo")));
             text.replace(QStringLiteral("<property propname=\"hostPort\">17420</property>"),
                          QStringLiteral("<property propname=\"hostPort\">%1</property>").arg(port));
             for (const char *file : {"messages.fdb", "tags.fdb", "users.fdb"})
@@ -258,15 +262,11 @@ private slots:
         }
         registerComponentClasses();
         WemProject root;
-        ComponentFileXml xml;
-        QVERIFY(xml.load(run.filePath("elevator.vpr"), &root));
-        QVERIFY(xml.load(run.filePath("elevator.Providers.vpg"), root.findChild<DataProvidersGroup *>("Providers")));
-        QVERIFY(xml.load(run.filePath("elevator.Equipment.vpg"), root.findChild<EquipmentProject *>("Equipment")));
-        QVERIFY(xml.load(run.filePath("elevator.Screens.vpg"), root.findChild<VisualProject *>("Screens")));
-        QVERIFY(xml.resolveLinks());
+        QVERIFY(loadProjectByPages(run.filePath("elevator.vpr"), &root));
         auto *bench = root.findChild<ComPort *>("Bench");
         auto *tester = root.findChild<VisTesterModules *>("DioTester");
-        QVERIFY(bench && tester);
+        QVERIFY(bench);
+        QVERIFY(tester);
         QVERIFY(!bench->enable());
         QCOMPARE(bench->portName(), sim.slavePath("bench"));
         QVERIFY(tester->module().object());
