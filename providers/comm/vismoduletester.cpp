@@ -135,8 +135,9 @@ void VisModuleTester::addBelow(QWidget *indicator)
     font.setWeight(75);
     m_log->setFont(font);
     m_status = new QLabel(m_frame);
+    // The log takes the height the screen has to spare: a failure report runs long.
     m_box->addWidget(indicator);
-    m_box->addWidget(m_log);
+    m_box->addWidget(m_log, 1);
     m_box->addWidget(m_status);
 }
 

@@ -23,6 +23,11 @@
 #include "messages/messageprocessmodul.h"
 #include "editor/projectbypages.h"
 #include "providers/comm/comport.h"
+#include "providers/comm/cpmtermo5.h"
+#include "providers/comm/cpmtermomln.h"
+#include "providers/comm/vistestermdldat.h"
+#include "providers/comm/vistestermdlfind.h"
+#include "providers/comm/vistestermdlrks.h"
 #include "providers/comm/vistestermodules.h"
 #include "providers/comm/kvbusclient.h"
 #include "providers/comm/kvbusthread.h"
@@ -38,12 +43,14 @@
 #include "tools/modulesim/modulesim.h"
 #include "visual/vismcha.h"
 #include "visual/vismchbeditor.h"
+#include "visual/vistabs.h"
 #include "visual/visuniteditor.h"
 
 #include <QCheckBox>
-#include <QTextEdit>
 #include <QElapsedTimer>
 #include <QPushButton>
+#include <QTabWidget>
+#include <QTextEdit>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -181,6 +188,43 @@ private slots:
             second();
         QCOMPARE(machine->sostValue(), 0);
         saveScreenshot(screens->projectWidget(), "demo-main.png");
+
+        // The thermometry line is polled: both modules answer from the simulator. Every
+        // pause of the line waits for the test clock, which moves a second at a time here.
+        auto *st5 = root->findChild<CpmTermo5 *>(QStringLiteral("St5"));
+        auto *mln = root->findChild<CpmTermoMLN *>(QStringLiteral("Mln"));
+        QVERIFY(st5 && mln);
+        for (int i = 0; i < 40 && (st5->noLink() || mln->temperature(0, 0) != 12.25f); ++i)
+            second();
+        QVERIFY(!st5->noLink());
+        QVERIFY(qAbs(st5->temperature(0, 0) - 14.5f) < 0.2f);
+        QCOMPARE(mln->temperature(0, 0), 12.25f);
+
+        // The service screens, each on a tab of its own in the tab "Сервис", whole on the screen.
+        auto *tabs = screens->findChild<VisTabs *>(QStringLiteral("Tabs"));
+        auto *service = screens->findChild<VisTabs *>(QStringLiteral("Service"));
+        QVERIFY(tabs && service);
+        const int serviceTab = tabs->tabOf(service);
+        QVERIFY(serviceTab >= 0);
+        QCOMPARE(tabs->tabWidget()->tabText(serviceTab), QStringLiteral("Сервис"));
+        QCOMPARE(service->tabWidget()->count(), 4);
+        const QList<VisBase *> serviceScreens{screens->findChild<VisTesterMdlFind *>(QStringLiteral("Finder")),
+                                              screens->findChild<VisTesterModules *>(QStringLiteral("DioTester")),
+                                              screens->findChild<VisTesterMdlDat *>(QStringLiteral("DatTester")),
+                                              screens->findChild<VisTesterMdlRKS *>(QStringLiteral("RksTester"))};
+        for (VisBase *screen : serviceScreens) {
+            QVERIFY(screen);
+            QVERIFY(service->tabOf(qobject_cast<VisBase *>(screen->parent())) >= 0);
+            const QSize size = screen->widget()->size();
+            QVERIFY2(size.width() <= 1200 && size.height() <= 720, qPrintable(screen->objectName()));
+            const QSize needed = screen->widget()->minimumSizeHint();
+            QVERIFY2(needed.width() <= size.width() && needed.height() <= size.height(),
+                     qPrintable(screen->objectName()));
+        }
+        tabs->setCurrentPage(serviceTab);
+        service->setCurrentPage(1);
+        saveScreenshot(screens->projectWidget(), "demo-service.png");
+        tabs->setCurrentPage(0);
 
         // The unit panel of the transport line, and its scraper conveyor.
         emit picture->activated();

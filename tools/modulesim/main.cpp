@@ -5,6 +5,8 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QSet>
+#include <QTimer>
 
 #include <cstdio>
 #include <iostream>
@@ -41,6 +43,7 @@ const char *const description =
     "  id LINE ADDR TEXT|-              the finder answer (- for none)\n"
     "  requests LINE ADDR               requests the module answered so far\n"
     "  outputs LINE ADDR                the outputs last written, and the frequency\n"
+    "  (each module is reported once, \"line NAME: module ADDR asked\", when first asked)\n"
     "  quit                             end the program\n";
 
 void say(const QString &line)
@@ -95,6 +98,23 @@ int main(int argc, char *argv[])
                 Qt::QueuedConnection);
         }
     }).detach();
+
+    // Whoever runs the demo sees the lines come up: each module is reported once, when it
+    // is first asked.
+    QSet<QString> asked;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&sim, &asked] {
+        for (const QString &line : sim.lineNames()) {
+            for (int address : sim.addresses(line)) {
+                const QString key = QStringLiteral("%1 %2").arg(line).arg(address);
+                if (!asked.contains(key) && sim.requestCount(line, address) > 0) {
+                    asked.insert(key);
+                    say(QStringLiteral("line %1: module %2 asked").arg(line).arg(address));
+                }
+            }
+        }
+    });
+    watch.start(500);
 
     const int result = app.exec();
     sim.stop();

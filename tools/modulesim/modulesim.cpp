@@ -515,6 +515,19 @@ QString ModuleSim::slavePath(const QString &name) const
     return QString();
 }
 
+QList<int> ModuleSim::addresses(const QString &name) const
+{
+    QMutexLocker lock(&m_mutex);
+    QList<int> list;
+    for (const auto &line : m_lines) {
+        if (line->name != name)
+            continue;
+        for (const auto &m : line->modules)
+            list.append(m->address);
+    }
+    return list;
+}
+
 void ModuleSim::run()
 {
     QList<std::shared_ptr<Line>> lines;

@@ -55,6 +55,8 @@ public:
     QStringList lineNames() const;
     // The path the station opens for the line; empty before start.
     QString slavePath(const QString &line) const;
+    // The addresses of the line's modules, in configuration order.
+    QList<int> addresses(const QString &line) const;
 
     // --- Commands: the text commands of the program, for tests alike. False with the
     // reason in *reply for a command that is not understood.

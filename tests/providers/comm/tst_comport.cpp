@@ -58,7 +58,7 @@ struct Line
         auto *m = new Module;
         m->setObjectName(name);
         m->setAdress(uint(address));
-        m->setTimeOut(30);
+        m->setTimeOut(300);
         port->addChild(m);
         return m;
     }

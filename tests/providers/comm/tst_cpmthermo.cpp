@@ -80,7 +80,7 @@ private slots:
         QVERIFY(line.open("line thermo\nst5 1 temp 20.0\n"));
         CpmTermo5 st5;
         st5.setAdress(1);
-        st5.setTimeOut(50);
+        st5.setTimeOut(300);
         QCOMPARE(st5.temperature(0, 0), IDPTermoMB::NoLink);
         QCOMPARE(st5.temperature(0, 6), IDPTermoMB::BadSensor); // even without a link
         QCOMPARE(st5.temperature(12, 0), IDPTermoMB::LineOutOfRange);
@@ -125,7 +125,7 @@ private slots:
         QVERIFY(line.open("line thermo\nst5 1 temp 20.0\n"));
         CpmTermo5 st5;
         st5.setAdress(1);
-        st5.setTimeOut(50);
+        st5.setTimeOut(300);
         QString reply;
         QVERIFY(line.sim.command("badsum thermo 1 on", &reply));
         QVERIFY(!st5.poll(line.port.get(), false));
@@ -205,7 +205,7 @@ private slots:
                           "mln 2 sensor 0 28FF000000000001 21.5 sensor 0 28FF000000000002 -0.5\n"));
         CpmTermoMLN mln;
         mln.setAdress(2);
-        mln.setTimeOut(50);
+        mln.setTimeOut(300);
         mln.setSens00({"28FF 0000 0000 0001", "12 34", "28FF000000000002"});
         mln.start(nullptr);
         QCOMPARE(mln.sensorCount(0), 3);

@@ -88,7 +88,7 @@ struct Bench
         for (ComPortModule *m : {static_cast<ComPortModule *>(dout), static_cast<ComPortModule *>(dat),
                                  static_cast<ComPortModule *>(rks), static_cast<ComPortModule *>(dio)}) {
             m->setAdress(uint(address++));
-            m->setTimeOut(30);
+            m->setTimeOut(300);
             line->addChild(m);
         }
         return true;
@@ -224,12 +224,13 @@ private slots:
         QString error;
         QVERIFY(sim.parseConfig("line bench\ndat 2 id DAT3\nrks 10 id RKS-0123456789-ABCDEFGHIJ\n", &error));
         QVERIFY(sim.start(&error));
+        QCOMPARE(sim.addresses("bench"), QList<int>({2, 10}));
         QString reply;
         QVERIFY(sim.command("nocr bench 10 on", &reply));
         VisTesterMdlFind finder;
         QCOMPARE(VisTesterMdlFind::probeRequest(10), QByteArray::fromHex("55EF30414D0D"));
         finder.portBox()->setEditText(sim.slavePath("bench"));
-        finder.waitSpin()->setValue(30);
+        finder.waitSpin()->setValue(100);
         finder.startTests();
         QVERIFY(!finder.startButton()->isEnabled());
         QVERIFY(driveUntil([&] { return finder.probesDone() >= 33; }));

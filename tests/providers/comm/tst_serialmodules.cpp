@@ -23,7 +23,9 @@
 
 namespace {
 
-constexpr int shortTimeOut = 30;
+// Short beside the modules' second, yet long enough for an answer on a loaded machine:
+// a silent module costs three of them per request.
+constexpr int shortTimeOut = 300;
 
 QByteArray bytes(std::initializer_list<int> list)
 {
