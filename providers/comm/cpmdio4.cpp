@@ -54,12 +54,17 @@ void CpmDIO4::writeOutputs(QSerialPort *port)
     SerialLine::send(port, frame);
 }
 
+bool CpmDIO4::ask(QSerialPort *port, quint8 code, QByteArray &answer)
+{
+    const bool failed = request_40_60(port, code, answer);
+    setNoLink(failed);
+    return !failed;
+}
+
 bool CpmDIO4::readInputs(QSerialPort *port)
 {
     QByteArray answer;
-    const bool failed = request_40_60(port, 0x40, answer);
-    setNoLink(failed);
-    if (failed)
+    if (!ask(port, 0x40, answer))
         return false;
     for (int i = 0; i < 8; ++i)
         m_inputs[size_t(i)] = quint8(answer.at(i));
@@ -71,9 +76,7 @@ bool CpmDIO4::readInputs(QSerialPort *port)
 bool CpmDIO4::readState(QSerialPort *port)
 {
     QByteArray answer;
-    const bool failed = request_40_60(port, 0x60, answer);
-    setNoLink(failed);
-    if (failed)
+    if (!ask(port, 0x60, answer))
         return false;
     m_stateByte = quint8(answer.at(0));
     return true;
@@ -82,9 +85,7 @@ bool CpmDIO4::readState(QSerialPort *port)
 bool CpmDIO4::readStable(QSerialPort *port)
 {
     QByteArray answer;
-    const bool failed = request_40_60(port, 0x80, answer);
-    setNoLink(failed);
-    if (failed)
+    if (!ask(port, 0x80, answer))
         return false;
     QMutexLocker lock(&m_answerMutex);
     m_stableCount = answer == m_lastStable ? m_stableCount + 1 : 0;

@@ -44,6 +44,9 @@ public:
     quint8 stateByte() const { return m_stateByte; }
 
 private:
+    // A read request whose outcome noLink takes; true on success.
+    bool ask(QSerialPort *port, quint8 code, QByteArray &answer);
+
     mutable QMutex m_answerMutex; // guards the last answers and frame
     QByteArray m_lastInputs;
     QByteArray m_lastStable;

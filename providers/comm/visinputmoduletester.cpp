@@ -21,10 +21,7 @@ VisInputModuleTester::VisInputModuleTester(const Design &design, QObject *parent
     m_logicalSpin = addSpin(1, 0, QStringLiteral("Изменение логического "), 100000, 200);
     m_frequencySpin = addSpin(1, 1, QStringLiteral("Изменения частотного "), 100000, design.frequencySettleMs);
     m_toleranceSpin = addSpin(2, 1, QStringLiteral("Допустимое отклонение "), 10, 1);
-    const QList<QCheckBox *> tests = addChecks(
-        3, QStringLiteral("Тест "), {QStringLiteral("Вкл/Выкл"), QStringLiteral("Бег"), QStringLiteral("Счёт")});
-    for (int i = 0; i < 3; ++i)
-        m_testBoxes[size_t(i)] = tests.at(i);
+    addTestChecks(3);
     QStringList frequencies;
     for (int f : design.ring)
         frequencies.append(QString::number(f));

@@ -5,7 +5,6 @@
 #include "providers/comm/comport.h"
 #include "providers/comm/comportmodule.h"
 #include "providers/comm/serialbenchthread.h"
-#include "visual/viscontainer.h"
 
 #include <QCheckBox>
 #include <QFont>
@@ -19,14 +18,12 @@
 #include <QVBoxLayout>
 
 VisModuleTester::VisModuleTester(QObject *parent)
-    : VisBase(parent)
-    , m_frame(new QFrame)
+    : VisServiceFrame(parent)
     , m_grid(new QGridLayout)
     , m_box(new QVBoxLayout(m_frame))
     , m_timer(new WemTimer(this))
     , m_bench(new SerialBenchThread)
 {
-    setOwnedWidget(m_frame);
     m_frame->setMinimumHeight(100);
     m_box->addLayout(m_grid);
     QObject::connect(m_timer, &WemTimer::timeout, this, &VisModuleTester::onTick);
@@ -37,42 +34,6 @@ VisModuleTester::~VisModuleTester()
     m_timer->stop();
     // Ends a running exchange at once; the port goes with the thread.
     delete m_bench;
-}
-
-QWidget *VisModuleTester::widget()
-{
-    return m_frame;
-}
-
-QPoint VisModuleTester::pos() const
-{
-    return m_frame->pos();
-}
-
-void VisModuleTester::setPos(QPoint pos)
-{
-    if (m_frame->pos() == pos)
-        return;
-    m_frame->move(pos);
-    emit posChanged();
-}
-
-QSize VisModuleTester::size() const
-{
-    return m_frame->size();
-}
-
-void VisModuleTester::setSize(QSize size)
-{
-    if (m_frame->size() == size)
-        return;
-    m_frame->resize(size);
-    emit sizeChanged();
-}
-
-bool VisModuleTester::canBeChildOf(Component *parent, int)
-{
-    return qobject_cast<VisContainer *>(parent) != nullptr;
 }
 
 bool VisModuleTester::isRunning() const
@@ -109,6 +70,14 @@ QList<QCheckBox *> VisModuleTester::addChecks(int row, const QString &label, con
     cell->addStretch();
     m_grid->addLayout(cell, row, 0, 1, 2);
     return boxes;
+}
+
+void VisModuleTester::addTestChecks(int row)
+{
+    const QList<QCheckBox *> tests = addChecks(
+        row, QStringLiteral("Тест "), {QStringLiteral("Вкл/Выкл"), QStringLiteral("Бег"), QStringLiteral("Счёт")});
+    for (int i = 0; i < 3; ++i)
+        m_testBoxes[size_t(i)] = tests.at(i);
 }
 
 void VisModuleTester::addGroupsAndButtons(int groupRow)

@@ -1,17 +1,14 @@
 #pragma once
 
-#include "visual/visbase.h"
+#include "providers/comm/visserviceframe.h"
 
-#include <QPoint>
 #include <QPointer>
-#include <QSize>
 #include <QString>
 
 #include <array>
 
 class ComPortModule;
 class QCheckBox;
-class QFrame;
 class QGridLayout;
 class QLabel;
 class QPushButton;
@@ -27,18 +24,13 @@ class WemTimer;
 // thread of their own (a tick that finds the last one's exchanges still running is
 // skipped); and the test steps (on/off, running light, count), each a run of patterns
 // held for one test cycle.
-class VisModuleTester : public VisBase
+class VisModuleTester : public VisServiceFrame
 {
     Q_OBJECT
 public:
     static constexpr int minimumPollMs = 50;
 
     ~VisModuleTester() override;
-
-    QWidget *widget() override;
-    QPoint pos() const;
-    QSize size() const;
-    bool canBeChildOf(Component *parent, int mode) override;
 
     // For tests and the demo.
     QPushButton *startButton() const { return m_start; }
@@ -56,16 +48,10 @@ public:
     int count() const { return m_count; }
 
 public slots:
-    void setPos(QPoint pos);
-    void setSize(QSize size);
     virtual void startTests() = 0;
     void stopTests();
     virtual bool portConnect() = 0;
     bool portDisconnect();
-
-signals:
-    void posChanged();
-    void sizeChanged();
 
 protected:
     explicit VisModuleTester(QObject *parent);
@@ -74,6 +60,8 @@ protected:
     QSpinBox *addSpin(int row, int column, const QString &label, int maximum, int value);
     // A row across both columns: a label, check boxes (all checked), a stretch.
     QList<QCheckBox *> addChecks(int row, const QString &label, const QStringList &texts);
+    // The row of the three test steps' boxes.
+    void addTestChecks(int row);
     // The row of the group boxes "1" to "8", then Start and Stop in the next row.
     void addGroupsAndButtons(int groupRow);
     // Under the grid: the indicator, the log, the status line.
@@ -110,7 +98,6 @@ protected:
     // A tested module is going: its exchanges are cut short and the run ends.
     void watchModule(ComPortModule *module);
 
-    QFrame *m_frame;
     QGridLayout *m_grid;
     QSpinBox *m_pollSpin = nullptr;
     QSpinBox *m_testCycleSpin = nullptr;

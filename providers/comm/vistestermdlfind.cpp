@@ -5,7 +5,6 @@
 #include "core/wemtimer.h"
 #include "providers/comm/serialbenchthread.h"
 #include "providers/comm/serialline.h"
-#include "visual/viscontainer.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -22,8 +21,7 @@
 #include <memory>
 
 VisTesterMdlFind::VisTesterMdlFind(QObject *parent)
-    : VisBase(parent)
-    , m_frame(new QFrame)
+    : VisServiceFrame(parent)
     , m_portBox(new QComboBox(m_frame))
     , m_waitSpin(new QSpinBox(m_frame))
     , m_start(new QPushButton(QStringLiteral("Start"), m_frame))
@@ -32,7 +30,6 @@ VisTesterMdlFind::VisTesterMdlFind(QObject *parent)
     , m_timer(new WemTimer(this))
     , m_bench(new SerialBenchThread)
 {
-    setOwnedWidget(m_frame);
     auto *grid = new QGridLayout(m_frame);
     grid->setContentsMargins(10, 10, 10, 10);
 
@@ -92,42 +89,6 @@ VisTesterMdlFind::~VisTesterMdlFind()
 {
     m_timer->stop();
     delete m_bench;
-}
-
-QWidget *VisTesterMdlFind::widget()
-{
-    return m_frame;
-}
-
-bool VisTesterMdlFind::canBeChildOf(Component *parent, int)
-{
-    return qobject_cast<VisContainer *>(parent) != nullptr;
-}
-
-QPoint VisTesterMdlFind::pos() const
-{
-    return m_frame->pos();
-}
-
-void VisTesterMdlFind::setPos(QPoint pos)
-{
-    if (m_frame->pos() == pos)
-        return;
-    m_frame->move(pos);
-    emit posChanged();
-}
-
-QSize VisTesterMdlFind::size() const
-{
-    return m_frame->size();
-}
-
-void VisTesterMdlFind::setSize(QSize size)
-{
-    if (m_frame->size() == size)
-        return;
-    m_frame->resize(size);
-    emit sizeChanged();
 }
 
 QByteArray VisTesterMdlFind::probeRequest(quint8 address)

@@ -1,13 +1,10 @@
 #pragma once
 
-#include "visual/visbase.h"
+#include "providers/comm/visserviceframe.h"
 
 #include <QByteArray>
-#include <QPoint>
-#include <QSize>
 
 class QComboBox;
-class QFrame;
 class QPushButton;
 class QSerialPort;
 class QSpinBox;
@@ -19,7 +16,7 @@ class WemTimer;
 // identification and lists each answer in the row of its address, over and over, until
 // Stop. The port is the screen's own; a port that a running line holds cannot be opened
 // and is reported. The probes run on a thread of their own, one at a time.
-class VisTesterMdlFind : public VisBase
+class VisTesterMdlFind : public VisServiceFrame
 {
     Q_OBJECT
     Q_PROPERTY(QPoint pos READ pos WRITE setPos)
@@ -32,11 +29,6 @@ public:
     Q_INVOKABLE explicit VisTesterMdlFind(QObject *parent);
     Q_INVOKABLE VisTesterMdlFind();
     ~VisTesterMdlFind() override;
-
-    QWidget *widget() override;
-    bool canBeChildOf(Component *parent, int mode) override;
-    QPoint pos() const;
-    QSize size() const;
 
     // The identification request of an address: 0x55 0xEF, the address as two upper-case
     // hexadecimal digits, 'M', carriage return.
@@ -55,24 +47,17 @@ public:
     int probesDone() const { return m_probes; }
 
 public slots:
-    void setPos(QPoint pos);
-    void setSize(QSize size);
     void startTests();
     void stopTests();
     bool portConnect();
     bool portDisconnect();
     void refreshPortList();
 
-signals:
-    void posChanged();
-    void sizeChanged();
-
 private:
     void probe();
     void probeDone(quint8 address, const QByteArray &answer);
     void setCell(int row, int column, const QString &text);
 
-    QFrame *m_frame;
     QComboBox *m_portBox;
     QSpinBox *m_waitSpin;
     QPushButton *m_start;

@@ -19,10 +19,7 @@ VisTesterModules::VisTesterModules(QObject *parent)
     m_testCycleSpin = addSpin(0, 1, QStringLiteral("Тест (время цикла) "), 100000, 2000);
     m_holdSpin = addSpin(1, 0, QStringLiteral("Время ОС удерживается "), 100000, 2000);
     m_riseSpin = addSpin(1, 1, QStringLiteral("Время ОС появляется "), 100000, 600);
-    const QList<QCheckBox *> tests = addChecks(
-        3, QStringLiteral("Тест "), {QStringLiteral("Вкл/Выкл"), QStringLiteral("Бег"), QStringLiteral("Счёт")});
-    for (int i = 0; i < 3; ++i)
-        m_testBoxes[size_t(i)] = tests.at(i);
+    addTestChecks(3);
     addGroupsAndButtons(4);
     addBelow(m_indicator);
 }

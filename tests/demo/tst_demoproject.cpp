@@ -34,6 +34,7 @@
 #include "providers/db/dpibppdb.h"
 #include "providers/db/stationdblogin.h"
 #include "tests/app/stationstore.h"
+#include "tests/support/clockdrive.h"
 #include "tests/support/fbtestdb.h"
 #include "tests/support/modalscript.h"
 #include "tools/demoplant/demoplant.h"
@@ -52,7 +53,6 @@
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QTemporaryDir>
-#include <QThread>
 
 namespace {
 
@@ -317,20 +317,10 @@ private slots:
         QVERIFY(tester->size().width() <= 1280 && tester->size().height() <= 1024);
         tester->startTests();
         QVERIFY(tester->isRunning());
-        for (int i = 0; i < 2000 && tester->ticksDone() < 8; ++i) {
-            WemClock::advance(10);
-            QCoreApplication::processEvents();
-            QThread::usleep(300);
-        }
-        QVERIFY(tester->ticksDone() >= 8);
+        QVERIFY(wemtest::advanceUntil([&] { return tester->ticksDone() >= 8; }));
         QVERIFY2(!tester->log()->toPlainText().contains(QStringLiteral("Ошибка")), qPrintable(tester->log()->toPlainText()));
         tester->stopTests();
-        for (int i = 0; i < 2000 && tester->isRunning(); ++i) {
-            WemClock::advance(10);
-            QCoreApplication::processEvents();
-            QThread::usleep(300);
-        }
-        QVERIFY(!tester->isRunning());
+        QVERIFY(wemtest::advanceUntil([&] { return !tester->isRunning(); }));
     }
 };
 

@@ -505,23 +505,27 @@ QStringList ModuleSim::lineNames() const
     return names;
 }
 
+ModuleSim::Line *ModuleSim::findLine(const QString &name) const
+{
+    for (const auto &line : m_lines) {
+        if (line->name == name)
+            return line.get();
+    }
+    return nullptr;
+}
+
 QString ModuleSim::slavePath(const QString &name) const
 {
     QMutexLocker lock(&m_mutex);
-    for (const auto &line : m_lines) {
-        if (line->name == name)
-            return line->path;
-    }
-    return QString();
+    const Line *line = findLine(name);
+    return line ? line->path : QString();
 }
 
 QList<int> ModuleSim::addresses(const QString &name) const
 {
     QMutexLocker lock(&m_mutex);
     QList<int> list;
-    for (const auto &line : m_lines) {
-        if (line->name != name)
-            continue;
+    if (const Line *line = findLine(name)) {
         for (const auto &m : line->modules)
             list.append(m->address);
     }
@@ -733,9 +737,7 @@ void ModuleSim::serveLine(Line &line)
 
 ModuleSim::Module *ModuleSim::findModule(const QString &name, int address) const
 {
-    for (const auto &line : m_lines) {
-        if (line->name != name)
-            continue;
+    if (const Line *line = findLine(name)) {
         for (const auto &m : line->modules) {
             if (m->address == address)
                 return m.get();
@@ -802,30 +804,22 @@ int ModuleSim::requestCount(const QString &line, int address) const
 QByteArray ModuleSim::received(const QString &name) const
 {
     QMutexLocker lock(&m_mutex);
-    for (const auto &line : m_lines) {
-        if (line->name == name)
-            return line->received;
-    }
-    return QByteArray();
+    const Line *line = findLine(name);
+    return line ? line->received : QByteArray();
 }
 
 qint64 ModuleSim::sentBytes(const QString &name) const
 {
     QMutexLocker lock(&m_mutex);
-    for (const auto &line : m_lines) {
-        if (line->name == name)
-            return line->sent;
-    }
-    return 0;
+    const Line *line = findLine(name);
+    return line ? line->sent : 0;
 }
 
 void ModuleSim::clearReceived(const QString &name)
 {
     QMutexLocker lock(&m_mutex);
-    for (const auto &line : m_lines) {
-        if (line->name == name)
-            line->received.clear();
-    }
+    if (Line *line = findLine(name))
+        line->received.clear();
 }
 
 bool ModuleSim::command(const QString &text, QString *reply)

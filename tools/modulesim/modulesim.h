@@ -99,6 +99,8 @@ public:
 private:
     void run();
     void serveLine(Line &line);
+    // Under m_mutex: the line or module of that name, or null.
+    Line *findLine(const QString &name) const;
     Module *findModule(const QString &line, int address) const;
 
     mutable QMutex m_mutex; // guards the lines, modules and their state

@@ -14,6 +14,7 @@
 #include "providers/comm/cpmdat3.h"
 #include "providers/comm/cpmtermo5.h"
 #include "providers/comm/cpmtermomln.h"
+#include "tests/support/clockdrive.h"
 #include "tests/support/testcomponents.h"
 #include "tools/modulesim/modulesim.h"
 
@@ -21,21 +22,9 @@
 
 #include <memory>
 
-namespace {
+using wemtest::advanceUntil;
 
-// Moves the test clock on in small slices, letting the line's thread work between them,
-// until the condition holds.
-bool advanceUntil(const std::function<bool()> &done, qint64 limitMs = 30000)
-{
-    const qint64 start = WemClock::elapsedMs();
-    while (!done()) {
-        if (WemClock::elapsedMs() - start > limitMs)
-            return false;
-        WemClock::advance(10);
-        QTest::qWait(1);
-    }
-    return true;
-}
+namespace {
 
 struct Line
 {

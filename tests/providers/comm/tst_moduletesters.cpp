@@ -20,6 +20,7 @@
 #include "providers/comm/vistestermdlfind.h"
 #include "providers/comm/vistestermdlrks.h"
 #include "providers/comm/vistestermodules.h"
+#include "tests/support/clockdrive.h"
 #include "tests/support/modalscript.h"
 #include "tools/modulesim/modulesim.h"
 
@@ -37,26 +38,14 @@
 #include <functional>
 #include <memory>
 
+using wemtest::advanceUntil;
+
 namespace {
 
 QColor centreColour(const QImage &image, QWidget *square, QWidget *top)
 {
     const QPoint centre = square->mapTo(top, square->rect().center());
     return image.pixelColor(centre);
-}
-
-// Drives the test clock in small slices while the screens' exchanges run.
-bool driveUntil(const std::function<bool()> &done, qint64 limitMs = 600000)
-{
-    const qint64 start = WemClock::elapsedMs();
-    while (!done()) {
-        if (WemClock::elapsedMs() - start > limitMs)
-            return false;
-        WemClock::advance(5);
-        QCoreApplication::processEvents();
-        QThread::usleep(300);
-    }
-    return true;
 }
 
 int countOf(const QString &text, const QString &part)
@@ -233,7 +222,7 @@ private slots:
         finder.waitSpin()->setValue(100);
         finder.startTests();
         QVERIFY(!finder.startButton()->isEnabled());
-        QVERIFY(driveUntil([&] { return finder.probesDone() >= 33; }));
+        QVERIFY(advanceUntil([&] { return finder.probesDone() >= 33; }));
         QCOMPARE(finder.table()->item(2, 1)->text(), QStringLiteral("DAT3"));
         QCOMPARE(finder.table()->item(2, 0)->text(), QStringLiteral("2"));
         QCOMPARE(finder.table()->item(10, 1)->text(), QStringLiteral("RKS-0123456789-ABCDE")); // 20 characters
@@ -241,7 +230,7 @@ private slots:
         QCOMPARE(finder.table()->item(1, 2)->text(), QStringLiteral("*")); // probed next
         QCOMPARE(sim.requestCount("bench", 2), 1);
         finder.stopTests();
-        QVERIFY(driveUntil([&] { return finder.startButton()->isEnabled(); }));
+        QVERIFY(advanceUntil([&] { return finder.startButton()->isEnabled(); }));
         QVERIFY(!finder.stopButton()->isEnabled());
 
         // A port another user holds: the alarm, and the finder stays idle.
@@ -276,7 +265,7 @@ private slots:
         QCOMPARE(tester.frequency(), 105);
         // Every step at every frequency: 105, 200, 400, 950 and 0.
         QList<int> seen{tester.frequency()};
-        QVERIFY(driveUntil([&] {
+        QVERIFY(advanceUntil([&] {
             if (seen.last() != tester.frequency())
                 seen.append(tester.frequency());
             return seen.size() > 5;
@@ -284,7 +273,7 @@ private slots:
         QCOMPARE(seen, QList<int>({105, 200, 400, 950, 0, 105}));
         QVERIFY2(!tester.log()->toPlainText().contains(QStringLiteral("Ошибка")), qPrintable(tester.log()->toPlainText()));
         tester.stopTests();
-        QVERIFY(driveUntil([&] { return !tester.isRunning(); }));
+        QVERIFY(advanceUntil([&] { return !tester.isRunning(); }));
         QVERIFY(tester.startButton()->isEnabled());
         QVERIFY(tester.pollSpin()->isEnabled());
         QVERIFY(tester.log()->toPlainText().contains(QStringLiteral("Порт закрыт...")));
@@ -309,7 +298,7 @@ private slots:
         tester.startTests();
         QCOMPARE(tester.frequency(), 0);
         // Patterns 0 .. 5 checked: channel 6 driven on three times (even patterns).
-        QVERIFY(driveUntil([&] { return tester.count() >= 7; }));
+        QVERIFY(advanceUntil([&] { return tester.count() >= 7; }));
         const QString log = tester.log()->toPlainText();
         QCOMPARE(countOf(log, QStringLiteral("Ошибка! Канал: 6. Выход: 1. Вход: 0")), 3);
         QCOMPARE(countOf(log, QStringLiteral("Ошибка!")), 3);
@@ -335,12 +324,12 @@ private slots:
         tester.logicalSettleSpin()->setValue(0);
         tester.startTests();
         QCOMPARE(tester.frequency(), 100);
-        QVERIFY(driveUntil([&] { return tester.frequency() == 0 && tester.count() > 3; }));
+        QVERIFY(advanceUntil([&] { return tester.frequency() == 0 && tester.count() > 3; }));
         QVERIFY2(!tester.log()->toPlainText().contains(QStringLiteral("Ошибка!")), qPrintable(tester.log()->toPlainText()));
         // A silent module under test: logged on every tick, the run goes on.
         QVERIFY(bench.sim.setSilent("bench", 3, true));
         const int ticks = tester.ticksDone();
-        QVERIFY(driveUntil([&] { return tester.ticksDone() > ticks + 2; }));
+        QVERIFY(advanceUntil([&] { return tester.ticksDone() > ticks + 2; }));
         QVERIFY(countOf(tester.log()->toPlainText(), QStringLiteral("Ошибка связи! RKS")) >= 2);
         QVERIFY(tester.isRunning());
     }
@@ -354,11 +343,11 @@ private slots:
         tester.testCycleSpin()->setValue(1000);
         tester.startTests();
         QVERIFY(tester.isRunning());
-        QVERIFY(driveUntil([&] { return tester.step() == 1 && tester.count() > 3; }));
+        QVERIFY(advanceUntil([&] { return tester.step() == 1 && tester.count() > 3; }));
         QVERIFY2(!tester.log()->toPlainText().contains(QStringLiteral("Ошибка")), qPrintable(tester.log()->toPlainText()));
         QCOMPARE(tester.inputHistory().size(), VisTesterModules::historySize);
         tester.stopTests();
-        QVERIFY(driveUntil([&] { return !tester.isRunning(); }));
+        QVERIFY(advanceUntil([&] { return !tester.isRunning(); }));
     }
 
     void dioStuckChannelGivesTheFullReportAndStops()
@@ -369,7 +358,7 @@ private slots:
         VisTesterModules tester;
         tester.setModule(WemLink(bench.dio));
         tester.startTests();
-        QVERIFY(driveUntil([&] { return !tester.isRunning(); }));
+        QVERIFY(advanceUntil([&] { return !tester.isRunning(); }));
         const QStringList lines = tester.log()->toPlainText().split('\n');
         const int at = lines.indexOf(QRegularExpression(QStringLiteral("^Ошибка! Восьмерка: 1\\. Канал: 4\\. .*")));
         QVERIFY2(at > 0, qPrintable(lines.join('\n')));
@@ -395,7 +384,7 @@ private slots:
         VisTesterModules tester;
         tester.setModule(WemLink(bench.dio));
         tester.startTests();
-        QVERIFY(driveUntil([&] { return tester.ticksDone() > 2; }));
+        QVERIFY(advanceUntil([&] { return tester.ticksDone() > 2; }));
         delete bench.dio;
         QVERIFY(!tester.isRunning());
         QVERIFY(tester.startButton()->isEnabled());
