@@ -26,6 +26,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
 #include <QRegularExpression>
@@ -375,6 +376,73 @@ private slots:
         QVERIFY(lines.at(at + 8).startsWith(QStringLiteral("  H: ")));
         QVERIFY(tester.startButton()->isEnabled());
         QCOMPARE(countOf(tester.log()->toPlainText(), QStringLiteral("Ошибка! Восьмерка")), 1);
+    }
+
+    // The line of the module under test cannot be used: the message, and no run.
+    void testersReportAnUnusableLine_data()
+    {
+        QTest::addColumn<QString>("trouble");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("module on no line") << "noline" << "Ошибка определения порта!";
+        QTest::newRow("no such port") << "missing" << "Ошибка открытия порта!";
+        QTest::newRow("port held by another") << "held" << "Ошибка открытия порта!";
+    }
+    void testersReportAnUnusableLine()
+    {
+        QFETCH(QString, trouble);
+        QFETCH(QString, message);
+        Bench bench;
+        QVERIFY(bench.start());
+        std::unique_ptr<QSerialPort> held;
+        CpmDIO4 looseDio;
+        CpmDOUTTester looseDout;
+        if (trouble == "missing")
+            bench.line->setPortName("/dev/no-such-port");
+        if (trouble == "held")
+            held.reset(SerialLine::open(bench.line->portName()));
+        const bool noLine = trouble == "noline";
+        VisTesterModules dio;
+        dio.setModule(WemLink(noLine ? &looseDio : bench.dio));
+        VisTesterMdlDat dat;
+        dat.setModuleTest(WemLink(noLine ? &looseDout : bench.dout));
+        dat.setModuleDat(WemLink(bench.dat));
+        dio.startTests();
+        dat.startTests();
+        for (VisModuleTester *tester : {static_cast<VisModuleTester *>(&dio), static_cast<VisModuleTester *>(&dat)}) {
+            QVERIFY2(tester->log()->toPlainText().endsWith(message), qPrintable(tester->log()->toPlainText()));
+            QVERIFY(!tester->isRunning());
+            QVERIFY(tester->startButton()->isEnabled());
+            QVERIFY(!tester->stopButton()->isEnabled());
+        }
+    }
+
+    // A module that does not answer holds its screen's exchanges, never the GUI thread.
+    void silentModuleStallsOnlyItsScreen()
+    {
+        Bench bench;
+        QVERIFY(bench.start());
+        QVERIFY(bench.sim.setSilent("bench", 4, true));
+        bench.dio->setTimeOut(1000);
+        auto tester = std::make_unique<VisTesterModules>();
+        tester->setModule(WemLink(bench.dio));
+        tester->startTests();
+        QVERIFY(tester->isRunning());
+        // The first tick, and the pause before the request: the request now waits its
+        // second for an answer on the screen's thread.
+        const int asked = bench.sim.requestCount("bench", 4);
+        QVERIFY(advanceUntil([&] { return bench.sim.requestCount("bench", 4) > asked; }));
+        QElapsedTimer held;
+        held.start();
+        for (int i = 0; i < 10; ++i) {
+            WemClock::advance(5);
+            QCoreApplication::processEvents();
+        }
+        QVERIFY2(held.elapsed() < 500, qPrintable(QString::number(held.elapsed())));
+        QCOMPARE(tester->ticksDone(), 0);
+        // The screen goes while its exchange waits: the wait is cut short.
+        held.restart();
+        tester.reset();
+        QVERIFY2(held.elapsed() < 500, qPrintable(QString::number(held.elapsed())));
     }
 
     void goingModuleEndsTheRun()
