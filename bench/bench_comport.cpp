@@ -104,7 +104,8 @@ void BM_ThermometryLine(benchmark::State &state)
     runCycles(state, line);
 }
 
-// A silent DIO module with a short answer wait: three tries of timeOut, three pauses.
+// A silent DIO module, with a short answer wait and with the modules' default: three tries
+// of timeOut, with the 50 ms pause before the first and after every failed one.
 void BM_SilentModule(benchmark::State &state)
 {
     const int timeOut = int(state.range(0));
@@ -128,7 +129,7 @@ void BM_SilentModule(benchmark::State &state)
 
 BENCHMARK(BM_DiscreteLine)->Arg(1)->Arg(8)->Arg(16)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ThermometryLine)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SilentModule)->Arg(100)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SilentModule)->Arg(100)->Arg(1000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
