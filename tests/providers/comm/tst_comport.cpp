@@ -18,6 +18,7 @@
 #include "tests/support/testcomponents.h"
 #include "tools/modulesim/modulesim.h"
 
+#include <QFile>
 #include <QPointer>
 
 #include <memory>
@@ -129,6 +130,31 @@ private slots:
         line.port->close();
         QVERIFY(advanceUntil([&] { return !line.port->isOpen(); }));
         QVERIFY(!line.port->isFault());
+    }
+
+    // The port appears while the line waits: the next attempt, just over five seconds
+    // after the failed one and not before, opens it and the modules are polled.
+    void lineComesUpOnTheRetry()
+    {
+        Line line;
+        QVERIFY(line.simulate("line line\ndat 2\n"));
+        auto *dat = line.add<CpmDat3>(2, "Dat");
+        const QString link = wemtest::workDir() + "/bench-line";
+        QFile::remove(link);
+        line.port->setPortName(link);
+        line.port->start(&line.controller);
+        line.port->open();
+        QVERIFY(line.port->isFault());
+        const qint64 failedAt = WemClock::elapsedMs();
+        QVERIFY(QFile::link(line.sim.slavePath("line"), link));
+        QVERIFY(!advanceUntil([&] { return line.port->isOnline(); }, 4900));
+        QVERIFY(advanceUntil([&] { return line.port->isOnline(); }, 2000));
+        QVERIFY(WemClock::elapsedMs() - failedAt > 5000);
+        QVERIFY(!line.port->isFault());
+        QVERIFY(advanceUntil([&] { return !dat->noLink(); }));
+        line.port->close();
+        QVERIFY(advanceUntil([&] { return !line.port->isOpen(); }));
+        QFile::remove(link);
     }
 
     void emulationNeedsNoPort()
