@@ -23,6 +23,7 @@
 #include "messages/messageprocessmodul.h"
 #include "editor/projectbypages.h"
 #include "providers/comm/comport.h"
+#include "providers/comm/comportthread.h"
 #include "providers/comm/cpmtermo5.h"
 #include "providers/comm/cpmtermomln.h"
 #include "providers/comm/vistestermdldat.h"
@@ -190,13 +191,17 @@ private slots:
         saveScreenshot(screens->projectWidget(), "demo-main.png");
 
         // The thermometry line is polled: both modules answer from the simulator. Every
-        // pause of the line waits for the test clock, which moves a second at a time here.
+        // pause of the line waits for the test clock, so it moves in small steps here.
         auto *st5 = root->findChild<CpmTermo5 *>(QStringLiteral("St5"));
         auto *mln = root->findChild<CpmTermoMLN *>(QStringLiteral("Mln"));
         QVERIFY(st5 && mln);
-        for (int i = 0; i < 40 && (st5->noLink() || mln->temperature(0, 0) != 12.25f); ++i)
-            second();
-        QVERIFY(!st5->noLink());
+        wemtest::advanceUntil([&] { return !st5->noLink() && mln->temperature(0, 0) == 12.25f; }, 60000, 20);
+        auto *thermoLine = root->findChild<ComPort *>(QStringLiteral("Thermo"));
+        QVERIFY2(!st5->noLink(), qPrintable(QStringLiteral("line state %1, polls %2, asked %3 and %4")
+                                                 .arg(thermoLine->thread()->currentState())
+                                                 .arg(thermoLine->thread()->pollCount())
+                                                 .arg(modules.requestCount("thermo", 1))
+                                                 .arg(modules.requestCount("thermo", 2))));
         QVERIFY(qAbs(st5->temperature(0, 0) - 14.5f) < 0.2f);
         QCOMPARE(mln->temperature(0, 0), 12.25f);
 
