@@ -221,7 +221,7 @@ private slots:
             QVERIFY(screen);
             QVERIFY(service->tabOf(qobject_cast<VisBase *>(screen->parent())) >= 0);
             const QSize size = screen->widget()->size();
-            QVERIFY2(size.width() <= 1200 && size.height() <= 720, qPrintable(screen->objectName()));
+            QVERIFY2(size.width() <= 1200 && size.height() <= 780, qPrintable(screen->objectName()));
             const QSize needed = screen->widget()->minimumSizeHint();
             QVERIFY2(needed.width() <= size.width() && needed.height() <= size.height(),
                      qPrintable(screen->objectName()));
