@@ -21,26 +21,39 @@
 #include "equipment/eqmchb.h"
 #include "equipment/vismchbcontrolconfirm.h"
 #include "messages/messageprocessmodul.h"
+#include "editor/projectbypages.h"
+#include "providers/comm/comport.h"
+#include "providers/comm/comportthread.h"
+#include "providers/comm/cpmtermo5.h"
+#include "providers/comm/cpmtermomln.h"
+#include "providers/comm/vistestermdldat.h"
+#include "providers/comm/vistestermdlfind.h"
+#include "providers/comm/vistestermdlrks.h"
+#include "providers/comm/vistestermodules.h"
 #include "providers/comm/kvbusclient.h"
 #include "providers/comm/kvbusthread.h"
 #include "providers/db/dpibppdb.h"
 #include "providers/db/stationdblogin.h"
 #include "tests/app/stationstore.h"
+#include "tests/support/clockdrive.h"
 #include "tests/support/fbtestdb.h"
 #include "tests/support/modalscript.h"
 #include "tools/demoplant/demoplant.h"
 #include "tools/demousers/demousers.h"
 #include "tools/fbcreatedb/fbschemascript.h"
 #include "tools/kvbussim/kvbussimserver.h"
+#include "tools/modulesim/modulesim.h"
 #include "visual/vismcha.h"
 #include "visual/vismchbeditor.h"
+#include "visual/vistabs.h"
 #include "visual/visuniteditor.h"
 
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QPushButton>
+#include <QTabWidget>
+#include <QTextEdit>
 #include <QTemporaryDir>
-#include <QThread>
 
 namespace {
 
@@ -110,12 +123,18 @@ private slots:
         const int port = sim.start(0);
         QVERIFY(port > 0);
 
+        // The serial lines on the module simulator.
+        ModuleSim modules;
+        QVERIFY2(modules.loadConfig(demoDir + "/modules.conf", &error) && modules.start(&error), qPrintable(error));
+
         // The demo project, pointed at this plant and these databases as the demo command
         // points its copy.
         for (const char *page : {"elevator.vpr", "elevator.Providers.vpg", "elevator.Equipment.vpg", "elevator.Screens.vpg"}) {
             QFile source(demoDir + "/" + QLatin1String(page));
             QVERIFY(source.open(QIODevice::ReadOnly));
             QString text = QString::fromUtf8(source.readAll());
+            text.replace(QStringLiteral(">BENCH_PORT<"), QStringLiteral(">%1<").arg(modules.slavePath("bench")));
+            text.replace(QStringLiteral(">THERMO_PORT<"), QStringLiteral(">%1<").arg(modules.slavePath("thermo")));
             text.replace(QStringLiteral("<property propname=\"hostPort\">17420</property>"),
                          QStringLiteral("<property propname=\"hostPort\">%1</property>").arg(port));
             for (const char *file : {"messages.fdb", "tags.fdb", "users.fdb"})
@@ -170,6 +189,47 @@ private slots:
             second();
         QCOMPARE(machine->sostValue(), 0);
         saveScreenshot(screens->projectWidget(), "demo-main.png");
+
+        // The thermometry line is polled: both modules answer from the simulator. Every
+        // pause of the line waits for the test clock, so it moves in small steps here.
+        auto *st5 = root->findChild<CpmTermo5 *>(QStringLiteral("St5"));
+        auto *mln = root->findChild<CpmTermoMLN *>(QStringLiteral("Mln"));
+        QVERIFY(st5 && mln);
+        wemtest::advanceUntil([&] { return !st5->noLink() && mln->temperature(0, 0) == 12.25f; }, 60000, 20);
+        auto *thermoLine = root->findChild<ComPort *>(QStringLiteral("Thermo"));
+        QVERIFY2(!st5->noLink(), qPrintable(QStringLiteral("line state %1, polls %2, asked %3 and %4")
+                                                 .arg(thermoLine->thread()->currentState())
+                                                 .arg(thermoLine->thread()->pollCount())
+                                                 .arg(modules.requestCount("thermo", 1))
+                                                 .arg(modules.requestCount("thermo", 2))));
+        QVERIFY(qAbs(st5->temperature(0, 0) - 14.5f) < 0.2f);
+        QCOMPARE(mln->temperature(0, 0), 12.25f);
+
+        // The service screens, each on a tab of its own in the tab "Сервис", whole on the screen.
+        auto *tabs = screens->findChild<VisTabs *>(QStringLiteral("Tabs"));
+        auto *service = screens->findChild<VisTabs *>(QStringLiteral("Service"));
+        QVERIFY(tabs && service);
+        const int serviceTab = tabs->tabOf(service);
+        QVERIFY(serviceTab >= 0);
+        QCOMPARE(tabs->tabWidget()->tabText(serviceTab), QStringLiteral("Сервис"));
+        QCOMPARE(service->tabWidget()->count(), 4);
+        const QList<VisBase *> serviceScreens{screens->findChild<VisTesterMdlFind *>(QStringLiteral("Finder")),
+                                              screens->findChild<VisTesterModules *>(QStringLiteral("DioTester")),
+                                              screens->findChild<VisTesterMdlDat *>(QStringLiteral("DatTester")),
+                                              screens->findChild<VisTesterMdlRKS *>(QStringLiteral("RksTester"))};
+        for (VisBase *screen : serviceScreens) {
+            QVERIFY(screen);
+            QVERIFY(service->tabOf(qobject_cast<VisBase *>(screen->parent())) >= 0);
+            const QSize size = screen->widget()->size();
+            QVERIFY2(size.width() <= 1200 && size.height() <= 780, qPrintable(screen->objectName()));
+            const QSize needed = screen->widget()->minimumSizeHint();
+            QVERIFY2(needed.width() <= size.width() && needed.height() <= size.height(),
+                     qPrintable(screen->objectName()));
+        }
+        tabs->setCurrentPage(serviceTab);
+        service->setCurrentPage(1);
+        saveScreenshot(screens->projectWidget(), "demo-service.png");
+        tabs->setCurrentPage(0);
 
         // The unit panel of the transport line, and its scraper conveyor.
         emit picture->activated();
@@ -229,6 +289,43 @@ private slots:
         delete root;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         sim.stop();
+    }
+
+    // The service tab: the DIO tester of the demo's bench runs a few ticks against the
+    // module simulator on the demo's configuration, as the demo command starts it.
+    void dioTesterRunsOnTheDemoBench()
+    {
+        ModuleSim sim;
+        QString error;
+        QVERIFY2(sim.loadConfig(demoDir + "/modules.conf", &error) && sim.start(&error), qPrintable(error));
+        QTemporaryDir run;
+        for (const char *page : {"elevator.vpr", "elevator.Providers.vpg", "elevator.Equipment.vpg", "elevator.Screens.vpg"}) {
+            QFile source(demoDir + "/" + QLatin1String(page));
+            QVERIFY(source.open(QIODevice::ReadOnly));
+            QString text = QString::fromUtf8(source.readAll());
+            text.replace(QStringLiteral(">BENCH_PORT<"), QStringLiteral(">%1<").arg(sim.slavePath("bench")));
+            text.replace(QStringLiteral(">THERMO_PORT<"), QStringLiteral(">%1<").arg(sim.slavePath("thermo")));
+            QFile copy(run.filePath(QLatin1String(page)));
+            QVERIFY(copy.open(QIODevice::WriteOnly));
+            copy.write(text.toUtf8());
+        }
+        registerComponentClasses();
+        WemProject root;
+        QVERIFY(loadProjectByPages(run.filePath("elevator.vpr"), &root));
+        auto *bench = root.findChild<ComPort *>("Bench");
+        auto *tester = root.findChild<VisTesterModules *>("DioTester");
+        QVERIFY(bench);
+        QVERIFY(tester);
+        QVERIFY(!bench->enable());
+        QCOMPARE(bench->portName(), sim.slavePath("bench"));
+        QVERIFY(tester->module().object());
+        QVERIFY(tester->size().width() <= 1280 && tester->size().height() <= 1024);
+        tester->startTests();
+        QVERIFY(tester->isRunning());
+        QVERIFY(wemtest::advanceUntil([&] { return tester->ticksDone() >= 8; }));
+        QVERIFY2(!tester->log()->toPlainText().contains(QStringLiteral("Ошибка")), qPrintable(tester->log()->toPlainText()));
+        tester->stopTests();
+        QVERIFY(wemtest::advanceUntil([&] { return !tester->isRunning(); }));
     }
 };
 

@@ -42,6 +42,11 @@ const QMap<QString, QStringList> &acceptedParents()
         {"VisPanel", anyContainer},
         {"WemToolsPanel", structural},
         {"WemInfoPanel", structural},
+        // The module finder and testers go into any container that takes a plain visual.
+        {"VisTesterMdlFind", {"VisualProject", "VisLayoutPage", "VisTabPage", "VisPanel", "WemToolsPanel"}},
+        {"VisTesterMdlDat", {"VisualProject", "VisLayoutPage", "VisTabPage", "VisPanel", "WemToolsPanel"}},
+        {"VisTesterMdlRKS", {"VisualProject", "VisLayoutPage", "VisTabPage", "VisPanel", "WemToolsPanel"}},
+        {"VisTesterModules", {"VisualProject", "VisLayoutPage", "VisTabPage", "VisPanel", "WemToolsPanel"}},
     };
     return table;
 }
