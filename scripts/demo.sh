@@ -54,7 +54,7 @@ done
 
 echo
 echo "Demo users (passwords are new at every start of the demo):"
-"$BIN/wemdemousers" "$RUN/users.fdb" "Оператор" "Инженер" | sed 's/^/  /'
+"$BIN/wemdemousers" "$RUN/users.fdb" "Оператор" "Инженер" "Администратор" | sed 's/^/  /'
 echo "The plant serves its tags on 127.0.0.1:$PORT; its log is $PLANT_LOG."
 echo
 

@@ -28,6 +28,8 @@ namespace {
 
 constexpr int adminButtonSize = 24;
 constexpr int adminCardPanelWidth = 100;
+constexpr int adminDefaultWidth = 860;
+constexpr int adminDefaultHeight = 520;
 
 const QString userExChangeTitle = QStringLiteral("WEM - Изменение пользователя");
 
@@ -93,6 +95,7 @@ UserExAdminWdg::UserExAdminWdg(QWidget *parent)
     m_notice->hide();
 
     m_tabs = new QTabWidget(this);
+    m_tabs->setUsesScrollButtons(false);
     m_tabs->addTab(buildUsersTab(), QStringLiteral("Пользователи"));
     m_tabs->addTab(buildGroupsTab(), QStringLiteral("Группы"));
     m_tabs->addTab(buildCardRulesTab(), QStringLiteral("Карт-подтверждения"));
@@ -104,6 +107,11 @@ UserExAdminWdg::UserExAdminWdg(QWidget *parent)
 }
 
 UserExAdminWdg::~UserExAdminWdg() = default;
+
+QSize UserExAdminWdg::sizeHint() const
+{
+    return QSize(adminDefaultWidth, adminDefaultHeight).expandedTo(minimumSizeHint());
+}
 
 QTableWidget *UserExAdminWdg::newTable(const QStringList &headers, int stretchColumn)
 {

@@ -43,6 +43,9 @@ public:
     // A refusal empties a filled frame at once.
     void setRefusal(const QString &why);
 
+    // Room for the user page with its tables, and every tab's caption whole.
+    QSize sizeHint() const override;
+
     bool isWorking() const { return m_working; }
     bool hasStore() const { return m_services.store() != nullptr; }
     // The line that says why the frame is empty; hidden while it is filled.

@@ -46,8 +46,12 @@ inline QStringList cutCaptions(QWidget *widget)
             cut << QStringLiteral("%1 '%2'").arg(QString::fromLatin1(button->metaObject()->className()), button->text());
     }
     for (QTabBar *bar : widget->findChildren<QTabBar *>()) {
+        if (!bar->isVisible())
+            continue;
         for (int i = 0; i < bar->count(); ++i) {
-            if (bar->tabRect(i).width() < bar->fontMetrics().horizontalAdvance(bar->tabText(i)))
+            const QRect tab = bar->tabRect(i);
+            // A tab narrower than its text is elided; one past the bar's end is scrolled away.
+            if (tab.width() < bar->fontMetrics().horizontalAdvance(bar->tabText(i)) || !bar->rect().contains(tab))
                 cut << QStringLiteral("tab '%1'").arg(bar->tabText(i));
         }
     }

@@ -400,6 +400,8 @@ private slots:
     {
         OPEN_ADMIN_STATION(s);
         s.seedRights();
+        // Another work place's: no card asked here.
+        s.db.look.addCardRule("Пуск*", "Пульт 2");
         s.station.start();
         ModalScript modals;
         s.login(modals, adminName, adminPassword);
@@ -429,15 +431,17 @@ private slots:
             return int(QDialog::Accepted);
         });
         frame->findChild<QPushButton *>("addUserRule")->click();
+        // As a project would place it: at the size it asks for.
+        frame->resize(frame->sizeHint());
         s.frame()->tabs()->setCurrentIndex(0);
         saveScreenshot(frame, "userex-users.png");
         s.frame()->tabs()->setCurrentIndex(1);
+        frame->findChild<QListWidget *>("groups")->setCurrentRow(0);
         saveScreenshot(frame, "userex-groups.png");
         s.frame()->tabs()->setCurrentIndex(2);
         saveScreenshot(frame, "userex-cardrules.png");
         s.frame()->tabs()->setCurrentIndex(0);
         modals.answer([](QDialog *d) {
-            d->resize(600, 300);
             d->show();
             saveScreenshot(d, "userex-cardlog.png");
             return int(QDialog::Rejected);
