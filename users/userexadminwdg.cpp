@@ -57,6 +57,17 @@ QHBoxLayout *adminPlusMinusRow(QWidget *parent, const QString &name, UserExAdmin
     return row;
 }
 
+// A list with its "+"/"-" row below.
+QVBoxLayout *adminListPanel(QListWidget *list, const QString &name, UserExAdminWdg *frame,
+                            void (UserExAdminWdg::*add)(), void (UserExAdminWdg::*remove)())
+{
+    auto *panel = new QVBoxLayout;
+    panel->setContentsMargins(0, 0, 0, 0);
+    panel->addWidget(list);
+    panel->addLayout(adminPlusMinusRow(list->parentWidget(), name, frame, add, remove));
+    return panel;
+}
+
 QTableWidgetItem *adminCell(const QString &text)
 {
     auto *item = new QTableWidgetItem(text);
@@ -133,11 +144,8 @@ QWidget *UserExAdminWdg::buildUsersTab()
 
     m_usersList = new QListWidget(tab);
     m_usersList->setObjectName(QStringLiteral("users"));
-    auto *listPanel = new QVBoxLayout;
-    listPanel->setContentsMargins(0, 0, 0, 0);
-    listPanel->addWidget(m_usersList);
-    listPanel->addLayout(
-        adminPlusMinusRow(tab, QStringLiteral("User"), this, &UserExAdminWdg::addUser, &UserExAdminWdg::delUser));
+    QVBoxLayout *listPanel = adminListPanel(m_usersList, QStringLiteral("User"), this, &UserExAdminWdg::addUser,
+                                            &UserExAdminWdg::delUser);
 
     m_loginEdit = new QLineEdit(tab);
     m_loginEdit->setObjectName(QStringLiteral("login"));
@@ -218,11 +226,8 @@ QWidget *UserExAdminWdg::buildGroupsTab()
 
     m_groupsList = new QListWidget(tab);
     m_groupsList->setObjectName(QStringLiteral("groups"));
-    auto *listPanel = new QVBoxLayout;
-    listPanel->setContentsMargins(0, 0, 0, 0);
-    listPanel->addWidget(m_groupsList);
-    listPanel->addLayout(
-        adminPlusMinusRow(tab, QStringLiteral("Group"), this, &UserExAdminWdg::addGroup, &UserExAdminWdg::delGroup));
+    QVBoxLayout *listPanel = adminListPanel(m_groupsList, QStringLiteral("Group"), this, &UserExAdminWdg::addGroup,
+                                            &UserExAdminWdg::delGroup);
 
     m_groupNameEdit = new QLineEdit(tab);
     m_groupNameEdit->setObjectName(QStringLiteral("groupName"));
@@ -348,6 +353,33 @@ int UserExAdminWdg::runDialog(QDialog *dialog)
     if (self)
         m_openDialog = nullptr;
     return result;
+}
+
+void UserExAdminWdg::editRecord(QDialog *dialog, const std::function<bool()> &write,
+                                const std::function<void()> &reload)
+{
+    const ActionGuard guard(this);
+    const int result = runDialog(dialog);
+    if (!guard.goOn())
+        return;
+    if (result == QDialog::Accepted) {
+        written(write());
+        if (!guard.goOn())
+            return;
+    }
+    reload();
+}
+
+void UserExAdminWdg::deleteRecord(const QString &question, const QString &title, const std::function<bool()> &remove,
+                                  const std::function<void()> &reload)
+{
+    const ActionGuard guard(this);
+    if (!askYes(question, title) || !guard.goOn())
+        return;
+    written(remove());
+    if (!guard.goOn())
+        return;
+    reload();
 }
 
 bool UserExAdminWdg::written(bool ok)
@@ -558,15 +590,9 @@ void UserExAdminWdg::delUser()
     const int id = m_users.value(item->text(), -1);
     if (id < 0)
         return;
-    const ActionGuard guard(this);
-    if (!askYes(QStringLiteral("Удалить ползоватлея '%1'").arg(m_users.key(id)),
-                QStringLiteral("WEM - Удаление ползователя"))
-        || !guard.goOn())
-        return;
-    written(store()->deleteUserInfo(id));
-    if (!guard.goOn())
-        return;
-    fillUsers();
+    deleteRecord(QStringLiteral("Удалить ползоватлея '%1'").arg(m_users.key(id)),
+                 QStringLiteral("WEM - Удаление ползователя"), [=] { return store()->deleteUserInfo(id); },
+                 [this] { fillUsers(); });
 }
 
 void UserExAdminWdg::addUserCard()
@@ -608,15 +634,9 @@ void UserExAdminWdg::delUserCard()
         return;
     const int userId = m_userId;
     const QString code = item->text();
-    const ActionGuard guard(this);
-    if (!askYes(QStringLiteral("Удалить карту ползоватлея '%1'?").arg(code),
-                QStringLiteral("WEM - Удаление карты ползователя"))
-        || !guard.goOn())
-        return;
-    written(store()->delUserCard(userId, code));
-    if (!guard.goOn())
-        return;
-    selectUser(userId);
+    deleteRecord(QStringLiteral("Удалить карту ползоватлея '%1'?").arg(code),
+                 QStringLiteral("WEM - Удаление карты ползователя"), [=] { return store()->delUserCard(userId, code); },
+                 [=] { selectUser(userId); });
 }
 
 // -- memberships
@@ -626,34 +646,14 @@ void UserExAdminWdg::addUserGroup()
     if (!m_working || m_userId < 0)
         return;
     const int userId = m_userId;
-    const ActionGuard guard(this);
     UserExUserGroupDlg dialog;
     dialog.setGroups(store()->getGroups());
-    const int result = runDialog(&dialog);
-    if (!guard.goOn())
-        return;
-    if (result == QDialog::Accepted) {
-        if (!dialog.hasGroup())
-            warn(QStringLiteral("Группа не выбрана: членство не сохранено."),
-                 QStringLiteral("WEM - Группы пользователя"));
-        else
-            written(store()->addUserGroup(userId, dialog.groupId(), dialog.places()));
-    }
-    if (!guard.goOn())
-        return;
-    fillUserGroups(userId);
-    const QString name = dialog.groupName();
-    if (name.isEmpty())
-        return;
-    for (int column = 0; column < m_userGroupsTable->columnCount(); ++column) {
-        for (int row = 0; row < m_userGroupsTable->rowCount(); ++row) {
-            const QTableWidgetItem *cell = m_userGroupsTable->item(row, column);
-            if (cell && cell->text() == name) {
-                m_userGroupsTable->setCurrentCell(row, column);
-                return;
-            }
-        }
-    }
+    editRecord(
+        &dialog, [&] { return writeMembership(dialog, -1, userId); },
+        [&] {
+            fillUserGroups(userId);
+            selectCellByText(m_userGroupsTable, dialog.groupName());
+        });
 }
 
 void UserExAdminWdg::editUserGroup()
@@ -665,24 +665,13 @@ void UserExAdminWdg::editUserGroup()
         return;
     const WemUserGroup membership = m_userGroups.at(index);
     const int userId = m_userId;
-    const ActionGuard guard(this);
     UserExUserGroupDlg dialog;
     dialog.setGroups(store()->getGroups());
     dialog.setGroupName(membership.groupName);
     dialog.setPlaces(membership.places);
-    const int result = runDialog(&dialog);
-    if (!guard.goOn())
-        return;
-    if (result == QDialog::Accepted) {
-        if (!dialog.hasGroup())
-            warn(QStringLiteral("Группа не выбрана: членство не изменено."),
-                 QStringLiteral("WEM - Группы пользователя"));
-        else
-            written(store()->updateUserGroup(membership.id, membership.userId, dialog.groupId(), dialog.places()));
-    }
-    if (!guard.goOn())
-        return;
-    fillUserGroups(userId);
+    editRecord(
+        &dialog, [&] { return writeMembership(dialog, membership.id, membership.userId); },
+        [=] { fillUserGroups(userId); });
 }
 
 void UserExAdminWdg::delUserGroup()
@@ -694,15 +683,9 @@ void UserExAdminWdg::delUserGroup()
         return;
     const WemUserGroup membership = m_userGroups.at(index);
     const int userId = m_userId;
-    const ActionGuard guard(this);
-    if (!askYes(QStringLiteral("Удалить группу ползоватлея '%1?'").arg(membership.groupName),
-                QStringLiteral("WEM - Удаление группы ползователя"))
-        || !guard.goOn())
-        return;
-    written(store()->delUserGroup(membership.id));
-    if (!guard.goOn())
-        return;
-    fillUserGroups(userId);
+    deleteRecord(QStringLiteral("Удалить группу ползоватлея '%1?'").arg(membership.groupName),
+                 QStringLiteral("WEM - Удаление группы ползователя"),
+                 [=] { return store()->delUserGroup(membership.id); }, [=] { fillUserGroups(userId); });
 }
 
 // -- user rules
@@ -712,16 +695,13 @@ void UserExAdminWdg::addUserRule()
     if (!m_working || m_userId < 0)
         return;
     const int userId = m_userId;
-    const ActionGuard guard(this);
     UserExUserRuleDlg dialog;
-    const int result = runDialog(&dialog);
-    if (!guard.goOn())
-        return;
-    if (result == QDialog::Accepted)
-        written(store()->addUserRule(userId, dialog.order(), dialog.expression(), dialog.places(), dialog.allowed()));
-    if (!guard.goOn())
-        return;
-    fillUserRules(userId);
+    editRecord(
+        &dialog,
+        [&] {
+            return store()->addUserRule(userId, dialog.order(), dialog.expression(), dialog.places(), dialog.allowed());
+        },
+        [=] { fillUserRules(userId); });
 }
 
 void UserExAdminWdg::editUserRule()
@@ -733,23 +713,16 @@ void UserExAdminWdg::editUserRule()
         return;
     const WemRuleRecord rule = m_userRules.at(index);
     const int userId = m_userId;
-    const ActionGuard guard(this);
     UserExUserRuleDlg dialog;
-    dialog.setOrder(rule.ord);
-    dialog.setExpression(rule.expr);
+    setRuleDialog(dialog, rule);
     dialog.setPlaces(rule.places);
-    dialog.setAllowed(rule.access);
-    if (rule.accessValue >= 2)
-        dialog.keepInactive(rule.accessValue);
-    const int result = runDialog(&dialog);
-    if (!guard.goOn())
-        return;
-    if (result == QDialog::Accepted)
-        written(store()->updateUserRule(rule.id, userId, dialog.order(), dialog.expression(), dialog.places(),
-                                        dialog.allowed()));
-    if (!guard.goOn())
-        return;
-    fillUserRules(userId);
+    editRecord(
+        &dialog,
+        [&] {
+            return store()->updateUserRule(rule.id, userId, dialog.order(), dialog.expression(), dialog.places(),
+                                           dialog.allowed());
+        },
+        [=] { fillUserRules(userId); });
 }
 
 void UserExAdminWdg::delUserRule()
@@ -761,14 +734,9 @@ void UserExAdminWdg::delUserRule()
         return;
     const WemRuleRecord rule = m_userRules.at(index);
     const int userId = m_userId;
-    const ActionGuard guard(this);
-    if (!askYes(QStringLiteral("Удалить правило '%1?'").arg(rule.expr), QStringLiteral("WEM - Удаление группы ползователя"))
-        || !guard.goOn())
-        return;
-    written(store()->delUserRule(rule.id));
-    if (!guard.goOn())
-        return;
-    fillUserRules(userId);
+    deleteRecord(QStringLiteral("Удалить правило '%1?'").arg(rule.expr),
+                 QStringLiteral("WEM - Удаление группы ползователя"), [=] { return store()->delUserRule(rule.id); },
+                 [=] { fillUserRules(userId); });
 }
 
 // -- groups
@@ -863,18 +831,14 @@ void UserExAdminWdg::addGroup()
 {
     if (!m_working)
         return;
-    const ActionGuard guard(this);
     UserExGroupDlg dialog;
     dialog.setGroupData(QString(), m_groups);
-    const int result = runDialog(&dialog);
-    if (!guard.goOn())
-        return;
-    if (result == QDialog::Accepted)
-        written(store()->addGroup(dialog.groupName(), dialog.parentGroupId()));
-    if (!guard.goOn())
-        return;
-    fillGroups();
-    selectGroupByName(dialog.groupName());
+    editRecord(
+        &dialog, [&] { return store()->addGroup(dialog.groupName(), dialog.parentGroupId()); },
+        [&] {
+            fillGroups();
+            selectGroupByName(dialog.groupName());
+        });
 }
 
 void UserExAdminWdg::updateGroup()
@@ -920,17 +884,11 @@ void UserExAdminWdg::addGroupRule()
     if (!m_working || !hasCurrentGroup())
         return;
     const int groupId = m_groups.at(m_groupIndex).id;
-    const ActionGuard guard(this);
     UserExUserRuleDlg dialog;
     dialog.setGroupRuleMode();
-    const int result = runDialog(&dialog);
-    if (!guard.goOn())
-        return;
-    if (result == QDialog::Accepted)
-        written(store()->addGroupRule(groupId, dialog.order(), dialog.expression(), dialog.allowed()));
-    if (!guard.goOn())
-        return;
-    fillGroupRules(groupId);
+    editRecord(
+        &dialog, [&] { return store()->addGroupRule(groupId, dialog.order(), dialog.expression(), dialog.allowed()); },
+        [=] { fillGroupRules(groupId); });
 }
 
 void UserExAdminWdg::editGroupRule()
@@ -942,22 +900,15 @@ void UserExAdminWdg::editGroupRule()
         return;
     const WemRuleRecord rule = m_groupRules.at(index);
     const int groupId = m_groups.at(m_groupIndex).id;
-    const ActionGuard guard(this);
     UserExUserRuleDlg dialog;
     dialog.setGroupRuleMode();
-    dialog.setOrder(rule.ord);
-    dialog.setExpression(rule.expr);
-    dialog.setAllowed(rule.access);
-    if (rule.accessValue >= 2)
-        dialog.keepInactive(rule.accessValue);
-    const int result = runDialog(&dialog);
-    if (!guard.goOn())
-        return;
-    if (result == QDialog::Accepted)
-        written(store()->updateGroupRule(rule.id, groupId, dialog.order(), dialog.expression(), dialog.allowed()));
-    if (!guard.goOn())
-        return;
-    fillGroupRules(groupId);
+    setRuleDialog(dialog, rule);
+    editRecord(
+        &dialog,
+        [&] {
+            return store()->updateGroupRule(rule.id, groupId, dialog.order(), dialog.expression(), dialog.allowed());
+        },
+        [=] { fillGroupRules(groupId); });
 }
 
 void UserExAdminWdg::delGroupRule()
@@ -969,14 +920,8 @@ void UserExAdminWdg::delGroupRule()
         return;
     const WemRuleRecord rule = m_groupRules.at(index);
     const int groupId = m_groups.at(m_groupIndex).id;
-    const ActionGuard guard(this);
-    if (!askYes(QStringLiteral("Удалить правило '%1?'").arg(rule.expr), QStringLiteral("WEM - Удаление правила группы"))
-        || !guard.goOn())
-        return;
-    written(store()->delGroupRule(rule.id));
-    if (!guard.goOn())
-        return;
-    fillGroupRules(groupId);
+    deleteRecord(QStringLiteral("Удалить правило '%1?'").arg(rule.expr), QStringLiteral("WEM - Удаление правила группы"),
+                 [=] { return store()->delGroupRule(rule.id); }, [=] { fillGroupRules(groupId); });
 }
 
 // -- card confirmations
@@ -1006,17 +951,11 @@ void UserExAdminWdg::addCardRule()
 {
     if (!m_working)
         return;
-    const ActionGuard guard(this);
     UserExUserRuleDlg dialog;
     dialog.setCardRuleMode();
-    const int result = runDialog(&dialog);
-    if (!guard.goOn())
-        return;
-    if (result == QDialog::Accepted)
-        written(store()->addCardRule(dialog.expression(), dialog.places()));
-    if (!guard.goOn())
-        return;
-    fillCardRules();
+    editRecord(
+        &dialog, [&] { return store()->addCardRule(dialog.expression(), dialog.places()); },
+        [this] { fillCardRules(); });
 }
 
 void UserExAdminWdg::editCardRule()
@@ -1027,19 +966,13 @@ void UserExAdminWdg::editCardRule()
     if (index < 0)
         return;
     const WemRuleRecord rule = m_cardRules.at(index);
-    const ActionGuard guard(this);
     UserExUserRuleDlg dialog;
     dialog.setCardRuleMode();
     dialog.setExpression(rule.expr);
     dialog.setPlaces(rule.places);
-    const int result = runDialog(&dialog);
-    if (!guard.goOn())
-        return;
-    if (result == QDialog::Accepted)
-        written(store()->updateCardRule(rule.id, dialog.expression(), dialog.places()));
-    if (!guard.goOn())
-        return;
-    fillCardRules();
+    editRecord(
+        &dialog, [&] { return store()->updateCardRule(rule.id, dialog.expression(), dialog.places()); },
+        [this] { fillCardRules(); });
 }
 
 void UserExAdminWdg::delCardRule()
@@ -1050,14 +983,46 @@ void UserExAdminWdg::delCardRule()
     if (index < 0)
         return;
     const WemRuleRecord rule = m_cardRules.at(index);
-    const ActionGuard guard(this);
-    if (!askYes(QStringLiteral("Удалить правило '%1?'").arg(rule.expr), QStringLiteral("WEM - Удаление правила"))
-        || !guard.goOn())
+    deleteRecord(QStringLiteral("Удалить правило '%1?'").arg(rule.expr), QStringLiteral("WEM - Удаление правила"),
+                 [=] { return store()->delCardRule(rule.id); }, [this] { fillCardRules(); });
+}
+
+bool UserExAdminWdg::writeMembership(const UserExUserGroupDlg &dialog, int membershipId, int userId)
+{
+    if (!dialog.hasGroup()) {
+        warn(membershipId < 0 ? QStringLiteral("Группа не выбрана: членство не сохранено.")
+                               : QStringLiteral("Группа не выбрана: членство не изменено."),
+             QStringLiteral("WEM - Группы пользователя"));
+        return true;
+    }
+    if (membershipId < 0)
+        return store()->addUserGroup(userId, dialog.groupId(), dialog.places());
+    return store()->updateUserGroup(membershipId, userId, dialog.groupId(), dialog.places());
+}
+
+void UserExAdminWdg::setRuleDialog(UserExUserRuleDlg &dialog, const WemRuleRecord &rule)
+{
+    dialog.setOrder(rule.ord);
+    dialog.setExpression(rule.expr);
+    dialog.setAllowed(rule.access);
+    if (rule.accessValue >= 2)
+        dialog.keepInactive(rule.accessValue);
+}
+
+void UserExAdminWdg::selectCellByText(QTableWidget *table, const QString &text)
+{
+    if (text.isEmpty())
         return;
-    written(store()->delCardRule(rule.id));
-    if (!guard.goOn())
-        return;
-    fillCardRules();
+    // Column by column, from the first.
+    for (int column = 0; column < table->columnCount(); ++column) {
+        for (int row = 0; row < table->rowCount(); ++row) {
+            const QTableWidgetItem *cell = table->item(row, column);
+            if (cell && cell->text() == text) {
+                table->setCurrentCell(row, column);
+                return;
+            }
+        }
+    }
 }
 
 int UserExAdminWdg::currentRecord(QTableWidget *table, int listSize)

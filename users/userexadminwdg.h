@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
+
 class IWemCardReader;
 class IWemUserEx;
 class QComboBox;
@@ -19,6 +21,8 @@ class QListWidgetItem;
 class QPushButton;
 class QTabWidget;
 class QTableWidget;
+class UserExUserGroupDlg;
+class UserExUserRuleDlg;
 
 // The editor of the extended user store, in three tabs: users with their cards,
 // memberships and own rules; groups with their parent and rules; the operations that need
@@ -108,6 +112,17 @@ private:
     void updateNotice();
     // Runs an action's dialog modally; it is closed and disabled if the frame empties.
     int runDialog(QDialog *dialog);
+    // An action's record dialog: when it is accepted and the frame still works, write()
+    // goes to the store (a refusal is told); then, while the frame still works, reload().
+    void editRecord(QDialog *dialog, const std::function<bool()> &write, const std::function<void()> &reload);
+    // A deletion: the question, and on "Да" remove() and reload() as above.
+    void deleteRecord(const QString &question, const QString &title, const std::function<bool()> &remove,
+                      const std::function<void()> &reload);
+    // Adds (membershipId -1) or rewrites a membership; with no group chosen it writes
+    // nothing and says so.
+    bool writeMembership(const UserExUserGroupDlg &dialog, int membershipId, int userId);
+    static void setRuleDialog(UserExUserRuleDlg &dialog, const WemRuleRecord &rule);
+    static void selectCellByText(QTableWidget *table, const QString &text);
     // Shows the refusal of a write; true when the write was taken.
     bool written(bool ok);
     void warn(const QString &text, const QString &title);
