@@ -376,6 +376,25 @@ private slots:
         visual->workStop();
     }
 
+    void aDialogStillOpenAtLogoutWritesNothing()
+    {
+        OPEN_ADMIN_STATION(s);
+        s.seedRights();
+        s.station.start();
+        ModalScript modals;
+        s.login(modals, adminName, adminPassword);
+        WemClock::advance(1000);
+        QVERIFY(s.frame()->isWorking());
+        modals.answer([&](QDialog *d) {
+            qobject_cast<UserExUserInfo *>(d)->loginEdit()->setText("Новиков");
+            s.station.screens->logout();
+            return int(QDialog::Accepted);
+        });
+        s.frame()->findChild<QPushButton *>("addUser")->click();
+        QCOMPARE(s.db.userId("Новиков"), -1);
+        QVERIFY(!s.frame()->isWorking());
+    }
+
     void twoOpeningsOfTheDialogGiveTwoFrames()
     {
         OPEN_ADMIN_STATION(s);

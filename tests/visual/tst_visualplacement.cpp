@@ -42,6 +42,9 @@ const QMap<QString, QStringList> &acceptedParents()
         {"VisPanel", anyContainer},
         {"WemToolsPanel", structural},
         {"WemInfoPanel", structural},
+        // Any container whose own rule takes a visual.
+        {"VisUserExAdmin", {"VisualProject", "VisLayoutPage", "WemToolsPanel", "VisTabPage", "VisPanel"}},
+        {"VisAdminSettingsEditor", {"VisEditorsGroup"}},
     };
     return table;
 }
