@@ -70,7 +70,14 @@ echo "Serial modules: the bench on $BENCH_PORT, thermometry on $THERMO_PORT (tab
 
 echo
 echo "Demo users (passwords are new at every start of the demo):"
-"$BIN/wemdemousers" "$RUN/users.fdb" "Оператор" "Инженер" | sed 's/^/  /'
+DEMO_USERS=("Оператор" "Инженер" "Администратор")
+if ! PASSWORDS=$("$BIN/wemdemousers" "$RUN/users.fdb" "${DEMO_USERS[@]}" 2>/dev/null); then
+  # A users database from an older demo lacks a user of today's: made anew.
+  rm -f "$RUN/users.fdb"
+  create_db users.fdb "$SCHEMA/userex.sql" "$DEMO/userex-demo.sql"
+  PASSWORDS=$("$BIN/wemdemousers" "$RUN/users.fdb" "${DEMO_USERS[@]}")
+fi
+echo "$PASSWORDS" | sed 's/^/  /'
 echo "The plant serves its tags on 127.0.0.1:$PORT; its log is $PLANT_LOG."
 echo
 

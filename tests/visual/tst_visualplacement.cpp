@@ -47,6 +47,9 @@ const QMap<QString, QStringList> &acceptedParents()
         {"VisTesterMdlDat", {"VisualProject", "VisLayoutPage", "VisTabPage", "VisPanel", "WemToolsPanel"}},
         {"VisTesterMdlRKS", {"VisualProject", "VisLayoutPage", "VisTabPage", "VisPanel", "WemToolsPanel"}},
         {"VisTesterModules", {"VisualProject", "VisLayoutPage", "VisTabPage", "VisPanel", "WemToolsPanel"}},
+        // Any container whose own rule takes a visual.
+        {"VisUserExAdmin", {"VisualProject", "VisLayoutPage", "WemToolsPanel", "VisTabPage", "VisPanel"}},
+        {"VisAdminSettingsEditor", {"VisEditorsGroup"}},
     };
     return table;
 }
