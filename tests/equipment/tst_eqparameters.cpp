@@ -224,7 +224,8 @@ private slots:
         QSignalSpy logged(classLogger(), &ClassLogger::saveToLog);
         Plant plant;
         plant.runOne(parameter("p", "T", {}, transform), type, QVariant());
-        plant.list->setParameterValue(0, entered);
+        const bool wrote = plant.list->setParameterValue(0, entered);
+        QCOMPARE(wrote, written.isValid());
         if (!written.isValid()) {
             QVERIFY(plant.provider.writes().isEmpty());
             QCOMPARE(logged.count(), 1);
@@ -274,7 +275,7 @@ private slots:
         QVERIFY(!plant.list->isParameterOnline(0));
         QCOMPARE(plant.list->parameterText(0), QString());
         QCOMPARE(plant.list->parameterValue(0), 0);
-        plant.list->setParameterValue(0, 3);
+        QVERIFY(!plant.list->setParameterValue(0, 3));
         QVERIFY(plant.provider.writes().isEmpty());
         QVERIFY(plant.list->problems(0).isEmpty());
     }
@@ -325,7 +326,7 @@ private slots:
         QVERIFY(logged.at(0).at(0).toString().contains("G/Params"));
         QVERIFY(!plant.list->isParameterOnline(1));
         QCOMPARE(plant.list->parameterText(1), QString());
-        plant.list->setParameterValue(1, 5);
+        QVERIFY(!plant.list->setParameterValue(1, 5));
         plant.provider.resetCounters();
         plant.list->refreshState();
         plant.provider.setReady(false);
