@@ -133,7 +133,9 @@ QString ParameterValueEditor::editParameter(EqParameters *parameters, int n, QWi
     setup(parameters->parameterValueList(n), parameters->parameterName(n), anchor);
     setValue(parameters->parameterText(n));
     const int answer = WemModal::exec(this);
-    if (!self || m_abandoned || answer != QDialog::Accepted || !list)
+    // OK stays disabled until an entry is chosen; an answer without one is no choice.
+    if (!self || m_abandoned || answer != QDialog::Accepted || !list
+        || (m_mode == ListChoice && m_combo->currentIndex() < 0))
         return QString();
     const QString name = list->parameterName(n);
     const QString raw = value();
