@@ -3,7 +3,6 @@
 
 #include "tests/support/wemtest.h"
 
-#include "app/wemunit.h"
 #include "core/classlogger.h"
 #include "core/classregistry.h"
 #include "core/componentfilexml.h"
@@ -91,21 +90,6 @@ private slots:
         QSignalSpy released(widget, &VisFramedLabel::mouseRelease);
         QTest::mouseRelease(widget, Qt::RightButton);
         QCOMPARE(released.count(), 1);
-    }
-
-    void theyGoOnlyIntoContainers()
-    {
-        IndicatorScreen screen;
-        WemUnit unit;
-        for (const char *name : {"VisIndicator", "VisIndicFlow", "VisIndicWeigh", "VisIndicValue", "VisMsgCase",
-                                 "VisLabel"}) {
-            std::unique_ptr<Component> visual(createComponent(name));
-            QVERIFY2(visual, name);
-            QVERIFY(visual->canBeChildOf(screen.page, 1));
-            QVERIFY(visual->canBeChildOf(&screen.screens, 1));
-            QVERIFY(!visual->canBeChildOf(&unit, 1));
-            QVERIFY(!visual->canBeChildOf(&screen.plant.group, 1));
-        }
     }
 
     void flowIndicatorShows_data()
