@@ -6,12 +6,12 @@
 INSERT INTO GROUPS (NAME, PARENT_ID) VALUES ('Операторы', 0);
 INSERT INTO GROUPS (NAME, PARENT_ID) VALUES ('Инженеры', 0);
 
-/* Operators command the machines; the settings of the units are the engineers'. The
-   last applying rule of a list decides. */
+/* Operators command the machines; the settings of the units and the parameters of
+   the plant are the engineers'. The last applying rule of a list decides. */
 INSERT INTO GROUPRULES (GROUP_ID, ORD, EXPR, ACCESS)
 SELECT ID, 1, '*', 1 FROM GROUPS WHERE NAME = 'Операторы';
 INSERT INTO GROUPRULES (GROUP_ID, ORD, EXPR, ACCESS)
-SELECT ID, 2, '*~Параметры', 0 FROM GROUPS WHERE NAME = 'Операторы';
+SELECT ID, 2, '*~Параметры;Параметры', 0 FROM GROUPS WHERE NAME = 'Операторы';
 INSERT INTO GROUPRULES (GROUP_ID, ORD, EXPR, ACCESS)
 SELECT ID, 1, '*', 1 FROM GROUPS WHERE NAME = 'Инженеры';
 

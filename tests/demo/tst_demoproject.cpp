@@ -4,8 +4,10 @@
 // through the login dialog, opens the unit panel of a stopped conveyor and switches it
 // on with its confirmation; the command reaches the plant, the plant starts the machine,
 // the machine object shows it running, and the journal row is in the message database.
-// With WEM_SCREENSHOT_DIR set, the main screen, the unit panel and the alarm strip with
-// an alarm are saved there as pictures.
+// On the silos the operator may not change the weighing block's batch; the engineer
+// changes it from the indicator's pop-up and the plant doses the new batch.
+// With WEM_SCREENSHOT_DIR set, the main screen, the unit panel, the alarm strip with an
+// alarm and the silos are saved there as pictures.
 
 #include "tests/support/wemtest.h"
 
@@ -32,11 +34,14 @@
 #include "tools/demousers/demousers.h"
 #include "tools/fbcreatedb/fbschemascript.h"
 #include "tools/kvbussim/kvbussimserver.h"
+#include "equipment/parametervalueeditor.h"
+#include "visual/visindicweigh.h"
 #include "visual/vismcha.h"
 #include "visual/vismchbeditor.h"
 #include "visual/visuniteditor.h"
 
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QElapsedTimer>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -97,7 +102,7 @@ private slots:
         QString error;
         QVERIFY2(DemoUsers::setPasswords(IBPP::Database(QString(), run.filePath("users.fdb"), QString(), QString(),
                                                         QString(), QStringLiteral("WIN1251")),
-                                         {QStringLiteral("Оператор")}, &passwords, &error),
+                                         {QStringLiteral("Оператор"), QStringLiteral("Инженер")}, &passwords, &error),
                  qPrintable(error));
 
         // The plant.
@@ -158,11 +163,15 @@ private slots:
         // The operator presses "Вход": the station connects and asks who logs in.
         ModalScript modals;
         modals.answer(typeLogin(QStringLiteral("Оператор"), passwords.value(QStringLiteral("Оператор"))));
+        // The seconds until the station has connected and the login dialog was answered.
+        const auto awaitLogin = [&] {
+            for (int i = 0; i < 30 && modals.pending() > 0; ++i) {
+                second();
+                waitUntil([&] { return messageDb->isOpen() || !messageDb->isOnline(); }, 2000);
+            }
+        };
         screens->login();
-        for (int i = 0; i < 30 && modals.pending() > 0; ++i) {
-            second();
-            waitUntil([&] { return messageDb->isOpen() || !messageDb->isOnline(); }, 2000);
-        }
+        awaitLogin();
         QCOMPARE(modals.pending(), 0);
         QVERIFY(screens->user()->kind != 0);
         QCOMPARE(screens->user()->name, QString("Оператор"));
@@ -224,6 +233,46 @@ private slots:
         QVERIFY(alarms->topActiveMessage());
         QVERIFY(alarms->topActiveMessage()->text().contains(QStringLiteral("Скребковый конвейер 3")));
         saveScreenshot(screens->projectWidget(), "demo-alarm.png");
+
+        // The silos: the weighing block fills its batch. The operator may not change it;
+        // the engineer changes it from the indicator's pop-up, and the plant doses anew.
+        auto *weight = screens->findChild<VisIndicWeigh *>(QStringLiteral("Weight"));
+        QVERIFY(weight);
+        const QString batch = QStringLiteral("Silos.WEIGH_W1_Batch");
+        modals.answer(QDialog::Accepted);
+        QTest::mouseRelease(weight->labelWidget(), Qt::LeftButton);
+        QCOMPARE(modals.seen().last().text, QString("Недостаточно прав на выполнение операции!"));
+        QCOMPARE(sim.valueOf(batch).toInt(), 200);
+        // After the logout the station lets its connections go before the next login.
+        screens->logout();
+        for (int i = 0; i < 10 && root->controller()->state() != ProcessController::Idle; ++i)
+            second();
+        modals.answer(typeLogin(QStringLiteral("Инженер"), passwords.value(QStringLiteral("Инженер"))));
+        screens->login();
+        awaitLogin();
+        QCOMPARE(screens->user()->name, QString("Инженер"));
+        QString preset;
+        modals.answer([&preset](QDialog *d) {
+            auto *line = d->findChild<QLineEdit *>(QStringLiteral("valueLine"));
+            if (!qobject_cast<ParameterValueEditor *>(d) || !line)
+                return int(QDialog::Rejected);
+            preset = line->text();
+            line->setText(QStringLiteral("5,5"));
+            return int(QDialog::Accepted);
+        });
+        QTest::mouseRelease(weight->labelWidget(), Qt::LeftButton);
+        QCOMPARE(preset, QString("20.0"));
+        for (int i = 0; i < 3 && sim.valueOf(batch).toInt() != 55; ++i)
+            second();
+        QCOMPARE(sim.valueOf(batch).toInt(), 55);
+        // The next batch is the new one: its weight never passes 5.5 t.
+        for (int i = 0; i < 25; ++i) {
+            second();
+            QVERIFY(sim.valueOf(QStringLiteral("Silos.WEIGH_W1_Weight")).toInt() < 5500);
+        }
+        QVERIFY2(weight->text().toDouble() < 5.5, qPrintable(weight->text()));
+        weight->showMe();
+        saveScreenshot(screens->projectWidget(), "demo-silos.png");
 
         root->workStop();
         delete root;
