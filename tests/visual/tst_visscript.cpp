@@ -198,6 +198,7 @@ private slots:
         QTest::newRow("unknown slot") << "obj.noSuchSlot();" << 1 << "TypeError";
         QTest::newRow("deletes its widget") << "lbl.deleteLater();" << 1 << "TypeError";
         QTest::newRow("deletes itself") << "obj.deleteLater();" << 1 << "TypeError";
+        QTest::newRow("recurses deeply") << "function down(n) { return down(n + 1); }\ndown(0);" << 1 << "RangeError";
     }
     void errorsAreLoggedOncePerStart()
     {
