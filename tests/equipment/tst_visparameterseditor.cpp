@@ -217,7 +217,7 @@ private slots:
         QFETCH(bool, entry);
         PanelScreen screen;
         WemParameterList list = screen.params->parameters();
-        list << IndicatorScreen::parameter("", "Empty");
+        list << testParameter("", "Empty");
         screen.params->setParameters(list);
         screen.label->setParameterIndex(index);
         screen.run();

@@ -10,6 +10,7 @@
 #include "messages/eqmessages.h"
 #include "tests/support/equipmentplant.h"
 #include "tests/support/fakecardreader.h"
+#include "tests/support/testequipment.h"
 #include "visual/useractioncontroller.h"
 #include "visual/visgroupctrl.h"
 
@@ -82,9 +83,9 @@ struct IndicatorScreen
         plant.addToFolder(vars, "Vars");
 
         params->setTitle(QStringLiteral("Силос 1"));
-        params->setParameters({parameter("Режим", ""), parameter("Уставка", "SetPoint", {}, {"/10"}, 1),
-                               parameter("Привод", "Drive", {"0=Выкл", "1=Вкл"}),
-                               parameter("Потерян", "Lost")});
+        params->setParameters({testParameter("Режим", ""), testParameter("Уставка", "SetPoint", {}, {"/10"}, 1),
+                               testParameter("Привод", "Drive", {"0=Выкл", "1=Вкл"}),
+                               testParameter("Потерян", "Lost")});
         plant.provider.addTag("Line.SetPoint", IWemCurrentTag::TagInt, 125);
         plant.provider.addTag("Line.Drive", IWemCurrentTag::TagInt, 1);
         plant.addToFolder(params, "Params");
@@ -115,18 +116,6 @@ struct IndicatorScreen
     {
         stop();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-
-    static WemParameter parameter(const QString &name, const QString &tagName, const QStringList &values = {},
-                                  const QStringList &transform = {}, int decimals = 0)
-    {
-        WemParameter p;
-        p.name = name;
-        p.tagName = tagName;
-        p.values = values;
-        p.transform = transform;
-        p.decimals = decimals;
-        return p;
     }
 
     // Puts a visual on the page.

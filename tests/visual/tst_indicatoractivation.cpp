@@ -82,6 +82,16 @@ std::function<int(QDialog *)> inWindow(std::function<void(ParameterTableWindow *
     };
 }
 
+// The visual edits parameter `index` of the screen's set, confirmed by its controller.
+template <class Visual>
+Visual *editing(IndicatorScreen &screen, Visual *visual, int index)
+{
+    visual->setEqParameters(WemLink(screen.params));
+    visual->setParameterIndex(index);
+    visual->setController(WemLink(screen.controller));
+    return visual;
+}
+
 VisIndicatorBase *makeVisual(const QString &className)
 {
     return qobject_cast<VisIndicatorBase *>(createComponent(qPrintable(className)));
@@ -203,10 +213,7 @@ private slots:
         IndicatorScreen screen;
         // A user without the right: the controller decides, not the right.
         screen.screens.user()->setClassic("Петров", 6, {});
-        auto *indicator = screen.add(new VisIndicator, "I1");
-        indicator->setEqParameters(WemLink(screen.params));
-        indicator->setParameterIndex(1);
-        indicator->setController(WemLink(screen.controller));
+        auto *indicator = editing(screen, screen.add(new VisIndicator, "I1"), 1);
         indicator->setCtrlInfo(ctrlInfo);
         screen.run();
         QVERIFY(indicator->hasController());
@@ -271,10 +278,7 @@ private slots:
         QFETCH(QVariant, written);
         QFETCH(QString, told);
         IndicatorScreen screen;
-        auto *value = screen.add(new VisIndicValue, "V1");
-        value->setEqParameters(WemLink(screen.params));
-        value->setParameterIndex(index);
-        value->setController(WemLink(screen.controller));
+        auto *value = editing(screen, screen.add(new VisIndicValue, "V1"), index);
         screen.run();
         ModalScript modals;
         QString shown;
@@ -312,10 +316,7 @@ private slots:
     {
         QFETCH(int, index);
         IndicatorScreen screen;
-        auto *indicator = screen.add(new VisIndicWeigh, "W1");
-        indicator->setEqParameters(WemLink(screen.params));
-        indicator->setParameterIndex(index);
-        indicator->setController(WemLink(screen.controller));
+        auto *indicator = editing(screen, screen.add(new VisIndicWeigh, "W1"), index);
         screen.run();
         ModalScript modals;
         modals.answer(QDialog::Accepted);
@@ -349,9 +350,9 @@ private slots:
         QFETCH(QVariant, written);
         QFETCH(QString, change);
         IndicatorScreen screen;
-        screen.params->setParameters({IndicatorScreen::parameter("Режим", ""),
-                                      IndicatorScreen::parameter("Уставка", "SetPoint"),
-                                      IndicatorScreen::parameter("Привод", "Drive", values)});
+        screen.params->setParameters({testParameter("Режим", ""),
+                                      testParameter("Уставка", "SetPoint"),
+                                      testParameter("Привод", "Drive", values)});
         screen.plant.provider.setValue("Line.Drive", raw);
         auto *label = screen.add(new VisLabel, "L1");
         label->setEqParameters(WemLink(screen.params));
@@ -493,11 +494,8 @@ private slots:
         QFETCH(int, index);
         QFETCH(QString, what);
         IndicatorScreen screen;
-        QPointer<VisIndicValue> value = screen.add(new VisIndicValue, "V1");
-        value->setEqParameters(WemLink(screen.params));
+        QPointer<VisIndicValue> value = editing(screen, screen.add(new VisIndicValue, "V1"), index);
         value->setProperty("eqMessages", QVariant::fromValue(WemLink(screen.alarms)));
-        value->setParameterIndex(index);
-        value->setController(WemLink(screen.controller));
         if (index >= 0)
             value->setProperty("eqMessages", QVariant::fromValue(WemLink()));
         screen.run();

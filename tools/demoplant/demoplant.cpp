@@ -17,6 +17,16 @@ const int requestMask = 0xC;
 const int requestReset = 0x4;
 const int requestAlarm = 0x8;
 
+// The tag base or name of every device of a kind, in the order of the table.
+template <class Device>
+QStringList demoPlantNames(const QVector<Device> &devices, QString Device::*name)
+{
+    QStringList list;
+    for (const Device &device : devices)
+        list.append(device.*name);
+    return list;
+}
+
 } // namespace
 
 DemoPlant::DemoPlant(KvBusSimServer &sim) : DemoPlant(sim, Options()) {}
@@ -65,42 +75,27 @@ void DemoPlant::scan()
 
 QStringList DemoPlant::machines() const
 {
-    QStringList list;
-    for (const Machine &m : m_machines)
-        list.append(m.base);
-    return list;
+    return demoPlantNames(m_machines, &Machine::base);
 }
 
 QStringList DemoPlant::sensors() const
 {
-    QStringList list;
-    for (const Sensor &s : m_sensors)
-        list.append(s.base);
-    return list;
+    return demoPlantNames(m_sensors, &Sensor::base);
 }
 
 QStringList DemoPlant::bells() const
 {
-    QStringList list;
-    for (const Bell &b : m_bells)
-        list.append(b.name);
-    return list;
+    return demoPlantNames(m_bells, &Bell::name);
 }
 
 QStringList DemoPlant::weighers() const
 {
-    QStringList list;
-    for (const Weigher &w : m_weighers)
-        list.append(w.base);
-    return list;
+    return demoPlantNames(m_weighers, &Weigher::base);
 }
 
 QStringList DemoPlant::levels() const
 {
-    QStringList list;
-    for (const Level &l : m_levels)
-        list.append(l.name);
-    return list;
+    return demoPlantNames(m_levels, &Level::name);
 }
 
 int DemoPlant::intValue(const QString &name) const
