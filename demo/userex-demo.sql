@@ -8,12 +8,13 @@ INSERT INTO GROUPS (NAME, PARENT_ID) VALUES ('Инженеры', 0);
 /* The administrators are engineers who also administer the users. */
 INSERT INTO GROUPS (NAME, PARENT_ID) SELECT 'Администраторы', ID FROM GROUPS WHERE NAME = 'Инженеры';
 
-/* Operators command the machines; the settings of the units are the engineers'. The
-   last applying rule of a list decides, and a group's rules follow its parent's. */
+/* Operators command the machines; the settings of the units and the parameters of
+   the plant are the engineers'. The last applying rule of a list decides, and a group's
+   rules follow its parent's. */
 INSERT INTO GROUPRULES (GROUP_ID, ORD, EXPR, ACCESS)
 SELECT ID, 1, '*', 1 FROM GROUPS WHERE NAME = 'Операторы';
 INSERT INTO GROUPRULES (GROUP_ID, ORD, EXPR, ACCESS)
-SELECT ID, 2, '*~Параметры', 0 FROM GROUPS WHERE NAME = 'Операторы';
+SELECT ID, 2, '*~Параметры;Параметры', 0 FROM GROUPS WHERE NAME = 'Операторы';
 INSERT INTO GROUPRULES (GROUP_ID, ORD, EXPR, ACCESS)
 SELECT ID, 3, 'Пользователи~*', 0 FROM GROUPS WHERE NAME = 'Операторы';
 INSERT INTO GROUPRULES (GROUP_ID, ORD, EXPR, ACCESS)

@@ -5,8 +5,10 @@
 // on with its confirmation; the command reaches the plant, the plant starts the machine,
 // the machine object shows it running, and the journal row is in the message database.
 // The demo administrator finds the user administration filled; the operator finds it
-// empty. With WEM_SCREENSHOT_DIR set, the main screen, the unit panel and the alarm strip with
-// an alarm are saved there as pictures.
+// empty. On the silos the operator may not change the weighing block's batch; the engineer
+// changes it from the indicator's pop-up and the plant doses the new batch.
+// With WEM_SCREENSHOT_DIR set, the main screen, the unit panel, the alarm strip with an
+// alarm and the silos are saved there as pictures.
 
 #include "tests/support/wemtest.h"
 
@@ -45,6 +47,8 @@
 #include "tools/fbcreatedb/fbschemascript.h"
 #include "tools/kvbussim/kvbussimserver.h"
 #include "tools/modulesim/modulesim.h"
+#include "equipment/parametervalueeditor.h"
+#include "visual/visindicweigh.h"
 #include "visual/vismcha.h"
 #include "visual/vismchbeditor.h"
 #include "visual/vistabs.h"
@@ -61,6 +65,7 @@
 #include <QListWidget>
 #include <QStackedWidget>
 #include <QTableWidget>
+#include <QLineEdit>
 #include <QElapsedTimer>
 #include <QPushButton>
 #include <QTabWidget>
@@ -466,6 +471,57 @@ private slots:
         QVERIFY2(!tester->log()->toPlainText().contains(QStringLiteral("Ошибка")), qPrintable(tester->log()->toPlainText()));
         tester->stopTests();
         QVERIFY(wemtest::advanceUntil([&] { return !tester->isRunning(); }));
+    }
+
+    void onlyTheEngineerChangesTheBatch()
+    {
+        DemoRun demo;
+        QVERIFY2(demo.start({QStringLiteral("Оператор"), QStringLiteral("Инженер")}), qPrintable(demo.error));
+        VisualProject *screens = demo.screens;
+        KvBusSimServer &sim = demo.sim;
+        WemProject *root = demo.root;
+        const auto second = [&] { demo.second(); };
+        ModalScript modals;
+        QVERIFY(demo.login(modals, QStringLiteral("Оператор")));
+        for (int i = 0; i < 3; ++i)
+            second();
+        // The silos: the weighing block fills its batch. The operator may not change it;
+        // the engineer changes it from the indicator's pop-up, and the plant doses anew.
+        auto *weight = screens->findChild<VisIndicWeigh *>(QStringLiteral("Weight"));
+        QVERIFY(weight);
+        const QString batch = QStringLiteral("Silos.WEIGH_W1_Batch");
+        modals.answer(QDialog::Accepted);
+        QTest::mouseRelease(weight->labelWidget(), Qt::LeftButton);
+        QCOMPARE(modals.seen().last().text, QString("Недостаточно прав на выполнение операции!"));
+        QCOMPARE(sim.valueOf(batch).toInt(), 200);
+        // After the logout the station lets its connections go before the next login.
+        screens->logout();
+        for (int i = 0; i < 10 && root->controller()->state() != ProcessController::Idle; ++i)
+            second();
+        QVERIFY(demo.login(modals, QStringLiteral("Инженер")));
+        QCOMPARE(screens->user()->name, QString("Инженер"));
+        QString preset;
+        modals.answer([&preset](QDialog *d) {
+            auto *line = d->findChild<QLineEdit *>(QStringLiteral("valueLine"));
+            if (!qobject_cast<ParameterValueEditor *>(d) || !line)
+                return int(QDialog::Rejected);
+            preset = line->text();
+            line->setText(QStringLiteral("5,5"));
+            return int(QDialog::Accepted);
+        });
+        QTest::mouseRelease(weight->labelWidget(), Qt::LeftButton);
+        QCOMPARE(preset, QString("20.0"));
+        for (int i = 0; i < 3 && sim.valueOf(batch).toInt() != 55; ++i)
+            second();
+        QCOMPARE(sim.valueOf(batch).toInt(), 55);
+        // The next batch is the new one: its weight never passes 5.5 t.
+        for (int i = 0; i < 25; ++i) {
+            second();
+            QVERIFY(sim.valueOf(QStringLiteral("Silos.WEIGH_W1_Weight")).toInt() < 5500);
+        }
+        QVERIFY2(weight->text().toDouble() < 5.5, qPrintable(weight->text()));
+        weight->showMe();
+        saveScreenshot(screens->projectWidget(), "demo-silos.png");
     }
 };
 
