@@ -2,6 +2,7 @@
 #include "messages/eqmessages.h"
 #include "messages/messageprocessmodul.h"
 #include "messages/showcurrentmessageslist.h"
+#include "messages/visaetrends.h"
 #include "messages/visgraphcontroller.h"
 #include "messages/visjournaleditor.h"
 #include "messages/vistaghistorycontroller.h"
@@ -16,4 +17,5 @@ void registerMessagesClasses()
     registerComponentClass(&ShowCurrentMessagesList::staticMetaObject);
     registerComponentClass(&VisGraphController::staticMetaObject);
     registerComponentClass(&VisTagHistoryController::staticMetaObject);
+    registerComponentClass(&VisAETrends::staticMetaObject);
 }

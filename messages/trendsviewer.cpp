@@ -180,11 +180,21 @@ TrendsViewer *TrendsViewer::createWindow(IWemTagHistory *history, const QString 
     return viewer;
 }
 
-TrendsViewer *TrendsViewer::createDeviceWindow(IWemTagHistory *history, const QString &title)
+TrendsViewer *TrendsViewer::showDeviceTrend(IWemTagHistory *history, const QString &title,
+                                            const QList<Curve> &curves, const QString &infoText)
 {
     if (!history || !history->isActive())
         return nullptr;
-    return createWindow(history, title, false, 1);
+    TrendsViewer *viewer = createWindow(history, title, false, 1);
+    for (const Curve &curve : curves) {
+        if (curve.divisor > 1)
+            viewer->addGraphWithDivisor(curve.tag, curve.legend, curve.colour, curve.divisor);
+        else
+            viewer->addGraph(curve.tag, curve.legend, curve.colour);
+    }
+    viewer->appendInfoText(infoText);
+    viewer->show();
+    return viewer;
 }
 
 int TrendsViewer::lastDivisor()

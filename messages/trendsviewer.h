@@ -6,6 +6,7 @@
 #include "core/guardedinterface.h"
 
 #include <QDateTime>
+#include <QList>
 #include <QMap>
 #include <QPointer>
 #include <QString>
@@ -44,9 +45,19 @@ public:
     static TrendsViewer *createWindow(IWemTagHistory *history, const QString &title, bool showRefreshPeriodButton,
                                       int refreshPeriod);
 
-    // The trend window of a device panel (no refresh-period button, a refresh every
-    // second); null, and nothing opened, while the history is missing or not active.
-    static TrendsViewer *createDeviceWindow(IWemTagHistory *history, const QString &title);
+    // One curve of a device's trend; a divisor above 1 divides its values.
+    struct Curve
+    {
+        QString tag;
+        QString legend;
+        QColor colour;
+        int divisor = 0;
+    };
+    // Shows the trend window of a device panel: no refresh-period button, a refresh every
+    // second, the curves and the info text. Null, and nothing opened, while the history
+    // is missing or not active.
+    static TrendsViewer *showDeviceTrend(IWemTagHistory *history, const QString &title, const QList<Curve> &curves,
+                                         const QString &infoText);
 
     void addGraph(const QString &tag, const QString &legend, const QColor &colour);
     // As addGraph; the tag's values are divided by the divisor when it is above 1.

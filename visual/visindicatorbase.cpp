@@ -6,6 +6,7 @@
 #include "equipment/eqparameters.h"
 #include "equipment/eqvarset.h"
 #include "messages/eqmessages.h"
+#include "messages/visgraphcontroller.h"
 #include "visual/useractioncontroller.h"
 #include "visual/viscontainer.h"
 #include "visual/visframedlabel.h"
@@ -296,6 +297,17 @@ void VisIndicatorBase::requestActivation()
     };
     if (guardFails())
         return;
+    // A trend controller gets the variable set's tags and opens their trend: no rights
+    // check and no pop-up. The path is the one the set reads its variables under, also
+    // when it takes it from its folder.
+    if (withMessages) {
+        if (auto *trends = qobject_cast<VisGraphController *>(m_controller.data())) {
+            trends->setTrendSource(m_ctrlInfo, m_varSet ? m_varSet->effectiveTagPath() : QString(),
+                                   m_varSet ? m_varSet->varNames() : QStringList());
+            trends->doAction(this, UserActionParams());
+            return;
+        }
+    }
 
     QPointer<VisIndicatorBase> self(this);
     QPointer<UserActionController> controller = m_controller;

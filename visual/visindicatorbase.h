@@ -25,6 +25,9 @@ class VisFramedLabel;
 //
 //  1. Nothing without a resolved parameter set (with messages: without a parameter set
 //     and without a message object).
+//     With messages and a trend controller (VisGraphController): the controller gets
+//     ctrlInfo and the variable set's tag path and names, and opens their trend; nothing
+//     more.
 //  2. Without a controller the project's rights check "Параметры" (right 4), with one
 //     the controller's confirmAction with the map of ctrlInfo.
 //  3. The parameters-and-messages pop-up over the project's window.

@@ -246,17 +246,14 @@ void VisMchbEditor::showTrend()
 {
     if (!m_equipment)
         return;
-    TrendsViewer *viewer = TrendsViewer::createDeviceWindow(m_tagHistory.get(), m_equipment->fullTitle());
-    if (!viewer)
-        return;
     const QString base = m_equipment->tagBase();
-    viewer->addGraph(base + QStringLiteral("_Sost"), QStringLiteral("Состояние"), Qt::blue);
-    viewer->addGraph(base + QStringLiteral("_Plata"), QStringLiteral("Обратная связь"), Qt::red);
-    viewer->appendInfoText(QStringLiteral(
-        "<table><tr><td colspan=2>Состояние:</td></tr><tr><td width=100>0-выключено<br>1-работает<br>2-запуск</td>"
-        "<td width=120>3-останов<br>4-авария<br>5-приостановлено</td><td>7-выключено, но фаза=1<br>8-неправильный "
-        "адрес</td></tr></table>"));
-    viewer->show();
+    TrendsViewer::showDeviceTrend(
+        m_tagHistory.get(), m_equipment->fullTitle(),
+        {{base + QStringLiteral("_Sost"), QStringLiteral("Состояние"), Qt::blue},
+         {base + QStringLiteral("_Plata"), QStringLiteral("Обратная связь"), Qt::red}},
+        QStringLiteral("<table><tr><td colspan=2>Состояние:</td></tr><tr><td width=100>0-выключено<br>1-работает<br>"
+                       "2-запуск</td><td width=120>3-останов<br>4-авария<br>5-приостановлено</td><td>7-выключено, но "
+                       "фаза=1<br>8-неправильный адрес</td></tr></table>"));
 }
 
 bool VisMchbEditor::canSend(EqMCHB *machine, const QString &tagSuffix)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/guardedinterface.h"
+#include "providers/db/iwemtaghistory.h"
 #include "visual/vissubuniteditor.h"
 
 #include <QFont>
@@ -8,7 +9,6 @@
 #include <QString>
 
 class EqMCHB;
-class IWemTagHistory;
 class QActiveLabel;
 class QFrame;
 class QLabel;

@@ -215,25 +215,15 @@ void VisMdtaEditor::showTrend()
 {
     if (!m_equipment)
         return;
-    TrendsViewer *viewer = TrendsViewer::createDeviceWindow(m_tagHistory.get(), displayName());
-    if (!viewer)
-        return;
     const QString base = m_equipment->tagBase();
-    viewer->addGraph(base + QStringLiteral("_Sost"), QStringLiteral("Состояние"), Qt::blue);
-    const int places = m_equipment->valuePointPos();
-    const QString value = base + QStringLiteral("_Value");
-    const QString legend = QStringLiteral("Значение вх. сигнала");
-    if (places > 0) {
-        int divisor = 1;
-        for (int i = 0; i < places && divisor <= 100000000; ++i)
-            divisor *= 10;
-        viewer->addGraphWithDivisor(value, legend, Qt::red, divisor);
-    } else {
-        viewer->addGraph(value, legend, Qt::red);
-    }
-    viewer->appendInfoText(QStringLiteral(
-        "<table><tr><td colspan=2>Состояние:</td></tr><tr><td width=100>0-значение в пределах<br>1-значение вне "
-        "пределов<br>2-значение в пределах, сигнал</td><td width=120>3-значение вне пределов, сигналов<br>4-значение "
-        "вне пределов, контроль заблокирован</td></tr></table>"));
-    viewer->show();
+    int divisor = 1;
+    for (int i = 0; i < m_equipment->valuePointPos() && divisor <= 100000000; ++i)
+        divisor *= 10;
+    TrendsViewer::showDeviceTrend(
+        m_tagHistory.get(), displayName(),
+        {{base + QStringLiteral("_Sost"), QStringLiteral("Состояние"), Qt::blue},
+         {base + QStringLiteral("_Value"), QStringLiteral("Значение вх. сигнала"), Qt::red, divisor}},
+        QStringLiteral("<table><tr><td colspan=2>Состояние:</td></tr><tr><td width=100>0-значение в пределах<br>"
+                       "1-значение вне пределов<br>2-значение в пределах, сигнал</td><td width=120>3-значение вне "
+                       "пределов, сигналов<br>4-значение вне пределов, контроль заблокирован</td></tr></table>"));
 }

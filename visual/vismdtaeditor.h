@@ -1,13 +1,13 @@
 #pragma once
 
 #include "core/guardedinterface.h"
+#include "providers/db/iwemtaghistory.h"
 #include "visual/vissubuniteditor.h"
 
 #include <QFont>
 #include <QPointer>
 
 class EqMDTA;
-class IWemTagHistory;
 class QActiveLabel;
 class QFrame;
 class QLabel;

@@ -60,18 +60,15 @@ void VisTRM20xEditor::callGraph()
 {
     if (!m_equipment)
         return;
-    TrendsViewer *viewer = TrendsViewer::createDeviceWindow(m_tagHistory.get(), m_equipment->fullTitle());
-    if (!viewer)
-        return;
     // The archive keeps the regulator's tags under the names it reads them by live.
     const QString base = m_equipment->tagBase();
-    viewer->addGraph(base + QStringLiteral("LvoP.PV1"), QStringLiteral("Канал 1"), Qt::blue);
-    viewer->addGraph(base + QStringLiteral("LvoP.PV2"), QStringLiteral("Канал 2"), Qt::green);
-    viewer->addGraph(base + QStringLiteral("LvoP.STAT"), QStringLiteral("Состояние"), Qt::yellow);
-    viewer->appendInfoText(QStringLiteral(
-        "<table><tr><td colspan=2>Состояние:</td></tr><tr><td width=100>0-без ошибок<br>1-превышение I<br>2-превышение "
-        "U</td><td width=120>3-перегрев<br>....</td></tr></table>"));
-    viewer->show();
+    TrendsViewer::showDeviceTrend(
+        m_tagHistory.get(), m_equipment->fullTitle(),
+        {{base + QStringLiteral("LvoP.PV1"), QStringLiteral("Канал 1"), Qt::blue},
+         {base + QStringLiteral("LvoP.PV2"), QStringLiteral("Канал 2"), Qt::green},
+         {base + QStringLiteral("LvoP.STAT"), QStringLiteral("Состояние"), Qt::yellow}},
+        QStringLiteral("<table><tr><td colspan=2>Состояние:</td></tr><tr><td width=100>0-без ошибок<br>1-превышение I"
+                       "<br>2-превышение U</td><td width=120>3-перегрев<br>....</td></tr></table>"));
 }
 
 void VisTRM20xEditor::btnClicked()

@@ -2,12 +2,12 @@
 
 #include "core/guardedinterface.h"
 #include "equipment/qactivelabel.h"
+#include "providers/db/iwemtaghistory.h"
 #include "visual/vissubuniteditor.h"
 
 #include <QPointer>
 
 class EqTRM20x;
-class IWemTagHistory;
 class QFrame;
 class QWidget;
 

@@ -4,13 +4,20 @@
 #include "tests/support/modalscript.h"
 #include "tests/support/wemtest.h"
 
+#include "admin/visadminsettingseditor.h"
+#include "core/processcontroller.h"
 #include "messages/colorlisteditor.h"
+#include "messages/graphwdg.h"
+#include "messages/visaetrends.h"
 #include "messages/visaetrendswidget.h"
+#include "messages/visgraphcontroller.h"
 
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
 #include <QTableWidget>
+
+#include <memory>
 
 namespace {
 
@@ -30,6 +37,19 @@ QString freshFile(const QString &name)
     const QString path = wemtest::workDir() + "/" + name;
     QFile::remove(path);
     return path;
+}
+
+// A fresh trend-set file of `count` sets named set0, set1, …, opened in a page.
+void loadNamedSets(VisAETrendsWidget &page, const QString &name, int count)
+{
+    const QString path = freshFile(name);
+    {
+        QSettings file(path, QSettings::IniFormat);
+        for (int i = 0; i < count; ++i)
+            file.setValue(QString("plot%1/name").arg(i), QString("set%1").arg(i));
+    }
+    page.setFilePath(path);
+    page.refreshView();
 }
 
 } // namespace
@@ -65,15 +85,8 @@ private slots:
 
     void twelveSetsReloadInTheReadersOrder()
     {
-        const QString path = freshFile("twelve.ini");
-        {
-            QSettings file(path, QSettings::IniFormat);
-            for (int i = 0; i < 12; ++i)
-                file.setValue(QString("plot%1/name").arg(i), QString("set%1").arg(i));
-        }
         VisAETrendsWidget page;
-        page.setFilePath(path);
-        page.refreshView();
+        loadNamedSets(page, "twelve.ini", 12);
         QStringList names;
         for (int row = 0; row < page.table()->rowCount(); ++row)
             names << cell(page.table(), row, 0);
@@ -82,21 +95,14 @@ private slots:
 
     void removingARowRemovesItsGroupAndSavingLeavesNoStaleGroup()
     {
-        const QString path = freshFile("three.ini");
-        {
-            QSettings file(path, QSettings::IniFormat);
-            for (int i = 0; i < 3; ++i)
-                file.setValue(QString("plot%1/name").arg(i), QString("set%1").arg(i));
-        }
         VisAETrendsWidget page;
-        page.setFilePath(path);
-        page.refreshView();
+        loadNamedSets(page, "three.ini", 3);
         page.table()->setCurrentCell(1, 0);
         page.remItem();
-        QCOMPARE(QSettings(path, QSettings::IniFormat).childGroups(), (QStringList{"plot0", "plot2"}));
+        QCOMPARE(QSettings(page.filePath(), QSettings::IniFormat).childGroups(), (QStringList{"plot0", "plot2"}));
         QCOMPARE(cell(page.table(), 1, 0), QString("set2"));
         page.saveConf();
-        QCOMPARE(QSettings(path, QSettings::IniFormat).childGroups(), (QStringList{"plot0", "plot1"}));
+        QCOMPARE(QSettings(page.filePath(), QSettings::IniFormat).childGroups(), (QStringList{"plot0", "plot1"}));
         QCOMPARE(page.table()->rowCount(), 2);
         QCOMPARE(cell(page.table(), 1, 0), QString("set2"));
         // Without a current row nothing goes.
@@ -145,6 +151,44 @@ private slots:
         colours.setColor(QColor(1, 2, 3));
         QCOMPARE(colours.currentIndex(), -1);
         QVERIFY(!colours.color().isValid());
+    }
+
+    void thePanelEditsItsControllersFile()
+    {
+        VisAdminSettingsEditor editor;
+        VisAETrends panel;
+        QVERIFY(panel.canBeChildOf(&editor, 1));
+        QVERIFY(!panel.canBeChildOf(&panel, 1));
+
+        std::unique_ptr<QWidget> page(panel.createWidget());
+        auto *trends = qobject_cast<VisAETrendsWidget *>(page.get());
+        QVERIFY(trends);
+        QCOMPARE(trends->filePath(), QString("trends.ini"));
+
+        QTemporaryDir folder;
+        ProcessController process;
+        process.setUp(folder.filePath("p.project.ini"), folder.filePath("wemadmin.ini"), nullptr);
+        VisGraphController controller;
+        controller.setIniFileName("boiler");
+        controller.start(&process);
+        panel.setGraphCtrl(WemLink(&controller));
+        page.reset(panel.createWidget());
+        QCOMPARE(qobject_cast<VisAETrendsWidget *>(page.get())->filePath(),
+                 QDir(folder.path()).absolutePath() + "/boiler.ini");
+        // What the page saves is what the controller's window shows.
+        auto *edited = qobject_cast<VisAETrendsWidget *>(page.get());
+        edited->addItem();
+        QVERIFY(edited->saveSettings());
+        QVERIFY(controller.doAction(nullptr, {}));
+        QCOMPARE(controller.window()->setNames(), QStringList{"id1"});
+        delete controller.window();
+        controller.workStop();
+
+        VisAETrends copy;
+        panel.setTitle("Графики");
+        panel.copyContentTo(&copy);
+        QCOMPARE(copy.graphCtrl().object(), static_cast<Component *>(&controller));
+        QCOMPARE(copy.title(), QString("Графики"));
     }
 
     void anEmptyPathOrAnUnwritableFile()

@@ -8,6 +8,8 @@
 #include "core/classregistry.h"
 #include "equipment/parametertablewindow.h"
 #include "equipment/parametervalueeditor.h"
+#include "messages/graphwdg.h"
+#include "messages/visgraphcontroller.h"
 #include "tests/support/indicatorscreen.h"
 #include "tests/support/modalscript.h"
 #include "visual/visframedlabel.h"
@@ -104,6 +106,50 @@ class TestIndicatorActivation : public QObject
     Q_OBJECT
 private slots:
     void initTestCase() { registerComponentClasses(); }
+
+    void aTrendControllerGetsTheVariablesInsteadOfThePopup_data()
+    {
+        QTest::addColumn<QString>("className");
+        QTest::addColumn<bool>("handsOver");
+        QTest::newRow("value indicator") << "VisIndicValue" << true;
+        QTest::newRow("message case") << "VisMsgCase" << true;
+        QTest::newRow("scheme label") << "VisLabel" << true;
+        // The plain form has no variable set to hand over: it confirms and opens the pop-up.
+        QTest::newRow("plain indicator") << "VisIndicator" << false;
+    }
+
+    void aTrendControllerGetsTheVariablesInsteadOfThePopup()
+    {
+        QFETCH(QString, className);
+        QFETCH(bool, handsOver);
+        IndicatorScreen screen;
+        auto *trends = new VisGraphController;
+        trends->setObjectName("Trends");
+        QVERIFY(screen.group->addChild(trends));
+        VisIndicatorBase *visual = screen.add(makeVisual(className), "X");
+        visual->setController(WemLink(trends));
+        visual->setCtrlInfo("0,2/10");
+        visual->setProperty("equipment", QVariant::fromValue(WemLink(screen.vars)));
+        visual->setProperty("eqVarSet", QVariant::fromValue(WemLink(screen.vars)));
+        visual->setEqParameters(WemLink(screen.params));
+        visual->setProperty("eqMessages", QVariant::fromValue(WemLink(screen.alarms)));
+        // A user without any right: the trend asks for none.
+        screen.screens.user()->setClassic(QStringLiteral("Петров"), 5, {});
+        screen.run();
+        ModalScript modals;
+        if (!handsOver)
+            modals.answer(QDialog::Rejected);
+        click(visual);
+        QCOMPARE(modals.seen().size(), handsOver ? 0 : 1);
+        QCOMPARE(trends->window() != nullptr, handsOver);
+        if (handsOver) {
+            // The set reads the variables under the path they are read live, from the folder.
+            QCOMPARE(trends->window()->setNames(), QStringList{"Line"});
+            QCOMPARE(trends->window()->setFields("Line").value(0), QString("Line.V0/1;Line.V2/10"));
+            QCOMPARE(trends->window()->setFields("Line").value(1), QString("V0;V2;"));
+            delete trends->window();
+        }
+    }
 
     void theGuardStopsAClick_data()
     {
