@@ -40,6 +40,8 @@ const QMap<QString, QStringList> &acceptedParents()
         {"ShowCurrentMessagesList", {"VisEditorsGroup"}},
         {"VisJournalEditor", {"VisEditorsGroup"}},
         {"VisGroupCtrl", {"VisualProject"}},
+        {"VisGraphController", {"VisGroupCtrl"}},
+        {"VisTagHistoryController", {"VisGroupCtrl"}},
         {"WemCtrlButton", {"VisualProject", "VisLayoutPage", "VisTabPage", "VisPanel", "WemToolsPanel"}},
         {"VisPanel", anyContainer},
         {"WemToolsPanel", structural},
