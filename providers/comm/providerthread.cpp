@@ -31,7 +31,7 @@ void ProviderThread::requestDisconnect()
     setState(Disconnecting);
 }
 
-void ProviderThread::startWork()
+bool ProviderThread::startWork()
 {
     bool ending;
     {
@@ -41,12 +41,13 @@ void ProviderThread::startWork()
     if (ending)
         wait();
     if (isRunning())
-        return;
+        return false;
     {
         QMutexLocker lock(&stateMutex);
         leaving = false;
     }
     start(QThread::InheritPriority);
+    return true;
 }
 
 void ProviderThread::stopAndWait()

@@ -43,7 +43,8 @@ public:
     void requestDisconnect();
     // Starts run unless it runs already. A run that has already decided to end is waited
     // for first, or the request just made by connectTo would find no thread to act on it.
-    void startWork();
+    // True when the thread was started here, false when it was running.
+    bool startWork();
     // Asks for state 4, cuts the thread's waits short and blocks until run has returned.
     void stopAndWait();
 

@@ -92,7 +92,10 @@ void ThreadedProvider::connectThread()
 {
     if (!configureThread())
         return;
-    m_thread->startWork();
+    // A thread already running takes the request at its next cycle: waiting for that here
+    // would hold the GUI thread for up to a cycle, and for ever while the clock stands.
+    if (!m_thread->startWork())
+        return;
     const QPointer<ThreadedProvider> self(this);
     while (m_thread->currentState() == ProviderThread::Connecting) {
         QCoreApplication::processEvents();

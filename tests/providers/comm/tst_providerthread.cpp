@@ -11,6 +11,7 @@
 #include <QMutex>
 #include <QPointer>
 #include <QSemaphore>
+#include <QTimer>
 #include <functional>
 #include <memory>
 
@@ -504,6 +505,29 @@ private slots:
         QTRY_VERIFY(!provider.isOpen());
         QVERIFY(!provider.isOnline());
         QVERIFY(!provider.isFault());
+    }
+
+    // A logout and a login within one cycle: the thread still runs, waiting for its next
+    // cycle on the clock. The open must not wait for that cycle (the clock may stand, as
+    // it does in a test, while the GUI thread waits); the thread connects in it.
+    void reopenWithinOneCycleReturnsAtOnceAndConnectsNextCycle()
+    {
+        ScriptedProvider provider(log);
+        ScriptedThread &thread = *provider.scripted();
+        provider.open();
+        QCOMPARE(thread.currentState(), int(ProviderThread::Working));
+        provider.close();
+        bool clockMovedInsideOpen = false;
+        QTimer::singleShot(0, &provider, [&] {
+            clockMovedInsideOpen = true;
+            WemClock::advance(500);
+        });
+        provider.open();
+        QVERIFY(!clockMovedInsideOpen);
+        QCOMPARE(thread.currentState(), int(ProviderThread::Connecting));
+        QTRY_VERIFY(clockMovedInsideOpen);
+        QTRY_COMPARE(thread.currentState(), int(ProviderThread::Working));
+        QVERIFY(provider.isOnline());
     }
 
     void closeDuringTheReconnectionWaitEndsTheThread()
