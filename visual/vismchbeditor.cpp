@@ -1,6 +1,7 @@
 #include "visual/vismchbeditor.h"
 
 #include "visual/devicecommandcheck.h"
+#include "visual/subpanelgrid.h"
 
 #include "app/visualproject.h"
 #include "core/classlogger.h"
@@ -13,10 +14,8 @@
 #include "providers/comm/iwemcurrenttag.h"
 
 #include <QFrame>
-#include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -31,51 +30,12 @@ void setColour(QWidget *widget, QPalette::ColorRole role, const QColor &colour)
     widget->setPalette(palette);
 }
 
-QFrame *sunkenBox()
-{
-    auto *frame = new QFrame;
-    frame->setFrameShape(QFrame::Box);
-    frame->setFrameShadow(QFrame::Sunken);
-    return frame;
-}
-
-const int buttonColumnWidth = 50;
-
-QGridLayout *buttonGrid(QFrame *frame)
-{
-    auto *grid = new QGridLayout(frame);
-    grid->setContentsMargins(5, 5, 5, 5);
-    grid->setSpacing(3);
-    // Four button columns of 50 pixels: the panel must fit beside the scheme. (Columns
-    // of 500 would make it over 2000 pixels wide, wider than an operator's screen.)
-    for (int column : {0, 1, 3, 4})
-        grid->setColumnMinimumWidth(column, buttonColumnWidth);
-    grid->setColumnMinimumWidth(2, 10);
-    for (int column = 0; column <= 4; ++column)
-        grid->setColumnStretch(column, 1);
-    return grid;
-}
-
 } // namespace
 
 VisMchbEditor::VisMchbEditor(QObject *parent)
     : VisSubUnitEditor(parent)
 {
-    m_panel = new QFrame;
-    m_panel->setFrameShape(QFrame::NoFrame);
-
-    m_titleLabel = new QActiveLabel(QStringLiteral("-----"));
-    m_titleLabel->setTextFormat(Qt::PlainText);
-    m_titleLabel->setAlignment(Qt::AlignCenter);
-    m_titleLabel->setFrameShape(QFrame::Panel);
-    m_titleLabel->setFrameShadow(QFrame::Raised);
-    m_titleLabel->setFixedHeight(25);
-    m_titleLabel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    m_titleLabel->setBackgroundColor(Qt::cyan);
-    QFont titleFont = m_titleLabel->font();
-    titleFont.setPixelSize(12);
-    titleFont.setWeight(75);
-    m_titleLabel->setFont(titleFont);
+    m_titleLabel = SubPanelGrid::titleLabel(QStringLiteral("-----"));
 
     m_stateLabel = new QLabel(QStringLiteral("Stoped"));
     m_stateLabel->setTextFormat(Qt::PlainText);
@@ -92,13 +52,8 @@ VisMchbEditor::VisMchbEditor(QObject *parent)
     m_boldFont = m_normalFont;
     m_boldFont.setWeight(75);
 
-    auto gridLabel = [this](const QString &text) {
-        auto *label = new QLabel(text);
-        label->setFont(m_normalFont);
-        return label;
-    };
     auto button = [this](const QString &text) {
-        auto *b = new QPushButton(text);
+        QPushButton *b = SubPanelGrid::button(text);
         b->setFont(m_normalFont);
         return b;
     };
@@ -109,13 +64,12 @@ VisMchbEditor::VisMchbEditor(QObject *parent)
     m_alarmButton = button(QStringLiteral("Авария"));
     m_restartButton = button(QStringLiteral("Рестарт"));
 
-    QFrame *modeFrame = sunkenBox();
-    QGridLayout *modeGrid = buttonGrid(modeFrame);
-    modeGrid->addWidget(gridLabel(QStringLiteral("Режим работы")), 0, 0, 1, 2);
-    modeGrid->addWidget(gridLabel(QStringLiteral("Ручное управление")), 0, 3, 1, 2);
-    modeGrid->addWidget(m_autoButton, 1, 0, 1, 2);
-    modeGrid->addWidget(m_manualOnButton, 1, 3);
-    modeGrid->addWidget(m_manualOffButton, 1, 4);
+    SubPanelGrid mode(SubPanelGrid::Pairs);
+    mode.addCaption(QStringLiteral("Режим работы"), 0, 0, 2)->setFont(m_normalFont);
+    mode.addCaption(QStringLiteral("Ручное управление"), 0, 3, 2)->setFont(m_normalFont);
+    mode.addWidget(m_autoButton, 1, 0, 2);
+    mode.addWidget(m_manualOnButton, 1, 3);
+    mode.addWidget(m_manualOffButton, 1, 4);
 
     m_feedbackLamp = new QFrame;
     m_feedbackLamp->setFrameShape(QFrame::StyledPanel);
@@ -123,26 +77,15 @@ VisMchbEditor::VisMchbEditor(QObject *parent)
     m_feedbackLamp->setAutoFillBackground(true);
     m_feedbackLamp->setFixedSize(30, 25);
 
-    QFrame *controlFrame = sunkenBox();
-    QGridLayout *controlGrid = buttonGrid(controlFrame);
-    controlGrid->addWidget(gridLabel(QStringLiteral("Контроль")), 0, 0, 1, 2);
-    controlGrid->addWidget(gridLabel(QStringLiteral("Упр. авариями")), 0, 3, 1, 2);
-    controlGrid->addWidget(m_feedbackLamp, 1, 0, Qt::AlignHCenter);
-    controlGrid->addWidget(m_blockButton, 1, 1);
-    controlGrid->addWidget(m_alarmButton, 1, 3);
-    controlGrid->addWidget(m_restartButton, 1, 4);
+    SubPanelGrid control(SubPanelGrid::Pairs);
+    control.addCaption(QStringLiteral("Контроль"), 0, 0, 2)->setFont(m_normalFont);
+    control.addCaption(QStringLiteral("Упр. авариями"), 0, 3, 2)->setFont(m_normalFont);
+    control.addWidget(m_feedbackLamp, 1, 0, 1, Qt::AlignHCenter);
+    control.addWidget(m_blockButton, 1, 1);
+    control.addWidget(m_alarmButton, 1, 3);
+    control.addWidget(m_restartButton, 1, 4);
 
-    auto *inner = new QVBoxLayout;
-    inner->setContentsMargins(5, 5, 5, 5);
-    inner->addWidget(m_stateLabel);
-    inner->addWidget(modeFrame);
-    inner->addWidget(controlFrame);
-
-    auto *outer = new QVBoxLayout(m_panel);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    outer->addWidget(m_titleLabel);
-    outer->addLayout(inner);
+    m_panel = SubPanelGrid::panel(m_titleLabel, {m_stateLabel, mode.box(), control.box()}, 5);
 
     for (QPushButton *b : {m_autoButton, m_manualOnButton, m_manualOffButton, m_blockButton, m_alarmButton,
                            m_restartButton})

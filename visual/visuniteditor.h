@@ -39,6 +39,8 @@ public:
     ~VisUnitEditor() override;
 
     static const char *const NotesFileName;
+    // The panel's column beside the scheme; every sub-panel fits its width.
+    static constexpr int PanelWidth = 280;
 
     WemLink visOwner() const { return m_visOwner; }
     void setVisOwner(const WemLink &link) { m_visOwner = link; }
