@@ -87,10 +87,7 @@ void VisMchImage::setImageSize(QSize size)
 
 void VisMchImage::updatePixmap()
 {
-    if (m_imageSize != QSize(0, 0) && !m_picture.isNull())
-        m_widget->setPixmap(m_picture.scaled(m_imageSize, Qt::IgnoreAspectRatio, Qt::FastTransformation));
-    else
-        m_widget->setPixmap(m_picture);
+    m_widget->setPixmap(WemImageBox::scaledToImageSize(m_picture, m_imageSize));
 }
 
 void VisMchImage::refreshState()

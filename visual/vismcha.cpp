@@ -68,11 +68,7 @@ void VisMCHA::loadPictures()
 
 void VisMCHA::showPicture(int index)
 {
-    const QPixmap &picture = m_pictures[index];
-    if (m_imageSize.width() != 0 || m_imageSize.height() != 0)
-        m_widget->setPixmap(picture.scaled(m_imageSize, Qt::IgnoreAspectRatio, Qt::FastTransformation));
-    else
-        m_widget->setPixmap(picture);
+    m_widget->setPixmap(WemImageBox::scaledToImageSize(m_pictures[index], m_imageSize));
 }
 
 void VisMCHA::showCurrentPicture()
