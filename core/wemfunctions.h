@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QColor>
 #include <QDateTime>
+#include <QIcon>
 #include <QPixmap>
 #include <QString>
 #include <QVariant>
@@ -57,3 +58,6 @@ void writeLogFile(QString where, QString text);
 
 // The colour of the corner pixels becomes transparent.
 QPixmap loadMaskedPixmap(QString path);
+// An SVG picture (a resource of ours) drawn at the usual icon sizes; an empty icon, with
+// a log line, when it cannot be read.
+QIcon loadSvgIcon(const QString &path);

@@ -67,11 +67,13 @@ JournalWindow::~JournalWindow()
     m_timer->stop();
 }
 
-QPushButton *JournalWindow::makeToolButton(const QString &icon)
+QPushButton *JournalWindow::makeToolButton(const QString &picture, const QString &toolTip)
 {
     auto *button = new QPushButton(this);
     button->setFixedSize(26, 26);
-    button->setIcon(QIcon(loadMaskedPixmap(icon)));
+    button->setIconSize(QSize(18, 18));
+    button->setIcon(loadSvgIcon(QStringLiteral(":/images/plotdialog/%1.svg").arg(picture)));
+    button->setToolTip(toolTip);
     return button;
 }
 
@@ -85,15 +87,15 @@ void JournalWindow::buildWindow()
     auto *toolFrame = new QFrame(this);
     toolFrame->setFrameShape(QFrame::Panel);
     toolFrame->setFrameShadow(QFrame::Raised);
-    m_automaticButton = makeToolButton(QStringLiteral(":/images/plotdialog_play.bmp"));
+    m_automaticButton = makeToolButton(QStringLiteral("play"), QStringLiteral("Автоматическое обновление"));
     m_automaticButton->setCheckable(true);
     m_automaticButton->setChecked(false);
-    m_refreshButton = makeToolButton(QStringLiteral(":/images/plotdialog_refresh.bmp"));
-    m_printButton = makeToolButton(QStringLiteral(":/images/plotdialog_print.bmp"));
-    m_leftButton = makeToolButton(QStringLiteral(":/images/plotdialog_left.bmp"));
-    m_rightButton = makeToolButton(QStringLiteral(":/images/plotdialog_right.bmp"));
-    m_intervalButton = makeToolButton(QStringLiteral(":/images/plotdialog_interval.bmp"));
-    m_endButton = makeToolButton(QStringLiteral(":/images/plotdialog_end.bmp"));
+    m_refreshButton = makeToolButton(QStringLiteral("refresh"), QStringLiteral("Обновить"));
+    m_printButton = makeToolButton(QStringLiteral("print"), QStringLiteral("Печать"));
+    m_leftButton = makeToolButton(QStringLiteral("left"), QStringLiteral("Предыдущий интервал"));
+    m_rightButton = makeToolButton(QStringLiteral("right"), QStringLiteral("Следующий интервал"));
+    m_intervalButton = makeToolButton(QStringLiteral("interval"), QStringLiteral("Выбрать интервал"));
+    m_endButton = makeToolButton(QStringLiteral("end"), QStringLiteral("Выбрать конец интервала"));
     auto *toolRow = new QHBoxLayout(toolFrame);
     toolRow->setContentsMargins(3, 3, 3, 3);
     toolRow->setSpacing(1);

@@ -26,6 +26,8 @@
 #include <QDateTimeEdit>
 #include <QHeaderView>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QSet>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTextBrowser>
@@ -514,6 +516,36 @@ private slots:
         QCOMPARE(window.table()->horizontalHeader()->sectionSize(6), 50);
         QCOMPARE(window.table()->horizontalHeader()->sectionSize(1), 120);
         QCOMPARE(filters->horizontalHeader()->sectionSize(0), window.table()->horizontalHeader()->sectionSize(0));
+    }
+
+    // A blank button tells the operator nothing: each shows a picture or a text, and the
+    // tool buttons, which show pictures, say in a tooltip what they do.
+    void everyButtonShowsAPictureOrAText()
+    {
+        FakeMessageStore store;
+        JournalWindow window(&store);
+        const QList<QPushButton *> buttons = window.findChildren<QPushButton *>();
+        QVERIFY(buttons.size() >= 9);
+        for (QPushButton *button : buttons) {
+            if (!button->text().isEmpty())
+                continue;
+            const QImage picture = button->icon().pixmap(button->iconSize()).toImage();
+            int drawn = 0;
+            for (int y = 0; y < picture.height(); ++y) {
+                for (int x = 0; x < picture.width(); ++x)
+                    drawn += qAlpha(picture.pixel(x, y)) > 0;
+            }
+            QVERIFY2(drawn > picture.width() * picture.height() / 10,
+                     qPrintable(QStringLiteral("a blank button, tooltip \"%1\"").arg(button->toolTip())));
+            QVERIFY2(!button->toolTip().isEmpty(), "a picture button without a tooltip");
+        }
+        const QList<QPushButton *> tools{window.automaticButton(), window.refreshButton(), window.printButton(),
+                                         window.leftButton(),      window.rightButton(),   window.intervalButton(),
+                                         window.endButton()};
+        QSet<QString> tips;
+        for (QPushButton *button : tools)
+            tips.insert(button->toolTip());
+        QCOMPARE(tips.size(), tools.size());
     }
 
     // --- closing, help and the mode check ---
