@@ -29,6 +29,7 @@
 #include <QPushButton>
 #include <QSet>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTableWidget>
 #include <QTextBrowser>
 
@@ -512,10 +513,33 @@ private slots:
         QCOMPARE(filters->item(0, 6)->flags(), Qt::ItemFlags(Qt::ItemIsEnabled));
         for (int column = 1; column <= 5; ++column)
             QCOMPARE(filters->item(0, column)->flags(), Qt::ItemIsEnabled | Qt::ItemIsEditable);
-        QCOMPARE(filters->horizontalHeader()->sectionSize(6), 66);
-        QCOMPARE(window.table()->horizontalHeader()->sectionSize(6), 50);
-        QCOMPARE(window.table()->horizontalHeader()->sectionSize(1), 120);
-        QCOMPARE(filters->horizontalHeader()->sectionSize(0), window.table()->horizontalHeader()->sectionSize(0));
+        // The filter cells stand over their columns; the status cell also covers the
+        // journal's scroll bar.
+        QHeaderView *header = window.table()->horizontalHeader();
+        QVERIFY(header->sectionSize(6) >= 50);
+        QVERIFY(header->sectionSize(1) >= 120);
+        QCOMPARE(filters->horizontalHeader()->sectionSize(6), header->sectionSize(6) + 16);
+        for (int column = 0; column < 3; ++column)
+            QCOMPARE(filters->horizontalHeader()->sectionSize(column), header->sectionSize(column));
+    }
+
+    // Each heading, in the bold font the journal gives them, is whole at the window's
+    // default size.
+    void headingsAreWholeAtTheDefaultSize()
+    {
+        FakeMessageStore store;
+        JournalWindow window(&store);
+        window.show();
+        QVERIFY(window.width() <= 1280 && window.height() <= 1024);
+        QHeaderView *header = window.table()->horizontalHeader();
+        const QFontMetrics bold(header->font());
+        QVERIFY(header->font().bold());
+        const int margins = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+        for (int column = 0; column < window.table()->columnCount(); ++column) {
+            const QString heading = window.table()->horizontalHeaderItem(column)->text();
+            QVERIFY2(header->sectionSize(column) >= bold.horizontalAdvance(heading) + margins,
+                     qPrintable(QStringLiteral("%1: %2").arg(heading).arg(header->sectionSize(column))));
+        }
     }
 
     // A blank button tells the operator nothing: each shows a picture or a text, and the
@@ -546,6 +570,10 @@ private slots:
         for (QPushButton *button : tools)
             tips.insert(button->toolTip());
         QCOMPARE(tips.size(), tools.size());
+        // WEM_SCREENSHOT_DIR=/tmp keeps a picture of the window to look at.
+        const QString shots = qEnvironmentVariable("WEM_SCREENSHOT_DIR");
+        if (!shots.isEmpty())
+            window.grab().save(QDir(shots).filePath(QStringLiteral("journal.png")));
     }
 
     // --- closing, help and the mode check ---
