@@ -15,10 +15,15 @@
 #include "app/visualprojectwidget.h"
 #include "messages/wemalarmmessage.h"
 #include "app/wemproject.h"
+#include "app/wemctrlbutton.h"
+#include "app/wemunit.h"
 #include "app/wemuser.h"
 #include "core/classlogger.h"
 #include "core/classregistry.h"
+#include "core/wemlink.h"
+#include "editor/projectbypages.h"
 #include "equipment/eqmchb.h"
+#include "equipment/equipmentsubunit.h"
 #include "equipment/vismchbcontrolconfirm.h"
 #include "messages/messageprocessmodul.h"
 #include "providers/comm/kvbusclient.h"
@@ -33,6 +38,10 @@
 #include "tools/fbcreatedb/fbschemascript.h"
 #include "tools/kvbussim/kvbussimserver.h"
 #include "visual/vismcha.h"
+#include "visual/vismchlabel.h"
+#include "visual/vismdta.h"
+#include "visual/vissubunit.h"
+#include "visual/vistabpage.h"
 #include "visual/vismchbeditor.h"
 #include "visual/visuniteditor.h"
 
@@ -76,6 +85,56 @@ private slots:
     }
 
     void init() { WemClock::useTestClock(); }
+
+    // Every machine and sensor of the demo screens is named on the scheme, large enough to
+    // make out, and nothing on a page covers anything else or lies off the screen.
+    void machinesAndSensorsAreNamedAndReadable()
+    {
+        registerComponentClasses();
+        imagesPath = QStringLiteral(WEM_IMAGES_DIR "/");
+        WemProject root;
+        QVERIFY(loadProjectByPages(demoDir + "/elevator.vpr", &root));
+        auto *screens = root.findChild<VisualProject *>(QStringLiteral("Screens"));
+        QVERIFY(screens);
+        const QSize screen = screens->property("size").toSize();
+        int devices = 0;
+        for (VisTabPage *page : screens->findChildren<VisTabPage *>()) {
+            saveScreenshot(page->widget(), QStringLiteral("demo-page-%1.png").arg(page->objectName()));
+            QList<QPair<QString, QRect>> places;
+            for (WemUnit *unit : page->findChildren<WemUnit *>()) {
+                QStringList labels;
+                for (VisMchLabel *label : unit->findChildren<VisMchLabel *>()) {
+                    labels << label->text();
+                    QVERIFY(label->textFont().pixelSize() >= 12 || label->textFont().pointSize() >= 9);
+                }
+                for (VisSubUnit *visual : unit->findChildren<VisSubUnit *>()) {
+                    QWidget *widget = visual->widget();
+                    const QString name = page->objectName() + QLatin1Char('/') + visual->objectName();
+                    places << qMakePair(name, QRect(visual->pos(), widget->size()));
+                    auto *device = qobject_cast<EquipmentSubUnit *>(visual->property("equipment").value<WemLink>().object());
+                    if (!qobject_cast<VisMCHA *>(visual) && !qobject_cast<VisMdta *>(visual))
+                        continue;
+                    ++devices;
+                    QVERIFY2(device, qPrintable(name + " shows no device"));
+                    QVERIFY2(labels.contains(device->fullTitle()) || labels.contains(device->title()),
+                             qPrintable(name + " is not named: " + labels.join(", ")));
+                    QVERIFY2(widget->width() >= 20 && widget->height() >= 20,
+                             qPrintable(QStringLiteral("%1 is %2 x %3").arg(name).arg(widget->width()).arg(widget->height())));
+                }
+            }
+            for (int i = 0; i < places.size(); ++i) {
+                const QRect &place = places.at(i).second;
+                // The page lies below the tool strip, the alarm strip and the tabs.
+                QVERIFY2(place.left() >= 0 && place.top() >= 0 && place.right() < screen.width()
+                             && place.bottom() < screen.height() - 120,
+                         qPrintable(places.at(i).first + " lies off the page"));
+                for (int j = i + 1; j < places.size(); ++j)
+                    QVERIFY2(!place.intersects(places.at(j).second),
+                             qPrintable(places.at(i).first + " covers " + places.at(j).first));
+            }
+        }
+        QCOMPARE(devices, 9);
+    }
 
     void operatorSwitchesAConveyorOn()
     {
@@ -158,7 +217,9 @@ private slots:
         // The operator presses "Вход": the station connects and asks who logs in.
         ModalScript modals;
         modals.answer(typeLogin(QStringLiteral("Оператор"), passwords.value(QStringLiteral("Оператор"))));
-        screens->login();
+        auto *loginButton = screens->findChild<WemCtrlButton *>(QStringLiteral("Login"));
+        QVERIFY(loginButton && loginButton->button()->text() == QStringLiteral("Вход"));
+        QTest::mouseClick(loginButton->button(), Qt::LeftButton);
         for (int i = 0; i < 30 && modals.pending() > 0; ++i) {
             second();
             waitUntil([&] { return messageDb->isOpen() || !messageDb->isOnline(); }, 2000);
@@ -171,7 +232,7 @@ private slots:
         QCOMPARE(machine->sostValue(), 0);
         saveScreenshot(screens->projectWidget(), "demo-main.png");
 
-        // The unit panel of the transport line, and its scraper conveyor.
+        // The unit panel of the scraper conveyor.
         emit picture->activated();
         QVERIFY(unitPanel->panel() && !unitPanel->panel()->isHidden());
         VisMchbEditor *sub = nullptr;
