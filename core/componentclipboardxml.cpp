@@ -10,15 +10,6 @@
 
 #include <QBuffer>
 
-namespace {
-
-bool isElement(const QXmlStreamReader &reader, const char *name)
-{
-    return reader.name() == QLatin1String(name);
-}
-
-} // namespace
-
 ComponentClipboardXml::ComponentClipboardXml() = default;
 
 ComponentClipboardXml::~ComponentClipboardXml()
@@ -138,7 +129,7 @@ bool ComponentClipboardXml::readComponents(QList<Component *> &components, Paste
 
 Component *ComponentClipboardXml::createComponent()
 {
-    if (!isElement(m_reader, "object"))
+    if (!ComponentXml::isElement(m_reader, "object"))
         return nullptr;
     const QXmlStreamAttributes attributes = m_reader.attributes();
     const QString className = attributes.value(QLatin1String("class")).toString();
@@ -160,7 +151,7 @@ Component *ComponentClipboardXml::createComponent()
 bool ComponentClipboardXml::readObject(Component *component)
 {
     const QXmlStreamAttributes attributes = m_reader.attributes();
-    if (!isElement(m_reader, "object")
+    if (!ComponentXml::isElement(m_reader, "object")
         || attributes.value(QLatin1String("class")) != QLatin1String(component->metaObject()->className()))
         return false;
     component->setObjectName(attributes.value(QLatin1String("name")).toString());
@@ -173,7 +164,7 @@ bool ComponentClipboardXml::readObject(Component *component)
             break;
         if (!m_reader.isStartElement())
             continue;
-        if (isElement(m_reader, "object")) {
+        if (ComponentXml::isElement(m_reader, "object")) {
             Component *child = createComponent();
             if (!child)
                 return false;
@@ -185,7 +176,7 @@ bool ComponentClipboardXml::readObject(Component *component)
             }
             if (!read)
                 return false;
-        } else if (isElement(m_reader, "property")) {
+        } else if (ComponentXml::isElement(m_reader, "property")) {
             const QString name = m_reader.attributes().value(QLatin1String("propname")).toString();
             const int index = component->metaObject()->indexOfProperty(name.toLatin1().constData());
             if (index < 0) {
@@ -212,7 +203,7 @@ bool ComponentClipboardXml::readObject(Component *component)
             case ComponentXml::ValueKept:
                 break;
             }
-        } else if (isElement(m_reader, "action")) {
+        } else if (ComponentXml::isElement(m_reader, "action")) {
             ComponentXml::readAction(m_reader, component, m_table->pending());
         } else {
             m_reader.skipCurrentElement();

@@ -19,11 +19,6 @@ namespace {
 
 const QString errorTitle = QStringLiteral("Ошибка");
 
-bool isElement(const QXmlStreamReader &reader, const char *name)
-{
-    return reader.name() == QLatin1String(name);
-}
-
 template<typename T>
 void truncate(QList<T> &list, int size)
 {
@@ -195,7 +190,7 @@ bool ComponentFileXml::readObject(Component *component)
 {
     const QXmlStreamAttributes attributes = m_reader.attributes();
     const QLatin1String className(component->metaObject()->className());
-    if (!isElement(m_reader, "object") || attributes.value(QLatin1String("class")) != className) {
+    if (!ComponentXml::isElement(m_reader, "object") || attributes.value(QLatin1String("class")) != className) {
         report(ErrorMessage, position() + QStringLiteral(": expected an object of class ") + className);
         showError(QStringLiteral("Ошибка структуры файла!"));
         return false;
@@ -208,13 +203,13 @@ bool ComponentFileXml::readObject(Component *component)
             break;
         if (!m_reader.isStartElement())
             continue;
-        if (isElement(m_reader, "object")) {
+        if (ComponentXml::isElement(m_reader, "object")) {
             if (!readChild(component))
                 return false;
-        } else if (isElement(m_reader, "property")) {
+        } else if (ComponentXml::isElement(m_reader, "property")) {
             if (!readProperty(component))
                 return false;
-        } else if (isElement(m_reader, "action")) {
+        } else if (ComponentXml::isElement(m_reader, "action")) {
             ComponentXml::readAction(m_reader, component, m_pending);
         } else {
             m_reader.skipCurrentElement();
