@@ -9,6 +9,7 @@
 #include "app/wemuser.h"
 #include "core/classregistry.h"
 #include "core/processcontroller.h"
+#include "core/wemclock.h"
 #include "equipment/equipmentgroup.h"
 #include "equipment/equipmentunit.h"
 #include "tests/support/captioncheck.h"
@@ -67,7 +68,6 @@ struct PanelScreen
         if (!placed)
             qFatal("PanelScreen: the tree does not fit together");
         picture->setPos(QPoint(100, 100));
-        page->widget()->resize(screenSize);
         group->start(&controller);
         screens->user()->setClassic(QStringLiteral("Петров"), 7, {});
     }
@@ -88,13 +88,14 @@ class TestSubPanelGrid : public QObject
     Q_OBJECT
 private slots:
     void initTestCase() { registerComponentClasses(); }
+    void init() { WemClock::useTestClock(); }
 
     void unitPanelFitsTheScreenWithCaptionsWhole_data()
     {
         QTest::addColumn<DeviceList>("devices");
         const QPair<QString, QString> machine{"EqMCHB", QStringLiteral("Вентилятор аспирации нории")};
         const QPair<QString, QString> sensor{"EqMDTA", QStringLiteral("Температура подшипника нории")};
-        const QPair<QString, QString> regulator{"EqTRM20x", QStringLiteral("Регулятор сушилки")};
+        const QPair<QString, QString> regulator{"EqTRM20x", QStringLiteral("Регулятор температуры зерносушилки ДСП-32")};
         const QPair<QString, QString> moistener{"EqDA301", QStringLiteral("Увлажнитель")};
         QTest::newRow("machine") << DeviceList{machine};
         QTest::newRow("sensor") << DeviceList{sensor};
@@ -107,11 +108,16 @@ private slots:
     {
         QFETCH(DeviceList, devices);
         PanelScreen screen(devices);
+        // The tabs with the page fill the screen.
+        QWidget *window = screen.page->widget()->window();
+        window->resize(screenSize);
+        window->show();
         emit screen.picture->activated();
         QFrame *panel = screen.editor->panel();
-        QVERIFY(panel && !panel->isHidden());
+        QVERIFY(panel && panel->isVisible());
         QCOMPARE(screen.editor->shownSubPanels().size(), devices.size());
-        screen.page->widget()->window()->show();
+        // The first refresh fills what the binding left (the regulator's title).
+        WemClock::advance(500);
         wemtest::settleLayout(panel);
 
         QCOMPARE(panel->width(), VisUnitEditor::PanelWidth);
