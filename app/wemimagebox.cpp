@@ -98,3 +98,8 @@ QPixmap WemImageBox::scaledToImageSize(const QPixmap &picture, const QSize &imag
         return picture;
     return picture.scaled(imageSize, Qt::IgnoreAspectRatio, Qt::FastTransformation);
 }
+
+QString WemImageBox::defaultExtension()
+{
+    return QStringLiteral("bmp");
+}

@@ -315,3 +315,10 @@ QIcon loadSvgIcon(const QString &path)
     }
     return icon;
 }
+
+void setWindowColour(QWidget *widget, const QColor &colour)
+{
+    QPalette palette = widget->palette();
+    palette.setBrush(QPalette::All, QPalette::Window, QBrush(colour));
+    widget->setPalette(palette);
+}

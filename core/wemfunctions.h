@@ -38,6 +38,9 @@ int colorToInt(QColor colour);
 // Six lower-case hex digits, red first.
 QString colorToHex(QColor colour);
 
+// The widget's background (window colour) in every colour group.
+void setWindowColour(QWidget *widget, const QColor &colour);
+
 // With percent > 0 the widget is first resized to that share of the reference size.
 void centerWidgetOnDesktop(QWidget *widget, int percent);
 void placeWidgetOver(QWidget *widget, QWidget *other, int percent);

@@ -6,6 +6,7 @@
 #include "app/visualproject.h"
 #include "core/classlogger.h"
 #include "core/vismessagedialog.h"
+#include "core/wemfunctions.h"
 #include "equipment/eqmchb.h"
 #include "equipment/equipmentgroup.h"
 #include "equipment/equipmentunit.h"
@@ -21,14 +22,6 @@ namespace {
 
 const QString controlSuffix = QStringLiteral("_Control");
 const QString blokSuffix = QStringLiteral("_Blok");
-
-void setColour(QWidget *widget, QPalette::ColorRole role, const QColor &colour)
-{
-    QPalette palette = widget->palette();
-    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-        palette.setColor(group, role, colour);
-    widget->setPalette(palette);
-}
 
 } // namespace
 
@@ -148,7 +141,7 @@ void VisMchbEditor::refreshState()
         return;
     }
     m_stateLabel->setText(stateText(machine->sostValue()));
-    setColour(m_feedbackLamp, QPalette::Window, machine->plataValue() != 0 ? QColor(Qt::yellow) : QColor(Qt::lightGray));
+    setWindowColour(m_feedbackLamp, machine->plataValue() != 0 ? QColor(Qt::yellow) : QColor(Qt::lightGray));
     showMode(m_blockButton, machine->blokValue() != 0);
     const int mode = machine->controlMode();
     showMode(m_autoButton, mode == EqMCHB::AutomaticMode);

@@ -2,6 +2,7 @@
 
 #include "app/visualproject.h"
 #include "core/classlogger.h"
+#include "core/wemfunctions.h"
 #include "equipment/eqmdta.h"
 #include "equipment/equipmentunit.h"
 #include "equipment/qactivelabel.h"
@@ -12,17 +13,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QtMath>
-
-namespace {
-
-void setWindowColour(QWidget *widget, const QColor &colour)
-{
-    QPalette pal = widget->palette();
-    pal.setBrush(QPalette::All, QPalette::Window, QBrush(colour));
-    widget->setPalette(pal);
-}
-
-} // namespace
 
 VisMdtaEditor::VisMdtaEditor(QObject *parent)
     : VisSubUnitEditor(parent)
