@@ -3,6 +3,7 @@
 // time-point dialogs, the filter row, and the panel component that opens it. Runs
 // embedded and, as messages/journalwindow@server, through a Firebird server.
 
+#include "tests/support/captioncheck.h"
 #include "tests/support/dialogprobe.h"
 #include "tests/support/fakemessagestore.h"
 #include "tests/support/fbtestdb.h"
@@ -544,14 +545,9 @@ private slots:
         window.show();
         QVERIFY(window.width() <= 1280 && window.height() <= 1024);
         QHeaderView *header = window.table()->horizontalHeader();
-        const QFontMetrics bold(header->font());
         QVERIFY(header->font().bold());
-        const int margins = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
-        for (int column = 0; column < window.table()->columnCount(); ++column) {
-            const QString heading = window.table()->horizontalHeaderItem(column)->text();
-            QVERIFY2(header->sectionSize(column) >= bold.horizontalAdvance(heading) + margins,
-                     qPrintable(QStringLiteral("%1: %2").arg(heading).arg(header->sectionSize(column))));
-        }
+        const QStringList cut = wemtest::clippedHeadings(header);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
     }
 
     // A blank button tells the operator nothing: each shows a picture or a text, and the

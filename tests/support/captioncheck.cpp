@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFontMetrics>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
 #include <QPushButton>
@@ -111,6 +112,23 @@ QStringList clippedCaptions(QWidget *root)
                           .arg(sizeText(place.size()), sizeText(root->size()));
         if (!fault.isEmpty())
             faults << fault;
+    }
+    return faults;
+}
+
+QStringList clippedHeadings(const QHeaderView *header)
+{
+    QStringList faults;
+    const QFontMetrics metrics(header->font());
+    const int margins = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    const QAbstractItemModel *model = header->model();
+    for (int section = 0; section < header->count(); ++section) {
+        if (header->isSectionHidden(section))
+            continue;
+        const QString heading = model->headerData(section, header->orientation(), Qt::DisplayRole).toString();
+        const int needed = metrics.horizontalAdvance(heading) + margins;
+        if (header->sectionSize(section) < needed)
+            faults << QStringLiteral("heading \"%1\" needs %2, has %3").arg(heading).arg(needed).arg(header->sectionSize(section));
     }
     return faults;
 }

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+class QHeaderView;
 class QWidget;
 
 namespace wemtest {
@@ -16,5 +17,9 @@ void settleLayout(QWidget *root);
 // line per fault, naming the text, what it needs and what it has. Hidden widgets are
 // skipped.
 QStringList clippedCaptions(QWidget *root);
+
+// The headings of a horizontal table header that are cut at its present section widths,
+// in the header's own font: one line per heading, with what it needs and what it has.
+QStringList clippedHeadings(const QHeaderView *header);
 
 } // namespace wemtest
