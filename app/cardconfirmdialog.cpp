@@ -12,7 +12,7 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int dialogWidth = 330;
+constexpr int cardDialogWidth = 330;
 constexpr int visibleCodeTail = 2;
 } // namespace
 
@@ -85,7 +85,7 @@ void CardConfirmDialog::showEvent(QShowEvent *event)
     m_cardCode.clear();
     m_status->rearm();
     m_pollTimer->start(pollIntervalMs);
-    setFixedSize(dialogWidth, sizeHint().height());
+    setFixedSize(cardDialogWidth, sizeHint().height());
     QDialog::showEvent(event);
 }
 

@@ -15,7 +15,7 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int dialogWidth = 330;
+constexpr int loginDialogWidth = 330;
 } // namespace
 
 LoginDialog::LoginDialog(QWidget *parent)
@@ -99,7 +99,7 @@ void LoginDialog::showEvent(QShowEvent *event)
     } else {
         m_status->hide();
     }
-    setFixedSize(dialogWidth, sizeHint().height());
+    setFixedSize(loginDialogWidth, sizeHint().height());
     QDialog::showEvent(event);
 }
 

@@ -9,7 +9,7 @@
 
 namespace {
 
-const QString keyGeometry = QStringLiteral("Geometry");
+const QString additionalScreenKeyGeometry = QStringLiteral("Geometry");
 
 } // namespace
 
@@ -121,7 +121,7 @@ void VisAdditionalScreen::loadGeometry()
     VisualProjectWidget *window = projectWidget();
     if (!settings || !window)
         return;
-    const QVariant geometry = settings->value(fullName(), keyGeometry, QVariant());
+    const QVariant geometry = settings->value(fullName(), additionalScreenKeyGeometry, QVariant());
     if (geometry.isValid())
         window->setGeometry(geometry.toRect());
 }
@@ -132,6 +132,6 @@ void VisAdditionalScreen::saveGeometry()
     VisualProjectWidget *window = projectWidget();
     if (!settings || !window)
         return;
-    settings->setValue(fullName(), keyGeometry, window->geometry());
+    settings->setValue(fullName(), additionalScreenKeyGeometry, window->geometry());
     settings->sync();
 }

@@ -91,3 +91,15 @@ bool WemImageBox::loadPixmap(const QString &name, QPixmap &pixmap)
     pixmap = loaded;
     return true;
 }
+
+QPixmap WemImageBox::scaledToImageSize(const QPixmap &picture, const QSize &imageSize)
+{
+    if (imageSize.isEmpty() || picture.isNull())
+        return picture;
+    return picture.scaled(imageSize, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+}
+
+QString WemImageBox::defaultExtension()
+{
+    return QStringLiteral("bmp");
+}

@@ -36,4 +36,10 @@ public:
 
     // The key colour made transparent.
     static QColor keyColour();
+    // The extension of a picture file whose name gives none: "bmp".
+    static QString defaultExtension();
+
+    // A picture as a visual shows it with its "imageSize": stretched to that size, or as
+    // it is when the size lacks a side (a side of 0 or less).
+    static QPixmap scaledToImageSize(const QPixmap &picture, const QSize &imageSize);
 };

@@ -13,7 +13,6 @@ const int anchorSize = 9;
 
 // The search switches the unit reads itself.
 constexpr int TitleStartFlag = 0;
-constexpr int VisualNameFlag = 6;
 } // namespace
 
 WemUnitWidget::WemUnitWidget(QWidget *parent)
@@ -138,7 +137,7 @@ void WemUnit::matchSearch(const QString &pattern, ComponentSearchFlags flags, in
         unit->matchSearch(pattern, flags, result);
     if (result == 1)
         return;
-    if (flags.flag(VisualNameFlag) && matchTextWhole(objectName(), pattern, result))
+    if (flags.flag(VisSubUnit::VisualNameFlag) && matchTextWhole(objectName(), pattern, result))
         return;
     for (int i = 0; i < childCount(); ++i) {
         if (auto *subUnit = qobject_cast<VisSubUnit *>(child(i))) {

@@ -10,15 +10,6 @@
 
 #include <QBuffer>
 
-namespace {
-
-bool isElement(const QXmlStreamReader &reader, const char *name)
-{
-    return reader.name() == QLatin1String(name);
-}
-
-} // namespace
-
 ComponentClipboardXml::ComponentClipboardXml() = default;
 
 ComponentClipboardXml::~ComponentClipboardXml()
@@ -138,7 +129,7 @@ bool ComponentClipboardXml::readComponents(QList<Component *> &components, Paste
 
 Component *ComponentClipboardXml::createComponent()
 {
-    if (!isElement(m_reader, "object"))
+    if (!ComponentXml::isElement(m_reader, "object"))
         return nullptr;
     const QXmlStreamAttributes attributes = m_reader.attributes();
     const QString className = attributes.value(QLatin1String("class")).toString();
@@ -160,7 +151,7 @@ Component *ComponentClipboardXml::createComponent()
 bool ComponentClipboardXml::readObject(Component *component, int depth)
 {
     const QXmlStreamAttributes attributes = m_reader.attributes();
-    if (!isElement(m_reader, "object")
+    if (!ComponentXml::isElement(m_reader, "object")
         || attributes.value(QLatin1String("class")) != QLatin1String(component->metaObject()->className()))
         return false;
     component->setObjectName(attributes.value(QLatin1String("name")).toString());

@@ -19,11 +19,6 @@ namespace {
 
 const QString errorTitle = QStringLiteral("Ошибка");
 
-bool isElement(const QXmlStreamReader &reader, const char *name)
-{
-    return reader.name() == QLatin1String(name);
-}
-
 template<typename T>
 void truncate(QList<T> &list, int size)
 {
@@ -195,7 +190,7 @@ bool ComponentFileXml::readObject(Component *component, int depth)
 {
     const QXmlStreamAttributes attributes = m_reader.attributes();
     const QLatin1String className(component->metaObject()->className());
-    if (!isElement(m_reader, "object") || attributes.value(QLatin1String("class")) != className) {
+    if (!ComponentXml::isElement(m_reader, "object") || attributes.value(QLatin1String("class")) != className) {
         report(ErrorMessage, position() + QStringLiteral(": expected an object of class ") + className);
         showError(QStringLiteral("Ошибка структуры файла!"));
         return false;

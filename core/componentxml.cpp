@@ -19,11 +19,6 @@ namespace {
 
 const QLatin1Char lineFeed('\n');
 
-bool isElement(const QXmlStreamReader &reader, const char *name)
-{
-    return reader.name() == QLatin1String(name);
-}
-
 // The text of the element at which the reader stands, which it leaves on the end tag.
 // Sub-elements are passed over: a value never holds any where it is plain text.
 QString elementText(QXmlStreamReader &reader)
@@ -109,9 +104,9 @@ ComponentXml::ReadResult readSize(QXmlStreamReader &reader, Component *component
 {
     QSize size(-1, -1);
     while (reader.readNextStartElement()) {
-        if (isElement(reader, "width"))
+        if (ComponentXml::isElement(reader, "width"))
             size.setWidth(elementInt(reader));
-        else if (isElement(reader, "height"))
+        else if (ComponentXml::isElement(reader, "height"))
             size.setHeight(elementInt(reader));
         else
             reader.skipCurrentElement();
@@ -124,9 +119,9 @@ ComponentXml::ReadResult readPoint(QXmlStreamReader &reader, Component *componen
 {
     QPoint point;
     while (reader.readNextStartElement()) {
-        if (isElement(reader, "x"))
+        if (ComponentXml::isElement(reader, "x"))
             point.setX(elementInt(reader));
-        else if (isElement(reader, "y"))
+        else if (ComponentXml::isElement(reader, "y"))
             point.setY(elementInt(reader));
         else
             reader.skipCurrentElement();
@@ -139,18 +134,18 @@ ComponentXml::ReadResult readFont(QXmlStreamReader &reader, Component *component
 {
     QFont font;
     while (reader.readNextStartElement()) {
-        if (isElement(reader, "family")) {
+        if (ComponentXml::isElement(reader, "family")) {
             font.setFamily(elementText(reader));
-        } else if (isElement(reader, "size")) {
+        } else if (ComponentXml::isElement(reader, "size")) {
             // -1 stands for a font sized in pixels: it keeps the default point size (Qt
             // would only warn about it).
             const int size = elementInt(reader);
             if (size > 0)
                 font.setPointSize(size);
-        } else if (isElement(reader, "bold")) {
+        } else if (ComponentXml::isElement(reader, "bold")) {
             reader.skipCurrentElement();
             font.setWeight(QFont::Bold);
-        } else if (isElement(reader, "italic")) {
+        } else if (ComponentXml::isElement(reader, "italic")) {
             reader.skipCurrentElement();
             font.setStyle(QFont::StyleItalic);
         } else {
@@ -164,15 +159,15 @@ WemParameter readParameter(QXmlStreamReader &reader)
 {
     WemParameter parameter;
     while (reader.readNextStartElement()) {
-        if (isElement(reader, "name"))
+        if (ComponentXml::isElement(reader, "name"))
             parameter.name = presentText(reader);
-        else if (isElement(reader, "tagName"))
+        else if (ComponentXml::isElement(reader, "tagName"))
             parameter.tagName = presentText(reader);
-        else if (isElement(reader, "transform"))
+        else if (ComponentXml::isElement(reader, "transform"))
             parameter.transform = splitLines(elementText(reader));
-        else if (isElement(reader, "values"))
+        else if (ComponentXml::isElement(reader, "values"))
             parameter.values = splitLines(elementText(reader));
-        else if (isElement(reader, "decimals"))
+        else if (ComponentXml::isElement(reader, "decimals"))
             parameter.decimals = elementInt(reader);
         else
             reader.skipCurrentElement();
@@ -184,13 +179,13 @@ WemMessageDescription readMessageDescription(QXmlStreamReader &reader)
 {
     WemMessageDescription description;
     while (reader.readNextStartElement()) {
-        if (isElement(reader, "text"))
+        if (ComponentXml::isElement(reader, "text"))
             description.text = presentText(reader);
-        else if (isElement(reader, "tagName"))
+        else if (ComponentXml::isElement(reader, "tagName"))
             description.tagName = presentText(reader);
-        else if (isElement(reader, "rule"))
+        else if (ComponentXml::isElement(reader, "rule"))
             description.rule = elementInt(reader);
-        else if (isElement(reader, "value"))
+        else if (ComponentXml::isElement(reader, "value"))
             description.value = elementInt(reader);
         else
             reader.skipCurrentElement();
@@ -303,7 +298,7 @@ ComponentXml::ReadResult readUserTyped(QXmlStreamReader &reader, Component *owne
     if (isUserType(type, QStringLiteral("WemParameterList"))) {
         WemParameterList parameters;
         while (reader.readNextStartElement()) {
-            if (isElement(reader, "parameter"))
+            if (ComponentXml::isElement(reader, "parameter"))
                 parameters.append(readParameter(reader));
             else
                 reader.skipCurrentElement();
@@ -314,7 +309,7 @@ ComponentXml::ReadResult readUserTyped(QXmlStreamReader &reader, Component *owne
     if (isUserType(type, QStringLiteral("WemMessageDescriptionList"))) {
         WemMessageDescriptionList descriptions;
         while (reader.readNextStartElement()) {
-            if (isElement(reader, "messageDescription"))
+            if (ComponentXml::isElement(reader, "messageDescription"))
                 descriptions.append(readMessageDescription(reader));
             else
                 reader.skipCurrentElement();
@@ -327,9 +322,9 @@ ComponentXml::ReadResult readUserTyped(QXmlStreamReader &reader, Component *owne
         // A y without an x of its own repeats the previous x.
         int x = 0;
         while (reader.readNextStartElement()) {
-            if (isElement(reader, "x"))
+            if (ComponentXml::isElement(reader, "x"))
                 x = elementInt(reader);
-            else if (isElement(reader, "y"))
+            else if (ComponentXml::isElement(reader, "y"))
                 positions.append(QPoint(x, elementInt(reader)));
             else
                 reader.skipCurrentElement();
@@ -512,11 +507,11 @@ void ComponentXml::readAction(QXmlStreamReader &reader, Component *owner, Pendin
     PendingAction action;
     action.owner = owner;
     while (reader.readNextStartElement()) {
-        if (isElement(reader, "signal"))
+        if (ComponentXml::isElement(reader, "signal"))
             action.signal = elementText(reader);
-        else if (isElement(reader, "slot"))
+        else if (ComponentXml::isElement(reader, "slot"))
             action.slot = elementText(reader);
-        else if (isElement(reader, "target"))
+        else if (ComponentXml::isElement(reader, "target"))
             action.target = elementText(reader);
         else
             reader.skipCurrentElement();
@@ -573,4 +568,9 @@ void ComponentXml::restoreStoredValues(QObject *object, const QVector<QVariant> 
         if (values.at(i).isValid())
             meta->property(i).write(object, values.at(i));
     }
+}
+
+bool ComponentXml::isElement(const QXmlStreamReader &reader, const char *name)
+{
+    return reader.name() == QLatin1String(name);
 }

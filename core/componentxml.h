@@ -77,6 +77,9 @@ public:
     // Text of a link from owner to target; empty for no target.
     static QString linkText(const Component *owner, const QObject *target, LinkForm links);
 
+    // The reader stands on an element of that name.
+    static bool isElement(const QXmlStreamReader &reader, const char *name);
+
     enum ReadResult {
         ValueSet,
         ValueKept,       // the form says "nothing to set" (an empty string list, an empty link)

@@ -10,7 +10,9 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <QPainter>
 #include <QScreen>
+#include <QSvgRenderer>
 #include <QWidget>
 
 #include <climits>
@@ -293,4 +295,30 @@ QPixmap loadMaskedPixmap(QString path)
     if (!pixmap.isNull())
         pixmap.setMask(pixmap.createHeuristicMask(true));
     return pixmap;
+}
+
+QIcon loadSvgIcon(const QString &path)
+{
+    QSvgRenderer renderer(path);
+    if (!renderer.isValid()) {
+        qWarning("Picture %s not read", qPrintable(path));
+        return QIcon();
+    }
+    QIcon icon;
+    for (int side : {16, 24, 32, 48}) {
+        QPixmap pixmap(side, side);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        renderer.render(&painter);
+        painter.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
+void setWindowColour(QWidget *widget, const QColor &colour)
+{
+    QPalette palette = widget->palette();
+    palette.setBrush(QPalette::All, QPalette::Window, QBrush(colour));
+    widget->setPalette(palette);
 }

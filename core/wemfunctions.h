@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QColor>
 #include <QDateTime>
+#include <QIcon>
 #include <QPixmap>
 #include <QString>
 #include <QVariant>
@@ -37,6 +38,9 @@ int colorToInt(QColor colour);
 // Six lower-case hex digits, red first.
 QString colorToHex(QColor colour);
 
+// The widget's background (window colour) in every colour group.
+void setWindowColour(QWidget *widget, const QColor &colour);
+
 // With percent > 0 the widget is first resized to that share of the reference size.
 void centerWidgetOnDesktop(QWidget *widget, int percent);
 void placeWidgetOver(QWidget *widget, QWidget *other, int percent);
@@ -57,3 +61,6 @@ void writeLogFile(QString where, QString text);
 
 // The colour of the corner pixels becomes transparent.
 QPixmap loadMaskedPixmap(QString path);
+// An SVG picture (a resource of ours) drawn at the usual icon sizes; an empty icon, with
+// a log line, when it cannot be read.
+QIcon loadSvgIcon(const QString &path);

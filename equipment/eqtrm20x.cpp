@@ -102,12 +102,14 @@ int EqTRM20x::runState() const
 
 bool EqTRM20x::isBelowMin(int point) const
 {
-    return scaled(point) < m_lowerLimit.value;
+    // A limit not read (unnamed, absent, or not read since the link came back) is no
+    // limit: its value 0 would put every value on one side of it.
+    return m_lowerLimit.wasRead() && scaled(point) < m_lowerLimit.value;
 }
 
 bool EqTRM20x::isAboveMax(int point) const
 {
-    return scaled(point) >= m_upperLimit.value;
+    return m_upperLimit.wasRead() && scaled(point) >= m_upperLimit.value;
 }
 
 void EqTRM20x::declareParameters(EqDynamicParameters *table)

@@ -31,7 +31,7 @@ public:
     // answers 1 (running). The scheme visual asks it on every refresh.
     int runState() const override;
     // The scaled value of point 1 (PV1) or of any other point (PV2) lies below the lower
-    // limit / at or above the upper limit.
+    // limit / at or above the upper limit; false while that limit has not been read.
     bool isBelowMin(int point) const;
     bool isAboveMax(int point) const;
     // A heading with the unit's title, then the instrument's rows.

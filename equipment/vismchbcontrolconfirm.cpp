@@ -1,5 +1,6 @@
 #include "equipment/vismchbcontrolconfirm.h"
 
+#include "core/wemfunctions.h"
 #include "core/classlogger.h"
 #include "core/wemmodal.h"
 #include "core/wemtimer.h"
@@ -22,16 +23,6 @@ QPointer<VisMchbControlConfirm> &theInstance()
     return instance;
 }
 
-void setWindowColour(QWidget *widget, const QColor &colour)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Active, QPalette::Window, colour);
-    palette.setColor(QPalette::Inactive, QPalette::Window, colour);
-    palette.setColor(QPalette::Disabled, QPalette::Window, colour);
-    widget->setPalette(palette);
-    widget->setAutoFillBackground(true);
-}
-
 } // namespace
 
 VisMchbControlConfirm::VisMchbControlConfirm(QWidget *parent)
@@ -51,6 +42,7 @@ VisMchbControlConfirm::VisMchbControlConfirm(QWidget *parent)
     warning->setFrameShape(QFrame::Box);
     warning->setFrameShadow(QFrame::Plain);
     setWindowColour(warning, QColor(255, 255, 151));
+    warning->setAutoFillBackground(true);
     auto *attention = new QLabel(QStringLiteral("Внимание!"), warning);
     attention->move(16, 18);
     QFont attentionFont(QStringLiteral("Tahoma"), 10);

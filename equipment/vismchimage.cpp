@@ -4,11 +4,6 @@
 #include "app/wemunit.h"
 #include "equipment/vismachwidget.h"
 
-namespace {
-// Plain picture names are bitmaps.
-const QString DefaultExtension = QStringLiteral("bmp");
-}
-
 VisMchImage::VisMchImage(QObject *parent)
     : VisSubUnit(parent)
     , m_widget(new VisMachWidget)
@@ -61,8 +56,8 @@ QString VisMchImage::pictureFileName(const QString &name, QString *storedName)
     QString fileName;
     const int slash = name.indexOf(QLatin1Char('/'), 1);
     if (slash < 0) {
-        kept.remove(QStringLiteral(".") + DefaultExtension);
-        fileName = kept + QLatin1Char('.') + DefaultExtension;
+        kept.remove(QStringLiteral(".") + WemImageBox::defaultExtension());
+        fileName = kept + QLatin1Char('.') + WemImageBox::defaultExtension();
     } else {
         fileName = name + QLatin1Char('.') + name.left(slash);
     }
@@ -87,10 +82,7 @@ void VisMchImage::setImageSize(QSize size)
 
 void VisMchImage::updatePixmap()
 {
-    if (m_imageSize != QSize(0, 0) && !m_picture.isNull())
-        m_widget->setPixmap(m_picture.scaled(m_imageSize, Qt::IgnoreAspectRatio, Qt::FastTransformation));
-    else
-        m_widget->setPixmap(m_picture);
+    m_widget->setPixmap(WemImageBox::scaledToImageSize(m_picture, m_imageSize));
 }
 
 void VisMchImage::refreshState()

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -33,20 +34,54 @@ QFont boldFont(QFont font)
     return font;
 }
 
-// The widths and stretching that both tables share; only the status column differs.
-void setColumnWidths(QTableWidget *table, const QFont &font, int statusWidth)
+// The widths and stretching that both tables share, taken from the journal's headings:
+// a fixed column is at least as wide as its heading in bold. The filter row's status
+// cell also covers the journal's scroll bar (statusExtra).
+void setColumnWidths(QTableWidget *table, const QTableWidget *journal, int statusExtra)
 {
     QHeaderView *header = table->horizontalHeader();
     header->setMinimumSectionSize(0);
     for (int column = 0; column < columnCount; ++column)
         header->setSectionResizeMode(column, QHeaderView::Stretch);
+    const QFont font = journal->font();
+    const QFontMetrics bold(boldFont(font));
+    const int margins = 2 * journal->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, journal->horizontalHeader());
+    const auto atLeastHeading = [&](int column, int width) {
+        const QTableWidgetItem *heading = journal->horizontalHeaderItem(column);
+        return heading ? qMax(width, bold.horizontalAdvance(heading->text()) + margins) : width;
+    };
     const int dateWidth = QFontMetrics(font).horizontalAdvance(QStringLiteral("00.00.00 00:00:00")) + 12;
-    const std::pair<int, int> fixed[] = {
-        {DateColumn, dateWidth}, {PlaceColumn, 120}, {UserColumn, 120}, {StatusColumn, statusWidth}};
+    const std::pair<int, int> fixed[] = {{DateColumn, atLeastHeading(DateColumn, dateWidth)},
+                                         {PlaceColumn, atLeastHeading(PlaceColumn, 120)},
+                                         {UserColumn, atLeastHeading(UserColumn, 120)},
+                                         {StatusColumn, atLeastHeading(StatusColumn, 50) + statusExtra}};
     for (const auto &column : fixed) {
         header->setSectionResizeMode(column.first, QHeaderView::Fixed);
         header->resizeSection(column.first, column.second);
     }
+}
+
+// The width the journal needs to show every heading whole: the fixed columns as they
+// are, and the stretching ones, which share the rest equally, each as wide as the
+// widest of their headings in bold; and the scroll bar.
+int headingsWidth(const QTableWidget *journal)
+{
+    const QHeaderView *header = journal->horizontalHeader();
+    const QFontMetrics bold(boldFont(journal->font()));
+    const int margins = 2 * journal->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    int width = 2 * journal->frameWidth() + journal->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    int stretching = 0;
+    int widestStretching = 0;
+    for (int column = 0; column < columnCount; ++column) {
+        if (header->sectionResizeMode(column) == QHeaderView::Fixed) {
+            width += header->sectionSize(column);
+        } else {
+            ++stretching;
+            widestStretching = qMax(widestStretching,
+                                    bold.horizontalAdvance(journal->horizontalHeaderItem(column)->text()) + margins);
+        }
+    }
+    return width + stretching * widestStretching;
 }
 
 } // namespace
@@ -67,11 +102,13 @@ JournalWindow::~JournalWindow()
     m_timer->stop();
 }
 
-QPushButton *JournalWindow::makeToolButton(const QString &icon)
+QPushButton *JournalWindow::makeToolButton(const QString &picture, const QString &toolTip)
 {
     auto *button = new QPushButton(this);
     button->setFixedSize(26, 26);
-    button->setIcon(QIcon(loadMaskedPixmap(icon)));
+    button->setIconSize(QSize(18, 18));
+    button->setIcon(loadSvgIcon(QStringLiteral(":/images/plotdialog/%1.svg").arg(picture)));
+    button->setToolTip(toolTip);
     return button;
 }
 
@@ -85,15 +122,15 @@ void JournalWindow::buildWindow()
     auto *toolFrame = new QFrame(this);
     toolFrame->setFrameShape(QFrame::Panel);
     toolFrame->setFrameShadow(QFrame::Raised);
-    m_automaticButton = makeToolButton(QStringLiteral(":/images/plotdialog_play.bmp"));
+    m_automaticButton = makeToolButton(QStringLiteral("play"), QStringLiteral("Автоматическое обновление"));
     m_automaticButton->setCheckable(true);
     m_automaticButton->setChecked(false);
-    m_refreshButton = makeToolButton(QStringLiteral(":/images/plotdialog_refresh.bmp"));
-    m_printButton = makeToolButton(QStringLiteral(":/images/plotdialog_print.bmp"));
-    m_leftButton = makeToolButton(QStringLiteral(":/images/plotdialog_left.bmp"));
-    m_rightButton = makeToolButton(QStringLiteral(":/images/plotdialog_right.bmp"));
-    m_intervalButton = makeToolButton(QStringLiteral(":/images/plotdialog_interval.bmp"));
-    m_endButton = makeToolButton(QStringLiteral(":/images/plotdialog_end.bmp"));
+    m_refreshButton = makeToolButton(QStringLiteral("refresh"), QStringLiteral("Обновить"));
+    m_printButton = makeToolButton(QStringLiteral("print"), QStringLiteral("Печать"));
+    m_leftButton = makeToolButton(QStringLiteral("left"), QStringLiteral("Предыдущий интервал"));
+    m_rightButton = makeToolButton(QStringLiteral("right"), QStringLiteral("Следующий интервал"));
+    m_intervalButton = makeToolButton(QStringLiteral("interval"), QStringLiteral("Выбрать интервал"));
+    m_endButton = makeToolButton(QStringLiteral("end"), QStringLiteral("Выбрать конец интервала"));
     auto *toolRow = new QHBoxLayout(toolFrame);
     toolRow->setContentsMargins(3, 3, 3, 3);
     toolRow->setSpacing(1);
@@ -119,7 +156,7 @@ void JournalWindow::buildWindow()
     m_table->setHorizontalHeaderLabels({QStringLiteral("Дата/время"), QStringLiteral("Место"),
                                         QStringLiteral("Пользователь"), QStringLiteral("Тип сообщения"),
                                         QStringLiteral("Объект"), QStringLiteral("Текст"), QStringLiteral("Статус")});
-    setColumnWidths(m_table, font, 50);
+    setColumnWidths(m_table, m_table, 0);
 
     // Filter row.
     m_filterTable = new QTableWidget(1, columnCount, this);
@@ -127,7 +164,7 @@ void JournalWindow::buildWindow()
     m_filterTable->horizontalHeader()->hide();
     m_filterTable->verticalHeader()->hide();
     m_filterTable->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setColumnWidths(m_filterTable, font, 66);
+    setColumnWidths(m_filterTable, m_table, 16);
     auto *caption = new QTableWidgetItem(QStringLiteral("Фильтр: "));
     caption->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     caption->setFont(boldFont(font));
@@ -165,7 +202,8 @@ void JournalWindow::buildWindow()
     layout->addWidget(m_filterTable);
     layout->addWidget(m_table);
     layout->addLayout(bottomRow);
-    resize(900, 600);
+    // 900 pixels, or wider when the headings need more.
+    resize(qMax(900, headingsWidth(m_table)), 600);
 
     connect(m_automaticButton, &QPushButton::clicked, this, &JournalWindow::AutoUpdMode);
     connect(m_refreshButton, &QPushButton::clicked, this, &JournalWindow::fillMessageList);

@@ -72,7 +72,8 @@ protected:
 
 private:
     void buildWindow();
-    QPushButton *makeToolButton(const QString &icon);
+    // A 26-pixel button with our picture ":/images/plotdialog/<picture>.svg".
+    QPushButton *makeToolButton(const QString &picture, const QString &toolTip);
     // applyInterval without the query: true when the interval was taken. By value:
     // callers hand in the window's own begin or end.
     bool takeInterval(QDateTime b, QDateTime e);

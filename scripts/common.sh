@@ -25,7 +25,12 @@ wem_install() {
   "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
 
+# The build of the scripts and CI: optimised with debug information; the library compiled
+# sixteen sources to a translation unit; no precompiled header (loading one costs more
+# than the parsing it saves); the gold linker (binutils), faster than the default one.
 wem_build() {
-  cmake -S "$WEM_ROOT" -B "$WEM_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  cmake -S "$WEM_ROOT" -B "$WEM_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_UNITY_BUILD=ON -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON \
+    -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=gold -DCMAKE_SHARED_LINKER_FLAGS=-fuse-ld=gold
   cmake --build "$WEM_BUILD" -j "$(nproc)"
 }

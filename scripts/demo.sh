@@ -4,7 +4,8 @@
 # the program ends. The demo users get fresh passwords at every start; they are printed.
 #
 # Without a display the program runs under xvfb-run for a while (WEM_DEMO_SECONDS,
-# default 25), a screenshot of its screen is written to WEM_DEMO_SCREENSHOT (default
+# default 25) with the demo operator logging in by himself (tools/demologin), a
+# screenshot of its screen is written to WEM_DEMO_SCREENSHOT (default
 # build/demo-run/demo.png), and the demo ends.
 source "$(dirname "$0")/common.sh"
 wem_install
@@ -62,6 +63,7 @@ for page in elevator.vpr elevator.Providers.vpg elevator.Equipment.vpg elevator.
     "$DEMO/$page" >"$RUN/$page"
 done
 
+OPERATOR="Оператор"
 # The serial modules: the simulator opens a pseudo-terminal per line (the bench and the
 # thermometry line), and the copy of the project names their paths as its ports.
 MODULES_LOG=$RUN/modulesim.log
@@ -85,7 +87,7 @@ done
 
 echo
 echo "Demo users (passwords are new at every start of the demo):"
-DEMO_USERS=("Оператор" "Инженер" "Администратор")
+DEMO_USERS=("$OPERATOR" "Инженер" "Администратор")
 if ! PASSWORDS=$("$BIN/wemdemousers" "$RUN/users.fdb" "${DEMO_USERS[@]}" 2>/dev/null); then
   # A users database from an older demo lacks a user of today's: made anew.
   rm -f "$RUN/users.fdb"
@@ -100,14 +102,21 @@ cd "$RUN"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   SHOT=${WEM_DEMO_SCREENSHOT:-$RUN/demo.png}
   SECONDS_TO_RUN=${WEM_DEMO_SECONDS:-25}
-  echo "No display: running under xvfb-run for $SECONDS_TO_RUN s; the screenshot goes to $SHOT."
+  echo "No display: running under xvfb-run for $SECONDS_TO_RUN s, where \"$OPERATOR\" presses \"Вход\" and logs in"
+  echo "by himself; the screenshot goes to $SHOT."
+  # The password reaches the program on its standard input (descriptor 3 here), never on
+  # a command line that every user of the machine can read.
+  OPERATOR_PASSWORD=$(printf '%s\n' "$PASSWORDS" | sed -n "s/^$OPERATOR: //p")
   xvfb-run -a -s "-screen 0 1280x900x24" bash -c '
-    "$1" -p "$2" -r 1 & wem=$!
-    sleep "$3"
-    "$4" "$5"; shot=$?
+    "$1" "$2" -p "$3" -r 1 <&3 3<&- & wem=$!
+    exec 3<&-
+    sleep "$4"
+    "$5" "$6"; shot=$?
     kill "$wem" 2>/dev/null; wait "$wem" 2>/dev/null
-    exit $shot' demo "$BIN/wem" "$RUN/elevator.vpr" "$SECONDS_TO_RUN" "$BIN/wemscreenshot" "$SHOT"
+    exit $shot' demo "$BIN/wemdemologin" "$OPERATOR" "$RUN/elevator.vpr" "$SECONDS_TO_RUN" \
+    "$BIN/wemscreenshot" "$SHOT" 3<<<"$OPERATOR_PASSWORD"
   echo "Screenshot: $SHOT"
   exit 0
 fi
+echo "Press \"Вход\" in the program, choose \"$OPERATOR\" and type the password printed above."
 "$BIN/wem" -p "$RUN/elevator.vpr" -r 1

@@ -5,13 +5,12 @@
 #include "equipment/equipmentunit.h"
 #include "equipment/qactivelabel.h"
 #include "visual/devicecommandcheck.h"
+#include "visual/subpanelgrid.h"
 
 #include <QFrame>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include <climits>
 #include <cmath>
@@ -60,54 +59,29 @@ QString tenthsText(double tenths)
 
 VisDA301Editor::VisDA301Editor(QObject *parent)
     : VisSubUnitEditor(parent)
-    , m_panel(new QFrame)
-    , m_titleLabel(new QActiveLabel(QStringLiteral("???")))
-    , m_startButton(new QPushButton(QStringLiteral("Старт")))
-    , m_stopButton(new QPushButton(QStringLiteral("Стоп")))
-    , m_zeroButton(new QPushButton(QStringLiteral("Обнуление")))
+    , m_titleLabel(SubPanelGrid::titleLabel(QStringLiteral("???")))
+    , m_startButton(SubPanelGrid::button(QStringLiteral("Старт")))
+    , m_stopButton(SubPanelGrid::button(QStringLiteral("Стоп")))
+    , m_zeroButton(SubPanelGrid::button(QStringLiteral("Обнуление")))
 {
-    m_panel->setFrameShape(QFrame::NoFrame);
-
-    m_titleLabel->setAlignment(Qt::AlignCenter);
-    m_titleLabel->setFrameShape(QFrame::Panel);
-    m_titleLabel->setFrameShadow(QFrame::Raised);
-    m_titleLabel->setFixedHeight(25);
-    m_titleLabel->setBackgroundColor(Qt::cyan);
-    QFont titleFont = m_titleLabel->font();
-    titleFont.setPixelSize(12);
-    titleFont.setWeight(75);
-    m_titleLabel->setFont(titleFont);
-
-    auto *tableFrame = new QFrame;
-    tableFrame->setFrameShape(QFrame::Box);
-    tableFrame->setFrameShadow(QFrame::Sunken);
-    auto *grid = new QGridLayout(tableFrame);
-    grid->setContentsMargins(5, 5, 5, 5);
-    grid->setSpacing(3);
-    grid->setColumnMinimumWidth(0, 500);
-    grid->setColumnStretch(0, 2);
-    grid->setColumnMinimumWidth(1, 60);
-    grid->setColumnStretch(1, 1);
+    SubPanelGrid table(SubPanelGrid::Captions);
     for (int row = 0; row < RowCount; ++row) {
-        auto *captionLabel = new QLabel(caption(row));
-        captionLabel->setWordWrap(true);
-        captionLabel->setFixedHeight(34);
+        table.addCaption(caption(row), row, 0);
         auto *value = new QActiveLabel(QStringLiteral("0"));
         value->setWordWrap(true);
-        value->setFixedHeight(20);
+        // At least 20 pixels, and as high as the panel's font needs.
+        value->setMinimumHeight(20);
+        value->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         value->setBackgroundColor(rows[row].background);
         value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         value->setFrameShape(QFrame::Box);
         value->setFrameShadow(QFrame::Raised);
         value->setAutoFillBackground(true);
-        grid->addWidget(captionLabel, row, 0);
-        grid->addWidget(value, row, 1);
+        table.addWidget(value, row, 1, 1, Qt::AlignVCenter);
         m_valueLabels[row] = value;
     }
 
-    auto *buttonFrame = new QFrame;
-    buttonFrame->setFrameShape(QFrame::Box);
-    buttonFrame->setFrameShadow(QFrame::Sunken);
+    QFrame *buttonFrame = SubPanelGrid::sunkenBox();
     auto *buttons = new QHBoxLayout(buttonFrame);
     buttons->setContentsMargins(5, 5, 5, 5);
     buttons->setSpacing(3);
@@ -115,16 +89,7 @@ VisDA301Editor::VisDA301Editor(QObject *parent)
     buttons->addWidget(m_stopButton);
     buttons->addWidget(m_zeroButton);
 
-    auto *frames = new QVBoxLayout;
-    frames->setContentsMargins(3, 3, 3, 3);
-    frames->addWidget(tableFrame);
-    frames->addWidget(buttonFrame);
-
-    auto *layout = new QVBoxLayout(m_panel);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(m_titleLabel);
-    layout->addLayout(frames);
+    m_panel = SubPanelGrid::panel(m_titleLabel, {table.box(), buttonFrame}, 3);
 
     using Slot = void (VisDA301Editor::*)();
     const Slot rowSlots[RowCount] = {

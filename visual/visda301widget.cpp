@@ -5,9 +5,11 @@
 
 namespace {
 // The widest number a box is made for.
-const QString SizingText = QStringLiteral("0000000.0");
+const QString da301SizingText = QStringLiteral("0000000.0");
 // Between the two boxes, and between a box and its unit.
-constexpr int Gap = 2;
+constexpr int da301Gap = 2;
+const QString da301DampnessUnit = QStringLiteral("%");
+const QString da301FlowUnit = QStringLiteral("л/ч");
 } // namespace
 
 VisDA301Widget::VisDA301Widget(QWidget *parent)
@@ -34,9 +36,14 @@ void VisDA301Widget::setValues(int requiredDampness, int waterFlow, int alarm)
 
 QRect VisDA301Widget::boxRect(int box) const
 {
-    const QRect text = QFontMetrics(font()).boundingRect(SizingText);
-    const int top = box == 0 ? 0 : text.height() + Gap;
-    return QRect(0, top, text.width(), text.height());
+    const QFontMetrics metrics(font());
+    const QRect text = metrics.boundingRect(da301SizingText);
+    // The units stay readable beside the boxes: a display too narrow for the widest
+    // number narrows the boxes, whose numbers are shorter in practice.
+    const int unitWidth = qMax(metrics.horizontalAdvance(da301DampnessUnit), metrics.horizontalAdvance(da301FlowUnit));
+    const int boxWidth = qBound(1, width() - da301Gap - unitWidth, text.width());
+    const int top = box == 0 ? 0 : text.height() + da301Gap;
+    return QRect(0, top, boxWidth, text.height());
 }
 
 QString VisDA301Widget::dampnessText() const
@@ -64,9 +71,9 @@ void VisDA301Widget::paintEvent(QPaintEvent *)
     painter.drawText(flow, Qt::AlignCenter, waterFlowText());
 
     painter.setPen(Qt::white);
-    const int unitX = dampness.width() + Gap;
-    painter.drawText(dampness.translated(unitX, 0), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("%"));
-    painter.drawText(flow.translated(unitX, 0), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("л/ч"));
+    const int unitX = dampness.width() + da301Gap;
+    painter.drawText(dampness.translated(unitX, 0), Qt::AlignLeft | Qt::AlignVCenter, da301DampnessUnit);
+    painter.drawText(flow.translated(unitX, 0), Qt::AlignLeft | Qt::AlignVCenter, da301FlowUnit);
 }
 
 void VisDA301Widget::mouseReleaseEvent(QMouseEvent *)

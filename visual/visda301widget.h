@@ -4,8 +4,9 @@
 #include <QWidget>
 
 // The moistener's display: the required moisture in percent above the water flow in
-// litres per hour, each in a box sized for "0000000.0" in the widget's font, with its
-// unit to the right. Both boxes turn red while the moistener reports an alarm.
+// litres per hour, each in a box sized for "0000000.0" in the widget's font (narrower
+// when the display leaves no room for the unit), with its unit to the right. Both boxes
+// turn red while the moistener reports an alarm.
 class VisDA301Widget : public QWidget
 {
     Q_OBJECT

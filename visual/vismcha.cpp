@@ -7,11 +7,6 @@
 #include "equipment/vismachwidget.h"
 #include "visual/visdeviceproblems.h"
 
-namespace {
-// The picture format when the name names no sub-folder.
-const QString DefaultExtension = QStringLiteral("bmp");
-}
-
 VisMCHA::VisMCHA(QObject *parent)
     : VisSubUnit(parent)
     , m_widget(new VisMachWidget)
@@ -31,7 +26,7 @@ QStringList VisMCHA::pictureFileNames(const QString &imageName)
 {
     // "png/valve" names png files in the sub-folder png; a leading "/" is no sub-folder.
     const int slash = imageName.indexOf(QLatin1Char('/'));
-    const QString extension = slash >= 1 ? imageName.left(slash) : DefaultExtension;
+    const QString extension = slash >= 1 ? imageName.left(slash) : WemImageBox::defaultExtension();
     QStringList names;
     for (int i = 1; i <= 4; ++i)
         names << imageName + QStringLiteral("_%1.").arg(i) + extension;
@@ -68,11 +63,7 @@ void VisMCHA::loadPictures()
 
 void VisMCHA::showPicture(int index)
 {
-    const QPixmap &picture = m_pictures[index];
-    if (m_imageSize.width() != 0 || m_imageSize.height() != 0)
-        m_widget->setPixmap(picture.scaled(m_imageSize, Qt::IgnoreAspectRatio, Qt::FastTransformation));
-    else
-        m_widget->setPixmap(picture);
+    m_widget->setPixmap(WemImageBox::scaledToImageSize(m_pictures[index], m_imageSize));
 }
 
 void VisMCHA::showCurrentPicture()

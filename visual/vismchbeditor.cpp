@@ -1,10 +1,12 @@
 #include "visual/vismchbeditor.h"
 
 #include "visual/devicecommandcheck.h"
+#include "visual/subpanelgrid.h"
 
 #include "app/visualproject.h"
 #include "core/classlogger.h"
 #include "core/vismessagedialog.h"
+#include "core/wemfunctions.h"
 #include "equipment/eqmchb.h"
 #include "equipment/equipmentgroup.h"
 #include "equipment/equipmentunit.h"
@@ -14,69 +16,20 @@
 #include "providers/comm/iwemcurrenttag.h"
 
 #include <QFrame>
-#include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace {
 
 const QString controlSuffix = QStringLiteral("_Control");
 const QString blokSuffix = QStringLiteral("_Blok");
 
-void setColour(QWidget *widget, QPalette::ColorRole role, const QColor &colour)
-{
-    QPalette palette = widget->palette();
-    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-        palette.setColor(group, role, colour);
-    widget->setPalette(palette);
-}
-
-QFrame *sunkenBox()
-{
-    auto *frame = new QFrame;
-    frame->setFrameShape(QFrame::Box);
-    frame->setFrameShadow(QFrame::Sunken);
-    return frame;
-}
-
-const int buttonColumnWidth = 50;
-
-QGridLayout *buttonGrid(QFrame *frame)
-{
-    auto *grid = new QGridLayout(frame);
-    grid->setContentsMargins(5, 5, 5, 5);
-    grid->setSpacing(3);
-    // Four button columns of 50 pixels: the panel must fit beside the scheme. (Columns
-    // of 500 would make it over 2000 pixels wide, wider than an operator's screen.)
-    for (int column : {0, 1, 3, 4})
-        grid->setColumnMinimumWidth(column, buttonColumnWidth);
-    grid->setColumnMinimumWidth(2, 10);
-    for (int column = 0; column <= 4; ++column)
-        grid->setColumnStretch(column, 1);
-    return grid;
-}
-
 } // namespace
 
 VisMchbEditor::VisMchbEditor(QObject *parent)
     : VisSubUnitEditor(parent)
 {
-    m_panel = new QFrame;
-    m_panel->setFrameShape(QFrame::NoFrame);
-
-    m_titleLabel = new QActiveLabel(QStringLiteral("-----"));
-    m_titleLabel->setTextFormat(Qt::PlainText);
-    m_titleLabel->setAlignment(Qt::AlignCenter);
-    m_titleLabel->setFrameShape(QFrame::Panel);
-    m_titleLabel->setFrameShadow(QFrame::Raised);
-    m_titleLabel->setFixedHeight(25);
-    m_titleLabel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    m_titleLabel->setBackgroundColor(Qt::cyan);
-    QFont titleFont = m_titleLabel->font();
-    titleFont.setPixelSize(12);
-    titleFont.setWeight(75);
-    m_titleLabel->setFont(titleFont);
+    m_titleLabel = SubPanelGrid::titleLabel(QStringLiteral("-----"));
 
     m_stateLabel = new QLabel(QStringLiteral("Stoped"));
     m_stateLabel->setTextFormat(Qt::PlainText);
@@ -93,13 +46,8 @@ VisMchbEditor::VisMchbEditor(QObject *parent)
     m_boldFont = m_normalFont;
     m_boldFont.setWeight(75);
 
-    auto gridLabel = [this](const QString &text) {
-        auto *label = new QLabel(text);
-        label->setFont(m_normalFont);
-        return label;
-    };
     auto button = [this](const QString &text) {
-        auto *b = new QPushButton(text);
+        QPushButton *b = SubPanelGrid::button(text);
         b->setFont(m_normalFont);
         return b;
     };
@@ -110,13 +58,12 @@ VisMchbEditor::VisMchbEditor(QObject *parent)
     m_alarmButton = button(QStringLiteral("Авария"));
     m_restartButton = button(QStringLiteral("Рестарт"));
 
-    QFrame *modeFrame = sunkenBox();
-    QGridLayout *modeGrid = buttonGrid(modeFrame);
-    modeGrid->addWidget(gridLabel(QStringLiteral("Режим работы")), 0, 0, 1, 2);
-    modeGrid->addWidget(gridLabel(QStringLiteral("Ручное управление")), 0, 3, 1, 2);
-    modeGrid->addWidget(m_autoButton, 1, 0, 1, 2);
-    modeGrid->addWidget(m_manualOnButton, 1, 3);
-    modeGrid->addWidget(m_manualOffButton, 1, 4);
+    SubPanelGrid mode(SubPanelGrid::Pairs);
+    mode.addCaption(QStringLiteral("Режим работы"), 0, 0, 2)->setFont(m_normalFont);
+    mode.addCaption(QStringLiteral("Ручное управление"), 0, 3, 2)->setFont(m_normalFont);
+    mode.addWidget(m_autoButton, 1, 0, 2);
+    mode.addWidget(m_manualOnButton, 1, 3);
+    mode.addWidget(m_manualOffButton, 1, 4);
 
     m_feedbackLamp = new QFrame;
     m_feedbackLamp->setFrameShape(QFrame::StyledPanel);
@@ -124,26 +71,15 @@ VisMchbEditor::VisMchbEditor(QObject *parent)
     m_feedbackLamp->setAutoFillBackground(true);
     m_feedbackLamp->setFixedSize(30, 25);
 
-    QFrame *controlFrame = sunkenBox();
-    QGridLayout *controlGrid = buttonGrid(controlFrame);
-    controlGrid->addWidget(gridLabel(QStringLiteral("Контроль")), 0, 0, 1, 2);
-    controlGrid->addWidget(gridLabel(QStringLiteral("Упр. авариями")), 0, 3, 1, 2);
-    controlGrid->addWidget(m_feedbackLamp, 1, 0, Qt::AlignHCenter);
-    controlGrid->addWidget(m_blockButton, 1, 1);
-    controlGrid->addWidget(m_alarmButton, 1, 3);
-    controlGrid->addWidget(m_restartButton, 1, 4);
+    SubPanelGrid control(SubPanelGrid::Pairs);
+    control.addCaption(QStringLiteral("Контроль"), 0, 0, 2)->setFont(m_normalFont);
+    control.addCaption(QStringLiteral("Упр. авариями"), 0, 3, 2)->setFont(m_normalFont);
+    control.addWidget(m_feedbackLamp, 1, 0, 1, Qt::AlignHCenter);
+    control.addWidget(m_blockButton, 1, 1);
+    control.addWidget(m_alarmButton, 1, 3);
+    control.addWidget(m_restartButton, 1, 4);
 
-    auto *inner = new QVBoxLayout;
-    inner->setContentsMargins(5, 5, 5, 5);
-    inner->addWidget(m_stateLabel);
-    inner->addWidget(modeFrame);
-    inner->addWidget(controlFrame);
-
-    auto *outer = new QVBoxLayout(m_panel);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    outer->addWidget(m_titleLabel);
-    outer->addLayout(inner);
+    m_panel = SubPanelGrid::panel(m_titleLabel, {m_stateLabel, mode.box(), control.box()}, 5);
 
     for (QPushButton *b : {m_autoButton, m_manualOnButton, m_manualOffButton, m_blockButton, m_alarmButton,
                            m_restartButton})
@@ -209,7 +145,7 @@ void VisMchbEditor::refreshState()
     // shown as unknown, not as the zero it was reset to (stopped, automatic, released).
     m_stateLabel->setText(machine->sostTag().wasRead() ? stateText(machine->sostValue()) : QStringLiteral("???"));
     const bool feedback = machine->plataTag().wasRead() && machine->plataValue() != 0;
-    setColour(m_feedbackLamp, QPalette::Window, feedback ? QColor(Qt::yellow) : QColor(Qt::lightGray));
+    setWindowColour(m_feedbackLamp, feedback ? QColor(Qt::yellow) : QColor(Qt::lightGray));
     showMode(m_blockButton, machine->blokTag().wasRead() && machine->blokValue() != 0);
     const int mode = machine->controlTag().wasRead() ? machine->controlMode() : -1;
     showMode(m_autoButton, mode == EqMCHB::AutomaticMode);

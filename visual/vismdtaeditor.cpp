@@ -2,51 +2,26 @@
 
 #include "app/visualproject.h"
 #include "core/classlogger.h"
+#include "core/wemfunctions.h"
 #include "equipment/eqmdta.h"
 #include "equipment/equipmentunit.h"
 #include "equipment/qactivelabel.h"
 #include "messages/trendsviewer.h"
 #include "visual/devicecommandcheck.h"
+#include "visual/subpanelgrid.h"
 
 #include <QFrame>
-#include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 #include <QtMath>
-
-namespace {
-
-void setWindowColour(QWidget *widget, const QColor &colour)
-{
-    QPalette pal = widget->palette();
-    pal.setBrush(QPalette::All, QPalette::Window, QBrush(colour));
-    widget->setPalette(pal);
-}
-
-} // namespace
 
 VisMdtaEditor::VisMdtaEditor(QObject *parent)
     : VisSubUnitEditor(parent)
-    , m_panel(new QFrame)
-    , m_titleLabel(new QActiveLabel(QStringLiteral("???")))
+    , m_titleLabel(SubPanelGrid::titleLabel(QStringLiteral("???")))
     , m_valueLabel(new QLabel(QStringLiteral("0")))
-    , m_blockButton(new QPushButton(QStringLiteral("Блок")))
+    , m_blockButton(SubPanelGrid::button(QStringLiteral("Блок")))
     , m_stateLamp(new QFrame)
 {
-    m_panel->setFrameShape(QFrame::NoFrame);
-
-    m_titleLabel->setAlignment(Qt::AlignCenter);
-    m_titleLabel->setFrameShape(QFrame::Panel);
-    m_titleLabel->setFrameShadow(QFrame::Raised);
-    m_titleLabel->setFixedHeight(25);
-    m_titleLabel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    m_titleLabel->setBackgroundColor(Qt::cyan);
-    QFont titleFont = m_titleLabel->font();
-    titleFont.setPixelSize(12);
-    titleFont.setWeight(75);
-    m_titleLabel->setFont(titleFont);
-
     m_stateLamp->setFrameShape(QFrame::StyledPanel);
     m_stateLamp->setFrameShadow(QFrame::Plain);
     m_stateLamp->setAutoFillBackground(true);
@@ -63,31 +38,14 @@ VisMdtaEditor::VisMdtaEditor(QObject *parent)
     m_boldFont = m_normalFont;
     m_boldFont.setWeight(75);
 
-    auto *box = new QFrame;
-    box->setFrameShape(QFrame::Box);
-    box->setFrameShadow(QFrame::Sunken);
-    auto *grid = new QGridLayout(box);
-    grid->setContentsMargins(5, 5, 5, 5);
-    grid->setSpacing(3);
-    grid->addWidget(new QLabel(QStringLiteral("Контроль")), 0, 0, 1, 2);
-    grid->addWidget(new QLabel(QStringLiteral("Выход. значение")), 0, 3, 1, 2);
-    grid->addWidget(m_stateLamp, 1, 0, Qt::AlignHCenter);
-    grid->addWidget(m_blockButton, 1, 1);
-    grid->addWidget(m_valueLabel, 1, 3, 1, 2);
-    for (int column = 0; column <= 4; ++column) {
-        grid->setColumnMinimumWidth(column, column == 2 ? 10 : 500);
-        grid->setColumnStretch(column, 1);
-    }
+    SubPanelGrid grid(SubPanelGrid::Pairs);
+    grid.addCaption(QStringLiteral("Контроль"), 0, 0, 2);
+    grid.addCaption(QStringLiteral("Выход. значение"), 0, 3, 2);
+    grid.addWidget(m_stateLamp, 1, 0, 1, Qt::AlignHCenter);
+    grid.addWidget(m_blockButton, 1, 1);
+    grid.addWidget(m_valueLabel, 1, 3, 2);
 
-    auto *inner = new QVBoxLayout;
-    inner->setContentsMargins(3, 3, 3, 3);
-    inner->addWidget(box);
-
-    auto *outer = new QVBoxLayout(m_panel);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    outer->addWidget(m_titleLabel);
-    outer->addLayout(inner);
+    m_panel = SubPanelGrid::panel(m_titleLabel, {grid.box()}, 3);
 
     connect(m_blockButton, &QPushButton::pressed, this, &VisMdtaEditor::btnClicked);
     connect(m_titleLabel, &QActiveLabel::MouseReleaseEvent, this, &VisMdtaEditor::btnClicked);

@@ -2,11 +2,6 @@
 
 #include <QWidget>
 
-namespace {
-// The search switch "name of the visual".
-constexpr int VisualNameFlag = 6;
-}
-
 VisSubUnit::VisSubUnit(QObject *parent)
     : VisBase(parent)
 {

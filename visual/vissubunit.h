@@ -14,6 +14,9 @@ class VisSubUnit : public VisBase
 public:
     explicit VisSubUnit(QObject *parent = nullptr);
 
+    // The search switch of the visuals' own names.
+    static constexpr int VisualNameFlag = 6;
+
     virtual QPoint pos();
 
     // With the visual-name switch of the search: the object name, ignoring case.

@@ -1,18 +1,10 @@
 #include "visual/vistabpage.h"
 
+#include "core/wemfunctions.h"
 #include "visual/vistabs.h"
 
 #include <QPalette>
 #include <QTabWidget>
-
-namespace {
-void setWindowColour(QWidget *widget, const QColor &color)
-{
-    QPalette palette = widget->palette();
-    palette.setBrush(QPalette::All, QPalette::Window, QBrush(color));
-    widget->setPalette(palette);
-}
-} // namespace
 
 VisTabPageWidget::VisTabPageWidget(const QColor &color, QWidget *parent)
     : QWidget(parent)

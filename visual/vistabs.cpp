@@ -52,8 +52,17 @@ QScrollArea *VisTabScrollWrapper::wrap(VisBase *page)
     area->setWidgetResizable(false);
     area->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     area->setWidget(page->widget());
-    if (VisualProject *project = page->visualProject())
-        page->widget()->resize(project->scrollAreaSize());
+    // A side the settings leave out (or at 0) keeps the page's own: a page of no size
+    // would show nothing.
+    if (VisualProject *project = page->visualProject()) {
+        const QSize configured = project->scrollAreaSize();
+        QSize size = page->widget()->size();
+        if (configured.width() > 0)
+            size.setWidth(configured.width());
+        if (configured.height() > 0)
+            size.setHeight(configured.height());
+        page->widget()->resize(size);
+    }
     return area;
 }
 

@@ -3,6 +3,7 @@
 #include "equipment/eqtrm20x.h"
 #include "equipment/qactivelabel.h"
 #include "messages/trendsviewer.h"
+#include "visual/subpanelgrid.h"
 
 #include <QFrame>
 #include <QVBoxLayout>
@@ -10,21 +11,9 @@
 VisTRM20xEditor::VisTRM20xEditor(QObject *parent)
     : VisSubUnitEditor(parent)
     , m_panel(new QFrame)
-    , m_titleLabel(new QActiveLabel(QStringLiteral("-----")))
+    , m_titleLabel(SubPanelGrid::titleLabel(QStringLiteral("-----")))
 {
     m_panel->setFrameShape(QFrame::NoFrame);
-    m_titleLabel->setAlignment(Qt::AlignCenter);
-    m_titleLabel->setFrameShape(QFrame::Panel);
-    m_titleLabel->setFrameShadow(QFrame::Raised);
-    m_titleLabel->setFixedHeight(25);
-    m_titleLabel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    m_titleLabel->setAutoFillBackground(true);
-    m_titleLabel->setStyleSheet(QStringLiteral("QLabel {background-color: #00ffff}"));
-    QFont titleFont = m_titleLabel->font();
-    titleFont.setPixelSize(12);
-    titleFont.setWeight(75);
-    m_titleLabel->setFont(titleFont);
-
     auto *layout = new QVBoxLayout(m_panel);
     layout->setContentsMargins(5, 5, 5, 5);
     layout->setSpacing(0);

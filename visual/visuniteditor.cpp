@@ -32,7 +32,6 @@
 
 namespace {
 constexpr int RefreshPeriodMs = 500;
-constexpr int PanelWidth = 280;
 // A click this close to the owner's right edge would lie under a panel on the right.
 constexpr int RightSideMargin = 319;
 const char *const ReadOnlyStyle = " background-color: #d7d6d5 ";

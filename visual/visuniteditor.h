@@ -39,6 +39,9 @@ public:
     // The sub-panels and the panel go with it.
     ~VisUnitEditor() override;
 
+    // The panel's column beside the scheme; every sub-panel fits its width.
+    static constexpr int PanelWidth = 280;
+
     WemLink visOwner() const { return m_visOwner; }
     void setVisOwner(const WemLink &link) { m_visOwner = link; }
     WemLink dbLink() const { return m_dbLink; }

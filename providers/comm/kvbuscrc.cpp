@@ -4,19 +4,19 @@
 
 namespace {
 
-constexpr std::array<quint32, 256> makeTable()
+constexpr std::array<quint32, 256> makeKvBusCrcTable()
 {
-    std::array<quint32, 256> table{};
+    std::array<quint32, 256> entries{};
     for (quint32 n = 0; n < 256; ++n) {
         quint32 c = n;
         for (int k = 0; k < 8; ++k)
             c = (c & 1u) ? (0xEDB88320u ^ (c >> 1)) : (c >> 1);
-        table[n] = c;
+        entries[n] = c;
     }
-    return table;
+    return entries;
 }
 
-constexpr std::array<quint32, 256> table = makeTable();
+constexpr std::array<quint32, 256> kvBusCrcTable = makeKvBusCrcTable();
 
 } // namespace
 
@@ -25,13 +25,13 @@ void KvBusCrc::add(const void *data, int size)
     const auto *p = static_cast<const uchar *>(data);
     quint32 c = m_state;
     for (int i = 0; i < size; ++i)
-        c = table[(c ^ p[i]) & 0xFFu] ^ (c >> 8);
+        c = kvBusCrcTable[(c ^ p[i]) & 0xFFu] ^ (c >> 8);
     m_state = c;
 }
 
 void KvBusCrc::addByte(quint8 byte)
 {
-    m_state = table[(m_state ^ byte) & 0xFFu] ^ (m_state >> 8);
+    m_state = kvBusCrcTable[(m_state ^ byte) & 0xFFu] ^ (m_state >> 8);
 }
 
 quint32 KvBusCrc::of(const void *data, int size)

@@ -18,10 +18,14 @@
 #include "app/visualprojectwidget.h"
 #include "messages/wemalarmmessage.h"
 #include "app/wemproject.h"
+#include "app/wemctrlbutton.h"
+#include "app/wemunit.h"
 #include "app/wemuser.h"
 #include "core/classlogger.h"
 #include "core/classregistry.h"
+#include "core/wemlink.h"
 #include "equipment/eqmchb.h"
+#include "equipment/equipmentsubunit.h"
 #include "equipment/vismchbcontrolconfirm.h"
 #include "messages/messageprocessmodul.h"
 #include "editor/projectbypages.h"
@@ -50,6 +54,10 @@
 #include "equipment/parametervalueeditor.h"
 #include "visual/visindicweigh.h"
 #include "visual/vismcha.h"
+#include "visual/vismchlabel.h"
+#include "visual/vismdta.h"
+#include "visual/vissubunit.h"
+#include "visual/vistabpage.h"
 #include "visual/vismchbeditor.h"
 #include "visual/vistabs.h"
 #include "visual/visuniteditor.h"
@@ -195,10 +203,18 @@ public:
 
     // The user presses "Вход": the station connects and asks who logs in. True once the
     // login dialog was answered.
-    bool login(ModalScript &modals, const QString &name)
+    // With toolStrip the operator presses the tool strip's "Вход", as the demo's operator does.
+    bool login(ModalScript &modals, const QString &name, bool toolStrip = false)
     {
         modals.answer(typeLogin(name, passwords.value(name)));
-        screens->login();
+        if (toolStrip) {
+            auto *loginButton = screens->findChild<WemCtrlButton *>(QStringLiteral("Login"));
+            if (!loginButton || loginButton->button()->text() != QStringLiteral("Вход"))
+                return fail(QStringLiteral("the tool strip has no button \"Вход\""));
+            QTest::mouseClick(loginButton->button(), Qt::LeftButton);
+        } else {
+            screens->login();
+        }
         for (int i = 0; i < 30 && modals.pending() > 0; ++i) {
             second();
             waitUntil([&] { return messageDb->isOpen() || !messageDb->isOnline(); }, 2000);
@@ -241,6 +257,56 @@ private slots:
 
     void init() { WemClock::useTestClock(); }
 
+    // Every machine and sensor of the demo screens is named on the scheme, large enough to
+    // make out, and nothing on a page covers anything else or lies off the screen.
+    void machinesAndSensorsAreNamedAndReadable()
+    {
+        registerComponentClasses();
+        imagesPath = QStringLiteral(WEM_IMAGES_DIR "/");
+        WemProject root;
+        QVERIFY(loadProjectByPages(demoDir + "/elevator.vpr", &root));
+        auto *screens = root.findChild<VisualProject *>(QStringLiteral("Screens"));
+        QVERIFY(screens);
+        const QSize screen = screens->property("size").toSize();
+        int devices = 0;
+        for (VisTabPage *page : screens->findChildren<VisTabPage *>()) {
+            saveScreenshot(page->widget(), QStringLiteral("demo-page-%1.png").arg(page->objectName()));
+            QList<QPair<QString, QRect>> places;
+            for (WemUnit *unit : page->findChildren<WemUnit *>()) {
+                QStringList labels;
+                for (VisMchLabel *label : unit->findChildren<VisMchLabel *>()) {
+                    labels << label->text();
+                    QVERIFY(label->textFont().pixelSize() >= 12 || label->textFont().pointSize() >= 9);
+                }
+                for (VisSubUnit *visual : unit->findChildren<VisSubUnit *>()) {
+                    QWidget *widget = visual->widget();
+                    const QString name = page->objectName() + QLatin1Char('/') + visual->objectName();
+                    places << qMakePair(name, QRect(visual->pos(), widget->size()));
+                    auto *device = qobject_cast<EquipmentSubUnit *>(visual->property("equipment").value<WemLink>().object());
+                    if (!qobject_cast<VisMCHA *>(visual) && !qobject_cast<VisMdta *>(visual))
+                        continue;
+                    ++devices;
+                    QVERIFY2(device, qPrintable(name + " shows no device"));
+                    QVERIFY2(labels.contains(device->fullTitle()) || labels.contains(device->title()),
+                             qPrintable(name + " is not named: " + labels.join(", ")));
+                    QVERIFY2(widget->width() >= 20 && widget->height() >= 20,
+                             qPrintable(QStringLiteral("%1 is %2 x %3").arg(name).arg(widget->width()).arg(widget->height())));
+                }
+            }
+            for (int i = 0; i < places.size(); ++i) {
+                const QRect &place = places.at(i).second;
+                // The page lies below the tool strip, the alarm strip and the tabs.
+                QVERIFY2(place.left() >= 0 && place.top() >= 0 && place.right() < screen.width()
+                             && place.bottom() < screen.height() - 120,
+                         qPrintable(places.at(i).first + " lies off the page"));
+                for (int j = i + 1; j < places.size(); ++j)
+                    QVERIFY2(!place.intersects(places.at(j).second),
+                             qPrintable(places.at(i).first + " covers " + places.at(j).first));
+            }
+        }
+        QCOMPARE(devices, 9);
+    }
+
     void operatorSwitchesAConveyorOn()
     {
         DemoRun demo;
@@ -260,7 +326,7 @@ private slots:
 
         // The operator presses "Вход": the station connects and asks who logs in.
         ModalScript modals;
-        QVERIFY(demo.login(modals, QStringLiteral("Оператор")));
+        QVERIFY2(demo.login(modals, QStringLiteral("Оператор"), true), qPrintable(demo.error));
         QVERIFY(screens->user()->kind != 0);
         QCOMPARE(screens->user()->name, QString("Оператор"));
         for (int i = 0; i < 3; ++i)

@@ -202,6 +202,55 @@ private slots:
         QCOMPARE(plant.trm->isAboveMax(point), isAbove);
     }
 
+    // A limit the regulator has not read gives no limit state, whatever the value.
+    void withoutALimitThereIsNoLimitState_data()
+    {
+        QTest::addColumn<bool>("overNamed");
+        QTest::addColumn<bool>("overPresent");
+        QTest::addColumn<bool>("belowNamed");
+        QTest::addColumn<bool>("belowPresent");
+        QTest::addColumn<int>("pv1");
+        QTest::addColumn<int>("refreshes");
+        QTest::addColumn<bool>("isBelow");
+        QTest::addColumn<bool>("isAbove");
+        QTest::newRow("upper limit unnamed") << false << false << true << true << 500 << 2 << false << false;
+        QTest::newRow("upper limit absent") << true << false << true << true << 500 << 2 << false << false;
+        QTest::newRow("lower limit unnamed") << true << true << false << false << -50 << 2 << false << false;
+        QTest::newRow("lower limit absent") << true << true << true << false << -50 << 2 << false << false;
+        QTest::newRow("limits not read yet") << true << true << true << true << 0 << 1 << false << false;
+        QTest::newRow("the other limit still applies") << false << false << true << true << 100 << 2 << true
+                                                       << false;
+    }
+
+    void withoutALimitThereIsNoLimitState()
+    {
+        QFETCH(bool, overNamed);
+        QFETCH(bool, overPresent);
+        QFETCH(bool, belowNamed);
+        QFETCH(bool, belowPresent);
+        QFETCH(int, pv1);
+        QFETCH(int, refreshes);
+        QFETCH(bool, isBelow);
+        QFETCH(bool, isAbove);
+        Plant plant;
+        plant.trm->setIDecPnt(10);
+        if (!overNamed)
+            plant.trm->setVOverName(QString());
+        if (!belowNamed)
+            plant.trm->setVBellowName(QString());
+        for (const QString &name : {pv1Name, pv2Name, errorName, netAddrName})
+            plant.provider.addTag(name, IWemCurrentTag::TagInt, name == pv1Name ? pv1 : 0);
+        if (overPresent)
+            plant.provider.addTag(overName, IWemCurrentTag::TagInt, 30);
+        if (belowPresent)
+            plant.provider.addTag(belowName, IWemCurrentTag::TagInt, 26);
+        plant.trm->start(nullptr);
+        for (int i = 0; i < refreshes; ++i)
+            plant.trm->refreshState();
+        QCOMPARE(plant.trm->isBelowMin(1), isBelow);
+        QCOMPARE(plant.trm->isAboveMax(1), isAbove);
+    }
+
     void divisorBelowOneIsRefused_data()
     {
         QTest::addColumn<int>("given");

@@ -10,12 +10,14 @@
 #include "equipment/visparameterseditor.h"
 #include "tests/support/indicatorscreen.h"
 #include "tests/support/modalscript.h"
+#include "tests/support/screenfit.h"
 #include "visual/viseditorsgroup.h"
 #include "visual/visindicator.h"
 #include "visual/visinternalparameditor.h"
 #include "visual/vislabel.h"
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -138,6 +140,30 @@ private slots:
         window->findChild<QPushButton *>()->click();
         QVERIFY(!window->isVisible());
         QVERIFY(!screen.panel->currentParameters());
+    }
+
+    // The table and the value entry fit the smallest station screen at the size they open
+    // with, captions and headings whole, also for a long parameter name.
+    void theWindowsFitTheScreenWithCaptionsWhole()
+    {
+        PanelScreen screen;
+        screen.run();
+        ModalScript modals;
+        screen.activate();
+        ParameterTableWindow *window = screen.panel->tableWindow();
+        QVERIFY(window && window->isVisible());
+        QStringList cut = screenfit::cutCaptions(window) + wemtest::clippedHeadings(window->table()->horizontalHeader());
+        QVERIFY(screenfit::fits(window));
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
+
+        const QString longName = QStringLiteral("Температура зерна в верхней точке силоса 12, подвеска 3");
+        ParameterValueEditor editor;
+        for (const QVariant &values : {QVariant(), QVariant(QStringList{"0=Выкл", "1=Вкл"})}) {
+            editor.setup(values, longName);
+            cut = screenfit::cutCaptions(&editor);
+            QVERIFY(screenfit::fits(&editor));
+            QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
+        }
     }
 
     void aClickOnTheLabelOpensOnlyThePopUp()

@@ -227,6 +227,27 @@ private slots:
         QCOMPARE(second.size(), QSize(6, 6));
     }
 
+    void imageSizeWithoutBothSidesLeavesThePictureUnscaled_data()
+    {
+        QTest::addColumn<QSize>("imageSize");
+        QTest::newRow("no width") << QSize(0, 8);
+        QTest::newRow("no height") << QSize(12, 0);
+        QTest::newRow("negative height") << QSize(12, -3);
+    }
+
+    void imageSizeWithoutBothSidesLeavesThePictureUnscaled()
+    {
+        QFETCH(QSize, imageSize);
+        writePicture("pump.bmp", Qt::green);
+        VisMchImage image;
+        image.setImageName("pump");
+        image.setImageSize(imageSize);
+        QCOMPARE(image.imageSize(), imageSize);
+        QCOMPARE(image.machWidget()->pixmap().size(), QSize(4, 4));
+        QCOMPARE(image.size(), QSize(4, 4));
+        QCOMPARE(rendered(image.machWidget()).pixelColor(3, 3), QColor(Qt::green));
+    }
+
     void imageGeometryLivesInTheWidget()
     {
         writePicture("hopper.bmp", Qt::yellow);

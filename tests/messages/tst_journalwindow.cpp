@@ -3,6 +3,7 @@
 // time-point dialogs, the filter row, and the panel component that opens it. Runs
 // embedded and, as messages/journalwindow@server, through a Firebird server.
 
+#include "tests/support/captioncheck.h"
 #include "tests/support/dialogprobe.h"
 #include "tests/support/fakemessagestore.h"
 #include "tests/support/fbtestdb.h"
@@ -26,7 +27,10 @@
 #include <QDateTimeEdit>
 #include <QHeaderView>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QSet>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTableWidget>
 #include <QTextBrowser>
 
@@ -522,10 +526,62 @@ private slots:
         QCOMPARE(filters->item(0, 6)->flags(), Qt::ItemFlags(Qt::ItemIsEnabled));
         for (int column = 1; column <= 5; ++column)
             QCOMPARE(filters->item(0, column)->flags(), Qt::ItemIsEnabled | Qt::ItemIsEditable);
-        QCOMPARE(filters->horizontalHeader()->sectionSize(6), 66);
-        QCOMPARE(window.table()->horizontalHeader()->sectionSize(6), 50);
-        QCOMPARE(window.table()->horizontalHeader()->sectionSize(1), 120);
-        QCOMPARE(filters->horizontalHeader()->sectionSize(0), window.table()->horizontalHeader()->sectionSize(0));
+        // The filter cells stand over their columns; the status cell also covers the
+        // journal's scroll bar.
+        QHeaderView *header = window.table()->horizontalHeader();
+        QVERIFY(header->sectionSize(6) >= 50);
+        QVERIFY(header->sectionSize(1) >= 120);
+        QCOMPARE(filters->horizontalHeader()->sectionSize(6), header->sectionSize(6) + 16);
+        for (int column = 0; column < 3; ++column)
+            QCOMPARE(filters->horizontalHeader()->sectionSize(column), header->sectionSize(column));
+    }
+
+    // Each heading, in the bold font the journal gives them, is whole at the window's
+    // default size.
+    void headingsAreWholeAtTheDefaultSize()
+    {
+        FakeMessageStore store;
+        JournalWindow window(&store);
+        window.show();
+        QVERIFY(window.width() <= 1280 && window.height() <= 1024);
+        QHeaderView *header = window.table()->horizontalHeader();
+        QVERIFY(header->font().bold());
+        const QStringList cut = wemtest::clippedHeadings(header);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
+    }
+
+    // A blank button tells the operator nothing: each shows a picture or a text, and the
+    // tool buttons, which show pictures, say in a tooltip what they do.
+    void everyButtonShowsAPictureOrAText()
+    {
+        FakeMessageStore store;
+        JournalWindow window(&store);
+        const QList<QPushButton *> buttons = window.findChildren<QPushButton *>();
+        QVERIFY(buttons.size() >= 9);
+        for (QPushButton *button : buttons) {
+            if (!button->text().isEmpty())
+                continue;
+            const QImage picture = button->icon().pixmap(button->iconSize()).toImage();
+            int drawn = 0;
+            for (int y = 0; y < picture.height(); ++y) {
+                for (int x = 0; x < picture.width(); ++x)
+                    drawn += qAlpha(picture.pixel(x, y)) > 0;
+            }
+            QVERIFY2(drawn > picture.width() * picture.height() / 10,
+                     qPrintable(QStringLiteral("a blank button, tooltip \"%1\"").arg(button->toolTip())));
+            QVERIFY2(!button->toolTip().isEmpty(), "a picture button without a tooltip");
+        }
+        const QList<QPushButton *> tools{window.automaticButton(), window.refreshButton(), window.printButton(),
+                                         window.leftButton(),      window.rightButton(),   window.intervalButton(),
+                                         window.endButton()};
+        QSet<QString> tips;
+        for (QPushButton *button : tools)
+            tips.insert(button->toolTip());
+        QCOMPARE(tips.size(), tools.size());
+        // WEM_SCREENSHOT_DIR=/tmp keeps a picture of the window to look at.
+        const QString shots = qEnvironmentVariable("WEM_SCREENSHOT_DIR");
+        if (!shots.isEmpty())
+            window.grab().save(QDir(shots).filePath(QStringLiteral("journal.png")));
     }
 
     // --- closing, help and the mode check ---

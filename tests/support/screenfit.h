@@ -3,8 +3,8 @@
 // Whether a window or panel fits the smallest screen of a station, 1280 × 1024, at its
 // default size, with every caption in it (labels, buttons, tabs) shown whole.
 
-#include <QAbstractButton>
-#include <QLabel>
+#include "tests/support/captioncheck.h"
+
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -24,27 +24,16 @@ inline QSize defaultSize(QWidget *widget)
     return widget->testAttribute(Qt::WA_Resized) ? widget->size() : widget->sizeHint().expandedTo(widget->minimumSize());
 }
 
-// The captions that the widget, laid out at its default size, cuts: "class 'text'" for
-// each. The widget is shown offscreen for the layout and hidden again.
+// The captions that the widget, laid out at its default size, cuts (labels, buttons and
+// tabs; see wemtest::clippedCaptions), one line each. The widget is shown offscreen for the
+// layout and hidden again.
 inline QStringList cutCaptions(QWidget *widget)
 {
     const bool wasVisible = widget->isVisible();
     widget->resize(defaultSize(widget));
     widget->show();
-    QStringList cut;
-    for (QLabel *label : widget->findChildren<QLabel *>()) {
-        if (!label->isVisible() || label->wordWrap() || label->text().isEmpty())
-            continue;
-        if (label->width() < label->minimumSizeHint().width())
-            cut << QStringLiteral("QLabel '%1'").arg(label->text());
-    }
-    for (QAbstractButton *button : widget->findChildren<QAbstractButton *>()) {
-        if (!button->isVisible() || button->text().isEmpty())
-            continue;
-        const int textWidth = button->fontMetrics().horizontalAdvance(button->text());
-        if (button->width() < textWidth)
-            cut << QStringLiteral("%1 '%2'").arg(QString::fromLatin1(button->metaObject()->className()), button->text());
-    }
+    wemtest::settleLayout(widget);
+    QStringList cut = wemtest::clippedCaptions(widget);
     for (QTabBar *bar : widget->findChildren<QTabBar *>()) {
         if (!bar->isVisible())
             continue;

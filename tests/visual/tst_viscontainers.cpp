@@ -233,6 +233,31 @@ private slots:
         QCOMPARE(tabTexts(tabs), QStringList({"Цех 1", "Склад"}));
     }
 
+    // A scroll area without a configured size shows the page as large as the page is.
+    void scrollAreaWithoutASizeKeepsThePageSize_data()
+    {
+        QTest::addColumn<QString>("settings");
+        QTest::addColumn<QSize>("pageSize");
+        const QString on = QStringLiteral("UseScrollArea=true\n");
+        QTest::newRow("no size") << on << QSize(700, 500);
+        QTest::newRow("zero size") << on + "ScrollAreaSizeX=0\nScrollAreaSizeY=0\n" << QSize(700, 500);
+        QTest::newRow("width only") << on + "ScrollAreaSizeX=900\n" << QSize(900, 500);
+        QTest::newRow("height only") << on + "ScrollAreaSizeY=800\n" << QSize(700, 800);
+    }
+
+    void scrollAreaWithoutASizeKeepsThePageSize()
+    {
+        QFETCH(QString, settings);
+        QFETCH(QSize, pageSize);
+        ScreenPlant plant(settings);
+        for (VisTabPage *page : {plant.first, plant.second})
+            page->widget()->resize(700, 500);
+        plant.start();
+        QVERIFY(plant.tabs->scrollWrapper()->useIt());
+        QCOMPARE(plant.first->widget()->size(), pageSize);
+        QCOMPARE(plant.second->widget()->size(), pageSize);
+    }
+
     void settingsWithoutChangeLeaveTheTabs()
     {
         ScreenPlant plant(scrollOn);

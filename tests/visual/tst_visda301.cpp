@@ -90,12 +90,52 @@ private slots:
         QFont font = visual.font();
         font.setPixelSize(20);
         visual.setFont(font);
+        // Wide enough for the widest number and its unit.
+        visual.setSize(QSize(300, 100));
         const QRect text = QFontMetrics(font).boundingRect("0000000.0");
         const QRect upper = visual.displayWidget()->boxRect(0);
         const QRect lower = visual.displayWidget()->boxRect(1);
         QCOMPARE(upper, QRect(0, 0, text.width(), text.height()));
         QCOMPARE(lower, QRect(0, text.height() + 2, text.width(), text.height()));
         QVERIFY(visual.property("font").value<QFont>().pixelSize() == 20);
+    }
+
+    // The unit beside each box stays inside the display, at the default size too.
+    void unitsFitBesideTheBoxes_data()
+    {
+        QTest::addColumn<int>("pixelSize");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("boxesTakeTheText");
+        QTest::newRow("default font, default size") << 0 << QSize(100, 100) << false;
+        QTest::newRow("13 px, default size") << 13 << QSize(100, 100) << false;
+        QTest::newRow("20 px, default size") << 20 << QSize(100, 100) << false;
+        QTest::newRow("20 px, room enough") << 20 << QSize(300, 100) << true;
+    }
+
+    void unitsFitBesideTheBoxes()
+    {
+        QFETCH(int, pixelSize);
+        QFETCH(QSize, size);
+        QFETCH(bool, boxesTakeTheText);
+        VisDA301 visual;
+        if (pixelSize > 0) {
+            QFont font = visual.font();
+            font.setPixelSize(pixelSize);
+            visual.setFont(font);
+        }
+        QCOMPARE(visual.size(), QSize(100, 100));
+        visual.setSize(size);
+        VisDA301Widget *display = visual.displayWidget();
+        const QFontMetrics metrics(display->font());
+        for (int box = 0; box < 2; ++box) {
+            const QRect rect = display->boxRect(box);
+            const QString unit = box == 0 ? QStringLiteral("%") : QStringLiteral("л/ч");
+            QVERIFY2(rect.right() + 1 + 2 + metrics.horizontalAdvance(unit) <= size.width(),
+                     qPrintable(QStringLiteral("box ends at %1").arg(rect.right())));
+            QVERIFY(rect.width() > 0);
+            if (boxesTakeTheText)
+                QCOMPARE(rect.width(), metrics.boundingRect(QStringLiteral("0000000.0")).width());
+        }
     }
 
     void unitsAreWrittenInWhiteBesideTheBoxes()

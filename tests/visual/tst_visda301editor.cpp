@@ -3,9 +3,11 @@
 #include "core/classregistry.h"
 #include "equipment/eqda301.h"
 #include "equipment/qactivelabel.h"
+#include "tests/support/captioncheck.h"
 #include "tests/support/equipmentplant.h"
 #include "tests/support/modalscript.h"
 #include "visual/visda301editor.h"
+#include "visual/visuniteditor.h"
 
 #include <QMessageBox>
 #include <QInputDialog>
@@ -222,6 +224,10 @@ private slots:
         QCOMPARE(editor.startButton()->text(), QStringLiteral("Старт"));
         QCOMPARE(editor.stopButton()->text(), QStringLiteral("Стоп"));
         QCOMPARE(editor.zeroButton()->text(), QStringLiteral("Обнуление"));
+        // In the unit panel's column a one-line title is a bar of 25 pixels.
+        QWidget *panel = editor.panelWidget();
+        panel->resize(VisUnitEditor::PanelWidth, panel->heightForWidth(VisUnitEditor::PanelWidth));
+        wemtest::settleLayout(panel);
         QCOMPARE(editor.titleLabel()->height(), 25);
         const struct
         {

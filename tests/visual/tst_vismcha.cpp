@@ -308,6 +308,26 @@ private slots:
         QCOMPARE(plant.colour(), pumpColours.at(3));
     }
 
+    void imageSizeWithoutBothSidesLeavesThePictureUnscaled_data()
+    {
+        QTest::addColumn<QSize>("imageSize");
+        QTest::newRow("no width") << QSize(0, 10);
+        QTest::newRow("no height") << QSize(20, 0);
+        QTest::newRow("negative width") << QSize(-1, 10);
+    }
+
+    void imageSizeWithoutBothSidesLeavesThePictureUnscaled()
+    {
+        QFETCH(QSize, imageSize);
+        MachinePicture plant(0);
+        plant.visual.setImageSize(imageSize);
+        plant.setState(3);
+        QCOMPARE(plant.visual.imageSize(), imageSize);
+        QCOMPARE(plant.visual.machWidget()->pixmap().size(), pictureSize);
+        QCOMPARE(plant.visual.size(), pictureSize);
+        QCOMPARE(plant.colour(), pumpColours.at(3));
+    }
+
     // --- Stored properties, copy, actions, clicks ---
 
     void geometryLivesInTheWidget()

@@ -6,11 +6,13 @@
 #include "core/vismessagedialog.h"
 #include "equipment/eqmdta.h"
 #include "equipment/qactivelabel.h"
+#include "tests/support/captioncheck.h"
 #include "tests/support/equipmentplant.h"
 #include "tests/support/fakecardreader.h"
 #include "tests/support/fakemessagestore.h"
 #include "tests/support/modalscript.h"
 #include "visual/vismdtaeditor.h"
+#include "visual/visuniteditor.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -222,6 +224,10 @@ private slots:
         QVERIFY(editor.panelWidget());
         QVERIFY(!editor.panelWidget()->parent());
         QCOMPARE(editor.stateLamp()->size(), QSize(30, 25));
+        // In the unit panel's column a one-line title is a bar of 25 pixels.
+        QWidget *panel = editor.panelWidget();
+        panel->resize(VisUnitEditor::PanelWidth, panel->heightForWidth(VisUnitEditor::PanelWidth));
+        wemtest::settleLayout(panel);
         QCOMPARE(editor.titleLabel()->height(), 25);
         QCOMPARE(editor.titleLabel()->palette().color(QPalette::Inactive, QPalette::Window), QColor(Qt::cyan));
         QCOMPARE(editor.blockButton()->text(), QStringLiteral("Блок"));

@@ -2,8 +2,10 @@
 
 #include "equipment/eqtrm20x.h"
 #include "equipment/qactivelabel.h"
+#include "tests/support/captioncheck.h"
 #include "tests/support/equipmentplant.h"
 #include "visual/vistrm20xeditor.h"
+#include "visual/visuniteditor.h"
 
 namespace {
 
@@ -63,6 +65,10 @@ private slots:
         VisTRM20xEditor editor;
         QVERIFY(!editor.panelWidget()->parent());
         QCOMPARE(editor.titleLabel()->parentWidget(), editor.panelWidget());
+        // In the unit panel's column a one-line title is a bar of 25 pixels.
+        QWidget *panel = editor.panelWidget();
+        panel->resize(VisUnitEditor::PanelWidth, panel->heightForWidth(VisUnitEditor::PanelWidth));
+        wemtest::settleLayout(panel);
         QCOMPARE(editor.titleLabel()->height(), 25);
         QCOMPARE(editor.titleLabel()->alignment(), Qt::AlignCenter);
         QCOMPARE(editor.titleLabel()->font().pixelSize(), 12);

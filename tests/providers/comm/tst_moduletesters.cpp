@@ -22,6 +22,7 @@
 #include "providers/comm/vistestermodules.h"
 #include "tests/support/clockdrive.h"
 #include "tests/support/modalscript.h"
+#include "tests/support/screenfit.h"
 #include "tools/modulesim/modulesim.h"
 
 #include <QCheckBox>
@@ -37,6 +38,7 @@
 #include <QTextEdit>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 using wemtest::advanceUntil;
@@ -133,6 +135,24 @@ private slots:
             dioLabels << l->text();
         QVERIFY(rksLabels.contains("64") && rksLabels.contains("10"));
         QVERIFY(!dioLabels.contains("9"));
+    }
+
+    // The finder and each tester fit the smallest station screen at the size they open
+    // with, every caption whole.
+    void screensFitTheScreenWithCaptionsWhole()
+    {
+        VisTesterMdlFind finder;
+        VisTesterModules dio;
+        VisTesterMdlDat dat;
+        VisTesterMdlRKS rks;
+        for (VisBase *screen : std::initializer_list<VisBase *>{&finder, &dio, &dat, &rks}) {
+            QWidget *widget = screen->widget();
+            const QString name = QString::fromLatin1(screen->metaObject()->className());
+            const QStringList cut = screenfit::cutCaptions(widget);
+            QVERIFY2(screenfit::fits(widget), qPrintable(QStringLiteral("%1 opens at %2 x %3").arg(name)
+                                                             .arg(widget->width()).arg(widget->height())));
+            QVERIFY2(cut.isEmpty(), qPrintable(name + QStringLiteral(": ") + cut.join(QStringLiteral("; "))));
+        }
     }
 
     void channelCheckTolerances_data()

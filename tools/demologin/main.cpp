@@ -1,0 +1,59 @@
+// wemdemologin <user> [program options]
+//
+// The program as `wem` runs it, with an operator at the console: once the project runs,
+// "Вход" is pressed and <user> logs in through the login dialog with the password read
+// from the first line of standard input (not from the command line, where every user of
+// the machine could read it). The demo runs it when there is no display to type on.
+
+#include "app/wemstartup.h"
+#include "tools/demologin/demologin.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+QString &demoUser()
+{
+    static QString user;
+    return user;
+}
+
+QString &demoPassword()
+{
+    static QString password;
+    return password;
+}
+
+// Runs as the application object is made, before the program's event loop.
+void startDemoLogin()
+{
+    auto *login = new DemoLogin(demoUser(), demoPassword(), QCoreApplication::instance());
+    login->start();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (argc < 2) {
+        std::fputs("usage: wemdemologin <user> [program options] <password on standard input>\n", stderr);
+        return 2;
+    }
+    demoUser() = QString::fromUtf8(argv[1]);
+    std::string password;
+    std::getline(std::cin, password);
+    demoPassword() = QString::fromStdString(password);
+
+    std::vector<char *> arguments{argv[0]};
+    for (int i = 2; i < argc; ++i)
+        arguments.push_back(argv[i]);
+    arguments.push_back(nullptr);
+    int count = argc - 1;
+    qAddPreRoutine(startDemoLogin);
+    return WemStartup::run(count, arguments.data());
+}
