@@ -69,6 +69,9 @@ public:
 
     int state() const { return m_state; }
     bool isRunning() const;
+    // A tick is under way (its state texts let events through): what would wait for the
+    // operator, such as a modal window, waits until the tick has ended.
+    bool isInTick() const { return m_inTick; }
 
     // One step of the cycle; the cycle timer calls it every 1000 ms.
     void tick();

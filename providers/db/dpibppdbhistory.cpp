@@ -4,22 +4,13 @@
 
 #include "providers/db/fb/exception.h"
 #include "providers/db/fb/statement.h"
-
-#include <QRegularExpression>
+#include "providers/db/sqlidentifier.h"
 
 #include <algorithm>
 
 namespace {
 
 const QString senderGetTagHistory = QStringLiteral("DpIBPPDB::getTagHistory");
-
-// Archive table names come from the database and become part of a statement: only a
-// plain identifier may pass.
-bool isPlainIdentifier(const QString &name)
-{
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]{0,62}$"));
-    return plain.match(name).hasMatch();
-}
 
 struct ArchiveColumn
 {
@@ -59,7 +50,7 @@ bool DpIBPPDB::getTagHistory(const QString &tagName, const QDateTime &from, cons
             IBPP::Statement archiveStatement(statement.database(), statement.transaction());
             double previous = 0;
             for (const ArchiveColumn &archive : qAsConst(archives)) {
-                if (!isPlainIdentifier(archive.table) || archive.column < 0)
+                if (!isPlainSqlIdentifier(archive.table) || archive.column < 0)
                     throw IBPP::Exception(senderGetTagHistory,
                                           QStringLiteral("TAGLIST names no usable archive column: table \"%1\", "
                                                          "column %2")
