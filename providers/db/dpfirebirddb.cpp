@@ -358,6 +358,11 @@ bool DpFirebirdDB::run(QSqlQuery &query, const QString &sql, const QVariantList 
     return query.exec();
 }
 
+bool DpFirebirdDB::readFailed(const QSqlQuery &query)
+{
+    return query.lastError().isValid();
+}
+
 void DpFirebirdDB::setQueryFault(const QString &text)
 {
     lastError = text;

@@ -26,13 +26,18 @@ bool DpFirebirdDB::getTagHistory(const QString &tagName, const QDateTime &from, 
         return false;
     }
     if (!query->next()) {
-        lastError = QStringLiteral("не найден архив...");
+        if (readFailed(*query))
+            setQueryFault(connectionText);
+        else
+            lastError = QStringLiteral("не найден архив...");
         return false;
     }
     // A tag kept in several archives is read from the first one.
     const QString table = query->value(0).toString().trimmed();
-    bool columnKnown = false;
-    const int column = query->value(1).toInt(&columnKnown);
+    const QVariant idTag = query->value(1);
+    bool isNumber = false;
+    const int column = idTag.toInt(&isNumber);
+    const bool columnKnown = isNumber && !idTag.isNull();
     query->finish();
     // Both come from the database and become part of the statement.
     if (!isPlainSqlIdentifier(table) || !columnKnown || column < 0) {
@@ -55,6 +60,11 @@ bool DpFirebirdDB::getTagHistory(const QString &tagName, const QDateTime &from, 
         if (!value.isNull())
             previous = value.toDouble();
         values.append(TagHistoryPoint(time.toDateTime().toMSecsSinceEpoch() / 1000.0, previous));
+    }
+    if (readFailed(*query)) {
+        values.clear();
+        setQueryFault(QStringLiteral(" ошибка запроса значений"));
+        return false;
     }
     return true;
 }

@@ -110,6 +110,8 @@ void DpFirebirdDB::saveMessageText(const QString &text, const QString &objectNam
             {text})) {
         if (query->next())
             kindId = query->value(0).toInt();
+        else if (readFailed(*query))
+            setQueryFault(dpFirebirdDBConnectionText);
     } else {
         setQueryFault(dpFirebirdDBConnectionText);
     }
@@ -126,6 +128,7 @@ void DpFirebirdDB::saveMessageText(const QString &text, const QString &objectNam
                 value.found = true;
                 value.value = query->value(0).toLongLong();
             }
+            value.ok = value.ok && !readFailed(*query);
             query->finish();
             return value;
         });
@@ -196,6 +199,10 @@ void DpFirebirdDB::saveMessage(int kindId, const QString &objectName, const QStr
             backColor = query->value(1).toInt();
         if (!query->value(2).isNull())
             textColor = query->value(2).toInt();
+    } else if (readFailed(*query)) {
+        setQueryFault(queryErrorText(dpFirebirdDBSaveMessage, colours));
+        lost();
+        return;
     }
     query->finish();
 
@@ -220,7 +227,13 @@ int DpFirebirdDB::searchMesTag(const QString &tagName)
         setQueryFault(queryErrorText(dpFirebirdDBSearchMesTag, sql));
         return -2;
     }
-    return query->next() ? query->value(0).toInt() : -1;
+    if (query->next())
+        return query->value(0).toInt();
+    if (readFailed(*query)) {
+        setQueryFault(queryErrorText(dpFirebirdDBSearchMesTag, sql));
+        return -2;
+    }
+    return -1;
 }
 
 // --- message rules ---
@@ -256,6 +269,11 @@ bool DpFirebirdDB::fillMessagesRules(QList<MessageTag *> &tags, QList<MessageRul
         rule->setTestKind(dpFirebirdDBInt(*ruleQuery, QStringLiteral("EVENTTYPE")));
         rule->setReference(dpFirebirdDBInt(*ruleQuery, QStringLiteral("EVENTVAL")));
     }
+    if (readFailed(*ruleQuery)) {
+        qDeleteAll(newRules);
+        setQueryFault(dpFirebirdDBConnectionText);
+        return false;
+    }
     ruleQuery->finish();
 
     auto tagQuery = queryOn(Db::Messages);
@@ -265,16 +283,21 @@ bool DpFirebirdDB::fillMessagesRules(QList<MessageTag *> &tags, QList<MessageRul
         if (!tagQuery || !run(*tagQuery, QStringLiteral("SELECT * FROM MESTAGS WHERE (IDMSG = ?) AND (TAGNAME NOT STARTING WITH '#')"),
                  {rule->id()}))
             continue;
+        QList<MessageTag *> ruleTags;
         while (tagQuery->next()) {
             auto *tag = new WemMessageTag;
+            ruleTags.append(tag);
             tag->setId(dpFirebirdDBInt(*tagQuery, QStringLiteral("IDTAG")));
             tag->setTagName(tagQuery->value(QStringLiteral("TAGNAME")).toString());
             tag->setDescription(tagQuery->value(QStringLiteral("DESCR")).toString());
             tag->setRule(rule);
             tag->setTagIndex(-1);
             tag->setState(0);
-            tags.append(tag);
         }
+        if (readFailed(*tagQuery))
+            qDeleteAll(ruleTags);
+        else
+            tags.append(ruleTags);
         tagQuery->finish();
     }
     return true;
@@ -331,8 +354,14 @@ int DpFirebirdDB::fillMessagesJournal(QList<WemJournalRecord> &records, const QS
         record.backColor = intToColor(record.clb);
         record.textColor = intToColor(record.clf);
         record.data = query->value(6).toString();
-        record.act = query->value(7).toString();
+        // CHAR(1): the driver pads it to the bytes the column could take in UTF-8.
+        record.act = query->value(7).toString().trimmed();
         records.append(record);
+    }
+    if (readFailed(*query)) {
+        records.clear();
+        setQueryFault(dpFirebirdDBConnectionText);
+        return -2;
     }
     return records.isEmpty() ? 1 : 2;
 }

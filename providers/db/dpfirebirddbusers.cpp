@@ -38,6 +38,10 @@ QMap<QString, int> DpFirebirdDB::getUsers()
     }
     while (query->next())
         users.insert(query->value(1).toString(), query->value(0).toInt());
+    if (readFailed(*query)) {
+        setQueryFault(dpFirebirdDBUsersConnectionText);
+        users.clear();
+    }
     return users;
 }
 
@@ -52,9 +56,9 @@ bool DpFirebirdDB::isUserPasswordCorrect(int id, const QString &password)
         found = true;
         stored = query->value(0).toString();
     }
-    query->finish();
-    if (!found)
+    if (readFailed(*query) || !found)
         return false;
+    query->finish();
     switch (PasswordHash::check(password, stored)) {
     case PasswordHash::Result::Match:
         return true;
@@ -96,6 +100,10 @@ QList<WemUser::Privilege> DpFirebirdDB::getUserPrivileges(int id)
     }
     while (query->next())
         rights.append(WemUser::Privilege(query->value(0).toInt()));
+    if (readFailed(*query)) {
+        setQueryFault(dpFirebirdDBUsersConnectionText);
+        rights.clear();
+    }
     return rights;
 }
 
@@ -180,6 +188,10 @@ QMap<QString, int> DpFirebirdDB::getAllPrivileges()
     }
     while (query->next())
         privileges.insert(query->value(1).toString(), query->value(0).toInt());
+    if (readFailed(*query)) {
+        setQueryFault(dpFirebirdDBUsersConnectionText);
+        privileges.clear();
+    }
     return privileges;
 }
 
@@ -194,6 +206,10 @@ QString DpFirebirdDB::getPrivById(int id)
     }
     while (query->next())
         name = query->value(0).toString();
+    if (readFailed(*query)) {
+        setQueryFault(dpFirebirdDBUsersConnectionText);
+        name.clear();
+    }
     return name;
 }
 
