@@ -7,3 +7,4 @@ set_tests_properties(providers/db/dpibppdbcontract providers/db/dpibppdbcontract
 wem_add_db_test(providers/db dpfirebirddbcontract support/messagedbcontract.h support/messagedbcontract.cpp)
 set_tests_properties(providers/db/dpfirebirddbcontract providers/db/dpfirebirddbcontract@server PROPERTIES TIMEOUT 900)
 wem_add_db_test(providers/db dpfirebirddb)
+wem_add_db_test(providers/db dpbasedb)
