@@ -8,3 +8,4 @@ wem_add_db_test(providers/db dpfirebirddbcontract support/messagedbcontract.h su
 set_tests_properties(providers/db/dpfirebirddbcontract providers/db/dpfirebirddbcontract@server PROPERTIES TIMEOUT 900)
 wem_add_db_test(providers/db dpfirebirddb)
 wem_add_db_test(providers/db dpbasedb)
+wem_add_db_test(providers/db dpibpbunkdb)
