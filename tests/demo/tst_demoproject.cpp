@@ -23,6 +23,8 @@
 #include "messages/messageprocessmodul.h"
 #include "providers/comm/kvbusclient.h"
 #include "providers/comm/kvbusthread.h"
+#include "providers/db/dpbasedb.h"
+#include "providers/db/dpibpbunkdb.h"
 #include "providers/db/dpibppdb.h"
 #include "providers/db/stationdblogin.h"
 #include "tests/app/stationstore.h"
@@ -93,6 +95,8 @@ private slots:
         QVERIFY(create("messages.fdb", {schemaDir + "/messages.sql", demoDir + "/messages-demo.sql"}));
         QVERIFY(create("tags.fdb", {schemaDir + "/tagarchive.sql"}));
         QVERIFY(create("users.fdb", {schemaDir + "/userex.sql", demoDir + "/userex-demo.sql"}));
+        QVERIFY(create("production.fdb", {schemaDir + "/production.sql", demoDir + "/production-demo.sql"}));
+        QVERIFY(create("bunkers.fdb", {schemaDir + "/bunkers.sql", demoDir + "/bunkers-demo.sql"}));
         QMap<QString, QString> passwords;
         QString error;
         QVERIFY2(DemoUsers::setPasswords(IBPP::Database(QString(), run.filePath("users.fdb"), QString(), QString(),
@@ -118,7 +122,7 @@ private slots:
             QString text = QString::fromUtf8(source.readAll());
             text.replace(QStringLiteral("<property propname=\"hostPort\">17420</property>"),
                          QStringLiteral("<property propname=\"hostPort\">%1</property>").arg(port));
-            for (const char *file : {"messages.fdb", "tags.fdb", "users.fdb"})
+            for (const char *file : {"messages.fdb", "tags.fdb", "users.fdb", "production.fdb", "bunkers.fdb"})
                 text.replace(QStringLiteral(">%1<").arg(QLatin1String(file)),
                              QStringLiteral(">%1<").arg(run.filePath(QLatin1String(file))));
             QFile copy(run.filePath(QLatin1String(page)));
@@ -170,6 +174,17 @@ private slots:
             second();
         QCOMPARE(machine->sostValue(), 0);
         saveScreenshot(screens->projectWidget(), "demo-main.png");
+
+        // The production and bunker-state databases are there for the labels and bunker
+        // controls.
+        auto *production = root->findChild<DpBaseDB *>(QStringLiteral("ProductionDb"));
+        auto *bunkers = root->findChild<DpIBPBunkDB *>(QStringLiteral("BunkerDb"));
+        QVERIFY(production && bunkers);
+        QVERIFY(production->isOpen() && bunkers->isOpen());
+        QStringList products;
+        QVERIFY(production->productGetNames(products, false));
+        QCOMPARE(products.size(), 3);
+        QCOMPARE(bunkers->getBunkState(QStringLiteral("Бункер 2")), 1);
 
         // The unit panel of the transport line, and its scraper conveyor.
         emit picture->activated();
