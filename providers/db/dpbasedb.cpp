@@ -2,12 +2,12 @@
 
 #include "core/classlogger.h"
 #include "core/processcontroller.h"
-#include "core/wemsettings.h"
 #include "equipment/dataprovidersgroup.h"
 #include "providers/db/dbfaults.h"
 #include "providers/db/fb/exception.h"
 #include "providers/db/fb/statement.h"
 #include "providers/db/fbattempts.h"
+#include "providers/db/runtimesettingkeys.h"
 #include "providers/db/stationdblogin.h"
 
 #include <QPointer>
@@ -72,25 +72,14 @@ void DpBaseDB::workStop()
 
 void DpBaseDB::loadRuntimeSettings()
 {
-    if (!controller || !controller->projectSettings())
-        return;
-    WemSettings *settings = controller->projectSettings();
-    const QVariant hostValue = settings->value(fullName(), QStringLiteral("Host"), QVariant());
-    if (hostValue.isValid())
-        setHost(hostValue.toString());
-    const QVariant dbValue = settings->value(fullName(), QStringLiteral("DataBase"), QVariant());
-    if (dbValue.isValid())
-        setDataBase(dbValue.toString());
+    RuntimeSettingKeys::load(controller, fullName(),
+                             {{QStringLiteral("Host"), &m_host}, {QStringLiteral("DataBase"), &m_db}});
 }
 
 void DpBaseDB::saveRuntimeSettings()
 {
-    if (!controller || !controller->projectSettings())
-        return;
-    WemSettings *settings = controller->projectSettings();
-    settings->setValue(fullName(), QStringLiteral("Host"), host());
-    settings->setValue(fullName(), QStringLiteral("DataBase"), dataBase());
-    settings->sync();
+    RuntimeSettingKeys::save(controller, fullName(),
+                             {{QStringLiteral("Host"), &m_host}, {QStringLiteral("DataBase"), &m_db}});
 }
 
 // --- IWemProcessServer ---

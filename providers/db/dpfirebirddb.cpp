@@ -3,9 +3,9 @@
 #include "core/classlogger.h"
 #include "core/processcontroller.h"
 #include "core/vismessagedialog.h"
-#include "core/wemsettings.h"
 #include "equipment/dataprovidersgroup.h"
 #include "providers/db/fb/exception.h"
+#include "providers/db/runtimesettingkeys.h"
 #include "providers/db/stationdblogin.h"
 
 #include <QPointer>
@@ -108,31 +108,18 @@ void DpFirebirdDB::workStop()
 
 void DpFirebirdDB::loadRuntimeSettings()
 {
-    if (!controller || !controller->projectSettings())
-        return;
-    WemSettings *settings = controller->projectSettings();
-    const QString group = fullName();
-    const QVariant hostValue = settings->value(group, QStringLiteral("Host"), QVariant());
-    if (hostValue.isValid())
-        m_host = hostValue.toString();
-    const QVariant tagsValue = settings->value(group, QStringLiteral("TagsDB"), QVariant());
-    if (tagsValue.isValid())
-        m_dbTags = tagsValue.toString();
-    const QVariant messagesValue = settings->value(group, QStringLiteral("MessagesDB"), QVariant());
-    if (messagesValue.isValid())
-        m_dbMessages = messagesValue.toString();
+    RuntimeSettingKeys::load(controller, fullName(),
+                             {{QStringLiteral("Host"), &m_host},
+                              {QStringLiteral("TagsDB"), &m_dbTags},
+                              {QStringLiteral("MessagesDB"), &m_dbMessages}});
 }
 
 void DpFirebirdDB::saveRuntimeSettings()
 {
-    if (!controller || !controller->projectSettings())
-        return;
-    WemSettings *settings = controller->projectSettings();
-    const QString group = fullName();
-    settings->setValue(group, QStringLiteral("Host"), m_host);
-    settings->setValue(group, QStringLiteral("TagsDB"), m_dbTags);
-    settings->setValue(group, QStringLiteral("MessagesDB"), m_dbMessages);
-    settings->sync();
+    RuntimeSettingKeys::save(controller, fullName(),
+                             {{QStringLiteral("Host"), &m_host},
+                              {QStringLiteral("TagsDB"), &m_dbTags},
+                              {QStringLiteral("MessagesDB"), &m_dbMessages}});
 }
 
 // --- IWemProcessServer ---

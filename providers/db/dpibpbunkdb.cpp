@@ -2,12 +2,12 @@
 
 #include "core/classlogger.h"
 #include "core/processcontroller.h"
-#include "core/wemsettings.h"
 #include "equipment/dataprovidersgroup.h"
 #include "providers/db/dbfaults.h"
 #include "providers/db/fb/exception.h"
 #include "providers/db/fb/statement.h"
 #include "providers/db/fbattempts.h"
+#include "providers/db/runtimesettingkeys.h"
 #include "providers/db/stationdblogin.h"
 
 #include <QPointer>
@@ -76,15 +76,8 @@ void DpIBPBunkDB::workStop()
 
 void DpIBPBunkDB::loadRuntimeSettings()
 {
-    if (!controller || !controller->projectSettings())
-        return;
-    WemSettings *settings = controller->projectSettings();
-    const QVariant hostValue = settings->value(fullName(), QStringLiteral("Host"), QVariant());
-    if (hostValue.isValid())
-        m_host = hostValue.toString();
-    const QVariant pathValue = settings->value(fullName(), QStringLiteral("BunksDB"), QVariant());
-    if (pathValue.isValid())
-        m_dbPath = pathValue.toString();
+    RuntimeSettingKeys::load(controller, fullName(),
+                             {{QStringLiteral("Host"), &m_host}, {QStringLiteral("BunksDB"), &m_dbPath}});
 }
 
 void DpIBPBunkDB::trace(const QString &line)

@@ -11,6 +11,7 @@
 #include "providers/db/fb/transaction.h"
 #include "providers/db/stationdblogin.h"
 #include "tests/messages/alarmstation.h"
+#include "tests/support/fbrows.h"
 #include "tests/support/fbtestdb.h"
 
 #include <QElapsedTimer>
@@ -22,50 +23,8 @@
 
 namespace {
 
-void run(const IBPP::Database &database, const QStringList &sql)
-{
-    IBPP::Transaction transaction(database);
-    transaction.start();
-    IBPP::Statement statement(database, transaction);
-    for (const QString &text : sql)
-        statement.execute(text);
-    transaction.commit();
-}
-
-// Every row, its columns as texts joined by "|", NULL as "<null>".
-QStringList rows(const IBPP::Database &database, const QString &sql)
-{
-    IBPP::Transaction transaction(database, IBPP::AccessMode::Read);
-    transaction.start();
-    IBPP::Statement statement(database, transaction);
-    statement.execute(sql);
-    QStringList result;
-    while (statement.fetch()) {
-        QStringList columns;
-        for (int c = 1; c <= statement.columns(); ++c) {
-            QString text;
-            if (statement.isNull(c)) {
-                text = QStringLiteral("<null>");
-            } else if (statement.columnType(c) == IBPP::ColumnType::Timestamp) {
-                IBPP::Timestamp time;
-                statement.get(c, time);
-                text = time.toQDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
-            } else if (statement.columnType(c) == IBPP::ColumnType::String) {
-                statement.get(c, text);
-                text = text.trimmed();
-            } else {
-                qint64 number = 0;
-                statement.get(c, number);
-                text = QString::number(number);
-            }
-            columns << text;
-        }
-        result << columns.join(QLatin1Char('|'));
-    }
-    transaction.commit();
-    return result;
-}
-
+using FbRows::rows;
+using FbRows::run;
 using wemtest::waitUntil;
 
 // A station whose message store is one of the message-database providers on fresh
@@ -182,7 +141,7 @@ private slots:
             QVERIFY(a.modul.confirmMessage(m));
             QCOMPARE(rows(s.mdb, QStringLiteral("SELECT DT, IDMSG, IDTAG, ACT, CLB, CLF, IDUSER, IDPLACE, DATA "
                                                 "FROM MESSAGES")),
-                     QStringList{QStringLiteral("04.03.2026 10:20:33|7|40|A|732|731|%1|<null>").arg(who)});
+                     QStringList{QStringLiteral("04.03.2026 10:20:33.000|7|40|A|732|731|%1|<null>").arg(who)});
             // The journal reads it back under its rule and tag.
             QList<WemJournalRecord> journal;
             s.store->fillMessagesJournal(journal, QString(), WemClock::now().addSecs(-60),
