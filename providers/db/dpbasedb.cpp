@@ -148,6 +148,7 @@ void DpBaseDB::attachFinished(FbAttacher::Outcome &outcome)
     if (!outcome.error.isEmpty())
         logError(QStringLiteral("%1\n%2").arg(m_title, outcome.error), dpBaseDBConnectSender);
     if (outcome.connected) {
+        dropQueries();
         database = outcome.database;
         connectFault = false;
         return;
@@ -157,8 +158,16 @@ void DpBaseDB::attachFinished(FbAttacher::Outcome &outcome)
     connectFault = true;
 }
 
+void DpBaseDB::dropQueries()
+{
+    m_queries.clear();
+    m_queryTransaction.rollback();
+    m_queryTransaction = IBPP::Transaction();
+}
+
 void DpBaseDB::dbClose()
 {
+    dropQueries();
     if (database.isNull())
         return;
     try {
@@ -184,6 +193,11 @@ bool DpBaseDB::runOperation(const QString &operation, IBPP::AccessMode access, b
             return true;
         },
         [&](const QString &message) { logError(DbFaults::queryFailed(m_title, message), operation); });
+    return recordOutcome(operation, worked, quiet);
+}
+
+bool DpBaseDB::recordOutcome(const QString &operation, bool worked, bool quiet)
+{
     if (worked || quiet) {
         queryFault = false;
         return worked;
@@ -260,20 +274,60 @@ QVariant DpBaseDB::columnValue(const IBPP::Statement &statement, int column)
 
 bool DpBaseDB::doQuery(const QString &sql, QObject *receiver, FuncSetField callback, bool quiet)
 {
-    // A read-only transaction: a statement that would change the database fails.
-    return runOperation(QStringLiteral("bool DpBaseDB::doQuery(QString, QObject*, DpBaseDB::FuncSetField, bool)"),
-                        IBPP::AccessMode::Read, quiet, [&](IBPP::Statement &statement) {
-                            statement.execute(sql);
-                            bool stop = false;
-                            QVector<QVariant> row;
-                            while (!stop && statement.fetch()) {
-                                row.clear();
-                                for (int c = 1; c <= statement.columns(); ++c)
-                                    row.append(columnValue(statement, c));
-                                if (callback)
-                                    callback(receiver, row, stop);
-                            }
-                        });
+    const QString operation = QStringLiteral("bool DpBaseDB::doQuery(QString, QObject*, DpBaseDB::FuncSetField, bool)");
+    if (!isOpen())
+        return false;
+    const QPointer<DpBaseDB> self(this);
+    QString failure;
+    try {
+        // Read-only: a statement that would change the database fails.
+        if (m_queryTransaction.isNull())
+            m_queryTransaction = IBPP::Transaction(database, IBPP::AccessMode::Read,
+                                                   IBPP::Isolation::ReadCommittedNoRecordVersion,
+                                                   IBPP::LockResolution::NoWait);
+        if (!m_queryTransaction.started())
+            m_queryTransaction.start();
+        const bool cached = m_queryDepth == 0;
+        IBPP::Statement statement = cached ? m_queries.value(sql) : IBPP::Statement();
+        if (statement.isNull()) {
+            statement = IBPP::Statement(database, m_queryTransaction);
+            statement.prepare(sql);
+            if (cached) {
+                // Screens run a bounded set of selects; a project that makes them up as
+                // it goes does not grow this without end.
+                if (m_queries.size() >= 256)
+                    m_queries.clear();
+                m_queries.insert(sql, statement);
+            }
+        }
+        statement.execute();
+        bool stop = false;
+        QVector<QVariant> row;
+        ++m_queryDepth;
+        while (!stop && statement.fetch()) {
+            row.clear();
+            for (int c = 1; c <= statement.columns(); ++c)
+                row.append(columnValue(statement, c));
+            if (callback) {
+                callback(receiver, row, stop);
+                // The caller's code may have closed or deleted the provider.
+                if (!self)
+                    return false;
+            }
+        }
+        --m_queryDepth;
+        statement.close();
+    } catch (const IBPP::Exception &e) {
+        failure = e.message();
+    }
+    if (!self)
+        return false;
+    if (failure.isEmpty())
+        return recordOutcome(operation, true, quiet);
+    m_queryDepth = 0;
+    dropQueries();
+    logError(DbFaults::queryFailed(m_title, failure), operation);
+    return recordOutcome(operation, false, quiet);
 }
 
 bool DpBaseDB::doUpdate(const QString &sql, QObject *requester, bool quiet)

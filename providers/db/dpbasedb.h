@@ -3,11 +3,13 @@
 #include "core/iwemprocessserver.h"
 #include "core/wemdataprovider.h"
 #include "providers/db/fb/database.h"
+#include "providers/db/fb/statement.h"
 #include "providers/db/fb/transaction.h"
 #include "providers/db/fbattacher.h"
 #include "providers/db/idpdbsettings.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -17,17 +19,16 @@
 
 class ProcessController;
 
-namespace IBPP {
-class Statement;
-}
-
 // The plant's production database: batches, products, and the batch and product each
 // module works on. Database labels read it with the project's own statements (doQuery,
 // doUpdate); their batch and product editors use the named operations.
 //
 // Every operation runs in a transaction of its own, one attempt, on the GUI thread while
-// the database is attached; otherwise it answers false at once and logs nothing. A
-// failure is rolled back and logged with the driver's text. Unless the caller asked for
+// the database is attached; otherwise it answers false at once and logs nothing. doQuery,
+// which the labels of every screen run at every refresh, is the exception: it keeps one
+// read-only read-committed transaction started and each select prepared once, so it sees
+// what others committed, locks nothing and does not hold back the database's garbage
+// collection. A failure is rolled back and logged with the driver's text. Unless the caller asked for
 // `quiet` (it reports the failure itself), the provider is then in fault, showing its
 // title and the failed operation, until an operation succeeds.
 //
@@ -109,6 +110,9 @@ private:
     // caller asked.
     bool runOperation(const QString &operation, IBPP::AccessMode access, bool quiet,
                       const std::function<void(IBPP::Statement &)> &work);
+    bool recordOutcome(const QString &operation, bool worked, bool quiet);
+    // Lets go of doQuery's transaction and statements.
+    void dropQueries();
     static QVariant columnValue(const IBPP::Statement &statement, int column);
 
     QString m_title = QStringLiteral("База данных");
@@ -126,4 +130,10 @@ private:
 
     FbAttacher *m_attacher = nullptr;
     bool m_startingAttach = false;
+
+    // doQuery's transaction and its prepared selects by text. A doQuery that a callback
+    // runs meanwhile prepares its own statement, so no open cursor is run again.
+    IBPP::Transaction m_queryTransaction;
+    QHash<QString, IBPP::Statement> m_queries;
+    int m_queryDepth = 0;
 };

@@ -359,6 +359,68 @@ private slots:
         QCOMPARE(collector.rows, (QList<QVector<QVariant>>{{QVariant(5)}}));
     }
 
+    void doQuerySeesWhatOthersCommitLater()
+    {
+        OPEN_PRODUCTION(p);
+        const QString sql = QStringLiteral("SELECT NAME FROM PRODUCT ORDER BY NAME");
+        RowCollector first;
+        QVERIFY(p.provider->doQuery(sql, &first, RowCollector::take, false));
+        QVERIFY(first.rows.isEmpty());
+        try {
+            run(p.db, QStringLiteral("INSERT INTO PRODUCT (NAME) VALUES ('Овёс')"));
+        }
+        CATCH_DRIVER
+        RowCollector second;
+        QVERIFY(p.provider->doQuery(sql, &second, RowCollector::take, false));
+        QCOMPARE(second.rows, (QList<QVector<QVariant>>{{QVariant(QStringLiteral("Овёс"))}}));
+        // A statement that fails leaves the next ones working.
+        QVERIFY(!p.provider->doQuery(QStringLiteral("SELECT NOTHING FROM NOWHERE"), &second, RowCollector::take, true));
+        RowCollector third;
+        QVERIFY(p.provider->doQuery(sql, &third, RowCollector::take, false));
+        QCOMPARE(third.rows, second.rows);
+    }
+
+    void callbackMayQueryAgainOrDeleteTheProvider()
+    {
+        OPEN_PRODUCTION(p);
+        for (const QString &name : {QStringLiteral("А"), QStringLiteral("Б")})
+            QVERIFY(p.provider->productInsert(name, QString(), true));
+        // A label whose callback runs the same select again, as a nested refresh would.
+        struct Nested : QObject
+        {
+            DpBaseDB *provider = nullptr;
+            QStringList seen;
+            static void take(QObject *receiver, QVector<QVariant> row, bool &)
+            {
+                auto *self = static_cast<Nested *>(receiver);
+                self->seen << row.first().toString();
+                if (self->seen.size() == 1) {
+                    RowCollector inner;
+                    self->provider->doQuery(QStringLiteral("SELECT NAME FROM PRODUCT ORDER BY NAME"), &inner,
+                                            RowCollector::take, false);
+                    self->seen << QStringLiteral("inner %1").arg(inner.rows.size());
+                }
+            }
+        } nested;
+        nested.provider = p.provider.get();
+        QVERIFY(p.provider->doQuery(QStringLiteral("SELECT NAME FROM PRODUCT ORDER BY NAME"), &nested, Nested::take,
+                                    false));
+        QCOMPARE(nested.seen, (QStringList{QStringLiteral("А"), QStringLiteral("inner 2"), QStringLiteral("Б")}));
+
+        struct Deleting : QObject
+        {
+            std::unique_ptr<DpBaseDB> *provider = nullptr;
+            static void take(QObject *receiver, QVector<QVariant>, bool &)
+            {
+                static_cast<Deleting *>(receiver)->provider->reset();
+            }
+        } deleting;
+        deleting.provider = &p.provider;
+        DpBaseDB *provider = p.provider.get();
+        QVERIFY(!provider->doQuery(QStringLiteral("SELECT NAME FROM PRODUCT"), &deleting, Deleting::take, false));
+        QVERIFY(!p.provider);
+    }
+
     // --- batches, products, modules ---
 
     void batchesAreDrawnInsertedAndFound()
