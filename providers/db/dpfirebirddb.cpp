@@ -9,6 +9,7 @@
 #include "providers/db/stationdblogin.h"
 
 #include <QPointer>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTimer>
@@ -338,16 +339,40 @@ std::optional<QSqlQuery> DpFirebirdDB::queryOn(Db db)
 bool DpFirebirdDB::run(QSqlQuery &query, const QString &sql, const QVariantList &values)
 {
     query.setForwardOnly(true);
-    if (!query.prepare(sql))
+    if (!query.prepare(sql)) {
+        dropLostLink(query);
         return false;
+    }
     for (const QVariant &value : values)
         query.addBindValue(value);
-    return query.exec();
+    if (query.exec())
+        return true;
+    dropLostLink(query);
+    return false;
 }
 
 bool DpFirebirdDB::readFailed(const QSqlQuery &query)
 {
-    return query.lastError().isValid();
+    if (!query.lastError().isValid())
+        return false;
+    dropLostLink(query);
+    return true;
+}
+
+void DpFirebirdDB::dropLostLink(const QSqlQuery &query)
+{
+    // -902: the attachment is gone (server down, link lost, attachment shut down). The
+    // driver would go on answering every statement so; closed, the retries attach anew.
+    if (query.lastError().nativeErrorCode() != QLatin1String("-902"))
+        return;
+    for (Db db : {Db::Messages, Db::Tags}) {
+        QSqlDatabase &database = handle(db);
+        if (!isActive(database) || database.driver() != query.driver())
+            continue;
+        logWarning(QStringLiteral("%1\n%2").arg(database.databaseName(), query.lastError().text()),
+                   QStringLiteral("DpFirebirdDB::connectDatabase"));
+        database.close();
+    }
 }
 
 void DpFirebirdDB::setQueryFault(const QString &text)

@@ -161,9 +161,11 @@ private:
     // query on a handle that is not valid on its default connection instead.
     std::optional<QSqlQuery> queryOn(Db db);
     // Prepares the statement, binds the values in order and runs it.
-    static bool run(QSqlQuery &query, const QString &sql, const QVariantList &values = {});
+    bool run(QSqlQuery &query, const QString &sql, const QVariantList &values = {});
     // A fetch failed: the driver then ends the rows as if there were no more.
-    static bool readFailed(const QSqlQuery &query);
+    bool readFailed(const QSqlQuery &query);
+    // Closes the connection whose attachment a failure shows gone.
+    void dropLostLink(const QSqlQuery &query);
     void setQueryFault(const QString &text);
     QString queryErrorText(const QString &sender, const QString &sql) const;
     void upgradePlainPassword(int id, const QString &password);

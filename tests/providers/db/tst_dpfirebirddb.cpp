@@ -429,6 +429,25 @@ private slots:
         QVERIFY(attachment(station.provider->tagsConnectionName()) > 0);
     }
 
+    void lostConnectionIsAttachedAgainByItself()
+    {
+        OPEN_STATION(station);
+        try {
+            run(station.mdb,
+                QStringLiteral("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION"));
+            run(station.mdb, QStringLiteral("INSERT INTO USERS (IDUSER, NAME) VALUES (1, 'u')"));
+        }
+        CATCH_DRIVER
+        QVERIFY(station.provider->getUsers().isEmpty());
+        QVERIFY(station.provider->isFault());
+        QVERIFY(!station.provider->isOpen());
+        QVERIFY(!station.provider->isUserStoreActive());
+        WemClock::advance(FbAttacher::retryIntervalMs);
+        QVERIFY(waitUntil([&] { return station.provider->isOpen(); }));
+        QCOMPARE(station.provider->getUsers().value(QStringLiteral("u")), 1);
+        QVERIFY(!station.provider->isFault());
+    }
+
     void eachInstanceHasConnectionsOfItsOwn()
     {
         OPEN_STATION(first);
