@@ -196,7 +196,7 @@ private slots:
         QVERIFY(out.text().contains(QStringLiteral("virtual void DpIBPBunkDB::open()\n")));
     }
 
-    void unreachableDatabaseIsAFaultUntilClosed()
+    void unreachableDatabaseIsTriedAgainAndIsAFaultUntilClosed()
     {
         Bunkers b;
         QVERIFY2(b.file.isValid(), qPrintable(b.file.errorText()));
@@ -211,6 +211,18 @@ private slots:
         QCOMPARE(b.provider->faultText(), QStringLiteral("Ошибка подключения к базе данных."));
         QCOMPARE(b.provider->stateText(), QStringLiteral("none_info"));
         QCOMPARE(log.count(QStringLiteral("<< BunksDB::dbConnect >>"), missing + QLatin1Char('\n')), 1);
+        // The controller opened it once; it tries again by itself.
+        QVERIFY(QFile::copy(b.file.path(), missing));
+        WemClock::advance(FbAttacher::retryIntervalMs);
+        QVERIFY(waitUntil([&] { return b.provider->isOpen(); }));
+        QVERIFY(!b.provider->isFault());
+        QCOMPARE(b.provider->ensureBunk(QStringLiteral("Бункер 1")), 0);
+        // A failure lasts until the next close.
+        b.provider->close();
+        b.provider->setDbPath(missing + QStringLiteral(".gone"));
+        b.provider->open();
+        QVERIFY(waitUntil([&] { return !b.provider->isOnline(); }));
+        QVERIFY(b.provider->isFault());
         b.provider->close();
         QVERIFY(!b.provider->isFault());
         QVERIFY(b.provider->isOnline());
