@@ -124,17 +124,7 @@ QString DpBaseDB::stateText()
 
 void DpBaseDB::attach()
 {
-    if (!m_attacher->isOn() || m_attacher->isBusy() || m_startingAttach || isOpen())
-        return;
-    m_startingAttach = true;
-    const QPointer<DpBaseDB> self(this);
-    if (controller)
-        controller->showMessage(dpBaseDBConnecting, QString());
-    // Showing the text lets events through, which may have closed or deleted us.
-    if (!self)
-        return;
-    m_startingAttach = false;
-    if (!m_attacher->isOn())
+    if (!m_attacher->isIdle() || isOpen() || !m_attacher->announce(controller, dpBaseDBConnecting))
         return;
     queryFault = false;
     dbClose();

@@ -129,7 +129,6 @@ private:
     QString lastErrorSource;
 
     FbAttacher *m_attacher = nullptr;
-    bool m_startingAttach = false;
 
     // doQuery's transaction and its prepared selects by text. A doQuery that a callback
     // runs meanwhile prepares its own statement, so no open cursor is run again.

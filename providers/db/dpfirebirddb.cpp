@@ -8,7 +8,6 @@
 #include "providers/db/runtimesettingkeys.h"
 #include "providers/db/stationdblogin.h"
 
-#include <QPointer>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -195,7 +194,7 @@ void DpFirebirdDB::closeDb(Db db)
 
 void DpFirebirdDB::attachNext()
 {
-    if (!m_attacher->isOn() || m_attacher->isBusy() || m_startingAttach)
+    if (!m_attacher->isIdle())
         return;
     if (!QSqlDatabase::isDriverAvailable(sqlDriver())) {
         driverMissing();
@@ -210,17 +209,8 @@ void DpFirebirdDB::attachNext()
 
 void DpFirebirdDB::startAttach(Db db)
 {
-    m_startingAttach = true;
-    const QPointer<DpFirebirdDB> self(this);
-    if (controller)
-        controller->showMessage(db == Db::Messages ? QStringLiteral("Подключение к базе сообщений...")
-                                                   : QStringLiteral("Подключение к базе тегов..."),
-                                QString());
-    // Showing the text lets events through, which may have closed or deleted us.
-    if (!self)
-        return;
-    m_startingAttach = false;
-    if (!m_attacher->isOn())
+    if (!m_attacher->announce(controller, db == Db::Messages ? QStringLiteral("Подключение к базе сообщений...")
+                                                              : QStringLiteral("Подключение к базе тегов...")))
         return;
 
     // The flags describe the latest attempt.

@@ -138,6 +138,10 @@ public:
 protected:
     bool isMessageStoreActive() override;
     bool isTagHistoryActive() override;
+    // The second half of a good check of a plain password: replaces it by its hash, but
+    // only where the stored value is still that plain password (it may have been changed
+    // since it was read).
+    void upgradePlainPassword(int id, const QString &password);
 
 private:
     enum class Db { Messages, Tags };
@@ -168,7 +172,6 @@ private:
     void dropLostLink(const QSqlQuery &query);
     void setQueryFault(const QString &text);
     QString queryErrorText(const QString &sender, const QString &sql) const;
-    void upgradePlainPassword(int id, const QString &password);
     bool runRights(const QString &sql, int id, const QList<int> &rights, const QString &failure);
 
     QString m_host = QStringLiteral("localhost");
@@ -188,7 +191,6 @@ private:
     QSqlDatabase m_tagsDb;
 
     FbAttacher *m_attacher = nullptr;
-    bool m_startingAttach = false;
     // The database being attached, for the controller's box meanwhile.
     Db m_attaching = Db::Messages;
     bool m_faultAlarmed = false;

@@ -10,7 +10,6 @@
 #include "providers/db/runtimesettingkeys.h"
 #include "providers/db/stationdblogin.h"
 
-#include <QPointer>
 
 #include <cstdio>
 
@@ -130,17 +129,7 @@ QString DpIBPBunkDB::stateText()
 
 void DpIBPBunkDB::attach()
 {
-    if (!m_attacher->isOn() || m_attacher->isBusy() || m_startingAttach || isOpen())
-        return;
-    m_startingAttach = true;
-    const QPointer<DpIBPBunkDB> self(this);
-    if (controller)
-        controller->showMessage(dpIBPBunkDBConnecting, QString());
-    // Showing the text lets events through, which may have closed or deleted us.
-    if (!self)
-        return;
-    m_startingAttach = false;
-    if (!m_attacher->isOn())
+    if (!m_attacher->isIdle() || isOpen() || !m_attacher->announce(controller, dpIBPBunkDBConnecting))
         return;
     connectFault = false;
     database = IBPP::Database();

@@ -107,5 +107,4 @@ private:
     QString lastError;
 
     FbAttacher *m_attacher = nullptr;
-    bool m_startingAttach = false;
 };

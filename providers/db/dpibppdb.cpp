@@ -10,7 +10,6 @@
 #include "providers/db/fb/statement.h"
 #include "providers/db/stationdblogin.h"
 
-#include <QPointer>
 
 namespace {
 
@@ -142,7 +141,7 @@ bool DpIBPPDB::isTagHistoryActive()
 
 void DpIBPPDB::attachNext()
 {
-    if (!m_attacher->isOn() || m_attacher->isBusy() || m_startingAttach)
+    if (!m_attacher->isIdle())
         return;
     if (!isConnected(Db::Messages))
         startAttach(Db::Messages);
@@ -152,17 +151,9 @@ void DpIBPPDB::attachNext()
 
 void DpIBPPDB::startAttach(Db db)
 {
-    m_startingAttach = true;
-    const QPointer<DpIBPPDB> self(this);
-    if (controller)
-        controller->showMessage(db == Db::Messages ? QStringLiteral("Подключение к базе данных сообщений.")
-                                                   : QStringLiteral("Подключение к базе данных тегов."),
-                                QString());
-    // Showing the text lets events through, which may have closed or deleted us.
-    if (!self)
-        return;
-    m_startingAttach = false;
-    if (!m_attacher->isOn())
+    if (!m_attacher->announce(controller, db == Db::Messages
+                                              ? QStringLiteral("Подключение к базе данных сообщений.")
+                                              : QStringLiteral("Подключение к базе данных тегов.")))
         return;
 
     queryFault = false;

@@ -198,7 +198,6 @@ private:
     IBPP::Database messagesDb;
     IBPP::Database tagsDb;
 
-    bool m_startingAttach = false;
     // Switched on from open() to close(): the provider keeps trying to attach.
     FbAttacher *m_attacher = nullptr;
 };

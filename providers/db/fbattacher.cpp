@@ -1,6 +1,7 @@
 #include "providers/db/fbattacher.h"
 
 #include "core/classlogger.h"
+#include "core/processcontroller.h"
 #include "core/wemtimer.h"
 #include "providers/db/fb/exception.h"
 
@@ -66,6 +67,19 @@ void FbAttacher::switchOff()
     m_on = false;
     m_retryTimer->stop();
     abandon();
+}
+
+bool FbAttacher::announce(ProcessController *controller, const QString &title)
+{
+    if (!controller)
+        return m_on;
+    const QPointer<FbAttacher> self(this);
+    m_announcing = true;
+    controller->showMessage(title, QString());
+    if (!self)
+        return false;
+    m_announcing = false;
+    return m_on;
 }
 
 bool FbAttacher::start(int tag, const IBPP::Database &database)

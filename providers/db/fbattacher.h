@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+class ProcessController;
 class WemTimer;
 
 // Attaches Firebird databases off the GUI thread for the database providers, so that a
@@ -56,6 +57,13 @@ public:
     bool isOn() const { return m_on; }
     // An attach is under way.
     bool isBusy() const { return m_job != nullptr; }
+    // Switched on, and neither attaching nor announcing: an attach may begin.
+    bool isIdle() const { return m_on && !m_job && !m_announcing; }
+    // Shows the title in the controller's box before an attach (the controller may be
+    // null). Showing it lets events through: false when meanwhile the attacher was
+    // switched off or went with its provider, and the caller then returns at once,
+    // touching nothing of its own.
+    bool announce(ProcessController *controller, const QString &title);
     // Starts attaching the database (not connected yet). False, starting nothing, while
     // switched off, while an attach is under way, or while a worker given up on still
     // waits for its host.
@@ -78,6 +86,7 @@ private:
     std::function<void()> m_retry;
     Finished m_finished;
     bool m_on = false;
+    bool m_announcing = false;
     std::shared_ptr<Job> m_job;
     // A timed-out attach whose worker still waits for its host.
     std::shared_ptr<Job> m_abandoned;

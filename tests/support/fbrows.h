@@ -4,6 +4,7 @@
 // and to look at what the provider stored. Driver failures throw IBPP::Exception.
 
 #include "providers/db/fb/database.h"
+#include "providers/db/fb/exception.h"
 
 #include <QString>
 #include <QStringList>
@@ -20,3 +21,10 @@ QStringList rows(const IBPP::Database &database, const QString &sql);
 QString one(const IBPP::Database &database, const QString &sql);
 
 } // namespace FbRows
+
+// Closes a try block around our own statements: a driver failure fails the test.
+#define FB_CATCH_DRIVER                                                                              \
+    catch (const IBPP::Exception &e)                                                                 \
+    {                                                                                                \
+        QFAIL(e.what());                                                                             \
+    }

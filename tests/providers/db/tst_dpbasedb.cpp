@@ -5,6 +5,7 @@
 
 #include "tests/support/classlogspy.h"
 #include "tests/support/fakeprocessclient.h"
+#include "tests/support/fbproviderfixture.h"
 #include "tests/support/fbrows.h"
 #include "tests/support/fbtestdb.h"
 #include "tests/support/wemtest.h"
@@ -45,45 +46,18 @@ public:
     }
 };
 
-struct Production
+struct Production : FbProviderFixture<DpBaseDB>
 {
-    FbTestDb file{{FbTestDb::productionSchema()}, QStringLiteral("production.fdb")};
-    std::unique_ptr<DpBaseDB> provider = std::make_unique<DpBaseDB>();
-    IBPP::Database db;
-
-    bool open()
+    Production()
+        : FbProviderFixture(FbTestDb::productionSchema(), QStringLiteral("production.fdb"))
     {
-        if (!file.isValid())
-            return false;
-        provider->setHost(file.host());
-        provider->setDataBase(file.path());
-        provider->open();
-        if (!waitUntil([&] { return provider->isOpen() || !provider->isOnline(); }) || !provider->isOpen())
-            return false;
-        db = file.database();
-        db.connect();
-        return true;
     }
-    ~Production()
-    {
-        provider.reset();
-        try {
-            if (!db.isNull() && db.connected())
-                db.disconnect();
-        } catch (const IBPP::Exception &) {
-        }
-    }
+    bool open() { return FbProviderFixture::open(&DpBaseDB::setDataBase); }
 };
 
 #define OPEN_PRODUCTION(p)                                                                           \
     Production p;                                                                                    \
     QVERIFY2(p.open(), qPrintable(p.file.errorText() + p.provider->faultText() + p.provider->stateText()))
-
-#define CATCH_DRIVER                                                                                 \
-    catch (const IBPP::Exception &e)                                                                 \
-    {                                                                                                \
-        QFAIL(e.what());                                                                             \
-    }
 
 // Each named operation once, with harmless arguments, answering its result.
 bool callOperation(DpBaseDB &provider, const QString &operation, bool quiet)
@@ -303,7 +277,7 @@ private slots:
             run(p.db, QStringLiteral("CREATE TABLE VALS (N INTEGER, V %1)").arg(column));
             run(p.db, QStringLiteral("INSERT INTO VALS (N, V) VALUES (1, %1)").arg(literal));
         }
-        CATCH_DRIVER
+        FB_CATCH_DRIVER
         RowCollector collector;
         QVERIFY(p.provider->doQuery(QStringLiteral("SELECT N, V FROM VALS"), &collector, RowCollector::take, false));
         QCOMPARE(collector.rows.size(), 1);
@@ -369,7 +343,7 @@ private slots:
         try {
             run(p.db, QStringLiteral("INSERT INTO PRODUCT (NAME) VALUES ('Овёс')"));
         }
-        CATCH_DRIVER
+        FB_CATCH_DRIVER
         RowCollector second;
         QVERIFY(p.provider->doQuery(sql, &second, RowCollector::take, false));
         QCOMPARE(second.rows, (QList<QVector<QVariant>>{{QVariant(QStringLiteral("Овёс"))}}));
@@ -446,7 +420,7 @@ private slots:
             QCOMPARE(one(p.db, QStringLiteral("SELECT IDBATCH, DT, DESCR FROM BATCHES")),
                      QStringLiteral("2|02.03.2015 07:05:03.042|%1").arg(description));
         }
-        CATCH_DRIVER
+        FB_CATCH_DRIVER
         // The same id twice is the database's refusal.
         QVERIFY(!p.provider->batchInsert(id, QStringLiteral("другая"), time, true));
     }
@@ -465,7 +439,7 @@ private slots:
             QCOMPARE(one(p.db, QStringLiteral("SELECT DESCR FROM PRODUCT WHERE NAME = 'O''Brien'")),
                      QStringLiteral("описание O'Brien"));
         }
-        CATCH_DRIVER
+        FB_CATCH_DRIVER
     }
 
     void modulesTakeABatchAndAProduct_data()
@@ -487,7 +461,7 @@ private slots:
             run(p.db, {QStringLiteral("INSERT INTO MODULES (NAME, IDBATCH, IDPROD) VALUES ('Нория 1', 3, 1)"),
                        QStringLiteral("INSERT INTO MODULES (NAME, IDBATCH, IDPROD) VALUES ('Нория 2', 3, 1)")});
         }
-        CATCH_DRIVER
+        FB_CATCH_DRIVER
         QVERIFY(p.provider->productInsert(QStringLiteral("Пшеница"), QString(), true));
         QVERIFY(p.provider->productInsert(QStringLiteral("Горох"), QString(), true));
         ClassLogSpy log;
@@ -499,7 +473,7 @@ private slots:
             QCOMPARE(rows(p.db, QStringLiteral("SELECT NAME, IDBATCH, IDPROD FROM MODULES ORDER BY NAME")),
                      (QStringList{expected, QStringLiteral("Нория 2|3|1")}));
         }
-        CATCH_DRIVER
+        FB_CATCH_DRIVER
     }
 
     // --- failures ---
@@ -535,7 +509,7 @@ private slots:
             run(p.db, {QStringLiteral("DROP TABLE PRODUCT"), QStringLiteral("DROP TABLE BATCHES"),
                        QStringLiteral("DROP TABLE MODULES"), QStringLiteral("DROP SEQUENCE GEN_BATCHES_ID")});
         }
-        CATCH_DRIVER
+        FB_CATCH_DRIVER
         ClassLogSpy log;
         QVERIFY(!callOperation(*p.provider, operation, quiet));
         QCOMPARE(log.count(QStringLiteral("<< %1 >>").arg(signature), failureTitle), 1);
@@ -558,7 +532,7 @@ private slots:
         try {
             run(p.db, QStringLiteral("DROP TABLE PRODUCT"));
         }
-        CATCH_DRIVER
+        FB_CATCH_DRIVER
         QStringList names{QStringLiteral("старое")};
         QVERIFY(!p.provider->productGetNames(names, true));
         QVERIFY(names.isEmpty());

@@ -57,13 +57,21 @@ bool sameAttempt(DpFirebirdDB &provider)
     return provider.isOpen() || !provider.isOnline();
 }
 
+// The provider with the second half of a password check reachable, so that a test can
+// change the password between the check and the upgrade.
+class TestedProvider : public DpFirebirdDB
+{
+public:
+    using DpFirebirdDB::upgradePlainPassword;
+};
+
 // A message database and a tag archive of their own, a provider on them that takes its
 // login from the station's file, and our own attachments beside it.
 struct Station
 {
     FbTestDb messages{{FbTestDb::messagesSchema()}, QStringLiteral("messages.fdb")};
     FbTestDb tags{{FbTestDb::tagArchiveSchema()}, QStringLiteral("tags.fdb")};
-    std::unique_ptr<DpFirebirdDB> provider = std::make_unique<DpFirebirdDB>();
+    std::unique_ptr<TestedProvider> provider = std::make_unique<TestedProvider>();
     IBPP::Database mdb;
     IBPP::Database tdb;
 
@@ -109,12 +117,6 @@ struct Station
     try {                                                                                            \
         station.connectOwn();                                                                        \
     } catch (const IBPP::Exception &e) {                                                             \
-        QFAIL(e.what());                                                                             \
-    }
-
-#define CATCH_DRIVER                                                                                 \
-    catch (const IBPP::Exception &e)                                                                 \
-    {                                                                                                \
         QFAIL(e.what());                                                                             \
     }
 
@@ -437,7 +439,7 @@ private slots:
                 QStringLiteral("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION"));
             run(station.mdb, QStringLiteral("INSERT INTO USERS (IDUSER, NAME) VALUES (1, 'u')"));
         }
-        CATCH_DRIVER
+        FB_CATCH_DRIVER
         QVERIFY(station.provider->getUsers().isEmpty());
         QVERIFY(station.provider->isFault());
         QVERIFY(!station.provider->isOpen());
@@ -596,7 +598,7 @@ private slots:
             for (const QString &statement : sabotage.split(QLatin1Char(';')))
                 run(station.mdb, statement);
         }
-        CATCH_DRIVER
+        FB_CATCH_DRIVER
         ClassLogSpy log;
         WemMessageRule rule;
         rule.setId(7);
@@ -642,7 +644,7 @@ private slots:
             try {
                 QCOMPARE(one(station.mdb, QStringLiteral("SELECT COUNT(*) FROM MESTAGS")), QString::number(pseudoTags));
             }
-            CATCH_DRIVER
+            FB_CATCH_DRIVER
         } else {
             QFAIL("no such operation");
         }
@@ -662,7 +664,7 @@ private slots:
         try {
             run(station.mdb, QStringLiteral("DROP TABLE MESLIST"));
         }
-        CATCH_DRIVER
+        FB_CATCH_DRIVER
         ClassLogSpy log;
         station.provider->saveMessageText(QStringLiteral("Пуск"), 0, 0, QStringLiteral("Нория 1"), QString(), -1, -1);
         QMessageBox *box = shownMessageBox(QStringLiteral("SaveMessageText"));
@@ -674,7 +676,7 @@ private slots:
         try {
             QCOMPARE(one(station.mdb, QStringLiteral("SELECT COUNT(*) FROM MESSAGES")), QStringLiteral("0"));
         }
-        CATCH_DRIVER
+        FB_CATCH_DRIVER
     }
 
     void operatorMessageOnAClosedDatabaseIsReported()
@@ -752,7 +754,7 @@ private slots:
             run(station.tdb, QStringLiteral("INSERT INTO ARC_OTHER (REC, DT, T1) VALUES (0, '%1', 99)")
                                  .arg(start.addSecs(30).toString("dd.MM.yyyy hh:mm:ss")));
         }
-        CATCH_DRIVER
+        FB_CATCH_DRIVER
         QVector<TagHistoryPoint> values{TagHistoryPoint(-1, -1)};
         QCOMPARE(station.provider->getTagHistory(tag, start, start.addSecs(3600), values), answer);
         QStringList got;
@@ -766,7 +768,7 @@ private slots:
         try {
             QCOMPARE(one(station.tdb, QStringLiteral("SELECT COUNT(*) FROM VICTIM")), QStringLiteral("1"));
         }
-        CATCH_DRIVER
+        FB_CATCH_DRIVER
     }
 
     void historyOfAClosedArchiveSaysSo()
@@ -829,7 +831,7 @@ private slots:
                      (QStringList{"100000|Пуск", "100001|Стоп", "100002|Сброс"}));
             QCOMPARE(one(station.mdb, QStringLiteral("SELECT COUNT(*) FROM MESTAGS")), QStringLiteral("1"));
         }
-        CATCH_DRIVER
+        FB_CATCH_DRIVER
 
         // Alarm events; and the journal reads alike through both.
         WemMessageRule rule;
@@ -841,7 +843,7 @@ private slots:
         try {
             tag.setId(one(station.mdb, QStringLiteral("SELECT IDTAG FROM MESTAGS")).toInt());
         }
-        CATCH_DRIVER
+        FB_CATCH_DRIVER
         message.setTime(WemClock::now().addSecs(1));
         message.scheme()->setBackgroundColorCode(255);
         QVERIFY(qt.saveMessage(&message));
@@ -889,7 +891,7 @@ private slots:
                                       .arg(columnChars)});
             run(station.mdb, QStringLiteral("INSERT INTO USERS (IDUSER, NAME, PSW) VALUES (4, 'Старый', 'Пароль1')"));
         }
-        CATCH_DRIVER
+        FB_CATCH_DRIVER
         ClassLogSpy log;
         QVERIFY(!station.provider->isUserPasswordCorrect(4, QStringLiteral("пароль1")));
         QVERIFY(station.provider->isUserPasswordCorrect(4, QStringLiteral("Пароль1")));
@@ -897,12 +899,28 @@ private slots:
         try {
             stored = one(station.mdb, QStringLiteral("SELECT PSW FROM USERS WHERE IDUSER = 4"));
         }
-        CATCH_DRIVER
+        FB_CATCH_DRIVER
         QCOMPARE(PasswordHash::isHashed(stored), hashed);
         QCOMPARE(log.count(QStringLiteral("слишком узкое")), hashed ? 0 : 1);
         // Either way the password still opens the door, and only it.
         QVERIFY(station.provider->isUserPasswordCorrect(4, QStringLiteral("Пароль1")));
         QVERIFY(!station.provider->isUserPasswordCorrect(4, stored + QStringLiteral("x")));
+    }
+
+    void passwordChangedBetweenTheCheckAndTheUpgradeStands()
+    {
+        OPEN_STATION(station);
+        try {
+            run(station.mdb, QStringLiteral("INSERT INTO USERS (IDUSER, NAME, PSW) VALUES (7, 'old', 'старый')"));
+        }
+        FB_CATCH_DRIVER
+        // The check has read the plain password; an administrator sets a new one before
+        // the upgrade writes its hash.
+        QVERIFY(station.provider->setUserPsw(7, QStringLiteral("новый")));
+        station.provider->upgradePlainPassword(7, QStringLiteral("старый"));
+        QVERIFY(station.provider->isUserPasswordCorrect(7, QStringLiteral("новый")));
+        QVERIFY(!station.provider->isUserPasswordCorrect(7, QStringLiteral("старый")));
+        QVERIFY(!station.provider->isFault());
     }
 };
 

@@ -5,6 +5,7 @@
 
 #include "tests/support/classlogspy.h"
 #include "tests/support/fakeprocessclient.h"
+#include "tests/support/fbproviderfixture.h"
 #include "tests/support/fbrows.h"
 #include "tests/support/fbtestdb.h"
 #include "tests/support/wemtest.h"
@@ -68,45 +69,18 @@ private:
     int m_saved = -1;
 };
 
-struct Bunkers
+struct Bunkers : FbProviderFixture<DpIBPBunkDB>
 {
-    FbTestDb file{{FbTestDb::bunkersSchema()}, QStringLiteral("bunkers.fdb")};
-    std::unique_ptr<DpIBPBunkDB> provider = std::make_unique<DpIBPBunkDB>();
-    IBPP::Database db;
-
-    bool open()
+    Bunkers()
+        : FbProviderFixture(FbTestDb::bunkersSchema(), QStringLiteral("bunkers.fdb"))
     {
-        if (!file.isValid())
-            return false;
-        provider->setHost(file.host());
-        provider->setDbPath(file.path());
-        provider->open();
-        if (!waitUntil([&] { return provider->isOpen() || !provider->isOnline(); }) || !provider->isOpen())
-            return false;
-        db = file.database();
-        db.connect();
-        return true;
     }
-    ~Bunkers()
-    {
-        provider.reset();
-        try {
-            if (!db.isNull() && db.connected())
-                db.disconnect();
-        } catch (const IBPP::Exception &) {
-        }
-    }
+    bool open() { return FbProviderFixture::open(&DpIBPBunkDB::setDbPath); }
 };
 
 #define OPEN_BUNKERS(b)                                                                              \
     Bunkers b;                                                                                       \
     QVERIFY2(b.open(), qPrintable(b.file.errorText() + b.provider->faultText()))
-
-#define CATCH_DRIVER                                                                                 \
-    catch (const IBPP::Exception &e)                                                                 \
-    {                                                                                                \
-        QFAIL(e.what());                                                                             \
-    }
 
 const QString selectSender = QStringLiteral("bool DpIBPBunkDB::select_bunk_with_state(QString&, int&, int&)");
 const QString updateSender = QStringLiteral("bool DpIBPBunkDB::update_bunk_db(int&, int&)");
@@ -259,7 +233,7 @@ private slots:
             id = one(b.db, QStringLiteral("SELECT ID_BUNK FROM BUNKS WHERE NAME = '%1'")
                                .arg(QString(name).replace(QLatin1Char('\''), QStringLiteral("''"))));
         }
-        CATCH_DRIVER
+        FB_CATCH_DRIVER
         StdoutCapture out;
         QCOMPARE(b.provider->ensureBunk(name), answer);
         QCOMPARE(out.text(), QString(trace).replace(QLatin1Char('#'), id));
@@ -269,7 +243,7 @@ private slots:
                 QCOMPARE(rows(b.db, QStringLiteral("SELECT NAME, ID_STATE FROM BUNKS WHERE ID_BUNK > 2")),
                          QStringList{name + QStringLiteral("|0")});
         }
-        CATCH_DRIVER
+        FB_CATCH_DRIVER
         // Once made it is found.
         if (answer >= 0)
             QCOMPARE(b.provider->ensureBunk(name), answer);
@@ -297,7 +271,7 @@ private slots:
             run(b.db, {QStringLiteral("INSERT INTO BUNKS (NAME, ID_STATE) VALUES ('Бункер 1', 2)"),
                        QStringLiteral("INSERT INTO BUNKS (NAME, ID_STATE) VALUES ('Бункер 2', 3)")});
         }
-        CATCH_DRIVER
+        FB_CATCH_DRIVER
         ClassLogSpy log;
         QCOMPARE(b.provider->getBunkState(name), before);
         QCOMPARE(b.provider->setBunkState(name, 4), stored);
@@ -308,7 +282,7 @@ private slots:
             QCOMPARE(rows(b.db, QStringLiteral("SELECT NAME, ID_STATE FROM BUNKS ORDER BY ID_BUNK")),
                      (QStringList{QStringLiteral("Бункер 1|%1").arg(stored ? 4 : 2), QStringLiteral("Бункер 2|3")}));
         }
-        CATCH_DRIVER
+        FB_CATCH_DRIVER
     }
 
     void lockedBunkerIsTriedThreeTimesAndNeverDoubled()
@@ -322,7 +296,7 @@ private slots:
             IBPP::Statement statement(b.db, other);
             statement.execute(QStringLiteral("UPDATE BUNKS SET ID_STATE = 3 WHERE NAME = 'Бункер 1'"));
         }
-        CATCH_DRIVER
+        FB_CATCH_DRIVER
         ClassLogSpy log;
         StdoutCapture out;
         // The look-up fails: not knowing is no missing bunker.
@@ -341,7 +315,7 @@ private slots:
         try {
             QCOMPARE(rows(b.db, QStringLiteral("SELECT NAME, ID_STATE FROM BUNKS")), QStringList{"Бункер 1|2"});
         }
-        CATCH_DRIVER
+        FB_CATCH_DRIVER
         QVERIFY(b.provider->setBunkState(QStringLiteral("Бункер 1"), 5));
         QCOMPARE(b.provider->getBunkState(QStringLiteral("Бункер 1")), 5);
     }
