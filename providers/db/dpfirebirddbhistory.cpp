@@ -2,6 +2,7 @@
 
 #include "providers/db/dpfirebirddb.h"
 
+#include "providers/db/localtimeepoch.h"
 #include "providers/db/sqlidentifier.h"
 
 #include <QSqlQuery>
@@ -45,13 +46,19 @@ bool DpFirebirdDB::getTagHistory(const QString &tagName, const QDateTime &from, 
         return false;
     }
     if (!run(*query,
-             QStringLiteral("SELECT REC, DT, T%1 AS V FROM %2 WHERE DT BETWEEN ? AND ? ORDER BY DT").arg(column).arg(table),
+             // The time as local milliseconds since 1970: the driver would make a local date
+             // and time of each row at the price of a zone look-up.
+             QStringLiteral("SELECT REC, DATEDIFF(MILLISECOND FROM TIMESTAMP '1970-01-01 00:00:00' TO DT), T%1 AS V "
+                            "FROM %2 WHERE DT BETWEEN ? AND ? ORDER BY DT")
+                 .arg(column)
+                 .arg(table),
              {from, to})) {
         setQueryFault(QStringLiteral(" ошибка запроса значений"));
         return false;
     }
     // An empty value carries the last one on, as the trend would draw it.
     double previous = 0;
+    LocalTimeEpoch epoch;
     while (query->next()) {
         const QVariant time = query->value(1);
         if (time.isNull())
@@ -59,7 +66,7 @@ bool DpFirebirdDB::getTagHistory(const QString &tagName, const QDateTime &from, 
         const QVariant value = query->value(2);
         if (!value.isNull())
             previous = value.toDouble();
-        values.append(TagHistoryPoint(time.toDateTime().toMSecsSinceEpoch() / 1000.0, previous));
+        values.append(TagHistoryPoint(epoch.secondsOfLocal(time.toLongLong()), previous));
     }
     if (readFailed(*query)) {
         values.clear();

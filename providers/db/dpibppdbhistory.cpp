@@ -4,6 +4,7 @@
 
 #include "providers/db/fb/exception.h"
 #include "providers/db/fb/statement.h"
+#include "providers/db/localtimeepoch.h"
 #include "providers/db/sqlidentifier.h"
 
 #include <algorithm>
@@ -49,6 +50,7 @@ bool DpIBPPDB::getTagHistory(const QString &tagName, const QDateTime &from, cons
 
             IBPP::Statement archiveStatement(statement.database(), statement.transaction());
             double previous = 0;
+            LocalTimeEpoch epoch;
             for (const ArchiveColumn &archive : qAsConst(archives)) {
                 if (!isPlainSqlIdentifier(archive.table) || archive.column < 0)
                     throw IBPP::Exception(senderGetTagHistory,
@@ -71,7 +73,8 @@ bool DpIBPPDB::getTagHistory(const QString &tagName, const QDateTime &from, cons
                     double value = previous;
                     archiveStatement.get(3, value);
                     previous = value;
-                    values.append(TagHistoryPoint(time.toQDateTime().toMSecsSinceEpoch() / 1000.0, value));
+                    values.append(TagHistoryPoint(
+                        epoch.seconds(time.date().toQDate(), time.time().toQTime()), value));
                 }
                 archiveStatement.close();
             }

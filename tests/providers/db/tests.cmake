@@ -9,3 +9,4 @@ set_tests_properties(providers/db/dpfirebirddbcontract providers/db/dpfirebirddb
 wem_add_db_test(providers/db dpfirebirddb)
 wem_add_db_test(providers/db dpbasedb)
 wem_add_db_test(providers/db dpibpbunkdb)
+wem_add_test(providers/db localtimeepoch)
