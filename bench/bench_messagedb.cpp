@@ -1,5 +1,6 @@
-// The message-database provider against its floor: the same statements run by isql-fb
-// on the same embedded databases.
+// The message-database providers (over our Firebird layer, DpIBPPDB, and over Qt's SQL
+// driver, DpFirebirdDB) against their floor: the same statements run by isql-fb on the
+// same embedded databases.
 //
 //   * storing 10,000 alarm events, one transaction each;
 //   * reading a month of the journal (200,000 rows) with a text filter;
@@ -19,6 +20,7 @@
 #include "messages/messageschemewem.h"
 #include "messages/wemmessagerule.h"
 #include "messages/wemmessagetag.h"
+#include "providers/db/dpfirebirddb.h"
 #include "providers/db/dpibppdb.h"
 #include "providers/db/fb/exception.h"
 #include "providers/db/fb/statement.h"
@@ -182,9 +184,10 @@ bool freshStoreCopy()
     return QFile::copy(messagesPath(), storeCopyPath());
 }
 
-std::unique_ptr<DpIBPPDB> openProvider(const QString &messages)
+template <class Provider>
+std::unique_ptr<Provider> openProvider(const QString &messages)
 {
-    auto provider = std::make_unique<DpIBPPDB>();
+    auto provider = std::make_unique<Provider>();
     provider->setHost(QString());
     provider->setDbMessages(messages);
     provider->setDbTags(tagsPath());
@@ -257,6 +260,7 @@ QString historyStatement()
         .arg(historyTag, stamp(historyStart), stamp(historyStart.addSecs(historySeconds - 1)));
 }
 
+template <class Provider>
 void BM_ProviderStoreAlarmEvents(benchmark::State &state)
 {
     WemMessageRule rule;
@@ -271,7 +275,7 @@ void BM_ProviderStoreAlarmEvents(benchmark::State &state)
     for (auto _ : state) {
         state.PauseTiming();
         const bool copied = freshStoreCopy();
-        std::unique_ptr<DpIBPPDB> provider = copied ? openProvider(storeCopyPath()) : nullptr;
+        std::unique_ptr<Provider> provider = copied ? openProvider<Provider>(storeCopyPath()) : nullptr;
         if (!provider) {
             state.SkipWithError("cannot open the provider");
             break;
@@ -316,18 +320,20 @@ void BM_IsqlStoreAlarmEvents(benchmark::State &state)
     state.counters["events"] = alarmEvents;
 }
 
+template <class Provider>
 void BM_ProviderJournalMonth(benchmark::State &state)
 {
-    std::unique_ptr<DpIBPPDB> provider = openProvider(messagesPath());
+    std::unique_ptr<Provider> provider = openProvider<Provider>(messagesPath());
     if (!provider) {
         state.SkipWithError("cannot open the provider");
         return;
     }
     QList<WemJournalRecord> records;
     for (auto _ : state) {
+        // DpIBPPDB answers 1 for a read journal, DpFirebirdDB 2 for rows and 1 for none.
         if (provider->fillMessagesJournal(records, QString(), journalStart, journalStart.addDays(journalDays),
                                           QString(), journalFilter, QString(), QString(), QString())
-            != 1) {
+            < 1) {
             state.SkipWithError("fillMessagesJournal failed");
             break;
         }
@@ -347,9 +353,10 @@ void BM_IsqlJournalMonth(benchmark::State &state)
     }
 }
 
+template <class Provider>
 void BM_ProviderTagHistoryWeek(benchmark::State &state)
 {
-    std::unique_ptr<DpIBPPDB> provider = openProvider(messagesPath());
+    std::unique_ptr<Provider> provider = openProvider<Provider>(messagesPath());
     if (!provider) {
         state.SkipWithError("cannot open the provider");
         return;
@@ -390,11 +397,14 @@ void BM_IsqlAttachOnly(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_ProviderStoreAlarmEvents)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_TEMPLATE(BM_ProviderStoreAlarmEvents, DpIBPPDB)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_TEMPLATE(BM_ProviderStoreAlarmEvents, DpFirebirdDB)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_IsqlStoreAlarmEvents)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
-BENCHMARK(BM_ProviderJournalMonth)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK_TEMPLATE(BM_ProviderJournalMonth, DpIBPPDB)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK_TEMPLATE(BM_ProviderJournalMonth, DpFirebirdDB)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_IsqlJournalMonth)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
-BENCHMARK(BM_ProviderTagHistoryWeek)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_TEMPLATE(BM_ProviderTagHistoryWeek, DpIBPPDB)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_TEMPLATE(BM_ProviderTagHistoryWeek, DpFirebirdDB)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_IsqlTagHistoryWeek)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(BM_IsqlAttachOnly)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 

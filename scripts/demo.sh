@@ -40,6 +40,10 @@ create_db messages.fdb "$SCHEMA/messages.sql" "$DEMO/messages-demo.sql"
 create_db tags.fdb "$SCHEMA/tagarchive.sql"
 create_db users.fdb "$SCHEMA/userex.sql" "$DEMO/userex-demo.sql"
 
+# The production and bunker-state databases of the demo project's providers.
+create_db production.fdb "$SCHEMA/production.sql" "$DEMO/production-demo.sql"
+create_db bunkers.fdb "$SCHEMA/bunkers.sql" "$DEMO/bunkers-demo.sql"
+
 # The plant: on the project's port when it is free, else on any free one, which the copy of
 # the project given to the program then names.
 PLANT_LOG=$RUN/plant.log

@@ -1,5 +1,8 @@
 #include "core/classregistry.h"
 
+#include "providers/db/dpbasedb.h"
+#include "providers/db/dpfirebirddb.h"
+#include "providers/db/dpibpbunkdb.h"
 #include "providers/db/dpibppdb.h"
 
 #include <QMetaObject>
@@ -7,4 +10,7 @@
 void registerDbClasses()
 {
     registerComponentClass(&DpIBPPDB::staticMetaObject);
+    registerComponentClass(&DpFirebirdDB::staticMetaObject);
+    registerComponentClass(&DpBaseDB::staticMetaObject);
+    registerComponentClass(&DpIBPBunkDB::staticMetaObject);
 }

@@ -1,12 +1,11 @@
 #pragma once
 
 #include "core/iwemprocessserver.h"
-#include "core/wemdataprovider.h"
 #include "providers/db/fb/database.h"
 #include "providers/db/fb/transaction.h"
-#include "providers/db/iwemmessagestore.h"
-#include "providers/db/iwemtaghistory.h"
+#include "providers/db/fbattacher.h"
 #include "providers/db/iwemuser.h"
+#include "providers/db/messagedbprovider.h"
 
 #include <QString>
 
@@ -14,41 +13,10 @@
 #include <memory>
 
 class ProcessController;
-class WemTimer;
 
 namespace IBPP {
 class Statement;
 }
-
-// IWemMessageStore and IWemTagHistory both declare isActive(), for two different
-// databases; these two give each its own name, so that one class can answer both.
-class DpIBPPDBMessageStore : public IWemMessageStore
-{
-public:
-    bool isActive() final { return isMessageStoreActive(); }
-
-protected:
-    virtual bool isMessageStoreActive() = 0;
-};
-
-class DpIBPPDBTagHistory : public IWemTagHistory
-{
-public:
-    bool isActive() final { return isTagHistoryActive(); }
-
-protected:
-    virtual bool isTagHistoryActive() = 0;
-};
-
-// Callers cast a provider to an interface by the interface's id or by its class name;
-// moc answers class names only for direct bases, and the two adapters above stand
-// between DpIBPPDB and those two interfaces.
-class DpIBPPDBComponent : public WemDataProvider
-{
-public:
-    using WemDataProvider::WemDataProvider;
-    void *qt_metacast(const char *className) override;
-};
 
 // The message database (messages, message rules and their tags, the journal, users,
 // privileges and work places) and the tag archive of a project, over our Firebird layer.
@@ -66,11 +34,11 @@ public:
 //
 // An empty dbUserName or dbPassword is taken from the station's "wem.ini" (see
 // StationDbLogin), so the project file need not carry database credentials.
-class DpIBPPDB : public DpIBPPDBComponent,
+class DpIBPPDB : public MessageDbProvider,
                  public IWemProcessServer,
                  public IWemUser,
-                 public DpIBPPDBMessageStore,
-                 public DpIBPPDBTagHistory
+                 public MessageDbStoreBase,
+                 public MessageDbHistoryBase
 {
     Q_OBJECT
     Q_INTERFACES(IWemProcessServer IWemUser IWemMessageStore IWemTagHistory)
@@ -80,8 +48,8 @@ class DpIBPPDB : public DpIBPPDBComponent,
     Q_PROPERTY(QString dbUserName READ dbUserName WRITE setDbUserName)
     Q_PROPERTY(QString dbPassword READ dbPassword WRITE setDbPassword)
 public:
-    static constexpr int connectTimeoutMs = 4000;
-    static constexpr int retryIntervalMs = 5000;
+    static constexpr int connectTimeoutMs = FbAttacher::connectTimeoutMs;
+    static constexpr int retryIntervalMs = FbAttacher::retryIntervalMs;
     // Longest operator message text and object name written to the database.
     static constexpr int maxTextLength = 127;
     // Text-message kinds have ids from here up; lower ids are configured rules.
@@ -155,11 +123,8 @@ public:
     void loadRuntimeSettings();
     void saveRuntimeSettings();
 
-    // The embedded engine keeps its lock files in FIREBIRD_LOCK, whose default belongs
-    // to the firebird user. When it is unset, points it at a folder of this user's own
-    // and answers that folder; otherwise answers the folder set. Must run before the
-    // process attaches its first database.
-    static QString prepareEmbeddedEngine();
+    // See FbAttacher::prepareEmbeddedEngine.
+    static QString prepareEmbeddedEngine() { return FbAttacher::prepareEmbeddedEngine(); }
 
 protected:
     bool isMessageStoreActive() override;
@@ -171,7 +136,6 @@ protected:
 
 private:
     enum class Db { Messages, Tags };
-    struct AttachJob;
 
     // How an operation runs its attempts.
     struct QueryOptions
@@ -204,14 +168,8 @@ private:
     // Attaching.
     void attachNext();
     void startAttach(Db db);
-    void attachFinished(const std::shared_ptr<AttachJob> &job);
-    void attachTimedOut();
-    void retryTick();
-    // Forgets the attach in flight; its worker ends on its own and its result is dropped.
-    void abandonAttach();
+    void attachFinished(FbAttacher::Outcome &outcome);
     void dbClose(Db db);
-    QString effectiveUser() const;
-    QString effectivePassword() const;
 
     // Message storage.
     bool saveMessage_local(int kindId, const QString &objectName, const QString &data, int userId, int placeId);
@@ -246,13 +204,6 @@ private:
     IBPP::Database messagesDb;
     IBPP::Database tagsDb;
 
-    // open() was called and close() not since: the provider keeps trying to attach.
-    bool m_opened = false;
-    bool m_startingAttach = false;
-    std::shared_ptr<AttachJob> m_job;
-    // A timed-out attach whose worker still waits for the host; no new worker starts
-    // before it ends, so a dead host costs one thread, not one per retry.
-    std::shared_ptr<AttachJob> m_abandoned;
-    WemTimer *m_connectTimer = nullptr;
-    WemTimer *m_retryTimer = nullptr;
+    // Switched on from open() to close(): the provider keeps trying to attach.
+    FbAttacher *m_attacher = nullptr;
 };

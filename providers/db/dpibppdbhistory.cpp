@@ -6,8 +6,8 @@
 #include "core/classlogger.h"
 #include "providers/db/fb/exception.h"
 #include "providers/db/fb/statement.h"
-
-#include <QRegularExpression>
+#include "providers/db/localtimeepoch.h"
+#include "providers/db/sqlidentifier.h"
 
 #include <algorithm>
 
@@ -15,14 +15,6 @@ namespace {
 
 const QString senderGetTagHistory = QStringLiteral("DpIBPPDB::getTagHistory");
 const QString senderHistoryReader = QStringLiteral("DpIBPPDB::historyReader");
-
-// Archive table names come from the database and become part of a statement: only a
-// plain identifier may pass.
-bool isPlainArchiveIdentifier(const QString &name)
-{
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]{0,62}$"));
-    return plain.match(name).hasMatch();
-}
 
 struct ArchiveColumn
 {
@@ -57,8 +49,9 @@ void readArchivedTag(IBPP::Statement &statement, const QString &tagName, const Q
 
     IBPP::Statement archiveStatement(statement.database(), statement.transaction());
     double previous = 0;
+    LocalTimeEpoch epoch;
     for (const ArchiveColumn &archive : qAsConst(archives)) {
-        if (!isPlainArchiveIdentifier(archive.table) || archive.column < 0)
+        if (!isPlainSqlIdentifier(archive.table) || archive.column < 0)
             throw IBPP::Exception(senderGetTagHistory,
                                   QStringLiteral("TAGLIST names no usable archive column: table \"%1\", "
                                                  "column %2")
@@ -78,7 +71,7 @@ void readArchivedTag(IBPP::Statement &statement, const QString &tagName, const Q
             double value = previous;
             archiveStatement.get(3, value);
             previous = value;
-            values.append(TagHistoryPoint(time.toQDateTime().toMSecsSinceEpoch() / 1000.0, value));
+            values.append(TagHistoryPoint(epoch.seconds(time.date().toQDate(), time.time().toQTime()), value));
         }
         archiveStatement.close();
     }

@@ -9,6 +9,8 @@
 #include "messages/wemmessage.h"
 #include "messages/wemmessagerule.h"
 #include "messages/wemmessagetag.h"
+#include "providers/db/dbfaults.h"
+#include "providers/db/messagekindid.h"
 #include "providers/db/fb/exception.h"
 #include "providers/db/fb/statement.h"
 
@@ -28,7 +30,6 @@ const QString senderGetPlaceId = QStringLiteral("virtual int DpIBPPDB::getPlaceI
 const QString senderFillRules = QStringLiteral("DpIBPPDB::fillMessagesRules");
 const QString senderFillJournal = QStringLiteral("DpIBPPDB::fillMessagesJournal");
 
-const QString kindGenerator = QStringLiteral("GEN_MESLIST_KIND");
 const int white = 16777215;
 
 // Message times are kept to the second.
@@ -105,9 +106,7 @@ bool DpIBPPDB::saveMessage(WemMessage *message)
 
 void DpIBPPDB::logLostMessage(const QString &sender, const QDateTime &time, const QString &rule, const QString &tag)
 {
-    logError(QStringLiteral("Сообщение не сохранено.\nВремя: %1\nПравило: %2\nТег: %3")
-                 .arg(time.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")), rule, tag),
-             sender);
+    DbFaults::logLostMessage(sender, time, rule, tag);
 }
 
 // --- operator text messages ---
@@ -194,49 +193,19 @@ bool DpIBPPDB::searchMesId(IBPP::Statement &statement, const QString &text, int 
 bool DpIBPPDB::createMesId(IBPP::Statement &statement, const QString &text, int backColor, int textColor, int &id)
 {
     try {
-        // The lowest id a new kind may take: above every row, and in the kinds' range.
-        int floor = firstTextKindId;
-        statement.execute(QStringLiteral("SELECT MAX(IDMSG) AS M FROM MESLIST"));
-        int max = -1;
-        if (statement.fetch())
-            statement.get(1, max);
-        statement.close();
-        if (max >= firstTextKindId)
-            floor = max + 1;
-
-        // Where the database has a generator, two stations never hand out one id twice;
-        // without it the largest id plus one is all there is, and a collision fails the
-        // attempt, whose repetition reads the largest id again.
-        statement.prepare(QStringLiteral("SELECT COUNT(*) FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME = ?"));
-        statement.set(1, kindGenerator);
-        statement.execute();
-        int generators = 0;
-        if (statement.fetch())
-            statement.get(1, generators);
-        statement.close();
-        if (generators > 0) {
-            qint64 next = 0;
-            statement.execute(QStringLiteral("SELECT NEXT VALUE FOR %1 FROM RDB$DATABASE").arg(kindGenerator));
+        id = int(MessageKindId::allocate([&](const QString &sql, const QString &parameter) {
+            MessageKindId::Value value;
+            statement.prepare(sql);
+            if (!parameter.isNull())
+                statement.set(1, parameter);
+            statement.execute();
             if (statement.fetch())
-                statement.get(1, next);
+                value.found = statement.get(1, value.value);
             statement.close();
-            // Kinds made by hand or by an older program may lie ahead of the generator.
-            if (next < floor) {
-                statement.execute(
-                    QStringLiteral("SELECT GEN_ID(%1, %2) FROM RDB$DATABASE").arg(kindGenerator).arg(floor - next));
-                if (statement.fetch())
-                    statement.get(1, next);
-                statement.close();
-            }
-            id = int(next);
-        } else {
-            id = floor;
-        }
-
-        statement.prepare(QStringLiteral("INSERT INTO MESLIST (IDMSG, NAME, ALARM, CLB_INP, CLF_INP, CLB_OUT, CLF_OUT, "
-                                         "CLB_ACK, CLF_ACK, EVENTTYPE, EVENTVAL) "
-                                         "VALUES (?, ?, 0, ?, ?, %1, 0, %1, 0, 0, 0)")
-                              .arg(white));
+            value.ok = true;
+            return value;
+        }));
+        statement.prepare(MessageKindId::insertStatement());
         statement.set(1, id);
         statement.set(2, text);
         statement.set(3, backColor);

@@ -21,3 +21,16 @@ StationDbLogin StationDbLogin::read()
     ini.endGroup();
     return login;
 }
+
+StationDbLogin StationDbLogin::resolve(const QString &user, const QString &password, const StationDbLogin &fallback)
+{
+    StationDbLogin login{user, password};
+    if (!login.user.isEmpty() && !login.password.isEmpty())
+        return login;
+    const StationDbLogin station = read();
+    if (login.user.isEmpty())
+        login.user = station.user.isEmpty() ? fallback.user : station.user;
+    if (login.password.isEmpty())
+        login.password = station.password.isEmpty() ? fallback.password : station.password;
+    return login;
+}

@@ -16,5 +16,10 @@ struct StationDbLogin
     // Reads the file in the working folder; a file that cannot be read is logged and
     // gives empty texts.
     static StationDbLogin read();
+    // The login a provider attaches with: its project's user and password, each left
+    // empty there taken from the station's file, and when that has none too from the
+    // fallback (a provider's documented default).
+    static StationDbLogin resolve(const QString &user, const QString &password,
+                                  const StationDbLogin &fallback = StationDbLogin());
     static QString fileName() { return QStringLiteral("wem.ini"); }
 };

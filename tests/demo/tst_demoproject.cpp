@@ -39,6 +39,8 @@
 #include "providers/comm/vistestermodules.h"
 #include "providers/comm/kvbusclient.h"
 #include "providers/comm/kvbusthread.h"
+#include "providers/db/dpbasedb.h"
+#include "providers/db/dpibpbunkdb.h"
 #include "providers/db/dpibppdb.h"
 #include "providers/db/stationdblogin.h"
 #include "tests/app/stationstore.h"
@@ -132,7 +134,9 @@ public:
             return fail("no temporary folder");
         if (!create("messages.fdb", {schemaDir + "/messages.sql", demoDir + "/messages-demo.sql"})
             || !create("tags.fdb", {schemaDir + "/tagarchive.sql"})
-            || !create("users.fdb", {schemaDir + "/userex.sql", demoDir + "/userex-demo.sql"}))
+            || !create("users.fdb", {schemaDir + "/userex.sql", demoDir + "/userex-demo.sql"})
+            || !create("production.fdb", {schemaDir + "/production.sql", demoDir + "/production-demo.sql"})
+            || !create("bunkers.fdb", {schemaDir + "/bunkers.sql", demoDir + "/bunkers-demo.sql"}))
             return false;
         if (!DemoUsers::setPasswords(IBPP::Database(QString(), run.filePath("users.fdb"), QString(), QString(),
                                                     QString(), QStringLiteral("WIN1251")),
@@ -164,7 +168,7 @@ public:
             text.replace(QStringLiteral(">THERMO_PORT<"), QStringLiteral(">%1<").arg(modules.slavePath("thermo")));
             text.replace(QStringLiteral("<property propname=\"hostPort\">17420</property>"),
                          QStringLiteral("<property propname=\"hostPort\">%1</property>").arg(port));
-            for (const char *file : {"messages.fdb", "tags.fdb", "users.fdb"})
+            for (const char *file : {"messages.fdb", "tags.fdb", "users.fdb", "production.fdb", "bunkers.fdb"})
                 text.replace(QStringLiteral(">%1<").arg(QLatin1String(file)),
                              QStringLiteral(">%1<").arg(run.filePath(QLatin1String(file))));
             QFile copy(run.filePath(QLatin1String(page)));
@@ -333,6 +337,17 @@ private slots:
             second();
         QCOMPARE(machine->sostValue(), 0);
         saveScreenshot(screens->projectWidget(), "demo-main.png");
+
+        // The production and bunker-state databases are there for the labels and bunker
+        // controls.
+        auto *production = root->findChild<DpBaseDB *>(QStringLiteral("ProductionDb"));
+        auto *bunkers = root->findChild<DpIBPBunkDB *>(QStringLiteral("BunkerDb"));
+        QVERIFY(production && bunkers);
+        QVERIFY(production->isOpen() && bunkers->isOpen());
+        QStringList products;
+        QVERIFY(production->productGetNames(products, false));
+        QCOMPARE(products.size(), 3);
+        QCOMPARE(bunkers->getBunkState(QStringLiteral("Бункер 2")), 1);
 
         // The thermometry line is polled: both modules answer from the simulator. Every
         // pause of the line waits for the test clock, so it moves in small steps here.

@@ -4,12 +4,14 @@
 
 #include "tests/support/wemtest.h"
 
+#include "providers/db/dpfirebirddb.h"
 #include "providers/db/dpibppdb.h"
 #include "providers/db/fb/exception.h"
 #include "providers/db/fb/statement.h"
 #include "providers/db/fb/transaction.h"
 #include "providers/db/stationdblogin.h"
 #include "tests/messages/alarmstation.h"
+#include "tests/support/fbrows.h"
 #include "tests/support/fbtestdb.h"
 
 #include <QElapsedTimer>
@@ -17,92 +19,63 @@
 #include <QThread>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
-void run(const IBPP::Database &database, const QStringList &sql)
-{
-    IBPP::Transaction transaction(database);
-    transaction.start();
-    IBPP::Statement statement(database, transaction);
-    for (const QString &text : sql)
-        statement.execute(text);
-    transaction.commit();
-}
-
-// Every row, its columns as texts joined by "|", NULL as "<null>".
-QStringList rows(const IBPP::Database &database, const QString &sql)
-{
-    IBPP::Transaction transaction(database, IBPP::AccessMode::Read);
-    transaction.start();
-    IBPP::Statement statement(database, transaction);
-    statement.execute(sql);
-    QStringList result;
-    while (statement.fetch()) {
-        QStringList columns;
-        for (int c = 1; c <= statement.columns(); ++c) {
-            QString text;
-            if (statement.isNull(c)) {
-                text = QStringLiteral("<null>");
-            } else if (statement.columnType(c) == IBPP::ColumnType::Timestamp) {
-                IBPP::Timestamp time;
-                statement.get(c, time);
-                text = time.toQDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
-            } else if (statement.columnType(c) == IBPP::ColumnType::String) {
-                statement.get(c, text);
-                text = text.trimmed();
-            } else {
-                qint64 number = 0;
-                statement.get(c, number);
-                text = QString::number(number);
-            }
-            columns << text;
-        }
-        result << columns.join(QLatin1Char('|'));
-    }
-    transaction.commit();
-    return result;
-}
-
+using FbRows::rows;
+using FbRows::run;
 using wemtest::waitUntil;
 
-// A station whose message store is DpIBPPDB on fresh databases.
+// A station whose message store is one of the message-database providers on fresh
+// databases.
 struct DbAlarmStation
 {
     FbTestDb messages{{FbTestDb::messagesSchema()}, QStringLiteral("messages.fdb")};
     FbTestDb tagArchive{{FbTestDb::tagArchiveSchema()}, QStringLiteral("tags.fdb")};
-    DpIBPPDB provider;
+    std::unique_ptr<MessageDbProvider> provider;
+    IWemProcessServer *server = nullptr;
+    IWemMessageStore *store = nullptr;
     IBPP::Database mdb;
     AlarmStation station;
 
+    explicit DbAlarmStation(const QString &kind)
+    {
+        if (kind == QLatin1String("DpFirebirdDB"))
+            provider = std::make_unique<DpFirebirdDB>();
+        else
+            provider = std::make_unique<DpIBPPDB>();
+        server = qobject_cast<IWemProcessServer *>(provider.get());
+        store = qobject_cast<IWemMessageStore *>(provider.get());
+    }
     bool isValid() const { return messages.isValid() && tagArchive.isValid(); }
     QString errorText() const { return messages.errorText() + tagArchive.errorText(); }
     bool open()
     {
-        provider.setHost(messages.host());
-        provider.setDbMessages(messages.path());
-        provider.setDbTags(tagArchive.path());
-        provider.open();
-        if (!waitUntil([&] { return provider.isOpen() || !provider.isOnline(); }) || !provider.isOpen())
+        provider->setProperty("host", messages.host());
+        provider->setProperty("dbMessages", messages.path());
+        provider->setProperty("dbTags", tagArchive.path());
+        server->open();
+        if (!waitUntil([&] { return server->isOpen() || !server->isOnline(); }) || !server->isOpen())
             return false;
         mdb = messages.database();
         mdb.connect();
-        station.modul.setRulesSource(WemLink(&provider));
+        station.modul.setRulesSource(WemLink(provider.get()));
         return true;
     }
     ~DbAlarmStation()
     {
         station.modul.workStop();
-        provider.close();
+        server->close();
         if (!mdb.isNull() && mdb.connected())
             mdb.disconnect();
     }
 };
 
-#define OPEN_DB_STATION(s)                                                                  \
-    DbAlarmStation s;                                                                       \
+#define OPEN_DB_STATION(s, kind)                                                            \
+    DbAlarmStation s(kind);                                                                 \
     QVERIFY2(s.isValid(), qPrintable(s.errorText()));                                       \
-    QVERIFY2(s.open(), qPrintable(s.provider.faultText() + s.provider.stateText()))
+    QVERIFY2(s.open(), qPrintable(s.server->faultText() + s.server->stateText()))
 
 } // namespace
 
@@ -120,17 +93,21 @@ private slots:
 
     void acknowledgedAlarmIsStoredAsAnEvent_data()
     {
+        QTest::addColumn<QString>("provider");
         QTest::addColumn<bool>("logged");
         QTest::addColumn<QString>("who");
-        QTest::newRow("operator at the station") << true << "8|3";
-        QTest::newRow("nobody logged in: NULL") << false << "<null>|3";
+        QTest::newRow("operator at the station") << "DpIBPPDB" << true << "8|3";
+        QTest::newRow("nobody logged in: NULL") << "DpIBPPDB" << false << "<null>|3";
+        // The provider over Qt's driver keeps neither user nor place.
+        QTest::newRow("over Qt's driver") << "DpFirebirdDB" << true << "<null>|<null>";
     }
     void acknowledgedAlarmIsStoredAsAnEvent()
     {
+        QFETCH(QString, provider);
         QFETCH(bool, logged);
         QFETCH(QString, who);
         try {
-            OPEN_DB_STATION(s);
+            OPEN_DB_STATION(s, provider);
             // Rule 7: value 1, colours per state; rule 8 switched off by its flag word 0;
             // the "#" row is an operator message's pseudo-tag.
             run(s.mdb, {QStringLiteral("INSERT INTO MESLIST VALUES (7, 'Перегрев', 1, 712, 711, 722, 721, 732, 731, 0, 1)"),
@@ -164,10 +141,10 @@ private slots:
             QVERIFY(a.modul.confirmMessage(m));
             QCOMPARE(rows(s.mdb, QStringLiteral("SELECT DT, IDMSG, IDTAG, ACT, CLB, CLF, IDUSER, IDPLACE, DATA "
                                                 "FROM MESSAGES")),
-                     QStringList{QStringLiteral("04.03.2026 10:20:33|7|40|A|732|731|%1|<null>").arg(who)});
+                     QStringList{QStringLiteral("04.03.2026 10:20:33.000|7|40|A|732|731|%1|<null>").arg(who)});
             // The journal reads it back under its rule and tag.
             QList<WemJournalRecord> journal;
-            s.provider.fillMessagesJournal(journal, QString(), WemClock::now().addSecs(-60),
+            s.store->fillMessagesJournal(journal, QString(), WemClock::now().addSecs(-60),
                                            WemClock::now().addSecs(60), QString(), QString(), QString(), QString(),
                                            QString());
             QCOMPARE(journal.size(), 1);

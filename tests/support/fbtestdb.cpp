@@ -140,6 +140,16 @@ QString FbTestDb::userExSchema()
     return QStringLiteral(WEM_SOURCE_DIR "/providers/db/schema/userex.sql");
 }
 
+QString FbTestDb::productionSchema()
+{
+    return QStringLiteral(WEM_SOURCE_DIR "/providers/db/schema/production.sql");
+}
+
+QString FbTestDb::bunkersSchema()
+{
+    return QStringLiteral(WEM_SOURCE_DIR "/providers/db/schema/bunkers.sql");
+}
+
 bool FbTestDb::serverRun()
 {
     return !qgetenv("WEM_FB_USE_SERVER").isEmpty();

@@ -42,6 +42,8 @@ public:
     static QString messagesSchema();
     static QString tagArchiveSchema();
     static QString userExSchema();
+    static QString productionSchema();
+    static QString bunkersSchema();
 
     // This run goes through the server.
     static bool serverRun();

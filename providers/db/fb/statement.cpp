@@ -837,6 +837,23 @@ bool Statement::get(int column, Timestamp &value) const
     }
 }
 
+bool Statement::get(int column, bool &value) const
+{
+    const Data &data = checked(d, "Statement::get");
+    const XSQLVAR *var = data.value(column, "Statement::get");
+    if (!var)
+        return false;
+    if ((var->sqltype & ~1) == SQL_BOOLEAN) {
+        value = readRaw<FB_BOOLEAN>(*var) != 0;
+        return true;
+    }
+    qint64 raw = 0;
+    if (!data.scaledInteger(*var, raw))
+        data.cannotConvert(*var, column, "BOOLEAN");
+    value = raw != 0;
+    return true;
+}
+
 bool Statement::get(const QString &column, int &value) const
 {
     return get(checked(d, "Statement::get").columnNum(column), value);

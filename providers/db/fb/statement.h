@@ -108,6 +108,8 @@ public:
     bool get(int column, Date &value) const;
     bool get(int column, Time &value) const;
     bool get(int column, Timestamp &value) const;
+    // A BOOLEAN column; an integer one as not zero.
+    bool get(int column, bool &value) const;
     bool get(const QString &column, int &value) const;
     bool get(const QString &column, qint64 &value) const;
     bool get(const QString &column, double &value) const;

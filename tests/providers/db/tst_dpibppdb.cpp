@@ -3,7 +3,9 @@
 // privileges, and how failures are reported. Runs embedded and, as
 // providers/db/dpibppdb@server, through a Firebird server.
 
+#include "tests/support/classlogspy.h"
 #include "tests/support/fakeprocessclient.h"
+#include "tests/support/fbrows.h"
 #include "tests/support/fbtestdb.h"
 #include "tests/support/wemtest.h"
 
@@ -44,89 +46,10 @@ namespace {
 const QString notActive = QStringLiteral("\n База сообщений не активна.");
 const QString connectionFailed = QStringLiteral("Ошибка подключения к базе данных.");
 
-// Runs statements in a write transaction of their own.
-void run(const IBPP::Database &database, const QStringList &sql)
-{
-    IBPP::Transaction transaction(database);
-    transaction.start();
-    IBPP::Statement statement(database, transaction);
-    for (const QString &text : sql)
-        statement.execute(text);
-    transaction.commit();
-}
-
-void run(const IBPP::Database &database, const QString &sql)
-{
-    run(database, QStringList{sql});
-}
-
-// Every row of the select, its columns as texts joined by "|", NULL as "<null>".
-QStringList rows(const IBPP::Database &database, const QString &sql)
-{
-    IBPP::Transaction transaction(database, IBPP::AccessMode::Read);
-    transaction.start();
-    IBPP::Statement statement(database, transaction);
-    statement.execute(sql);
-    QStringList result;
-    while (statement.fetch()) {
-        QStringList columns;
-        for (int c = 1; c <= statement.columns(); ++c) {
-            QString text;
-            if (statement.isNull(c)) {
-                text = QStringLiteral("<null>");
-            } else if (statement.columnType(c) == IBPP::ColumnType::Timestamp) {
-                IBPP::Timestamp time;
-                statement.get(c, time);
-                text = time.toQDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss.zzz"));
-            } else if (statement.columnType(c) == IBPP::ColumnType::String) {
-                statement.get(c, text);
-            } else {
-                qint64 number = 0;
-                statement.get(c, number);
-                text = QString::number(number);
-            }
-            columns << text;
-        }
-        result << columns.join(QLatin1Char('|'));
-    }
-    transaction.commit();
-    return result;
-}
-
-QString one(const IBPP::Database &database, const QString &sql)
-{
-    const QStringList all = rows(database, sql);
-    return all.isEmpty() ? QString() : all.first();
-}
-
-// What the provider logs, every type and sender.
-struct LogSpy
-{
-    std::unique_ptr<QSignalSpy> spy;
-
-    LogSpy()
-    {
-        initClassLogger(QString());
-        for (int type : {InfoMessage, WarningMessage, ErrorMessage})
-            classLogger()->addSender(QString(), type);
-        spy = std::make_unique<QSignalSpy>(classLogger(), &ClassLogger::saveToLog);
-    }
-    QStringList entries() const
-    {
-        QStringList all;
-        for (const QList<QVariant> &call : *spy)
-            all << call.at(0).toString();
-        return all;
-    }
-    int count(const QString &text) const
-    {
-        int n = 0;
-        for (const QString &entry : entries())
-            n += entry.contains(text) ? 1 : 0;
-        return n;
-    }
-    void clear() { spy->clear(); }
-};
+using FbRows::one;
+using FbRows::rows;
+using FbRows::run;
+using LogSpy = ClassLogSpy;
 
 // Waits in real time for the attach worker, processing events; the test clock stands
 // still, so no connect timeout interferes.

@@ -123,6 +123,15 @@ void TstFbSchema::tablesHaveTheColumnsTheProvidersUse_data()
     QTest::newRow("TAGLIST") << archive << "TAGLIST"
                              << QStringList{"TAGNAME VARCHAR", "IDARC INTEGER", "IDTAG INTEGER"};
     QTest::newRow("ARCLIST") << archive << "ARCLIST" << QStringList{"IDARC INTEGER", "ARCNAME VARCHAR"};
+    const QString production = FbTestDb::productionSchema();
+    QTest::newRow("BATCHES") << production << "BATCHES"
+                             << QStringList{"IDBATCH INTEGER", "DT TIMESTAMP", "DESCR VARCHAR"};
+    QTest::newRow("PRODUCT") << production << "PRODUCT" << QStringList{"IDPROD INTEGER", "NAME VARCHAR", "DESCR VARCHAR"};
+    QTest::newRow("MODULES") << production << "MODULES"
+                             << QStringList{"NAME VARCHAR", "IDBATCH INTEGER", "IDPROD INTEGER"};
+    // The look-up reads the id first and the state third.
+    QTest::newRow("BUNKS") << FbTestDb::bunkersSchema() << "BUNKS"
+                           << QStringList{"ID_BUNK INTEGER", "NAME VARCHAR", "ID_STATE INTEGER"};
 }
 
 void TstFbSchema::tablesHaveTheColumnsTheProvidersUse()
@@ -136,7 +145,8 @@ try {
 
 void TstFbSchema::everyTextColumnIsWin1251()
 try {
-    for (const QString &schema : {FbTestDb::messagesSchema(), FbTestDb::tagArchiveSchema()}) {
+    for (const QString &schema : {FbTestDb::messagesSchema(), FbTestDb::tagArchiveSchema(),
+                                  FbTestDb::productionSchema(), FbTestDb::bunkersSchema()}) {
         OPEN_DATABASE(database, schema);
         IBPP::Transaction transaction(database, IBPP::AccessMode::Read);
         transaction.start();
@@ -201,21 +211,26 @@ try {
 
 void TstFbSchema::databaseAssignsTheKeys_data()
 {
+    QTest::addColumn<QString>("schema");
     QTest::addColumn<QString>("table");
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("column");
-    QTest::newRow("messages") << "MESSAGES" << "IDM" << "DATA";
-    QTest::newRow("message tags") << "MESTAGS" << "IDTAG" << "TAGNAME";
-    QTest::newRow("users") << "USERS" << "IDUSER" << "NAME";
-    QTest::newRow("work places") << "PLACES" << "ID" << "NAME";
+    const QString messages = FbTestDb::messagesSchema();
+    QTest::newRow("messages") << messages << "MESSAGES" << "IDM" << "DATA";
+    QTest::newRow("message tags") << messages << "MESTAGS" << "IDTAG" << "TAGNAME";
+    QTest::newRow("users") << messages << "USERS" << "IDUSER" << "NAME";
+    QTest::newRow("work places") << messages << "PLACES" << "ID" << "NAME";
+    QTest::newRow("products") << FbTestDb::productionSchema() << "PRODUCT" << "IDPROD" << "NAME";
+    QTest::newRow("bunkers") << FbTestDb::bunkersSchema() << "BUNKS" << "ID_BUNK" << "NAME";
 }
 
 void TstFbSchema::databaseAssignsTheKeys()
 try {
+    QFETCH(QString, schema);
     QFETCH(QString, table);
     QFETCH(QString, key);
     QFETCH(QString, column);
-    OPEN_DATABASE(database, FbTestDb::messagesSchema());
+    OPEN_DATABASE(database, schema);
     IBPP::Transaction transaction(database);
     transaction.start();
     IBPP::Statement statement(database, transaction);
@@ -299,6 +314,8 @@ void TstFbSchema::schemaFilesRunInIsql_data()
     QTest::addColumn<QString>("table");
     QTest::newRow("messages") << FbTestDb::messagesSchema() << "PLACES";
     QTest::newRow("tag archive") << FbTestDb::tagArchiveSchema() << "TAGLIST";
+    QTest::newRow("production") << FbTestDb::productionSchema() << "MODULES";
+    QTest::newRow("bunkers") << FbTestDb::bunkersSchema() << "BUNKS";
 }
 
 void TstFbSchema::schemaFilesRunInIsql()

@@ -1,0 +1,20 @@
+#include "providers/db/dbfaults.h"
+
+#include "core/classlogger.h"
+
+QString DbFaults::connectionFailed()
+{
+    return QStringLiteral("Ошибка подключения к базе данных.");
+}
+
+QString DbFaults::queryFailed(const QString &title, const QString &detail)
+{
+    return QStringLiteral("%1\nОшибка выполнения запроса.\n %2").arg(title, detail);
+}
+
+void DbFaults::logLostMessage(const QString &sender, const QDateTime &time, const QString &rule, const QString &tag)
+{
+    logError(QStringLiteral("Сообщение не сохранено.\nВремя: %1\nПравило: %2\nТег: %3")
+                 .arg(time.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")), rule, tag),
+             sender);
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+// Texts and log lines that the database providers share.
+namespace DbFaults {
+
+// Fault text of a database that could not be attached.
+QString connectionFailed();
+// "<title>\nОшибка выполнения запроса.\n <detail>": the driver's text in the log, an
+// empty detail in the fault text.
+QString queryFailed(const QString &title, const QString &detail);
+// A message that did not reach the journal, with what identifies it, so that it can be
+// found in the log.
+void logLostMessage(const QString &sender, const QDateTime &time, const QString &rule, const QString &tag);
+
+} // namespace DbFaults

@@ -1,0 +1,433 @@
+#include "providers/db/dpbasedb.h"
+
+#include "core/classlogger.h"
+#include "core/processcontroller.h"
+#include "equipment/dataprovidersgroup.h"
+#include "providers/db/dbfaults.h"
+#include "providers/db/fb/exception.h"
+#include "providers/db/fb/statement.h"
+#include "providers/db/fbattempts.h"
+#include "providers/db/runtimesettingkeys.h"
+#include "providers/db/stationdblogin.h"
+
+#include <QPointer>
+
+namespace {
+
+const QString dpBaseDBConnectSender = QStringLiteral("bool DpBaseDB::dbConnect(IBPP::Database&, QString, QString)");
+const QString dpBaseDBCloseSender = QStringLiteral("void DpBaseDB::dbClose(IBPP::Database&, QString)");
+const QString dpBaseDBConnecting = QStringLiteral("Подключение к базе данных.");
+
+} // namespace
+
+DpBaseDB::DpBaseDB(QObject *parent)
+    : WemDataProvider(parent)
+    , m_attacher(new FbAttacher(
+          this,
+          [this] {
+              if (!isOpen())
+                  attach();
+          },
+          [this](FbAttacher::Outcome &outcome) { attachFinished(outcome); }))
+{
+}
+
+DpBaseDB::DpBaseDB()
+    : DpBaseDB(nullptr)
+{
+}
+
+DpBaseDB::~DpBaseDB()
+{
+    m_attacher->switchOff();
+    // Releasing the handle detaches what is still attached.
+    database = IBPP::Database();
+}
+
+bool DpBaseDB::canBeChildOf(Component *parent, int mode)
+{
+    if (!qobject_cast<DataProvidersGroup *>(parent))
+        return false;
+    if (mode == 0)
+        setParent(parent);
+    return true;
+}
+
+void DpBaseDB::start(ProcessController *processController)
+{
+    controller = processController;
+    if (controller)
+        controller->addServer(this);
+    loadRuntimeSettings();
+    close();
+    queryFault = false;
+    WemDataProvider::start(processController);
+}
+
+void DpBaseDB::workStop()
+{
+    WemDataProvider::workStop();
+    close();
+}
+
+void DpBaseDB::loadRuntimeSettings()
+{
+    RuntimeSettingKeys::load(controller, fullName(),
+                             {{QStringLiteral("Host"), &m_host}, {QStringLiteral("DataBase"), &m_db}});
+}
+
+void DpBaseDB::saveRuntimeSettings()
+{
+    RuntimeSettingKeys::save(controller, fullName(),
+                             {{QStringLiteral("Host"), &m_host}, {QStringLiteral("DataBase"), &m_db}});
+}
+
+// --- IWemProcessServer ---
+
+void DpBaseDB::open()
+{
+    m_attacher->switchOn();
+    attach();
+}
+
+void DpBaseDB::close()
+{
+    m_attacher->switchOff();
+    dbClose();
+}
+
+bool DpBaseDB::isOpen()
+{
+    return !database.isNull() && database.connected();
+}
+
+bool DpBaseDB::isOnline()
+{
+    return !connectFault;
+}
+
+bool DpBaseDB::isFault()
+{
+    // While an attach is under way the controller waits, and shows what for.
+    return connectFault || queryFault || m_attacher->isBusy();
+}
+
+QString DpBaseDB::faultText()
+{
+    return m_attacher->isBusy() ? dpBaseDBConnecting : lastError;
+}
+
+QString DpBaseDB::stateText()
+{
+    return m_attacher->isBusy() ? m_db : lastErrorSource;
+}
+
+void DpBaseDB::attach()
+{
+    if (!m_attacher->isIdle() || isOpen() || !m_attacher->announce(controller, dpBaseDBConnecting))
+        return;
+    queryFault = false;
+    dbClose();
+    const StationDbLogin login = StationDbLogin::resolve(m_dbUserName, m_dbPassword);
+    m_attacher->start(0, IBPP::Database(m_host, m_db, login.user, login.password, QString(),
+                                        QStringLiteral("WIN1251")));
+}
+
+void DpBaseDB::attachFinished(FbAttacher::Outcome &outcome)
+{
+    if (!outcome.error.isEmpty())
+        logError(QStringLiteral("%1\n%2").arg(m_title, outcome.error), dpBaseDBConnectSender);
+    if (outcome.connected) {
+        dropQueries();
+        database = outcome.database;
+        connectFault = false;
+        return;
+    }
+    lastError = DbFaults::connectionFailed();
+    lastErrorSource = outcome.path;
+    connectFault = true;
+}
+
+void DpBaseDB::dropQueries()
+{
+    m_queries.clear();
+    m_queryTransaction.rollback();
+    m_queryTransaction = IBPP::Transaction();
+}
+
+void DpBaseDB::dbClose()
+{
+    dropQueries();
+    if (database.isNull())
+        return;
+    try {
+        if (database.connected())
+            database.disconnect();
+    } catch (const IBPP::Exception &e) {
+        logError(QStringLiteral("%1\n%2").arg(m_title, e.message()), dpBaseDBCloseSender);
+    }
+    database = IBPP::Database();
+}
+
+// --- operations ---
+
+bool DpBaseDB::runOperation(const QString &operation, IBPP::AccessMode access, bool quiet,
+                            const std::function<void(IBPP::Statement &)> &work)
+{
+    if (!isOpen())
+        return false;
+    const bool worked = FbAttempts::run(
+        database, access, 1,
+        [&](IBPP::Statement &statement) {
+            work(statement);
+            return true;
+        },
+        [&](const QString &message) { logError(DbFaults::queryFailed(m_title, message), operation); });
+    return recordOutcome(operation, worked, quiet);
+}
+
+bool DpBaseDB::recordOutcome(const QString &operation, bool worked, bool quiet)
+{
+    if (worked || quiet) {
+        queryFault = false;
+        return worked;
+    }
+    queryFault = true;
+    lastError = DbFaults::queryFailed(m_title, QString());
+    lastErrorSource = operation;
+    return false;
+}
+
+QVariant DpBaseDB::columnValue(const IBPP::Statement &statement, int column)
+{
+    if (statement.isNull(column))
+        return QVariant();
+    const bool scaled = statement.columnScale(column) < 0;
+    switch (statement.columnType(column)) {
+    case IBPP::ColumnType::Date: {
+        IBPP::Date date;
+        statement.get(column, date);
+        return date.toQDate();
+    }
+    case IBPP::ColumnType::Time: {
+        IBPP::Time time;
+        statement.get(column, time);
+        return QTime(time.hours(), time.minutes(), time.seconds());
+    }
+    case IBPP::ColumnType::Timestamp: {
+        IBPP::Timestamp stamp;
+        statement.get(column, stamp);
+        const QDateTime local = stamp.toQDateTime();
+        return local.addMSecs(-local.time().msec());
+    }
+    case IBPP::ColumnType::String: {
+        QString text;
+        statement.get(column, text);
+        return text;
+    }
+    case IBPP::ColumnType::Smallint:
+    case IBPP::ColumnType::Integer:
+    case IBPP::ColumnType::Largeint: {
+        if (scaled) {
+            double number = 0;
+            statement.get(column, number);
+            return number;
+        }
+        qint64 number = 0;
+        statement.get(column, number);
+        if (statement.columnType(column) == IBPP::ColumnType::Largeint)
+            return number;
+        return int(number);
+    }
+    case IBPP::ColumnType::Float: {
+        float number = 0;
+        statement.get(column, number);
+        return number;
+    }
+    case IBPP::ColumnType::Double: {
+        double number = 0;
+        statement.get(column, number);
+        return number;
+    }
+    case IBPP::ColumnType::Boolean: {
+        bool flag = false;
+        statement.get(column, flag);
+        return flag;
+    }
+    case IBPP::ColumnType::Blob:
+    case IBPP::ColumnType::Array:
+    case IBPP::ColumnType::Unknown:
+        break;
+    }
+    return QVariant();
+}
+
+bool DpBaseDB::doQuery(const QString &sql, QObject *receiver, FuncSetField callback, bool quiet)
+{
+    const QString operation = QStringLiteral("bool DpBaseDB::doQuery(QString, QObject*, DpBaseDB::FuncSetField, bool)");
+    if (!isOpen())
+        return false;
+    const QPointer<DpBaseDB> self(this);
+    QString failure;
+    try {
+        // Read-only: a statement that would change the database fails.
+        if (m_queryTransaction.isNull())
+            m_queryTransaction = IBPP::Transaction(database, IBPP::AccessMode::Read,
+                                                   IBPP::Isolation::ReadCommittedNoRecordVersion,
+                                                   IBPP::LockResolution::NoWait);
+        if (!m_queryTransaction.started())
+            m_queryTransaction.start();
+        const bool cached = m_queryDepth == 0;
+        IBPP::Statement statement = cached ? m_queries.value(sql) : IBPP::Statement();
+        if (statement.isNull()) {
+            statement = IBPP::Statement(database, m_queryTransaction);
+            statement.prepare(sql);
+            if (cached) {
+                // Screens run a bounded set of selects; a project that makes them up as
+                // it goes does not grow this without end.
+                if (m_queries.size() >= 256)
+                    m_queries.clear();
+                m_queries.insert(sql, statement);
+            }
+        }
+        statement.execute();
+        bool stop = false;
+        QVector<QVariant> row;
+        ++m_queryDepth;
+        while (!stop && statement.fetch()) {
+            row.clear();
+            for (int c = 1; c <= statement.columns(); ++c)
+                row.append(columnValue(statement, c));
+            if (callback) {
+                callback(receiver, row, stop);
+                // The caller's code may have closed or deleted the provider.
+                if (!self)
+                    return false;
+            }
+        }
+        --m_queryDepth;
+        statement.close();
+    } catch (const IBPP::Exception &e) {
+        failure = e.message();
+    }
+    if (!self)
+        return false;
+    if (failure.isEmpty())
+        return recordOutcome(operation, true, quiet);
+    m_queryDepth = 0;
+    dropQueries();
+    logError(DbFaults::queryFailed(m_title, failure), operation);
+    return recordOutcome(operation, false, quiet);
+}
+
+bool DpBaseDB::doUpdate(const QString &sql, QObject *requester, bool quiet)
+{
+    Q_UNUSED(requester)
+    return runOperation(QStringLiteral("bool DpBaseDB::doUpdate(QString, QObject*, bool)"), IBPP::AccessMode::Write,
+                        quiet, [&](IBPP::Statement &statement) { statement.execute(sql); });
+}
+
+bool DpBaseDB::batchFindIdByDescr(const QString &description, int &id, bool quiet)
+{
+    return runOperation(QStringLiteral("bool DpBaseDB::batchFindIdByDescr(QString, int&, bool)"),
+                        IBPP::AccessMode::Read, quiet, [&](IBPP::Statement &statement) {
+                            statement.prepare(QStringLiteral("SELECT IDBATCH FROM BATCHES WHERE DESCR = ?"));
+                            statement.set(1, description);
+                            statement.execute();
+                            id = -1;
+                            if (statement.fetch())
+                                statement.get(1, id);
+                        });
+}
+
+bool DpBaseDB::batchGetNewID(int &id, bool quiet)
+{
+    return runOperation(QStringLiteral("bool DpBaseDB::batchGetNewID(int&, bool)"), IBPP::AccessMode::Read, quiet,
+                        [&](IBPP::Statement &statement) {
+                            statement.execute(QStringLiteral("SELECT GEN_ID(GEN_BATCHES_ID, 1) FROM RDB$DATABASE"));
+                            id = -1;
+                            if (statement.fetch())
+                                statement.get(1, id);
+                        });
+}
+
+bool DpBaseDB::batchInsert(int id, const QString &description, const QDateTime &time, bool quiet)
+{
+    return runOperation(QStringLiteral("bool DpBaseDB::batchInsert(int, QString, QDateTime, bool)"),
+                        IBPP::AccessMode::Write, quiet, [&](IBPP::Statement &statement) {
+                            statement.prepare(
+                                QStringLiteral("INSERT INTO BATCHES (IDBATCH, DT, DESCR) VALUES (?, ?, ?)"));
+                            statement.set(1, id);
+                            statement.set(2, IBPP::Timestamp::fromQDateTime(time));
+                            statement.set(3, description);
+                            statement.execute();
+                        });
+}
+
+bool DpBaseDB::productInsert(const QString &name, const QString &description, bool quiet)
+{
+    return runOperation(QStringLiteral("bool DpBaseDB::productInsert(QString, QString, bool)"),
+                        IBPP::AccessMode::Write, quiet, [&](IBPP::Statement &statement) {
+                            statement.prepare(QStringLiteral("INSERT INTO PRODUCT (NAME, DESCR) VALUES (?, ?)"));
+                            statement.set(1, name);
+                            statement.set(2, description);
+                            statement.execute();
+                        });
+}
+
+bool DpBaseDB::productGetNames(QStringList &names, bool quiet)
+{
+    if (!isOpen())
+        return false;
+    names.clear();
+    const bool read = runOperation(QStringLiteral("bool DpBaseDB::productGetNames(QStringList&, bool)"),
+                                   IBPP::AccessMode::Read, quiet, [&](IBPP::Statement &statement) {
+                                       statement.execute(QStringLiteral("SELECT NAME FROM PRODUCT ORDER BY NAME"));
+                                       while (statement.fetch()) {
+                                           QString name;
+                                           statement.get(1, name);
+                                           names.append(name);
+                                       }
+                                   });
+    if (!read)
+        names.clear();
+    return read;
+}
+
+bool DpBaseDB::modulesChangeBatch(int batchId, const QString &moduleName, bool quiet)
+{
+    return runOperation(QStringLiteral("bool DpBaseDB::modulesChangeBatch(int, QString, bool)"),
+                        IBPP::AccessMode::Write, quiet, [&](IBPP::Statement &statement) {
+                            statement.prepare(QStringLiteral("UPDATE MODULES SET IDBATCH = ? WHERE NAME = ?"));
+                            statement.set(1, batchId);
+                            statement.set(2, moduleName);
+                            statement.execute();
+                        });
+}
+
+bool DpBaseDB::modulesChangeProduct(const QString &productName, const QString &moduleName, bool quiet)
+{
+    const QString operation = QStringLiteral("bool DpBaseDB::modulesChangeProduct(QString, QString, bool)");
+    bool known = false;
+    const bool ran = runOperation(operation, IBPP::AccessMode::Write, quiet, [&](IBPP::Statement &statement) {
+        known = false;
+        // A module keeps its product when the new one is not in PRODUCT.
+        statement.prepare(QStringLiteral("SELECT FIRST 1 IDPROD FROM PRODUCT WHERE NAME = ?"));
+        statement.set(1, productName);
+        statement.execute();
+        qint64 productId = 0;
+        if (!statement.fetch() || !statement.get(1, productId))
+            return;
+        statement.close();
+        known = true;
+        statement.prepare(QStringLiteral("UPDATE MODULES SET IDPROD = ? WHERE NAME = ?"));
+        statement.set(1, productId);
+        statement.set(2, moduleName);
+        statement.execute();
+    });
+    if (ran && !known)
+        logWarning(QStringLiteral("%1\nПродукт \"%2\" не найден: продукт модуля \"%3\" не изменён.")
+                       .arg(m_title, productName, moduleName),
+                   operation);
+    return ran && known;
+}

@@ -1,0 +1,138 @@
+#pragma once
+
+#include "core/iwemprocessserver.h"
+#include "core/wemdataprovider.h"
+#include "providers/db/fb/database.h"
+#include "providers/db/fb/statement.h"
+#include "providers/db/fb/transaction.h"
+#include "providers/db/fbattacher.h"
+#include "providers/db/idpdbsettings.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+#include <functional>
+
+class ProcessController;
+
+// The plant's production database: batches, products, and the batch and product each
+// module works on. Database labels read it with the project's own statements (doQuery,
+// doUpdate); their batch and product editors use the named operations.
+//
+// Every operation runs in a transaction of its own, one attempt, on the GUI thread while
+// the database is attached; otherwise it answers false at once and logs nothing. doQuery,
+// which the labels of every screen run at every refresh, is the exception: it keeps one
+// read-only read-committed transaction started and each select prepared once, so it sees
+// what others committed, locks nothing and does not hold back the database's garbage
+// collection. A failure is rolled back and logged with the driver's text. Unless the caller asked for
+// `quiet` (it reports the failure itself), the provider is then in fault, showing its
+// title and the failed operation, until an operation succeeds.
+//
+// Attaching runs off the GUI thread (FbAttacher): open() returns at once, an attach
+// that hangs is given up, and while open and not attached the provider tries again by
+// itself. An empty dbUserName or dbPassword is taken from the station's "wem.ini".
+class DpBaseDB : public WemDataProvider, public IWemProcessServer, public IDPDBSettings
+{
+    Q_OBJECT
+    Q_INTERFACES(IWemProcessServer IDPDBSettings)
+    Q_PROPERTY(QString title READ title WRITE setTitle)
+    Q_PROPERTY(QString host READ host WRITE setHost)
+    Q_PROPERTY(QString db READ dataBase WRITE setDataBase)
+    Q_PROPERTY(QString dbUserName READ dbUserName WRITE setDbUserName)
+    Q_PROPERTY(QString dbPassword READ dbPassword WRITE setDbPassword)
+public:
+    // Hands one row to its caller: the receiver given to doQuery, the row's values in
+    // column order, and a flag that ends the fetching after this row when set.
+    using FuncSetField = void (*)(QObject *receiver, QVector<QVariant> row, bool &stop);
+
+    Q_INVOKABLE explicit DpBaseDB(QObject *parent);
+    Q_INVOKABLE DpBaseDB();
+    ~DpBaseDB() override;
+
+    QString title() const { return m_title; }
+    void setTitle(const QString &title) { m_title = title; }
+    QString dbUserName() const { return m_dbUserName; }
+    void setDbUserName(const QString &name) { m_dbUserName = name; }
+    QString dbPassword() const { return m_dbPassword; }
+    void setDbPassword(const QString &password) { m_dbPassword = password; }
+
+    // IDPDBSettings: keys "Host" and "DataBase" under the full name.
+    void saveRuntimeSettings() override;
+    QString host() override { return m_host; }
+    void setHost(const QString &host) override { m_host = host; }
+    QString dataBase() override { return m_db; }
+    void setDataBase(const QString &dataBase) override { m_db = dataBase; }
+    void loadRuntimeSettings();
+
+    // Component
+    bool canBeChildOf(Component *parent, int mode) override;
+    void start(ProcessController *controller) override;
+    void workStop() override;
+
+    // IWemProcessServer
+    void open() override;
+    void close() override;
+    bool isOpen() override;
+    bool isOnline() override;
+    bool isFault() override;
+    QString faultText() override;
+    QString stateText() override;
+
+    // Runs the project's select in a read-only transaction and hands each row to the
+    // callback. A NULL column is an invalid QVariant; SMALLINT and INTEGER are int,
+    // BIGINT qint64, NUMERIC and DECIMAL with decimals double, FLOAT float, DOUBLE
+    // PRECISION double, BOOLEAN bool, CHAR and VARCHAR QString, DATE QDate, TIME QTime
+    // and TIMESTAMP QDateTime (to the second), BLOB and ARRAY an invalid QVariant.
+    bool doQuery(const QString &sql, QObject *receiver, FuncSetField callback, bool quiet);
+    // Runs the project's modifying statement.
+    bool doUpdate(const QString &sql, QObject *requester, bool quiet);
+    // The IDBATCH of the batch with that description, -1 when there is none.
+    bool batchFindIdByDescr(const QString &description, int &id, bool quiet);
+    // A new batch id from GEN_BATCHES_ID.
+    bool batchGetNewID(int &id, bool quiet);
+    bool batchInsert(int id, const QString &description, const QDateTime &time, bool quiet);
+    bool productInsert(const QString &name, const QString &description, bool quiet);
+    // The product names in name order; empty after a failure.
+    bool productGetNames(QStringList &names, bool quiet);
+    bool modulesChangeBatch(int batchId, const QString &moduleName, bool quiet);
+    // False, changing nothing, for a product that is not in PRODUCT.
+    bool modulesChangeProduct(const QString &productName, const QString &moduleName, bool quiet);
+
+private:
+    void attach();
+    void attachFinished(FbAttacher::Outcome &outcome);
+    void dbClose();
+    // The operation's work in a transaction of its own; the failure recorded as the
+    // caller asked.
+    bool runOperation(const QString &operation, IBPP::AccessMode access, bool quiet,
+                      const std::function<void(IBPP::Statement &)> &work);
+    bool recordOutcome(const QString &operation, bool worked, bool quiet);
+    // Lets go of doQuery's transaction and statements.
+    void dropQueries();
+    static QVariant columnValue(const IBPP::Statement &statement, int column);
+
+    QString m_title = QStringLiteral("База данных");
+    QString m_host = QStringLiteral("localhost");
+    QString m_db;
+    QString m_dbUserName;
+    QString m_dbPassword;
+
+    ProcessController *controller = nullptr;
+    IBPP::Database database;
+    bool connectFault = false;
+    bool queryFault = false;
+    QString lastError;
+    QString lastErrorSource;
+
+    FbAttacher *m_attacher = nullptr;
+
+    // doQuery's transaction and its prepared selects by text. A doQuery that a callback
+    // runs meanwhile prepares its own statement, so no open cursor is run again.
+    IBPP::Transaction m_queryTransaction;
+    QHash<QString, IBPP::Statement> m_queries;
+    int m_queryDepth = 0;
+};

@@ -1,0 +1,198 @@
+#pragma once
+
+#include "core/iwemprocessserver.h"
+#include "providers/db/fbattacher.h"
+#include "providers/db/iwemuser.h"
+#include "providers/db/messagedbprovider.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariantList>
+
+#include <optional>
+
+class ProcessController;
+
+// The message database (messages, message rules and their tags, the journal, users and
+// privileges) and the tag archive of a project over Qt's SQL module and its InterBase
+// driver "QIBASE": the same tables as DpIBPPDB, so either provider reads what the other
+// wrote. It keeps no work places and no user ids: getPlaceId answers 0, getUserId -1,
+// messages carry no user or place. Every statement runs once, in the driver's own
+// transaction; a failure sets the fault state with a fixed text.
+//
+// Each instance has connections of its own, named after "MESDB" and "TAGDB" and the
+// instance, and removed with it. A Qt connection is used on the thread that opened it,
+// so the driver opens it on the GUI thread; before that, FbAttacher attaches the same
+// database off the GUI thread, and the driver opens only a database that answered so:
+// a server that does not answer costs the screen nothing. While open and not attached
+// the provider tries again every FbAttacher::retryIntervalMs by itself; a failure shows
+// one alarm (through the modal seam) until the provider attaches or is closed, never
+// from inside the controller's tick.
+//
+// An empty dbUserName or dbPassword is taken from the station's "wem.ini" (see
+// StationDbLogin), and where that has none, from defaultUser and defaultPassword.
+class DpFirebirdDB : public MessageDbProvider,
+                     public IWemProcessServer,
+                     public IWemUser,
+                     public MessageDbStoreBase,
+                     public MessageDbHistoryBase
+{
+    Q_OBJECT
+    Q_INTERFACES(IWemProcessServer IWemUser IWemMessageStore IWemTagHistory)
+    Q_PROPERTY(QString host READ host WRITE setHost)
+    Q_PROPERTY(QString dbMessages READ dbMessages WRITE setDbMessages)
+    Q_PROPERTY(QString dbTags READ dbTags WRITE setDbTags)
+    Q_PROPERTY(QString dbUserName READ dbUserName WRITE setDbUserName)
+    Q_PROPERTY(QString dbPassword READ dbPassword WRITE setDbPassword)
+public:
+    // The login of a station whose "wem.ini" names none.
+    static QString defaultUser() { return QStringLiteral("SYSDBA"); }
+    static QString defaultPassword() { return QStringLiteral("pinewoods"); }
+    // Longest operator message text and object name written to the database.
+    static constexpr int maxTextLength = 127;
+
+    Q_INVOKABLE explicit DpFirebirdDB(QObject *parent);
+    Q_INVOKABLE DpFirebirdDB();
+    ~DpFirebirdDB() override;
+
+    QString host() const { return m_host; }
+    void setHost(const QString &host) { m_host = host; }
+    QString dbMessages() const { return m_dbMessages; }
+    void setDbMessages(const QString &path) { m_dbMessages = path; }
+    QString dbTags() const { return m_dbTags; }
+    void setDbTags(const QString &path) { m_dbTags = path; }
+    QString dbUserName() const { return m_dbUserName; }
+    void setDbUserName(const QString &name) { m_dbUserName = name; }
+    QString dbPassword() const { return m_dbPassword; }
+    void setDbPassword(const QString &password) { m_dbPassword = password; }
+
+    // The names under which this instance's connections are registered with Qt.
+    QString messagesConnectionName() const { return m_messagesName; }
+    QString tagsConnectionName() const { return m_tagsName; }
+
+    // The Qt SQL driver the providers load, "QIBASE"; tests name one that is missing.
+    static QString sqlDriver();
+    static void setSqlDriver(const QString &driver);
+
+    // Component
+    bool canBeChildOf(Component *parent, int mode) override;
+    void start(ProcessController *controller) override;
+    void workStop() override;
+
+    // IWemProcessServer
+    void open() override;
+    void close() override;
+    bool isOpen() override;
+    bool isOnline() override;
+    bool isFault() override;
+    QString faultText() override;
+    QString stateText() override;
+
+    // IWemUser
+    bool isUserStoreActive() override;
+    void noOperation() override;
+    QMap<QString, int> getUsers() override;
+    bool isUserPasswordCorrect(int id, const QString &password) override;
+    QList<WemUser::Privilege> getUserPrivileges(int id) override;
+    bool addUser(const QString &name, const QString &password, const QString &info) override;
+    bool remUser(int id) override;
+    bool setUserPsw(int id, const QString &password) override;
+    int getUserId(const QString &name) override;
+    bool createUserPriveleges() override;
+    QMap<QString, int> getAllPrivileges() override;
+    QString getPrivById(int id) override;
+    bool setUserPriveleges(int id, const QList<int> &rights) override;
+    bool resetUserPriveleges(int id, const QList<int> &rights) override;
+    bool addPrivelege(int id, const QString &name, const QString &info);
+
+    // IWemMessageStore
+    int getPlaceId(const QString &placeName, bool create) override;
+    void saveMessageText(const QString &messageText, int textColor, int backColor, const QString &objectName,
+                         const QString &data, int userId, int placeId) override;
+    bool fillMessagesRules(QList<MessageTag *> &tags, QList<MessageRule *> &rules) override;
+    bool saveMessage(WemMessage *message) override;
+    // -1 the database is not attached, -2 the query failed, 1 no rows, 2 rows read.
+    int fillMessagesJournal(QList<WemJournalRecord> &records, const QString &unused, const QDateTime &from,
+                            const QDateTime &to, const QString &ruleFilter, const QString &descriptionFilter,
+                            const QString &dataFilter, const QString &userFilter, const QString &placeFilter) override;
+
+    // IWemTagHistory: the archive of the tag's first TAGLIST row, its points in time order.
+    bool getTagHistory(const QString &tagName, const QDateTime &from, const QDateTime &to,
+                       QVector<TagHistoryPoint> &values) override;
+
+    // Stores an operator text message under the kind of that text, made when missing.
+    void saveMessageText(const QString &text, const QString &objectName, const QString &data, int backColor,
+                         int textColor);
+    // Stores one operator text message under a kind.
+    void saveMessage(int kindId, const QString &objectName, const QString &data);
+    // The IDTAG of the MESTAGS row with that name; -1 none, -2 the query failed, -3 the
+    // message database is not attached.
+    int searchMesTag(const QString &tagName);
+
+    // Run-time settings "Host", "TagsDB" and "MessagesDB" under the full name; nothing
+    // before start or without a settings file. The login is never among them.
+    void loadRuntimeSettings();
+    void saveRuntimeSettings();
+
+protected:
+    bool isMessageStoreActive() override;
+    bool isTagHistoryActive() override;
+    // The second half of a good check of a plain password: replaces it by its hash, but
+    // only where the stored value is still that plain password (it may have been changed
+    // since it was read).
+    void upgradePlainPassword(int id, const QString &password);
+
+private:
+    enum class Db { Messages, Tags };
+
+    QSqlDatabase &handle(Db db) { return db == Db::Messages ? m_messagesDb : m_tagsDb; }
+    static bool isActive(const QSqlDatabase &database);
+    void closeDb(Db db);
+
+    // Attaching.
+    void attachNext();
+    void startAttach(Db db);
+    void attachFinished(FbAttacher::Outcome &outcome);
+    bool openConnection(Db db, const QString &path);
+    void connectFailed(const QString &path, const QString &reason);
+    void driverMissing();
+    // One alarm per fault: until the provider attaches or is closed, a failure raises none.
+    void raiseAlarm(const QString &text);
+    void showPendingAlarm();
+
+    // Statements. A query on the database, none while it is not attached: Qt would run a
+    // query on a handle that is not valid on its default connection instead.
+    std::optional<QSqlQuery> queryOn(Db db);
+    // Prepares the statement, binds the values in order and runs it.
+    bool run(QSqlQuery &query, const QString &sql, const QVariantList &values = {});
+    // A fetch failed: the driver then ends the rows as if there were no more.
+    bool readFailed(const QSqlQuery &query);
+    // Closes the connection whose attachment a failure shows gone.
+    void dropLostLink(const QSqlQuery &query);
+    void setQueryFault(const QString &text);
+    QString queryErrorText(const QString &sender, const QString &sql) const;
+    bool runRights(const QString &sql, int id, const QList<int> &rights, const QString &failure);
+
+    QString m_host = QStringLiteral("localhost");
+    QString m_dbMessages = QStringLiteral("C://WEM/WEMMES.FDB");
+    QString m_dbTags = QStringLiteral("C://WEM/WEMTAG.FDB");
+    QString m_dbUserName;
+    QString m_dbPassword;
+
+    ProcessController *controller = nullptr;
+    bool connectFault = false;
+    bool queryFault = false;
+    QString lastError;
+
+    QString m_messagesName;
+    QString m_tagsName;
+    QSqlDatabase m_messagesDb;
+    QSqlDatabase m_tagsDb;
+
+    FbAttacher *m_attacher = nullptr;
+    // The database being attached, for the controller's box meanwhile.
+    Db m_attaching = Db::Messages;
+    bool m_faultAlarmed = false;
+    QString m_pendingAlarm;
+};

@@ -1,0 +1,288 @@
+#include "providers/db/dpibpbunkdb.h"
+
+#include "core/classlogger.h"
+#include "core/processcontroller.h"
+#include "equipment/dataprovidersgroup.h"
+#include "providers/db/dbfaults.h"
+#include "providers/db/fb/exception.h"
+#include "providers/db/fb/statement.h"
+#include "providers/db/fbattempts.h"
+#include "providers/db/runtimesettingkeys.h"
+#include "providers/db/stationdblogin.h"
+
+
+#include <cstdio>
+
+namespace {
+
+const QString dpIBPBunkDBConnectSender = QStringLiteral("BunksDB::dbConnect");
+const QString dpIBPBunkDBCloseSender = QStringLiteral("BunksDB::dbClose");
+const QString dpIBPBunkDBSelect = QStringLiteral("bool DpIBPBunkDB::select_bunk_with_state(QString&, int&, int&)");
+const QString dpIBPBunkDBInsert = QStringLiteral("bool DpIBPBunkDB::insert_bunk(QString&, int&, int&)");
+const QString dpIBPBunkDBUpdate = QStringLiteral("bool DpIBPBunkDB::update_bunk_db(int&, int&)");
+const QString dpIBPBunkDBConnecting = QStringLiteral("Подключение к базе данных состояний бункеров.");
+
+} // namespace
+
+DpIBPBunkDB::DpIBPBunkDB(QObject *parent)
+    : WemDataProvider(parent)
+    , m_attacher(new FbAttacher(
+          this,
+          [this] {
+              if (!isOpen())
+                  attach();
+          },
+          [this](FbAttacher::Outcome &outcome) { attachFinished(outcome); }))
+{
+}
+
+DpIBPBunkDB::DpIBPBunkDB()
+    : DpIBPBunkDB(nullptr)
+{
+}
+
+DpIBPBunkDB::~DpIBPBunkDB()
+{
+    m_attacher->switchOff();
+    closeDBBunks();
+}
+
+bool DpIBPBunkDB::canBeChildOf(Component *parent, int mode)
+{
+    if (!qobject_cast<DataProvidersGroup *>(parent))
+        return false;
+    if (mode == 0)
+        setParent(parent);
+    return true;
+}
+
+void DpIBPBunkDB::start(ProcessController *processController)
+{
+    controller = processController;
+    if (controller)
+        controller->addServer(this);
+    loadRuntimeSettings();
+    m_attacher->switchOff();
+    closeDBBunks();
+    WemDataProvider::start(processController);
+}
+
+void DpIBPBunkDB::workStop()
+{
+    WemDataProvider::workStop();
+    close();
+}
+
+void DpIBPBunkDB::loadRuntimeSettings()
+{
+    RuntimeSettingKeys::load(controller, fullName(),
+                             {{QStringLiteral("Host"), &m_host}, {QStringLiteral("BunksDB"), &m_dbPath}});
+}
+
+void DpIBPBunkDB::trace(const QString &line)
+{
+    const QByteArray bytes = line.toUtf8() + '\n';
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+    std::fflush(stdout);
+}
+
+// --- IWemProcessServer ---
+
+void DpIBPBunkDB::open()
+{
+    m_attacher->switchOn();
+    attach();
+    trace(QStringLiteral("virtual void DpIBPBunkDB::open()"));
+}
+
+void DpIBPBunkDB::close()
+{
+    m_attacher->switchOff();
+    closeDBBunks();
+}
+
+bool DpIBPBunkDB::isOpen()
+{
+    return !database.isNull() && database.connected();
+}
+
+bool DpIBPBunkDB::isOnline()
+{
+    return !connectFault;
+}
+
+bool DpIBPBunkDB::isFault()
+{
+    // While an attach is under way the controller waits, and shows what for.
+    return connectFault || m_attacher->isBusy();
+}
+
+QString DpIBPBunkDB::faultText()
+{
+    return m_attacher->isBusy() ? dpIBPBunkDBConnecting : lastError;
+}
+
+QString DpIBPBunkDB::stateText()
+{
+    return QStringLiteral("none_info");
+}
+
+void DpIBPBunkDB::attach()
+{
+    if (!m_attacher->isIdle() || isOpen() || !m_attacher->announce(controller, dpIBPBunkDBConnecting))
+        return;
+    connectFault = false;
+    database = IBPP::Database();
+    const StationDbLogin login = StationDbLogin::resolve(m_dbUserName, m_dbPassword);
+    m_attacher->start(0, IBPP::Database(m_host, m_dbPath, login.user, login.password, QString(),
+                                        QStringLiteral("WIN1251")));
+}
+
+void DpIBPBunkDB::attachFinished(FbAttacher::Outcome &outcome)
+{
+    if (outcome.connected) {
+        database = outcome.database;
+        connectFault = false;
+        return;
+    }
+    if (!outcome.error.isEmpty())
+        logError(QStringLiteral("%1\n%2").arg(outcome.path, outcome.error), dpIBPBunkDBConnectSender);
+    lastError = DbFaults::connectionFailed();
+    connectFault = true;
+}
+
+void DpIBPBunkDB::closeDBBunks()
+{
+    trace(QStringLiteral("void DpIBPBunkDB::closeDBBunks()"));
+    connectFault = false;
+    if (database.isNull())
+        return;
+    try {
+        if (database.connected())
+            database.disconnect();
+    } catch (const IBPP::Exception &e) {
+        logError(QStringLiteral("%1\n%2").arg(QStringLiteral("Database bunks"), e.message()), dpIBPBunkDBCloseSender);
+    }
+    database = IBPP::Database();
+}
+
+// --- bunkers ---
+
+bool DpIBPBunkDB::runBunkStatement(const QString &operation, bool write,
+                                   const std::function<bool(IBPP::Statement &)> &attempt,
+                                   const std::function<void()> &failedAttempt)
+{
+    if (!isOpen())
+        return false;
+    return FbAttempts::run(
+        database, write ? IBPP::AccessMode::Write : IBPP::AccessMode::Read, attempts, attempt,
+        [&](const QString &message) {
+            logError(QStringLiteral("Ошибка запроса к базе  данных BunksDB\n%1").arg(message), operation);
+            if (failedAttempt)
+                failedAttempt();
+        });
+}
+
+DpIBPBunkDB::LookUp DpIBPBunkDB::select_bunk_with_state(const QString &name, int &id, int &state)
+{
+    bool found = false;
+    const bool ran = runBunkStatement(dpIBPBunkDBSelect, false, [&](IBPP::Statement &statement) {
+        found = false;
+        statement.prepare(QStringLiteral("SELECT ID_BUNK, NAME, ID_STATE FROM BUNKS WHERE NAME = ?"));
+        statement.set(1, name);
+        statement.execute();
+        if (statement.fetch()) {
+            int foundId = id;
+            int foundState = state;
+            statement.get(1, foundId);
+            statement.get(3, foundState);
+            id = foundId;
+            state = foundState;
+            found = true;
+        }
+        statement.close();
+        return true;
+    });
+    if (!ran)
+        return LookUp::Failed;
+    return found ? LookUp::Found : LookUp::Missing;
+}
+
+bool DpIBPBunkDB::insert_bunk(const QString &name, int &id, int &state)
+{
+    const bool inserted = runBunkStatement(dpIBPBunkDBInsert, true, [&](IBPP::Statement &statement) {
+        statement.prepare(QStringLiteral("INSERT INTO BUNKS (NAME, ID_STATE) VALUES (?, 0)"));
+        statement.set(1, name);
+        statement.execute();
+        return true;
+    });
+    if (inserted)
+        trace(QStringLiteral(" added bunker ") + name);
+    // Also after failed attempts: another station may have made it meanwhile.
+    return select_bunk_with_state(name, id, state) == LookUp::Found;
+}
+
+bool DpIBPBunkDB::update_bunk_db(int id, int state)
+{
+    return runBunkStatement(
+        dpIBPBunkDBUpdate, true,
+        [&](IBPP::Statement &statement) {
+            statement.prepare(QStringLiteral("UPDATE BUNKS SET ID_STATE = ? WHERE ID_BUNK = ?"));
+            statement.set(1, state);
+            statement.set(2, id);
+            statement.execute();
+            return true;
+        },
+        [] { trace(QStringLiteral(" can`t update bunker ")); });
+}
+
+int DpIBPBunkDB::getBunkState(const QString &name)
+{
+    if (name.isEmpty())
+        return -1;
+    int id = 0;
+    int state = 0;
+    switch (select_bunk_with_state(name, id, state)) {
+    case LookUp::Found:
+        return state;
+    case LookUp::Missing:
+        return 0;
+    case LookUp::Failed:
+        break;
+    }
+    return -1;
+}
+
+int DpIBPBunkDB::ensureBunk(const QString &name)
+{
+    // A visual without a bunker name names no row.
+    if (name.isEmpty())
+        return -1;
+    int id = 0;
+    int state = -1;
+    switch (select_bunk_with_state(name, id, state)) {
+    case LookUp::Found:
+        trace(QStringLiteral("Bunk found %1 id = %2, state =%3").arg(name).arg(id).arg(state));
+        return state;
+    case LookUp::Failed:
+        // Not knowing is no missing bunker: a second row of the same name would follow.
+        return -1;
+    case LookUp::Missing:
+        break;
+    }
+    trace(QStringLiteral("Bunk not found "));
+    if (!insert_bunk(name, id, state))
+        return -1;
+    return state;
+}
+
+bool DpIBPBunkDB::setBunkState(const QString &name, int state)
+{
+    if (name.isEmpty())
+        return false;
+    int id = 0;
+    int stored = 0;
+    if (select_bunk_with_state(name, id, stored) != LookUp::Found)
+        return false;
+    return update_bunk_db(id, state);
+}

@@ -1,0 +1,110 @@
+#pragma once
+
+#include "core/iwemprocessserver.h"
+#include "core/wemdataprovider.h"
+#include "providers/db/fb/database.h"
+#include "providers/db/fbattacher.h"
+
+#include <QString>
+
+#include <functional>
+
+class ProcessController;
+
+namespace IBPP {
+class Statement;
+}
+
+// The states of the plant's bunkers in a small Firebird database (table BUNKS): one row
+// per bunker, found by its name, with an integer state whose meaning belongs to the
+// bunker-state controller, this provider's one caller. A bunker it creates starts at 0.
+//
+// Every bunker statement runs on the GUI thread in a transaction of its own, up to three
+// attempts, each failed one rolled back and logged; its failures never put the provider
+// in fault, the caller sees them in the operation's answer. Attaching runs off the GUI
+// thread (FbAttacher); while open and not attached the provider tries again by itself.
+// An empty dbUserName or dbPassword is taken from the station's "wem.ini".
+//
+// It writes short trace lines to standard output, which nothing reads.
+class DpIBPBunkDB : public WemDataProvider, public IWemProcessServer
+{
+    Q_OBJECT
+    Q_INTERFACES(IWemProcessServer)
+    Q_PROPERTY(QString host READ host WRITE setHost)
+    Q_PROPERTY(QString dbPath READ dbPath WRITE setDbPath)
+    Q_PROPERTY(QString dbUserName READ dbUserName WRITE setDbUserName)
+    Q_PROPERTY(QString dbPassword READ dbPassword WRITE setDbPassword)
+public:
+    // Attempts of a bunker statement.
+    static constexpr int attempts = 3;
+
+    // What a look-up of a bunker found.
+    enum class LookUp { Found, Missing, Failed };
+
+    Q_INVOKABLE explicit DpIBPBunkDB(QObject *parent);
+    Q_INVOKABLE DpIBPBunkDB();
+    ~DpIBPBunkDB() override;
+
+    QString host() const { return m_host; }
+    void setHost(const QString &host) { m_host = host; }
+    QString dbPath() const { return m_dbPath; }
+    void setDbPath(const QString &path) { m_dbPath = path; }
+    QString dbUserName() const { return m_dbUserName; }
+    void setDbUserName(const QString &name) { m_dbUserName = name; }
+    QString dbPassword() const { return m_dbPassword; }
+    void setDbPassword(const QString &password) { m_dbPassword = password; }
+
+    // Component
+    bool canBeChildOf(Component *parent, int mode) override;
+    void start(ProcessController *controller) override;
+    void workStop() override;
+
+    // IWemProcessServer
+    void open() override;
+    void close() override;
+    bool isOpen() override;
+    bool isOnline() override;
+    bool isFault() override;
+    QString faultText() override;
+    QString stateText() override;
+
+    // The bunker named exactly so ("_" and "%" are plain characters): its id and state
+    // when found; the outputs keep their values otherwise.
+    LookUp select_bunk_with_state(const QString &name, int &id, int &state);
+    // Inserts the bunker with state 0, then reads it back: whether it is there now.
+    bool insert_bunk(const QString &name, int &id, int &state);
+    bool update_bunk_db(int id, int state);
+    // The stored state; 0 for a bunker not in the table, -1 when it could not be read.
+    int getBunkState(const QString &name);
+    // The stored state of the bunker, created with 0 when missing; -1 when it could be
+    // neither read nor created (then nothing is inserted).
+    int ensureBunk(const QString &name);
+    // Whether the state was stored; a bunker not in the table changes nothing.
+    bool setBunkState(const QString &name, int state);
+
+    // Run-time settings "Host" and "BunksDB" under the full name; nothing before start
+    // or without a settings file.
+    void loadRuntimeSettings();
+
+private:
+    void attach();
+    void attachFinished(FbAttacher::Outcome &outcome);
+    void closeDBBunks();
+    // Up to three attempts; each failed one is logged under the operation's text and
+    // `failedAttempt` runs after it.
+    bool runBunkStatement(const QString &operation, bool write, const std::function<bool(IBPP::Statement &)> &attempt,
+                          const std::function<void()> &failedAttempt = {});
+    static void trace(const QString &line);
+
+    QString m_host = QStringLiteral("localhost");
+    QString m_dbPath;
+    QString m_dbUserName;
+    QString m_dbPassword;
+
+    ProcessController *controller = nullptr;
+    IBPP::Database database;
+    bool connectFault = false;
+    QString lastError;
+
+    FbAttacher *m_attacher = nullptr;
+};

@@ -1,0 +1,205 @@
+#include "providers/db/fbattacher.h"
+
+#include "core/classlogger.h"
+#include "core/processcontroller.h"
+#include "core/wemtimer.h"
+#include "providers/db/fb/exception.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QPointer>
+#include <QStandardPaths>
+
+#include <atomic>
+#include <thread>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
+// One attach on its worker thread. The GUI thread makes it and reads it back only after
+// the worker has posted it, so nothing in it is shared at the same time.
+struct FbAttacher::Job
+{
+    int tag = 0;
+    IBPP::Database database;
+    QString driverError;
+    bool connected = false;
+    // Set by the worker as its very last step; read by the GUI thread to know whether a
+    // worker it gave up on still runs.
+    std::atomic_bool finished{false};
+    // Null once nobody waits for this job (the attacher gone, switched off, timed out).
+    QPointer<FbAttacher> owner;
+};
+
+FbAttacher::FbAttacher(QObject *parent, std::function<void()> retry, Finished finished)
+    : QObject(parent)
+    , m_retry(std::move(retry))
+    , m_finished(std::move(finished))
+    , m_connectTimer(new WemTimer(this))
+    , m_retryTimer(new WemTimer(this))
+{
+    m_connectTimer->setSingleShot(true);
+    m_connectTimer->setInterval(connectTimeoutMs);
+    connect(m_connectTimer, &WemTimer::timeout, this, [this] { timedOut(); });
+    m_retryTimer->setInterval(retryIntervalMs);
+    connect(m_retryTimer, &WemTimer::timeout, this, [this] {
+        if (m_on && m_retry)
+            m_retry();
+    });
+}
+
+FbAttacher::~FbAttacher()
+{
+    abandon();
+}
+
+void FbAttacher::switchOn()
+{
+    m_on = true;
+    if (!m_retryTimer->isActive())
+        m_retryTimer->start();
+}
+
+void FbAttacher::switchOff()
+{
+    m_on = false;
+    m_retryTimer->stop();
+    abandon();
+}
+
+bool FbAttacher::announce(ProcessController *controller, const QString &title)
+{
+    if (!controller)
+        return m_on;
+    const QPointer<FbAttacher> self(this);
+    m_announcing = true;
+    controller->showMessage(title, QString());
+    if (!self)
+        return false;
+    m_announcing = false;
+    return m_on;
+}
+
+bool FbAttacher::start(int tag, const IBPP::Database &database)
+{
+    if (!m_on || m_job)
+        return false;
+    if (m_abandoned) {
+        if (!m_abandoned->finished)
+            return false;
+        m_abandoned.reset();
+    }
+    if (database.server().isEmpty())
+        prepareEmbeddedEngine();
+
+    auto job = std::make_shared<Job>();
+    job->tag = tag;
+    job->database = database;
+    job->owner = this;
+    m_job = job;
+    m_connectTimer->start();
+
+    std::thread([job]() mutable {
+        try {
+            job->database.connect();
+        } catch (const IBPP::Exception &e) {
+            job->driverError = e.message();
+        } catch (...) {
+            job->driverError = QStringLiteral("unknown failure");
+        }
+        job->connected = job->database.connected();
+        job->finished = true;
+        QCoreApplication *app = QCoreApplication::instance();
+        if (!app)
+            return;
+        // The worker keeps no reference after this: the GUI thread alone uses the handle.
+        QMetaObject::invokeMethod(
+            app,
+            [job = std::move(job)] {
+                if (job->owner)
+                    job->owner->jobFinished(job);
+            },
+            Qt::QueuedConnection);
+    }).detach();
+    return true;
+}
+
+void FbAttacher::jobFinished(const std::shared_ptr<Job> &job)
+{
+    if (job != m_job)
+        return;
+    m_job.reset();
+    m_connectTimer->stop();
+    Outcome outcome;
+    outcome.tag = job->tag;
+    outcome.path = job->database.path();
+    outcome.connected = job->connected;
+    outcome.error = job->driverError;
+    if (job->connected)
+        outcome.database = job->database;
+    job->database = IBPP::Database();
+    if (m_finished)
+        m_finished(outcome);
+}
+
+void FbAttacher::timedOut()
+{
+    if (!m_job)
+        return;
+    Outcome outcome;
+    outcome.tag = m_job->tag;
+    outcome.path = m_job->database.path();
+    outcome.timedOut = true;
+    outcome.error = QStringLiteral("Сервер \"%1\" не ответил за %2 с.")
+                        .arg(m_job->database.server())
+                        .arg(connectTimeoutMs / 1000);
+    abandon();
+    if (m_finished)
+        m_finished(outcome);
+}
+
+void FbAttacher::abandon()
+{
+    m_connectTimer->stop();
+    if (!m_job)
+        return;
+    m_job->owner = nullptr;
+    if (!m_job->finished)
+        m_abandoned = m_job;
+    m_job.reset();
+}
+
+QString FbAttacher::prepareEmbeddedEngine()
+{
+    const QString set = qEnvironmentVariable("FIREBIRD_LOCK");
+    if (!set.isEmpty())
+        return set;
+    QString base = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    QString folder;
+    if (!base.isEmpty() && QFileInfo(base).isDir()) {
+        folder = base + QStringLiteral("/wem-firebird");
+    } else {
+        base = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
+#ifdef Q_OS_UNIX
+        folder = base + QStringLiteral("/wem-firebird-%1").arg(uint(::getuid()));
+#else
+        folder = base + QStringLiteral("/wem-firebird");
+#endif
+    }
+    QDir().mkpath(folder);
+    const QFileInfo info(folder);
+#ifdef Q_OS_UNIX
+    // In a shared temporary folder someone else may have made the folder first.
+    if (!info.isDir() || info.ownerId() != uint(::getuid())) {
+        logError(QStringLiteral("Папка блокировок Firebird \"%1\" недоступна или принадлежит другому пользователю.")
+                     .arg(folder),
+                 WEM_SENDER);
+        return QString();
+    }
+#endif
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv("FIREBIRD_LOCK", QDir::toNativeSeparators(folder).toUtf8());
+    return folder;
+}

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "providers/db/fb/database.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class ProcessController;
+class WemTimer;
+
+// Attaches Firebird databases off the GUI thread for the database providers, so that a
+// server that does not answer never freezes the operator's screen.
+//
+// Each attach runs our Firebird layer's connect on a worker thread of its own; the
+// outcome comes back on the GUI thread through the provider's callback. An attach that
+// has not ended after connectTimeoutMs is given up and reported as such at once; its
+// worker ends on its own when the host lets go, and no new attach starts before then, so
+// a dead host costs one thread, not one per retry.
+//
+// The process controller opens a provider once, as it connects. So while the attacher is
+// switched on (from the provider's open to its close) it calls the provider's retry every
+// retryIntervalMs, and the provider attaches there what is still missing.
+class FbAttacher : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int connectTimeoutMs = 4000;
+    static constexpr int retryIntervalMs = 5000;
+
+    struct Outcome
+    {
+        // The provider's own mark of the database (which of its databases this was).
+        int tag = 0;
+        // The path the attach was for.
+        QString path;
+        // Attached when connected; the provider keeps it or lets it go.
+        IBPP::Database database;
+        bool connected = false;
+        // Given up after connectTimeoutMs.
+        bool timedOut = false;
+        // Why it failed: the driver's text, or that the server did not answer in time.
+        QString error;
+    };
+    using Finished = std::function<void(Outcome &outcome)>;
+
+    // Both callbacks run on the GUI thread, never after the attacher is gone.
+    FbAttacher(QObject *parent, std::function<void()> retry, Finished finished);
+    ~FbAttacher() override;
+
+    // From the provider's open: retries run and attaches may start.
+    void switchOn();
+    // At the provider's close: the retries stop and the attach under way is forgotten.
+    void switchOff();
+    bool isOn() const { return m_on; }
+    // An attach is under way.
+    bool isBusy() const { return m_job != nullptr; }
+    // Switched on, and neither attaching nor announcing: an attach may begin.
+    bool isIdle() const { return m_on && !m_job && !m_announcing; }
+    // Shows the title in the controller's box before an attach (the controller may be
+    // null). Showing it lets events through: false when meanwhile the attacher was
+    // switched off or went with its provider, and the caller then returns at once,
+    // touching nothing of its own.
+    bool announce(ProcessController *controller, const QString &title);
+    // Starts attaching the database (not connected yet). False, starting nothing, while
+    // switched off, while an attach is under way, or while a worker given up on still
+    // waits for its host.
+    bool start(int tag, const IBPP::Database &database);
+
+    // The embedded engine keeps its lock files in FIREBIRD_LOCK, whose default belongs
+    // to the firebird user. When it is unset, points it at a folder of this user's own
+    // and answers that folder; otherwise answers the folder set. Runs before an attach
+    // without a server; a program calls it before it attaches its first database itself.
+    static QString prepareEmbeddedEngine();
+
+private:
+    struct Job;
+
+    void jobFinished(const std::shared_ptr<Job> &job);
+    void timedOut();
+    // Forgets the attach under way; its worker ends on its own and its result is dropped.
+    void abandon();
+
+    std::function<void()> m_retry;
+    Finished m_finished;
+    bool m_on = false;
+    bool m_announcing = false;
+    std::shared_ptr<Job> m_job;
+    // A timed-out attach whose worker still waits for its host.
+    std::shared_ptr<Job> m_abandoned;
+    WemTimer *m_connectTimer = nullptr;
+    WemTimer *m_retryTimer = nullptr;
+};

@@ -1,0 +1,26 @@
+#include "providers/db/runtimesettingkeys.h"
+
+#include "core/processcontroller.h"
+#include "core/wemsettings.h"
+
+void RuntimeSettingKeys::load(ProcessController *controller, const QString &group, const QList<Key> &keys)
+{
+    if (!controller || !controller->projectSettings())
+        return;
+    WemSettings *settings = controller->projectSettings();
+    for (const Key &key : keys) {
+        const QVariant value = settings->value(group, key.name, QVariant());
+        if (value.isValid())
+            *key.value = value.toString();
+    }
+}
+
+void RuntimeSettingKeys::save(ProcessController *controller, const QString &group, const QList<Key> &keys)
+{
+    if (!controller || !controller->projectSettings())
+        return;
+    WemSettings *settings = controller->projectSettings();
+    for (const Key &key : keys)
+        settings->setValue(group, key.name, *key.value);
+    settings->sync();
+}

@@ -1,0 +1,928 @@
+// The message-database provider over Qt's SQL driver on real databases: attaching under
+// the controller, its faults and alarms, connections of its own per instance, what it
+// does where it differs from DpIBPPDB, and both providers on one database. Runs embedded
+// and, as providers/db/dpfirebirddb@server, through a Firebird server.
+
+#include "tests/support/classlogspy.h"
+#include "tests/support/fakeprocessclient.h"
+#include "tests/support/fbrows.h"
+#include "tests/support/fbtestdb.h"
+#include "tests/support/modalscript.h"
+#include "tests/support/wemtest.h"
+
+#include "core/classregistry.h"
+#include "core/passwordhash.h"
+#include "core/processcontroller.h"
+#include "core/wemclock.h"
+#include "core/wemsettings.h"
+#include "equipment/dataprovidersgroup.h"
+#include "messages/messageschemewem.h"
+#include "messages/wemalarmmessage.h"
+#include "messages/wemmessagerule.h"
+#include "messages/wemmessagetag.h"
+#include "providers/db/dpfirebirddb.h"
+#include "providers/db/dpibppdb.h"
+#include "providers/db/fb/exception.h"
+#include "providers/db/stationdblogin.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QSettings>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+
+#include <memory>
+
+namespace {
+
+using FbRows::one;
+using FbRows::rows;
+using FbRows::run;
+using wemtest::waitUntil;
+
+const QString connectionText = QStringLiteral(" невозможно установить соединение c \n базой сообщений");
+
+QString failedConnection(const QString &path)
+{
+    return QStringLiteral(" невозможно установить соединение c \n") + path;
+}
+
+bool sameAttempt(DpFirebirdDB &provider)
+{
+    return provider.isOpen() || !provider.isOnline();
+}
+
+// The provider with the second half of a password check reachable, so that a test can
+// change the password between the check and the upgrade.
+class TestedProvider : public DpFirebirdDB
+{
+public:
+    using DpFirebirdDB::upgradePlainPassword;
+};
+
+// A message database and a tag archive of their own, a provider on them that takes its
+// login from the station's file, and our own attachments beside it.
+struct Station
+{
+    FbTestDb messages{{FbTestDb::messagesSchema()}, QStringLiteral("messages.fdb")};
+    FbTestDb tags{{FbTestDb::tagArchiveSchema()}, QStringLiteral("tags.fdb")};
+    std::unique_ptr<TestedProvider> provider = std::make_unique<TestedProvider>();
+    IBPP::Database mdb;
+    IBPP::Database tdb;
+
+    bool isValid() const { return messages.isValid() && tags.isValid(); }
+    QString errorText() const { return messages.errorText() + tags.errorText(); }
+
+    void configure(DpFirebirdDB &p) const
+    {
+        p.setHost(messages.host());
+        p.setDbMessages(messages.path());
+        p.setDbTags(tags.path());
+    }
+    bool openProvider()
+    {
+        configure(*provider);
+        provider->open();
+        return waitUntil([&] { return sameAttempt(*provider); }) && provider->isOpen();
+    }
+    void connectOwn()
+    {
+        mdb = messages.database();
+        mdb.connect();
+        tdb = tags.database();
+        tdb.connect();
+    }
+    ~Station()
+    {
+        provider.reset();
+        for (IBPP::Database *db : {&mdb, &tdb}) {
+            try {
+                if (!db->isNull() && db->connected())
+                    db->disconnect();
+            } catch (const IBPP::Exception &) {
+            }
+        }
+    }
+};
+
+#define OPEN_STATION(station)                                                                        \
+    Station station;                                                                                 \
+    QVERIFY2(station.isValid(), qPrintable(station.errorText()));                                    \
+    QVERIFY2(station.openProvider(), qPrintable(station.provider->faultText()));                     \
+    try {                                                                                            \
+        station.connectOwn();                                                                        \
+    } catch (const IBPP::Exception &e) {                                                             \
+        QFAIL(e.what());                                                                             \
+    }
+
+// A controller ticking on the test clock with an active client, as a running project has.
+struct Running
+{
+    ProcessController controller;
+    FakeProcessClient client;
+
+    explicit Running(Component &provider)
+    {
+        controller.setUp(QStringLiteral("project.ini"), QStringLiteral("admin.ini"), nullptr);
+        client.active = true;
+        provider.start(&controller);
+        controller.addClient(&client);
+        controller.start();
+    }
+    ~Running() { controller.stop(); }
+    bool shown(const QString &title) const
+    {
+        for (const auto &message : client.messages)
+            if (message.first == title)
+                return true;
+        return false;
+    }
+};
+
+// The alarms of a provider, each checked to come outside the controller's tick.
+struct Alarms
+{
+    ModalScript modals;
+    int inTick = 0;
+
+    Alarms(int count, const ProcessController *controller = nullptr)
+    {
+        for (int i = 0; i < count; ++i)
+            modals.answer([this, controller](QDialog *) {
+                if (controller && controller->isInTick())
+                    ++inTick;
+                return 1;
+            });
+    }
+};
+
+QMessageBox *shownMessageBox(const QString &title)
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        auto *box = qobject_cast<QMessageBox *>(widget);
+        if (box && box->isVisible() && box->windowTitle() == title)
+            return box;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class TstDpFirebirdDB : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        WEM_FB_INIT_TEST_CASE();
+        QVERIFY(FbTestDb::writeStationLogin());
+        PasswordHash::setIterations(1000);
+    }
+    void init() { WemClock::useTestClock(); }
+
+    // --- the component ---
+
+    void answersItsInterfacesByNameAndId_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("id");
+        QTest::newRow("process server") << "IWemProcessServer" << "wem.processcontroller.IWemProcessServer/1.0";
+        QTest::newRow("user") << "IWemUser" << "wem.dataprovider.IWemUser/1.0";
+        QTest::newRow("message store") << "IWemMessageStore" << "wem.dataprovider.IWemMessageStore/1.0";
+        QTest::newRow("tag history") << "IWemTagHistory" << "wem.dataprovider.IWemTagHistory/1.0";
+    }
+    void answersItsInterfacesByNameAndId()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, id);
+        DpFirebirdDB provider;
+        void *byName = provider.qt_metacast(name.toLatin1().constData());
+        QVERIFY(byName);
+        QCOMPARE(provider.qt_metacast(id.toLatin1().constData()), byName);
+        QVERIFY(provider.qt_metacast("DpFirebirdDB"));
+    }
+
+    void isRegisteredWithItsDefaults()
+    {
+        registerComponentClasses();
+        ComponentCreation outcome;
+        std::unique_ptr<Component> made(createComponent("DpFirebirdDB", &outcome));
+        QCOMPARE(int(outcome), int(ComponentCreation::Created));
+        QCOMPARE(made->property("host").toString(), QStringLiteral("localhost"));
+        QCOMPARE(made->property("dbMessages").toString(), QStringLiteral("C://WEM/WEMMES.FDB"));
+        QCOMPARE(made->property("dbTags").toString(), QStringLiteral("C://WEM/WEMTAG.FDB"));
+        // No password in the project: the station's own, else the documented default.
+        QVERIFY(made->property("dbUserName").toString().isEmpty());
+        QVERIFY(made->property("dbPassword").toString().isEmpty());
+        QCOMPARE(DpFirebirdDB::defaultUser(), QStringLiteral("SYSDBA"));
+        QCOMPARE(DpFirebirdDB::defaultPassword(), QStringLiteral("pinewoods"));
+        DataProvidersGroup group;
+        Component other;
+        QVERIFY(made->canBeChildOf(&group, 1));
+        QVERIFY(!made->canBeChildOf(&other, 1));
+        auto *provider = qobject_cast<DpFirebirdDB *>(made.get());
+        QVERIFY(provider->stateText().isEmpty());
+        QVERIFY(!provider->isFault());
+        QVERIFY(provider->isOnline());
+        QVERIFY(!provider->isOpen());
+    }
+
+    void runTimeSettingsWinOverTheProject_data()
+    {
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("no keys: the project's values") << false;
+        QTest::newRow("keys: the file's values") << true;
+    }
+    void runTimeSettingsWinOverTheProject()
+    {
+        QFETCH(bool, stored);
+        const QString file = QStringLiteral("settings-%1.ini").arg(stored);
+        DpFirebirdDB provider;
+        provider.setObjectName(QStringLiteral("Messages"));
+        provider.setHost(QStringLiteral("server1"));
+        provider.setDbMessages(QStringLiteral("m.fdb"));
+        provider.setDbTags(QStringLiteral("t.fdb"));
+        provider.setDbUserName(QStringLiteral("plant"));
+        ProcessController controller;
+        controller.setUp(file, QStringLiteral("admin.ini"), nullptr);
+        const QString group = provider.fullName();
+        if (stored) {
+            controller.projectSettings()->setValue(group, QStringLiteral("Host"), QStringLiteral("server2"));
+            controller.projectSettings()->setValue(group, QStringLiteral("MessagesDB"), QStringLiteral("m2.fdb"));
+            controller.projectSettings()->setValue(group, QStringLiteral("TagsDB"), QStringLiteral("t2.fdb"));
+        }
+        provider.start(&controller);
+        QCOMPARE(provider.host(), stored ? QStringLiteral("server2") : QStringLiteral("server1"));
+        QCOMPARE(provider.dbMessages(), stored ? QStringLiteral("m2.fdb") : QStringLiteral("m.fdb"));
+        QCOMPARE(provider.dbTags(), stored ? QStringLiteral("t2.fdb") : QStringLiteral("t.fdb"));
+
+        provider.setHost(QStringLiteral("server3"));
+        provider.saveRuntimeSettings();
+        WemSettings check;
+        check.setFileName(file);
+        QCOMPARE(check.value(group, QStringLiteral("Host")).toString(), QStringLiteral("server3"));
+        QCOMPARE(check.value(group, QStringLiteral("MessagesDB")).toString(), provider.dbMessages());
+        QCOMPARE(check.value(group, QStringLiteral("TagsDB")).toString(), provider.dbTags());
+        // The login is never a run-time setting.
+        QVERIFY(!check.value(group, QStringLiteral("User")).isValid());
+        QCOMPARE(provider.dbUserName(), QStringLiteral("plant"));
+        provider.workStop();
+    }
+
+    void emptyLoginComesFromTheStationThenTheDefault_data()
+    {
+        QTest::addColumn<QString>("project");
+        QTest::addColumn<QString>("station");
+        QTest::addColumn<QString>("expected");
+        // "user/password" each.
+        QTest::newRow("the project's own") << "plant/secret" << "st/stpw" << "plant/secret";
+        QTest::newRow("empty: the station's") << "/" << "st/stpw" << "st/stpw";
+        QTest::newRow("half and half") << "plant/" << "st/stpw" << "plant/stpw";
+        QTest::newRow("neither: the default") << "/" << "/" << "SYSDBA/pinewoods";
+    }
+    void emptyLoginComesFromTheStationThenTheDefault()
+    {
+        QFETCH(QString, project);
+        QFETCH(QString, station);
+        QFETCH(QString, expected);
+        const StationDbLogin before = StationDbLogin::read();
+        QSettings ini(StationDbLogin::fileName(), QSettings::IniFormat);
+        ini.setValue(QStringLiteral("Firebird/User"), station.section(QLatin1Char('/'), 0, 0));
+        ini.setValue(QStringLiteral("Firebird/Password"), station.section(QLatin1Char('/'), 1));
+        ini.sync();
+        const StationDbLogin login =
+            StationDbLogin::resolve(project.section(QLatin1Char('/'), 0, 0), project.section(QLatin1Char('/'), 1),
+                                    StationDbLogin{DpFirebirdDB::defaultUser(), DpFirebirdDB::defaultPassword()});
+        ini.setValue(QStringLiteral("Firebird/User"), before.user);
+        ini.setValue(QStringLiteral("Firebird/Password"), before.password);
+        ini.sync();
+        QCOMPARE(login.user + QLatin1Char('/') + login.password, expected);
+    }
+
+    void wrongStationPasswordFailsAndTheProjectsWins()
+    {
+        if (!FbTestDb::serverRun())
+            QSKIP("the embedded engine checks no password");
+        Station station;
+        QVERIFY2(station.isValid(), qPrintable(station.errorText()));
+        const StationDbLogin good = StationDbLogin::read();
+        QSettings ini(StationDbLogin::fileName(), QSettings::IniFormat);
+        ini.setValue(QStringLiteral("Firebird/Password"), good.password + QStringLiteral("x"));
+        ini.sync();
+        Alarms alarms(1);
+        const bool opened = station.openProvider();
+        ini.setValue(QStringLiteral("Firebird/Password"), good.password);
+        ini.sync();
+        QVERIFY(!opened);
+        QVERIFY(waitUntil([&] { return alarms.modals.pending() == 0; }));
+        QCOMPARE(station.provider->faultText(), failedConnection(station.messages.path()));
+        station.provider->close();
+        ini.setValue(QStringLiteral("Firebird/Password"), good.password + QStringLiteral("x"));
+        ini.sync();
+        station.provider->setDbUserName(good.user);
+        station.provider->setDbPassword(good.password);
+        station.provider->open();
+        const bool open = waitUntil([&] { return station.provider->isOpen(); });
+        ini.setValue(QStringLiteral("Firebird/Password"), good.password);
+        ini.sync();
+        QVERIFY(open);
+    }
+
+    // --- attaching ---
+
+    void attachesBothDatabasesUnderTheController()
+    {
+        Station station;
+        QVERIFY2(station.isValid(), qPrintable(station.errorText()));
+        station.configure(*station.provider);
+        Running running(*station.provider);
+        QStringList stateTexts;
+        const bool working = waitUntil([&] {
+            stateTexts << station.provider->stateText();
+            // The clock stands while an attach is under way, or its timeout would end it.
+            if (!station.provider->isFault() || !station.provider->faultText().startsWith(QStringLiteral("Подключение")))
+                WemClock::advance(1000);
+            return running.controller.state() == ProcessController::Working;
+        });
+        QVERIFY2(working, qPrintable(station.provider->faultText()));
+        QVERIFY(station.provider->isOpen());
+        QVERIFY(station.provider->isOnline());
+        QVERIFY(!station.provider->isFault());
+        QVERIFY(running.shown(QStringLiteral("Подключение к базе сообщений...")));
+        QVERIFY(running.shown(QStringLiteral("Подключение к базе тегов...")));
+        stateTexts.removeAll(QString());
+        QVERIFY(stateTexts.isEmpty());
+
+        station.provider->workStop();
+        QVERIFY(!station.provider->isOpen());
+        QVERIFY(!station.provider->isUserStoreActive());
+    }
+
+    void wrongMessagePathAlarmsOnceAndLeavesTheTagArchive()
+    {
+        Station station;
+        QVERIFY2(station.isValid(), qPrintable(station.errorText()));
+        ClassLogSpy log;
+        station.configure(*station.provider);
+        const QString later = QFileInfo(station.messages.path()).absolutePath() + QStringLiteral("/later.fdb");
+        station.provider->setDbMessages(later);
+        Running running(*station.provider);
+        Alarms alarms(1, &running.controller);
+        QVERIFY(waitUntil([&] {
+            if (!station.provider->isFault() || !station.provider->faultText().startsWith(QStringLiteral("Подключение")))
+                WemClock::advance(1000);
+            return !station.provider->isOnline() && alarms.modals.pending() == 0;
+        }));
+        QCOMPARE(alarms.modals.seen().size(), 1);
+        QCOMPARE(alarms.modals.seen().first().title, QStringLiteral("2"));
+        QVERIFY2(alarms.modals.seen().first().text.startsWith(QStringLiteral("Ошибка: ")),
+                 qPrintable(alarms.modals.seen().first().text));
+        QCOMPARE(alarms.inTick, 0);
+        QVERIFY(station.provider->isFault());
+        QCOMPARE(station.provider->faultText(), failedConnection(later));
+        QVERIFY(station.provider->stateText().isEmpty());
+        QCOMPARE(log.count(later, QStringLiteral("DpFirebirdDB::connectDatabase")), 1);
+        // The tag archive is not tried while the message database is missing.
+        QVERIFY(!running.shown(QStringLiteral("Подключение к базе тегов...")));
+        QVERIFY(!QSqlDatabase::contains(station.provider->tagsConnectionName()));
+
+        // The retries fail again without a second alarm; once the file is there they attach.
+        for (int i = 0; i < 3; ++i) {
+            WemClock::advance(FbAttacher::retryIntervalMs);
+            QVERIFY(waitUntil([&] { return !station.provider->isFault() || !station.provider->isOnline(); }));
+        }
+        QCOMPARE(alarms.modals.seen().size(), 1);
+        QVERIFY(QFile::copy(station.messages.path(), later));
+        const bool working = waitUntil([&] {
+            if (!station.provider->isFault() || !station.provider->faultText().startsWith(QStringLiteral("Подключение")))
+                WemClock::advance(1000);
+            return running.controller.state() == ProcessController::Working;
+        });
+        QVERIFY(working);
+        QVERIFY(station.provider->isOpen());
+        QCOMPARE(alarms.modals.seen().size(), 1);
+        station.provider->workStop();
+    }
+
+    void repeatedOpenAttachesOnlyWhatIsMissing()
+    {
+        OPEN_STATION(station);
+        // The attachment behind a connection, as the server numbers it.
+        const auto attachment = [&](const QString &name) {
+            QSqlQuery query(QSqlDatabase::database(name, false));
+            return query.exec(QStringLiteral("SELECT CURRENT_CONNECTION FROM RDB$DATABASE")) && query.next()
+                       ? query.value(0).toLongLong()
+                       : -1;
+        };
+        const qint64 messages = attachment(station.provider->messagesConnectionName());
+        QVERIFY(messages > 0);
+        QSqlDatabase::database(station.provider->tagsConnectionName(), false).close();
+        QVERIFY(!station.provider->isOpen());
+        QVERIFY(station.provider->isUserStoreActive());
+        station.provider->open();
+        QVERIFY(waitUntil([&] { return station.provider->isOpen(); }));
+        QCOMPARE(attachment(station.provider->messagesConnectionName()), messages);
+        QVERIFY(attachment(station.provider->tagsConnectionName()) > 0);
+    }
+
+    void lostConnectionIsAttachedAgainByItself()
+    {
+        OPEN_STATION(station);
+        try {
+            run(station.mdb,
+                QStringLiteral("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION"));
+            run(station.mdb, QStringLiteral("INSERT INTO USERS (IDUSER, NAME) VALUES (1, 'u')"));
+        }
+        FB_CATCH_DRIVER
+        QVERIFY(station.provider->getUsers().isEmpty());
+        QVERIFY(station.provider->isFault());
+        QVERIFY(!station.provider->isOpen());
+        QVERIFY(!station.provider->isUserStoreActive());
+        WemClock::advance(FbAttacher::retryIntervalMs);
+        QVERIFY(waitUntil([&] { return station.provider->isOpen(); }));
+        QCOMPARE(station.provider->getUsers().value(QStringLiteral("u")), 1);
+        QVERIFY(!station.provider->isFault());
+    }
+
+    void eachInstanceHasConnectionsOfItsOwn()
+    {
+        OPEN_STATION(first);
+        Station second;
+        QVERIFY2(second.isValid(), qPrintable(second.errorText()));
+        QVERIFY(second.openProvider());
+        QVERIFY(first.provider->messagesConnectionName() != second.provider->messagesConnectionName());
+        QVERIFY(first.provider->tagsConnectionName() != second.provider->tagsConnectionName());
+        QVERIFY(first.provider->messagesConnectionName().startsWith(QStringLiteral("MESDB")));
+        QVERIFY(first.provider->tagsConnectionName().startsWith(QStringLiteral("TAGDB")));
+
+        QVERIFY(first.provider->addUser(QStringLiteral("Первый"), QStringLiteral("1"), QString()));
+        QVERIFY(second.provider->addUser(QStringLiteral("Второй"), QStringLiteral("2"), QString()));
+        QCOMPARE(first.provider->getUsers().keys(), QStringList{QStringLiteral("Первый")});
+        QCOMPARE(second.provider->getUsers().keys(), QStringList{QStringLiteral("Второй")});
+
+        // An instance that goes takes its connections with it; the other goes on.
+        const QStringList names{second.provider->messagesConnectionName(), second.provider->tagsConnectionName()};
+        second.provider.reset();
+        for (const QString &name : names)
+            QVERIFY2(!QSqlDatabase::contains(name), qPrintable(name));
+        QCOMPARE(first.provider->getUsers().keys(), QStringList{QStringLiteral("Первый")});
+    }
+
+    void missingDriverIsAFaultSayingSo()
+    {
+        Station station;
+        QVERIFY2(station.isValid(), qPrintable(station.errorText()));
+        station.configure(*station.provider);
+        DpFirebirdDB::setSqlDriver(QStringLiteral("QNOSUCHDRIVER"));
+        Alarms alarms(1);
+        station.provider->open();
+        QVERIFY(waitUntil([&] { return alarms.modals.pending() == 0; }));
+        // The retries find it missing again, and say nothing new.
+        WemClock::advance(FbAttacher::retryIntervalMs);
+        QCoreApplication::processEvents();
+        DpFirebirdDB::setSqlDriver(QStringLiteral("QIBASE"));
+        QCOMPARE(alarms.modals.seen().size(), 1);
+        QCOMPARE(alarms.modals.seen().first().text, QStringLiteral("Bad driver"));
+        QCOMPARE(alarms.modals.seen().first().title, QStringLiteral("2"));
+        QVERIFY(station.provider->isFault());
+        QVERIFY(!station.provider->isOnline());
+        QVERIFY(!station.provider->isOpen());
+        QVERIFY(station.provider->faultText().contains(QStringLiteral("QNOSUCHDRIVER")));
+        QVERIFY(!QSqlDatabase::contains(station.provider->messagesConnectionName()));
+
+        // With the driver back the next retry attaches.
+        WemClock::advance(FbAttacher::retryIntervalMs);
+        QVERIFY(waitUntil([&] { return station.provider->isOpen(); }));
+        QVERIFY(!station.provider->isFault());
+    }
+
+    void silentServerFailsWithinSecondsWithoutBlocking()
+    {
+        // Takes the connection and never answers, as a host behind a dead link.
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        QList<QTcpSocket *> held;
+        QObject::connect(&silent, &QTcpServer::newConnection, [&] {
+            while (QTcpSocket *socket = silent.nextPendingConnection())
+                held << socket;
+        });
+        auto provider = std::make_unique<DpFirebirdDB>();
+        provider->setHost(QStringLiteral("127.0.0.1/%1").arg(silent.serverPort()));
+        provider->setDbMessages(QStringLiteral("/db/messages.fdb"));
+        Alarms alarms(1);
+        QElapsedTimer returned;
+        returned.start();
+        provider->open();
+        QVERIFY(returned.elapsed() < 2000);
+        QVERIFY(provider->isFault());
+        QCOMPARE(provider->faultText(), QStringLiteral("Подключение к базе сообщений..."));
+        QVERIFY(waitUntil([&] { return !held.isEmpty(); }));
+        QVERIFY(provider->getUsers().isEmpty());
+
+        WemClock::advance(FbAttacher::connectTimeoutMs);
+        QVERIFY(waitUntil([&] { return alarms.modals.pending() == 0; }));
+        QVERIFY(!provider->isOnline());
+        QCOMPARE(provider->faultText(), failedConnection(QStringLiteral("/db/messages.fdb")));
+        QVERIFY(alarms.modals.seen().first().text.contains(QStringLiteral("не ответил")));
+        // The driver, which would wait on its own, was never asked.
+        QVERIFY(!QSqlDatabase::contains(provider->messagesConnectionName()));
+
+        // Further retries wait for the worker still held; no second alarm.
+        WemClock::advance(FbAttacher::retryIntervalMs);
+        QCoreApplication::processEvents();
+        QCOMPARE(held.size(), 1);
+        QCOMPARE(alarms.modals.seen().size(), 1);
+        provider->close();
+        for (QTcpSocket *socket : held)
+            socket->abort();
+        // Lets the worker see its link closed before the server goes.
+        QThread::msleep(200);
+        QCoreApplication::processEvents();
+        qDeleteAll(held);
+    }
+
+    // --- failures of the data operations ---
+
+    void failedOperationRecordsItsFixedText_data()
+    {
+        QTest::addColumn<QString>("sabotage");
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("fault");
+        // Pseudo-tags afterwards, for the operator messages.
+        QTest::addColumn<int>("pseudoTags");
+        QTest::newRow("users") << "DROP TABLE USERS" << "getUsers" << connectionText << 0;
+        QTest::newRow("add user") << "DROP TABLE USERS" << "addUser"
+                                  << " невозможно добавить пользователя \n база сообщений" << 0;
+        QTest::newRow("remove user") << "DROP TABLE USERS" << "remUser"
+                                     << " невозможно удалить пользователя \n база сообщений" << 0;
+        QTest::newRow("password") << "DROP TABLE USERS" << "setUserPsw"
+                                  << " невозможно сменить пароль пользователя \n база сообщений" << 0;
+        QTest::newRow("grant") << "DROP TABLE USERPREV" << "setUserPriveleges"
+                               << " невозможно установить правило для пользователя \n база сообщений" << 0;
+        QTest::newRow("withdraw") << "DROP TABLE USERPREV" << "resetUserPriveleges"
+                                  << " невозможно снять правило для пользователя \n база сообщений" << 0;
+        QTest::newRow("privileges") << "DROP TABLE PREVILEGS" << "createUserPriveleges"
+                                    << " невозможно добавить привилегию \n база сообщений" << 0;
+        QTest::newRow("rules") << "DROP TABLE MESLIST" << "fillMessagesRules" << connectionText << 0;
+        QTest::newRow("journal") << "DROP TABLE MESSAGES" << "fillMessagesJournal" << connectionText << 0;
+        QTest::newRow("alarm event") << "DROP TABLE MESSAGES" << "saveMessage" << connectionText << 0;
+        // The object's pseudo-tag is there, but reading it fails: no second one, no message.
+        QTest::newRow("pseudo-tag look-up")
+            << "DROP TABLE MESTAGS;CREATE TABLE MESTAGS (IDMSG INTEGER, TAGNAME VARCHAR(255) CHARACTER SET WIN1251, "
+               "DESCR VARCHAR(255) CHARACTER SET WIN1251, IDPLACE INTEGER, IDTAG COMPUTED BY (1 / 0));"
+               "INSERT INTO MESTAGS (IDMSG, TAGNAME, DESCR) VALUES (7, '#Нория 1', 'Нория 1')"
+            << "saveMessageText"
+            << "DpFirebirdDB::searchMesTag\n Ошибка выполнения запроса.\n SELECT IDTAG FROM MESTAGS WHERE TAGNAME = ?"
+            << 1;
+        QTest::newRow("operator message") << "DROP TABLE MESSAGES" << "saveMessageText"
+                                          << "DpFirebirdDB::saveMessage\n Ошибка выполнения запроса.\n INSERT INTO "
+                                             "MESSAGES (DT, IDMSG, IDTAG, DATA, ACT, CLB, CLF) VALUES (?, ?, ?, ?, "
+                                             "'M', ?, ?)" << 1;
+    }
+    void failedOperationRecordsItsFixedText()
+    {
+        QFETCH(QString, sabotage);
+        QFETCH(QString, operation);
+        QFETCH(QString, fault);
+        QFETCH(int, pseudoTags);
+        OPEN_STATION(station);
+        DpFirebirdDB &provider = *station.provider;
+        try {
+            run(station.mdb, QStringLiteral("INSERT INTO MESLIST (IDMSG, NAME, ALARM) VALUES (7, 'Авария', 1)"));
+            for (const QString &statement : sabotage.split(QLatin1Char(';')))
+                run(station.mdb, statement);
+        }
+        FB_CATCH_DRIVER
+        ClassLogSpy log;
+        WemMessageRule rule;
+        rule.setId(7);
+        rule.setName(QStringLiteral("Авария"));
+        WemMessageTag tag;
+        tag.setId(9);
+        tag.setTagName(QStringLiteral("N1.Sost"));
+        tag.setRule(&rule);
+        WemAlarmMessage message;
+        message.setMessageTag(&tag);
+        message.setTime(QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7)));
+        QList<MessageRule *> rules;
+        QList<MessageTag *> tags;
+        QList<WemJournalRecord> records;
+        if (operation == QLatin1String("getUsers")) {
+            QVERIFY(provider.getUsers().isEmpty());
+        } else if (operation == QLatin1String("addUser")) {
+            QVERIFY(!provider.addUser(QStringLiteral("u"), QStringLiteral("p"), QString()));
+        } else if (operation == QLatin1String("remUser")) {
+            QVERIFY(!provider.remUser(1));
+        } else if (operation == QLatin1String("setUserPsw")) {
+            QVERIFY(!provider.setUserPsw(1, QStringLiteral("p")));
+        } else if (operation == QLatin1String("setUserPriveleges")) {
+            QVERIFY(!provider.setUserPriveleges(1, {3}));
+        } else if (operation == QLatin1String("resetUserPriveleges")) {
+            QVERIFY(!provider.resetUserPriveleges(1, {3}));
+        } else if (operation == QLatin1String("createUserPriveleges")) {
+            QVERIFY(!provider.createUserPriveleges());
+        } else if (operation == QLatin1String("fillMessagesRules")) {
+            QVERIFY(!provider.fillMessagesRules(tags, rules));
+        } else if (operation == QLatin1String("fillMessagesJournal")) {
+            QCOMPARE(provider.fillMessagesJournal(records, QString(), message.dateTime().addDays(-1),
+                                                  message.dateTime(), QString(), QString(), QString(), QString(),
+                                                  QString()),
+                     -2);
+        } else if (operation == QLatin1String("saveMessage")) {
+            QVERIFY(!provider.saveMessage(&message));
+            QCOMPARE(log.count(QStringLiteral("Сообщение не сохранено."), QStringLiteral("04.03.2026 05:06:07")), 1);
+            QCOMPARE(log.count(QStringLiteral("Правило: 7 Авария"), QStringLiteral("Тег: 9 N1.Sost")), 1);
+        } else if (operation == QLatin1String("saveMessageText")) {
+            provider.saveMessageText(QStringLiteral("Пуск"), 0, 0, QStringLiteral("Нория 1"), QString(), -1, -1);
+            QCOMPARE(log.count(QStringLiteral("Сообщение не сохранено."), QStringLiteral("Нория 1")), 1);
+            try {
+                QCOMPARE(one(station.mdb, QStringLiteral("SELECT COUNT(*) FROM MESTAGS")), QString::number(pseudoTags));
+            }
+            FB_CATCH_DRIVER
+        } else {
+            QFAIL("no such operation");
+        }
+        QVERIFY(provider.isFault());
+        QVERIFY(provider.isOnline());
+        QCOMPARE(provider.faultText(), fault);
+        QVERIFY(provider.stateText().isEmpty());
+        // The next operation that works clears the fault, and the text stays.
+        QVector<TagHistoryPoint> none;
+        QVERIFY(!provider.getTagHistory(QStringLiteral("Silo9.T"), message.dateTime(), message.dateTime(), none));
+        QVERIFY(!provider.isFault());
+    }
+
+    void kindThatCannotBeMadeIsShownInABox()
+    {
+        OPEN_STATION(station);
+        try {
+            run(station.mdb, QStringLiteral("DROP TABLE MESLIST"));
+        }
+        FB_CATCH_DRIVER
+        ClassLogSpy log;
+        station.provider->saveMessageText(QStringLiteral("Пуск"), 0, 0, QStringLiteral("Нория 1"), QString(), -1, -1);
+        QMessageBox *box = shownMessageBox(QStringLiteral("SaveMessageText"));
+        QVERIFY(box);
+        QCOMPARE(box->text(), QStringLiteral("Ошибка при сохранении сообщения!"));
+        box->close();
+        QCOMPARE(station.provider->faultText(), connectionText);
+        QCOMPARE(log.count(QStringLiteral("Сообщение не сохранено."), QStringLiteral("Нория 1")), 1);
+        try {
+            QCOMPARE(one(station.mdb, QStringLiteral("SELECT COUNT(*) FROM MESSAGES")), QStringLiteral("0"));
+        }
+        FB_CATCH_DRIVER
+    }
+
+    void operatorMessageOnAClosedDatabaseIsReported()
+    {
+        DpFirebirdDB provider;
+        ClassLogSpy log;
+        provider.saveMessageText(QStringLiteral("Пуск"), 0, 0, QStringLiteral("Нория 1"), QString(), -1, -1);
+        QVERIFY(provider.isFault());
+        QCOMPARE(provider.faultText(), QStringLiteral(" невозможно установить соединение c \n базой "));
+        QCOMPARE(log.count(QStringLiteral("Сообщение не сохранено."), QStringLiteral("Нория 1")), 1);
+        QCOMPARE(provider.searchMesTag(QStringLiteral("#x")), -3);
+        QCOMPARE(provider.faultText(), QStringLiteral("DpFirebirdDB::searchMesTag\n База сообщений не активна."));
+        QList<WemJournalRecord> records;
+        QCOMPARE(provider.fillMessagesJournal(records, QString(), QDateTime(), QDateTime(), QString(), QString(),
+                                              QString(), QString(), QString()),
+                 -1);
+    }
+
+    // --- tag history ---
+
+    void tagHistory_data()
+    {
+        QTest::addColumn<QString>("tag");
+        QTest::addColumn<bool>("answer");
+        // "seconds:value" in the order the points come; "fault" when the answer records one.
+        QTest::addColumn<QStringList>("points");
+        QTest::addColumn<QString>("fault");
+        const QString none;
+        QTest::newRow("points in time order, fractions kept")
+            << "Silo1.T" << true << QStringList{"0:1.5", "60:2.25", "120:-3", "180:4"} << none;
+        QTest::newRow("an empty value carries the last one on")
+            << "Silo2.T" << true << QStringList{"0:0", "60:7", "120:7", "180:30"} << none;
+        QTest::newRow("the first archive of the tag only") << "Both.T" << true
+                                                           << QStringList{"0:1.5", "60:2.25", "120:-3", "180:4"}
+                                                           << none;
+        QTest::newRow("unknown tag") << "Silo9.T" << false << QStringList{} << "не найден архив...";
+        QTest::newRow("archive name with SQL text") << "Evil.T" << false << QStringList{} << " ошибка запроса значений";
+        QTest::newRow("archive column that is no number") << "Column.T" << false << QStringList{}
+                                                          << " ошибка запроса значений";
+        QTest::newRow("no archive row") << "Ghost.T" << false << QStringList{} << " ошибка запроса значений";
+    }
+    void tagHistory()
+    {
+        QFETCH(QString, tag);
+        QFETCH(bool, answer);
+        QFETCH(QStringList, points);
+        QFETCH(QString, fault);
+        OPEN_STATION(station);
+        const QDateTime start(QDate(2026, 3, 1), QTime(0, 0, 0));
+        try {
+            run(station.tdb, QStringLiteral("CREATE TABLE ARC_MIN (REC INTEGER, DT TIMESTAMP, T1 NUMERIC(9, 2), "
+                                            "T2 INTEGER)"));
+            run(station.tdb, QStringLiteral("CREATE TABLE ARC_OTHER (REC INTEGER, DT TIMESTAMP, T1 INTEGER)"));
+            run(station.tdb, QStringLiteral("CREATE TABLE VICTIM (X INTEGER)"));
+            run(station.tdb,
+                {QStringLiteral("INSERT INTO ARCLIST (IDARC, ARCNAME) VALUES (1, 'ARC_MIN')"),
+                 QStringLiteral("INSERT INTO ARCLIST (IDARC, ARCNAME) VALUES (2, 'ARC_OTHER')"),
+                 QStringLiteral("INSERT INTO ARCLIST (IDARC, ARCNAME) VALUES (3, 'ARC_MIN; DELETE FROM VICTIM')"),
+                 QStringLiteral("INSERT INTO TAGLIST (TAGNAME, IDARC, IDTAG) VALUES ('Silo1.T', 1, 1)"),
+                 QStringLiteral("INSERT INTO TAGLIST (TAGNAME, IDARC, IDTAG) VALUES ('Silo2.T', 1, 2)"),
+                 QStringLiteral("INSERT INTO TAGLIST (TAGNAME, IDARC, IDTAG) VALUES ('Both.T', 1, 1)"),
+                 QStringLiteral("INSERT INTO TAGLIST (TAGNAME, IDARC, IDTAG) VALUES ('Both.T', 2, 1)"),
+                 QStringLiteral("INSERT INTO TAGLIST (TAGNAME, IDARC, IDTAG) VALUES ('Evil.T', 3, 1)"),
+                 QStringLiteral("INSERT INTO TAGLIST (TAGNAME, IDARC, IDTAG) VALUES ('Column.T', 1, NULL)"),
+                 QStringLiteral("INSERT INTO TAGLIST (TAGNAME, IDARC, IDTAG) VALUES ('Ghost.T', 9, 1)"),
+                 QStringLiteral("INSERT INTO VICTIM (X) VALUES (1)")});
+            // Written out of time order; the second tag's first and third values are empty.
+            const QStringList archive{"2, 120, -3, NULL", "0, 0, 1.5, NULL", "3, 180, 4, 30", "1, 60, 2.25, 7"};
+            for (const QString &row : archive) {
+                const QStringList v = row.split(QStringLiteral(", "));
+                run(station.tdb, QStringLiteral("INSERT INTO ARC_MIN (REC, DT, T1, T2) VALUES (%1, '%2', %3, %4)")
+                                     .arg(v.at(0), start.addSecs(v.at(1).toInt()).toString("dd.MM.yyyy hh:mm:ss"),
+                                          v.at(2), v.at(3)));
+            }
+            run(station.tdb, QStringLiteral("INSERT INTO ARC_OTHER (REC, DT, T1) VALUES (0, '%1', 99)")
+                                 .arg(start.addSecs(30).toString("dd.MM.yyyy hh:mm:ss")));
+        }
+        FB_CATCH_DRIVER
+        QVector<TagHistoryPoint> values{TagHistoryPoint(-1, -1)};
+        QCOMPARE(station.provider->getTagHistory(tag, start, start.addSecs(3600), values), answer);
+        QStringList got;
+        for (const TagHistoryPoint &point : values)
+            got << QStringLiteral("%1:%2").arg(point.x() - start.toSecsSinceEpoch()).arg(point.y());
+        QCOMPARE(got, points);
+        if (!fault.isEmpty())
+            QCOMPARE(station.provider->faultText(), fault);
+        // An unknown tag records no fault; a table that cannot be read does.
+        QCOMPARE(station.provider->isFault(), !answer && fault != QStringLiteral("не найден архив..."));
+        try {
+            QCOMPARE(one(station.tdb, QStringLiteral("SELECT COUNT(*) FROM VICTIM")), QStringLiteral("1"));
+        }
+        FB_CATCH_DRIVER
+    }
+
+    void historyOfAClosedArchiveSaysSo()
+    {
+        DpFirebirdDB provider;
+        QVector<TagHistoryPoint> values{TagHistoryPoint(1, 1)};
+        QVERIFY(!provider.getTagHistory(QStringLiteral("t"), QDateTime(), QDateTime(), values));
+        QVERIFY(values.isEmpty());
+        QCOMPARE(provider.faultText(), QStringLiteral(" невозможно установить соединение c \n базой тэгов"));
+        QVERIFY(!provider.isFault());
+    }
+
+    // --- both providers on one database ---
+
+    void bothProvidersReadWhatTheOtherStored()
+    {
+        OPEN_STATION(station);
+        DpIBPPDB ibpp;
+        ibpp.setHost(station.messages.host());
+        ibpp.setDbMessages(station.messages.path());
+        ibpp.setDbTags(station.tags.path());
+        ibpp.open();
+        QVERIFY(waitUntil([&] { return ibpp.isOpen() || !ibpp.isOnline(); }));
+        QVERIFY(ibpp.isOpen());
+        DpFirebirdDB &qt = *station.provider;
+
+        // Users, password hashes and privileges.
+        QVERIFY(qt.addUser(QStringLiteral("Иванов"), QStringLiteral("Пароль1"), QStringLiteral("смена 'А'")));
+        QVERIFY(ibpp.addUser(QStringLiteral("Петров"), QStringLiteral("Пароль2"), QString()));
+        QCOMPARE(qt.getUsers(), ibpp.getUsers());
+        const int ivanov = ibpp.getUserId(QStringLiteral("Иванов"));
+        const int petrov = ibpp.getUserId(QStringLiteral("Петров"));
+        QVERIFY(ibpp.isUserPasswordCorrect(ivanov, QStringLiteral("Пароль1")));
+        QVERIFY(qt.isUserPasswordCorrect(petrov, QStringLiteral("Пароль2")));
+        QVERIFY(!qt.isUserPasswordCorrect(petrov, QStringLiteral("Пароль1")));
+        QVERIFY(qt.setUserPsw(petrov, QStringLiteral("Новый")));
+        QVERIFY(ibpp.isUserPasswordCorrect(petrov, QStringLiteral("Новый")));
+        QVERIFY(qt.createUserPriveleges());
+        QVERIFY(ibpp.createUserPriveleges());
+        QCOMPARE(ibpp.getAllPrivileges(), qt.getAllPrivileges());
+        QVERIFY(qt.setUserPriveleges(ivanov, {3, 5}));
+        QVERIFY(ibpp.setUserPriveleges(petrov, {7}));
+        QCOMPARE(ibpp.getUserPrivileges(ivanov), qt.getUserPrivileges(ivanov));
+        QCOMPARE(qt.getUserPrivileges(petrov), (QList<WemUser::Privilege>{WemUser::Privilege(7)}));
+
+        // Operator messages: one kind and one pseudo-tag, whoever stored first.
+        WemClock::useTestClock(QDateTime(QDate(2026, 3, 4), QTime(8, 0, 0)));
+        ibpp.saveMessageText(QStringLiteral("Пуск"), 255, 65535, QStringLiteral("Нория 1"), QStringLiteral("первый"),
+                             -1, -1);
+        WemClock::advance(1000);
+        qt.saveMessageText(QStringLiteral("Пуск"), 1, 2, QStringLiteral("Нория 1"), QStringLiteral("второй"), -1, -1);
+        WemClock::advance(1000);
+        qt.saveMessageText(QStringLiteral("Стоп"), 1, 2, QStringLiteral("Нория 1"), QStringLiteral("третий"), -1, -1);
+        WemClock::advance(1000);
+        ibpp.saveMessageText(QStringLiteral("Сброс"), 1, 2, QStringLiteral("Нория 1"), QString(), -1, -1);
+        QVERIFY(!qt.isFault());
+        try {
+            QCOMPARE(rows(station.mdb, QStringLiteral("SELECT IDMSG, NAME FROM MESLIST WHERE IDMSG >= 100000 "
+                                                      "ORDER BY IDMSG")),
+                     (QStringList{"100000|Пуск", "100001|Стоп", "100002|Сброс"}));
+            QCOMPARE(one(station.mdb, QStringLiteral("SELECT COUNT(*) FROM MESTAGS")), QStringLiteral("1"));
+        }
+        FB_CATCH_DRIVER
+
+        // Alarm events; and the journal reads alike through both.
+        WemMessageRule rule;
+        rule.setId(100000);
+        WemMessageTag tag;
+        tag.setRule(&rule);
+        WemAlarmMessage message;
+        message.setMessageTag(&tag);
+        try {
+            tag.setId(one(station.mdb, QStringLiteral("SELECT IDTAG FROM MESTAGS")).toInt());
+        }
+        FB_CATCH_DRIVER
+        message.setTime(WemClock::now().addSecs(1));
+        message.scheme()->setBackgroundColorCode(255);
+        QVERIFY(qt.saveMessage(&message));
+        message.setTime(WemClock::now().addSecs(2));
+        QVERIFY(ibpp.saveMessage(&message));
+        QList<WemJournalRecord> fromQt;
+        QList<WemJournalRecord> fromIbpp;
+        const QDateTime from = WemClock::now().addSecs(-60);
+        const QDateTime to = WemClock::now().addSecs(60);
+        QCOMPARE(qt.fillMessagesJournal(fromQt, QString(), from, to, QString(), QString(), QString(), QString(),
+                                        QString()),
+                 2);
+        ibpp.fillMessagesJournal(fromIbpp, QString(), from, to, QString(), QString(), QString(), QString(), QString());
+        QCOMPARE(fromQt.size(), 6);
+        QCOMPARE(fromIbpp.size(), fromQt.size());
+        for (int i = 0; i < fromQt.size(); ++i) {
+            QCOMPARE(fromQt.at(i).id, fromIbpp.at(i).id);
+            QCOMPARE(fromQt.at(i).dateTime, fromIbpp.at(i).dateTime);
+            QCOMPARE(fromQt.at(i).ruleName, fromIbpp.at(i).ruleName);
+            QCOMPARE(fromQt.at(i).tagDescription, fromIbpp.at(i).tagDescription);
+            QCOMPARE(fromQt.at(i).data, fromIbpp.at(i).data);
+            QCOMPARE(fromQt.at(i).act, fromIbpp.at(i).act);
+            QCOMPARE(fromQt.at(i).clb, fromIbpp.at(i).clb);
+            QCOMPARE(fromQt.at(i).clf, fromIbpp.at(i).clf);
+        }
+        ibpp.close();
+    }
+
+    void plainPasswordIsReplacedByItsHash_data()
+    {
+        QTest::addColumn<int>("columnChars");
+        QTest::addColumn<bool>("hashed");
+        QTest::newRow("wide column") << 128 << true;
+        QTest::newRow("column too narrow for a hash") << 20 << false;
+    }
+    void plainPasswordIsReplacedByItsHash()
+    {
+        QFETCH(int, columnChars);
+        QFETCH(bool, hashed);
+        OPEN_STATION(station);
+        try {
+            if (columnChars != 128)
+                run(station.mdb, {QStringLiteral("ALTER TABLE USERS DROP PSW"),
+                                  QStringLiteral("ALTER TABLE USERS ADD PSW VARCHAR(%1) CHARACTER SET WIN1251")
+                                      .arg(columnChars)});
+            run(station.mdb, QStringLiteral("INSERT INTO USERS (IDUSER, NAME, PSW) VALUES (4, 'Старый', 'Пароль1')"));
+        }
+        FB_CATCH_DRIVER
+        ClassLogSpy log;
+        QVERIFY(!station.provider->isUserPasswordCorrect(4, QStringLiteral("пароль1")));
+        QVERIFY(station.provider->isUserPasswordCorrect(4, QStringLiteral("Пароль1")));
+        QString stored;
+        try {
+            stored = one(station.mdb, QStringLiteral("SELECT PSW FROM USERS WHERE IDUSER = 4"));
+        }
+        FB_CATCH_DRIVER
+        QCOMPARE(PasswordHash::isHashed(stored), hashed);
+        QCOMPARE(log.count(QStringLiteral("слишком узкое")), hashed ? 0 : 1);
+        // Either way the password still opens the door, and only it.
+        QVERIFY(station.provider->isUserPasswordCorrect(4, QStringLiteral("Пароль1")));
+        QVERIFY(!station.provider->isUserPasswordCorrect(4, stored + QStringLiteral("x")));
+    }
+
+    void passwordChangedBetweenTheCheckAndTheUpgradeStands()
+    {
+        OPEN_STATION(station);
+        try {
+            run(station.mdb, QStringLiteral("INSERT INTO USERS (IDUSER, NAME, PSW) VALUES (7, 'old', 'старый')"));
+        }
+        FB_CATCH_DRIVER
+        // The check has read the plain password; an administrator sets a new one before
+        // the upgrade writes its hash.
+        QVERIFY(station.provider->setUserPsw(7, QStringLiteral("новый")));
+        station.provider->upgradePlainPassword(7, QStringLiteral("старый"));
+        QVERIFY(station.provider->isUserPasswordCorrect(7, QStringLiteral("новый")));
+        QVERIFY(!station.provider->isUserPasswordCorrect(7, QStringLiteral("старый")));
+        QVERIFY(!station.provider->isFault());
+    }
+};
+
+WEM_TEST_MAIN(TstDpFirebirdDB)
+#include "tst_dpfirebirddb.moc"
