@@ -144,6 +144,11 @@ QVariant FakeTagProvider::value(const QString &name) const
     return value(find(name));
 }
 
+QString FakeTagProvider::tagName(int index) const
+{
+    return index >= 0 && index < m_tags.size() ? m_tags.at(index).name : QString();
+}
+
 QVariant FakeTagProvider::value(int index) const
 {
     return index >= 0 && index < m_tags.size() ? m_tags.at(index).value : QVariant();

@@ -52,6 +52,8 @@ public:
     QVariant value(const QString &name) const;
     QVariant value(int index) const;
     int tagCount() const { return m_tags.size(); }
+    // The name of the tag at the index; empty for none.
+    QString tagName(int index) const;
     void clearTags() { m_tags.clear(); }
 
     // Not ready: tagIndex -2, neutral reads, writes ignored, no channel maps. Ready from
