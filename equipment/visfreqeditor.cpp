@@ -21,6 +21,9 @@ const char *const freqRedSheet = "QLabel {background-color:#FF0000;}";
 
 QFrame *freqRowFrame(QFrame::Shadow shadow, QLayout *row)
 {
+    // Tight: four buttons side by side must fit the 280 pixels of the unit panel.
+    row->setContentsMargins(3, 3, 3, 3);
+    row->setSpacing(3);
     auto *frame = new QFrame;
     frame->setFrameShape(QFrame::Panel);
     frame->setFrameShadow(shadow);
@@ -64,8 +67,12 @@ VisFreqEditor::VisFreqEditor(QObject *parent)
         commandRow->addWidget(b);
     commandRow->addStretch();
     auto *lampRow = new QHBoxLayout;
+    QFont lampFont = m_runLamp->font();
+    lampFont.setPointSize(10);
     for (QLabel *lamp : {m_runLamp, m_stopLamp, m_forwardLamp, m_reverseLamp}) {
-        lamp->setFixedWidth(30);
+        // 30 pixels, or wider where the caption would be cut.
+        lamp->setFont(lampFont);
+        lamp->setFixedWidth(qMax(30, QFontMetrics(lampFont).horizontalAdvance(lamp->text()) + 6));
         lamp->setAlignment(Qt::AlignCenter);
         freqSheet(lamp, freqLampSheet);
         lampRow->addWidget(lamp);
@@ -97,8 +104,16 @@ VisFreqEditor::VisFreqEditor(QObject *parent)
     layout->addWidget(freqRowFrame(QFrame::Sunken, lampRow));
     layout->addWidget(freqRowFrame(QFrame::Sunken, values));
 
-    for (QPushButton *b : {m_run, m_stop, m_forward, m_reverse, m_fault, m_reset})
+    QFont buttonFont = m_run->font();
+    buttonFont.setPointSize(10);
+    for (QPushButton *b : {m_run, m_stop, m_forward, m_reverse, m_fault, m_reset}) {
+        // As narrow as the caption allows, not the style's wide default: four buttons
+        // stand side by side in the 280 pixels of the unit panel.
+        b->setFont(buttonFont);
+        b->setMinimumWidth(
+            qMax(DevicePanelParts::ButtonColumnWidth, QFontMetrics(buttonFont).horizontalAdvance(b->text()) + 10));
         connect(b, &QPushButton::pressed, this, &VisFreqEditor::btnClicked);
+    }
     connect(m_title, &QActiveLabel::MouseReleaseEvent, this, &VisFreqEditor::btnClicked);
 }
 
