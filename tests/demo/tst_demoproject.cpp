@@ -4,8 +4,11 @@
 // through the login dialog, opens the unit panel of a stopped conveyor and switches it
 // on with its confirmation; the command reaches the plant, the plant starts the machine,
 // the machine object shows it running, and the journal row is in the message database.
-// With WEM_SCREENSHOT_DIR set, the main screen, the unit panel and the alarm strip with
-// an alarm are saved there as pictures.
+// The same operator opens a gate valve of the receiving line from its sub-panel, starts
+// the drive of the transport line and sends the trolley over the silos to another silo;
+// the plant answers each. With WEM_SCREENSHOT_DIR set, the main screen, the unit panel,
+// the alarm strip with an alarm and the silos with the trolley under way are saved
+// there as pictures.
 
 #include "tests/support/wemtest.h"
 
@@ -18,7 +21,16 @@
 #include "app/wemuser.h"
 #include "core/classlogger.h"
 #include "core/classregistry.h"
+#include "equipment/eqfreqdlt.h"
 #include "equipment/eqmchb.h"
+#include "equipment/eqtelega.h"
+#include "equipment/eqzdva.h"
+#include "equipment/visdlt.h"
+#include "equipment/visfreqeditor.h"
+#include "equipment/vistelega.h"
+#include "equipment/vistelegactrl.h"
+#include "equipment/viszdva.h"
+#include "equipment/viszdvaeditor.h"
 #include "equipment/vismchbcontrolconfirm.h"
 #include "messages/messageprocessmodul.h"
 #include "providers/comm/kvbusclient.h"
@@ -33,6 +45,7 @@
 #include "tools/fbcreatedb/fbschemascript.h"
 #include "tools/kvbussim/kvbussimserver.h"
 #include "visual/vismcha.h"
+#include "visual/vistabpage.h"
 #include "visual/vismchbeditor.h"
 #include "visual/visuniteditor.h"
 
@@ -224,6 +237,69 @@ private slots:
         QVERIFY(alarms->topActiveMessage());
         QVERIFY(alarms->topActiveMessage()->text().contains(QStringLiteral("Скребковый конвейер 3")));
         saveScreenshot(screens->projectWidget(), "demo-alarm.png");
+
+        // A gate valve of the receiving line, opened from its sub-panel.
+        auto *valve = root->findChild<EqZDVA *>(QStringLiteral("Z1"));
+        auto *valvePicture = screens->findChild<VisZDVA *>(QStringLiteral("Z1"));
+        QVERIFY(valve && valvePicture);
+        QCOMPARE(valvePicture->shownIndex(), 1);
+        emit valvePicture->activated();
+        VisZdvaEditor *valvePanel = nullptr;
+        for (VisSubUnitEditor *shown : unitPanel->shownSubPanels())
+            if (auto *candidate = qobject_cast<VisZdvaEditor *>(shown))
+                valvePanel = candidate->equipment() == valve ? candidate : valvePanel;
+        QVERIFY(valvePanel);
+        QTest::mousePress(valvePanel->openedButton(), Qt::LeftButton);
+        QTest::mouseRelease(valvePanel->openedButton(), Qt::LeftButton);
+        for (int i = 0; i < 10 && valve->state() != 6; ++i)
+            second();
+        QCOMPARE(valve->state(), 6);
+        QCOMPARE(valvePicture->shownIndex(), 6);
+
+        // The drive of the transport line, started from its sub-panel.
+        auto *drive = root->findChild<EqFreqDlt *>(QStringLiteral("D1"));
+        auto *drivePicture = screens->findChild<VisDLT *>(QStringLiteral("D1"));
+        QVERIFY(drive && drivePicture);
+        emit drivePicture->activated();
+        VisFreqEditor *drivePanel = nullptr;
+        for (VisSubUnitEditor *shown : unitPanel->shownSubPanels())
+            drivePanel = drivePanel ? drivePanel : qobject_cast<VisFreqEditor *>(shown);
+        QVERIFY(drivePanel);
+        QTest::mousePress(drivePanel->runButton(), Qt::LeftButton);
+        QTest::mouseRelease(drivePanel->runButton(), Qt::LeftButton);
+        for (int i = 0; i < 8 && drive->runState() != 1; ++i)
+            second();
+        QCOMPARE(drive->runState(), 1);
+        QCOMPARE(drive->outputFrequencyText(), QString("4000"));
+
+        // The trolley over the silos, sent to silo 2.
+        auto *trolley = root->findChild<EqTelega *>(QStringLiteral("TL1"));
+        auto *trolleyPicture = screens->findChild<VisTelega *>(QStringLiteral("TL1"));
+        auto *toSilo2 = screens->findChild<VisTelegaCtrl *>(QStringLiteral("ToSilo2"));
+        QVERIFY(trolley && trolleyPicture && toSilo2);
+        QCOMPARE(trolley->curPos(), 4);
+        modals.answer([](QDialog *d) {
+            for (QPushButton *button : d->findChildren<QPushButton *>())
+                if (button->text() == QStringLiteral("Да"))
+                    button->click();
+            return d->result();
+        });
+        emit toSilo2->activated();
+        QCOMPARE(modals.pending(), 0);
+        for (int i = 0; i < 8 && !trolleyPicture->isBlinking(); ++i)
+            second();
+        QCOMPARE(trolley->curPos(), 0);
+        QVERIFY(trolleyPicture->isBlinking());
+        if (auto *silos = screens->findChild<VisTabPage *>(QStringLiteral("Silos")))
+            silos->showMe();
+        saveScreenshot(screens->projectWidget(), "demo-trolley.png");
+        for (int i = 0; i < 12 && trolley->curPos() != 2; ++i)
+            second();
+        QCOMPARE(trolley->curPos(), 2);
+        second();
+        QVERIFY(!trolleyPicture->isBlinking());
+        QCOMPARE(trolleyPicture->curentPosition(), 2);
+        QCOMPARE(toSilo2->label()->palette().color(QPalette::Window), QColor(0x8e, 0xe6, 0x9a));
 
         root->workStop();
         delete root;
