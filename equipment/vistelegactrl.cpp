@@ -8,7 +8,7 @@
 
 namespace {
 
-QColor rgbColour(int rgb)
+QColor telegaCtrlRgb(int rgb)
 {
     return QColor::fromRgb(QRgb(rgb) | 0xff000000u);
 }
@@ -86,7 +86,7 @@ void VisTelegaCtrl::setTextColor(const QColor &color)
 
 void VisTelegaCtrl::setTextColor(int rgb)
 {
-    setTextColor(rgbColour(rgb));
+    setTextColor(telegaCtrlRgb(rgb));
 }
 
 void VisTelegaCtrl::setBackgroundColor(const QColor &color)
@@ -97,7 +97,7 @@ void VisTelegaCtrl::setBackgroundColor(const QColor &color)
 
 void VisTelegaCtrl::setBackgroundColor(int rgb)
 {
-    setBackgroundColor(rgbColour(rgb));
+    setBackgroundColor(telegaCtrlRgb(rgb));
 }
 
 void VisTelegaCtrl::setReqPosColor(const QColor &color)
@@ -107,7 +107,7 @@ void VisTelegaCtrl::setReqPosColor(const QColor &color)
 
 void VisTelegaCtrl::setReqPosColor(int rgb)
 {
-    setReqPosColor(rgbColour(rgb));
+    setReqPosColor(telegaCtrlRgb(rgb));
 }
 
 void VisTelegaCtrl::showBackground(const QColor &color)

@@ -11,9 +11,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-using DevicePanelParts::ButtonColumnWidth;
-using DevicePanelParts::GapColumnWidth;
-
 VisZdvtEditor::VisZdvtEditor(QObject *parent)
     : VisValveEditor(parent)
     , m_direction(new QComboBox)
@@ -39,7 +36,8 @@ VisZdvtEditor::VisZdvtEditor(QObject *parent)
 
     QGridLayout *statusGrid = nullptr;
     QFrame *statusFrame = DevicePanelParts::gridFrame(
-        &statusGrid, {30, ButtonColumnWidth, GapColumnWidth, ButtonColumnWidth, ButtonColumnWidth});
+        &statusGrid, {30, DevicePanelParts::ButtonColumnWidth, DevicePanelParts::GapColumnWidth,
+                      DevicePanelParts::ButtonColumnWidth, DevicePanelParts::ButtonColumnWidth});
     statusGrid->addWidget(m_moving, 0, 0);
     statusGrid->addWidget(blockButton(), 0, 1);
     statusGrid->addWidget(stateLabel(), 0, 3, 1, 2);

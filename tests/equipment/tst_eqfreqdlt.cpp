@@ -41,14 +41,7 @@ struct Drive : EquipmentPlant
         run();
         tick();
     }
-    QList<int> writesTo(const QString &name) const
-    {
-        QList<int> values;
-        for (const FakeTagProvider::Write &w : tags.writes())
-            if (w.name == base + name)
-                values << w.value.toInt();
-        return values;
-    }
+    QList<int> writesTo(const QString &name) const { return tags.writesTo(base + name); }
 };
 
 } // namespace

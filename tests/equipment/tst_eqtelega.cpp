@@ -35,14 +35,7 @@ struct Trolley : EquipmentPlant
         for (const QString &suffix : present)
             tags.addTag(base + suffix, IWemCurrentTag::TagInt, 0);
     }
-    QList<int> writesTo(const QString &suffix) const
-    {
-        QList<int> values;
-        for (const FakeTagProvider::Write &w : tags.writes())
-            if (w.name == base + suffix)
-                values << w.value.toInt();
-        return values;
-    }
+    QList<int> writesTo(const QString &suffix) const { return tags.writesTo(base + suffix); }
 };
 
 QStringList prefixed(const QString &kind, const QStringList &names)

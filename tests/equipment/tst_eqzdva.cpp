@@ -38,14 +38,6 @@ struct Valve : EquipmentPlant
         run();
         tick();
     }
-    QList<int> writesTo(const QString &tag) const
-    {
-        QList<int> values;
-        for (const FakeTagProvider::Write &w : provider.writes())
-            if (w.name == tag)
-                values << w.value.toInt();
-        return values;
-    }
 };
 
 QStringList problemTexts(const QList<ComponentProblem> &problems)
@@ -160,7 +152,7 @@ private slots:
         plant.runAndRead();
         plant.v->setControlMode(mode);
         plant.tick();
-        QCOMPARE(plant.writesTo(control), written);
+        QCOMPARE(plant.provider.writesTo(control), written);
     }
 
     void refreshReadsInItsOrderAndWritesRightAfterTheRead()
@@ -197,8 +189,8 @@ private slots:
         plant.v->setControlBlocked(1);
         plant.v->setControlBlocked(0);
         plant.tick();
-        QCOMPARE(plant.writesTo(control), QList<int>{0x31});
-        QCOMPARE(plant.writesTo(blok), QList<int>{0});
+        QCOMPARE(plant.provider.writesTo(control), QList<int>{0x31});
+        QCOMPARE(plant.provider.writesTo(blok), QList<int>{0});
     }
 
     void blockingFollowsTheBlokTag()
@@ -231,7 +223,7 @@ private slots:
         QVERIFY2(found, "the dropped command was not logged with the valve's name");
         plant.provider.setReady(true);
         plant.tick(2);
-        QCOMPARE(plant.writesTo(control), QList<int>());
+        QCOMPARE(plant.provider.writesTo(control), QList<int>());
         QCOMPARE(plant.v->state(), 6);
     }
 

@@ -3,13 +3,11 @@
 
 #include "tests/support/wemtest.h"
 
-#include "app/visualproject.h"
 #include "equipment/eqfreqdlt.h"
 #include "equipment/qactivelabel.h"
 #include "equipment/visfreqeditor.h"
 #include "tests/support/captionsfit.h"
-#include "tests/support/equipmentplant.h"
-#include "tests/support/fakemessagestore.h"
+#include "tests/support/panelplant.h"
 #include "tests/support/modalscript.h"
 
 #include <QLabel>
@@ -24,11 +22,9 @@ const QString red = QStringLiteral("QLabel {background-color:#FF0000;}");
 
 // Drive "Привод" (K1) of the unit "Silo 4" with its registers, its sub-panel and a
 // message store that must stay empty.
-struct Panel : EquipmentPlant
+struct Panel : PanelPlant
 {
     EqFreqDlt *drive = add(new EqFreqDlt);
-    FakeMessageStore store;
-    VisualProject project;
     VisFreqEditor editor;
 
     Panel()
@@ -37,11 +33,8 @@ struct Panel : EquipmentPlant
         for (const char *name : {"SYSTEM.NetAddr", "Reg.R2103", "Reg.R2104", "Reg.R210A", "Reg.R2109", "Reg.R2100",
                                  "Reg.R2101", "Reg.R2002", "Reg.R2001", "Reg.R2000"})
             provider.addTag(base + QLatin1String(name), IWemCurrentTag::TagInt, 0);
-        const QDir dir(wemtest::workDir());
-        controller.setUp(dir.filePath("freq.project.ini"), dir.filePath("wemadmin.ini"), &store);
         run();
         tick();
-        project.user()->setClassic(QStringLiteral("Иванов"), 5, {});
         editor.init(&controller, &project);
         editor.setEquipment(drive);
     }
@@ -51,14 +44,7 @@ struct Panel : EquipmentPlant
         tick(2); // the address is read from the second refresh on
         editor.refreshState();
     }
-    QList<int> writesTo(const QString &name) const
-    {
-        QList<int> values;
-        for (const FakeTagProvider::Write &w : provider.writes())
-            if (w.name == base + name)
-                values << w.value.toInt();
-        return values;
-    }
+    QList<int> writesTo(const QString &name) const { return provider.writesTo(base + name); }
 };
 
 } // namespace

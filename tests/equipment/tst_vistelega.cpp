@@ -53,14 +53,6 @@ struct TrolleyPlant : EquipmentPlant
         provider.setValue(base + "CurZdv", curZdv);
         tick();
     }
-    QList<int> writesTo(const QString &tag) const
-    {
-        QList<int> values;
-        for (const FakeTagProvider::Write &w : provider.writes())
-            if (w.name == tag)
-                values << w.value.toInt();
-        return values;
-    }
 };
 
 // The trolley picture with four points, on a page, bound and started.
@@ -439,8 +431,8 @@ private slots:
         QVERIFY2(text.contains(QStringLiteral("Установить позицию для телеги?")), qPrintable(text));
         QCOMPARE(screen.mover->currentControl(), screen.b);
         screen.tick();
-        QCOMPARE(screen.writesTo(reqPos), QList<int>{3});
-        QCOMPARE(screen.writesTo(reqZdv), QList<int>{2});
+        QCOMPARE(screen.provider.writesTo(reqPos), QList<int>{3});
+        QCOMPARE(screen.provider.writesTo(reqZdv), QList<int>{2});
         // The dialog is made once and kept.
         QDialog *dialog = screen.mover->dialog();
         modals.answer(answerMove(false));
@@ -516,7 +508,7 @@ private slots:
         QCOMPARE(order.first(), QString("CardConfirmDialog"));
         QCOMPARE(order.contains("move"), moved);
         screen.tick();
-        QCOMPARE(screen.writesTo(reqPos), moved ? QList<int>{2} : QList<int>{});
+        QCOMPARE(screen.provider.writesTo(reqPos), moved ? QList<int>{2} : QList<int>{});
     }
 
     void yesWithTheLinkDownTellsTheOperatorAndSendsNothing()

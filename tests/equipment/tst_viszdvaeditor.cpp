@@ -4,13 +4,11 @@
 
 #include "tests/support/wemtest.h"
 
-#include "app/visualproject.h"
 #include "equipment/eqzdva.h"
 #include "equipment/qactivelabel.h"
 #include "equipment/viszdvaeditor.h"
 #include "tests/support/captionsfit.h"
-#include "tests/support/equipmentplant.h"
-#include "tests/support/fakemessagestore.h"
+#include "tests/support/panelplant.h"
 #include "tests/support/modalscript.h"
 
 #include <QLabel>
@@ -24,11 +22,9 @@ const QString blok = QStringLiteral("Line.ZDVA_K1_Blok");
 
 // Gate valve "Задвижка" (K1) of the unit "Silo 4" with its tags, a message store for the
 // journal, a project whose user sits at the place, and the sub-panel bound to the valve.
-struct Panel : EquipmentPlant
+struct Panel : PanelPlant
 {
     EqZDVA *valve = add(new EqZDVA);
-    FakeMessageStore store;
-    VisualProject project;
     VisZdvaEditor editor;
 
     explicit Panel(int sostValue = 1, int controlValue = 0, int blokValue = 0, bool read = true)
@@ -37,12 +33,9 @@ struct Panel : EquipmentPlant
         provider.addTag(sost, IWemCurrentTag::TagInt, sostValue);
         provider.addTag(control, IWemCurrentTag::TagInt, controlValue);
         provider.addTag(blok, IWemCurrentTag::TagInt, blokValue);
-        const QDir dir(wemtest::workDir());
-        controller.setUp(dir.filePath("zdva.project.ini"), dir.filePath("wemadmin.ini"), &store);
         run();
         if (read)
             tick();
-        project.user()->setClassic(QStringLiteral("Иванов"), 5, {});
         editor.init(&controller, &project);
         editor.setEquipment(valve);
         editor.refreshState();
@@ -54,14 +47,6 @@ struct Panel : EquipmentPlant
         provider.setValue(blok, blokValue);
         tick();
         editor.refreshState();
-    }
-    QList<int> writesTo(const QString &tag) const
-    {
-        QList<int> values;
-        for (const FakeTagProvider::Write &w : provider.writes())
-            if (w.name == tag)
-                values << w.value.toInt();
-        return values;
     }
     QPushButton *button(const QString &name) const
     {
@@ -192,9 +177,9 @@ private slots:
         QCOMPARE(record.objectName, QString("Silo 4 Задвижка"));
         QCOMPARE(record.data, journal);
         QCOMPARE(record.userId, 5);
-        QVERIFY(p.writesTo(tag).isEmpty());
+        QVERIFY(p.provider.writesTo(tag).isEmpty());
         p.tick();
-        QCOMPARE(p.writesTo(tag), QList<int>{written});
+        QCOMPARE(p.provider.writesTo(tag), QList<int>{written});
         QCOMPARE(p.provider.writes().size(), 1);
     }
 

@@ -3,13 +3,11 @@
 
 #include "tests/support/wemtest.h"
 
-#include "app/visualproject.h"
 #include "equipment/eqzdvt.h"
 #include "equipment/qactivelabel.h"
 #include "equipment/viszdvteditor.h"
 #include "tests/support/captionsfit.h"
-#include "tests/support/equipmentplant.h"
-#include "tests/support/fakemessagestore.h"
+#include "tests/support/panelplant.h"
 #include "tests/support/modalscript.h"
 
 #include <QComboBox>
@@ -25,11 +23,9 @@ const QString blok = QStringLiteral("Line.ZDVT_K1_Blok");
 
 // Diverter valve "Перекидной" (K1, directions "Нория", "Силос 2", "Сброс") of the unit
 // "Silo 4", its sub-panel and a message store for the journal.
-struct Panel : EquipmentPlant
+struct Panel : PanelPlant
 {
     EqZDVT *valve = add(new EqZDVT);
-    FakeMessageStore store;
-    VisualProject project;
     VisZdvtEditor editor;
 
     Panel()
@@ -39,11 +35,8 @@ struct Panel : EquipmentPlant
         provider.addTag(sost, IWemCurrentTag::TagInt, 0);
         provider.addTag(control, IWemCurrentTag::TagInt, 0);
         provider.addTag(blok, IWemCurrentTag::TagInt, 0);
-        const QDir dir(wemtest::workDir());
-        controller.setUp(dir.filePath("zdvt.project.ini"), dir.filePath("wemadmin.ini"), &store);
         run();
         tick();
-        project.user()->setClassic(QStringLiteral("Иванов"), 5, {});
         editor.init(&controller, &project);
         editor.setEquipment(valve);
     }
@@ -56,21 +49,6 @@ struct Panel : EquipmentPlant
         editor.refreshState();
     }
     QColor indicator() const { return editor.movingIndicator()->palette().color(QPalette::Window); }
-    QList<int> writesTo(const QString &tag) const
-    {
-        QList<int> values;
-        for (const FakeTagProvider::Write &w : provider.writes())
-            if (w.name == tag)
-                values << w.value.toInt();
-        return values;
-    }
-    QStringList journal() const
-    {
-        QStringList texts;
-        for (const FakeMessageStore::SavedText &t : store.savedTexts)
-            texts << t.objectName + "|" + t.data;
-        return texts;
-    }
 };
 
 QStringList items(QComboBox *box)
@@ -177,7 +155,7 @@ private slots:
         QCOMPARE(p.journal(), QStringList{"Silo 4 Перекидной|" + journal});
         QCOMPARE(p.store.savedTexts.first().messageText, QString("Изменение режима работы"));
         p.tick();
-        QCOMPARE(p.writesTo(control), QList<int>{index});
+        QCOMPARE(p.provider.writesTo(control), QList<int>{index});
     }
 
     void blockingTogglesFromTheValueReadLast_data()
@@ -202,7 +180,7 @@ private slots:
         QTest::mousePress(p.editor.blockButton(), Qt::LeftButton);
         QCOMPARE(p.journal(), (QStringList{"Silo 4 Перекидной|" + journal, "Silo 4 Перекидной|" + journal}));
         p.tick();
-        QCOMPARE(p.writesTo(blok), QList<int>{written});
+        QCOMPARE(p.provider.writesTo(blok), QList<int>{written});
     }
 
     void linkDownNothingIsJournalledOrQueued()

@@ -19,10 +19,7 @@
 #include "equipment/qactivelabel.h"
 #include "equipment/viszdva.h"
 #include "equipment/viszdvaeditor.h"
-#include "providers/db/dpibppdb.h"
-#include "tests/app/stationstore.h"
-#include "tests/support/fbtestdb.h"
-#include "tests/support/kvbusplant.h"
+#include "tests/support/commandsite.h"
 #include "tests/support/modalscript.h"
 #include "visual/viseditorsgroup.h"
 #include "visual/vistabpage.h"
@@ -41,18 +38,10 @@ const QString blok = QStringLiteral("Line.ZDVA_K1_Blok");
 const QString operatorName = QStringLiteral("Иванов");
 const QString place = QStringLiteral("Весовая");
 
-using wemtest::waitUntil;
-
-// The operator station with a real message database, a screen with the valve's picture
-// and the unit panel, and the plant on the KvBus simulator: gate valve K1 ("Задвижка"
-// in the unit "Silo 4", closed, automatic) and drive D1.
-struct Site
+// The site with a screen of the valve's picture and the unit panel, and on the plant
+// gate valve K1 ("Задвижка" in the unit "Silo 4", closed, automatic) and drive D1.
+struct Site : CommandSite
 {
-    FbTestDb messagesDb{{FbTestDb::messagesSchema()}, QStringLiteral("messages.fdb")};
-    FbTestDb tagsDb{{FbTestDb::tagArchiveSchema()}, QStringLiteral("tags.fdb")};
-    DpIBPPDB database;
-    Station station;
-    KvBusPlant line;
     EqZDVA *valve = line.plant.add(new EqZDVA);
     EqFreqDlt *drive = line.plant.add(new EqFreqDlt, QStringLiteral("D1"));
     VisTabs *tabs = new VisTabs;
@@ -64,11 +53,6 @@ struct Site
 
     Site()
     {
-        database.setHost(messagesDb.host());
-        database.setDbMessages(messagesDb.path());
-        database.setDbTags(tagsDb.path());
-        station.screens->setUserInfoProvider(&database);
-        station.root->setMessageStore(WemLink(&database));
         unitVisual->setEquipment(WemLink(line.plant.unit));
         picture->setEquipment(WemLink(valve));
         picture->setImageName(QStringLiteral("gatevalve"));
@@ -83,21 +67,6 @@ struct Site
                                  "Reg.R2101", "Reg.R2002", "Reg.R2001", "Reg.R2000"})
             line.sim.addTag(QStringLiteral("Line.D1") + QLatin1String(name), KvBusTag::ttINT, 0);
         line.sim.addTag(QStringLiteral("Line.D1Reg.R210A"), KvBusTag::ttINT, 41);
-    }
-    ~Site() { database.close(); }
-
-    bool isValid() const { return messagesDb.isValid() && tagsDb.isValid(); }
-    QString errorText() const { return messagesDb.errorText() + tagsDb.errorText(); }
-    QList<WemJournalRecord> journalOf(const QString &data)
-    {
-        QList<WemJournalRecord> records;
-        database.fillMessagesJournal(records, QString(), WemClock::now().addDays(-1), WemClock::now().addDays(1),
-                                     QString(), QString(), QString(), QString(), QString());
-        QList<WemJournalRecord> found;
-        for (const WemJournalRecord &record : records)
-            if (record.data == data)
-                found << record;
-        return found;
     }
     int writesTo(const QString &tag) const
     {
@@ -130,13 +99,7 @@ private slots:
     {
         Site site;
         QVERIFY2(site.isValid(), qPrintable(site.errorText()));
-        site.database.open();
-        QVERIFY2(waitUntil([&] { return site.database.isOpen() || !site.database.isOnline(); }),
-                 "the attach never ended");
-        QVERIFY2(site.database.isOpen(), qPrintable(site.database.faultText() + site.database.stateText()));
-        QVERIFY(site.database.addUser("Администратор", "x", QString()));
-        QVERIFY(site.database.addUser(operatorName, "секрет", QString()));
-        site.database.createUserPriveleges();
+        QCOMPARE(site.openWithOperator(operatorName, QStringLiteral("секрет")), QString());
 
         QVERIFY(site.line.connect());
         site.line.plant.run();
