@@ -1,7 +1,8 @@
 // Valves, drives and trolleys on the fake tag provider.
 //  - BM_ValvePlantTick: one refresh tick of 500 gate valves, 200 diverter valves, 100
 //    drives and 50 trolleys (3, 3, 10 and 10 tags), one tag in twenty absent from the
-//    provider; the look-ups happen in the set-up tick, so the timed tick is the steady
+//    provider (and, for comparison, none); the look-ups happen in the set-up tick, so the
+//    timed tick is the steady
 //    state: one read per found tag, the queued writes, and the drives' and trolleys'
 //    look-up of their absent tags, which they ask for again at every refresh.
 //  - BM_ValvePlantReadFloor: as many reads by index as the tick makes, in a bare loop:
@@ -59,8 +60,11 @@ struct ValvePlant
     int absentTags = 0;
     EquipmentUnit *unit = nullptr;
     int devices = 0;
+    int absentEvery;
 
-    ValvePlant()
+    // One tag in `absentEvery` is left out of the provider; 0: none.
+    explicit ValvePlant(int absentEvery = 20)
+        : absentEvery(absentEvery)
     {
         group.setTagPath("Plant");
         group.setDataProvider(WemLink(&provider));
@@ -92,7 +96,7 @@ struct ValvePlant
         device->setTagName(tagName);
         unit->addChild(device);
         for (const QString &suffix : suffixes) {
-            if (tagNumber++ % 20 == 19) {
+            if (absentEvery > 0 && tagNumber++ % absentEvery == absentEvery - 1) {
                 ++absentTags;
                 continue;
             }
@@ -113,7 +117,7 @@ struct ValvePlant
 
 void BM_ValvePlantTick(benchmark::State &state)
 {
-    ValvePlant plant;
+    ValvePlant plant(int(state.range(0)));
     for (auto _ : state) {
         plant.queueCommands();
         plant.controller.tick();
@@ -126,7 +130,7 @@ void BM_ValvePlantTick(benchmark::State &state)
 
 void BM_ValvePlantReadFloor(benchmark::State &state)
 {
-    ValvePlant plant;
+    ValvePlant plant(int(state.range(0)));
     IWemCurrentTag *tags = &plant.provider;
     for (auto _ : state) {
         int sum = 0;
@@ -232,8 +236,9 @@ void BM_ValveUnitPanelRefresh(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_ValvePlantTick)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ValvePlantReadFloor)->Unit(benchmark::kMicrosecond);
+// The argument: one tag in that many is absent (20: 5 %; 0: none).
+BENCHMARK(BM_ValvePlantTick)->Arg(20)->Arg(0)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ValvePlantReadFloor)->Arg(20)->Arg(0)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ValveUnitPanelRefresh)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)

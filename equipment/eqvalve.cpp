@@ -1,5 +1,7 @@
 #include "equipment/eqvalve.h"
 
+#include "providers/comm/iwemcurrenttag.h"
+
 EqValve::EqValve(QObject *parent)
     : EquipmentSubUnit(parent)
 {
@@ -23,7 +25,18 @@ void EqValve::refreshState()
 {
     if (!tagsReady())
         return;
-    refreshTag(&m_sost);
-    refreshTag(&m_blok);
-    refreshTag(&m_control);
+    IWemCurrentTag *tags = currentTag();
+    const struct
+    {
+        EqTagBinding *binding;
+        bool writes;
+    } order[] = {{&m_sost, false}, {&m_blok, true}, {&m_control, true}};
+    for (const auto &tag : order) {
+        // Only a tag not looked up yet needs its name; a plant of many valves refreshes
+        // the others straight by index.
+        if (tag.binding->index == EqTagBinding::NotLookedUp)
+            refreshTag(tag.binding);
+        else
+            tag.binding->exchange(tags, tag.writes);
+    }
 }
