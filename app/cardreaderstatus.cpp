@@ -19,8 +19,16 @@ void CardReaderStatus::rearm()
     m_firstTick = true;
 }
 
+IWemCardReader *CardReaderStatus::liveReader(IWemCardReader *reader)
+{
+    if (!m_reader.isHolding(reader))
+        m_reader.reset(reader);
+    return m_reader.get();
+}
+
 bool CardReaderStatus::poll(IWemCardReader *reader, QString &code)
 {
+    reader = liveReader(reader);
     if (!reader) {
         setStatus(QStringLiteral("Считыватель карт отсутствует"), Qt::red, Qt::white);
         return false;

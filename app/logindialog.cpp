@@ -113,8 +113,8 @@ void LoginDialog::hideEvent(QHideEvent *event)
 
 void LoginDialog::pollCardReader()
 {
-    if (cardReader)
-        cardReader->refresh();
+    if (IWemCardReader *reader = m_status->liveReader(cardReader))
+        reader->refresh();
     if (m_status->poll(cardReader, m_cardCode)) {
         m_cardLogin = true;
         accept();

@@ -306,8 +306,14 @@ void VisualProject::login()
 
 void VisualProject::logout()
 {
-    if (!m_dontUseMessDB)
+    // Nobody logged in, nobody logs out: no record for user 0, and no store is missed.
+    if (m_user->kind != 0 && !m_dontUseMessDB) {
+        const QPointer<VisualProject> self(this);
+        // Without a store it tells the operator in a modal window.
         writeLoginRecord(false);
+        if (!self)
+            return;
+    }
     m_user->clear();
     m_activeFlag = false;
     emit loggedOut();
@@ -315,10 +321,12 @@ void VisualProject::logout()
 
 void VisualProject::exitRequest()
 {
-    if (VisMessageDialog::query(QStringLiteral("Завершить работу?"), QString(), m_window) != 2)
+    const QPointer<VisualProject> self(this);
+    if (VisMessageDialog::query(QStringLiteral("Завершить работу?"), QString(), m_window) != 2 || !self)
         return;
     logout();
-    emit stopRun();
+    if (self)
+        emit stopRun();
 }
 
 void VisualProject::findVisuslComponent()
@@ -332,8 +340,10 @@ void VisualProject::findVisuslComponent()
     dialog->setOptions(m_search.lastOptions());
     connect(dialog, &SearchVisualDialog::findFirst, this, &VisualProject::findElement);
     connect(dialog, &SearchVisualDialog::findNext, this, &VisualProject::nextFound);
+    const QPointer<VisualProject> self(this);
     const int result = WemModal::exec(dialog);
-    if (!dialog)
+    // The window, and the dialog with it, go after the project: both guards count.
+    if (!self || !dialog)
         return;
     if (result == QDialog::Accepted) {
         m_search.remember(dialog->pattern(), dialog->options());
@@ -388,13 +398,19 @@ void VisualProject::loginUser()
         return;
     }
     m_loginRunning = true;
+    // Every step below may show a modal window: the project may be gone after any of them.
     const QPointer<VisualProject> self(this);
     const auto run = [&] {
-        if (getPlaceId() < 0) {
+        const int placeId = getPlaceId();
+        if (!self)
+            return;
+        if (placeId < 0) {
             m_activeFlag = false;
             return;
         }
         getExtPlaceId();
+        if (!self)
+            return;
         m_user->logChecks = m_logUserEx;
         if (m_useUserEx) {
             if (IWemUserEx *store = linkedInterface<IWemUserEx>(m_userEx))
@@ -417,22 +433,25 @@ void VisualProject::loginUser()
 void VisualProject::loginUserClassic()
 {
     const QString listError = QStringLiteral("Ошибка запроса списка пользователей!");
+    // The state is settled before each message: after a modal window nothing of the
+    // project, nor the store in it, is touched unless the guard says it lives.
+    const QPointer<VisualProject> self(this);
     IWemUser *store = linkedInterface<IWemUser>(m_userInfoProvider);
     if (!store) {
-        VisMessageDialog::alarm(listError, QStringLiteral("1"), m_window);
         m_activeFlag = false;
+        VisMessageDialog::alarm(listError, QStringLiteral("1"), m_window);
         return;
     }
     if (!store->isUserStoreActive()) {
-        VisMessageDialog::alarm(listError, QStringLiteral("2"), m_window);
         m_activeFlag = false;
+        VisMessageDialog::alarm(listError, QStringLiteral("2"), m_window);
         return;
     }
     const QMap<QString, int> users = store->getUsers();
     if (users.isEmpty()) {
-        VisMessageDialog::alarm(listError, QStringLiteral("3"), m_window);
         store->noOperation();
         m_activeFlag = false;
+        VisMessageDialog::alarm(listError, QStringLiteral("3"), m_window);
         return;
     }
     LoginDialog dialog;
@@ -448,14 +467,19 @@ void VisualProject::loginUserClassic()
         // One automatic login per run, with an empty password.
         name = m_autoLoginUserName;
         m_autoLoginUserName.clear();
-    } else if (WemModal::exec(&dialog) == QDialog::Accepted) {
-        name = dialog.userName();
-        password = dialog.password();
+    } else {
+        const int result = WemModal::exec(&dialog);
+        if (!self)
+            return;
+        if (result == QDialog::Accepted) {
+            name = dialog.userName();
+            password = dialog.password();
+        }
     }
     const int id = users.value(name, -1);
     if (name.isEmpty() || id == -1) {
-        VisMessageDialog::alarm(QStringLiteral("Пользователь не найден"), QString(), m_window);
         store->noOperation();
+        VisMessageDialog::alarm(QStringLiteral("Пользователь не найден"), QString(), m_window);
         return;
     }
     if (!m_activeFlag)
@@ -466,33 +490,34 @@ void VisualProject::loginUserClassic()
             rights << int(right);
         m_user->setClassic(name, id, rights);
         m_lastUser = m_user->name;
-        writeLoginRecord(true);
         logInfo(QStringLiteral("Вход пользователя %1 (id %2)").arg(name).arg(id), WEM_SENDER);
+        store->noOperation();
+        writeLoginRecord(true);
     } else {
         logInfo(QStringLiteral("Неправильный пароль пользователя %1").arg(name), WEM_SENDER);
+        store->noOperation();
         VisMessageDialog::alarm(QStringLiteral("Неправильный пароль!"), QString(), m_window);
     }
-    store->noOperation();
 }
 
 void VisualProject::loginUserEx(IWemUserEx *dpUserEx)
 {
     const QString listError = QStringLiteral("Ошибка запроса списка пользователей!");
     if (!dpUserEx) {
-        VisMessageDialog::alarm(listError, QStringLiteral("1"), m_window);
         m_activeFlag = false;
+        VisMessageDialog::alarm(listError, QStringLiteral("1"), m_window);
         return;
     }
     if (!dpUserEx->connectUserDb()) {
-        VisMessageDialog::alarm(listError, QStringLiteral("2"), m_window);
         m_activeFlag = false;
+        VisMessageDialog::alarm(listError, QStringLiteral("2"), m_window);
         return;
     }
     const QMap<QString, int> users = dpUserEx->getUsers(m_place, false);
     if (users.isEmpty()) {
-        VisMessageDialog::alarm(listError, QStringLiteral("3"), m_window);
         dpUserEx->disconnectUserDb();
         m_activeFlag = false;
+        VisMessageDialog::alarm(listError, QStringLiteral("3"), m_window);
         return;
     }
     auto *dialog = new LoginDialog;
@@ -502,7 +527,15 @@ void VisualProject::loginUserEx(IWemUserEx *dpUserEx)
     dialog->cardReader = linkedInterface<IWemCardReader>(m_cardReader);
 
     const QPointer<VisualProject> self(this);
-    while (m_activeFlag && WemModal::exec(dialog) != QDialog::Rejected) {
+    while (m_activeFlag) {
+        const int result = WemModal::exec(dialog);
+        // The store is the project's: it may have gone with it.
+        if (!self) {
+            dialog->deleteLater();
+            return;
+        }
+        if (result == QDialog::Rejected)
+            break;
         dialog->hide();
         bool success;
         if (dialog->isCardLogin()) {
@@ -524,14 +557,25 @@ void VisualProject::loginUserEx(IWemUserEx *dpUserEx)
 
 bool VisualProject::loginUserExPassword(IWemUserEx *dpUserEx, int id, QString userName, QString password)
 {
+    // The board's pauses and the messages run the event loop: the caller checks that the
+    // project still lives before it takes the answer.
+    const QPointer<VisualProject> self(this);
     QPointer<VisInfoBoard> board = new VisInfoBoard(m_window);
     board->showInfo(userName, QStringLiteral("Вход в ситему..."), boardText, boardOk);
     board->show();
     board->pause(100);
+    if (!self) {
+        delete board.data();
+        return false;
+    }
     bool success = false;
     if (id >= 0 && dpUserEx->isUserPasswordCorrect(userName, password)) {
         QString error;
         success = loginUserExBase(dpUserEx, id, userName, error);
+        if (!self) {
+            delete board.data();
+            return false;
+        }
         if (board) {
             board->showInfo(userName, success ? QStringLiteral("Ok") : error, boardText,
                             success ? boardOk : boardFailed);
@@ -550,10 +594,16 @@ bool VisualProject::loginUserExPassword(IWemUserEx *dpUserEx, int id, QString us
 
 bool VisualProject::loginUserExCard(IWemUserEx *dpUserEx, QString cardCode)
 {
+    // As loginUserExPassword: the caller checks that the project still lives.
+    const QPointer<VisualProject> self(this);
     QPointer<VisInfoBoard> board = new VisInfoBoard(m_window);
     board->showInfo(QString(), QStringLiteral("Вход в ситему..."), boardText, boardOk);
     board->show();
     board->pause(10);
+    if (!self) {
+        delete board.data();
+        return false;
+    }
     // Every card login attempt goes to the store's card log, found or not.
     dpUserEx->logCardNumber(cardCode.toUpper(), WemClock::now(), m_place);
     QString name;
@@ -575,6 +625,10 @@ bool VisualProject::loginUserExCard(IWemUserEx *dpUserEx, QString cardCode)
     logInfo(QStringLiteral("Вход по карте %1: %2").arg(masked, name), WEM_SENDER);
     QString error;
     const bool success = loginUserExBase(dpUserEx, id, name, error);
+    if (!self) {
+        delete board.data();
+        return false;
+    }
     if (board) {
         board->showInfo(name, success ? QStringLiteral("Ok") : error, boardText, success ? boardOk : boardFailed);
         board->pause(success ? 1000 : 3000);
@@ -588,9 +642,15 @@ bool VisualProject::loginUserExBase(IWemUserEx *dpUserEx, int id, QString userNa
     QList<WemAccessRuleList> rules;
     dpUserEx->getUserPrivileges(id, m_place, rules);
     const WemUserCardList cards = dpUserEx->getUserCardList(id);
+    // Both may tell the operator of a missing store in a modal window.
+    const QPointer<VisualProject> self(this);
     int mirrorId = getUserId(userName);
+    if (!self)
+        return false;
     if (mirrorId < 0)
         mirrorId = createNewUser(userName);
+    if (!self)
+        return false;
     if (mirrorId < 0) {
         error = QStringLiteral("Ошибка синхронизации информации о пользователе!");
         return false;
@@ -598,8 +658,8 @@ bool VisualProject::loginUserExBase(IWemUserEx *dpUserEx, int id, QString userNa
     const WemCardConfirmList confirmations = dpUserEx->getCardConfirmList();
     m_user->setExtended(userName, mirrorId, m_place, rules, cards, confirmations);
     m_lastUser = m_user->name;
-    writeLoginRecord(true);
     logInfo(QStringLiteral("Вход пользователя %1 (id %2)").arg(userName).arg(mirrorId), WEM_SENDER);
+    writeLoginRecord(true);
     return true;
 }
 

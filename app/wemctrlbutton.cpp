@@ -132,16 +132,22 @@ void WemCtrlButton::rebuildIcon()
 
 void WemCtrlButton::clicked(bool checked)
 {
-    if (m_controllerMissing) {
-        // The engineer linked the button to something that is no controller (or the
-        // controller went away): what it was meant to confirm cannot be confirmed.
+    if (m_controllerLinked && !m_actionController) {
+        // The engineer linked the button to something that is no controller, or the
+        // controller went away: what it was meant to confirm cannot be confirmed.
         logWarning(QStringLiteral("%1: связь controller не ведёт к контроллеру действий, нажатие отклонено")
                        .arg(fullName()),
                    WEM_SENDER);
         return;
     }
-    if (m_actionController && !m_actionController->doAction(this, UserActionParams()))
-        return;
+    if (m_actionController) {
+        // The controller's rights check is modal: the project may be stopped meanwhile and
+        // the button deleted with it.
+        const QPointer<WemCtrlButton> self(this);
+        const bool agreed = m_actionController->doAction(this, UserActionParams());
+        if (!self || !agreed)
+            return;
+    }
     if (!m_button)
         return;
     if (checked) {
@@ -187,8 +193,8 @@ void WemCtrlButton::start(ProcessController *controller)
         connect(controller, &ProcessController::refresh, this, &WemCtrlButton::refreshSate, Qt::UniqueConnection);
     Component *target = m_controllerLink.object();
     m_actionController = qobject_cast<UserActionController *>(target);
-    m_controllerMissing = target && !m_actionController;
-    if (m_controllerMissing)
+    m_controllerLinked = target != nullptr;
+    if (m_controllerLinked && !m_actionController)
         logWarning(QStringLiteral("%1: связь controller ведёт к %2, это не контроллер действий; кнопка не будет "
                                   "выполнять команды")
                        .arg(fullName(), Component::fullName(target)),
@@ -203,7 +209,7 @@ void WemCtrlButton::workStop()
     if (m_processController)
         disconnect(m_processController, &ProcessController::refresh, this, &WemCtrlButton::refreshSate);
     m_actionController = nullptr;
-    m_controllerMissing = false;
+    m_controllerLinked = false;
 }
 
 bool WemCtrlButton::canBeChildOf(Component *parent, int mode)

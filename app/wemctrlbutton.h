@@ -95,7 +95,8 @@ private:
     WemLink m_controllerLink;
     EnableStates m_enableState = All;
     QPointer<UserActionController> m_actionController;
-    // A link was given at start but leads to no controller: clicks are refused.
-    bool m_controllerMissing = false;
+    // A link was given at start: without a living controller behind it (it led to
+    // something else, or the controller was deleted since) clicks are refused.
+    bool m_controllerLinked = false;
     QPointer<ProcessController> m_processController;
 };

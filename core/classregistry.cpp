@@ -142,6 +142,7 @@ void registerComponentClasses()
         registerUsersClasses();
         registerCommClasses();
         registerMessagesClasses();
+        registerAdminClasses();
     }
 
     registerValueType<WemLink>("WemLink");

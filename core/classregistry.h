@@ -39,6 +39,7 @@ void registerUsersClasses();
 void registerCommClasses();
 void registerMessagesClasses();
 void registerVisualClasses();
+void registerAdminClasses();
 
 enum class ComponentCreation {
     Created,

@@ -112,7 +112,7 @@ bool ComponentClipboardXml::readComponents(QList<Component *> &components, Paste
             break;
         }
         read.append(component);
-        if (!readObject(component)) {
+        if (!readObject(component, 1)) {
             ok = false;
             break;
         }
@@ -157,7 +157,7 @@ Component *ComponentClipboardXml::createComponent()
     return component;
 }
 
-bool ComponentClipboardXml::readObject(Component *component)
+bool ComponentClipboardXml::readObject(Component *component, int depth)
 {
     const QXmlStreamAttributes attributes = m_reader.attributes();
     if (!isElement(m_reader, "object")
@@ -166,61 +166,63 @@ bool ComponentClipboardXml::readObject(Component *component)
     component->setObjectName(attributes.value(QLatin1String("name")).toString());
     m_table->setCopiedName(component, attributes.value(QLatin1String("fullName")).toString());
 
-    const QString className = QString::fromLatin1(component->metaObject()->className());
-    while (!m_reader.atEnd()) {
-        m_reader.readNext();
-        if (m_reader.isEndElement())
-            break;
-        if (!m_reader.isStartElement())
-            continue;
-        if (isElement(m_reader, "object")) {
-            Component *child = createComponent();
-            if (!child)
-                return false;
-            const bool inTree = component->addChild(child) != nullptr;
-            const bool read = readObject(child);
-            if (!inTree) {
-                m_table->removeCopiedName(child);
-                delete child;
-            }
-            if (!read)
-                return false;
-        } else if (isElement(m_reader, "property")) {
-            const QString name = m_reader.attributes().value(QLatin1String("propname")).toString();
-            const int index = component->metaObject()->indexOfProperty(name.toLatin1().constData());
-            if (index < 0) {
-                report(WarningMessage, QStringLiteral("Загрузка компонента: %1(%2). Свойство не найдено: %3. Пропущено...")
-                                           .arg(component->objectName(), className, name));
-                m_reader.skipCurrentElement();
-                continue;
-            }
-            const QMetaProperty property = component->metaObject()->property(index);
-            switch (ComponentXml::readProperty(m_reader, component, property, m_table->pending())) {
-            case ComponentXml::NoXmlForm:
-                return false;
-            case ComponentXml::ValueRefused:
-                report(WarningMessage, QStringLiteral("clipboard text, line %1: property %2 of %3 keeps its value: "
-                                                      "the stored text does not convert")
-                                           .arg(QString::number(m_reader.lineNumber()), name, component->fullName()));
-                break;
-            case ComponentXml::KeyNotFound:
-                report(WarningMessage, QStringLiteral("clipboard text, line %1: property %2 of %3 set to -1: "
-                                                      "the stored text is no key")
-                                           .arg(QString::number(m_reader.lineNumber()), name, component->fullName()));
-                break;
-            case ComponentXml::ValueSet:
-            case ComponentXml::ValueKept:
-                break;
-            }
-        } else if (isElement(m_reader, "action")) {
-            ComponentXml::readAction(m_reader, component, m_table->pending());
-        } else {
-            m_reader.skipCurrentElement();
-        }
-        if (m_reader.hasError())
-            return false;
+    const ComponentXml::WalkResult walked = ComponentXml::walkObjectContent(
+        m_reader, component, depth, m_table->pending(), [this, component, depth](ComponentXml::ContentElement element) {
+            return element == ComponentXml::ObjectContent ? readChild(component, depth + 1)
+                                                          : readProperty(component);
+        });
+    if (walked == ComponentXml::WalkTooDeep)
+        report(ErrorMessage, QStringLiteral("clipboard text, line %1: Ошибка структуры файла! Objects nested deeper "
+                                            "than %2 levels")
+                                 .arg(m_reader.lineNumber())
+                                 .arg(ComponentXml::maxObjectNesting));
+    return walked == ComponentXml::WalkEnded;
+}
+
+bool ComponentClipboardXml::readChild(Component *parent, int depth)
+{
+    Component *child = createComponent();
+    if (!child)
+        return false;
+    const bool inTree = parent->addChild(child) != nullptr;
+    const bool read = readObject(child, depth);
+    if (!inTree) {
+        m_table->removeCopiedName(child);
+        delete child;
     }
-    return !m_reader.hasError();
+    return read;
+}
+
+bool ComponentClipboardXml::readProperty(Component *component)
+{
+    const QString name = m_reader.attributes().value(QLatin1String("propname")).toString();
+    const int index = component->metaObject()->indexOfProperty(name.toLatin1().constData());
+    if (index < 0) {
+        report(WarningMessage, QStringLiteral("Загрузка компонента: %1(%2). Свойство не найдено: %3. Пропущено...")
+                                   .arg(component->objectName(),
+                                        QString::fromLatin1(component->metaObject()->className()), name));
+        m_reader.skipCurrentElement();
+        return true;
+    }
+    const QMetaProperty property = component->metaObject()->property(index);
+    switch (ComponentXml::readProperty(m_reader, component, property, m_table->pending())) {
+    case ComponentXml::NoXmlForm:
+        return false;
+    case ComponentXml::ValueRefused:
+        report(WarningMessage, QStringLiteral("clipboard text, line %1: property %2 of %3 keeps its value: "
+                                              "the stored text does not convert")
+                                   .arg(QString::number(m_reader.lineNumber()), name, component->fullName()));
+        break;
+    case ComponentXml::KeyNotFound:
+        report(WarningMessage, QStringLiteral("clipboard text, line %1: property %2 of %3 set to -1: "
+                                              "the stored text is no key")
+                                   .arg(QString::number(m_reader.lineNumber()), name, component->fullName()));
+        break;
+    case ComponentXml::ValueSet:
+    case ComponentXml::ValueKept:
+        break;
+    }
+    return true;
 }
 
 void ComponentClipboardXml::report(MessageType type, const QString &message)

@@ -45,7 +45,10 @@ public:
 
 private:
     Component *createComponent();
-    bool readObject(Component *component);
+    // depth: the nesting of the component's element, the outermost copied one's being 1.
+    bool readObject(Component *component, int depth);
+    bool readChild(Component *parent, int depth);
+    bool readProperty(Component *component);
     void report(MessageType type, const QString &message);
 
     QXmlStreamWriter m_writer;

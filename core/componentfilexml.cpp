@@ -76,7 +76,7 @@ bool ComponentFileXml::load(const QString &fileName, Component *root)
 
     const bool started = m_reader.readNext() == QXmlStreamReader::StartDocument
                          && m_reader.readNextStartElement();
-    bool ok = started && readObject(root);
+    bool ok = started && readObject(root, 1);
     // Whatever follows the root element must be well-formed too.
     while (ok && !m_reader.atEnd())
         m_reader.readNext();
@@ -191,7 +191,7 @@ bool ComponentFileXml::save(const QString &fileName, Component *root, int depthL
     return true;
 }
 
-bool ComponentFileXml::readObject(Component *component)
+bool ComponentFileXml::readObject(Component *component, int depth)
 {
     const QXmlStreamAttributes attributes = m_reader.attributes();
     const QLatin1String className(component->metaObject()->className());
@@ -202,28 +202,20 @@ bool ComponentFileXml::readObject(Component *component)
     }
     component->setObjectName(attributes.value(QLatin1String("name")).toString());
 
-    while (!m_reader.atEnd()) {
-        m_reader.readNext();
-        if (m_reader.isEndElement())
-            break;
-        if (!m_reader.isStartElement())
-            continue;
-        if (isElement(m_reader, "object")) {
-            if (!readChild(component))
-                return false;
-        } else if (isElement(m_reader, "property")) {
-            if (!readProperty(component))
-                return false;
-        } else if (isElement(m_reader, "action")) {
-            ComponentXml::readAction(m_reader, component, m_pending);
-        } else {
-            m_reader.skipCurrentElement();
-        }
+    const ComponentXml::WalkResult walked = ComponentXml::walkObjectContent(
+        m_reader, component, depth, m_pending, [this, component, depth](ComponentXml::ContentElement element) {
+            return element == ComponentXml::ObjectContent ? readChild(component, depth + 1)
+                                                          : readProperty(component);
+        });
+    if (walked == ComponentXml::WalkTooDeep) {
+        report(ErrorMessage, position() + QStringLiteral(": objects nested deeper than %1 levels")
+                                              .arg(ComponentXml::maxObjectNesting));
+        showError(QStringLiteral("Ошибка структуры файла!"));
     }
-    return !m_reader.hasError();
+    return walked == ComponentXml::WalkEnded;
 }
 
-bool ComponentFileXml::readChild(Component *parent)
+bool ComponentFileXml::readChild(Component *parent, int depth)
 {
     const QXmlStreamAttributes attributes = m_reader.attributes();
     const QStringRef classAttribute = attributes.value(QLatin1String("class"));
@@ -250,7 +242,7 @@ bool ComponentFileXml::readChild(Component *parent)
     // Added before it is read, so that the stored name replaces the one addChild makes
     // unique: names from the file stand as they are.
     const bool inTree = parent->addChild(child) != nullptr;
-    const bool read = readObject(child);
+    const bool read = readObject(child, depth);
     if (!inTree) {
         report(WarningMessage, QStringLiteral("%1: %2 %3 is not accepted there and left out")
                                    .arg(parent->fullName(), className, child->objectName()));

@@ -43,8 +43,9 @@ public:
     bool save(const QString &fileName, Component *root, int depthLimit);
 
 private:
-    bool readObject(Component *component);
-    bool readChild(Component *parent);
+    // depth: the nesting of the component's element, the root's being 1.
+    bool readObject(Component *component, int depth);
+    bool readChild(Component *parent, int depth);
     bool readProperty(Component *component);
     bool writeObject(Component *component, int depth);
 

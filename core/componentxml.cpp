@@ -54,9 +54,28 @@ bool isUserType(int type, const QString &name)
     return type != 0 && type == userPropertyTypeId(name);
 }
 
+// Character data of an element. A parser turns "\r" into "\n" (line-end handling), so a
+// carriage return goes as a character reference and comes back as it was.
+void writeTextContent(QXmlStreamWriter &writer, const QString &text)
+{
+    int start = 0;
+    for (int cr = text.indexOf(QLatin1Char('\r')); cr >= 0; cr = text.indexOf(QLatin1Char('\r'), start)) {
+        writer.writeCharacters(text.mid(start, cr - start));
+        writer.writeEntityReference(QStringLiteral("#13"));
+        start = cr + 1;
+    }
+    writer.writeCharacters(text.mid(start));
+}
+
 void writeText(QXmlStreamWriter &writer, const char *element, const QString &text)
 {
-    writer.writeTextElement(QLatin1String(element), text);
+    if (!text.contains(QLatin1Char('\r'))) {
+        writer.writeTextElement(QLatin1String(element), text);
+        return;
+    }
+    writer.writeStartElement(QLatin1String(element));
+    writeTextContent(writer, text);
+    writer.writeEndElement();
 }
 
 ComponentXml::ReadResult setValue(Component *component, const QMetaProperty &property,
@@ -222,11 +241,11 @@ bool writeValue(QXmlStreamWriter &writer, Component *component, const QMetaPrope
     case QMetaType::QChar: {
         // The null character is no XML text; empty content reads back as it.
         const QChar character = value.toChar();
-        writer.writeCharacters(character.isNull() ? QStringLiteral("") : QString(character));
+        writeTextContent(writer, character.isNull() ? QStringLiteral("") : QString(character));
         return true;
     }
     case QMetaType::QStringList:
-        writer.writeCharacters(value.toStringList().join(lineFeed));
+        writeTextContent(writer, value.toStringList().join(lineFeed));
         return true;
     case QMetaType::QSize: {
         const QSize size = value.toSize();
@@ -258,7 +277,7 @@ bool writeValue(QXmlStreamWriter &writer, Component *component, const QMetaPrope
     // A value with no text form would be written empty and silently lost on reading.
     if (value.isValid() && !value.canConvert<QString>())
         return false;
-    writer.writeCharacters(value.toString());
+    writeTextContent(writer, value.toString());
     return true;
 }
 
@@ -391,7 +410,7 @@ bool ComponentXml::writeUserValue(QXmlStreamWriter &writer, const QVariant &valu
 {
     const int type = value.userType();
     if (isUserType(type, QStringLiteral("WemLink"))) {
-        writer.writeCharacters(linkText(owner, value.value<WemLink>().object(), links));
+        writeTextContent(writer, linkText(owner, value.value<WemLink>().object(), links));
         return true;
     }
     if (isUserType(type, QStringLiteral("WemLinkList"))) {
@@ -504,6 +523,35 @@ void ComponentXml::readAction(QXmlStreamReader &reader, Component *owner, Pendin
     }
     if (!reader.hasError())
         pending.actions.append(action);
+}
+
+ComponentXml::WalkResult ComponentXml::walkObjectContent(QXmlStreamReader &reader, Component *component, int depth,
+                                                         PendingRecords &pending,
+                                                         const std::function<bool(ContentElement)> &visit)
+{
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isEndElement())
+            break;
+        if (!reader.isStartElement())
+            continue;
+        if (isElement(reader, "object")) {
+            if (depth >= maxObjectNesting)
+                return WalkTooDeep;
+            if (!visit(ObjectContent))
+                return WalkStopped;
+        } else if (isElement(reader, "property")) {
+            if (!visit(PropertyContent))
+                return WalkStopped;
+        } else if (isElement(reader, "action")) {
+            readAction(reader, component, pending);
+        } else {
+            reader.skipCurrentElement();
+        }
+        if (reader.hasError())
+            return WalkStopped;
+    }
+    return reader.hasError() ? WalkStopped : WalkEnded;
 }
 
 QVector<QVariant> ComponentXml::storedValues(QObject *object)

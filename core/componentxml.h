@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVector>
+#include <functional>
 
 class Component;
 class QObject;
@@ -93,6 +94,25 @@ public:
                               const QMetaProperty &property, PendingRecords &pending);
     // Reads the `action` element at which the reader stands into a pending action.
     static void readAction(QXmlStreamReader &reader, Component *owner, PendingRecords &pending);
+
+    // How deep object elements may nest, the outermost counted as 1. The readers recurse
+    // once per level: far deeper than any project, and far below what the stack holds.
+    static constexpr int maxObjectNesting = 1000;
+
+    enum ContentElement { ObjectContent, PropertyContent };
+    enum WalkResult {
+        WalkEnded,   // at the object's end tag, the stream unbroken
+        WalkStopped, // the visitor refused an element, or the stream broke
+        WalkTooDeep, // an object element deeper than maxObjectNesting; the reader stands on it
+    };
+    // The walk both readers share over the content of the `object` element at which the
+    // reader stands, at nesting `depth`: action elements go into `pending`, unknown
+    // elements are skipped, and each object and property element goes to `visit`, which
+    // consumes it and answers whether the walk may go on. The reader ends on the object's
+    // end tag when the walk ended there.
+    static WalkResult walkObjectContent(QXmlStreamReader &reader, Component *component, int depth,
+                                        PendingRecords &pending,
+                                        const std::function<bool(ContentElement element)> &visit);
 
     // The values of the stored, writable properties, to put back after a failed read.
     static QVector<QVariant> storedValues(QObject *object);

@@ -2,7 +2,8 @@
 
 QString projectFileStem(const QString &path)
 {
-    const int nameStart = path.lastIndexOf(QLatin1Char('/')) + 1;
+    // A project file named on Windows may come with either separator, or both.
+    const int nameStart = qMax(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\'))) + 1;
     const int dot = path.indexOf(QLatin1Char('.'), nameStart);
     return dot < 0 ? path : path.left(dot);
 }

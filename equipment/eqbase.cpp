@@ -102,15 +102,13 @@ void EqBase::startTagReading(ProcessController *controller)
 {
     if (controller)
         controller->registerRefresh(this);
-    WemDataProvider *provider = effectiveDataProvider();
-    m_currentTag = qobject_cast<IWemCurrentTag *>(provider);
-    m_currentTagOwner = m_currentTag ? provider : nullptr;
+    m_currentTag.reset(qobject_cast<IWemCurrentTag *>(effectiveDataProvider()));
     resetTags();
 }
 
 IWemCurrentTag *EqBase::currentTag() const
 {
-    return m_currentTagOwner ? m_currentTag : nullptr;
+    return m_currentTag.get();
 }
 
 bool EqBase::tagsReady()

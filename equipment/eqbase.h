@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/component.h"
+#include "core/guardedinterface.h"
 #include "core/wemlink.h"
 
 #include <QList>
@@ -115,9 +116,8 @@ private:
     WemLink m_dataProvider;
 
     QVector<DeclaredTag> m_tags;
-    // The interface is not owned; the guard tells when the provider behind it is gone.
-    IWemCurrentTag *m_currentTag = nullptr;
-    QPointer<QObject> m_currentTagOwner;
+    // Not owned: null once the provider behind it is gone.
+    GuardedInterface<IWemCurrentTag> m_currentTag;
 };
 
 // path + "." + name, with every root character of the name (only there) replaced by the

@@ -1,18 +1,26 @@
 #include "equipment/eqda301.h"
 
+namespace {
+const char *const da301TagNames[EqDA301::TagCount] = {
+    "Alarm",          "InputDampness", "Temperature", "ProductFlow", "WaterFlow",
+    "ProductAmount",  "WaterAmount",   "RequiredDampness", "AbsoluteWeight", "Calibration",
+    "Programme",      "CmdStart",      "CmdStop",     "CmdZero",
+};
+} // namespace
+
 EqDA301::EqDA301(QObject *parent)
     : EquipmentSubUnit(parent)
 {
-    static const char *const names[TagCount] = {
-        "Alarm",          "InputDampness", "Temperature", "ProductFlow", "WaterFlow",
-        "ProductAmount",  "WaterAmount",   "RequiredDampness", "AbsoluteWeight", "Calibration",
-        "Programme",      "CmdStart",      "CmdStop",     "CmdZero",
-    };
     // Every tag is handled alike: read, then a queued value written.
     for (int i = 0; i < TagCount; ++i) {
-        const QString name = QLatin1String(names[i]);
-        declareTag(&m_tags[i], ReadWriteTag, [this, name] { return effectiveTagPath() + QLatin1Char('.') + name; });
+        const Tag which = Tag(i);
+        declareTag(&m_tags[i], ReadWriteTag, [this, which] { return tagName(which); });
     }
+}
+
+QString EqDA301::tagName(Tag which) const
+{
+    return effectiveTagPath() + QLatin1Char('.') + QLatin1String(da301TagNames[which]);
 }
 
 QString EqDA301::tagBase() const

@@ -13,7 +13,31 @@ class EqDA301 : public EquipmentSubUnit
 {
     Q_OBJECT
 public:
+    enum Tag {
+        Alarm,
+        InputDampness,
+        Temperature,
+        ProductFlow,
+        WaterFlow,
+        ProductAmount,
+        WaterAmount,
+        RequiredDampness,
+        AbsoluteWeight,
+        Calibration,
+        Programme,
+        CmdStart,
+        CmdStop,
+        CmdZero,
+        TagCount
+    };
+
     Q_INVOKABLE explicit EqDA301(QObject *parent = nullptr);
+
+    // The register behind a value: a panel shows it only once it was read since the link
+    // last came back, and computes a command (the toggles) only from such a value.
+    const EqTagBinding &tag(Tag which) const { return m_tags[which]; }
+    // The tag's name as the moistener looks it up (effective tag path + "." + name).
+    QString tagName(Tag which) const;
 
     int alarm() const { return m_tags[Alarm].value; }
     int inputDampness() const { return m_tags[InputDampness].value; }
@@ -47,23 +71,5 @@ public:
     QList<ComponentProblem> problems(int kind) override;
 
 private:
-    enum Tag {
-        Alarm,
-        InputDampness,
-        Temperature,
-        ProductFlow,
-        WaterFlow,
-        ProductAmount,
-        WaterAmount,
-        RequiredDampness,
-        AbsoluteWeight,
-        Calibration,
-        Programme,
-        CmdStart,
-        CmdStop,
-        CmdZero,
-        TagCount
-    };
-
     EqTagBinding m_tags[TagCount];
 };

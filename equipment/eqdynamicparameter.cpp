@@ -106,8 +106,17 @@ void EqDynamicParameter::resetTag()
 
 void EqDynamicParameter::refresh(IWemCurrentTag *tags)
 {
-    if (!tags || !m_binding) {
+    if (!m_binding) {
         m_valueType = IWemCurrentTag::TagInt;
+        return;
+    }
+    if (!tags || !tags->isReady()) {
+        // The link (or the provider) is gone: the value is no longer the plant's, and
+        // after the link is back the tag may stand at another index. Unbound until it is
+        // looked up and read again, so that nothing is written over a register not read
+        // since.
+        m_valueType = IWemCurrentTag::TagInt;
+        m_binding->reset();
         return;
     }
     if (m_binding->index < 0) {

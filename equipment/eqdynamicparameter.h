@@ -41,7 +41,8 @@ public:
     // Prepares the binding (not for empty and heading rows): back to "not looked up".
     void resetTag();
     // Looks the tag up while it is not found (again at every refresh), reads it, then
-    // sends a queued write. Null tags leave the row unbound.
+    // sends a queued write. Null tags, or tags that are not ready, unbind it (a queued
+    // write is dropped), so a bound row was read since the link last came back.
     void refresh(IWemCurrentTag *tags);
 
     QString caption() const { return m_caption; }

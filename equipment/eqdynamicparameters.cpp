@@ -1,6 +1,7 @@
 #include "equipment/eqdynamicparameters.h"
 
 #include "equipment/eqdynamicparameter.h"
+#include "providers/comm/iwemcurrenttag.h"
 
 EqDynamicParameters::EqDynamicParameters(QObject *parent)
     : QObject(parent)
@@ -18,6 +19,11 @@ void EqDynamicParameters::append(EqDynamicParameter *row)
         m_rows.append(row);
 }
 
+void EqDynamicParameters::setCurrentTag(IWemCurrentTag *tags)
+{
+    m_currentTag.reset(tags);
+}
+
 void EqDynamicParameters::resetTags()
 {
     for (EqDynamicParameter *row : qAsConst(m_rows))
@@ -26,6 +32,7 @@ void EqDynamicParameters::resetTags()
 
 void EqDynamicParameters::refresh()
 {
+    IWemCurrentTag *tags = currentTag();
     for (EqDynamicParameter *row : qAsConst(m_rows))
-        row->refresh(m_currentTag);
+        row->refresh(tags);
 }

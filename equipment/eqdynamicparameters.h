@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/guardedinterface.h"
+
 #include <QList>
 #include <QObject>
 
@@ -17,9 +19,10 @@ public:
 
     // Takes ownership of the row.
     void append(EqDynamicParameter *row);
-    // Not owned; may be null (then every row stays unbound).
-    void setCurrentTag(IWemCurrentTag *tags) { m_currentTag = tags; }
-    IWemCurrentTag *currentTag() const { return m_currentTag; }
+    // Not owned; may be null (then every row stays unbound). The provider may go while a
+    // settings window is open (the project stopped): the rows then unbind.
+    void setCurrentTag(IWemCurrentTag *tags);
+    IWemCurrentTag *currentTag() const { return m_currentTag.get(); }
 
     void resetTags();
     void refresh();
@@ -31,5 +34,5 @@ public:
 
 private:
     QList<EqDynamicParameter *> m_rows;
-    IWemCurrentTag *m_currentTag = nullptr;
+    GuardedInterface<IWemCurrentTag> m_currentTag;
 };

@@ -40,6 +40,12 @@ public:
     int plataValue() const { return m_plata.value; }
     int controlValue() const { return m_control.value; }
     int blokValue() const { return m_blok.value; }
+    // The registers behind them: a panel shows a value only once it was read since the
+    // link last came back, and computes a command only from such a value.
+    const EqTagBinding &sostTag() const { return m_sost; }
+    const EqTagBinding &plataTag() const { return m_plata; }
+    const EqTagBinding &controlTag() const { return m_control; }
+    const EqTagBinding &blokTag() const { return m_blok; }
     // The control panel shows whether the machine can be commanded at all.
     using EqBase::currentTag;
 

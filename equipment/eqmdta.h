@@ -29,6 +29,11 @@ public:
     int sostValue() const { return m_sost.value; }
     int valueValue() const { return m_value.value; }
     int blokValue() const { return m_blok.value; }
+    // The registers behind them: a panel shows a value only once it was read since the
+    // link last came back, and computes a command only from such a value.
+    const EqTagBinding &sostTag() const { return m_sost; }
+    const EqTagBinding &valueTag() const { return m_value; }
+    const EqTagBinding &blokTag() const { return m_blok; }
     using EqBase::currentTag;
 
     QString tagBase() const override;

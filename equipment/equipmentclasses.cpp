@@ -27,6 +27,7 @@
 #include "equipment/viszdva.h"
 #include "equipment/viszdvt.h"
 #include "equipment/viszdvtlabel.h"
+#include "equipment/visparameterseditor.h"
 
 #include <QMetaObject>
 
@@ -59,4 +60,5 @@ void registerEquipmentClasses()
     registerComponentClass(&VisTelegaCtrl::staticMetaObject);
     registerComponentClass(&VisDLT::staticMetaObject);
     registerComponentClass(&VisTelegaCtrlEditor::staticMetaObject);
+    registerComponentClass(&VisParametersEditor::staticMetaObject);
 }

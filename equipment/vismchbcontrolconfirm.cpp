@@ -140,7 +140,7 @@ bool VisMchbControlConfirm::askConfirmation(const QString &actionText, IWemCurre
 
     dialog->stopBellWait();
     dialog->m_bellIndex = -1;
-    dialog->m_tags = tags;
+    dialog->m_tags.reset(tags);
     if (tags) {
         const int index = tags->tagIndex(bellTagName);
         if (index < 0) {
@@ -175,8 +175,8 @@ void VisMchbControlConfirm::buttonOkClicked()
     // A second click while the bell rings neither rings it again nor restarts the wait.
     if (isBellWaiting())
         return;
-    if (m_bellOption->isChecked() && m_bellIndex >= 0 && m_tags) {
-        m_tags->writeValue(m_bellIndex, 1);
+    if (m_bellOption->isChecked() && m_bellIndex >= 0 && tags()) {
+        tags()->writeValue(m_bellIndex, 1);
         m_tickCount = 0;
         m_bellTimer->start();
         return;
@@ -186,10 +186,16 @@ void VisMchbControlConfirm::buttonOkClicked()
 
 void VisMchbControlConfirm::bellTick()
 {
+    if (!tags()) {
+        // The provider went with the project: nothing the bell warned of can follow.
+        stopBellWait();
+        reject();
+        return;
+    }
     ++m_tickCount;
     if (m_tickCount < bellMinTicks)
         return;
-    if (m_tickCount < bellMaxTicks && m_tags && m_tags->readValue(m_bellIndex) > 0)
+    if (m_tickCount < bellMaxTicks && tags() && tags()->readValue(m_bellIndex) > 0)
         return;
     stopBellWait();
     accept();

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "core/guardedinterface.h"
+
 #include <QDialog>
+#include <QPointer>
 #include <QString>
 
 class IWemCurrentTag;
@@ -60,8 +63,11 @@ private:
     QPushButton *m_focusHolder = nullptr;
     QCheckBox *m_bellOption = nullptr;
     QLabel *m_note = nullptr;
+    // The bell's provider; null once it is gone (the project stopped during the wait).
+    IWemCurrentTag *tags() const { return m_tags.get(); }
+
     // Not owned; the one given by the last call.
-    IWemCurrentTag *m_tags = nullptr;
+    GuardedInterface<IWemCurrentTag> m_tags;
     int m_bellIndex = -1;
     WemTimer *m_bellTimer = nullptr;
     int m_tickCount = 0;

@@ -1,5 +1,7 @@
 #include "equipment/visunitsettingsdlg.h"
 
+#include "core/classlogger.h"
+#include "core/vismessagedialog.h"
 #include "core/wemmodal.h"
 #include "core/wemtimer.h"
 #include "equipment/eqdynamicparameter.h"
@@ -8,6 +10,7 @@
 #include "equipment/visunitparametereditor.h"
 #include "providers/comm/iwemcurrenttag.h"
 #include "providers/comm/iwemiomodchan.h"
+#include "visual/devicecommandcheck.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -162,8 +165,18 @@ void VisUnitSettingsDlg::prmEdit()
         return;
     if (result == QDialog::Accepted) {
         const QVariant value = editor->editedValue();
-        if (value.isValid())
+        if (value.isValid() && row->isBound()) {
             row->setValue(value);
+        } else if (value.isValid()) {
+            // The link was lost while the editor was open: the register is no base for a
+            // value until it has been read again.
+            delete editor;
+            logWarning(QStringLiteral("%1 (%2): нет связи, значение не записано").arg(row->caption(), row->tagName()),
+                       WEM_SENDER);
+            VisMessageDialog::warning(DeviceCommandCheck::refusalText(DeviceCommandCheck::NoProvider, row->tagName()),
+                                      QStringLiteral("WEM"), this);
+            return;
+        }
     }
     delete editor;
 }

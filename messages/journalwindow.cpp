@@ -188,8 +188,8 @@ void JournalWindow::fillMessageList()
 {
     m_table->clearContents();
     m_rows.clear();
-    if (m_store)
-        m_store->fillMessagesJournal(m_rows, QString(), m_begin, m_end, filterText(TypeColumn),
+    if (IWemMessageStore *store = m_store.get())
+        store->fillMessagesJournal(m_rows, QString(), m_begin, m_end, filterText(TypeColumn),
                                      filterText(ObjectColumn), filterText(TextColumn), filterText(UserColumn),
                                      filterText(PlaceColumn));
 

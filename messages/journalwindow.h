@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/guardedinterface.h"
 #include "messages/messagejournalrow.h"
 
 #include <QDateTime>
@@ -78,7 +79,9 @@ private:
     void automaticTick();
     QString filterText(int column) const;
 
-    IWemMessageStore *m_store;
+    // The store is the project's: it may go while the window is open (the project
+    // stopped under it), and the window then reads nothing more.
+    GuardedInterface<IWemMessageStore> m_store;
     QDateTime m_begin;
     QDateTime m_end;
     WemTimer *m_timer = nullptr;

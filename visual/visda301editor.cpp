@@ -191,17 +191,30 @@ void VisDA301Editor::refreshState()
         return;
     }
     EqDA301 *d = m_equipment;
-    m_valueLabels[InputDampnessRow]->setText(shown(d->inputDampness(), 10, 1));
-    m_valueLabels[TemperatureRow]->setText(shown(d->temperature(), 10, 1));
-    m_valueLabels[ProductFlowRow]->setText(shown(d->productFlow(), 10, 1));
-    m_valueLabels[WaterFlowRow]->setText(shown(d->waterFlow(), 1, 0));
-    m_valueLabels[ProductAmountRow]->setText(shown(d->productAmount(), 100, 2));
-    m_valueLabels[WaterAmountRow]->setText(shown(d->waterAmount(), 100, 2));
-    m_valueLabels[RequiredDampnessRow]->setText(shown(d->requiredDampness(), 10, 1));
-    m_valueLabels[AbsoluteWeightRow]->setText(shown(d->absoluteWeight(), 100, 2));
-    m_valueLabels[ProgrammeRow]->setText(shown(d->programme(), 1, 0));
+    // A register not read since the link came back holds nothing of the moistener: its
+    // value is shown as unknown, not as the zero it was reset to.
+    const auto show = [this, d](int row, EqDA301::Tag tag, int value, int divisor, int decimals) {
+        m_valueLabels[row]->setText(d->tag(tag).wasRead() ? shown(value, divisor, decimals) : QStringLiteral("? "));
+    };
+    show(InputDampnessRow, EqDA301::InputDampness, d->inputDampness(), 10, 1);
+    show(TemperatureRow, EqDA301::Temperature, d->temperature(), 10, 1);
+    show(ProductFlowRow, EqDA301::ProductFlow, d->productFlow(), 10, 1);
+    show(WaterFlowRow, EqDA301::WaterFlow, d->waterFlow(), 1, 0);
+    show(ProductAmountRow, EqDA301::ProductAmount, d->productAmount(), 100, 2);
+    show(WaterAmountRow, EqDA301::WaterAmount, d->waterAmount(), 100, 2);
+    show(RequiredDampnessRow, EqDA301::RequiredDampness, d->requiredDampness(), 10, 1);
+    show(AbsoluteWeightRow, EqDA301::AbsoluteWeight, d->absoluteWeight(), 100, 2);
+    show(ProgrammeRow, EqDA301::Programme, d->programme(), 1, 0);
 
-    if (d->programme() == FixedMoistureProgramme) {
+    m_startButton->setDown(d->tag(EqDA301::CmdStart).wasRead() && d->cmdStart() != 0);
+    m_stopButton->setDown(d->tag(EqDA301::CmdStop).wasRead() && d->cmdStop() != 0);
+    m_zeroButton->setDown(d->tag(EqDA301::CmdZero).wasRead() && d->cmdZero() != 0);
+
+    if (!d->tag(EqDA301::Programme).wasRead() || !d->tag(EqDA301::Calibration).wasRead()) {
+        // Which of the two calibration rows applies is the programme's to say.
+        m_valueLabels[Calibration10Row]->setText(QStringLiteral("? "));
+        m_valueLabels[Calibration09Row]->setText(QStringLiteral("? "));
+    } else if (d->programme() == FixedMoistureProgramme) {
         m_valueLabels[Calibration10Row]->setText(shown(d->calibration(), 10, 1));
         m_valueLabels[Calibration09Row]->clear();
     } else {
@@ -211,16 +224,13 @@ void VisDA301Editor::refreshState()
         const bool unusable = calibration > CalibrationLimit && calibration < 256 - CalibrationLimit;
         m_valueLabels[Calibration09Row]->setText(unusable ? QStringLiteral("--- ") : shown(calibration, 10, 1));
     }
-
-    m_startButton->setDown(d->cmdStart() != 0);
-    m_stopButton->setDown(d->cmdStop() != 0);
-    m_zeroButton->setDown(d->cmdZero() != 0);
 }
 
-bool VisDA301Editor::tagReachable(const char *tagName) const
+bool VisDA301Editor::tagReachable(int tag, bool computed) const
 {
-    const QString name = m_equipment->effectiveTagPath() + QLatin1Char('.') + QLatin1String(tagName);
-    return DeviceCommandCheck::confirm(m_equipment, name, m_panel);
+    const auto which = EqDA301::Tag(tag);
+    return DeviceCommandCheck::confirm(m_equipment, m_equipment->tagName(which), m_panel,
+                                       computed ? &m_equipment->tag(which) : nullptr);
 }
 
 bool VisDA301Editor::askDecimal(int row, double preset, double minimum, double maximum, double *entry) const
@@ -288,52 +298,59 @@ void VisDA301Editor::setAbsoluteWeight()
 
 void VisDA301Editor::setRequiredDampness()
 {
-    if (!m_equipment || !tagReachable("RequiredDampness"))
+    if (!m_equipment || !tagReachable(EqDA301::RequiredDampness))
         return;
+    const QPointer<VisDA301Editor> self(this);
     double entry = 0;
-    if (!askDecimal(RequiredDampnessRow, m_equipment->requiredDampness() / 10.0, 0, INT_MAX, &entry))
+    // The dialog runs the event loop: the panel may be gone when it returns.
+    if (!askDecimal(RequiredDampnessRow, m_equipment->requiredDampness() / 10.0, 0, INT_MAX, &entry) || !self)
         return;
     int tenths = 0;
     if (!m_equipment || !tenthsWithin(RequiredDampnessRow, entry, 0, INT_MAX, &tenths)
-        || !tagReachable("RequiredDampness"))
+        || !tagReachable(EqDA301::RequiredDampness))
         return;
     m_equipment->setRequiredDampness(tenths);
 }
 
 void VisDA301Editor::setCalibration10()
 {
-    if (!m_equipment || !tagReachable("Calibration"))
+    if (!m_equipment || !tagReachable(EqDA301::Calibration))
         return;
+    const QPointer<VisDA301Editor> self(this);
     double entry = 0;
-    if (!askDecimal(Calibration10Row, m_equipment->calibration() / 10.0, 0, INT_MAX, &entry))
+    if (!askDecimal(Calibration10Row, m_equipment->calibration() / 10.0, 0, INT_MAX, &entry) || !self)
         return;
     int tenths = 0;
-    if (!m_equipment || !tenthsWithin(Calibration10Row, entry, 0, INT_MAX, &tenths) || !tagReachable("Calibration"))
+    if (!m_equipment || !tenthsWithin(Calibration10Row, entry, 0, INT_MAX, &tenths)
+        || !tagReachable(EqDA301::Calibration))
         return;
     m_equipment->setCalibration(tenths);
 }
 
 void VisDA301Editor::setCalibration09()
 {
-    if (!m_equipment || !tagReachable("Calibration"))
+    if (!m_equipment || !tagReachable(EqDA301::Calibration))
         return;
+    const QPointer<VisDA301Editor> self(this);
     double entry = 0;
     if (!askDecimal(Calibration09Row, signedCalibration(m_equipment->calibration()) / 10.0, -INT_MAX, INT_MAX,
-                    &entry))
+                    &entry)
+        || !self)
         return;
     // Only -5.0 to +5.0 fit the signed byte; anything else would reach the moistener as
     // another number (21.0 as -4.6).
     int tenths = 0;
     if (!m_equipment || !tenthsWithin(Calibration09Row, entry, -CalibrationLimit, CalibrationLimit, &tenths)
-        || !tagReachable("Calibration"))
+        || !tagReachable(EqDA301::Calibration))
         return;
     m_equipment->setCalibration(calibrationByte(tenths));
 }
 
 void VisDA301Editor::setProgramme()
 {
-    if (!m_equipment || !tagReachable("Programme"))
+    if (!m_equipment || !tagReachable(EqDA301::Programme))
         return;
+    const QPointer<VisDA301Editor> self(this);
     QInputDialog dialog(m_panel);
     dialog.setWindowTitle(caption(ProgrammeRow));
     dialog.setLabelText(QString());
@@ -341,7 +358,7 @@ void VisDA301Editor::setProgramme()
     dialog.setIntStep(1);
     dialog.setIntRange(0, FixedMoistureProgramme);
     dialog.setIntValue(m_equipment->programme());
-    if (WemModal::exec(&dialog) != QDialog::Accepted || !m_equipment)
+    if (WemModal::exec(&dialog) != QDialog::Accepted || !self || !m_equipment)
         return;
     const int programme = dialog.intValue();
     if (programme < 0 || programme > FixedMoistureProgramme) {
@@ -349,28 +366,30 @@ void VisDA301Editor::setProgramme()
                          QString::number(FixedMoistureProgramme));
         return;
     }
-    if (!tagReachable("Programme"))
+    if (!tagReachable(EqDA301::Programme))
         return;
     m_equipment->setProgramme(programme);
 }
 
+// The toggles are computed from the command registers: each must have been read since the
+// link came back, or a stale 0 would turn "stop" into "start".
 void VisDA301Editor::setStart()
 {
-    if (!m_equipment || !tagReachable("CmdStart"))
+    if (!m_equipment || !tagReachable(EqDA301::CmdStart, true))
         return;
     m_equipment->setCmdStart(m_equipment->cmdStart() == 0 ? 1 : 0);
 }
 
 void VisDA301Editor::setStop()
 {
-    if (!m_equipment || !tagReachable("CmdStop"))
+    if (!m_equipment || !tagReachable(EqDA301::CmdStop, true))
         return;
     m_equipment->setCmdStop(m_equipment->cmdStop() == 0 ? 1 : 0);
 }
 
 void VisDA301Editor::setZero()
 {
-    if (!m_equipment || !tagReachable("CmdZero"))
+    if (!m_equipment || !tagReachable(EqDA301::CmdZero, true))
         return;
     m_equipment->setCmdZero(m_equipment->cmdZero() == 0 ? 1 : 0);
 }

@@ -74,9 +74,10 @@ private slots:
     void setZero();
 
 private:
-    // Whether a value for the moistener's tag can go out now; tells the operator when
-    // not.
-    bool tagReachable(const char *tagName) const;
+    // Whether a value for the moistener's tag (an EqDA301::Tag) can go out now; tells the
+    // operator when not. `computed`: the value is computed from the register itself,
+    // which must then have been read since the link came back.
+    bool tagReachable(int tag, bool computed = false) const;
     // Asks a value with one decimal in the row's dialog; true with the entry accepted.
     bool askDecimal(int row, double preset, double minimum, double maximum, double *entry) const;
     // The entry in tenths when it lies within [minimum, maximum] tenths; otherwise the

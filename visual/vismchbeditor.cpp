@@ -204,10 +204,13 @@ void VisMchbEditor::refreshState()
         m_stateLabel->setText(QStringLiteral("???"));
         return;
     }
-    m_stateLabel->setText(stateText(machine->sostValue()));
-    setColour(m_feedbackLamp, QPalette::Window, machine->plataValue() != 0 ? QColor(Qt::yellow) : QColor(Qt::lightGray));
-    showMode(m_blockButton, machine->blokValue() != 0);
-    const int mode = machine->controlMode();
+    // A register not read since the link came back holds no state of the machine: it is
+    // shown as unknown, not as the zero it was reset to (stopped, automatic, released).
+    m_stateLabel->setText(machine->sostTag().wasRead() ? stateText(machine->sostValue()) : QStringLiteral("???"));
+    const bool feedback = machine->plataTag().wasRead() && machine->plataValue() != 0;
+    setColour(m_feedbackLamp, QPalette::Window, feedback ? QColor(Qt::yellow) : QColor(Qt::lightGray));
+    showMode(m_blockButton, machine->blokTag().wasRead() && machine->blokValue() != 0);
+    const int mode = machine->controlTag().wasRead() ? machine->controlMode() : -1;
     showMode(m_autoButton, mode == EqMCHB::AutomaticMode);
     showMode(m_manualOffButton, mode == EqMCHB::ManualOffMode);
     showMode(m_manualOnButton, mode == EqMCHB::ManualOnMode);
@@ -240,7 +243,9 @@ void VisMchbEditor::btnClicked()
 
 bool VisMchbEditor::canSend(EqMCHB *machine, const QString &tagSuffix)
 {
-    return DeviceCommandCheck::confirm(machine, machine->cachedTagBase() + tagSuffix, nullptr);
+    // Every command is computed from the register it writes.
+    const EqTagBinding *source = tagSuffix == blokSuffix ? &machine->blokTag() : &machine->controlTag();
+    return DeviceCommandCheck::confirm(machine, machine->cachedTagBase() + tagSuffix, nullptr, source);
 }
 
 void VisMchbEditor::runCommand(Command command)
@@ -253,13 +258,30 @@ void VisMchbEditor::runCommand(Command command)
     QPointer<EqMCHB> machine = m_equipment;
     if (!machine)
         return;
+    const QString tagSuffix = command == BlockCommand ? blokSuffix : controlSuffix;
+
+    // The panel may go while a modal window is open (the project is closed under it).
+    QPointer<VisMchbEditor> self(this);
+    m_commandRunning = true;
+    struct Running
+    {
+        QPointer<VisMchbEditor> &panel;
+        ~Running()
+        {
+            if (panel)
+                panel->m_commandRunning = false;
+        }
+    } running{self};
+
+    // Before anything is decided from the machine's registers: they must hold the
+    // controller's values, read since the link last came back.
+    if (!canSend(machine, tagSuffix) || !self || !machine)
+        return;
 
     const int mode = machine->controlMode();
-    const bool blocked = machine->blokValue() != 0;
     QString rightWord;
     QString confirmation;
     QString journalText;
-    QString tagSuffix = controlSuffix;
     switch (command) {
     case AutoCommand:
         if (mode == EqMCHB::AutomaticMode)
@@ -283,9 +305,6 @@ void VisMchbEditor::runCommand(Command command)
         break;
     case BlockCommand:
         rightWord = QStringLiteral("Блокирование");
-        journalText = blocked ? QStringLiteral("Блокирование контроля - Выкл.")
-                              : QStringLiteral("Блокирование контроля - Вкл.");
-        tagSuffix = blokSuffix;
         break;
     case AlarmCommand:
         rightWord = QStringLiteral("Авария");
@@ -298,21 +317,6 @@ void VisMchbEditor::runCommand(Command command)
         break;
     }
 
-    // The panel may go while a modal window is open (the project is closed under it).
-    QPointer<VisMchbEditor> self(this);
-    m_commandRunning = true;
-    struct Running
-    {
-        QPointer<VisMchbEditor> &panel;
-        ~Running()
-        {
-            if (panel)
-                panel->m_commandRunning = false;
-        }
-    } running{self};
-
-    if (!canSend(machine, tagSuffix))
-        return;
     VisualProject *project = visualProject();
     if (!project) {
         // Nobody can be asked for the right: no command without it.
@@ -329,12 +333,18 @@ void VisMchbEditor::runCommand(Command command)
         if (!VisMchbControlConfirm::askConfirmation(confirmation, machine->currentTag(), bellTag) || !self
             || !machine)
             return;
-        // The bell wait can take half a minute: the link may have gone meanwhile, and a
-        // command the machine would drop must not be journalled as sent.
-        if (!canSend(machine, tagSuffix))
-            return;
     }
+    // The modal windows let the plant refresh: the link may have gone and come back
+    // meanwhile (the bell wait alone can take half a minute), and a command the machine
+    // would drop, or one computed from a register not read again, must not go out nor
+    // be journalled as sent.
+    if (!canSend(machine, tagSuffix) || !self || !machine)
+        return;
 
+    const bool blocked = machine->blokValue() != 0;
+    if (command == BlockCommand)
+        journalText = blocked ? QStringLiteral("Блокирование контроля - Выкл.")
+                              : QStringLiteral("Блокирование контроля - Вкл.");
     writeUserAction(ModeChangeAction, fullTitle, journalText);
     switch (command) {
     case AutoCommand:

@@ -159,13 +159,18 @@ void VisMdtaEditor::refreshState()
         return;
     }
     m_blinkPhase = !m_blinkPhase;
-    setWindowColour(m_stateLamp, lampColour(m_equipment->runState(), m_blinkPhase));
+    // A register not read since the link came back holds no state of the sensor: it is
+    // shown as unknown, not as the zero it was reset to (within the limits, released).
+    setWindowColour(m_stateLamp, lampColour(m_equipment->sostTag().wasRead() ? m_equipment->runState() : UnknownState,
+                                            m_blinkPhase));
 
-    const bool blocked = m_equipment->blokValue() != 0;
+    const bool blocked = m_equipment->blokTag().wasRead() && m_equipment->blokValue() != 0;
     m_blockButton->setDown(blocked);
     m_blockButton->setFont(blocked ? m_boldFont : m_normalFont);
 
-    m_valueLabel->setText(scaledValue(m_equipment->valueValue(), m_equipment->valuePointPos()));
+    m_valueLabel->setText(m_equipment->valueTag().wasRead()
+                              ? scaledValue(m_equipment->valueValue(), m_equipment->valuePointPos())
+                              : QStringLiteral("?"));
 }
 
 void VisMdtaEditor::btnClicked()
@@ -181,8 +186,9 @@ void VisMdtaEditor::toggleBlock()
 {
     if (!m_equipment)
         return;
-    // The sensor may go while a card is awaited.
+    // The sensor, and the panel with the project, may go while a card is awaited.
     QPointer<EqMDTA> sensor = m_equipment;
+    const QPointer<VisMdtaEditor> self(this);
     VisualProject *project = visualProject();
     if (!project) {
         // No project, no rights check: nothing may be commanded.
@@ -190,9 +196,12 @@ void VisMdtaEditor::toggleBlock()
         return;
     }
     const QString operation = QStringLiteral("Mchb~%1~Режим работы~Блокирование").arg(panelTitle());
-    if (!project->checkRight(WemUser::NOT_CHECK, operation, nullptr) || !sensor)
+    if (!project->checkRight(WemUser::NOT_CHECK, operation, nullptr) || !self || !sensor)
         return;
-    if (!DeviceCommandCheck::confirm(sensor, sensor->cachedTagBase() + QStringLiteral("_Blok"), m_panel))
+    // The toggle is computed from "_Blok": it must have been read since the link came back.
+    if (!DeviceCommandCheck::confirm(sensor, sensor->cachedTagBase() + QStringLiteral("_Blok"), m_panel,
+                                     &sensor->blokTag())
+        || !self || !sensor)
         return;
     const bool blocked = sensor->blokValue() != 0;
     writeUserAction(ModeChangeAction, displayName(),

@@ -45,6 +45,9 @@ public:
     static constexpr int MaxPlaces = 9;
     // The lamp colour of a run-state category; `blinkPhase` picks the phase of state 3.
     static QColor lampColour(int runState, bool blinkPhase);
+    // The lamp's state while "_Sost" was not read since the link came back: unknown,
+    // black like any state the table does not know.
+    static constexpr int UnknownState = -1;
 
     QActiveLabel *titleLabel() const { return m_titleLabel; }
     QLabel *valueLabel() const { return m_valueLabel; }

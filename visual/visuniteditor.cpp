@@ -27,16 +27,12 @@
 #include "visual/vistrm20xeditor.h"
 #include "visual/vissubunit.h"
 #include "visual/vissubuniteditor.h"
+#include "visual/unitnotesstore.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QPushButton>
-#include <QSaveFile>
-#include <QSettings>
 #include <QSpacerItem>
-#include <QTemporaryFile>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
@@ -45,8 +41,6 @@ constexpr int RefreshPeriodMs = 500;
 constexpr int PanelWidth = 280;
 // A click this close to the owner's right edge would lie under a panel on the right.
 constexpr int RightSideMargin = 319;
-const char *const NotesValueKey = "info";
-const char *const NotesCodec = "CP1251";
 const char *const ReadOnlyStyle = " background-color: #d7d6d5 ";
 const char *const EditStyle = " background-color: white";
 
@@ -68,14 +62,7 @@ VisUnitEditor::SubPanelKind panelKind()
     };
     return kind;
 }
-
-QString notesFilePath()
-{
-    return QDir::current().filePath(QString::fromLatin1(VisUnitEditor::NotesFileName));
-}
 } // namespace
-
-const char *const VisUnitEditor::NotesFileName = "infonotes.ini";
 
 VisUnitEditor::VisUnitEditor(QObject *parent)
     : VisBaseEditor(parent)
@@ -148,7 +135,9 @@ void VisUnitEditor::start(ProcessController *controller)
     // A panel left open by the last user must not serve the next one.
     if (VisualProject *project = visualProject())
         connect(project, &VisualProject::loggedOut, this, &VisUnitEditor::closeEditor, Qt::UniqueConnection);
-    readInfoNotes();
+    // One store for the project: the panels of its additional screens run on the same
+    // controller and share it.
+    m_notes = UnitNotesStore::of(controller, this);
 }
 
 void VisUnitEditor::workStop()
@@ -158,10 +147,9 @@ void VisUnitEditor::workStop()
     if (VisualProject *project = visualProject())
         disconnect(project, &VisualProject::loggedOut, this, &VisUnitEditor::closeEditor);
     m_tagHistory = nullptr;
-    // Saved notes are in the file already; what is left is written only when it differs,
-    // so that a file read badly at the start is not cut down to what was understood.
-    if (m_notesDirty)
-        writeInfoNotes();
+    // Saved notes are in the file already; what a failed write left is tried once more.
+    if (m_notes)
+        m_notes->flush();
 }
 
 void VisUnitEditor::copyContentTo(Component *target)
@@ -171,6 +159,11 @@ void VisUnitEditor::copyContentTo(Component *target)
         copy->m_visOwner = m_visOwner;
         copy->m_dbLink = m_dbLink;
     }
+}
+
+QString VisUnitEditor::note(const QString &key) const
+{
+    return m_notes ? m_notes->note(key) : QString();
 }
 
 bool VisUnitEditor::isRefreshing() const
@@ -362,7 +355,7 @@ void VisUnitEditor::finishPanel(const QString &key)
     // typed there cannot land on the unit shown before.
     m_notesKey = key;
     if (!key.isEmpty())
-        m_notesEdit->setPlainText(m_notes.value(key));
+        m_notesEdit->setPlainText(note(key));
     m_editButton->setEnabled(!key.isEmpty());
     m_mainLayout->addWidget(m_editButton);
     m_mainLayout->addWidget(m_notesEdit);
@@ -408,7 +401,10 @@ void VisUnitEditor::showUnitSettings()
     if (!m_unit || !userLoggedIn())
         return;
     VisualProject *project = visualProject();
-    if (!project->checkRight(WemUser::CHANNELS, QStringLiteral("%1~Параметры").arg(m_unit->title()), nullptr))
+    // The check may wait for a card: the panel may be gone when it returns.
+    const QPointer<VisUnitEditor> self(this);
+    if (!project->checkRight(WemUser::CHANNELS, QStringLiteral("%1~Параметры").arg(m_unit->title()), nullptr)
+        || !self || !m_unit)
         return;
     runUnitSettingsDialog();
 }
@@ -424,7 +420,8 @@ void VisUnitEditor::editInfo()
         if (m_notesKey.isEmpty() || !m_unit || !userLoggedIn())
             return;
         const QString operation = QStringLiteral("%1~Заметки").arg(m_unit->title());
-        if (!visualProject()->checkRight(WemUser::NOTES_EDIT, operation, nullptr))
+        const QPointer<VisUnitEditor> self(this);
+        if (!visualProject()->checkRight(WemUser::NOTES_EDIT, operation, nullptr) || !self)
             return;
         setNotesReadOnly(false);
         return;
@@ -434,81 +431,13 @@ void VisUnitEditor::editInfo()
     const QString text = m_notesEdit->toPlainText();
     if (text.isEmpty()) {
         // Emptying the field is no way to delete a note: the stored one comes back.
-        m_notesEdit->setPlainText(m_notes.value(m_notesKey));
+        m_notesEdit->setPlainText(note(m_notesKey));
         return;
     }
-    if (m_notes.value(m_notesKey) == text && m_notes.contains(m_notesKey))
+    if (!m_notes || (m_notes->note(m_notesKey) == text && m_notes->contains(m_notesKey)))
         return;
-    m_notes.insert(m_notesKey, text);
-    m_notesDirty = true;
-    if (!writeInfoNotes())
-        VisMessageDialog::alarm(QStringLiteral("Не удалось сохранить заметку в файл %1").arg(notesFilePath()),
-                                QStringLiteral("WEM"), m_panel);
-}
-
-void VisUnitEditor::readInfoNotes()
-{
-    m_notes.clear();
-    m_notesDirty = false;
-    const QString path = notesFilePath();
-    if (!QFile::exists(path))
-        return;
-    QSettings file(path, QSettings::IniFormat);
-    file.setIniCodec(NotesCodec);
-    if (file.status() != QSettings::NoError)
-        logWarning(QStringLiteral("Файл заметок %1 прочитан с ошибкой").arg(path), WEM_SENDER);
-    const QStringList groups = file.childGroups();
-    for (const QString &group : groups) {
-        file.beginGroup(group);
-        const QVariant value = file.value(QString::fromLatin1(NotesValueKey));
-        file.endGroup();
-        // Notes saved by the program are UTF-8 bytes; older ones are plain text of the
-        // file's code page.
-        m_notes.insert(group, value.type() == QVariant::ByteArray ? QString::fromUtf8(value.toByteArray())
-                                                                  : value.toString());
-    }
-}
-
-bool VisUnitEditor::writeInfoNotes()
-{
-    const QString path = notesFilePath();
-    // The INI text is made by QSettings in a scratch file beside the notes, then the
-    // notes file is replaced as a whole: a failed write leaves the old notes intact.
-    QTemporaryFile scratch(path + QStringLiteral(".XXXXXX"));
-    if (!scratch.open()) {
-        logError(QStringLiteral("Файл заметок %1 не записан: %2").arg(path, scratch.errorString()), WEM_SENDER);
-        return false;
-    }
-    scratch.close();
-    {
-        QSettings file(scratch.fileName(), QSettings::IniFormat);
-        file.setIniCodec(NotesCodec);
-        file.clear();
-        for (auto it = m_notes.cbegin(); it != m_notes.cend(); ++it) {
-            file.beginGroup(it.key());
-            // Bytes, not text: a note may hold characters that CP1251 has not.
-            file.setValue(QString::fromLatin1(NotesValueKey), it.value().toUtf8());
-            file.endGroup();
-        }
-        file.sync();
-        if (file.status() != QSettings::NoError) {
-            logError(QStringLiteral("Файл заметок %1 не записан").arg(path), WEM_SENDER);
-            return false;
-        }
-    }
-    // QSettings has replaced the scratch file by a new one: read it by name.
-    QFile written(scratch.fileName());
-    if (!written.open(QIODevice::ReadOnly)) {
-        logError(QStringLiteral("Файл заметок %1 не записан: %2").arg(path, written.errorString()), WEM_SENDER);
-        return false;
-    }
-    const QByteArray content = written.readAll();
-    written.close();
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(content) != content.size() || !out.commit()) {
-        logError(QStringLiteral("Файл заметок %1 не записан: %2").arg(path, out.errorString()), WEM_SENDER);
-        return false;
-    }
-    m_notesDirty = false;
-    return true;
+    if (!m_notes->setNote(m_notesKey, text))
+        VisMessageDialog::alarm(
+            QStringLiteral("Не удалось сохранить заметку в файл %1").arg(UnitNotesStore::filePath()),
+            QStringLiteral("WEM"), m_panel);
 }

@@ -18,6 +18,7 @@ class QSpacerItem;
 class QTextEdit;
 class QVBoxLayout;
 class QWidget;
+class UnitNotesStore;
 class VisSubUnitEditor;
 class WemTimer;
 
@@ -26,8 +27,8 @@ class WemTimer;
 // device order, the "Параметры" button of the unit settings and the operators' note of
 // the unit. While it is shown the sub-panels are refreshed every 500 ms.
 //
-// The notes of all units live in "infonotes.ini" in the working folder, one group per
-// unit notes key with the key "info"; a saved note reaches the file at once.
+// The notes of all units live in the project's one UnitNotesStore, shared with every
+// other unit panel of the project; a saved note reaches the file at once.
 class VisUnitEditor : public VisBaseEditor
 {
     Q_OBJECT
@@ -38,8 +39,6 @@ public:
     // The sub-panels and the panel go with it.
     ~VisUnitEditor() override;
 
-    static const char *const NotesFileName;
-
     WemLink visOwner() const { return m_visOwner; }
     void setVisOwner(const WemLink &link) { m_visOwner = link; }
     WemLink dbLink() const { return m_dbLink; }
@@ -48,7 +47,7 @@ public:
     // Takes every device picture (VisSubUnit): its click opens the panel.
     bool bindVisual(QObject *component) override;
     void closeEditor() override;
-    // Keeps the controller, takes the tag history of dbLink and reads the notes. The
+    // Keeps the controller, takes the tag history of dbLink and the project's notes. The
     // project's logout closes the panel.
     void start(ProcessController *controller) override;
     void workStop() override;
@@ -63,7 +62,7 @@ public:
     // Every sub-panel created so far, shown or not.
     int subPanelCount() const;
     QString notesKey() const { return m_notesKey; }
-    QString note(const QString &key) const { return m_notes.value(key); }
+    QString note(const QString &key) const;
     QTextEdit *notesEdit() const { return m_notesEdit; }
     QPushButton *editButton() const { return m_editButton; }
     QPushButton *settingsButton() const { return m_settingsButton; }
@@ -111,9 +110,6 @@ private:
     void setNotesReadOnly(bool readOnly);
     // The notes key a device gives the unit, or empty when its kind gives none.
     static QString deviceNotesKey(QObject *device, const QString &currentKey);
-    void readInfoNotes();
-    // The whole map replaces the file; false (logged) when it could not be written.
-    bool writeInfoNotes();
     void runUnitSettingsDialog();
 
     WemLink m_visOwner;
@@ -131,10 +127,9 @@ private:
     QPointer<EquipmentUnit> m_unit;
     QPoint m_clickPos;
     WemTimer *m_refreshTimer = nullptr;
-    QMap<QString, QString> m_notes;
+    // The project's notes, shared with its other unit panels; taken at the start.
+    QPointer<UnitNotesStore> m_notes;
     QString m_notesKey;
-    // Notes changed since the file was last written.
-    bool m_notesDirty = false;
     QList<Pool> m_pools;
     // The layout order of the shown sub-panels.
     QList<VisSubUnitEditor *> m_shown;

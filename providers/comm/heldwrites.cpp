@@ -10,3 +10,11 @@ void logDroppedHeldWrite(const QString &name, qint64 ageMs)
                    .arg(ageMs),
                WEM_SENDER);
 }
+
+void logShownHeldWrite(const QString &name)
+{
+    logInfo(QStringLiteral("held write to tag \"%1\" dropped: the first reading after the reconnection already "
+                           "shows its value, so the server had taken it")
+                .arg(name),
+            WEM_SENDER);
+}

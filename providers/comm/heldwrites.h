@@ -4,16 +4,33 @@
 #include <QVector>
 #include <QtGlobal>
 
+// What became of one held write when the next connection's list was there.
+enum class HeldWriteOutcome {
+    Requeued,     // made the tag's pending write again
+    AlreadyShown, // the first reading shows its value: the server took it before the link
+                  // failed (only its answer was lost), and a command word must not be
+                  // applied twice
+    Dropped,      // a newer write waits there, or no tag of that name is offered
+};
+
 // Operator writes that were taken into a line that failed. The connection is lost with
-// it and the next one builds a new tag list, so they wait by tag name, not by index; each
-// goes out again unless the operator has written the tag anew meanwhile or it has grown
-// too old to be what the operator still wants (a stale "start" must not fire late).
+// it and the next one builds a new tag list, so they wait by tag name, not by index;
+// after the first reading of the next connection each goes out again unless that reading
+// already shows its value, the operator has written the tag anew meanwhile or it has
+// grown too old to be what the operator still wants (a stale "start" must not fire late).
 // Protocol thread only; Value is whatever the protocol writes (a typed value, an int).
 template<typename Value>
 class HeldWrites
 {
 public:
     static constexpr qint64 maxAgeMs = 10000;
+
+    struct Restored
+    {
+        int requeued = 0;
+        int alreadyShown = 0;
+        int dropped = 0; // too old, superseded or no longer offered
+    };
 
     // A later hold of the same name replaces the earlier one.
     void hold(const QString &name, const Value &value, qint64 writtenMs)
@@ -28,21 +45,32 @@ public:
     }
 
     // Hands every held write made no more than maxAgeMs before nowMs (both on
-    // WemClock::elapsedMs) to requeue(name, value, writtenMs), which makes it the pending
-    // write of the tag of that name unless a newer write waits there, and answers whether
-    // it did. Older ones are dropped with a log line. Forgets them all; answers how many
-    // were put back.
+    // WemClock::elapsedMs) to requeue(name, value, writtenMs), which answers a
+    // HeldWriteOutcome: it makes the write the pending write of the tag of that name
+    // unless the tag shows the value already or a newer write waits there. Older ones are
+    // dropped with a log line. Forgets them all.
     template<typename Requeue>
-    int restore(qint64 nowMs, Requeue requeue)
+    Restored restore(qint64 nowMs, Requeue requeue)
     {
-        int restored = 0;
+        Restored restored;
         for (const Write &w : qAsConst(m_writes)) {
             if (nowMs - w.writtenMs > maxAgeMs) {
                 logDroppedHeldWrite(w.name, nowMs - w.writtenMs);
+                ++restored.dropped;
                 continue;
             }
-            if (requeue(w.name, w.value, w.writtenMs))
-                ++restored;
+            switch (requeue(w.name, w.value, w.writtenMs)) {
+            case HeldWriteOutcome::Requeued:
+                ++restored.requeued;
+                break;
+            case HeldWriteOutcome::AlreadyShown:
+                logShownHeldWrite(w.name);
+                ++restored.alreadyShown;
+                break;
+            case HeldWriteOutcome::Dropped:
+                ++restored.dropped;
+                break;
+            }
         }
         m_writes.clear();
         return restored;
@@ -63,3 +91,4 @@ private:
 };
 
 void logDroppedHeldWrite(const QString &name, qint64 ageMs);
+void logShownHeldWrite(const QString &name);

@@ -81,6 +81,10 @@ bool KvBusCommands::readTagCount(KvBusBuffer &answer, int *count)
     const int n = static_cast<int>(answer.readUint24());
     if (answer.failed())
         return false;
+    if (n > maxTagCount) {
+        answer.fail(QStringLiteral("Tag count %1 is beyond %2").arg(n).arg(maxTagCount));
+        return false;
+    }
     *count = n;
     return true;
 }

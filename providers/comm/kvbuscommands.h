@@ -74,7 +74,11 @@ public:
     // not follow the one before. Answers the position after the last value appended.
     static int appendWrite(KvBusBuffer &request, const QVector<int> &indexes, const KvBusTagList &tags, int from);
 
-    // Command 1: the number of tags the server offers.
+    // A tag count above this is taken for a fault of the link, not a list to build: far
+    // beyond any plant's filter (the TnSvr client draws the same line).
+    static constexpr int maxTagCount = 100000;
+
+    // Command 1: the number of tags the server offers, 0 .. maxTagCount.
     static bool readTagCount(KvBusBuffer &answer, int *count);
     // Command 2: fails for a chunk that starts elsewhere than asked, holds no entry (the
     // loader would ask for the same chunk for ever), or has an unknown type code.

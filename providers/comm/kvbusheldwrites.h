@@ -9,8 +9,9 @@
 
 // Operator writes that were taken into a write frame that failed. The connection is
 // lost with it and the next one loads a new tag list, so they wait by tag name, not by
-// index; each goes out again unless the operator has written the tag anew meanwhile or
-// it has grown too old to be what the operator still wants. Protocol thread only.
+// index; each goes out again unless the server shows it took it, the operator has
+// written the tag anew meanwhile or it has grown too old to be what the operator still
+// wants. Protocol thread only.
 class KvBusHeldWrites
 {
 public:
@@ -18,10 +19,11 @@ public:
 
     // Keeps the tag's sent value under its name; a later hold of the same name replaces it.
     void hold(const KvBusTagRW &tag);
-    // Makes each held write the pending write of the first tag of that exact name, unless
-    // a newer write waits there or it was made more than maxAgeMs before nowMs (both on
-    // WemClock::elapsedMs). Forgets them all. Answers how many were put back.
-    int restore(const KvBusTagList &tags, qint64 nowMs);
+    // After the first reading of a connection: makes each held write the pending write of
+    // the first tag of that exact name, unless that tag already shows its value, a newer
+    // write waits there or it was made more than maxAgeMs before nowMs (both on
+    // WemClock::elapsedMs). Forgets them all.
+    HeldWrites<KvBusValue>::Restored restore(const KvBusTagList &tags, qint64 nowMs);
     bool isEmpty() const { return m_writes.isEmpty(); }
     int size() const { return m_writes.size(); }
     void clear() { m_writes.clear(); }

@@ -28,6 +28,9 @@ public:
 
     // The value taken for sending, in the tag's own type; protocol thread only.
     virtual KvBusValue sentValue() const = 0;
+    // Whether the value last received equals the value converted to the tag's type;
+    // protocol thread only (its only writer).
+    virtual bool shows(const KvBusValue &value) const = 0;
     bool sentBool() const { return sentValue().toBool(); }
     int sentInt() const { return sentValue().toInt(); }
     qint64 sentLong() const { return sentValue().toLong(); }

@@ -13,6 +13,7 @@ public:
     KvBusValue value() const override { return wrap(m_value); }
     KvBusValue sentValue() const override { return wrap(m_sentValue); }
     void receive(const KvBusValue &value) override { m_value = unwrap(value); }
+    bool shows(const KvBusValue &value) const override { return m_value == unwrap(value); }
 
 protected:
     explicit KvBusTagTyped(QObject *parent = nullptr)

@@ -35,10 +35,10 @@ KvBusThread::~KvBusThread()
 
 void KvBusThread::connectTo(const QString &host, int port, const QString &tagFilter, bool useCRC)
 {
-    m_host = host;
-    m_port = port;
-    m_tagFilter = tagFilter;
-    m_useCRC = useCRC;
+    {
+        QMutexLocker lock(&m_paramMutex);
+        m_requested = LinkParameters{host, port, tagFilter, useCRC};
+    }
     requestConnect();
 }
 
@@ -168,21 +168,25 @@ void KvBusThread::runFinished()
 
 bool KvBusThread::connectStep()
 {
+    {
+        QMutexLocker lock(&m_paramMutex);
+        m_link = m_requested;
+    }
     if (m_socket->state() != QAbstractSocket::ConnectedState) {
         m_socket->abort();
-        m_socket->connectToHost(m_host, static_cast<quint16>(m_port), QIODevice::ReadWrite);
+        m_socket->connectToHost(m_link.host, static_cast<quint16>(m_link.port), QIODevice::ReadWrite);
         const qint64 start = WemClock::elapsedMs();
         while (m_socket->state() != QAbstractSocket::ConnectedState) {
             if (m_socket->waitForConnected(socketSliceMs))
                 break;
             if (m_socket->state() == QAbstractSocket::UnconnectedState)
                 return fault(QStringLiteral("Connection to %1:%2 failed: %3")
-                                 .arg(m_host)
-                                 .arg(m_port)
+                                 .arg(m_link.host)
+                                 .arg(m_link.port)
                                  .arg(m_socket->errorString()));
             if (stopRequested() || WemClock::elapsedMs() - start >= connectTimeoutMs) {
                 m_socket->abort();
-                return fault(QStringLiteral("Connection to %1:%2 timed out").arg(m_host).arg(m_port));
+                return fault(QStringLiteral("Connection to %1:%2 timed out").arg(m_link.host).arg(m_link.port));
             }
         }
     }
@@ -204,12 +208,17 @@ bool KvBusThread::openingStep()
 
 bool KvBusThread::workStep()
 {
-    if (!writeChanges() || !readChanges())
+    if (!writeChanges() || !readChanges()) {
+        // Not ready from the moment the link failed, not only from the next cycle on: a
+        // reader must not take the values of a broken link for current ones.
+        setReady(false);
         return false;
+    }
     if (m_tagSetChanged && m_reloadOnWrgTags) {
         emit logLine(InfoMessage, QStringLiteral("KvBus %1:%2: the server's tag set has changed, reloading")
-                                      .arg(m_host)
-                                      .arg(m_port));
+                                      .arg(m_link.host)
+                                      .arg(m_link.port));
+        setReady(false);
         return false;
     }
     emit dataChanged();
@@ -246,7 +255,7 @@ bool KvBusThread::loadTagList()
 {
     setReady(false);
     beginRequest(KvBusCommands::Announce);
-    KvBusCommands::appendAnnounce(m_request, m_tagFilter, m_clientName, m_clientVersion);
+    KvBusCommands::appendAnnounce(m_request, m_link.tagFilter, m_clientName, m_clientVersion);
     int count = 0;
     if (!exchange())
         return false;
@@ -301,7 +310,7 @@ bool KvBusThread::readChanges()
     m_tagSetChanged = summary.tagSetChanged;
 
     quint32 serverCheck = 0;
-    if (m_useCRC) {
+    if (m_link.useCRC) {
         beginRequest(KvBusCommands::TagSetCheck);
         if (!exchange())
             return false;
@@ -336,7 +345,7 @@ bool KvBusThread::readChanges()
         } while (index != 0);
     }
 
-    if (m_useCRC && !m_tagSetChanged)
+    if (m_link.useCRC && !m_tagSetChanged)
         m_tagSetChanged = tagSetCrc() != serverCheck;
     return true;
 }
@@ -423,7 +432,7 @@ bool KvBusThread::fault(const QString &text)
         QMutexLocker lock(&m_faultMutex);
         m_lastFault = text;
     }
-    emit logLine(WarningMessage, QStringLiteral("KvBus %1:%2: %3").arg(m_host).arg(m_port).arg(text));
+    emit logLine(WarningMessage, QStringLiteral("KvBus %1:%2: %3").arg(m_link.host).arg(m_link.port).arg(text));
     return false;
 }
 
@@ -455,15 +464,16 @@ void KvBusThread::restoreHeldWrites()
 {
     if (m_held.isEmpty())
         return;
-    const int held = m_held.size();
-    const int restored = m_held.restore(m_tags, WemClock::elapsedMs());
-    if (restored > 0)
-        emit logLine(InfoMessage,
-                     QStringLiteral("KvBus %1:%2: %3 unsent writes queued again").arg(m_host).arg(m_port).arg(restored));
-    if (restored < held)
-        emit logLine(WarningMessage, QStringLiteral("KvBus %1:%2: %3 unsent writes dropped (too old, superseded or "
-                                                    "no longer offered)")
-                                         .arg(m_host)
-                                         .arg(m_port)
-                                         .arg(held - restored));
+    const HeldWrites<KvBusValue>::Restored restored = m_held.restore(m_tags, WemClock::elapsedMs());
+    const QString link = QStringLiteral("KvBus %1:%2: ").arg(m_link.host).arg(m_link.port);
+    if (restored.requeued > 0)
+        emit logLine(InfoMessage, link + QStringLiteral("%1 held writes queued again").arg(restored.requeued));
+    if (restored.alreadyShown > 0)
+        emit logLine(InfoMessage, link + QStringLiteral("%1 held write(s) dropped: the server already shows the "
+                                                        "value, it took them before the link failed")
+                                             .arg(restored.alreadyShown));
+    if (restored.dropped > 0)
+        emit logLine(WarningMessage, link + QStringLiteral("%1 held writes dropped (too old, superseded or no longer "
+                                                           "offered)")
+                                                .arg(restored.dropped));
 }

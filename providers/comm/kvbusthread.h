@@ -116,11 +116,18 @@ private:
     std::atomic_bool m_reloadOnWrgTags{false};
 
     QTcpSocket *m_socket = nullptr;
-    // Connection parameters: written by connectTo before the thread acts on state 2.
-    QString m_host;
-    int m_port = 0;
-    QString m_tagFilter = QStringLiteral(".*");
-    bool m_useCRC = false;
+    // Connection parameters, written by connectTo on the GUI thread under the lock; each
+    // connection step takes its copy, which the thread's other steps use alone.
+    struct LinkParameters
+    {
+        QString host;
+        int port = 0;
+        QString tagFilter = QStringLiteral(".*");
+        bool useCRC = false;
+    };
+    mutable QMutex m_paramMutex;
+    LinkParameters m_requested;
+    LinkParameters m_link; // protocol thread only
 
     std::atomic<quint32> m_requestNumber{0};
     quint8 m_lastCommand = 0;

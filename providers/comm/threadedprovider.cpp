@@ -5,6 +5,7 @@
 #include "providers/comm/providerthread.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 
 ThreadedProvider::ThreadedProvider(ProviderThread *thread, QObject *parent)
     : WemDataProvider(parent)
@@ -20,14 +21,14 @@ ThreadedProvider::~ThreadedProvider()
 
 void ThreadedProvider::open()
 {
-    post(connectingText());
-    connectThread();
+    if (post(connectingText()))
+        connectThread();
 }
 
 void ThreadedProvider::close()
 {
-    post(disconnectingText());
-    disconnectThread();
+    if (post(disconnectingText()))
+        disconnectThread();
 }
 
 bool ThreadedProvider::isOpen()
@@ -92,8 +93,12 @@ void ThreadedProvider::connectThread()
     if (!configureThread())
         return;
     m_thread->startWork();
+    const QPointer<ThreadedProvider> self(this);
     while (m_thread->currentState() == ProviderThread::Connecting) {
         QCoreApplication::processEvents();
+        // The events may have stopped the project and deleted us with it.
+        if (!self)
+            return;
         // Leaves the processor to the connecting thread when nothing else is to be done.
         QThread::yieldCurrentThread();
     }
@@ -104,8 +109,12 @@ void ThreadedProvider::disconnectThread()
     m_thread->requestDisconnect();
 }
 
-void ThreadedProvider::post(const QString &title)
+bool ThreadedProvider::post(const QString &title)
 {
-    if (m_controller)
-        m_controller->showMessage(title, QString());
+    if (!m_controller)
+        return true;
+    const QPointer<ThreadedProvider> self(this);
+    m_controller->showMessage(title, QString());
+    // Showing the text lets events through, which may have deleted us.
+    return !self.isNull();
 }

@@ -49,7 +49,8 @@ protected:
 
     // Hands the parameters to the thread, starts it and returns once it has left the
     // connecting state (connected, or waiting to try again). Events are processed
-    // meanwhile, so the GUI stays alive and may call back into the provider.
+    // meanwhile, so the GUI stays alive and may call back into the provider, or delete
+    // it: the caller checks a guard of its own before it touches the provider again.
     void connectThread();
     void disconnectThread();
 
@@ -66,7 +67,9 @@ protected:
     bool forwardDataChanges = true;
 
 private:
-    void post(const QString &title);
+    // Shows the text in the controller's clients; false when the events processed
+    // meanwhile have deleted the provider.
+    bool post(const QString &title);
 
     ProviderThread *m_thread;
     ProcessController *m_controller = nullptr;

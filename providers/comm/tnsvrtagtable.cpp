@@ -186,7 +186,7 @@ void TnSvrTagTable::holdPendingWrites(HeldWrites<int> *held) const
     }
 }
 
-bool TnSvrTagTable::requeueWrite(const QString &name, int value, qint64 writtenMs)
+HeldWriteOutcome TnSvrTagTable::requeueWrite(const QString &name, int value, qint64 writtenMs)
 {
     QMutexLocker lock(&m_mutex);
     for (int i = 0; i < m_tags.size(); ++i) {
@@ -194,7 +194,9 @@ bool TnSvrTagTable::requeueWrite(const QString &name, int value, qint64 writtenM
         if (t.name != name)
             continue;
         if (i < 1 || t.pending)
-            return false;
+            return HeldWriteOutcome::Dropped;
+        if (t.value == value)
+            return HeldWriteOutcome::AlreadyShown;
         t.writeValue = value;
         t.pending = true;
         ++t.writeSerial;
@@ -203,9 +205,9 @@ bool TnSvrTagTable::requeueWrite(const QString &name, int value, qint64 writtenM
             t.flagState = 2;
             ++t.flagSerial;
         }
-        return true;
+        return HeldWriteOutcome::Requeued;
     }
-    return false;
+    return HeldWriteOutcome::Dropped;
 }
 
 int TnSvrTagTable::tagCount() const

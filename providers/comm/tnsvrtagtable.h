@@ -88,8 +88,9 @@ public:
     // Before the list goes: every write still waiting to be sent, by tag name.
     void holdPendingWrites(HeldWrites<int> *held) const;
     // A held write becomes the pending write of the first tag of that exact name, unless
-    // a newer write waits there (or the name is that of tag 0, which is never written).
-    bool requeueWrite(const QString &name, int value, qint64 writtenMs);
+    // the tag already shows the value, a newer write waits there, or the name is that of
+    // tag 0, which is never written.
+    HeldWriteOutcome requeueWrite(const QString &name, int value, qint64 writtenMs);
 
     // --- GUI thread; neutral while the list is not built
     int tagCount() const;

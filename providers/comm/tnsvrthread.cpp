@@ -249,9 +249,9 @@ bool TnSvrThread::waitReply(int code, bool check, QString *text, bool *lastPage)
     }
 }
 
-bool TnSvrThread::sendCommand(int code, const QByteArray &line, QString *text)
+bool TnSvrThread::sendCommand(int code, const QByteArray &line, QString *text, int tries)
 {
-    for (int i = 0; i < sendTries; ++i) {
+    for (int i = 0; i < tries; ++i) {
         if (!sendLine(line))
             return false;
         if (waitReply(code, false, text))
@@ -352,7 +352,8 @@ bool TnSvrThread::writeValues()
 {
     for (const TnSvrOutgoing &line : m_table.outgoing()) {
         QString text;
-        if (!sendCommand(line.answerCode(), line.command(), &text))
+        const int tries = line.kind == TnSvrOutgoing::Value ? 1 : sendTries;
+        if (!sendCommand(line.answerCode(), line.command(), &text, tries))
             return fail(QStringLiteral("no answer %1 to a write").arg(line.answerCode()));
         // Anything but "!" leaves the line to be sent again in the next cycle.
         if (TnSvrProtocol::isTaken(text))
@@ -430,8 +431,11 @@ void TnSvrThread::restoreHeldWrites()
     m_restoreDue = false;
     // After the first reading, so that the flag marks are known and a held write to a
     // flag tag is reported as one.
-    m_held.restore(WemClock::elapsedMs(), [this](const QString &name, int value, qint64 writtenMs) {
-        return m_table.requeueWrite(name, value, writtenMs);
-    });
+    const HeldWrites<int>::Restored restored =
+        m_held.restore(WemClock::elapsedMs(), [this](const QString &name, int value, qint64 writtenMs) {
+            return m_table.requeueWrite(name, value, writtenMs);
+        });
     m_heldCount = 0;
+    if (restored.requeued > 0)
+        logInfo(QStringLiteral("TnSvr: %1 held writes queued again").arg(restored.requeued), WEM_SENDER);
 }

@@ -34,7 +34,10 @@ public:
     // and not a reason to run out of memory. It leaves room for a page of every name of
     // the largest list the client accepts.
     static constexpr int maxLineBytes = 8 * 1024 * 1024;
-    // How many times sendCommand writes a line that is not answered.
+    // How many times sendCommand writes a line that is not answered. A written value
+    // (WNM) goes once: its answer may only be late, and the server would apply the
+    // command word twice; the link is given up instead, and the first reading of the next
+    // connection shows whether the server took it.
     static constexpr int sendTries = 3;
     // How many times a value reading is tried within one step.
     static constexpr int readTries = 3;
@@ -88,7 +91,7 @@ private:
 
     bool sendLine(const QByteArray &line);
     bool waitReply(int code, bool check, QString *text, bool *lastPage = nullptr);
-    bool sendCommand(int code, const QByteArray &line, QString *text);
+    bool sendCommand(int code, const QByteArray &line, QString *text, int tries = sendTries);
 
     bool maintainTagList();
     bool buildTagList();

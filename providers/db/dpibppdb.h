@@ -161,6 +161,10 @@ public:
 protected:
     bool isMessageStoreActive() override;
     bool isTagHistoryActive() override;
+    // The second half of a good check of a plain password: replaces it by its hash, but
+    // only where the stored value is still that plain password (it may have been changed
+    // since it was read). columnBytes: the width of USERS.PSW.
+    void upgradePlainPassword(int id, const QString &password, int columnBytes);
 
 private:
     enum class Db { Messages, Tags };
@@ -224,7 +228,6 @@ private:
     // Users.
     bool runUserWrite(const QString &operation, const Attempt &attempt);
     bool runRights(const QString &operation, const QString &sql, int id, const QList<int> &rights);
-    void upgradePlainPassword(int id, const QString &password, int columnBytes);
 
     QString m_host = QStringLiteral("localhost");
     QString m_dbMessages;

@@ -92,7 +92,8 @@ bool DpIBPPDB::isUserPasswordCorrect(int id, const QString &password)
 }
 
 // A plain password left by an older database is replaced by its hash at its first good
-// check. Whatever happens here, the check itself has succeeded.
+// check. Whatever happens here, the check itself has succeeded. A good check of a plain
+// value means it equals the password given.
 void DpIBPPDB::upgradePlainPassword(int id, const QString &password, int columnBytes)
 {
     const QString hashed = PasswordHash::hash(password);
@@ -110,9 +111,12 @@ void DpIBPPDB::upgradePlainPassword(int id, const QString &password, int columnB
     options.access = IBPP::AccessMode::Write;
     options.recordsFault = false;
     const bool stored = runQuery(Db::Messages, senderPasswordCorrect, options, [&](IBPP::Statement &statement) {
-        statement.prepare(QStringLiteral("UPDATE USERS SET PSW = ? WHERE IDUSER = ?"));
+        // Only while it still holds the plain value that was checked: a password set in
+        // the meantime stands.
+        statement.prepare(QStringLiteral("UPDATE USERS SET PSW = ? WHERE IDUSER = ? AND PSW = ?"));
         statement.set(1, hashed);
         statement.set(2, id);
+        statement.set(3, password);
         statement.execute();
         return true;
     });

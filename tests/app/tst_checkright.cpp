@@ -258,6 +258,31 @@ private slots:
         QCOMPARE(modals.seen().size(), 1);
     }
 
+    void aReaderDeletedDuringTheCardWaitIsAskedNoMore()
+    {
+        // The reader is a component of the project: a stop during the wait takes it along,
+        // while the dialog goes on polling.
+        Station station;
+        makeSidorov(station.user());
+        auto *reader = new FakeCardReader;
+        station.screens->setCardReader(reader);
+        QString status;
+        ModalScript modals;
+        modals.answer([&](QDialog *d) {
+            auto *dialog = qobject_cast<CardConfirmDialog *>(d);
+            d->show();
+            WemClock::advance(CardConfirmDialog::pollIntervalMs);
+            delete reader;
+            WemClock::advance(CardConfirmDialog::pollIntervalMs * 2);
+            status = dialog->statusLabel()->text();
+            dialog->findChild<QPushButton *>()->click();
+            return d->result();
+        });
+        QVERIFY(!station.screens->checkRight(WemUser::NOT_CHECK, "Пуск М1"));
+        QCOMPARE(modals.seen().size(), 1);
+        QCOMPARE(status, QString("Считыватель карт отсутствует"));
+    }
+
     void withoutAReaderTheCheckCanOnlyBeCancelled_data()
     {
         QTest::addColumn<QString>("reader");

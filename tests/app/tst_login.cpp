@@ -8,6 +8,7 @@
 #include "app/visinfoboard.h"
 #include "core/classlogger.h"
 #include "core/cp1251.h"
+#include "core/wemtimer.h"
 #include "tests/app/stationstore.h"
 #include "tests/support/modalscript.h"
 #include "tests/support/refreshprobe.h"
@@ -457,6 +458,73 @@ private slots:
         QCOMPARE(second.seen().size(), 2);
         QCOMPARE(station.user()->kind, 1);
         QVERIFY(station.screens->isActive());
+    }
+
+    void aProjectStoppedDuringTheLoginEndsIt_data()
+    {
+        QTest::addColumn<bool>("extended");
+        QTest::addColumn<bool>("inThePause");
+        QTest::newRow("classic, in the login dialog") << false << false;
+        QTest::newRow("extended, in the login dialog") << true << false;
+        QTest::newRow("extended, in the pause of the login board") << true << true;
+    }
+    void aProjectStoppedDuringTheLoginEndsIt()
+    {
+        // The run ends (the project is deleted) while the login waits for the operator or
+        // pauses on its board: the login touches nothing of it afterwards.
+        QFETCH(bool, extended);
+        QFETCH(bool, inThePause);
+        Station station;
+        station.screens->setUseUserEx(extended);
+        station.userEx.addScriptedUser(40, "Сидоров", "тайна42", "Вес*", {});
+        station.userEx.setPrivileges(40, {allowAll()});
+        station.messages.users.addScriptedUser("Сидоров", 5, "тайна42");
+        station.start();
+        QPointer<VisualProject> screens(station.screens);
+        QObject timers;
+        ModalScript modals;
+        modals.answer([&](QDialog *d) {
+            if (inThePause)
+                WemTimer::singleShot(50, &timers, [&] { delete station.root.data(); });
+            else
+                delete station.root.data();
+            return typeLogin("Сидоров", "тайна42")(d);
+        });
+        station.screens->login();
+        WemClock::advance(3500);
+        QVERIFY(screens.isNull());
+        QCOMPARE(modals.seen().size(), 1);
+        QVERIFY(station.messages.savedTexts.isEmpty());
+    }
+
+    void logoutWithNobodyLoggedInJournalsNothing_data()
+    {
+        QTest::addColumn<bool>("withStore");
+        QTest::addColumn<bool>("viaExit");
+        QTest::newRow("logout") << true << false;
+        QTest::newRow("logout without a store") << false << false;
+        QTest::newRow("exit") << true << true;
+        QTest::newRow("exit without a store") << false << true;
+    }
+    void logoutWithNobodyLoggedInJournalsNothing()
+    {
+        QFETCH(bool, withStore);
+        QFETCH(bool, viaExit);
+        Station station;
+        if (!withStore)
+            station.screens->setUserInfoProvider(WemLink());
+        station.start();
+        ModalScript modals;
+        if (viaExit) {
+            modals.answer(2);
+            station.screens->exitRequest();
+        } else {
+            station.screens->logout();
+        }
+        // Only the exit question: no "Ошибка записи сообщения!" without a store.
+        QCOMPARE(modals.seen().size(), viaExit ? 1 : 0);
+        QVERIFY(station.messages.savedTexts.isEmpty());
+        QCOMPARE(station.user()->kind, 0);
     }
 
     // --- exit ---

@@ -192,6 +192,21 @@ private slots:
         QVERIFY(dialog.isVisible());
     }
 
+    void aReaderDeletedWhileTheDialogWaitsIsAskedNoMore()
+    {
+        // The reader goes with the project when it is stopped under the open dialog.
+        auto *reader = new FakeCardReader;
+        LoginDialog dialog;
+        dialog.cardReader = reader;
+        dialog.show();
+        WemClock::advance(500);
+        QCOMPARE(statusLabel(&dialog)->text(), readerOnText);
+        delete reader;
+        WemClock::advance(1000);
+        QCOMPARE(statusLabel(&dialog)->text(), noReaderText);
+        QVERIFY(dialog.isVisible());
+    }
+
     void cardWaitingAtOpenIsDiscardedAndTheNextLogsIn()
     {
         FakeCardReader reader;

@@ -18,8 +18,10 @@
 #include <QDir>
 #include <QFile>
 #include <QIcon>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -32,12 +34,16 @@ public:
     bool answer = true;
     QList<QObject *> visuals;
     QList<UserActionParams> maps;
+    // Runs inside doAction, where the real controllers wait in a modal window.
+    std::function<void()> whileAsking;
 
     bool canBeChildOf(Component *parent, int) override { return qobject_cast<VisGroupCtrl *>(parent) != nullptr; }
     bool doAction(QObject *visual, UserActionParams params) override
     {
         visuals << visual;
         maps << params;
+        if (whileAsking)
+            whileAsking();
         return answer;
     }
     bool confirmAction(UserActionParams) override { return answer; }
@@ -194,6 +200,33 @@ private slots:
         screen.controller->answer = true;
         screen.click();
         QCOMPARE(screen.receiver.calls, QStringList{"off"});
+    }
+
+    void aControllerDeletedAfterTheStartRefusesTheClick()
+    {
+        Screen screen;
+        screen.button->setController(WemLink(screen.controller));
+        screen.startButton();
+        delete screen.controller;
+        screen.controller = nullptr;
+        screen.click();
+        QVERIFY(screen.receiver.calls.isEmpty());
+        QCOMPARE(screen.button->button()->text(), QString("Off"));
+    }
+
+    void aButtonDeletedWhileItsControllerAsksEndsTheClick()
+    {
+        // The operator's stop, confirmed while the rights check waits, takes the screens
+        // with it.
+        Screen screen;
+        screen.button->setController(WemLink(screen.controller));
+        screen.startButton();
+        QPointer<WemCtrlButton> button = screen.button;
+        QPointer<QPushButton> push = screen.button->button();
+        screen.controller->whileAsking = [&] { delete button.data(); };
+        QTest::mouseClick(push, Qt::LeftButton);
+        QVERIFY(button.isNull());
+        QVERIFY(screen.receiver.calls.isEmpty());
     }
 
     void aLinkToSomethingElseThanAControllerRefusesTheClick()

@@ -47,6 +47,9 @@ private slots:
         QTest::newRow("bare name without dots") << "main" << "main";
         QTest::newRow("empty") << "" << "";
         QTest::newRow("hidden file") << "/srv/.wem" << "/srv/";
+        QTest::newRow("backslashes and a folder with a dot") << "C:\\Plants\\site.v2\\main.vpr"
+                                                             << "C:\\Plants\\site.v2\\main";
+        QTest::newRow("both separators") << "C:/Plants\\site.v2/a.b\\main.x.vpr" << "C:/Plants\\site.v2/a.b\\main";
     }
     void projectFileStemCutsAtTheFirstDotOfTheFileName()
     {

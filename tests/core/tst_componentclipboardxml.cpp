@@ -69,6 +69,17 @@ QString copyText(const QList<Component *> &components)
     return text;
 }
 
+// Objects nested `depth` levels, one element a line.
+QByteArray nestedObjects(int depth)
+{
+    QByteArray content;
+    for (int i = 0; i < depth; ++i)
+        content += "<object class=\"TestComponent\" name=\"G\">\n";
+    for (int i = 0; i < depth; ++i)
+        content += "</object>\n";
+    return content;
+}
+
 QByteArray boxText(const QByteArray &content)
 {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<WEM_OBJECTS_BOX>\n" + content + "\n</WEM_OBJECTS_BOX>\n";
@@ -228,6 +239,13 @@ private slots:
         QTest::newRow("type without XML form")
             << QByteArray("<object class=\"TestNoXmlForm\" name=\"A\"><property propname=\"opaque\">1</property></object>")
             << QString();
+        // The box is on line 2, the first object on line 3: the first too deep one is on
+        // the line after the limit's. Without the limit the stack runs out.
+        const QString tooDeep = QStringLiteral("clipboard text, line %1: Ошибка структуры файла!")
+                                    .arg(ComponentXml::maxObjectNesting + 3);
+        QTest::newRow("nested one level deeper than the limit")
+            << nestedObjects(ComponentXml::maxObjectNesting + 1) << tooDeep;
+        QTest::newRow("nested twenty thousand levels") << nestedObjects(20000) << tooDeep;
         QTest::newRow("text broken inside the root")
             << QByteArray("<object class=\"TestComponent\" name=\"A\"/><object class=\"TestAllProperties\" name=\"B\">"
                           "<property propname=\"size\"><width>1</wid></property></object>")
@@ -250,6 +268,16 @@ private slots:
         QCOMPARE(table.linkCount(), 0);
         if (!logged.isEmpty())
             QVERIFY2(log.has(logged), qPrintable(log.entries.join("\n")));
+    }
+
+    void nestingUpToTheLimitPastes()
+    {
+        ComponentClipboardXml reader;
+        QVERIFY(reader.beginRead(boxText(nestedObjects(ComponentXml::maxObjectNesting)), box));
+        QList<Component *> pasted;
+        QVERIFY(reader.readComponents(pasted, nullptr));
+        QCOMPARE(pasted.size(), 1);
+        qDeleteAll(pasted);
     }
 
     void unknownPropertyIsOnlyLogged()

@@ -664,6 +664,82 @@ private slots:
         QCOMPARE(QDir().entryList(QStringList{"kept.xml*"}, QDir::Files | QDir::Hidden), QStringList{"kept.xml"});
     }
 
+    void carriageReturnsInTextsSurviveSaveAndLoad_data()
+    {
+        QTest::addColumn<Setup>("setup");
+        QTest::addColumn<Check>("check");
+        QTest::newRow("text") << Setup([](TestAllProperties *r, Component *) { r->title = "a\rb\r\nc\r"; })
+                              << Check([](TestAllProperties *r) { return r->title == "a\rb\r\nc\r"; });
+        QTest::newRow("string list")
+            << Setup([](TestAllProperties *r, Component *) { r->lines = QStringList{"x\r", "\ry"}; })
+            << Check([](TestAllProperties *r) { return r->lines == QStringList{"x\r", "\ry"}; });
+        QTest::newRow("parameter name") << Setup([](TestAllProperties *r, Component *) {
+            r->parameters = {WemParameter()};
+            r->parameters[0].name = "p\rq";
+        }) << Check([](TestAllProperties *r) { return r->parameters.size() == 1 && r->parameters.at(0).name == "p\rq"; });
+    }
+
+    void carriageReturnsInTextsSurviveSaveAndLoad()
+    {
+        QFETCH(Setup, setup);
+        QFETCH(Check, check);
+        TestAllProperties root;
+        root.setObjectName(QStringLiteral("Root"));
+        setup(&root, nullptr);
+        ComponentFileXml writer;
+        QVERIFY(writer.save(QStringLiteral("cr.xml"), &root, -1));
+        TestAllProperties reloaded;
+        QVERIFY(loadResolved(QStringLiteral("cr.xml"), &reloaded));
+        QVERIFY(check(&reloaded));
+    }
+
+    void nestingDeeperThanTheLimitFailsTheLoad_data()
+    {
+        QTest::addColumn<int>("depth");
+        QTest::addColumn<bool>("loads");
+        QTest::newRow("at the limit") << ComponentXml::maxObjectNesting << true;
+        QTest::newRow("one level more") << ComponentXml::maxObjectNesting + 1 << false;
+        // About 600 KB of well-formed text: without the limit the stack runs out.
+        QTest::newRow("twelve thousand groups") << 12000 << false;
+    }
+
+    void nestingDeeperThanTheLimitFailsTheLoad()
+    {
+        QFETCH(int, depth);
+        QFETCH(bool, loads);
+        // The root and depth - 1 groups, each inside the one before.
+        QByteArray content;
+        for (int i = 1; i < depth; ++i)
+            content += "<object class=\"TestComponent\" name=\"G\">\n";
+        for (int i = 1; i < depth; ++i)
+            content += "</object>\n";
+        const QString file = rootFile(QStringLiteral("deep.xml"), content);
+
+        LogCapture log;
+        ModalScript modals;
+        if (!loads)
+            modals.answer(QMessageBox::Ok);
+        TestAllProperties root;
+        root.title = QStringLiteral("unchanged");
+        ComponentFileXml reader;
+        reader.setLogger(&log.logger);
+        QCOMPARE(reader.load(file, &root), loads);
+        if (loads) {
+            int levels = 1;
+            for (Component *c = &root; c->childCount() == 1; c = c->child(0))
+                ++levels;
+            QCOMPARE(levels, depth);
+            return;
+        }
+        QCOMPARE(modals.seen().size(), 1);
+        QCOMPARE(modals.seen().at(0).text, QStringLiteral("Ошибка структуры файла!"));
+        // The line of the first object too deep: the root's line is 2.
+        const QString line = QStringLiteral("%1, line %2,").arg(file).arg(ComponentXml::maxObjectNesting + 2);
+        QVERIFY2(log.has(line), qPrintable(log.entries.join("\n")));
+        QCOMPARE(root.childCount(), 0);
+        QCOMPARE(root.title, QStringLiteral("unchanged"));
+    }
+
     void siblingsWithOneStoredNameKeepIt()
     {
         TestAllProperties root;

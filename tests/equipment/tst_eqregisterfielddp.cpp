@@ -272,6 +272,37 @@ private slots:
         QVERIFY(provider.writes().isEmpty());
     }
 
+    void choiceWaitsForTheRegisterReadAfterTheLinkCameBack_data()
+    {
+        QTest::addColumn<QString>("className");
+        QTest::addColumn<int>("current");
+        QTest::addColumn<QVariant>("chosen");
+        QTest::addColumn<int>("written");
+        QTest::newRow("MCHB regime") << "EqMchbRegimeDP" << 0x13 << QVariant(2) << 0x12;
+        QTest::newRow("MCHB flag") << "EqMchbFlagDP" << 0x21 << QVariant(1) << 0xA1;
+        QTest::newRow("MDTA output") << "EqMdtaRegimeOutputDP" << 0xF1 << QVariant(2) << 0xF5;
+    }
+
+    void choiceWaitsForTheRegisterReadAfterTheLinkCameBack()
+    {
+        QFETCH(QString, className);
+        QFETCH(int, current);
+        QFETCH(QVariant, chosen);
+        QFETCH(int, written);
+        Register r(className, current);
+        r.provider.setReady(false);
+        r.row->refresh(&r.provider);
+        QVERIFY(!r.row->isBound());
+        // A choice over the register the link lost would clear the other fields.
+        r.row->setValue(chosen);
+        QVERIFY(!r.row->isWritePending());
+        r.provider.setReady(true);
+        QCOMPARE(r.sent(), QVariant());
+        QVERIFY(r.row->isBound());
+        r.row->setValue(chosen);
+        QCOMPARE(r.sent(), QVariant(written));
+    }
+
     // A register kept by the provider as a double or a text reaches the row as the int
     // the provider converts it to.
     void registerOfAnotherTypeIsReadAsInt_data()

@@ -168,6 +168,22 @@ private slots:
         QVERIFY(!VisMchbControlConfirm::instance()->isBellWaiting());
     }
 
+    void providerGoneDuringTheBellWaitEndsItUnconfirmed()
+    {
+        // The project is stopped while the bell rings: its provider goes with it.
+        ModalScript modals;
+        modals.answer(execute(true, [&](VisMchbControlConfirm *dialog) {
+            QVERIFY(dialog->isBellWaiting());
+            tags->setValue(bellIndex, 1);
+            delete tags;
+            tags = nullptr;
+            WemClock::advance(5000);
+        }));
+        FakeTagProvider *given = tags;
+        QVERIFY(!VisMchbControlConfirm::askConfirmation("перевод в режим ВКЛ", given, bellTag));
+        QVERIFY(!VisMchbControlConfirm::instance()->isBellWaiting());
+    }
+
     void executeWithoutBellAcceptsAtOnce_data()
     {
         QTest::addColumn<bool>("tick");

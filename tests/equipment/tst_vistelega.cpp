@@ -17,6 +17,7 @@
 #include "tests/app/stationstore.h"
 #include "tests/support/equipmentplant.h"
 #include "tests/support/modalscript.h"
+#include "tests/support/screenfit.h"
 #include "visual/viseditorsgroup.h"
 #include "visual/vistabpage.h"
 #include "visual/vistabs.h"
@@ -439,6 +440,9 @@ private slots:
         emit screen.a->activated();
         QCOMPARE(screen.mover->dialog(), dialog);
         QCOMPARE(dialog->size(), dialog->sizeHint());
+        // It fits the smallest screen with its question and buttons whole.
+        QVERIFY(screenfit::fits(dialog));
+        QCOMPARE(screenfit::cutCaptions(dialog), QStringList());
     }
 
     void nobodyLoggedInNothingHappens()

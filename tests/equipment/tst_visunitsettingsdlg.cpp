@@ -1,5 +1,6 @@
 #include "tests/support/wemtest.h"
 
+#include "core/vismessagedialog.h"
 #include "core/wemclock.h"
 #include "equipment/eqdynamicparameter.h"
 #include "equipment/eqdynamicparameters.h"
@@ -395,6 +396,47 @@ private slots:
         // One change, one write.
         Settings::tick();
         QCOMPARE(s.provider.writes().size(), 1);
+    }
+
+    void linkLostWhileTheEditorIsOpenWritesNothingAndSaysSo()
+    {
+        Settings s;
+        ModalScript modals;
+        modals.answer([&](QDialog *d) {
+            widget<QComboBox>(d, "optionList")->setCurrentIndex(2);
+            // The link drops and comes back while the operator chooses: the register
+            // has not been read since.
+            s.provider.setReady(false);
+            Settings::tick();
+            s.provider.setReady(true);
+            return pressOk(d);
+        });
+        modals.answer(VisMessageDialog::ResultOk);
+        s.edit(Regime);
+        QCOMPARE(modals.seen().size(), 2);
+        QCOMPARE(modals.seen().at(1).text, QStringLiteral("Нет связи с контроллером. Команда не отправлена."));
+        Settings::tick();
+        Settings::tick();
+        QVERIFY(s.provider.writes().isEmpty());
+        QCOMPARE(s.shown(Regime), QStringLiteral("эмуляция"));
+    }
+
+    void aProviderGoneWhileTheDialogIsOpenIsReadNoMore()
+    {
+        // The project is stopped under the open dialog: its provider goes, the refresh
+        // goes on.
+        auto *provider = new FakeTagProvider;
+        provider->addTag("K1_TimeStart", IWemCurrentTag::TagInt, 15);
+        auto *rows = new EqDynamicParameters;
+        rows->append(new EqDynamicParameter("Время запуска, с", EqDynamicParameter::IntegerRow, "K1_TimeStart"));
+        rows->setCurrentTag(provider);
+        VisUnitSettingsDlg dialog;
+        dialog.setParameters(rows);
+        QCOMPARE(dialog.table()->item(0, 1)->text(), QStringLiteral("15"));
+        delete provider;
+        Settings::tick();
+        QVERIFY(dialog.table()->isRowHidden(0));
+        QVERIFY(!rows->row(0)->isBound());
     }
 
     void cancelWritesNothing_data()

@@ -251,6 +251,18 @@ private slots:
         QCOMPARE(window.intervalEnd(), at(10, 12, 0, 8));
     }
 
+    void aStoreGoneWhileTheWindowIsOpenIsAskedNoMore()
+    {
+        // The project, and its message store with it, is stopped under the open journal;
+        // the journal's clock goes on.
+        auto *store = new FakeMessageStore;
+        JournalWindow window(store);
+        window.show();
+        delete store;
+        WemClock::advance(4000);
+        QCOMPARE(window.table()->rowCount(), 0);
+    }
+
     // --- stepping and the dialogs ---
 
     void stepsByItsLengthWhenAutomaticIsOff()

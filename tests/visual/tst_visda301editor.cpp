@@ -9,6 +9,7 @@
 
 #include <QMessageBox>
 #include <QInputDialog>
+#include <QPointer>
 #include <QPushButton>
 
 namespace {
@@ -409,6 +410,81 @@ private slots:
         }
         QTest::mousePress(pressed, Qt::LeftButton);
         QCOMPARE(panel.writesTo(name.constData()), (QList<QVariant>{1, 0}));
+    }
+
+    void togglesWaitForTheRegisterReadAfterTheLinkCameBack_data()
+    {
+        QTest::addColumn<QString>("tagName");
+        QTest::addColumn<int>("button");
+        QTest::newRow("stop while stopping") << "CmdStop" << 1;
+        QTest::newRow("start while starting") << "CmdStart" << 0;
+        QTest::newRow("zero while zeroing") << "CmdZero" << 2;
+    }
+
+    void togglesWaitForTheRegisterReadAfterTheLinkCameBack()
+    {
+        QFETCH(QString, tagName);
+        QFETCH(int, button);
+        const QByteArray name = tagName.toLatin1();
+        MoistenerPanel panel;
+        panel.set(name.constData(), 1);
+        panel.set("Temperature", 215);
+        QPushButton *buttons[] = {panel.editor.startButton(), panel.editor.stopButton(), panel.editor.zeroButton()};
+        QPushButton *pressed = buttons[button];
+        QVERIFY(pressed->isDown());
+
+        // The link drops: the moistener's next refresh forgets its registers. It is back
+        // before the moistener has read them again.
+        panel.provider.setReady(false);
+        panel.tick();
+        panel.provider.setReady(true);
+        panel.editor.refreshState();
+        QVERIFY(!pressed->isDown());
+        QCOMPARE(panel.shown(Row::TemperatureRow), QStringLiteral("? "));
+
+        ModalScript modals;
+        modals.answer(QMessageBox::Ok);
+        QTest::mousePress(pressed, Qt::LeftButton);
+        QCOMPARE(modals.seen().size(), 1);
+        QCOMPARE(modals.seen().first().text, QStringLiteral("Состояние устройства ещё не прочитано после восстановления связи. Команда не отправлена."));
+        // A toggle from the reset 0 would have sent 1: the command given a second time.
+        QVERIFY(panel.writesTo(name.constData()).isEmpty());
+
+        panel.editor.refreshState();
+        QVERIFY(pressed->isDown());
+        QCOMPARE(panel.shown(Row::TemperatureRow), QStringLiteral("21.5 "));
+        QTest::mousePress(pressed, Qt::LeftButton);
+        QCOMPARE(panel.writesTo(name.constData()), QList<QVariant>{0});
+    }
+
+    void aPanelDeletedWhileAnEntryIsAskedQueuesNothing_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::newRow("required moisture") << int(Row::RequiredDampnessRow);
+        QTest::newRow("calibration, programme 10") << int(Row::Calibration10Row);
+        QTest::newRow("calibration, programmes 0 to 9") << int(Row::Calibration09Row);
+        QTest::newRow("programme") << int(Row::ProgrammeRow);
+    }
+    void aPanelDeletedWhileAnEntryIsAskedQueuesNothing()
+    {
+        // The project is stopped while the operator types: the panel goes with it.
+        QFETCH(int, row);
+        MoistenerPanel panel;
+        QPointer<VisDA301Editor> editor = new VisDA301Editor;
+        editor->setEquipment(panel.device);
+        QActiveLabel *value = editor->valueLabel(row);
+        ModalScript modals;
+        DialogSeen seen;
+        modals.answer([&](QDialog *d) {
+            delete editor.data();
+            return enter(1, &seen)(d);
+        });
+        QTest::mouseClick(value, Qt::LeftButton);
+        QVERIFY(editor.isNull());
+        QCOMPARE(modals.seen().size(), 1);
+        QVERIFY(panel.writesTo("RequiredDampness").isEmpty());
+        QVERIFY(panel.writesTo("Calibration").isEmpty());
+        QVERIFY(panel.writesTo("Programme").isEmpty());
     }
 
     void withoutLinkTheOperatorIsToldAndNothingIsQueued_data()

@@ -468,6 +468,63 @@ private slots:
         QVERIFY(p.provider.writes().isEmpty());
     }
 
+    void commandWaitsForTheRegisterReadAfterTheLinkCameBack_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("tag");
+        QTest::addColumn<int>("written");
+        // Computed from the reset 0, "ВКЛ" would write 0x03 and clear bit 5 the
+        // controller had set; "Блок" would block the blocked machine again.
+        QTest::newRow("ВКЛ over 0x21") << "ВКЛ" << control << 0x23;
+        QTest::newRow("Авария over 0x21") << "Авария" << control << 0x29;
+        QTest::newRow("Блок of a blocked machine") << "Блок" << blok << 0;
+    }
+    void commandWaitsForTheRegisterReadAfterTheLinkCameBack()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, tag);
+        QFETCH(int, written);
+        PanelTags tags;
+        tags.sost = 1;
+        tags.control = 0x21;
+        tags.blok = 1;
+        tags.plata = 1;
+        Panel p(tags);
+        p.editor.refreshState();
+        QCOMPARE(p.editor.stateLabel()->text(), QString("Работает"));
+
+        // The link drops: the machine's next refresh forgets its registers. It is back
+        // before the machine has read them again.
+        p.provider.setReady(false);
+        p.tick();
+        p.provider.setReady(true);
+        p.editor.refreshState();
+        // Unknown, not "Остановлено" in automatic.
+        QCOMPARE(p.editor.stateLabel()->text(), QString("???"));
+        for (QPushButton *b : {p.editor.autoButton(), p.editor.manualOnButton(), p.editor.manualOffButton(),
+                               p.editor.blockButton()})
+            QVERIFY2(!b->isDown(), qPrintable(b->text()));
+
+        ModalScript modals;
+        modals.answer(VisMessageDialog::ResultOk);
+        QTest::mousePress(buttonOf(p.editor, button), Qt::LeftButton);
+        QCOMPARE(modals.seen().size(), 1);
+        QCOMPARE(modals.seen().first().text, QStringLiteral("Состояние устройства ещё не прочитано после восстановления связи. Команда не отправлена."));
+        QVERIFY(p.store.savedTexts.isEmpty());
+        p.tick();
+        QVERIFY(p.provider.writes().isEmpty());
+
+        p.editor.refreshState();
+        QCOMPARE(p.editor.stateLabel()->text(), QString("Работает"));
+        QVERIFY(p.editor.blockButton()->isDown());
+        if (button == "ВКЛ")
+            modals.answer(confirm(true));
+        QTest::mousePress(buttonOf(p.editor, button), Qt::LeftButton);
+        p.tick();
+        QCOMPARE(p.writesTo(tag), QList<int>{written});
+        QCOMPARE(p.store.savedTexts.size(), 1);
+    }
+
     void linkLostDuringTheBellWaitIsToldAndSendsNothing()
     {
         Panel p;

@@ -2,15 +2,19 @@
 
 #include "app/visualproject.h"
 #include "core/classregistry.h"
+#include "core/wemclock.h"
+#include "core/vismessagedialog.h"
 #include "equipment/eqmdta.h"
 #include "equipment/qactivelabel.h"
 #include "tests/support/equipmentplant.h"
+#include "tests/support/fakecardreader.h"
 #include "tests/support/fakemessagestore.h"
 #include "tests/support/modalscript.h"
 #include "visual/vismdtaeditor.h"
 
 #include <QFrame>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 
 namespace {
@@ -309,6 +313,75 @@ private slots:
         QVERIFY(panel.store.savedTexts.isEmpty());
         panel.provider.setReady(true);
         panel.tick(2);
+        QVERIFY(panel.blokWrites().isEmpty());
+    }
+
+    void blockWaitsForTheRegisterReadAfterTheLinkCameBack()
+    {
+        SensorPanel panel(1, 1234, 1);
+        panel.editor.refreshState();
+        QVERIFY(panel.editor.blockButton()->isDown());
+
+        // The link drops: the sensor's next refresh forgets its registers. It is back
+        // before the sensor has read them again.
+        panel.provider.setReady(false);
+        panel.tick();
+        panel.provider.setReady(true);
+        panel.editor.refreshState();
+        QVERIFY(!panel.editor.blockButton()->isDown());
+        QCOMPARE(panel.editor.valueLabel()->text(), QStringLiteral("?"));
+        QCOMPARE(lampColour(panel.editor), QColor(Qt::black));
+
+        ModalScript modals;
+        modals.answer(VisMessageDialog::ResultOk);
+        panel.pressBlock();
+        QCOMPARE(modals.seen().size(), 1);
+        QCOMPARE(modals.seen().first().text, QStringLiteral("Состояние устройства ещё не прочитано после восстановления связи. Команда не отправлена."));
+        QVERIFY(panel.store.savedTexts.isEmpty());
+        // A toggle from the reset 0 would have blocked the blocked sensor once more.
+        panel.tick();
+        QVERIFY(panel.blokWrites().isEmpty());
+
+        panel.editor.refreshState();
+        QVERIFY(panel.editor.blockButton()->isDown());
+        QCOMPARE(panel.editor.valueLabel()->text(), QStringLiteral("1234"));
+        panel.pressBlock();
+        panel.tick();
+        QCOMPARE(panel.blokWrites(), QList<QVariant>{0});
+        QCOMPARE(panel.store.savedTexts.size(), 1);
+    }
+
+    void aPanelDeletedDuringTheCardWaitCommandsNothing()
+    {
+        // The user confirms the blocking by card; the project is stopped, and the panel
+        // deleted, while the card is awaited. The card then comes.
+        SensorPanel panel;
+        FakeCardReader reader;
+        panel.project.setCardReader(&reader);
+        WemAccessRule rule;
+        rule.places = QStringLiteral("*");
+        rule.expr = blockOperation;
+        rule.allowed = true;
+        panel.project.user()->setExtended(QStringLiteral("Петров"), 12, QStringLiteral("Весовая"), {{rule}},
+                                          {QStringLiteral("AB12")}, {WemCardConfirm{"*", "Mchb*"}});
+        QPointer<VisMdtaEditor> editor = new VisMdtaEditor;
+        editor->init(&panel.controller, &panel.project);
+        editor->setEquipment(panel.sensor);
+        ModalScript modals;
+        modals.answer([&](QDialog *d) {
+            d->show();
+            delete editor.data();
+            WemClock::advance(500);
+            reader.presentCard(QStringLiteral("AB12"));
+            WemClock::advance(500);
+            return d->isVisible() ? int(QDialog::Rejected) : d->result();
+        });
+        QPushButton *block = editor->blockButton();
+        QTest::mousePress(block, Qt::LeftButton);
+        QVERIFY(editor.isNull());
+        QCOMPARE(modals.seen().size(), 1);
+        QVERIFY(panel.store.savedTexts.isEmpty());
+        panel.tick();
         QVERIFY(panel.blokWrites().isEmpty());
     }
 

@@ -480,6 +480,31 @@ private slots:
         QCOMPARE(noteInFile("Other.MCHB_X"), QStringLiteral("old note"));
     }
 
+    void panelsOfOneProjectShareTheNotes()
+    {
+        // A second unit panel on the same controller, as an additional screen's copy is:
+        // a note saved on one screen must not erase the other's.
+        UnitScreen screen;
+        auto *second = new ProbeUnitEditor;
+        second->setObjectName("UnitPanel2");
+        second->setVisOwner(WemLink(screen.page));
+        QVERIFY(screen.group->addChild(second));
+        screen.start();
+        // The group hands each picture to its first panel; this one takes a picture too.
+        QVERIFY(second->bindVisual(screen.pictures.value("Bunker")));
+        screen.logIn();
+        screen.click("Noria");
+        typeNote(screen.editor, QStringLiteral("Нория: лента"));
+        screen.click("Bunker");
+        typeNote(second, QStringLiteral("Бункер: датчик"));
+        QCOMPARE(noteInFile("Line.MCHB_M2"), QStringLiteral("Нория: лента"));
+        QCOMPARE(noteInFile("Line.MDTA_S2"), QStringLiteral("Бункер: датчик"));
+        QCOMPARE(screen.editor->note("Line.MDTA_S2"), QStringLiteral("Бункер: датчик"));
+        QCOMPARE(second->note("Line.MCHB_M2"), QStringLiteral("Нория: лента"));
+        screen.group->workStop();
+        QCOMPARE(noteInFile("Line.MCHB_M2"), QStringLiteral("Нория: лента"));
+    }
+
     void textsOutsideTheFileCodePageSurvive_data()
     {
         QTest::addColumn<QString>("note");

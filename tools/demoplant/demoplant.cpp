@@ -39,6 +39,16 @@ const int statusRunning = 3;
 const int statusReverse = 3 << 3;
 const int defaultSetPoint = 5000; // 50.00 Hz while the station sets none
 
+// The tag base or name of every device of a kind, in the order of the table.
+template <class Device>
+QStringList demoPlantNames(const QVector<Device> &devices, QString Device::*name)
+{
+    QStringList list;
+    for (const Device &device : devices)
+        list.append(device.*name);
+    return list;
+}
+
 } // namespace
 
 DemoPlant::DemoPlant(KvBusSimServer &sim) : DemoPlant(sim, Options()) {}
@@ -57,12 +67,16 @@ void DemoPlant::scan()
     m_diverters.clear();
     m_drives.clear();
     m_trolleys.clear();
-    static const QRegularExpression machine(QStringLiteral("^(.*\\.MCHB_.+)_Sost$"));
-    static const QRegularExpression sensor(QStringLiteral("^(.*\\.MDTA_.+)_Value$"));
     static const QRegularExpression gateValve(QStringLiteral("^(.*\\.ZDVA_.+)_Sost$"));
     static const QRegularExpression diverter(QStringLiteral("^(.*\\.ZDVT_.+)_Sost$"));
     static const QRegularExpression drive(QStringLiteral("^(.*)Reg\\.R2000$"));
     static const QRegularExpression trolley(QStringLiteral("^(.*)ReqPos$"));
+    m_weighers.clear();
+    m_levels.clear();
+    static const QRegularExpression machine(QStringLiteral("^(.*\\.MCHB_.+)_Sost$"));
+    static const QRegularExpression sensor(QStringLiteral("^(.*\\.(?:MDTA|FLOW)_.+)_Value$"));
+    static const QRegularExpression weigher(QStringLiteral("^(.*\\.WEIGH_.+)_Weight$"));
+    static const QRegularExpression level(QStringLiteral("^.*\\.LEVEL_[^.]+$"));
     const QStringList names = m_sim.tagNames();
     const auto has = [&names](const QString &name) { return names.contains(name); };
     for (const QString &name : names) {
@@ -96,6 +110,15 @@ void DemoPlant::scan()
             m_sensors.append({m.captured(1), m_sim.valueOf(name).toDouble()});
             continue;
         }
+        m = weigher.match(name);
+        if (m.hasMatch()) {
+            m_weighers.append({m.captured(1), m_sim.valueOf(name).toDouble()});
+            continue;
+        }
+        if (level.match(name).hasMatch()) {
+            m_levels.append({name, 1, 0});
+            continue;
+        }
         if (name.section(QLatin1Char('.'), -1) == QLatin1String("Zvonok"))
             m_bells.append({name, -1});
     }
@@ -103,54 +126,47 @@ void DemoPlant::scan()
 
 QStringList DemoPlant::machines() const
 {
-    QStringList list;
-    for (const Machine &m : m_machines)
-        list.append(m.base);
-    return list;
+    return demoPlantNames(m_machines, &Machine::base);
 }
 
 QStringList DemoPlant::sensors() const
 {
-    QStringList list;
-    for (const Sensor &s : m_sensors)
-        list.append(s.base);
-    return list;
+    return demoPlantNames(m_sensors, &Sensor::base);
 }
 
 QStringList DemoPlant::bells() const
 {
-    QStringList list;
-    for (const Bell &b : m_bells)
-        list.append(b.name);
-    return list;
+    return demoPlantNames(m_bells, &Bell::name);
 }
 
-QStringList DemoPlant::basesOf(const QVector<Mover> &movers)
+QStringList DemoPlant::weighers() const
 {
-    QStringList list;
-    for (const Mover &m : movers)
-        list.append(m.base);
-    return list;
+    return demoPlantNames(m_weighers, &Weigher::base);
+}
+
+QStringList DemoPlant::levels() const
+{
+    return demoPlantNames(m_levels, &Level::name);
 }
 
 QStringList DemoPlant::gateValves() const
 {
-    return basesOf(m_gateValves);
+    return demoPlantNames(m_gateValves, &Mover::base);
 }
 
 QStringList DemoPlant::diverters() const
 {
-    return basesOf(m_diverters);
+    return demoPlantNames(m_diverters, &Mover::base);
 }
 
 QStringList DemoPlant::drives() const
 {
-    return basesOf(m_drives);
+    return demoPlantNames(m_drives, &Mover::base);
 }
 
 QStringList DemoPlant::trolleys() const
 {
-    return basesOf(m_trolleys);
+    return demoPlantNames(m_trolleys, &Mover::base);
 }
 
 int DemoPlant::intValue(const QString &name) const
@@ -199,7 +215,50 @@ void DemoPlant::step(int elapsedMs)
         m_sim.setValue(name, qRound(next));
     }
 
+    for (Weigher &weigher : m_weighers)
+        stepWeigher(weigher, elapsedMs);
+    for (Level &level : m_levels)
+        stepLevel(level, elapsedMs);
+
     maybeTrip(elapsedMs);
+}
+
+void DemoPlant::stepWeigher(Weigher &weigher, int elapsedMs)
+{
+    if (intValue(weigher.base + QStringLiteral("_State")) != 1)
+        return;
+    const QString weightName = weigher.base + QStringLiteral("_Weight");
+    // The batch in tenths of a tonne, that is in hundreds of kilograms; never below 100 kg.
+    const double batchKg = qMax(1, intValue(weigher.base + QStringLiteral("_Batch"))) * 100.0;
+    weigher.kg += m_options.fillKgPerSecond * elapsedMs / 1000.0;
+    if (weigher.kg < batchKg) {
+        m_sim.setValue(weightName, int(weigher.kg));
+        return;
+    }
+    const QString lowName = weigher.base + QStringLiteral("_CntLo");
+    const QString highName = weigher.base + QStringLiteral("_CntHi");
+    const quint32 counter = (quint32(intValue(highName)) << 16) + (quint32(intValue(lowName)) & 0xFFFF)
+                            + quint32(batchKg);
+    m_sim.setValue(lowName, int(counter & 0xFFFF));
+    m_sim.setValue(highName, int(counter >> 16));
+    weigher.kg = 0;
+    m_sim.setValue(weightName, 0);
+}
+
+void DemoPlant::stepLevel(Level &level, int elapsedMs)
+{
+    if (m_options.levelStepMs <= 0)
+        return;
+    level.pendingMs += elapsedMs;
+    int value = intValue(level.name);
+    while (level.pendingMs >= m_options.levelStepMs) {
+        level.pendingMs -= m_options.levelStepMs;
+        if (value + level.direction > 100 || value + level.direction < 0)
+            level.direction = -level.direction;
+        value = qBound(0, value + level.direction, 100);
+    }
+    if (value != intValue(level.name))
+        m_sim.setValue(level.name, value);
 }
 
 void DemoPlant::stepMachine(Machine &machine, int elapsedMs)

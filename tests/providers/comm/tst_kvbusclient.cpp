@@ -10,6 +10,7 @@
 
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTemporaryFile>
 
 #include <atomic>
@@ -452,16 +453,14 @@ private slots:
             loop.sim.malformNext(command, KvBusSimServer::Malformation(how));
             WemClock::advance(ProviderThread::cycleMs);
             QVERIFY(QTest::qWaitFor([&] { return loop.state() == ProviderThread::Waiting; }, 10000));
-            // Until its next cycle the thread still offers its list: nothing of the
-            // failed reading is in it, not even the values before the fault.
-            QVERIFY(loop.client->isReady());
-            QCOMPARE(loop.client->getInt(loop.index("M1_Sost")), 3);
-            QCOMPARE(loop.client->getDouble(loop.index("Temp")), 0.1);
         }
+        // Not ready from the moment the link failed: the last values are no longer
+        // offered as current ones, and nothing of the failed reading was applied.
+        QVERIFY(!loop.client->isReady());
+        QCOMPARE(loop.client->tagIndex(QStringLiteral("M1_Sost")), -2);
+        QCOMPARE(loop.client->getInt(1), 0);
         QVERIFY(loop.client->isFault());
         QVERIFY2(loop.client->thread()->lastFault().startsWith(fault), qPrintable(loop.client->thread()->lastFault()));
-        QVERIFY(advanceUntil([&] { return !loop.client->isReady(); }, 1000));
-        QCOMPARE(loop.client->getInt(1), 0);
         QVERIFY(loop.reconnect());
         QCOMPARE(loop.client->getInt(loop.index("M1_Sost")), whileOpening ? 3 : 8);
         QCOMPARE(loop.client->getDouble(loop.index("Temp")), whileOpening ? 0.1 : 8.5);
@@ -499,18 +498,53 @@ private slots:
     {
         Loop loop;
         QVERIFY(loop.connect());
-        loop.client->writeValue(loop.index("M1_Cmd"), 5);
-        loop.sim.setCloseAfterAnswers(0);
+        const int cmd = loop.index("M1_Cmd");
+        loop.client->writeValue(cmd, 5);
+        loop.sim.setAnswerDelayMs(-1);  // the server takes the write and never answers
         WemClock::advance(ProviderThread::cycleMs);
-        QVERIFY(QTest::qWaitFor([&] { return loop.state() == ProviderThread::Waiting; }, 10000));
-        // The thread has not looked at its state again yet: the list still stands, and
-        // the operator's next write lands on it.
+        QVERIFY(QTest::qWaitFor([&] { return loop.sim.writes().size() == 1; }, 10000));
+        // While the thread waits for the answer the list still stands, and the
+        // operator's next write lands on it.
         QVERIFY(loop.client->isReady());
-        loop.client->writeValue(loop.index("M1_Cmd"), 6);
+        loop.client->writeValue(cmd, 6);
+        QVERIFY(loop.failLink());
+        loop.sim.setAnswerDelayMs(0);
         QVERIFY(loop.reconnect());
         QVERIFY(loop.cycle());
-        QCOMPARE(loop.sim.writes().size(), 1);
+        QCOMPARE(loop.sim.writes().size(), 2);
         QCOMPARE(loop.sim.valueOf(QStringLiteral("M1_Cmd")), QVariant(6));
+    }
+
+    void writeTheServerAppliedIsNotSentAgain_data()
+    {
+        QTest::addColumn<int>("answerDelayMs");
+        QTest::newRow("answer lost") << -1;
+        // Real time: the answer comes when the client has long given up on the clock.
+        QTest::newRow("answer late") << 1500;
+    }
+    void writeTheServerAppliedIsNotSentAgain()
+    {
+        QFETCH(int, answerDelayMs);
+        Loop loop;
+        QVERIFY(loop.connect());
+        QSignalSpy lines(loop.client->thread(), &KvBusThread::logLine);
+        loop.sim.setAnswerDelayMs(answerDelayMs);
+        loop.client->writeValue(loop.index("M1_Cmd"), 0x21);
+        QVERIFY(loop.failLink());
+        QCOMPARE(loop.sim.writes().size(), 1);
+        loop.sim.setAnswerDelayMs(0);
+        QVERIFY(loop.reconnect());
+        QVERIFY(loop.cycle());
+        QVERIFY(loop.cycle());
+        // The first reading after the reconnection shows the value: the command word was
+        // applied once and is not applied again.
+        QCOMPARE(loop.sim.writes().size(), 1);
+        QCOMPARE(loop.sim.valueOf(QStringLiteral("M1_Cmd")), QVariant(0x21));
+        QStringList texts;
+        for (const QList<QVariant> &line : lines)
+            texts << line.at(1).toString();
+        QVERIFY2(texts.filter(QStringLiteral("held write")).size() == 1, qPrintable(texts.join('\n')));
+        QVERIFY2(texts.filter(QStringLiteral("unsent")).isEmpty(), qPrintable(texts.join('\n')));
     }
 
     void heldWriteOlderThanTenSecondsIsDropped()

@@ -265,6 +265,27 @@ private slots:
         QCOMPARE(count, 65536);
     }
 
+    void tagCountIsBounded_data()
+    {
+        QTest::addColumn<QByteArray>("payload");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("at the bound") << hex("0186A0") << true;
+        QTest::newRow("one more") << hex("0186A1") << false;
+        QTest::newRow("largest a server can announce") << hex("FFFFFF") << false;
+    }
+    void tagCountIsBounded()
+    {
+        // A count is taken as a list to build before any chunk of it has been seen.
+        QFETCH(QByteArray, payload);
+        QFETCH(bool, accepted);
+        auto a = answer(payload, KvBusCommands::Announce);
+        int count = -1;
+        QCOMPARE(KvBusCommands::readTagCount(*a, &count), accepted);
+        QCOMPARE(count, accepted ? KvBusCommands::maxTagCount : -1);
+        if (!accepted)
+            QVERIFY2(a->errorText().contains(QStringLiteral("100000")), qPrintable(a->errorText()));
+    }
+
     void tagChunkIsReadWhole()
     {
         auto a = answer(hex("000000" "000002" "00ABCD" "01" "0141" "0178" "05" "02D091" "00"), KvBusCommands::TagList);

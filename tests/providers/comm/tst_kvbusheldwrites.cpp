@@ -46,7 +46,7 @@ private slots:
             held.hold(*before.tag("B"));
         }  // the old list is gone with the connection
         TagList after({{5, "C"}, {2, "B"}, {2, "A"}});
-        QCOMPARE(held.restore(after.list, WemClock::elapsedMs()), 1);
+        QCOMPARE(held.restore(after.list, WemClock::elapsedMs()).requeued, 1);
         QVERIFY(held.isEmpty());
         QVERIFY(!after.tag("A")->isPending());
         QVERIFY(!after.tag("C")->isPending());
@@ -62,9 +62,53 @@ private slots:
         before.tag("Speed")->takePending();
         held.hold(*before.tag("Speed"));
         TagList after({{5, "Speed"}});
-        QCOMPARE(held.restore(after.list, WemClock::elapsedMs()), 1);
+        QCOMPARE(held.restore(after.list, WemClock::elapsedMs()).requeued, 1);
         QVERIFY(after.tag("Speed")->takePending());
         QCOMPARE(after.tag("Speed")->sentValue(), KvBusValue::fromText("12.5"));
+    }
+
+    void heldWriteTheNewListAlreadyShowsIsDropped_data()
+    {
+        QTest::addColumn<int>("heldType");
+        QTest::addColumn<QVariant>("held");
+        QTest::addColumn<int>("newType");
+        QTest::addColumn<QVariant>("shown");
+        QTest::addColumn<bool>("requeued");
+        QTest::newRow("same word") << 2 << QVariant(0x21) << 2 << QVariant(0x21) << false;
+        QTest::newRow("other word") << 2 << QVariant(0x21) << 2 << QVariant(0x23) << true;
+        QTest::newRow("in the new tag's type") << 4 << QVariant(12.5) << 5 << QVariant("12.5") << false;
+    }
+    void heldWriteTheNewListAlreadyShowsIsDropped()
+    {
+        // The first reading after the reconnection shows what the server holds: a write it
+        // took before the link failed must not be applied a second time.
+        QFETCH(int, heldType);
+        QFETCH(QVariant, held);
+        QFETCH(int, newType);
+        QFETCH(QVariant, shown);
+        QFETCH(bool, requeued);
+        const auto valueOf = [](int type, const QVariant &v) {
+            switch (type) {
+            case 2:
+                return KvBusValue::fromInt(v.toInt());
+            case 4:
+                return KvBusValue::fromDouble(v.toDouble());
+            default:
+                return KvBusValue::fromText(v.toString());
+            }
+        };
+        KvBusHeldWrites writes;
+        TagList before({{heldType, "Cmd"}});
+        before.tag("Cmd")->storePending(valueOf(heldType, held));
+        before.tag("Cmd")->takePending();
+        writes.hold(*before.tag("Cmd"));
+        TagList after({{newType, "Cmd"}});
+        after.tag("Cmd")->receive(valueOf(newType, shown));
+        const auto restored = writes.restore(after.list, WemClock::elapsedMs());
+        QCOMPARE(restored.requeued, requeued ? 1 : 0);
+        QCOMPARE(restored.alreadyShown, requeued ? 0 : 1);
+        QCOMPARE(after.tag("Cmd")->isPending(), requeued);
+        QVERIFY(writes.isEmpty());
     }
 
     void heldWriteYieldsToANewerOne()
@@ -76,7 +120,7 @@ private slots:
         held.hold(*before.tag("A"));
         TagList after({{2, "A"}});
         after.tag("A")->setInt(2);  // the operator wrote again once the new list was in
-        QCOMPARE(held.restore(after.list, WemClock::elapsedMs()), 0);
+        QCOMPARE(held.restore(after.list, WemClock::elapsedMs()).requeued, 0);
         QVERIFY(after.tag("A")->takePending());
         QCOMPARE(after.tag("A")->sentInt(), 2);
     }
@@ -106,7 +150,7 @@ private slots:
         held.hold(*before.tag("Run"));
         WemClock::advance(restoredAfterMs - takenAfterMs);
         TagList after({{1, "Run"}});
-        QCOMPARE(held.restore(after.list, writtenAt + restoredAfterMs), restored ? 1 : 0);
+        QCOMPARE(held.restore(after.list, writtenAt + restoredAfterMs).requeued, restored ? 1 : 0);
         QCOMPARE(after.tag("Run")->isPending(), restored);
         QVERIFY(held.isEmpty());
     }
@@ -119,7 +163,7 @@ private slots:
         before.tag("Gone")->takePending();
         held.hold(*before.tag("Gone"));
         TagList after({{2, "gone"}, {2, "Other"}});  // names match exactly or not at all
-        QCOMPARE(held.restore(after.list, WemClock::elapsedMs()), 0);
+        QCOMPARE(held.restore(after.list, WemClock::elapsedMs()).requeued, 0);
         QVERIFY(!after.list.at(0)->isPending());
         QVERIFY(!after.list.at(1)->isPending());
         QVERIFY(held.isEmpty());

@@ -605,6 +605,58 @@ private slots:
         QCOMPARE(log->last(), QStringLiteral("finished@0"));
     }
 
+    void providerDeletedWhileItWaitsEndsTheCall_data()
+    {
+        QTest::addColumn<QString>("when");
+        QTest::newRow("in the connecting text") << "connecting text";
+        QTest::newRow("in the connection wait") << "connection wait";
+        QTest::newRow("in the disconnecting text") << "disconnecting text";
+    }
+    void providerDeletedWhileItWaitsEndsTheCall()
+    {
+        // The operator's stop, confirmed while the provider lets events through, deletes
+        // the project and the provider with it.
+        QFETCH(QString, when);
+        ProcessController controller;
+        FakeProcessClient client;
+        controller.addClient(&client);
+        QPointer<ScriptedProvider> provider = new ScriptedProvider(log);
+        provider->start(&controller);
+        const auto deleteIn = [&](const QString &title) {
+            client.onShowMessage = [&, title](const QString &shown) {
+                if (shown == title)
+                    delete provider.data();
+            };
+        };
+        if (when == "connecting text") {
+            deleteIn(QStringLiteral("Подключение к серверу..."));
+            provider->open();
+            QCOMPARE(log->size(), 0);
+        } else if (when == "connection wait") {
+            QSemaphore release;
+            // From inside the connecting step: the deletion waits in the GUI thread's
+            // queue until the provider's wait loop lets it through.
+            provider->scripted()->duringNextStep([&] {
+                QMetaObject::invokeMethod(
+                    &controller,
+                    [&] {
+                        release.release();
+                        delete provider.data();
+                    },
+                    Qt::QueuedConnection);
+                release.acquire();
+                return true;
+            });
+            provider->open();
+        } else {
+            provider->open();
+            deleteIn(QStringLiteral("Отключение от сервера..."));
+            provider->close();
+        }
+        QVERIFY(provider.isNull());
+        client.onShowMessage = nullptr;
+    }
+
     void acceptsOnlyAProvidersGroupAsParent()
     {
         ScriptedProvider provider(log);

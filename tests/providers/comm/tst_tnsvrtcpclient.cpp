@@ -585,6 +585,32 @@ private slots:
             QVERIFY2(w.value != 22, "a held write replaced a newer one");
     }
 
+    void writeTheServerAppliedIsNotSentAgain_data()
+    {
+        QTest::addColumn<int>("answerDelayMs");
+        QTest::newRow("answer late") << 1500;
+        QTest::newRow("answer lost") << 600000;
+    }
+    void writeTheServerAppliedIsNotSentAgain()
+    {
+        QFETCH(int, answerDelayMs);
+        standardTags();
+        CHECKED(bringOnline());
+        // The server applies the command word at once; only its answer does not come in time.
+        net->sim.setAnswerDelay(answerDelayMs, QStringLiteral("WNM"));
+        net->client->writeValue(1, 0x21);
+        advanceUntil([&] { return net->thread()->currentState() == ProviderThread::Waiting; });
+        QCOMPARE(net->sim.writes().size(), 1);
+        net->sim.setAnswerDelay(0);
+        advanceUntil([&] { return net->client->isReady(); });
+        CHECKED(cycle());
+        CHECKED(cycle());
+        QCOMPARE(net->sim.connectionCount(), 2);
+        QCOMPARE(net->sim.writes().size(), 1);
+        QCOMPARE(net->sim.value(QStringLiteral("A")), 0x21);
+        QCOMPARE(net->client->readValue(1), 0x21);
+    }
+
     void staleHeldWriteIsDroppedAndLogged()
     {
         standardTags();

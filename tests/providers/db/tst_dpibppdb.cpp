@@ -137,13 +137,21 @@ void writeStationLogin(const QString &user, const QString &password)
     ini.sync();
 }
 
+// The provider with the second half of a password check reachable, so that a test can
+// change the password between the check and the upgrade.
+class TestedProvider : public DpIBPPDB
+{
+public:
+    using DpIBPPDB::upgradePlainPassword;
+};
+
 // A message database and a tag archive of their own, and a provider on them that takes
 // its database login from the station's file.
 struct Station
 {
     FbTestDb messages{{FbTestDb::messagesSchema()}, QStringLiteral("messages.fdb")};
     FbTestDb tags{{FbTestDb::tagArchiveSchema()}, QStringLiteral("tags.fdb")};
-    DpIBPPDB provider;
+    TestedProvider provider;
     IBPP::Database mdb;
     IBPP::Database tdb;
 
@@ -1051,6 +1059,19 @@ private slots:
             QCOMPARE(now, stored);
         // The hash answers as the plain value did.
         QCOMPARE(station.provider.isUserPasswordCorrect(7, given), correct);
+    }
+
+    void passwordChangedBetweenTheCheckAndTheUpgradeStands()
+    {
+        OPEN_STATION(station);
+        run(station.mdb, QStringLiteral("INSERT INTO USERS (IDUSER, NAME, PSW) VALUES (7, 'old', 'старый')"));
+        // The check has read the plain password; an administrator sets a new one before
+        // the upgrade writes its hash.
+        QVERIFY(station.provider.setUserPsw(7, QStringLiteral("новый")));
+        station.provider.upgradePlainPassword(7, QStringLiteral("старый"), PasswordHash::maxHashLength);
+        QVERIFY(station.provider.isUserPasswordCorrect(7, QStringLiteral("новый")));
+        QVERIFY(!station.provider.isUserPasswordCorrect(7, QStringLiteral("старый")));
+        QVERIFY(!station.provider.isFault());
     }
 
     void plainPasswordStaysWhereTheColumnIsTooNarrow()

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QVariant>
+
+// Rows that a program object hands to a report's outside data set (the thermometry
+// reports pass their readings this way). The operations mean what RpDataSet's do.
+class IRpDataSetExt
+{
+public:
+    virtual ~IRpDataSetExt() = default;
+    virtual void first(QString &errorString) = 0;
+    virtual bool next(QString &errorString) = 0;
+    virtual bool eof(QString &errorString) = 0;
+    virtual QVariant value(const QString &fieldName, QString &errorString) = 0;
+};
+
+Q_DECLARE_INTERFACE(IRpDataSetExt, "wem.report.IRpDataSetExt")

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "reports/engine/ilsfilterclass.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QVariant>
+
+class IRpDataSetExt;
+class ReportDrawBox;
+class RpDataSet;
+class RpDataStorage;
+class RpDbIBPP;
+class RpPage;
+class RpParameter;
+
+// The root of a report template: one page template with its bands, and beside it the
+// report's parameters, databases and data sets (the last two in its data storage).
+// Hosts clear it, load a template file into it (LSFilter with an RpClassFactory), then
+// prepare and generate it.
+class Report : public QObject, public ILSFilterClass
+{
+    Q_OBJECT
+    Q_INTERFACES(ILSFilterClass)
+    Q_PROPERTY(int maxPageCount READ maxPageCount WRITE setMaxPageCount)
+    Q_PROPERTY(bool needTwoPasses READ needTwoPasses WRITE setNeedTwoPasses)
+    Q_PROPERTY(Orientation orientation READ orientation WRITE setOrientation NOTIFY orientationChanged)
+public:
+    // For the printer; generation does not use it.
+    enum Orientation { Portrait = 0, Landscape = 1 };
+    Q_ENUM(Orientation)
+
+    Q_INVOKABLE explicit Report(QObject *parent = nullptr);
+
+    // Takes one page (a second is refused but stays a Qt child until clear), databases,
+    // data sets and parameters (of any kind).
+    bool addChild(QObject *child) override;
+    // The parameters, the databases, the data sets, then the page.
+    QObject *child(int index) override;
+
+    // Destroys the page template with its bands, the parameters, the databases and the
+    // data sets, and puts maxPageCount and needTwoPasses back to their defaults;
+    // orientation, name and error text stay.
+    void clear();
+
+    RpPage *pageTemplate() const { return m_page; }
+    RpDataStorage *dataStorage() const { return m_dataStorage; }
+    ReportDrawBox *drawBox() const { return m_drawBox; }
+
+    int parameterCount() const { return m_parameters.size(); }
+    // nullptr outside 0 .. parameterCount() - 1.
+    RpParameter *parameter(int index) const;
+    // The first parameter whose name is exactly name takes the value; false when none.
+    bool setParameterValue(const QString &name, const QVariant &value);
+    // Hands an outside row source to the data set of that name; false when there is none
+    // or it takes no source.
+    bool setExtDataSource(const QString &dataSetName, IRpDataSetExt *source);
+    // Take the first occurrence out of its list; nothing is destroyed.
+    bool removeDatabase(RpDbIBPP *database);
+    bool removeDataSet(RpDataSet *dataSet);
+    bool removeParameter(RpParameter *parameter);
+
+    int maxPageCount() const { return m_maxPageCount; }
+    bool needTwoPasses() const { return m_needTwoPasses; }
+    Orientation orientation() const { return m_orientation; }
+    void setOrientation(Orientation orientation);
+    bool isPrepared() const { return m_prepared; }
+    QString errorString() const { return m_errorString; }
+
+public slots:
+    void setMaxPageCount(int count) { m_maxPageCount = count; }
+    void setNeedTwoPasses(bool twoPasses) { m_needTwoPasses = twoPasses; }
+
+signals:
+    void orientationChanged(Orientation orientation);
+
+private:
+    RpPage *m_page = nullptr;
+    QList<RpParameter *> m_parameters;
+    RpDataStorage *m_dataStorage;
+    ReportDrawBox *m_drawBox;
+    int m_maxPageCount = 100;
+    bool m_needTwoPasses = false;
+    Orientation m_orientation = Portrait;
+    bool m_prepared = false;
+    QString m_errorString;
+};

@@ -1,0 +1,3 @@
+#include "reports/engine/rpdataabstract.h"
+
+RpDataAbstract::RpDataAbstract(QObject *parent) : QObject(parent) {}

@@ -1,0 +1,3 @@
+#include "reports/engine/rpdatafooter.h"
+
+RpDataFooter::RpDataFooter(QObject *parent) : RpBand(parent) {}

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "reports/engine/rpband.h"
+
+// The band printed once after the last row of its main-data band.
+class RpDataFooter : public RpBand
+{
+    Q_OBJECT
+public:
+    Q_INVOKABLE explicit RpDataFooter(QObject *parent = nullptr);
+};

@@ -1,0 +1,3 @@
+#include "reports/engine/rpdataheader.h"
+
+RpDataHeader::RpDataHeader(QObject *parent) : RpBand(parent) {}

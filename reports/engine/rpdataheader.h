@@ -1,0 +1,11 @@
+#pragma once
+
+#include "reports/engine/rpband.h"
+
+// The band printed once before the first row of its main-data band.
+class RpDataHeader : public RpBand
+{
+    Q_OBJECT
+public:
+    Q_INVOKABLE explicit RpDataHeader(QObject *parent = nullptr);
+};

@@ -1,0 +1,90 @@
+#include "reports/engine/rpdatapart.h"
+
+#include "reports/engine/rpdataexpression.h"
+#include "reports/engine/rpdatatext.h"
+
+namespace {
+
+// A memo text ends at a NUL character, as it did when it went through a C string.
+QString dataPartUpToNul(const QString &text)
+{
+    const int nul = text.indexOf(QChar(0));
+    return nul < 0 ? text : text.left(nul);
+}
+
+} // namespace
+
+RpDataPart::RpDataPart(QObject *parent) : RpDataAbstract(parent) {}
+
+void RpDataPart::clearParts()
+{
+    qDeleteAll(m_parts);
+    m_parts.clear();
+}
+
+bool RpDataPart::parse(const QString &text, int &cacheCounter, ICaclStorage *storage, QString &errorText,
+                       const QString &displayFormat)
+{
+    clearParts();
+    if (!text.contains(QLatin1Char('['))) {
+        m_text = text;
+        return true;
+    }
+    m_text.clear();
+    int position = 0;
+    while (position < text.size()) {
+        if (text.at(position) == QLatin1Char('[')) {
+            const int close = text.indexOf(QLatin1Char(']'), position + 1);
+            if (close < 0 || close == position + 1) {
+                errorText = QStringLiteral("Некорректное выражение.");
+                clearParts();
+                return false;
+            }
+            auto *expression = new RpDataExpression(this);
+            m_parts.append(expression);
+            const QString content = dataPartUpToNul(text.mid(position + 1, close - position - 1));
+            position = close + 1;
+            if (!expression->parse(content, cacheCounter, storage, errorText, displayFormat)) {
+                clearParts();
+                return false;
+            }
+        } else {
+            int next = text.indexOf(QLatin1Char('['), position + 1);
+            if (next < 0)
+                next = text.size();
+            m_parts.append(new RpDataText(dataPartUpToNul(text.mid(position, next - position)), this));
+            position = next;
+        }
+    }
+    return true;
+}
+
+bool RpDataPart::firstPass(ICaclStorage *storage, QVector<QVariant> *cache, QString *errorText)
+{
+    if (errorText)
+        errorText->clear();
+    for (RpDataAbstract *part : qAsConst(m_parts)) {
+        if (!part->firstPass(storage, cache, errorText))
+            return false;
+    }
+    return true;
+}
+
+bool RpDataPart::secondPass(ICaclStorage *storage, QVector<QVariant> *cache, QString *errorText)
+{
+    if (m_parts.isEmpty())
+        return true;
+    QString joined;
+    for (RpDataAbstract *part : qAsConst(m_parts)) {
+        if (!part->secondPass(storage, cache, errorText))
+            return false;
+        joined += part->text(storage);
+    }
+    m_text = joined;
+    return true;
+}
+
+QString RpDataPart::text(ICaclStorage *)
+{
+    return m_text;
+}

@@ -1,0 +1,23 @@
+#include "reports/engine/rpdataset.h"
+
+RpDataSet::RpDataSet(QObject *parent) : QObject(parent) {}
+
+bool RpDataSet::addChild(QObject *)
+{
+    return false;
+}
+
+QObject *RpDataSet::child(int)
+{
+    return nullptr;
+}
+
+QString RpDataSet::name() const
+{
+    return objectName();
+}
+
+bool RpDataSet::setExtDataSource(IRpDataSetExt *)
+{
+    return false;
+}

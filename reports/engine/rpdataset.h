@@ -1,0 +1,37 @@
+#pragma once
+
+#include "reports/engine/ilsfilterclass.h"
+
+#include <QObject>
+#include <QString>
+#include <QVariant>
+
+class IRpDataSetExt;
+class RpDataStorage;
+
+// A source of report rows, walked with a cursor: first once when a data band begins,
+// eof before each row, value for the fields of the current row, next after the row.
+// Failures never throw: they end as a text in errorString, with the data set at its end.
+class RpDataSet : public QObject, public ILSFilterClass
+{
+    Q_OBJECT
+    Q_INTERFACES(ILSFilterClass)
+public:
+    explicit RpDataSet(QObject *parent = nullptr);
+
+    // A data set takes no children.
+    bool addChild(QObject *child) override;
+    QObject *child(int index) override;
+
+    // The name by which bands, expressions and queries refer to it: its objectName.
+    virtual QString name() const;
+    // (Re)opens the data set on its first row, or at its end when there is none.
+    virtual void first(RpDataStorage *storage, QString &errorString) = 0;
+    // False when already at the end or on a failure; callers decide by eof.
+    virtual bool next(QString &errorString) = 0;
+    // True when no current row exists.
+    virtual bool eof(QString &errorString) = 0;
+    virtual QVariant value(const QString &fieldName, QString &errorString) = 0;
+    // Only the outside data set takes a source; false here.
+    virtual bool setExtDataSource(IRpDataSetExt *source);
+};

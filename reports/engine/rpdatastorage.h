@@ -1,0 +1,105 @@
+#pragma once
+
+#include "reports/engine/icaclstorage.h"
+
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+class IReportCalc;
+class IRpDataSetExt;
+class RpDataSet;
+class RpDbIBPP;
+class RpParameter;
+
+// A query text of a template with its bracketed names taken out: sql holds a marker "?"
+// for each value, and values are their texts in the order of the markers, to be bound
+// (the server converts each text as it would the literal the template meant).
+struct RpBoundQuery
+{
+    QString sql;
+    QStringList values;
+};
+
+// The run-time data of one report: its databases and data sets (Qt children of the
+// report, not owned here), its parameters by name, the page number and page count, and
+// the sums that take the rows of each data set. Expressions read every value here.
+class RpDataStorage : public QObject, public ICaclStorage
+{
+    Q_OBJECT
+    Q_INTERFACES(ICaclStorage)
+public:
+    explicit RpDataStorage(QObject *parent = nullptr);
+
+    int pageCount() const { return m_pageCount; }
+    void setPageCount(int pageCount) { m_pageCount = pageCount; }
+    int pageNumber() const { return m_pageNumber; }
+    void setPageNumber(int pageNumber) { m_pageNumber = pageNumber; }
+
+    const QList<RpDbIBPP *> &databases() const { return m_databases; }
+    const QList<RpDataSet *> &dataSets() const { return m_dataSets; }
+    void appendDatabase(RpDbIBPP *database);
+    void appendDataSet(RpDataSet *dataSet);
+    // Take the first occurrence out of its list; true when it was there.
+    bool removeDatabase(RpDbIBPP *database);
+    bool removeDataSet(RpDataSet *dataSet);
+    // The first whose name equals name exactly; nullptr when none.
+    RpDataSet *dataSet(const QString &name) const;
+    RpDbIBPP *database(const QString &name) const;
+    // The parameter indexed under that name by the last prepare.
+    RpParameter *parameter(const QString &name) const;
+
+    // Connects every database in order, then prepares and indexes the parameters (a later
+    // one of the same name wins); false at the first failure, with its text. The sums of
+    // an earlier preparation are forgotten: the memos register theirs again.
+    bool prepare(const QList<RpParameter *> &parameters, QString *errorString);
+    // Resets every registered sum before a run.
+    void initRun();
+
+    // Names resolve in this order, exactly and case-sensitively: "set.field" (the first
+    // point not leading) reads a field of a data set, or an empty text when there is no
+    // such data set; a parameter; DATE, TIME, PAGE, PAGECOUNT; anything else is an empty
+    // text, which counts as 0 in arithmetic.
+    QVariant value(const QString &name, QString &errorText) override;
+    bool registerCache(IReportCalc *calc, const QString &dataSetName) override;
+    // Feeds the current row of the data set to every calculation registered for it.
+    virtual bool calcRow(RpDataSet *dataSet);
+    // Everything but the page count is fixed when its cell is laid out.
+    bool isFirstPassValue(const QString &name) override;
+
+    // Takes the bracketed names out of a query text. Values of parameters, data-set
+    // fields, DATE and TIME become bound values: a marker stands for each, also where the
+    // name stood between single quotes (the marker takes the place of the literal, or of
+    // its part, joined to the rest with ||). PAGE and PAGECOUNT stay in the text as
+    // numbers; a name that matches nothing (or a field of a missing data set) leaves
+    // nothing. Brackets end at the first "]" after a "[", and a "]" before the next "["
+    // ends the expansion.
+    RpBoundQuery parse(const QString &text, QString &errorString);
+
+    // False when no data set has that name; otherwise the data set's own answer.
+    bool setExtDataSource(const QString &dataSetName, IRpDataSetExt *source);
+    // Forgets the databases, data sets, parameters and sums; destroys nothing.
+    void clear();
+
+private:
+    struct Registered
+    {
+        IReportCalc *calc;
+        // Calculations that are QObjects leave the register when they are destroyed.
+        QPointer<QObject> object;
+        bool tracked;
+    };
+    bool isAlive(const Registered &entry) const { return !entry.tracked || entry.object; }
+
+    int m_pageCount = 0;
+    int m_pageNumber = 0;
+    QList<RpDbIBPP *> m_databases;
+    QList<RpDataSet *> m_dataSets;
+    QMap<QString, RpParameter *> m_parameters;
+    QHash<RpDataSet *, QList<Registered>> m_calculations;
+};

@@ -1,0 +1,32 @@
+#include "reports/engine/rpmemo.h"
+
+#include "reports/engine/icaclstorage.h"
+#include "reports/engine/reportdrawbox.h"
+#include "reports/engine/rpdatapart.h"
+
+RpMemo::RpMemo(QObject *parent) : RpGraphicObject(parent), m_dataPart(new RpDataPart(this)) {}
+
+QMargins RpMemo::margins(ReportDrawBox *drawBox) const
+{
+    return QMargins(drawBox->toPixels(float(m_marginLeft)), drawBox->toPixels(float(m_marginTop)),
+                    drawBox->toPixels(float(m_marginRight)), drawBox->toPixels(float(m_marginBottom)));
+}
+
+bool RpMemo::prepare(QObject *storage, ReportDrawBox *, QString *errorString)
+{
+    QString ignored;
+    QString &error = errorString ? *errorString : ignored;
+    auto *calcStorage = qobject_cast<ICaclStorage *>(storage);
+    if (!calcStorage) {
+        error = QStringLiteral("RpMemo::prepare. Необходим источник данных. (%1)").arg(objectName());
+        return false;
+    }
+    int counter = -1;
+    QString errorText;
+    if (!m_dataPart->parse(m_data.join(QLatin1Char('\n')), counter, calcStorage, errorText, m_displayFormat)) {
+        error = errorText + QStringLiteral(" : %1 ").arg(objectName());
+        return false;
+    }
+    m_cacheSize = counter + 1;
+    return true;
+}

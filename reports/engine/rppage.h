@@ -1,0 +1,68 @@
+#pragma once
+
+#include "reports/engine/ilsfilterclass.h"
+
+#include <QList>
+#include <QObject>
+
+class RpMainData;
+class RpPageFooter;
+class RpPageHeader;
+
+// The page template of a report: its size and margins in report units, and its bands.
+class RpPage : public QObject, public ILSFilterClass
+{
+    Q_OBJECT
+    Q_INTERFACES(ILSFilterClass)
+    Q_PROPERTY(double height READ height WRITE setHeight)
+    Q_PROPERTY(double width READ width WRITE setWidth)
+    Q_PROPERTY(double marginLeft READ marginLeft WRITE setMarginLeft)
+    Q_PROPERTY(double marginRight READ marginRight WRITE setMarginRight)
+    Q_PROPERTY(double marginTop READ marginTop WRITE setMarginTop)
+    Q_PROPERTY(double marginBottom READ marginBottom WRITE setMarginBottom)
+public:
+    Q_INVOKABLE explicit RpPage(QObject *parent = nullptr);
+
+    // Takes one page header and one page footer (a second is refused and keeps its
+    // parent) and any number of main-data bands.
+    bool addChild(QObject *child) override;
+    // The page header, the main-data bands in order, the page footer.
+    QObject *child(int index) override;
+
+    double height() const { return m_height; }
+    double width() const { return m_width; }
+    double marginLeft() const { return m_marginLeft; }
+    void setMarginLeft(double margin) { m_marginLeft = margin; }
+    double marginRight() const { return m_marginRight; }
+    void setMarginRight(double margin) { m_marginRight = margin; }
+    double marginTop() const { return m_marginTop; }
+    void setMarginTop(double margin) { m_marginTop = margin; }
+    double marginBottom() const { return m_marginBottom; }
+    void setMarginBottom(double margin) { m_marginBottom = margin; }
+
+    RpPageHeader *pageHeader() const { return m_pageHeader; }
+    RpPageFooter *pageFooter() const { return m_pageFooter; }
+    const QList<RpMainData *> &mainData() const { return m_mainData; }
+
+    // In the order of child().
+    QObject *band(int index) { return child(index); }
+    int bandCount() const;
+    // A page header or footer is destroyed; a main-data band is only taken out of the
+    // list. False for anything the page does not hold.
+    bool removeBand(QObject *band);
+
+public slots:
+    void setHeight(double height) { m_height = height; }
+    void setWidth(double width) { m_width = width; }
+
+private:
+    double m_height = 29.7;
+    double m_width = 21.0;
+    double m_marginLeft = 2.0;
+    double m_marginRight = 2.0;
+    double m_marginTop = 2.0;
+    double m_marginBottom = 2.0;
+    RpPageHeader *m_pageHeader = nullptr;
+    QList<RpMainData *> m_mainData;
+    RpPageFooter *m_pageFooter = nullptr;
+};

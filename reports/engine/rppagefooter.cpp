@@ -1,0 +1,3 @@
+#include "reports/engine/rppagefooter.h"
+
+RpPageFooter::RpPageFooter(QObject *parent) : RpBand(parent) {}

@@ -1,0 +1,3 @@
+#include "reports/engine/rppageheader.h"
+
+RpPageHeader::RpPageHeader(QObject *parent) : RpBand(parent) {}

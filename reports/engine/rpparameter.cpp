@@ -1,0 +1,34 @@
+#include "reports/engine/rpparameter.h"
+
+RpParameter::RpParameter(QObject *parent) : QObject(parent) {}
+
+bool RpParameter::addChild(QObject *)
+{
+    return false;
+}
+
+QObject *RpParameter::child(int)
+{
+    return nullptr;
+}
+
+bool RpParameter::prepare(RpDataStorage *, QString &)
+{
+    return true;
+}
+
+void RpParameter::setNeedEditor(bool needEditor)
+{
+    if (m_needEditor == needEditor)
+        return;
+    m_needEditor = needEditor;
+    emit needEditorChanged(needEditor);
+}
+
+void RpParameter::setOptions(const QStringList &options)
+{
+    if (m_options == options)
+        return;
+    m_options = options;
+    emit optionsChanged(options);
+}

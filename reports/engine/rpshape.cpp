@@ -1,0 +1,3 @@
+#include "reports/engine/rpshape.h"
+
+RpShape::RpShape(QObject *parent) : RpGraphicObject(parent) {}

@@ -1,0 +1,6 @@
+wem_add_test(reports reportmodel)
+wem_add_test(reports lsfilter)
+wem_add_test(reports calcexpression)
+wem_add_test(reports rpdatastorage)
+wem_add_test(reports rpmemotext)
+wem_add_db_test(reports rpboundquery)

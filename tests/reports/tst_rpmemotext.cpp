@@ -1,0 +1,279 @@
+#include "tests/support/wemtest.h"
+
+#include "core/wemclock.h"
+#include "reports/engine/reportdrawbox.h"
+#include "reports/engine/rpdataexpression.h"
+#include "reports/engine/rpdatapart.h"
+#include "reports/engine/rpdatastorage.h"
+#include "reports/engine/rpdatatext.h"
+#include "reports/engine/rpmemo.h"
+#include "tests/support/reportfakes.h"
+
+#include <QPointer>
+
+namespace {
+
+// A storage with the parameter "X" for the values to format and the data set "DS".
+struct MemoFixture
+{
+    RpDataStorage storage;
+    FakeParameter x{QStringLiteral("X")};
+    FakeRowSet rows{{{{"Weight", 1500.25}}}};
+    ReportDrawBox drawBox;
+
+    MemoFixture()
+    {
+        rows.setObjectName(QStringLiteral("DS"));
+        storage.appendDataSet(&rows);
+        QString error;
+        storage.prepare({&x}, &error);
+    }
+
+    // The text a generated copy shows after both passes, with its own cache.
+    QString generate(RpMemo &memo, QString *error = nullptr)
+    {
+        QVector<QVariant> cache(memo.cacheSize());
+        QString errorText;
+        const bool ok = memo.dataPart()->firstPass(&storage, &cache, &errorText)
+                        && memo.dataPart()->secondPass(&storage, &cache, &errorText);
+        if (error)
+            *error = ok ? QString() : errorText;
+        return memo.dataPart()->text(&storage);
+    }
+};
+
+RpMemo *newMemo(const QString &text, const QString &format = QString())
+{
+    auto *memo = new RpMemo;
+    memo->setObjectName(QStringLiteral("Ячейка"));
+    memo->setData(text.split(QLatin1Char('\n')));
+    memo->setDisplayFormat(format);
+    return memo;
+}
+
+} // namespace
+
+class TestRpMemoText : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void textWithoutBracketsPrintsAsWritten()
+    {
+        MemoFixture fixture;
+        std::unique_ptr<RpMemo> memo(newMemo(QStringLiteral("Итого ) по элеватору:\n\n  (в тоннах]")));
+        QString error;
+        QVERIFY(memo->prepare(&fixture.storage, &fixture.drawBox, &error));
+        QCOMPARE(memo->cacheSize(), 0);
+        QCOMPARE(memo->dataPart()->partCount(), 0);
+        QCOMPARE(fixture.generate(*memo), QStringLiteral("Итого ) по элеватору:\n\n  (в тоннах]"));
+    }
+
+    void pageNumberTextIsCutIntoParts()
+    {
+        MemoFixture fixture;
+        std::unique_ptr<RpMemo> memo(newMemo(QStringLiteral("Страница [PAGE] из [PAGECOUNT]")));
+        QString error;
+        QVERIFY(memo->prepare(&fixture.storage, &fixture.drawBox, &error));
+        RpDataPart *part = memo->dataPart();
+        QCOMPARE(part->partCount(), 4);
+        QVERIFY(qobject_cast<RpDataText *>(part->part(0)));
+        QVERIFY(qobject_cast<RpDataExpression *>(part->part(1)));
+        QVERIFY(qobject_cast<RpDataText *>(part->part(2)));
+        QVERIFY(qobject_cast<RpDataExpression *>(part->part(3)));
+        QCOMPARE(memo->cacheSize(), 1);
+
+        // Two passes: the page is kept when laid out, the count read at the end.
+        QVector<QVariant> cache(memo->cacheSize());
+        fixture.storage.setPageNumber(2);
+        fixture.storage.setPageCount(0);
+        QString errorText;
+        QVERIFY(part->firstPass(&fixture.storage, &cache, &errorText));
+        fixture.storage.setPageNumber(9);
+        fixture.storage.setPageCount(5);
+        QVERIFY(part->secondPass(&fixture.storage, &cache, &errorText));
+        QCOMPARE(part->text(&fixture.storage), QStringLiteral("Страница 2 из 5"));
+
+        // One pass: everything as it stands now.
+        fixture.storage.setPageCount(0);
+        QVERIFY(part->firstPass(&fixture.storage, nullptr, &errorText));
+        QVERIFY(part->secondPass(&fixture.storage, nullptr, &errorText));
+        QCOMPARE(part->text(&fixture.storage), QStringLiteral("Страница 9 из 0"));
+    }
+
+    void cacheIndexesArePerMemo()
+    {
+        MemoFixture fixture;
+        std::unique_ptr<RpMemo> first(newMemo(QStringLiteral("[X] [DS.Weight] [PAGECOUNT] [PAGE+X]")));
+        std::unique_ptr<RpMemo> second(newMemo(QStringLiteral("[PAGE]")));
+        QString error;
+        QVERIFY(first->prepare(&fixture.storage, &fixture.drawBox, &error));
+        QVERIFY(second->prepare(&fixture.storage, &fixture.drawBox, &error));
+        QCOMPARE(first->cacheSize(), 4);
+        QCOMPARE(second->cacheSize(), 1);
+        QVERIFY(first->prepare(&fixture.storage, &fixture.drawBox, &error));
+        QCOMPARE(first->cacheSize(), 4);
+    }
+
+    void prepareFailures_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("withStorage");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("no storage") << "[PAGE]" << false << "RpMemo::prepare. Необходим источник данных. (Ячейка)";
+        QTest::newRow("opening bracket without closing one") << "Итог [PAGE" << true << "Некорректное выражение. : Ячейка ";
+        QTest::newRow("empty brackets") << "Итог [] руб." << true << "Некорректное выражение. : Ячейка ";
+        QTest::newRow("expression that does not parse")
+            << "a [1+#] b" << true << "Некорректное выражение \"1+#\" поз. 2 : Ячейка ";
+        QTest::newRow("number sign at the start is no format") << "[ #n 2]" << true
+                                                               << "Некорректное выражение \" #n 2\" поз. 1 : Ячейка ";
+        QTest::newRow("Cyrillic in an expression")
+            << "[Вес]" << true << "Некорректное выражение \"Вес\" поз. 0 : Ячейка ";
+    }
+
+    void prepareFailures()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, withStorage);
+        QFETCH(QString, error);
+        MemoFixture fixture;
+        QObject plain;
+        std::unique_ptr<RpMemo> memo(newMemo(text));
+        QString errorString = QStringLiteral("former text");
+        QVERIFY(!memo->prepare(withStorage ? static_cast<QObject *>(&fixture.storage) : &plain, &fixture.drawBox,
+                               &errorString));
+        QCOMPARE(errorString, error);
+        QCOMPARE(memo->dataPart()->partCount(), 0);
+    }
+
+    void displayFormats_data()
+    {
+        QTest::addColumn<QString>("memoFormat");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QVariant>("x");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("number, groups of three") << "n 2" << "[X]" << QVariant(1234567.891) << "1 234 567.89";
+        QTest::newRow("number under a thousand") << "n 2" << "[X]" << QVariant(999.5) << "999.50";
+        QTest::newRow("negative number keeps its sign with the digits") << "n 2" << "[X]" << QVariant(-1234.5) << "-1 234.50";
+        QTest::newRow("number without decimals") << "n 0" << "[X]" << QVariant(1234) << "1 234";
+        QTest::newRow("number from a text") << "n 1" << "[X]" << QVariant(QStringLiteral("12345.67")) << "12 345.7";
+        QTest::newRow("fixed") << "f 0" << "[X]" << QVariant(2.6) << "3";
+        QTest::newRow("precision that is no number") << "f x" << "[X]" << QVariant(2.6) << "3";
+        QTest::newRow("one-character format is ignored") << "n" << "[X]" << QVariant(2.6) << "2.6";
+        QTest::newRow("unknown kind is ignored") << "z 2" << "[X]" << QVariant(2.6) << "2.6";
+        QTest::newRow("text that is no number prints plain") << "n 2" << "[X]" << QVariant(QStringLiteral("нет")) << "нет";
+        QTest::newRow("own format wins over the memo's") << "n 2" << "[X #f 0] т" << QVariant(2.6) << "3 т";
+        QTest::newRow("own format without memo format") << "" << "[X * 2 #n 3]" << QVariant(5000) << "10 000.000";
+        QTest::newRow("one-character own format leaves the memo's") << "f 1" << "[X #n]" << QVariant(2.66) << "2.7";
+        QTest::newRow("date") << "d dd.MM.yyyy" << "[X]" << QVariant(QDate(2024, 3, 5)) << "05.03.2024";
+        QTest::newRow("date and time") << "d dd.MM.yyyy hh:mm" << "[X]" << QVariant(QDateTime(QDate(2024, 3, 5), QTime(7, 5)))
+                                       << "05.03.2024 07:05";
+        QTest::newRow("time takes today's date") << "" << "[X #d dd.MM.yyyy hh:mm]" << QVariant(QTime(23, 15))
+                                                 << WemClock::now().date().toString("dd.MM.yyyy") + " 23:15";
+        QTest::newRow("sum of fields") << "" << "[DS.Weight + DS.Weight #n 2]" << QVariant() << "3 000.50";
+    }
+
+    void displayFormats()
+    {
+        QFETCH(QString, memoFormat);
+        QFETCH(QString, text);
+        QFETCH(QVariant, x);
+        QFETCH(QString, expected);
+        MemoFixture fixture;
+        fixture.x.setValue(x);
+        std::unique_ptr<RpMemo> memo(newMemo(text, memoFormat));
+        QString error;
+        QVERIFY2(memo->prepare(&fixture.storage, &fixture.drawBox, &error), qPrintable(error));
+        QCOMPARE(fixture.generate(*memo, &error), expected);
+        QVERIFY(error.isEmpty());
+    }
+
+    void todayInTheDateFormat()
+    {
+        MemoFixture fixture;
+        std::unique_ptr<RpMemo> memo(newMemo(QStringLiteral("[TIME]"), QStringLiteral("d dd.MM.yyyy")));
+        QString error;
+        QVERIFY(memo->prepare(&fixture.storage, &fixture.drawBox, &error));
+        QCOMPARE(fixture.generate(*memo), WemClock::now().date().toString(QStringLiteral("dd.MM.yyyy")));
+    }
+
+    void passFailuresReachTheMemo_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("twoPasses");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("misplaced operator, one pass") << "Итог: [2++3]" << false << "Некорректное выражение \"2++3\" поз. 3";
+        QTest::newRow("misplaced operator, two passes") << "Итог: [X-]" << true << "Некорректное выражение \"X-\" поз. 2";
+        QTest::newRow("field the row lacks") << "[DS.Volume]" << true << "Ошибка преобразования \"DS.Volume\"";
+    }
+
+    void passFailuresReachTheMemo()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, twoPasses);
+        QFETCH(QString, error);
+        MemoFixture fixture;
+        fixture.x.setValue(4);
+        std::unique_ptr<RpMemo> memo(newMemo(text));
+        QString errorText;
+        QVERIFY(memo->prepare(&fixture.storage, &fixture.drawBox, &errorText));
+        QVector<QVariant> cache(memo->cacheSize());
+        QVector<QVariant> *used = twoPasses ? &cache : nullptr;
+        const bool ok = memo->dataPart()->firstPass(&fixture.storage, used, &errorText)
+                        && memo->dataPart()->secondPass(&fixture.storage, used, &errorText);
+        QVERIFY(!ok);
+        QCOMPARE(errorText, error);
+        QVERIFY(memo->dataPart()->text(&fixture.storage).isEmpty());
+    }
+
+    void preparingAgainReplacesTheParts()
+    {
+        MemoFixture fixture;
+        std::unique_ptr<RpMemo> memo(newMemo(QStringLiteral("a [PAGE] b [SUM(DS.Weight, DS)]")));
+        QString error;
+        QVERIFY(memo->prepare(&fixture.storage, &fixture.drawBox, &error));
+        QList<QPointer<RpDataAbstract>> parts;
+        for (int i = 0; i < memo->dataPart()->partCount(); ++i)
+            parts << memo->dataPart()->part(i);
+        QCOMPARE(parts.size(), 4);
+        memo->setData({QStringLiteral("[X]")});
+        QVERIFY(memo->prepare(&fixture.storage, &fixture.drawBox, &error));
+        for (const QPointer<RpDataAbstract> &part : parts)
+            QVERIFY(!part);
+        QCOMPARE(memo->dataPart()->partCount(), 1);
+        // The sum went with its part: feeding the rows reaches only live calculations.
+        QVERIFY(fixture.storage.calcRow(&fixture.rows));
+    }
+
+    void formatTextsAreRead_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("recognised");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("precision");
+        QTest::addColumn<QString>("dateText");
+        QTest::newRow("number") << "n 3" << true << int(RpDataExpression::Format::Number) << 3 << "";
+        QTest::newRow("separator is not read") << "n:4" << true << int(RpDataExpression::Format::Number) << 4 << "";
+        QTest::newRow("nothing after the separator") << "f " << true << int(RpDataExpression::Format::Fixed) << 0 << "";
+        QTest::newRow("date") << "d yyyy" << true << int(RpDataExpression::Format::Date) << 6 << "yyyy";
+        QTest::newRow("one character") << "n" << false << int(RpDataExpression::Format::None) << 6 << "";
+        QTest::newRow("capital letter") << "N 2" << false << int(RpDataExpression::Format::None) << 6 << "";
+    }
+
+    void formatTextsAreRead()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, recognised);
+        QFETCH(int, kind);
+        QFETCH(int, precision);
+        QFETCH(QString, dateText);
+        RpDataExpression::Format record;
+        QCOMPARE(RpDataExpression::parseFormat(text, record), recognised);
+        QCOMPARE(int(record.kind), kind);
+        QCOMPARE(record.precision, precision);
+        QCOMPARE(record.text, dateText);
+    }
+};
+
+WEM_TEST_MAIN(TestRpMemoText)
+#include "tst_rpmemotext.moc"
