@@ -1,5 +1,6 @@
 #include "equipment/eqbase.h"
 
+#include "core/classlogger.h"
 #include "core/processcontroller.h"
 #include "core/wemdataprovider.h"
 #include "equipment/eqdynamicparameters.h"
@@ -115,8 +116,24 @@ bool EqBase::tagsReady()
     IWemCurrentTag *tags = currentTag();
     if (tags && tags->isReady())
         return true;
+    logDroppedWrites();
     resetTags();
     return false;
+}
+
+void EqBase::logDroppedWrites() const
+{
+    // The operator saw the command accepted at the click: say that it never went out.
+    for (const DeclaredTag &tag : m_tags) {
+        if (!tag.binding->writePending)
+            continue;
+        const QString name = tag.fullName ? tag.fullName() : QString();
+        logWarning(QStringLiteral("%1: команда %2 на тег \"%3\" не отправлена: нет связи с контроллером")
+                       .arg(fullName())
+                       .arg(tag.binding->writeValue)
+                       .arg(name),
+                   WEM_SENDER);
+    }
 }
 
 void EqBase::refreshTag(EqTagBinding *binding)
@@ -130,6 +147,20 @@ void EqBase::refreshTag(EqTagBinding *binding)
             return;
         }
     }
+}
+
+bool EqBase::lookUpAgain(EqTagBinding *binding)
+{
+    if (binding->isFound())
+        return true;
+    IWemCurrentTag *tags = currentTag();
+    for (const DeclaredTag &tag : qAsConst(m_tags)) {
+        if (tag.binding == binding) {
+            binding->lookUp(tags, tag.fullName ? tag.fullName() : QString());
+            break;
+        }
+    }
+    return binding->isFound();
 }
 
 void EqBase::refreshTags()

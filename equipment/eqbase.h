@@ -80,13 +80,19 @@ protected:
     // start children or actions: such objects have none.
     void startTagReading(ProcessController *controller);
     // True with a provider that is ready; otherwise resets every binding (dropping queued
-    // writes) and answers false.
+    // writes, each logged with the object's full name) and answers false.
     bool tagsReady();
+    // Logs every queued write of the declared bindings as not sent.
+    void logDroppedWrites() const;
     // One step of the protocol for one declared binding; the caller has checked
     // tagsReady. For objects whose refresh order differs from their declaration order.
     void refreshTag(EqTagBinding *binding);
     // tagsReady, then refreshTag for every declared binding in order.
     void refreshTags();
+    // For the objects that look a tag up again while it is not found, absent ones too:
+    // asks the provider for the declared binding's index when it is negative; true when
+    // the tag is found now. The caller has checked the provider.
+    bool lookUpAgain(EqTagBinding *binding);
     void resetTags();
     // Kind 0 or 3: "Тэг потерян" for each declared tag that the provider lacks; kind 0
     // or 2: "не указан DataProvider" without current tags; other kinds: nothing.

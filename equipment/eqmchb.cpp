@@ -4,7 +4,6 @@
 #include "equipment/eqdynamicparameter.h"
 #include "equipment/eqdynamicparameters.h"
 #include "equipment/eqregisterfielddp.h"
-#include "equipment/equipmentunit.h"
 
 EqMCHB::EqMCHB(QObject *parent)
     : EqMachine(parent)
@@ -106,13 +105,8 @@ void EqMCHB::declareParameters(EqDynamicParameters *table)
 {
     if (!table)
         return;
-    QString heading = title();
-    if (EquipmentUnit *unit = parentUnit())
-        heading = unit->title() + heading;
-    if (heading.isEmpty())
-        heading = QStringLiteral("---");
     const QString base = cachedTagBase();
-    table->append(new EqDynamicParameter(heading, EqDynamicParameter::HeadingRow, QString()));
+    table->append(new EqDynamicParameter(settingsHeading(), EqDynamicParameter::HeadingRow, QString()));
     table->append(new EqDynamicParameter(QStringLiteral("Канал управления 1"), EqDynamicParameter::ChannelRow,
                                          base + QStringLiteral("_Channel1")));
     table->append(new EqDynamicParameter(QStringLiteral("Канал управления 2"), EqDynamicParameter::ChannelRow,

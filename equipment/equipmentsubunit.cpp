@@ -37,6 +37,14 @@ QString EquipmentSubUnit::fullTitle() const
     return unit->title() + QLatin1Char(' ') + m_title;
 }
 
+QString EquipmentSubUnit::settingsHeading() const
+{
+    QString heading = m_title;
+    if (EquipmentUnit *unit = parentUnit())
+        heading = unit->title() + heading;
+    return heading.isEmpty() ? QStringLiteral("---") : heading;
+}
+
 void EquipmentSubUnit::start(ProcessController *controller)
 {
     m_cachedTagBase = tagBase();

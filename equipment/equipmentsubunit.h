@@ -44,6 +44,9 @@ public:
     QString fullTitle() const;
     // The tag base computed at the last start; empty before.
     QString cachedTagBase() const { return m_cachedTagBase; }
+    // The caption of the device's heading row in the unit settings: the unit's title
+    // directly followed by the own title; "---" when both are empty.
+    QString settingsHeading() const;
 
     // Computes the tag base, registers for refresh, takes the provider's current tags and
     // resets the bindings; children and actions are not started (a device has none).

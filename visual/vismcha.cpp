@@ -53,9 +53,24 @@ void VisMCHA::setImageName(const QString &name)
     loadPictures();
 }
 
+QStringList VisMCHA::stateFileNames() const
+{
+    return pictureFileNames(m_imageName);
+}
+
+EqMachine *VisMCHA::linkedMachine() const
+{
+    return qobject_cast<EqMachine *>(m_equipment.object());
+}
+
+int VisMCHA::unboundPictureIndex() const
+{
+    return 2;
+}
+
 void VisMCHA::loadPictures()
 {
-    const QStringList names = pictureFileNames(m_imageName);
+    const QStringList names = stateFileNames();
     for (int i = 0; i < 4; ++i)
         WemImageBox::loadPixmap(names.at(i), m_pictures[i]);
     showCurrentPicture();
@@ -75,7 +90,7 @@ void VisMCHA::showCurrentPicture()
 
 void VisMCHA::refreshState()
 {
-    const int index = m_machine ? pictureIndex(m_machine->runState()) : 2;
+    const int index = m_machine ? pictureIndex(m_machine->runState()) : unboundPictureIndex();
     if (index == m_shownIndex)
         return;
     showPicture(index);
@@ -137,13 +152,13 @@ void VisMCHA::start(ProcessController *controller)
 {
     if (controller)
         controller->registerRefresh(this);
-    m_machine = qobject_cast<EqMachine *>(m_equipment.object());
+    m_machine = linkedMachine();
     VisSubUnit::start(controller);
 }
 
 QList<ComponentProblem> VisMCHA::problems(int kind)
 {
-    return deviceProviderProblems(this, qobject_cast<EqMachine *>(m_equipment.object()), kind);
+    return deviceProviderProblems(this, linkedMachine(), kind);
 }
 
 void VisMCHA::copyContentTo(Component *target)

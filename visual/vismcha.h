@@ -68,8 +68,16 @@ public slots:
     void setZeroPoint(QPoint point);
     void setImageSize(QSize size);
 
-private:
+protected:
+    // What a subclass of machine pictures may change: the four picture files of the
+    // picture name, the machine the link gives at the start (any EqMachine here), and the
+    // picture shown without a machine (the alarm picture here).
+    virtual QStringList stateFileNames() const;
+    virtual EqMachine *linkedMachine() const;
+    virtual int unboundPictureIndex() const;
     void loadPictures();
+
+private:
     // Hands picture i, scaled when asked, to the widget.
     void showPicture(int index);
     // After a reload or a new scale: the picture of the state shown now.

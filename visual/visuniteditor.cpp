@@ -8,11 +8,17 @@
 #include "core/vismessagedialog.h"
 #include "core/wemtimer.h"
 #include "equipment/eqda301.h"
+#include "equipment/eqfreqdlt.h"
 #include "equipment/eqmchb.h"
 #include "equipment/eqmdta.h"
 #include "equipment/eqtrm20x.h"
 #include "equipment/equipmentunit.h"
+#include "equipment/eqzdva.h"
+#include "equipment/eqzdvt.h"
 #include "equipment/qactivelabel.h"
+#include "equipment/visfreqeditor.h"
+#include "equipment/viszdvaeditor.h"
+#include "equipment/viszdvteditor.h"
 #include "equipment/visunitsettingsdlg.h"
 #include "providers/db/iwemtaghistory.h"
 #include "visual/visda301editor.h"
@@ -37,15 +43,15 @@ constexpr int RightSideMargin = 319;
 const char *const ReadOnlyStyle = " background-color: #d7d6d5 ";
 const char *const EditStyle = " background-color: white";
 
-// A sub-panel class of the usual shape: panelWidget(), setEquipment and, unless the
-// class has no history windows, setTagHistory.
-template<class Panel, class Device, bool TakesHistory = true>
+// A sub-panel class of the usual shape: a widget accessor (panelWidget() unless named),
+// setEquipment and, unless the class has no history windows, setTagHistory.
+template<class Panel, class Device, bool TakesHistory = true, auto Widget = &Panel::panelWidget>
 VisUnitEditor::SubPanelKind panelKind()
 {
     VisUnitEditor::SubPanelKind kind;
     kind.device = &Device::staticMetaObject;
     kind.create = [] { return new Panel(nullptr); };
-    kind.widget = [](VisSubUnitEditor *panel) { return static_cast<Panel *>(panel)->panelWidget(); };
+    kind.widget = [](VisSubUnitEditor *panel) { return (static_cast<Panel *>(panel)->*Widget)(); };
     kind.bind = [](VisSubUnitEditor *panel, QObject *device, IWemTagHistory *history) {
         auto *typed = static_cast<Panel *>(panel);
         Q_UNUSED(history) // for the classes without history windows
@@ -64,10 +70,12 @@ VisUnitEditor::VisUnitEditor(QObject *parent)
     m_refreshTimer->setInterval(RefreshPeriodMs);
     connect(m_refreshTimer, &WemTimer::timeout, this, &VisUnitEditor::refreshTick);
 
-    // The pools in the order of the refresh. The gate-valve, diverter-valve and
-    // frequency-converter kinds come with their equipment classes.
+    // The pools in the order of the refresh.
     m_pools << Pool{panelKind<VisMchbEditor, EqMCHB>(), {}, 0};
     m_pools << Pool{panelKind<VisMdtaEditor, EqMDTA>(), {}, 0};
+    m_pools << Pool{panelKind<VisZdvaEditor, EqZDVA, true, &VisZdvaEditor::widget>(), {}, 0};
+    m_pools << Pool{panelKind<VisZdvtEditor, EqZDVT, true, &VisZdvtEditor::widget>(), {}, 0};
+    m_pools << Pool{panelKind<VisFreqEditor, EqFreqDlt, true, &VisFreqEditor::widget>(), {}, 0};
     m_pools << Pool{panelKind<VisTRM20xEditor, EqTRM20x>(), {}, 0};
     m_pools << Pool{panelKind<VisDA301Editor, EqDA301, false>(), {}, 0};
 }
@@ -325,11 +333,14 @@ QString VisUnitEditor::deviceNotesKey(QObject *device, const QString &currentKey
     const auto keyOf = [eq](const char *kind) {
         return eq->effectiveTagPath() + QLatin1String(kind) + eq->effectiveTagRoot();
     };
-    // The last machine of the unit names it; without machines its first sensor does.
+    // The last machine of the unit names it; without machines its first sensor or gate
+    // valve does.
     if (qobject_cast<EqMCHB *>(device))
         return keyOf(".MCHB_");
     if (currentKey.isEmpty() && qobject_cast<EqMDTA *>(device))
         return keyOf(".MDTA_");
+    if (currentKey.isEmpty() && qobject_cast<EqZDVA *>(device))
+        return keyOf(".ZDVA_");
     return currentKey;
 }
 

@@ -4,6 +4,11 @@
 // through the login dialog, opens the unit panel of a stopped conveyor and switches it
 // on with its confirmation; the command reaches the plant, the plant starts the machine,
 // the machine object shows it running, and the journal row is in the message database.
+// The same operator opens a gate valve of the receiving line from its sub-panel and starts
+// the drive of the transport line; the engineer sends the trolley over the silos to
+// another silo; the plant answers each. With WEM_SCREENSHOT_DIR set, the main screen, the unit panel,
+// the alarm strip with an alarm and the silos with the trolley under way are saved
+// there as pictures.
 // The demo administrator finds the user administration filled; the operator finds it
 // empty. On the silos the operator may not change the weighing block's batch; the engineer
 // changes it from the indicator's pop-up and the plant doses the new batch.
@@ -26,6 +31,15 @@
 #include "core/wemlink.h"
 #include "equipment/eqmchb.h"
 #include "equipment/equipmentsubunit.h"
+#include "equipment/eqfreqdlt.h"
+#include "equipment/eqtelega.h"
+#include "equipment/eqzdva.h"
+#include "equipment/visdlt.h"
+#include "equipment/visfreqeditor.h"
+#include "equipment/vistelega.h"
+#include "equipment/vistelegactrl.h"
+#include "equipment/viszdva.h"
+#include "equipment/viszdvaeditor.h"
 #include "equipment/vismchbcontrolconfirm.h"
 #include "messages/messageprocessmodul.h"
 #include "editor/projectbypages.h"
@@ -443,6 +457,91 @@ private slots:
         QVERIFY(alarms->topActiveMessage());
         QVERIFY(alarms->topActiveMessage()->text().contains(QStringLiteral("Скребковый конвейер 3")));
         saveScreenshot(screens->projectWidget(), "demo-alarm.png");
+    }
+
+    void operatorCommandsValvesDriveAndTrolley()
+    {
+        DemoRun demo;
+        QVERIFY2(demo.start({QStringLiteral("Оператор"), QStringLiteral("Инженер")}), qPrintable(demo.error));
+        VisualProject *screens = demo.screens;
+        WemProject *root = demo.root;
+        const auto second = [&] { demo.second(); };
+        auto *unitPanel = screens->findChild<VisUnitEditor *>(QStringLiteral("UnitPanel"));
+        QVERIFY(unitPanel);
+        ModalScript modals;
+        QVERIFY(demo.login(modals, QStringLiteral("Оператор")));
+        for (int i = 0; i < 3; ++i)
+            second();
+
+        // A gate valve of the receiving line, opened from its sub-panel.
+        auto *valve = root->findChild<EqZDVA *>(QStringLiteral("Z1"));
+        auto *valvePicture = screens->findChild<VisZDVA *>(QStringLiteral("Z1"));
+        QVERIFY(valve && valvePicture);
+        QCOMPARE(valvePicture->shownIndex(), 1);
+        emit valvePicture->activated();
+        VisZdvaEditor *valvePanel = nullptr;
+        for (VisSubUnitEditor *shown : unitPanel->shownSubPanels())
+            if (auto *candidate = qobject_cast<VisZdvaEditor *>(shown))
+                valvePanel = candidate->equipment() == valve ? candidate : valvePanel;
+        QVERIFY(valvePanel);
+        QTest::mousePress(valvePanel->openedButton(), Qt::LeftButton);
+        QTest::mouseRelease(valvePanel->openedButton(), Qt::LeftButton);
+        for (int i = 0; i < 10 && valve->state() != 6; ++i)
+            second();
+        QCOMPARE(valve->state(), 6);
+        QCOMPARE(valvePicture->shownIndex(), 6);
+
+        // The drive of the transport line, started from its sub-panel.
+        auto *drive = root->findChild<EqFreqDlt *>(QStringLiteral("D1"));
+        auto *drivePicture = screens->findChild<VisDLT *>(QStringLiteral("D1"));
+        QVERIFY(drive && drivePicture);
+        emit drivePicture->activated();
+        VisFreqEditor *drivePanel = nullptr;
+        for (VisSubUnitEditor *shown : unitPanel->shownSubPanels())
+            drivePanel = drivePanel ? drivePanel : qobject_cast<VisFreqEditor *>(shown);
+        QVERIFY(drivePanel);
+        QTest::mousePress(drivePanel->runButton(), Qt::LeftButton);
+        QTest::mouseRelease(drivePanel->runButton(), Qt::LeftButton);
+        for (int i = 0; i < 8 && drive->runState() != 1; ++i)
+            second();
+        QCOMPARE(drive->runState(), 1);
+        QCOMPARE(drive->outputFrequencyText(), QString("4000"));
+
+        // The trolley over the silos, sent to silo 2 by the engineer: a move sets the
+        // trolley's parameters, which the operator may not.
+        screens->logout();
+        for (int i = 0; i < 10 && root->controller()->state() != ProcessController::Idle; ++i)
+            second();
+        QVERIFY(demo.login(modals, QStringLiteral("Инженер")));
+        for (int i = 0; i < 3; ++i)
+            second();
+        auto *trolley = root->findChild<EqTelega *>(QStringLiteral("TL1"));
+        auto *trolleyPicture = screens->findChild<VisTelega *>(QStringLiteral("TL1"));
+        auto *toSilo2 = screens->findChild<VisTelegaCtrl *>(QStringLiteral("ToSilo2"));
+        QVERIFY(trolley && trolleyPicture && toSilo2);
+        QCOMPARE(trolley->curPos(), 4);
+        modals.answer([](QDialog *d) {
+            for (QPushButton *button : d->findChildren<QPushButton *>())
+                if (button->text() == QStringLiteral("Да"))
+                    button->click();
+            return d->result();
+        });
+        emit toSilo2->activated();
+        QCOMPARE(modals.pending(), 0);
+        for (int i = 0; i < 8 && !trolleyPicture->isBlinking(); ++i)
+            second();
+        QCOMPARE(trolley->curPos(), 0);
+        QVERIFY(trolleyPicture->isBlinking());
+        if (auto *silos = screens->findChild<VisTabPage *>(QStringLiteral("Silos")))
+            silos->showMe();
+        saveScreenshot(screens->projectWidget(), "demo-trolley.png");
+        for (int i = 0; i < 12 && trolley->curPos() != 2; ++i)
+            second();
+        QCOMPARE(trolley->curPos(), 2);
+        second();
+        QVERIFY(!trolleyPicture->isBlinking());
+        QCOMPARE(trolleyPicture->curentPosition(), 2);
+        QCOMPARE(toSilo2->label()->palette().color(QPalette::Window), QColor(0x8e, 0xe6, 0x9a));
     }
 
     void onlyTheAdministratorAdministersUsers()

@@ -123,6 +123,9 @@ int FakeTagProvider::addTag(const QString &name, int type, const QVariant &value
     if (type < TagBool || type > TagString)
         type = TagInt;
     m_tags.append({name, type, convert(value, typeOf(value), type)});
+    const QString key = name.toCaseFolded();
+    if (!m_index.contains(key))
+        m_index.insert(key, m_tags.size() - 1);
     return m_tags.size() - 1;
 }
 
@@ -142,6 +145,20 @@ void FakeTagProvider::setValue(int index, const QVariant &value)
 QVariant FakeTagProvider::value(const QString &name) const
 {
     return value(find(name));
+}
+
+QList<int> FakeTagProvider::writesTo(const QString &name) const
+{
+    QList<int> values;
+    for (const Write &w : m_writes)
+        if (w.name == name)
+            values << w.value.toInt();
+    return values;
+}
+
+QString FakeTagProvider::tagName(int index) const
+{
+    return index >= 0 && index < m_tags.size() ? m_tags.at(index).name : QString();
 }
 
 QVariant FakeTagProvider::value(int index) const
@@ -185,11 +202,7 @@ void FakeTagProvider::close()
 
 int FakeTagProvider::find(const QString &name) const
 {
-    for (int i = 0; i < m_tags.size(); ++i) {
-        if (m_tags.at(i).name.compare(name, Qt::CaseInsensitive) == 0)
-            return i;
-    }
-    return NoSuchTag;
+    return m_index.value(name.toCaseFolded(), NoSuchTag);
 }
 
 const FakeTagProvider::Tag *FakeTagProvider::usable(int index) const

@@ -5,6 +5,7 @@
 #include "providers/comm/iwemcurrenttag.h"
 #include "providers/comm/iwemiomodchan.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -52,7 +53,13 @@ public:
     QVariant value(const QString &name) const;
     QVariant value(int index) const;
     int tagCount() const { return m_tags.size(); }
-    void clearTags() { m_tags.clear(); }
+    // The name of the tag at the index; empty for none.
+    QString tagName(int index) const;
+    void clearTags()
+    {
+        m_tags.clear();
+        m_index.clear();
+    }
 
     // Not ready: tagIndex -2, neutral reads, writes ignored, no channel maps. Ready from
     // the start.
@@ -62,6 +69,8 @@ public:
     void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
 
     const QList<Write> &writes() const { return m_writes; }
+    // The int values written to the tag of that exact name, in order.
+    QList<int> writesTo(const QString &name) const;
     void clearWrites() { m_writes.clear(); }
     // tagIndex calls, and reads of a value (getBool .. getString, readValue, readText).
     int lookupCount() const { return m_lookups; }
@@ -124,6 +133,9 @@ private:
     void write(int index, const QVariant &value, int fromType);
 
     QList<Tag> m_tags;
+    // Case-folded name to the index of the first tag of that name: look-ups stay cheap in
+    // the benchmarks' plants of thousands of tags.
+    QHash<QString, int> m_index;
     QList<Write> m_writes;
     bool m_ready = true;
     bool m_open = false;

@@ -22,6 +22,23 @@ const QString table = QStringLiteral(
     "Line.MDTA_T1_Value int 600\n"
     "Line.MDTA_T1_Sost int 0\n"
     "Line.Zvonok int 0\n"
+    "# a gate valve, a diverter valve of three directions, a drive and a trolley\n"
+    "Line.ZDVA_Z1_Sost int 1\n"
+    "Line.ZDVA_Z1_Control int 0\n"
+    "Line.ZDVT_P1_Sost int 1\n"
+    "Line.ZDVT_P1_Control int 0\n"
+    "Line.D1.Reg.R2000 int 0\n"
+    "Line.D1.Reg.R2001 int 0\n"
+    "Line.D1.Reg.R2002 int 0\n"
+    "Line.D1.Reg.R2100 int 0\n"
+    "Line.D1.Reg.R2101 int 0\n"
+    "Line.D1.Reg.R2103 int 0\n"
+    "Line.D1.Reg.R2104 int 0\n"
+    "Line.T1.ReqPos int 1\n"
+    "Line.T1.ReqZdv int 1\n"
+    "Line.T1.CurPos int 1\n"
+    "Line.T1.LastPos int 1\n"
+    "Line.T1.CurZdv int 1\n"
     "# silos: a flow meter, a weighing block and a level\n"
     "Silos.FLOW_F1_Value int 120\n"
     "Silos.WEIGH_W1_Weight int 0\n"
@@ -67,8 +84,120 @@ private slots:
         QCOMPARE(p.plant->machines(), QStringList({"Line.MCHB_N1", "Line.MCHB_K1"}));
         QCOMPARE(p.plant->sensors(), QStringList({"Line.MDTA_T1", "Silos.FLOW_F1"}));
         QCOMPARE(p.plant->bells(), QStringList({"Line.Zvonok"}));
+        QCOMPARE(p.plant->gateValves(), QStringList({"Line.ZDVA_Z1"}));
+        QCOMPARE(p.plant->diverters(), QStringList({"Line.ZDVT_P1"}));
+        QCOMPARE(p.plant->drives(), QStringList({"Line.D1."}));
+        QCOMPARE(p.plant->trolleys(), QStringList({"Line.T1."}));
         QCOMPARE(p.plant->weighers(), QStringList({"Silos.WEIGH_W1"}));
         QCOMPARE(p.plant->levels(), QStringList({"Silos.LEVEL_S1"}));
+    }
+
+    void gateValveMovesAfterItsDelay_data()
+    {
+        QTest::addColumn<int>("initialSost");
+        QTest::addColumn<int>("control");
+        QTest::addColumn<int>("moving");
+        QTest::addColumn<int>("finalSost");
+        QTest::newRow("manual open opens") << 1 << 0x13 << 4 << 6;
+        QTest::newRow("manual closed closes") << 6 << 0x2 << 0 << 1;
+        QTest::newRow("manual open leaves an open valve") << 6 << 0x3 << 6 << 6;
+        QTest::newRow("automatic leaves it") << 1 << 0x0 << 1 << 1;
+        QTest::newRow("manual off leaves it") << 6 << 0x1 << 6 << 6;
+    }
+    void gateValveMovesAfterItsDelay()
+    {
+        QFETCH(int, initialSost);
+        QFETCH(int, control);
+        QFETCH(int, moving);
+        QFETCH(int, finalSost);
+        Plant p;
+        p.set("Line.ZDVA_Z1_Sost", initialSost);
+        p.set("Line.ZDVA_Z1_Control", control);
+        p.plant->step(200);
+        QCOMPARE(p.value("Line.ZDVA_Z1_Sost"), moving);
+        p.plant->step(2000);
+        QCOMPARE(p.value("Line.ZDVA_Z1_Sost"), moving); // not before its delay
+        p.plant->step(1000);
+        QCOMPARE(p.value("Line.ZDVA_Z1_Sost"), finalSost);
+        p.plant->step(5000);
+        QCOMPARE(p.value("Line.ZDVA_Z1_Sost"), finalSost);
+    }
+
+    void diverterMovesToTheCommandedDirection()
+    {
+        Plant p;
+        p.set("Line.ZDVT_P1_Control", 3);
+        p.plant->step(200);
+        QCOMPARE(p.value("Line.ZDVT_P1_Sost"), 0x83);
+        p.plant->step(3000);
+        QCOMPARE(p.value("Line.ZDVT_P1_Sost"), 3);
+        // Back to automatic: the valve stays where it is.
+        p.set("Line.ZDVT_P1_Control", 0);
+        p.plant->step(5000);
+        QCOMPARE(p.value("Line.ZDVT_P1_Sost"), 3);
+    }
+
+    void driveFollowsItsCommands()
+    {
+        Plant p;
+        // Run forward at the set point.
+        p.set("Line.D1.Reg.R2001", 4000);
+        p.set("Line.D1.Reg.R2000", 0x12);
+        p.plant->step(200);
+        QCOMPARE(p.value("Line.D1.Reg.R2101"), 3);
+        QCOMPARE(p.value("Line.D1.Reg.R2103"), 4000);
+        QCOMPARE(p.value("Line.D1.Reg.R2104"), 10);
+        // Reverse while running.
+        p.set("Line.D1.Reg.R2000", 0x22);
+        p.plant->step(200);
+        QCOMPARE(p.value("Line.D1.Reg.R2101"), 0x1B);
+        // Stop: it runs down first, keeping its direction.
+        p.set("Line.D1.Reg.R2000", 0x21);
+        p.plant->step(200);
+        QCOMPARE(p.value("Line.D1.Reg.R2101"), 0x19);
+        QCOMPARE(p.value("Line.D1.Reg.R2103"), 0);
+        p.plant->step(2000);
+        QCOMPARE(p.value("Line.D1.Reg.R2101"), 0x18);
+        // An external fault stops a running drive; the reset clears it. The plant takes
+        // each fault command once.
+        p.set("Line.D1.Reg.R2000", 0x12);
+        p.plant->step(200);
+        QCOMPARE(p.value("Line.D1.Reg.R2101") & 3, 3);
+        p.set("Line.D1.Reg.R2002", 1);
+        p.plant->step(200);
+        QCOMPARE(p.value("Line.D1.Reg.R2100"), 8);
+        QCOMPARE(p.value("Line.D1.Reg.R2002"), 0);
+        QCOMPARE(p.value("Line.D1.Reg.R2101") & 3, 1);
+        p.plant->step(200);
+        QCOMPARE(p.value("Line.D1.Reg.R2101") & 3, 0);
+        p.set("Line.D1.Reg.R2002", 2);
+        p.plant->step(200);
+        QCOMPARE(p.value("Line.D1.Reg.R2100"), 0);
+        QCOMPARE(p.value("Line.D1.Reg.R2101") & 3, 3); // still asked to run
+    }
+
+    void trolleyTravelsPositionByPosition()
+    {
+        Plant p;
+        p.set("Line.T1.ReqPos", 3);
+        p.set("Line.T1.ReqZdv", 2);
+        p.plant->step(200);
+        QCOMPARE(p.value("Line.T1.CurPos"), 0);
+        QCOMPARE(p.value("Line.T1.CurZdv"), 2);
+        p.plant->step(2000);
+        QCOMPARE(p.value("Line.T1.LastPos"), 2);
+        QCOMPARE(p.value("Line.T1.CurPos"), 0);
+        p.plant->step(2000);
+        QCOMPARE(p.value("Line.T1.LastPos"), 3);
+        QCOMPARE(p.value("Line.T1.CurPos"), 3);
+        p.plant->step(5000);
+        QCOMPARE(p.value("Line.T1.CurPos"), 3);
+        // And back.
+        p.set("Line.T1.ReqPos", 2);
+        p.plant->step(200);
+        p.plant->step(2000);
+        QCOMPARE(p.value("Line.T1.CurPos"), 2);
+        QCOMPARE(p.value("Line.T1.LastPos"), 2);
     }
 
     // Control register values, the state they lead to through the transitional one, and

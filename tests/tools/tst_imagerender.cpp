@@ -100,6 +100,9 @@ private slots:
     void machineStatePicturesShareOutlineAndDifferInColour();
     void plainPictureLoadsWithTransparentBackground_data();
     void plainPictureLoadsWithTransparentBackground();
+    void statePicturesOfTheSets_data();
+    void statePicturesOfTheSets();
+    void setStatesMoveAndHideParts();
     void bitmapsAreTwentyFourBitWithoutKeyFringe();
     void svgPictureIsCopiedAndRenders();
     void templateStatesGetExactColoursAndHardOutline();
@@ -125,6 +128,7 @@ void TestImageRender::machineStatePicturesShareOutlineAndDifferInColour_data()
     QTest::newRow("fan") << "fan" << QSize(56, 56);
     QTest::newRow("separator") << "separator" << QSize(80, 72);
     QTest::newRow("screw conveyor") << "screw" << QSize(140, 28);
+    QTest::newRow("drive") << "drive" << QSize(64, 40);
 }
 
 void TestImageRender::machineStatePicturesShareOutlineAndDifferInColour()
@@ -189,6 +193,67 @@ void TestImageRender::plainPictureLoadsWithTransparentBackground()
     QCOMPARE(qAlpha(image.pixel(0, 0)), 0);
     QCOMPARE(qAlpha(image.pixel(size.width() - 1, size.height() - 1)), 0);
     QCOMPARE(qAlpha(image.pixel(size.width() / 2, size.height() / 2)), 255);
+}
+
+void TestImageRender::statePicturesOfTheSets_data()
+{
+    QTest::addColumn<QString>("set");
+    QTest::addColumn<QList<int>>("numbers");
+    QTest::addColumn<QSize>("size");
+    // Pairs of states that must look different, as "a-b".
+    QTest::addColumn<QStringList>("distinct");
+    QTest::newRow("gate valve") << "gatevalve" << QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8} << QSize(48, 40)
+                                << QStringList{"1-6", "0-4", "1-0", "6-4", "3-1", "8-3", "8-1"};
+    QTest::newRow("diverter valve") << "diverter" << QList<int>{1, 2, 3} << QSize(28, 32)
+                                    << QStringList{"1-2", "2-3", "1-3"};
+    QTest::newRow("trolley") << "trolley" << QList<int>{1} << QSize(64, 36) << QStringList{};
+}
+
+void TestImageRender::statePicturesOfTheSets()
+{
+    QFETCH(QString, set);
+    QFETCH(QList<int>, numbers);
+    QFETCH(QSize, size);
+    QFETCH(QStringList, distinct);
+    QMap<int, QImage> states;
+    for (int number : numbers) {
+        bool ok = false;
+        const QString name = QStringLiteral("%1_%2.bmp").arg(set).arg(number);
+        const QImage image = loadThroughImageBox(name, &ok);
+        QVERIFY2(ok, qPrintable(name));
+        QCOMPARE(image.size(), size);
+        QVERIFY2(qAlpha(image.pixel(0, size.height() - 1)) == 0, qPrintable(name + " corner"));
+        QVERIFY2(qAlpha(image.pixel(size.width() / 2, size.height() / 2)) == 255, qPrintable(name + " centre"));
+        states.insert(number, image);
+    }
+    QVERIFY(!QFileInfo::exists(imagesDir() + QStringLiteral("%1_%2.bmp").arg(set).arg(numbers.last() + 1)));
+    for (const QString &pair : distinct) {
+        const QImage &a = states.value(pair.section('-', 0, 0).toInt());
+        const QImage &b = states.value(pair.section('-', 1, 1).toInt());
+        int differing = 0;
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x)
+                differing += a.pixel(x, y) != b.pixel(x, y);
+        QVERIFY2(differing > 20, qPrintable(pair + ": " + QString::number(differing)));
+    }
+}
+
+void TestImageRender::setStatesMoveAndHideParts()
+{
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("src/sets/flag.svg")), testData(QStringLiteral("flag.svg"))));
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("src/sets/flag.json")), testData(QStringLiteral("flag.json"))));
+    const RunResult run = runRenderer({dir.filePath(QStringLiteral("src")), dir.filePath(QStringLiteral("out")),
+                                       QStringLiteral("--list")});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.errors));
+    QVERIFY(run.output.contains(QStringLiteral("flag_0.bmp 20x12")));
+    const QImage down(dir.filePath(QStringLiteral("out/flag_0.bmp")));
+    const QImage up(dir.filePath(QStringLiteral("out/flag_1.bmp")));
+    QCOMPARE(down.pixel(5, 5), qRgb(0x80, 0x80, 0x80));
+    QCOMPARE(up.pixel(5, 5), qRgb(0x20, 0xb0, 0x20));
+    // The flag's opacity comes from the state: hidden it leaves the key colour.
+    QCOMPARE(down.pixel(15, 5), keyRgb);
+    QCOMPARE(up.pixel(15, 5), qRgb(0x20, 0x20, 0x20));
 }
 
 void TestImageRender::bitmapsAreTwentyFourBitWithoutKeyFringe()
@@ -338,6 +403,24 @@ void TestImageRender::renderFailureGivesNonZeroExitAndReason_data()
     QTest::newRow("picture file cannot be written")
         << with(QStringLiteral("out/dot_2.bmp/"), QByteArray()) << "src" << "out" << 1 << "cannot write";
     QTest::newRow("no output folder given") << machine << "src" << QString() << 2 << "usage";
+    const QByteArray flag = testData(QStringLiteral("flag.svg"));
+    const QByteArray flagStates = testData(QStringLiteral("flag.json"));
+    QVERIFY(!flag.isEmpty() && !flagStates.isEmpty());
+    QTest::newRow("set without its states")
+        << QVariantMap{{QStringLiteral("src/sets/flag.svg"), flag}} << "src" << "out" << 1 << "flag.json";
+    QTest::newRow("set state numbered below 0")
+        << QVariantMap{{QStringLiteral("src/sets/flag.svg"), flag},
+                       {QStringLiteral("src/sets/flag.json"), QByteArray(flagStates).replace("\"number\": 0", "\"number\": -1")}}
+        << "src" << "out" << 1 << "0 or more";
+    QTest::newRow("set attribute named like a colour")
+        << QVariantMap{{QStringLiteral("src/sets/flag.svg"), flag},
+                       {QStringLiteral("src/sets/flag.json"), QByteArray(flagStates).replace("\"flag\": \"0\"", "\"body\": \"0\"")}}
+        << "src" << "out" << 1 << "a colour and an attribute";
+    QTest::newRow("machine states with attributes")
+        << with(QStringLiteral("src/states.json"),
+                QByteArray(states).replace("\"colours\": { \"state\": \"#808080\" }",
+                                           "\"colours\": { \"state\": \"#808080\" }, \"attributes\": { \"a\": \"1\" }"))
+        << "src" << "out" << 1 << "only the sets";
 }
 
 void TestImageRender::renderFailureGivesNonZeroExitAndReason()

@@ -11,11 +11,8 @@
 #include "equipment/eqmchb.h"
 #include "equipment/qactivelabel.h"
 #include "equipment/vismchbcontrolconfirm.h"
-#include "providers/db/dpibppdb.h"
 #include "providers/db/stationdblogin.h"
-#include "tests/app/stationstore.h"
-#include "tests/support/fbtestdb.h"
-#include "tests/support/kvbusplant.h"
+#include "tests/support/commandsite.h"
 #include "app/wemunit.h"
 #include "tests/support/modalscript.h"
 #include "tests/support/testvisuals.h"
@@ -40,19 +37,12 @@ const QString bell = QStringLiteral("Line.BEEP");
 const QString operatorName = QStringLiteral("Иванов");
 const QString place = QStringLiteral("Весовая");
 
-using wemtest::waitUntil;
-
 // The operator station with a real message database as its journal and user store, a
 // screen with the unit's picture and the unit panel, and the plant: machine K1
 // ("Конвейер" in the unit "Silo 4") on the KvBus simulator, with the warning bell of
 // its line.
-struct Site
+struct Site : CommandSite
 {
-    FbTestDb messagesDb{{FbTestDb::messagesSchema()}, QStringLiteral("messages.fdb")};
-    FbTestDb tagsDb{{FbTestDb::tagArchiveSchema()}, QStringLiteral("tags.fdb")};
-    DpIBPPDB database;
-    Station station;
-    KvBusPlant line;
     EqMCHB *machine = line.plant.add(new EqMCHB);
     VisTabs *tabs = new VisTabs;
     VisTabPage *page = new VisTabPage;
@@ -63,11 +53,6 @@ struct Site
 
     Site()
     {
-        database.setHost(messagesDb.host());
-        database.setDbMessages(messagesDb.path());
-        database.setDbTags(tagsDb.path());
-        station.screens->setUserInfoProvider(&database);
-        station.root->setMessageStore(WemLink(&database));
         tabs->setObjectName(QStringLiteral("Tabs"));
         page->setObjectName(QStringLiteral("Page"));
         unitVisual->setObjectName(QStringLiteral("Silo4"));
@@ -86,25 +71,6 @@ struct Site
         line.sim.addTag(QStringLiteral("Line.MCHB_K1_Blok"), KvBusTag::ttINT, 0);
         line.sim.addTag(QStringLiteral("Line.MCHB_K1_Channel1"), KvBusTag::ttINT, 0x0305);
         line.sim.addTag(bell, KvBusTag::ttINT, 0);
-    }
-    ~Site() { database.close(); }
-
-    bool isValid() const { return messagesDb.isValid() && tagsDb.isValid(); }
-    QString errorText() const { return messagesDb.errorText() + tagsDb.errorText(); }
-    QList<WemJournalRecord> journal()
-    {
-        QList<WemJournalRecord> records;
-        database.fillMessagesJournal(records, QString(), WemClock::now().addDays(-1), WemClock::now().addDays(1),
-                                     QString(), QString(), QString(), QString(), QString());
-        return records;
-    }
-    QList<WemJournalRecord> journalOf(const QString &data)
-    {
-        QList<WemJournalRecord> found;
-        for (const WemJournalRecord &record : journal())
-            if (record.data == data)
-                found << record;
-        return found;
     }
 };
 
@@ -130,13 +96,7 @@ private slots:
     {
         Site site;
         QVERIFY2(site.isValid(), qPrintable(site.errorText()));
-        site.database.open();
-        QVERIFY2(waitUntil([&] { return site.database.isOpen() || !site.database.isOnline(); }),
-                 "the attach never ended");
-        QVERIFY2(site.database.isOpen(), qPrintable(site.database.faultText() + site.database.stateText()));
-        QVERIFY(site.database.addUser("Администратор", "x", QString()));
-        QVERIFY(site.database.addUser(operatorName, "секрет", QString()));
-        site.database.createUserPriveleges();
+        QCOMPARE(site.openWithOperator(operatorName, QStringLiteral("секрет")), QString());
         const int userId = site.database.getUserId(operatorName);
         QVERIFY(userId > 1);
 

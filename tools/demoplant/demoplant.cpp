@@ -17,6 +17,28 @@ const int requestMask = 0xC;
 const int requestReset = 0x4;
 const int requestAlarm = 0x8;
 
+// Gate-valve states of "_Sost" and its control modes.
+enum GateState { GateClosing = 0, GateClosed = 1, GateOpening = 4, GateOpen = 6 };
+const int gateManualClosed = 0x2;
+const int gateManualOpen = 0x3;
+const int diverterMoving = 0x80;
+
+// The converter's registers.
+const QString commandWordRegister = QStringLiteral("Reg.R2000");
+const QString setPointRegister = QStringLiteral("Reg.R2001");
+const QString faultCommandRegister = QStringLiteral("Reg.R2002");
+const QString faultCodeRegister = QStringLiteral("Reg.R2100");
+const QString statusRegister = QStringLiteral("Reg.R2101");
+const QString frequencyRegister = QStringLiteral("Reg.R2103");
+const QString currentRegister = QStringLiteral("Reg.R2104");
+const int externalFault = 8;
+// Status word bits 0-1 and 3-4.
+const int statusStopped = 0;
+const int statusStopping = 1;
+const int statusRunning = 3;
+const int statusReverse = 3 << 3;
+const int defaultSetPoint = 5000; // 50.00 Hz while the station sets none
+
 // The tag base or name of every device of a kind, in the order of the table.
 template <class Device>
 QStringList demoPlantNames(const QVector<Device> &devices, QString Device::*name)
@@ -41,6 +63,14 @@ void DemoPlant::scan()
     m_machines.clear();
     m_sensors.clear();
     m_bells.clear();
+    m_gateValves.clear();
+    m_diverters.clear();
+    m_drives.clear();
+    m_trolleys.clear();
+    static const QRegularExpression gateValve(QStringLiteral("^(.*\\.ZDVA_.+)_Sost$"));
+    static const QRegularExpression diverter(QStringLiteral("^(.*\\.ZDVT_.+)_Sost$"));
+    static const QRegularExpression drive(QStringLiteral("^(.*)Reg\\.R2000$"));
+    static const QRegularExpression trolley(QStringLiteral("^(.*)ReqPos$"));
     m_weighers.clear();
     m_levels.clear();
     static const QRegularExpression machine(QStringLiteral("^(.*\\.MCHB_.+)_Sost$"));
@@ -48,7 +78,28 @@ void DemoPlant::scan()
     static const QRegularExpression weigher(QStringLiteral("^(.*\\.WEIGH_.+)_Weight$"));
     static const QRegularExpression level(QStringLiteral("^.*\\.LEVEL_[^.]+$"));
     const QStringList names = m_sim.tagNames();
+    const auto has = [&names](const QString &name) { return names.contains(name); };
     for (const QString &name : names) {
+        QRegularExpressionMatch mover = gateValve.match(name);
+        if (mover.hasMatch() && has(mover.captured(1) + QStringLiteral("_Control"))) {
+            m_gateValves.append({mover.captured(1), -1});
+            continue;
+        }
+        mover = diverter.match(name);
+        if (mover.hasMatch() && has(mover.captured(1) + QStringLiteral("_Control"))) {
+            m_diverters.append({mover.captured(1), -1});
+            continue;
+        }
+        mover = drive.match(name);
+        if (mover.hasMatch() && has(mover.captured(1) + statusRegister)) {
+            m_drives.append({mover.captured(1), -1});
+            continue;
+        }
+        mover = trolley.match(name);
+        if (mover.hasMatch() && has(mover.captured(1) + QStringLiteral("CurPos"))) {
+            m_trolleys.append({mover.captured(1), -1});
+            continue;
+        }
         QRegularExpressionMatch m = machine.match(name);
         if (m.hasMatch()) {
             m_machines.append({m.captured(1), -1});
@@ -98,6 +149,26 @@ QStringList DemoPlant::levels() const
     return demoPlantNames(m_levels, &Level::name);
 }
 
+QStringList DemoPlant::gateValves() const
+{
+    return demoPlantNames(m_gateValves, &Mover::base);
+}
+
+QStringList DemoPlant::diverters() const
+{
+    return demoPlantNames(m_diverters, &Mover::base);
+}
+
+QStringList DemoPlant::drives() const
+{
+    return demoPlantNames(m_drives, &Mover::base);
+}
+
+QStringList DemoPlant::trolleys() const
+{
+    return demoPlantNames(m_trolleys, &Mover::base);
+}
+
 int DemoPlant::intValue(const QString &name) const
 {
     return m_sim.valueOf(name).toInt();
@@ -109,6 +180,14 @@ void DemoPlant::step(int elapsedMs)
         elapsedMs = 0;
     for (Machine &machine : m_machines)
         stepMachine(machine, elapsedMs);
+    for (Mover &valve : m_gateValves)
+        stepGateValve(valve, elapsedMs);
+    for (Mover &valve : m_diverters)
+        stepDiverter(valve, elapsedMs);
+    for (Mover &drive : m_drives)
+        stepDrive(drive, elapsedMs);
+    for (Mover &trolley : m_trolleys)
+        stepTrolley(trolley, elapsedMs);
 
     for (Bell &bell : m_bells) {
         if (bell.ringingMs < 0) {
@@ -226,6 +305,121 @@ void DemoPlant::stepMachine(Machine &machine, int elapsedMs)
     }
     if (sost != intValue(sostName))
         m_sim.setValue(sostName, sost);
+}
+
+void DemoPlant::stepGateValve(Mover &valve, int elapsedMs)
+{
+    const QString sostName = valve.base + QStringLiteral("_Sost");
+    const int sost = intValue(sostName);
+    if (valve.pendingMs >= 0) {
+        valve.pendingMs -= elapsedMs;
+        if (valve.pendingMs > 0)
+            return;
+        valve.pendingMs = -1;
+        m_sim.setValue(sostName, sost == GateOpening ? int(GateOpen) : int(GateClosed));
+        return;
+    }
+    const int mode = intValue(valve.base + QStringLiteral("_Control")) & modeMask;
+    if (mode == gateManualOpen && sost != GateOpen) {
+        m_sim.setValue(sostName, int(GateOpening));
+        valve.pendingMs = m_options.valveMs;
+    } else if (mode == gateManualClosed && sost != GateClosed) {
+        m_sim.setValue(sostName, int(GateClosing));
+        valve.pendingMs = m_options.valveMs;
+    }
+}
+
+void DemoPlant::stepDiverter(Mover &valve, int elapsedMs)
+{
+    const QString sostName = valve.base + QStringLiteral("_Sost");
+    const int sost = intValue(sostName);
+    if (valve.pendingMs >= 0) {
+        valve.pendingMs -= elapsedMs;
+        if (valve.pendingMs <= 0) {
+            valve.pendingMs = -1;
+            m_sim.setValue(sostName, sost & ~diverterMoving);
+        }
+        return;
+    }
+    const int direction = intValue(valve.base + QStringLiteral("_Control")) & 0x7F;
+    if (direction != 0 && direction != (sost & 0x7F)) {
+        m_sim.setValue(sostName, direction | diverterMoving);
+        valve.pendingMs = m_options.valveMs;
+    }
+}
+
+void DemoPlant::stepDrive(Mover &drive, int elapsedMs)
+{
+    const auto reg = [&drive](const QString &name) { return drive.base + name; };
+    // The fault command is taken at once.
+    const int faultCommand = intValue(reg(faultCommandRegister));
+    if (faultCommand == 1)
+        m_sim.setValue(reg(faultCodeRegister), externalFault);
+    else if (faultCommand == 2)
+        m_sim.setValue(reg(faultCodeRegister), 0);
+    if (faultCommand != 0)
+        m_sim.setValue(reg(faultCommandRegister), 0);
+
+    const int command = intValue(reg(commandWordRegister));
+    const int status = intValue(reg(statusRegister));
+    const bool fault = intValue(reg(faultCodeRegister)) != 0;
+    const bool reverse = ((command >> 4) & 0x3) == 0x2;
+    int next = status;
+    if (!fault && (command & modeMask) == 0x2) {
+        next = statusRunning | (reverse ? statusReverse : 0);
+        drive.pendingMs = -1;
+    } else if ((status & modeMask) == statusRunning) {
+        // Runs down, keeping its direction bits.
+        next = (status & ~modeMask) | statusStopping;
+        drive.pendingMs = fault ? 0 : m_options.stopDelayMs;
+    } else if ((status & modeMask) == statusStopping && drive.pendingMs >= 0) {
+        drive.pendingMs -= elapsedMs;
+        if (drive.pendingMs <= 0) {
+            drive.pendingMs = -1;
+            next = (status & ~modeMask) | statusStopped;
+        }
+    }
+    if (next != status)
+        m_sim.setValue(reg(statusRegister), next);
+    const int setPoint = intValue(reg(setPointRegister));
+    const int frequency = (next & modeMask) == statusRunning ? (setPoint > 0 ? setPoint : defaultSetPoint) : 0;
+    m_sim.setValue(reg(frequencyRegister), frequency);
+    m_sim.setValue(reg(currentRegister), frequency / 400);
+}
+
+void DemoPlant::stepTrolley(Mover &trolley, int elapsedMs)
+{
+    const auto tag = [&trolley](const char *name) { return trolley.base + QLatin1String(name); };
+    const int gate = intValue(tag("ReqZdv"));
+    if ((gate == 1 || gate == 2) && intValue(tag("CurZdv")) != gate)
+        m_sim.setValue(tag("CurZdv"), gate);
+
+    const int requested = intValue(tag("ReqPos"));
+    const int last = intValue(tag("LastPos"));
+    if (requested <= 0 || requested == last) {
+        trolley.pendingMs = -1;
+        if (requested == last && intValue(tag("CurPos")) != last)
+            m_sim.setValue(tag("CurPos"), last);
+        return;
+    }
+    if (trolley.pendingMs < 0) {
+        // Leaves its position: between positions it reports none.
+        trolley.pendingMs = m_options.trolleyStepMs;
+        m_sim.setValue(tag("CurPos"), 0);
+        return;
+    }
+    trolley.pendingMs -= elapsedMs;
+    if (trolley.pendingMs > 0)
+        return;
+    // The next position on the way.
+    const int reached = last + (requested > last ? 1 : -1);
+    m_sim.setValue(tag("LastPos"), reached);
+    if (reached == requested) {
+        trolley.pendingMs = -1;
+        m_sim.setValue(tag("CurPos"), reached);
+    } else {
+        trolley.pendingMs = m_options.trolleyStepMs;
+    }
 }
 
 void DemoPlant::maybeTrip(int elapsedMs)

@@ -93,15 +93,17 @@ bool ImageRenderer::load(const QString &sourceDir)
     m_sourceDir = dir.absolutePath();
     m_machines = svgFiles(dir, QStringLiteral("machines"));
     m_pictures = svgFiles(dir, QStringLiteral("pictures"));
+    m_sets = svgFiles(dir, QStringLiteral("sets"));
     m_svgs = svgFiles(dir, QStringLiteral("svg"));
-    if (m_machines.isEmpty() && m_pictures.isEmpty() && m_svgs.isEmpty())
-        return fail(QStringLiteral("no SVG sources in \"%1\" (machines/, pictures/, svg/)").arg(sourceDir));
-    if (!m_machines.isEmpty() && !loadStates(dir.filePath(QStringLiteral("states.json"))))
+    if (m_machines.isEmpty() && m_pictures.isEmpty() && m_sets.isEmpty() && m_svgs.isEmpty())
+        return fail(QStringLiteral("no SVG sources in \"%1\" (machines/, pictures/, sets/, svg/)").arg(sourceDir));
+    if (!m_machines.isEmpty() && !loadStates(dir.filePath(QStringLiteral("states.json")), 1, false, &m_states))
         return false;
     return true;
 }
 
-bool ImageRenderer::loadStates(const QString &fileName)
+bool ImageRenderer::loadStates(const QString &fileName, int lowestNumber, bool withAttributes,
+                               QList<State> *loaded)
 {
     QByteArray data;
     if (!readSource(fileName, &data))
@@ -120,8 +122,10 @@ bool ImageRenderer::loadStates(const QString &fileName)
         State state;
         state.number = object.value(QStringLiteral("number")).toInt();
         state.meaning = object.value(QStringLiteral("meaning")).toString();
-        if (state.number < 1 || numbers.contains(state.number))
-            return fail(QStringLiteral("%1: a state needs a \"number\" of its own, 1 or more").arg(fileName));
+        if (!object.value(QStringLiteral("number")).isDouble() || state.number < lowestNumber
+            || numbers.contains(state.number))
+            return fail(QStringLiteral("%1: a state needs a \"number\" of its own, %2 or more")
+                            .arg(fileName).arg(lowestNumber));
         numbers.insert(state.number);
         const QJsonObject colours = object.value(QStringLiteral("colours")).toObject();
         for (auto it = colours.begin(); it != colours.end(); ++it) {
@@ -135,7 +139,16 @@ bool ImageRenderer::loadStates(const QString &fileName)
                                 .arg(fileName).arg(state.number).arg(it.key()));
             state.colours.insert(it.key(), colour);
         }
-        m_states << state;
+        const QJsonObject attributes = object.value(QStringLiteral("attributes")).toObject();
+        if (!attributes.isEmpty() && !withAttributes)
+            return fail(QStringLiteral("%1: state %2: only the sets take \"attributes\"").arg(fileName).arg(state.number));
+        for (auto it = attributes.begin(); it != attributes.end(); ++it) {
+            if (state.colours.contains(it.key()))
+                return fail(QStringLiteral("%1: state %2: \"%3\" is a colour and an attribute")
+                                .arg(fileName).arg(state.number).arg(it.key()));
+            state.colours.insert(it.key(), it.value().toString());
+        }
+        loaded->append(state);
     }
     return true;
 }
@@ -267,17 +280,21 @@ bool ImageRenderer::render(const QString &outputDir)
         QByteArray data;
         if (!readSource(source, &data))
             return false;
-        const QString name = QFileInfo(source).completeBaseName();
         for (const State &state : qAsConst(m_states)) {
-            QByteArray svg;
-            QSize size;
-            QImage image;
-            if (!prepareSvg(source, data, state.colours, &svg, &size) || !renderKeyed(source, svg, size, &image))
+            if (!renderState(source, data, QFileInfo(source).completeBaseName(), state))
                 return false;
-            const QString fileName = QStringLiteral("%1_%2.bmp").arg(name).arg(state.number);
-            if (!writeImage(out.filePath(fileName), image, "bmp"))
+        }
+    }
+    for (const QString &source : qAsConst(m_sets)) {
+        QByteArray data;
+        QList<State> states;
+        const QFileInfo info(source);
+        if (!readSource(source, &data)
+            || !loadStates(info.dir().filePath(info.completeBaseName() + QStringLiteral(".json")), 0, true, &states))
+            return false;
+        for (const State &state : qAsConst(states)) {
+            if (!renderState(source, data, info.completeBaseName(), state))
                 return false;
-            m_outputs << Output{fileName, name, state.meaning, size};
         }
     }
     for (const QString &source : qAsConst(m_pictures)) {
@@ -305,6 +322,21 @@ bool ImageRenderer::render(const QString &outputDir)
             return false;
         m_outputs << Output{fileName, QStringLiteral("SVG pictures"), QStringLiteral("vector"), renderer.defaultSize()};
     }
+    return true;
+}
+
+bool ImageRenderer::renderState(const QString &source, const QByteArray &data, const QString &row,
+                                const State &state)
+{
+    QByteArray svg;
+    QSize size;
+    QImage image;
+    if (!prepareSvg(source, data, state.colours, &svg, &size) || !renderKeyed(source, svg, size, &image))
+        return false;
+    const QString fileName = QStringLiteral("%1_%2.bmp").arg(QFileInfo(source).completeBaseName()).arg(state.number);
+    if (!writeImage(QDir(m_outputDir).filePath(fileName), image, "bmp"))
+        return false;
+    m_outputs << Output{fileName, row, state.meaning, size};
     return true;
 }
 

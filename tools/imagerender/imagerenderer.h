@@ -16,6 +16,11 @@
 //   machines/    one template per machine, giving name_1.bmp .. name_4.bmp: the states of
 //                a machine differ only in those colours, never in their drawing;
 //   pictures/    plain pictures, giving name.bmp;
+//   sets/        pictures with states of their own (valves, a trolley): name.svg with
+//                name.json beside it, which lists the states like states.json (numbers
+//                from 0) and may give each state "attributes" besides its "colours":
+//                free attribute values (a transform, an opacity) that move or hide parts
+//                of the drawing; each state gives name_<number>.bmp;
 //   svg/         pictures the mimic shows as SVG, copied unchanged as name.svg.
 //
 // The bitmaps are 24-bit BMP in which the key colour dark cyan (0, 128, 128) is what the
@@ -61,7 +66,11 @@ private:
         QHash<QString, QString> colours;
     };
 
-    bool loadStates(const QString &fileName);
+    // The states of a json file; numbers from `lowestNumber` on. Attributes are taken
+    // only where `withAttributes` (the sets).
+    bool loadStates(const QString &fileName, int lowestNumber, bool withAttributes, QList<State> *states);
+    // Renders one state of a template to name_<number>.bmp under the row.
+    bool renderState(const QString &source, const QByteArray &data, const QString &row, const State &state);
     // Fills the placeholders, checks the size and drops the key background: the SVG
     // that is rendered.
     bool prepareSvg(const QString &sourceFile, const QByteArray &source,
@@ -76,6 +85,7 @@ private:
     QList<State> m_states;
     QStringList m_machines;
     QStringList m_pictures;
+    QStringList m_sets;
     QStringList m_svgs;
     QString m_sourceDir;
     QString m_outputDir;

@@ -31,7 +31,7 @@ int main(int argc, char *argv[])
     parser.setApplicationDescription(QStringLiteral("Renders the pictures of the mimic screens."));
     parser.addHelpOption();
     parser.addPositionalArgument(QStringLiteral("source"),
-                                 QStringLiteral("Folder of the sources: states.json, machines/, pictures/, svg/."));
+                                 QStringLiteral("Folder of the sources: states.json, machines/, pictures/, sets/, svg/."));
     parser.addPositionalArgument(QStringLiteral("output"), QStringLiteral("Images folder to write."));
     const QCommandLineOption sheetOption(QStringLiteral("sheet"),
                                          QStringLiteral("Also write a contact sheet of all pictures."),

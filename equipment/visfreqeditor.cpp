@@ -1,0 +1,202 @@
+#include "equipment/visfreqeditor.h"
+
+#include "equipment/devicepanelparts.h"
+#include "equipment/eqfreqdlt.h"
+#include "equipment/qactivelabel.h"
+#include "visual/devicecommandcheck.h"
+
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const char *const freqLampSheet = "QLabel {border-style: solid; border-width: 1px;background-color:#FFFFFF;}";
+const char *const freqWhiteSheet = "QLabel {background-color:#FFFFFF;}";
+const char *const freqGreenSheet = "QLabel {background-color:#9CFF75;}";
+const char *const freqRedSheet = "QLabel {background-color:#FF0000;}";
+
+QFrame *freqRowFrame(QFrame::Shadow shadow, QLayout *row)
+{
+    // Tight: four buttons side by side must fit the 280 pixels of the unit panel.
+    row->setContentsMargins(3, 3, 3, 3);
+    row->setSpacing(3);
+    auto *frame = new QFrame;
+    frame->setFrameShape(QFrame::Panel);
+    frame->setFrameShadow(shadow);
+    frame->setLayout(row);
+    return frame;
+}
+
+void freqSheet(QLabel *label, const char *sheet)
+{
+    label->setStyleSheet(QString::fromLatin1(sheet));
+}
+
+} // namespace
+
+VisFreqEditor::VisFreqEditor(QObject *parent)
+    : VisSubUnitEditor(parent)
+    , m_panel(new QFrame)
+    , m_title(DevicePanelParts::titleLabel())
+    , m_status(DevicePanelParts::stateLabel())
+    , m_run(new QPushButton(QStringLiteral("Старт")))
+    , m_stop(new QPushButton(QStringLiteral("Стоп")))
+    , m_forward(new QPushButton(QStringLiteral("Аверс")))
+    , m_reverse(new QPushButton(QStringLiteral("Реверс")))
+    , m_fault(new QPushButton(QStringLiteral("Авр")))
+    , m_reset(new QPushButton(QStringLiteral("Сброс")))
+    , m_runLamp(new QLabel(QStringLiteral("RUN")))
+    , m_stopLamp(new QLabel(QStringLiteral("STP")))
+    , m_forwardLamp(new QLabel(QStringLiteral("FWD")))
+    , m_reverseLamp(new QLabel(QStringLiteral("REV")))
+{
+    m_panel->setFrameStyle(0);
+    m_title->setStyleSheet(QStringLiteral("QLabel {background-color: #00ffff}"));
+    const QFont panelFont = m_title->font();
+    m_status->setFont(panelFont);
+
+    auto *runRow = new QHBoxLayout;
+    runRow->addWidget(m_run);
+    runRow->addWidget(m_stop);
+    auto *commandRow = new QHBoxLayout;
+    for (QPushButton *b : {m_forward, m_reverse, m_fault, m_reset})
+        commandRow->addWidget(b);
+    commandRow->addStretch();
+    auto *lampRow = new QHBoxLayout;
+    QFont lampFont = m_runLamp->font();
+    lampFont.setPointSize(10);
+    for (QLabel *lamp : {m_runLamp, m_stopLamp, m_forwardLamp, m_reverseLamp}) {
+        // 30 pixels, or wider where the caption would be cut.
+        lamp->setFont(lampFont);
+        lamp->setFixedWidth(qMax(30, QFontMetrics(lampFont).horizontalAdvance(lamp->text()) + 6));
+        lamp->setAlignment(Qt::AlignCenter);
+        freqSheet(lamp, freqLampSheet);
+        lampRow->addWidget(lamp);
+    }
+
+    static const char *const captions[RowCount] = {"Опорная част, Гц.", "Выходная част, Гц.", "Ток, А.",
+                                                   "Напряжение, В.",    "Температура, С",     "Адрес сетевой",
+                                                   "Модель"};
+    auto *values = new QGridLayout;
+    for (int row = 0; row < RowCount; ++row) {
+        auto *value = new QLabel;
+        value->setStyleSheet(
+            QStringLiteral("QLabel {border-style: solid; border-width: 1px; background-color: #ffffff;}"));
+        value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        value->setFixedSize(90, 20);
+        value->setFont(panelFont);
+        values->addWidget(new QLabel(QString::fromUtf8(captions[row])), row, 0);
+        values->addWidget(value, row, 1);
+        m_values[row] = value;
+    }
+
+    auto *layout = new QVBoxLayout(m_panel);
+    layout->setContentsMargins(5, 5, 5, 5);
+    layout->setSpacing(0);
+    layout->addWidget(m_title);
+    layout->addWidget(m_status);
+    layout->addWidget(freqRowFrame(QFrame::Raised, runRow));
+    layout->addWidget(freqRowFrame(QFrame::Raised, commandRow));
+    layout->addWidget(freqRowFrame(QFrame::Sunken, lampRow));
+    layout->addWidget(freqRowFrame(QFrame::Sunken, values));
+
+    QFont buttonFont = m_run->font();
+    buttonFont.setPointSize(10);
+    for (QPushButton *b : {m_run, m_stop, m_forward, m_reverse, m_fault, m_reset}) {
+        // As narrow as the caption allows, not the style's wide default: four buttons
+        // stand side by side in the 280 pixels of the unit panel.
+        b->setFont(buttonFont);
+        b->setMinimumWidth(
+            qMax(DevicePanelParts::ButtonColumnWidth, QFontMetrics(buttonFont).horizontalAdvance(b->text()) + 10));
+        connect(b, &QPushButton::pressed, this, &VisFreqEditor::btnClicked);
+    }
+    connect(m_title, &QActiveLabel::MouseReleaseEvent, this, &VisFreqEditor::btnClicked);
+}
+
+VisFreqEditor::~VisFreqEditor()
+{
+    if (m_panel)
+        m_panel->deleteLater();
+}
+
+QWidget *VisFreqEditor::widget() const
+{
+    return m_panel;
+}
+
+EqFreqDlt *VisFreqEditor::equipment() const
+{
+    return m_drive;
+}
+
+void VisFreqEditor::setEquipment(EqFreqDlt *drive)
+{
+    m_drive = drive;
+    if (!drive) {
+        m_title->setText(QStringLiteral("-----"));
+    } else if (drive->parentUnit()) {
+        // The drive's own title: the unit panel shows the unit's title already.
+        m_title->setText(drive->title().isEmpty() ? QStringLiteral(" - ") : QStringLiteral(" ") + drive->title());
+    }
+    refreshState();
+}
+
+void VisFreqEditor::refreshState()
+{
+    EqFreqDlt *drive = m_drive;
+    if (!drive) {
+        m_status->setText(QStringLiteral("no equ!"));
+        return;
+    }
+    m_status->setText(drive->statusText() + QLatin1Char(' ') + drive->directionText());
+    const QString texts[] = {drive->referenceFrequencyText(), drive->outputFrequencyText(), drive->currentText(),
+                             drive->voltageText(),            drive->temperatureText(),     drive->netAddressText()};
+    for (int row = ReferenceRow; row <= AddressRow; ++row)
+        m_values[row]->setText(texts[row]);
+
+    const bool running = drive->runCategory() == 1;
+    m_run->setDown(running);
+    m_stop->setDown(!running);
+    freqSheet(m_runLamp, running ? freqGreenSheet : freqWhiteSheet);
+    freqSheet(m_stopLamp, running ? freqWhiteSheet : freqRedSheet);
+    // One of the direction lamps is always lit: the direction of the last run.
+    const bool reverse = drive->directionCategory() == 1;
+    freqSheet(m_forwardLamp, reverse ? freqWhiteSheet : freqGreenSheet);
+    freqSheet(m_reverseLamp, reverse ? freqGreenSheet : freqWhiteSheet);
+    m_forward->setDown(!reverse);
+    m_reverse->setDown(reverse);
+}
+
+void VisFreqEditor::btnClicked()
+{
+    const QObject *from = sender();
+    // A click on the title would open the trend of the output frequency and current;
+    // the trend viewer is not part of the program yet, so it opens nothing.
+    EqFreqDlt *drive = m_drive;
+    if (from == m_title || !drive)
+        return;
+    if (from == m_fault || from == m_reset) {
+        if (DeviceCommandCheck::confirm(drive, drive->faultCommandTagName(), nullptr)) {
+            if (from == m_fault)
+                drive->commandExternalFault();
+            else
+                drive->commandReset();
+        }
+        return;
+    }
+    // The command word keeps bits of the value read last.
+    if (!DeviceCommandCheck::confirm(drive, drive->commandWordTagName(), nullptr, &drive->commandWordTag()))
+        return;
+    if (from == m_run)
+        drive->commandRun();
+    else if (from == m_stop)
+        drive->commandStop();
+    else if (from == m_forward)
+        drive->commandForward();
+    else if (from == m_reverse)
+        drive->commandReverse();
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "visual/vissubuniteditor.h"
+
+#include <QPointer>
+
+class EqFreqDlt;
+class IWemTagHistory;
+class QActiveLabel;
+class QFrame;
+class QLabel;
+class QPushButton;
+class QWidget;
+
+// The sub-panel of a drive with a frequency converter in the unit panel: its status and
+// direction, run and direction lamps, seven values, and the run, stop, forward, reverse,
+// external-fault and reset commands. A press queues the command on the drive when its
+// provider can take it; like the moistener's, this panel neither asks a right nor
+// journals (the unit panel opens only for a logged-in user).
+class VisFreqEditor : public VisSubUnitEditor
+{
+    Q_OBJECT
+public:
+    enum ValueRow { ReferenceRow, OutputRow, CurrentRow, VoltageRow, TemperatureRow, AddressRow, ModelRow, RowCount };
+
+    explicit VisFreqEditor(QObject *parent = nullptr);
+    ~VisFreqEditor() override;
+
+    QWidget *widget() const;
+    void setTagHistory(IWemTagHistory *history) { m_tagHistory = history; }
+    IWemTagHistory *tagHistory() const { return m_tagHistory; }
+    // Binds the drive (not owned), shows its title and refreshes.
+    void setEquipment(EqFreqDlt *drive);
+    EqFreqDlt *equipment() const;
+    void refreshState() override;
+
+    QActiveLabel *titleLabel() const { return m_title; }
+    QLabel *statusLabel() const { return m_status; }
+    QLabel *valueLabel(int row) const { return m_values[row]; }
+    QPushButton *runButton() const { return m_run; }
+    QPushButton *stopButton() const { return m_stop; }
+    QPushButton *forwardButton() const { return m_forward; }
+    QPushButton *reverseButton() const { return m_reverse; }
+    QPushButton *faultButton() const { return m_fault; }
+    QPushButton *resetButton() const { return m_reset; }
+    QLabel *runLamp() const { return m_runLamp; }
+    QLabel *stopLamp() const { return m_stopLamp; }
+    QLabel *forwardLamp() const { return m_forwardLamp; }
+    QLabel *reverseLamp() const { return m_reverseLamp; }
+
+public slots:
+    void btnClicked();
+
+private:
+    // Released with deleteLater(): the unit panel's layout may hold it.
+    QPointer<QFrame> m_panel;
+    QActiveLabel *m_title;
+    QLabel *m_status;
+    QPushButton *m_run;
+    QPushButton *m_stop;
+    QPushButton *m_forward;
+    QPushButton *m_reverse;
+    QPushButton *m_fault;
+    QPushButton *m_reset;
+    QLabel *m_runLamp;
+    QLabel *m_stopLamp;
+    QLabel *m_forwardLamp;
+    QLabel *m_reverseLamp;
+    QLabel *m_values[RowCount];
+    IWemTagHistory *m_tagHistory = nullptr;
+    QPointer<EqFreqDlt> m_drive;
+};

@@ -1,0 +1,126 @@
+#include "equipment/viszdvaeditor.h"
+
+#include "equipment/devicepanelparts.h"
+#include "equipment/eqzdva.h"
+#include "equipment/qactivelabel.h"
+
+#include <QFrame>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QLabel *zdvaGroupLabel(const QString &text)
+{
+    auto *label = new QLabel(text);
+    QFont font = label->font();
+    font.setPointSize(10);
+    label->setFont(font);
+    return label;
+}
+
+} // namespace
+
+VisZdvaEditor::VisZdvaEditor(QObject *parent)
+    : VisValveEditor(parent)
+    , m_auto(new QPushButton(QStringLiteral("АВТ")))
+    , m_off(new QPushButton(QStringLiteral("ОТКЛ")))
+    , m_closed(new QPushButton(QStringLiteral("Закрыто")))
+    , m_opened(new QPushButton(QStringLiteral("Открыто")))
+{
+    m_normalFont = m_auto->font();
+    m_normalFont.setPointSize(10);
+    m_pressedFont = m_normalFont;
+    m_pressedFont.setWeight(75);
+    for (QPushButton *b : {m_auto, m_off, m_closed, m_opened, blockButton()}) {
+        b->setFont(m_normalFont);
+        connect(b, &QPushButton::pressed, this, &VisZdvaEditor::btnClicked);
+    }
+
+    QGridLayout *modeGrid = nullptr;
+    QFrame *modeFrame = DevicePanelParts::gridFrame(&modeGrid);
+    modeGrid->addWidget(zdvaGroupLabel(QStringLiteral("Установка направления")), 0, 0, 1, 5);
+    modeGrid->addWidget(m_auto, 1, 0, 1, 2);
+    modeGrid->addWidget(m_off, 1, 3, 1, 2);
+    modeGrid->addWidget(m_closed, 2, 0, 1, 5);
+    modeGrid->addWidget(m_opened, 3, 0, 1, 5);
+
+    QGridLayout *blockGrid = nullptr;
+    QFrame *blockFrame = DevicePanelParts::gridFrame(&blockGrid);
+    blockGrid->addWidget(zdvaGroupLabel(QStringLiteral("Блокировка датчиков положения")), 0, 0, 1, 5);
+    blockGrid->addWidget(blockButton(), 1, 0);
+
+    auto *content = new QVBoxLayout;
+    content->addWidget(stateLabel());
+    content->addWidget(modeFrame);
+    content->addWidget(blockFrame);
+    finishPanel(content);
+
+    connect(titleLabel(), &QActiveLabel::MouseReleaseEvent, this, &VisZdvaEditor::btnClicked);
+}
+
+EqZDVA *VisZdvaEditor::equipment() const
+{
+    return m_valve;
+}
+
+void VisZdvaEditor::setEquipment(EqZDVA *valve)
+{
+    m_valve = valve;
+    showTitle(valve);
+    if (!valve)
+        return;
+    m_closed->setText(valve->closedName());
+    m_opened->setText(valve->openedName());
+}
+
+void VisZdvaEditor::refreshState()
+{
+    EqZDVA *valve = m_valve;
+    if (!valve) {
+        stateLabel()->setText(QStringLiteral("???"));
+        return;
+    }
+    stateLabel()->setText(valve->stateText(valve->state()));
+    const int mode = valve->controlMode();
+    showPressed(m_auto, mode == EqZDVA::AutomaticMode);
+    showPressed(m_off, mode == EqZDVA::ManualOffMode);
+    showPressed(m_closed, mode == EqZDVA::ManualClosedMode);
+    showPressed(m_opened, mode == EqZDVA::ManualOpenMode);
+    showPressed(blockButton(), valve->isBlocked());
+}
+
+void VisZdvaEditor::showPressed(QPushButton *button, bool pressed)
+{
+    button->setDown(pressed);
+    button->setFont(pressed ? m_pressedFont : m_normalFont);
+}
+
+void VisZdvaEditor::btnClicked()
+{
+    const QObject *from = sender();
+    if (from == m_auto)
+        setMode(EqZDVA::AutomaticMode, QStringLiteral("Автомат"));
+    else if (from == m_off)
+        setMode(EqZDVA::ManualOffMode, QStringLiteral("Руч.ОТКЛ"));
+    else if (from == m_closed)
+        setMode(EqZDVA::ManualClosedMode, QStringLiteral("Руч.Закрыто"));
+    else if (from == m_opened)
+        setMode(EqZDVA::ManualOpenMode, QStringLiteral("Руч.Открыто"));
+    else if (from == blockButton() && m_valve)
+        toggleBlocking(m_valve);
+    // A click on the title would open the trend of the valve's state; the trend viewer
+    // is not part of the program yet, so it opens nothing.
+}
+
+void VisZdvaEditor::setMode(int mode, const QString &action)
+{
+    EqZDVA *valve = m_valve;
+    // The control word keeps bits of the value read last.
+    if (!valve || !canSend(valve, QStringLiteral("_Control"), &valve->controlTag()))
+        return;
+    valve->setControlMode(mode);
+    journal(valve, action);
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "equipment/visvalveeditor.h"
+
+#include <QFont>
+#include <QPointer>
+
+class EqZDVA;
+
+// The sub-panel of a gate valve in the unit panel: the valve's state as text, its
+// control mode (automatic, manual off, manual closed, manual open) and the blocking of
+// its position sensors. A press on a mode button queues the mode on the valve, when the
+// valve's provider can take it, and journals it; a press on the mode already set does
+// the same again.
+class VisZdvaEditor : public VisValveEditor
+{
+    Q_OBJECT
+public:
+    explicit VisZdvaEditor(QObject *parent = nullptr);
+
+    // Binds the valve (not owned): the title and the names of the two lower buttons.
+    void setEquipment(EqZDVA *valve);
+    EqZDVA *equipment() const;
+    void refreshState() override;
+
+    QPushButton *autoButton() const { return m_auto; }
+    QPushButton *offButton() const { return m_off; }
+    QPushButton *closedButton() const { return m_closed; }
+    QPushButton *openedButton() const { return m_opened; }
+
+public slots:
+    void btnClicked();
+
+private:
+    void setMode(int mode, const QString &action);
+    void showPressed(QPushButton *button, bool pressed);
+
+    QPushButton *m_auto;
+    QPushButton *m_off;
+    QPushButton *m_closed;
+    QPushButton *m_opened;
+    QPointer<EqZDVA> m_valve;
+    QFont m_normalFont;
+    QFont m_pressedFont;
+};

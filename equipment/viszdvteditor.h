@@ -1,0 +1,38 @@
+#pragma once
+
+#include "equipment/visvalveeditor.h"
+
+#include <QPointer>
+
+class EqZDVT;
+class QComboBox;
+class QFrame;
+
+// The sub-panel of a diverter valve in the unit panel: the position as text, an
+// indicator that blinks red and yellow while the valve moves, a list to command a
+// direction or automatic control, and the blocking of its position sensors. A choice in
+// the list or a press on "Блок" is queued on the valve, when its provider can take it,
+// and journalled.
+class VisZdvtEditor : public VisValveEditor
+{
+    Q_OBJECT
+public:
+    explicit VisZdvtEditor(QObject *parent = nullptr);
+
+    // Binds the valve (not owned): the title and the list of its directions.
+    void setEquipment(EqZDVT *valve);
+    EqZDVT *equipment() const;
+    void refreshState() override;
+
+    QComboBox *directionList() const { return m_direction; }
+    QFrame *movingIndicator() const { return m_moving; }
+
+public slots:
+    void btnClicked();
+    void cbxDirectionActivated(int idx);
+
+private:
+    QComboBox *m_direction;
+    QFrame *m_moving;
+    QPointer<EqZDVT> m_valve;
+};

@@ -1,0 +1,244 @@
+// The drive sub-panel of the unit panel: its status, lamps and values, and its commands,
+// queued when the drive can take them, with no right asked and nothing journalled.
+
+#include "tests/support/wemtest.h"
+
+#include "equipment/eqfreqdlt.h"
+#include "equipment/qactivelabel.h"
+#include "equipment/visfreqeditor.h"
+#include "tests/support/captionsfit.h"
+#include "tests/support/panelplant.h"
+#include "tests/support/modalscript.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+const QString base = QStringLiteral("Line.K1");
+const QString green = QStringLiteral("QLabel {background-color:#9CFF75;}");
+const QString white = QStringLiteral("QLabel {background-color:#FFFFFF;}");
+const QString red = QStringLiteral("QLabel {background-color:#FF0000;}");
+
+// Drive "Привод" (K1) of the unit "Silo 4" with its registers, its sub-panel and a
+// message store that must stay empty.
+struct Panel : PanelPlant
+{
+    EqFreqDlt *drive = add(new EqFreqDlt);
+    VisFreqEditor editor;
+
+    Panel()
+    {
+        drive->setTitle(QStringLiteral("Привод"));
+        for (const char *name : {"SYSTEM.NetAddr", "Reg.R2103", "Reg.R2104", "Reg.R210A", "Reg.R2109", "Reg.R2100",
+                                 "Reg.R2101", "Reg.R2002", "Reg.R2001", "Reg.R2000"})
+            provider.addTag(base + QLatin1String(name), IWemCurrentTag::TagInt, 0);
+        run();
+        tick();
+        editor.init(&controller, &project);
+        editor.setEquipment(drive);
+    }
+    void set(const QString &name, int value) { provider.setValue(base + name, value); }
+    void show()
+    {
+        tick(2); // the address is read from the second refresh on
+        editor.refreshState();
+    }
+    QList<int> writesTo(const QString &name) const { return provider.writesTo(base + name); }
+};
+
+} // namespace
+
+class TestVisFreqEditor : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init() { WemClock::useTestClock(); }
+
+    void fitsTheUnitPanelWithItsCaptionsWhole()
+    {
+        Panel p;
+        p.set("Reg.R2101", 0x1B);
+        p.show();
+        useUnitPanelFont(p.editor.widget());
+        QVERIFY2(p.editor.widget()->minimumSizeHint().width() <= 280,
+                 qPrintable(QString::number(p.editor.widget()->minimumSizeHint().width())));
+        QVERIFY(p.editor.widget()->sizeHint().height() < 1024 / 2);
+        QCOMPARE(cutCaptions(p.editor.widget(), 280).join("; "), QString());
+    }
+
+    void titleOfTheDrive_data()
+    {
+        QTest::addColumn<bool>("inUnit");
+        QTest::addColumn<QString>("ownTitle");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("own title") << true << "Привод" << " Привод";
+        QTest::newRow("no own title") << true << "" << " - ";
+        QTest::newRow("outside a unit: unchanged") << false << "Привод" << " Привод";
+    }
+    void titleOfTheDrive()
+    {
+        QFETCH(bool, inUnit);
+        QFETCH(QString, ownTitle);
+        QFETCH(QString, title);
+        Panel p;
+        EqFreqDlt loose;
+        EqFreqDlt *drive = inUnit ? p.drive : &loose;
+        drive->setTitle(ownTitle);
+        p.editor.setEquipment(drive);
+        QCOMPARE(p.editor.titleLabel()->text(), title);
+        p.editor.setEquipment(nullptr);
+        QCOMPARE(p.editor.titleLabel()->text(), QString("-----"));
+        QCOMPARE(p.editor.statusLabel()->text(), QString("no equ!"));
+    }
+
+    void statusAndLamps_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("statusText");
+        QTest::addColumn<QStringList>("lamps"); // RUN, STP, FWD, REV
+        QTest::addColumn<bool>("runDown");
+        QTest::addColumn<bool>("reverseDown");
+        QTest::newRow("stopped, word 0") << 0 << "Стоп " << QStringList{white, red, green, white} << false << false;
+        QTest::newRow("stopping runs") << 1 << "Останов Вперед" << QStringList{green, white, green, white} << true
+                                       << false;
+        QTest::newRow("running backwards") << 0x1B << "Работа Назад" << QStringList{green, white, white, green}
+                                           << true << true;
+        QTest::newRow("waiting") << 2 << "Ожидание " << QStringList{white, red, green, white} << false << false;
+    }
+    void statusAndLamps()
+    {
+        QFETCH(int, status);
+        QFETCH(QString, statusText);
+        QFETCH(QStringList, lamps);
+        QFETCH(bool, runDown);
+        QFETCH(bool, reverseDown);
+        Panel p;
+        p.set("Reg.R2101", status);
+        p.show();
+        QCOMPARE(p.editor.statusLabel()->text(), statusText);
+        QCOMPARE((QStringList{p.editor.runLamp()->styleSheet(), p.editor.stopLamp()->styleSheet(),
+                              p.editor.forwardLamp()->styleSheet(), p.editor.reverseLamp()->styleSheet()}),
+                 lamps);
+        QCOMPARE(p.editor.runButton()->isDown(), runDown);
+        QCOMPARE(p.editor.stopButton()->isDown(), !runDown);
+        QCOMPARE(p.editor.reverseButton()->isDown(), reverseDown);
+        QCOMPARE(p.editor.forwardButton()->isDown(), !reverseDown);
+    }
+
+    void stoppedAfterReverseKeepsTheReverseLamp()
+    {
+        Panel p;
+        p.set("Reg.R2101", 0x1B);
+        p.show();
+        p.set("Reg.R2101", 0);
+        p.show();
+        QCOMPARE(p.editor.stopLamp()->styleSheet(), red);
+        QCOMPARE(p.editor.reverseLamp()->styleSheet(), green);
+        QVERIFY(p.editor.stopButton()->isDown());
+        QVERIFY(p.editor.reverseButton()->isDown());
+    }
+
+    void valueRows()
+    {
+        Panel p;
+        const QList<QPair<QString, int>> values{{"Reg.R2001", 5000}, {"Reg.R2103", 4990}, {"Reg.R2104", 12},
+                                                {"Reg.R2109", 380},  {"Reg.R210A", 41},   {"SYSTEM.NetAddr", 7}};
+        for (const auto &v : values)
+            p.set(v.first, v.second);
+        p.show();
+        QStringList shown;
+        for (int row = 0; row < VisFreqEditor::RowCount; ++row)
+            shown << p.editor.valueLabel(row)->text();
+        QCOMPARE(shown, (QStringList{"5000", "4990", "12", "380", "41", "7", ""}));
+        QCOMPARE(p.editor.valueLabel(0)->size(), QSize(90, 20));
+    }
+
+    void commandsAreQueuedWithoutRightOrJournal_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("commandWord");
+        QTest::addColumn<QString>("tag");
+        QTest::addColumn<int>("written");
+        QTest::newRow("Старт") << "Старт" << 0x11 << "Reg.R2000" << 0x12;
+        QTest::newRow("Стоп") << "Стоп" << 0x22 << "Reg.R2000" << 0x21;
+        QTest::newRow("Аверс") << "Аверс" << 0x22 << "Reg.R2000" << 0x12;
+        QTest::newRow("Реверс") << "Реверс" << 0x12 << "Reg.R2000" << 0x22;
+        QTest::newRow("Авр") << "Авр" << 0 << "Reg.R2002" << 1;
+        QTest::newRow("Сброс") << "Сброс" << 0 << "Reg.R2002" << 2;
+    }
+    void commandsAreQueuedWithoutRightOrJournal()
+    {
+        QFETCH(QString, button);
+        QFETCH(int, commandWord);
+        QFETCH(QString, tag);
+        QFETCH(int, written);
+        Panel p;
+        p.set("Reg.R2000", commandWord);
+        p.show();
+        ModalScript modals;
+        QPushButton *pressed = nullptr;
+        for (QPushButton *b : p.editor.widget()->findChildren<QPushButton *>())
+            if (b->text() == button)
+                pressed = b;
+        QVERIFY(pressed);
+        QTest::mousePress(pressed, Qt::LeftButton);
+        QCOMPARE(modals.seen().size(), 0);
+        QVERIFY(p.store.savedTexts.isEmpty());
+        p.tick(3);
+        QCOMPARE(p.writesTo(tag), QList<int>{written});
+    }
+
+    void aCommandNeedsAFreshCommandWord()
+    {
+        Panel p;
+        p.set("Reg.R2000", 0x21);
+        p.show();
+        // The link drops and comes back: the word must be read again before "Старт".
+        p.provider.setReady(false);
+        p.tick();
+        p.provider.setReady(true);
+        ModalScript modals;
+        modals.answer(1);
+        QTest::mousePress(p.editor.runButton(), Qt::LeftButton);
+        QCOMPARE(modals.seen().size(), 1);
+        QVERIFY(modals.seen().first().text.contains(QStringLiteral("ещё не прочитано")));
+        p.tick();
+        QVERIFY(p.provider.writes().isEmpty());
+        // Read again: now it goes, from the fresh value.
+        QTest::mouseRelease(p.editor.runButton(), Qt::LeftButton);
+        QTest::mousePress(p.editor.runButton(), Qt::LeftButton);
+        p.tick();
+        QCOMPARE(p.writesTo("Reg.R2000"), QList<int>{0x22});
+    }
+
+    void resetGoesOutEvenBeforeTheWordIsRead()
+    {
+        // The fault command is no word computed from a register.
+        Panel p;
+        p.provider.setReady(false);
+        p.tick();
+        p.provider.setReady(true);
+        ModalScript modals;
+        QTest::mousePress(p.editor.resetButton(), Qt::LeftButton);
+        QCOMPARE(modals.seen().size(), 0);
+        p.tick();
+        QCOMPARE(p.writesTo("Reg.R2002"), QList<int>{2});
+    }
+
+    void withoutDriveNothingHappens()
+    {
+        Panel p;
+        p.editor.setEquipment(nullptr);
+        ModalScript modals;
+        for (QPushButton *b : p.editor.widget()->findChildren<QPushButton *>())
+            QTest::mousePress(b, Qt::LeftButton);
+        QTest::mouseClick(p.editor.titleLabel(), Qt::LeftButton);
+        p.tick();
+        QVERIFY(p.provider.writes().isEmpty());
+        QCOMPARE(modals.seen().size(), 0);
+    }
+};
+
+WEM_TEST_MAIN(TestVisFreqEditor)
+#include "tst_visfreqeditor.moc"

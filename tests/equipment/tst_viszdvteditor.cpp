@@ -1,0 +1,216 @@
+// The diverter-valve sub-panel of the unit panel: the list of directions, the position,
+// the blinking moving indicator, the blocking, and the commands with their journal.
+
+#include "tests/support/wemtest.h"
+
+#include "equipment/eqzdvt.h"
+#include "equipment/qactivelabel.h"
+#include "equipment/viszdvteditor.h"
+#include "tests/support/captionsfit.h"
+#include "tests/support/panelplant.h"
+#include "tests/support/modalscript.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+const QString sost = QStringLiteral("Line.ZDVT_K1_Sost");
+const QString control = QStringLiteral("Line.ZDVT_K1_Control");
+const QString blok = QStringLiteral("Line.ZDVT_K1_Blok");
+
+// Diverter valve "Перекидной" (K1, directions "Нория", "Силос 2", "Сброс") of the unit
+// "Silo 4", its sub-panel and a message store for the journal.
+struct Panel : PanelPlant
+{
+    EqZDVT *valve = add(new EqZDVT);
+    VisZdvtEditor editor;
+
+    Panel()
+    {
+        valve->setTitle(QStringLiteral("Перекидной"));
+        valve->setDirectionNames({"Нория", "Силос 2", "Сброс"});
+        provider.addTag(sost, IWemCurrentTag::TagInt, 0);
+        provider.addTag(control, IWemCurrentTag::TagInt, 0);
+        provider.addTag(blok, IWemCurrentTag::TagInt, 0);
+        run();
+        tick();
+        editor.init(&controller, &project);
+        editor.setEquipment(valve);
+    }
+    void show(int sostValue, int controlValue, int blokValue = 0)
+    {
+        provider.setValue(sost, sostValue);
+        provider.setValue(control, controlValue);
+        provider.setValue(blok, blokValue);
+        tick();
+        editor.refreshState();
+    }
+    QColor indicator() const { return editor.movingIndicator()->palette().color(QPalette::Window); }
+};
+
+QStringList items(QComboBox *box)
+{
+    QStringList texts;
+    for (int i = 0; i < box->count(); ++i)
+        texts << box->itemText(i);
+    return texts;
+}
+
+} // namespace
+
+class TestVisZdvtEditor : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init() { WemClock::useTestClock(); }
+
+    void fitsTheUnitPanelWithItsCaptionsWhole()
+    {
+        Panel p;
+        useUnitPanelFont(p.editor.widget());
+        QVERIFY2(p.editor.widget()->minimumSizeHint().width() <= 280,
+                 qPrintable(QString::number(p.editor.widget()->minimumSizeHint().width())));
+        QVERIFY(p.editor.widget()->sizeHint().height() < 1024 / 4);
+        p.show(2, 0);
+        QCOMPARE(cutCaptions(p.editor.widget(), 280).join("; "), QString());
+        QCOMPARE(p.editor.movingIndicator()->size(), QSize(30, 25));
+    }
+
+    void listOfDirectionsAndTitle()
+    {
+        Panel p;
+        QCOMPARE(items(p.editor.directionList()), (QStringList{"Авто", "Нория", "Силос 2", "Сброс"}));
+        QCOMPARE(p.editor.titleLabel()->text(), QString("Silo 4 Перекидной"));
+        // Another valve: the list is built anew; no valve: the list stays.
+        EqZDVT other;
+        other.setTitle(QStringLiteral("Второй"));
+        p.editor.setEquipment(&other);
+        QCOMPARE(items(p.editor.directionList()), QStringList{"Авто"});
+        QCOMPARE(p.editor.titleLabel()->text(), QString("- Второй"));
+        p.editor.setEquipment(nullptr);
+        QCOMPARE(p.editor.titleLabel()->text(), QString("-----"));
+        QCOMPARE(items(p.editor.directionList()), QStringList{"Авто"});
+    }
+
+    void showsPositionAndCommand_data()
+    {
+        QTest::addColumn<int>("sostValue");
+        QTest::addColumn<int>("controlValue");
+        QTest::addColumn<QString>("position");
+        QTest::addColumn<int>("listIndex");
+        QTest::newRow("middle, automatic") << 0 << 0 << "Среднее" << 0;
+        QTest::newRow("in 2, commanded 2") << 2 << 2 << "Силос 2" << 2;
+        QTest::newRow("moving to 3") << 131 << 3 << "Сброс" << 3;
+        QTest::newRow("high bits of the command ignored") << 1 << 0x81 << "Нория" << 1;
+        QTest::newRow("command beyond the names: automatic shown") << 1 << 9 << "Нория" << 0;
+        QTest::newRow("position beyond the names: empty") << 5 << 0 << "" << 0;
+    }
+    void showsPositionAndCommand()
+    {
+        QFETCH(int, sostValue);
+        QFETCH(int, controlValue);
+        QFETCH(QString, position);
+        QFETCH(int, listIndex);
+        Panel p;
+        p.show(sostValue, controlValue);
+        QCOMPARE(p.editor.stateLabel()->text(), position);
+        QCOMPARE(p.editor.directionList()->currentIndex(), listIndex);
+    }
+
+    void indicatorBlinksWhileMoving()
+    {
+        Panel p;
+        p.show(0, 0);
+        QCOMPARE(p.indicator(), QColor(Qt::lightGray));
+        p.show(130, 2);
+        QList<QColor> colours{p.indicator()};
+        for (int i = 0; i < 3; ++i) {
+            p.editor.refreshState();
+            colours << p.indicator();
+        }
+        QCOMPARE(colours, (QList<QColor>{Qt::red, Qt::yellow, Qt::red, Qt::yellow}));
+        p.show(2, 2);
+        QCOMPARE(p.indicator(), QColor(Qt::lightGray));
+    }
+
+    void choosingADirectionQueuesAndJournalsIt_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("journal");
+        QTest::newRow("automatic") << 0 << "Авто";
+        QTest::newRow("third direction") << 3 << "Сброс";
+    }
+    void choosingADirectionQueuesAndJournalsIt()
+    {
+        QFETCH(int, index);
+        QFETCH(QString, journal);
+        Panel p;
+        p.show(1, 1);
+        ModalScript modals;
+        p.editor.directionList()->setCurrentIndex(index);
+        emit p.editor.directionList()->activated(index);
+        QCOMPARE(p.journal(), QStringList{"Silo 4 Перекидной|" + journal});
+        QCOMPARE(p.store.savedTexts.first().messageText, QString("Изменение режима работы"));
+        p.tick();
+        QCOMPARE(p.provider.writesTo(control), QList<int>{index});
+    }
+
+    void blockingTogglesFromTheValueReadLast_data()
+    {
+        QTest::addColumn<int>("blokValue");
+        QTest::addColumn<QString>("journal");
+        QTest::addColumn<int>("written");
+        QTest::newRow("block") << 0 << "Блокирование контроля - Вкл." << 1;
+        QTest::newRow("release") << 1 << "Блокирование контроля - Выкл." << 0;
+    }
+    void blockingTogglesFromTheValueReadLast()
+    {
+        QFETCH(int, blokValue);
+        QFETCH(QString, journal);
+        QFETCH(int, written);
+        Panel p;
+        p.show(1, 0, blokValue);
+        QCOMPARE(p.editor.blockButton()->isDown(), blokValue != 0);
+        // Twice before a refresh: both start from the value read.
+        QTest::mousePress(p.editor.blockButton(), Qt::LeftButton);
+        QTest::mouseRelease(p.editor.blockButton(), Qt::LeftButton);
+        QTest::mousePress(p.editor.blockButton(), Qt::LeftButton);
+        QCOMPARE(p.journal(), (QStringList{"Silo 4 Перекидной|" + journal, "Silo 4 Перекидной|" + journal}));
+        p.tick();
+        QCOMPARE(p.provider.writesTo(blok), QList<int>{written});
+    }
+
+    void linkDownNothingIsJournalledOrQueued()
+    {
+        Panel p;
+        p.provider.setReady(false);
+        ModalScript modals;
+        modals.answer(1);
+        modals.answer(1);
+        emit p.editor.directionList()->activated(2);
+        QTest::mousePress(p.editor.blockButton(), Qt::LeftButton);
+        QCOMPARE(modals.seen().size(), 2);
+        QVERIFY(p.store.savedTexts.isEmpty());
+        p.provider.setReady(true);
+        p.tick(2);
+        QVERIFY(p.provider.writes().isEmpty());
+    }
+
+    void withoutValveNothingHappens()
+    {
+        Panel p;
+        p.editor.setEquipment(nullptr);
+        p.editor.refreshState();
+        ModalScript modals;
+        emit p.editor.directionList()->activated(1);
+        QTest::mousePress(p.editor.blockButton(), Qt::LeftButton);
+        QTest::mouseClick(p.editor.titleLabel(), Qt::LeftButton);
+        QVERIFY(p.store.savedTexts.isEmpty());
+    }
+};
+
+WEM_TEST_MAIN(TestVisZdvtEditor)
+#include "tst_viszdvteditor.moc"
