@@ -86,6 +86,9 @@ DevAddUI::DevAddUI(QWidget *parent)
     auto *swapDown = devAddArrowButton(this, QStringLiteral(":/images/btns/swapDwn.png"), QStyle::SP_ArrowDown,
                                        QStringLiteral("⇊"), QStringLiteral("Поменять со следующим"));
 
+    // Small square buttons: the window keeps its fixed size with the two groups side by side.
+    for (QPushButton *button : {up, swapUp, m_addButton, m_delButton, down, swapDown})
+        button->setFixedWidth(36);
     grid->addWidget(up, 0, 2);
     grid->addWidget(swapUp, 0, 3);
     grid->addWidget(m_addButton, 0, 5);
@@ -105,11 +108,12 @@ DevAddUI::DevAddUI(QWidget *parent)
     m_ctrlOnly = new QCheckBox(QStringLiteral("только контроль"), params);
     m_ctrlProd = new QCheckBox(QStringLiteral("управл. подачей"), params);
     m_soleOwner = new QCheckBox(QStringLiteral("исключ. владение"), params);
+    // Two columns, so that the window keeps its fixed width with its captions whole.
     paramsGrid->addWidget(m_armo, 0, 0);
     paramsGrid->addWidget(m_prod, 0, 1);
-    paramsGrid->addWidget(m_ctrlOnly, 0, 2);
-    paramsGrid->addWidget(m_ctrlProd, 1, 0);
-    paramsGrid->addWidget(m_soleOwner, 1, 1);
+    paramsGrid->addWidget(m_ctrlOnly, 1, 0);
+    paramsGrid->addWidget(m_ctrlProd, 1, 1);
+    paramsGrid->addWidget(m_soleOwner, 2, 0);
     grid->addWidget(params, 5, 1, 1, 3);
 
     auto *type = new QGroupBox(QStringLiteral("Тип"), this);

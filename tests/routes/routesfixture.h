@@ -11,6 +11,19 @@
 
 #include <memory>
 
+struct RoutesChain
+{
+    int timestart = 0;
+    int timestop = 0;
+    int ctrlOnly = 0;
+    int armo = 0;
+    int transparent = 0;
+    int ctrlProd = 0;
+    int prod = 0;
+    int soleOwner = 0;
+    int prodStop = 0;
+};
+
 struct RoutesFixture
 {
     FbTestDb db{{FbTestDb::routesSchema()}, QStringLiteral("routes.fdb")};
@@ -62,19 +75,7 @@ struct RoutesFixture
             {name});
         return number(QStringLiteral("select max(id) from roots"));
     }
-    struct Chain
-    {
-        int timestart = 0;
-        int timestop = 0;
-        int ctrlOnly = 0;
-        int armo = 0;
-        int transparent = 0;
-        int ctrlProd = 0;
-        int prod = 0;
-        int soleOwner = 0;
-        int prodStop = 0;
-    };
-    int addChainRow(int owner, int device, int ordernum, const Chain &c = Chain())
+    int addChainRow(int owner, int device, int ordernum, const RoutesChain &c = RoutesChain())
     {
         run(QStringLiteral("insert into rootdevices (root_id, device_id, ordernum, timestart, timestop, fl_ctrlonly, "
                            "fl_armo, fl_transparent, fl_ctrlprod, fl_prod, fl_soleowner, dly_prodstop) "

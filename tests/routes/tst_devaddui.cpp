@@ -11,6 +11,7 @@
 #include <QCompleter>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
@@ -44,6 +45,17 @@ struct DevAddList
         return n;
     }
 };
+
+// Types text as the keyboard would, Cyrillic letters included.
+void devAddType(QWidget *widget, const QString &text)
+{
+    for (const QChar ch : text) {
+        if (ch.unicode() < 128)
+            QTest::keyClick(widget, ch.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_A, QString(ch), Qt::NoModifier);
+    }
+}
 
 } // namespace
 
@@ -160,12 +172,14 @@ private slots:
     void plusAndMinusTypedAreAPartOfTheName()
     {
         DevAddList f(2, 0);
+        f.editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.editor));
         QSignalSpy added(&f.editor, &DevAddUI::add_devAt);
         QSignalSpy deleted(&f.editor, &DevAddUI::del_devAt);
         QSignalSpy names(&f.editor, &DevAddUI::dev_nameChanged);
         f.editor.nameField()->setFocus();
         f.editor.nameField()->clear();
-        QTest::keyClicks(f.editor.nameField(), QStringLiteral("нк-1"));
+        devAddType(f.editor.nameField(), QStringLiteral("нк-1"));
         QCOMPARE(f.editor.nameField()->text(), QStringLiteral("нк-1"));
         QCOMPARE(f.list->at(0)->Name, QStringLiteral("НК-1"));
         QCOMPARE(f.editor.statusLabel()->text(), QString());
@@ -176,7 +190,7 @@ private slots:
         QCOMPARE(names.first().first().toString(), QStringLiteral("нк-1"));
 
         f.editor.nameField()->clear();
-        QTest::keyClicks(f.editor.nameField(), QStringLiteral("Т+3x"));
+        devAddType(f.editor.nameField(), QStringLiteral("Т+3x"));
         QCOMPARE(f.editor.statusLabel()->text(), QStringLiteral("NONE SUCH DEVICE"));
         QCOMPARE(added.count(), 0);
     }
@@ -186,10 +200,10 @@ private slots:
         DevAddList f(2, 0);
         f.editor.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f.editor));
-        f.editor.startBox()->setFocus();
+        f.editor.armoBox()->setFocus();
         QSignalSpy added(&f.editor, &DevAddUI::add_devAt);
         QSignalSpy deleted(&f.editor, &DevAddUI::del_devAt);
-        QTest::keyClick(f.editor.startBox(), Qt::Key_Plus);
+        QTest::keyClick(f.editor.armoBox(), Qt::Key_Plus);
         QCOMPARE(added.count(), 1);
         f.editor.nameField()->setFocus();
         QTest::keyClick(f.editor.nameField(), Qt::Key_Minus, Qt::ControlModifier);

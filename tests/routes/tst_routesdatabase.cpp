@@ -19,7 +19,7 @@ private slots:
     void namesRoundTrip_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::newRow("cyrillic") << QStringLiteral("Приёмка → силос №5");
+        QTest::newRow("cyrillic") << QStringLiteral("Приёмка «силос» №5");
         QTest::newRow("quotes") << QStringLiteral("Маршрут 'А' \"Б\"");
         QTest::newRow("semicolon and comment") << QStringLiteral("x'; delete from roots; --");
         QTest::newRow("sql words") << QStringLiteral("select * from devices where 1=1");

@@ -18,6 +18,7 @@
 #include "tests/support/modalscript.h"
 
 #include <QCheckBox>
+#include <QHBoxLayout>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -69,6 +70,16 @@ struct RouteWithDevices : RoutesFixture
     int rowB = addChainRow(route, b, 7);
     int rowC = addChainRow(route, c, 9);
 };
+
+void routeTablesType(QWidget *widget, const QString &text)
+{
+    for (const QChar ch : text) {
+        if (ch.unicode() < 128)
+            QTest::keyClick(widget, ch.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_A, QString(ch), Qt::NoModifier);
+    }
+}
 
 } // namespace
 
@@ -233,7 +244,7 @@ private slots:
 
         // The first device becomes "НК-1".
         editor->nameField()->clear();
-        QTest::keyClicks(editor->nameField(), QStringLiteral("нк-1"));
+        routeTablesType(editor->nameField(), QStringLiteral("нк-1"));
         QMetaObject::invokeMethod(editor->nameField(), "editingFinished");
         QCOMPARE(f.number(QStringLiteral("select device_id from rootdevices where id = ?"), {f.rowA}), f.c);
         // The name pending for that row changes no other row updated later.
@@ -244,7 +255,8 @@ private slots:
         // A new device, named, is stored when the editor moves on.
         QTest::mouseClick(editor->addButton(), Qt::LeftButton);
         QCOMPARE(table.devicesTable()->rowCount(), 4);
-        QTest::keyClicks(editor->nameField(), QStringLiteral("Б-2"));
+        editor->nameField()->clear();
+        routeTablesType(editor->nameField(), QStringLiteral("Б-2"));
         QMetaObject::invokeMethod(editor->nameField(), "editingFinished");
         editor->first_dev();
         QCOMPARE(f.number(QStringLiteral("select count(*) from rootdevices where root_id = ? and device_id = ?"),
