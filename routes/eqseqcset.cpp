@@ -207,7 +207,7 @@ QString EqSEQCSet::slotRefusal(int slot, const QString &runningText)
     if (!s || !currentTag() || !currentTag()->isReady())
         return DeviceCommandCheck::refusalText(DeviceCommandCheck::NoProvider, QString());
     // A slot without a state tag counts as stopped; one with it must have been read.
-    if (s->state.isFound() && !s->state.wasRead())
+    if (s->state.index == EqTagBinding::NotLookedUp || (s->state.isFound() && !s->state.wasRead()))
         return DeviceCommandCheck::refusalText(DeviceCommandCheck::NotRead, QString());
     if (s->state.isFound() && s->state.value > 0)
         return runningText;

@@ -86,6 +86,7 @@ void RoutesAll::initUI()
     m_grid->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding), 0, 1);
 
     m_routesTable = routesAllNameTable(m_host, {QStringLiteral("Id"), QStringLiteral("Маршруты")});
+    m_routesTable->setObjectName(QStringLiteral("routesTable"));
     m_routesTable->hideColumn(0);
     m_groupsTable = routesAllNameTable(m_host, {QStringLiteral("Группы маршрута")});
     m_devicesTable = new QTableWidget(m_host);

@@ -249,5 +249,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestDevAddUI)
+WEM_TEST_MAIN(TestDevAddUI)
 #include "tst_devaddui.moc"

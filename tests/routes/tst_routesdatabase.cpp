@@ -227,5 +227,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestRoutesDatabase)
+WEM_TEST_MAIN(TestRoutesDatabase)
 #include "tst_routesdatabase.moc"

@@ -452,5 +452,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestRouteTables)
+WEM_TEST_MAIN(TestRouteTables)
 #include "tst_routetables.moc"
