@@ -14,6 +14,9 @@ INSERT INTO GROUPRULES (GROUP_ID, ORD, EXPR, ACCESS)
 SELECT ID, 2, '*~Параметры', 0 FROM GROUPS WHERE NAME = 'Операторы';
 INSERT INTO GROUPRULES (GROUP_ID, ORD, EXPR, ACCESS)
 SELECT ID, 1, '*', 1 FROM GROUPS WHERE NAME = 'Инженеры';
+/* Operators choose routes in the route dialog; editing them is the engineers'. */
+INSERT INTO GROUPRULES (GROUP_ID, ORD, EXPR, ACCESS)
+SELECT ID, 3, '*~Цепочки: Редактирование', 0 FROM GROUPS WHERE NAME = 'Операторы';
 
 INSERT INTO USERS (NAME, DESCR, PSW, PLACES)
 VALUES ('Оператор', 'Оператор смены', UUID_TO_CHAR(GEN_UUID()), '*');

@@ -8,6 +8,7 @@
 #include "visual/visuniteditor.h"
 #include "visual/vislayoutpage.h"
 #include "visual/vispagebox.h"
+#include "visual/visseqcbutton.h"
 #include "visual/vistabpage.h"
 #include "visual/vistabs.h"
 #include "visual/visda301.h"
@@ -27,4 +28,5 @@ void registerVisualClasses()
     registerComponentClass(&VisEditorsGroup::staticMetaObject);
     registerComponentClass(&VisUnitEditor::staticMetaObject);
     registerComponentClass(&VisGroupCtrl::staticMetaObject);
+    registerComponentClass(&VisSEQCButton::staticMetaObject);
 }

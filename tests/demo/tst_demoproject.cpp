@@ -34,11 +34,13 @@
 #include "tools/kvbussim/kvbussimserver.h"
 #include "visual/vismcha.h"
 #include "visual/vismchbeditor.h"
+#include "visual/visseqcbutton.h"
 #include "visual/visuniteditor.h"
 
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -93,6 +95,7 @@ private slots:
         QVERIFY(create("messages.fdb", {schemaDir + "/messages.sql", demoDir + "/messages-demo.sql"}));
         QVERIFY(create("tags.fdb", {schemaDir + "/tagarchive.sql"}));
         QVERIFY(create("users.fdb", {schemaDir + "/userex.sql", demoDir + "/userex-demo.sql"}));
+        QVERIFY(create("routes.fdb", {schemaDir + "/routes.sql", demoDir + "/routes-demo.sql"}));
         QMap<QString, QString> passwords;
         QString error;
         QVERIFY2(DemoUsers::setPasswords(IBPP::Database(QString(), run.filePath("users.fdb"), QString(), QString(),
@@ -118,7 +121,7 @@ private slots:
             QString text = QString::fromUtf8(source.readAll());
             text.replace(QStringLiteral("<property propname=\"hostPort\">17420</property>"),
                          QStringLiteral("<property propname=\"hostPort\">%1</property>").arg(port));
-            for (const char *file : {"messages.fdb", "tags.fdb", "users.fdb"})
+            for (const char *file : {"messages.fdb", "tags.fdb", "users.fdb", "routes.fdb"})
                 text.replace(QStringLiteral(">%1<").arg(QLatin1String(file)),
                              QStringLiteral(">%1<").arg(run.filePath(QLatin1String(file))));
             QFile copy(run.filePath(QLatin1String(page)));
@@ -216,6 +219,26 @@ private slots:
                 ++found;
         }
         QCOMPARE(found, 1);
+
+        // The route slot of the transport line: the operator chooses the first route.
+        auto *selectRoute = screens->findChild<VisSEQCButton *>(QStringLiteral("RouteSelect"));
+        QVERIFY(selectRoute);
+        modals.answer([](QDialog *d) {
+            auto *routes = d->findChild<QTableWidget *>(QStringLiteral("routesTable"));
+            if (!routes)
+                return int(QDialog::Rejected);
+            routes->setCurrentCell(0, 1);
+            return int(QDialog::Accepted);
+        });
+        selectRoute->button()->click();
+        QCOMPARE(modals.pending(), 0);
+        const QString slot = QStringLiteral("Trans.SEQC_R1");
+        for (int i = 0; i < 3 && sim.valueOf(slot + "_Code").toInt() != 4; ++i)
+            second();
+        QCOMPARE(sim.valueOf(slot + "_Code").toInt(), 4);
+        QCOMPARE(sim.valueOf(slot + "_Address0").toInt(), 6);
+        QCOMPARE(sim.valueOf(slot + "_Delays1").toInt(), 3 * 256 + 5);
+        QCOMPARE(sim.valueOf(slot + "_Address4").toInt(), 65535);
 
         // An alarm: the machine trips, the alarm strip shows it.
         QVERIFY(plant.trip(machineBase));
