@@ -1,6 +1,7 @@
 #include "routes/routeconf.h"
 
 #include "routes/idataprovider.h"
+#include "routes/routedevicetable.h"
 #include "routes/routesstatements.h"
 #include "routes/routestrace.h"
 
@@ -21,25 +22,12 @@ namespace {
 // Copied devices sort behind the route's own ones.
 const int routeConfCopyOrderOffset = 1000;
 
+// A table of names whose hidden first column holds the ids.
 QTableWidget *routeConfTable(QWidget *parent, const QStringList &headers)
 {
-    auto *table = new QTableWidget(parent);
-    table->setColumnCount(headers.size());
-    table->setShowGrid(true);
-    table->setSelectionMode(QAbstractItemView::SingleSelection);
-    table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table->setHorizontalHeaderLabels(headers);
+    QTableWidget *table = RouteDeviceTable::makeListTable(parent, headers);
     table->hideColumn(0);
-    table->horizontalHeader()->setStretchLastSection(true);
     return table;
-}
-
-QTableWidgetItem *routeConfItem(const QString &text)
-{
-    auto *item = new QTableWidgetItem(text);
-    item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
-    return item;
 }
 
 } // namespace
@@ -121,7 +109,7 @@ void RouteConf::fillNames(QTableWidget *table, const RouteRecordList &records)
     for (int i = 0; i < records.size(); ++i) {
         table->insertRow(i);
         table->setItem(i, 0, new QTableWidgetItem(QString::number(records.at(i)->id)));
-        table->setItem(i, 1, routeConfItem(records.at(i)->Name));
+        table->setItem(i, 1, RouteDeviceTable::readOnlyItem(records.at(i)->Name));
     }
 }
 
@@ -165,7 +153,7 @@ void RouteConf::fillRouteDevices()
         const StructRoots *device = m_routeDevices->at(i);
         m_routeDevicesTable->insertRow(i);
         m_routeDevicesTable->setItem(i, 0, new QTableWidgetItem(QString::number(device->id)));
-        m_routeDevicesTable->setItem(i, 1, routeConfItem(device->Name));
+        m_routeDevicesTable->setItem(i, 1, RouteDeviceTable::readOnlyItem(device->Name));
         // The delays are shown only: this table stores nothing from them.
         int column = 2;
         for (int value : {device->timestart, device->timestop}) {
@@ -176,7 +164,7 @@ void RouteConf::fillRouteDevices()
             spin->setButtonSymbols(QAbstractSpinBox::NoButtons);
             m_routeDevicesTable->setCellWidget(i, column++, spin);
         }
-        m_routeDevicesTable->setItem(i, 4, routeConfItem(flagsText(*device)));
+        m_routeDevicesTable->setItem(i, 4, RouteDeviceTable::readOnlyItem(flagsText(*device)));
     }
 }
 
@@ -200,7 +188,7 @@ void RouteConf::refreshShownRoute()
         for (int i = 0; i < m_routeGroups->size(); ++i) {
             m_routeGroupsTable->insertRow(i);
             m_routeGroupsTable->setItem(i, 0, new QTableWidgetItem(QString::number(m_routeGroups->at(i)->id)));
-            m_routeGroupsTable->setItem(i, 1, routeConfItem(m_routeGroups->at(i)->Name));
+            m_routeGroupsTable->setItem(i, 1, RouteDeviceTable::readOnlyItem(m_routeGroups->at(i)->Name));
         }
     }
     if (loadRecords(*m_routeDevices, RoutesSql::ChainWithAddresses, {routeId}))

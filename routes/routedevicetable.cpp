@@ -244,3 +244,45 @@ bool RouteDeviceTable::apply(IDataProvider *provider, const QTableWidget *table,
         *written = count;
     return true;
 }
+
+QTableWidget *RouteDeviceTable::makeListTable(QWidget *parent, const QStringList &headers)
+{
+    auto *table = new QTableWidget(parent);
+    table->setColumnCount(headers.size());
+    table->setShowGrid(true);
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setHorizontalHeaderLabels(headers);
+    table->horizontalHeader()->setStretchLastSection(true);
+    return table;
+}
+
+QTableWidgetItem *RouteDeviceTable::readOnlyItem(const QString &text)
+{
+    auto *item = new QTableWidgetItem(text);
+    item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+    return item;
+}
+
+void RouteDeviceTable::makeCurrent(QTableWidget *table, int row)
+{
+    if (row >= 0 && row < table->rowCount())
+        table->setCurrentCell(row, NameColumn);
+}
+
+bool RouteDeviceTable::dropUnsavedRow(QTableWidget *table, RouteRecordList &list, int row)
+{
+    if (row < 0 || row >= table->rowCount() || rowId(table, row) != 0)
+        return false;
+    if (row < list.size() && list.at(row)->id == 0)
+        delete list.takeAt(row);
+    table->removeRow(row);
+    return true;
+}
+
+QVariantList RouteDeviceTable::addDeviceParameters(int ownerId, int deviceId, const StructRoots &r)
+{
+    return {ownerId,        deviceId,   r.timestart, r.timestop,      r.FL_CTRLONLY, r.fl_armo,
+            qMax(0, r.fl_transparent), r.fl_ctrlprod, r.fl_prod, r.fl_soleowner, r.dly_prodstop};
+}

@@ -1,12 +1,16 @@
 #pragma once
 
+#include "routes/devaddui.h"
 #include "routes/structroots.h"
 
 #include <QHash>
 #include <QStringList>
+#include <QVariantList>
 
 class IDataProvider;
+class QCompleter;
 class QTableWidget;
+class QTableWidgetItem;
 
 // The device table shared by the routes table and the groups table: one row per device
 // of a chain with its id (hidden column 0), its name, the five flags, the transparency
@@ -68,5 +72,40 @@ QHash<int, StructRoots> snapshot(const RouteRecordList &records);
 // skipped. False when a statement failed (nothing is then stored); written counts the
 // rows written.
 bool apply(IDataProvider *provider, const QTableWidget *table, const QHash<int, StructRoots> &stored, int *written);
+
+// A table of names: whole rows selected, one at a time, nothing edited in place, the
+// last column as wide as the table.
+QTableWidget *makeListTable(QWidget *parent, const QStringList &headers);
+// An item that can be selected and not edited.
+QTableWidgetItem *readOnlyItem(const QString &text);
+
+// Makes the row current in the name column (when it is a row of the table).
+void makeCurrent(QTableWidget *table, int row);
+// Takes back a row that the device editor added and nobody stored (id 0): its record
+// leaves the list and its row the table. False when the row is a stored device.
+bool dropUnsavedRow(QTableWidget *table, RouteRecordList &list, int row);
+// The parameters of "add device" for the owner and the mechanism, from a row's values.
+QVariantList addDeviceParameters(int ownerId, int deviceId, const StructRoots &row);
+
+// Opens the device editor on the host's list at the row, application-modal and deleted
+// when closed, with the catalogue of names, and connects its five signals to the host.
+template <class Host, class Updated>
+DevAddUI *openDeviceEditor(Host *host, RouteRecordList *list, int row, QCompleter *completer, Updated updated,
+                           void (Host::*nameChanged)(QString), void (Host::*added)(int), void (Host::*removed)(int),
+                           void (Host::*store)())
+{
+    auto *editor = new DevAddUI;
+    editor->setWindowModality(Qt::ApplicationModal);
+    editor->setAttribute(Qt::WA_DeleteOnClose);
+    editor->load_devs(list, row);
+    editor->setCompleter(completer);
+    QObject::connect(editor, &DevAddUI::updated_device, host, updated);
+    QObject::connect(editor, &DevAddUI::dev_nameChanged, host, nameChanged);
+    QObject::connect(editor, &DevAddUI::add_devAt, host, added);
+    QObject::connect(editor, &DevAddUI::del_devAt, host, removed);
+    QObject::connect(editor, &DevAddUI::add_toDataBase, host, store);
+    editor->show();
+    return editor;
+}
 
 } // namespace RouteDeviceTable

@@ -18,30 +18,6 @@
 #include <QSpacerItem>
 #include <QTableWidget>
 
-namespace {
-
-QTableWidget *routesAllNameTable(QWidget *parent, const QStringList &headers)
-{
-    auto *table = new QTableWidget(parent);
-    table->setColumnCount(headers.size());
-    table->setShowGrid(true);
-    table->setSelectionMode(QAbstractItemView::SingleSelection);
-    table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table->setHorizontalHeaderLabels(headers);
-    table->horizontalHeader()->setStretchLastSection(true);
-    return table;
-}
-
-QTableWidgetItem *routesAllNameItem(const QString &text)
-{
-    auto *item = new QTableWidgetItem(text);
-    item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
-    return item;
-}
-
-} // namespace
-
 RoutesAll::RoutesAll(std::shared_ptr<IDataProvider> provider)
     : UIToDBTable(std::move(provider)),
       m_routes(makeRouteRecords()),
@@ -85,10 +61,10 @@ void RoutesAll::initUI()
     m_grid->addWidget(m_deviceButtonsHost, 0, 1);
     m_grid->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding), 0, 1);
 
-    m_routesTable = routesAllNameTable(m_host, {QStringLiteral("Id"), QStringLiteral("Маршруты")});
+    m_routesTable = RouteDeviceTable::makeListTable(m_host, {QStringLiteral("Id"), QStringLiteral("Маршруты")});
     m_routesTable->setObjectName(QStringLiteral("routesTable"));
     m_routesTable->hideColumn(0);
-    m_groupsTable = routesAllNameTable(m_host, {QStringLiteral("Группы маршрута")});
+    m_groupsTable = RouteDeviceTable::makeListTable(m_host, {QStringLiteral("Группы маршрута")});
     m_devicesTable = new QTableWidget(m_host);
     RouteDeviceTable::setUp(m_devicesTable);
     m_devicesTable->setSelectionBehavior(QAbstractItemView::SelectItems);
@@ -144,7 +120,7 @@ void RoutesAll::fillRoutes()
         const StructRoots *route = m_routes->at(i);
         m_routesTable->insertRow(i);
         m_routesTable->setItem(i, 0, new QTableWidgetItem(QString::number(route->id)));
-        m_routesTable->setItem(i, 1, routesAllNameItem(route->Name));
+        m_routesTable->setItem(i, 1, RouteDeviceTable::readOnlyItem(route->Name));
     }
 }
 
@@ -188,8 +164,7 @@ void RoutesAll::makeDeviceCurrent(int row)
 {
     m_curDevRow = row;
     m_curDevCol = RouteDeviceTable::NameColumn;
-    if (row >= 0 && row < m_devicesTable->rowCount())
-        m_devicesTable->setCurrentCell(row, RouteDeviceTable::NameColumn);
+    RouteDeviceTable::makeCurrent(m_devicesTable, row);
 }
 
 void RoutesAll::cursorPos_at_LineEdit(int oldPos, int newPos)
@@ -232,7 +207,7 @@ void RoutesAll::routes_cellClicked(int irow, int icol)
         m_groupsTable->setRowCount(0);
         for (int i = 0; i < m_groups->size(); ++i) {
             m_groupsTable->insertRow(i);
-            m_groupsTable->setItem(i, 0, routesAllNameItem(m_groups->at(i)->Name));
+            m_groupsTable->setItem(i, 0, RouteDeviceTable::readOnlyItem(m_groups->at(i)->Name));
         }
     }
     m_currentRouteName = route.Name;
@@ -295,19 +270,11 @@ void RoutesAll::add_devs_init()
 {
     if (!m_editable || m_currentRouteId == 0 || m_editor)
         return;
-    auto *editor = new DevAddUI;
-    editor->setWindowModality(Qt::ApplicationModal);
-    editor->setAttribute(Qt::WA_DeleteOnClose);
-    editor->load_devs(m_devices.get(), m_curDevRow);
     ensureMechanisms();
-    editor->setCompleter(m_completer);
-    connect(editor, &DevAddUI::updated_device, this, &RoutesAll::dev_props_update);
-    connect(editor, &DevAddUI::dev_nameChanged, this, &RoutesAll::dev_cellChanged);
-    connect(editor, &DevAddUI::add_devAt, this, &RoutesAll::dev_visual_add);
-    connect(editor, &DevAddUI::del_devAt, this, &RoutesAll::dev_visual_rem);
-    connect(editor, &DevAddUI::add_toDataBase, this, &RoutesAll::dev_add);
-    m_editor = editor;
-    editor->show();
+    m_editor = RouteDeviceTable::openDeviceEditor(this, m_devices.get(), m_curDevRow, m_completer,
+                                                  &RoutesAll::dev_props_update, &RoutesAll::dev_cellChanged,
+                                                  &RoutesAll::dev_visual_add, &RoutesAll::dev_visual_rem,
+                                                  &RoutesAll::dev_add);
 }
 
 void RoutesAll::dev_visual_add(int iOrderNum)
@@ -394,10 +361,7 @@ void RoutesAll::dev_add()
     if (at < 0 || RouteDeviceTable::rowId(m_devicesTable, last) != 0 || m_currentRouteId == 0)
         return;
     const StructRoots r = RouteDeviceTable::readRow(m_devicesTable, last);
-    const bool ok = execute(RoutesSql::AddDevice,
-                            {m_currentRouteId, mechanismId, r.timestart, r.timestop, r.FL_CTRLONLY, r.fl_armo,
-                             qMax(0, r.fl_transparent), r.fl_ctrlprod, r.fl_prod, r.fl_soleowner, r.dly_prodstop});
-    if (ok)
+    if (execute(RoutesSql::AddDevice, RouteDeviceTable::addDeviceParameters(m_currentRouteId, mechanismId, r)))
         reloadCurrentRoute();
 }
 
@@ -406,14 +370,8 @@ void RoutesAll::dev_del()
     if (!m_editable || m_curDevRow < 0 || m_curDevRow >= m_devicesTable->rowCount())
         return;
     const int row = m_curDevRow;
-    const int id = RouteDeviceTable::rowId(m_devicesTable, row);
-    if (id == 0) {
-        // A device the editor added and nobody stored yet: it only leaves the screen.
-        if (row < m_devices->size() && m_devices->at(row)->id == 0)
-            delete m_devices->takeAt(row);
-        m_devicesTable->removeRow(row);
-    } else {
-        if (!execute(RoutesSql::RemoveDeviceRow, {id}))
+    if (!RouteDeviceTable::dropUnsavedRow(m_devicesTable, *m_devices, row)) {
+        if (!execute(RoutesSql::RemoveDeviceRow, {RouteDeviceTable::rowId(m_devicesTable, row)}))
             return;
         RoutesTrace::out(QStringLiteral("deleted OK"));
         reloadCurrentRoute();

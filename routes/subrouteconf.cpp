@@ -186,18 +186,10 @@ void SubRouteConf::add_devs_init()
 {
     if (m_curGroupRow < 0 || m_editor)
         return;
-    auto *editor = new DevAddUI;
-    editor->setWindowModality(Qt::ApplicationModal);
-    editor->setAttribute(Qt::WA_DeleteOnClose);
-    editor->load_devs(m_devices.get(), m_curDevRow);
-    editor->setCompleter(m_completer);
-    connect(editor, &DevAddUI::updated_device, this, &SubRouteConf::devs_props_update);
-    connect(editor, &DevAddUI::dev_nameChanged, this, &SubRouteConf::dev_cellChanged);
-    connect(editor, &DevAddUI::add_devAt, this, &SubRouteConf::dev_visual_add);
-    connect(editor, &DevAddUI::del_devAt, this, &SubRouteConf::dev_visual_rem);
-    connect(editor, &DevAddUI::add_toDataBase, this, &SubRouteConf::dev_add);
-    m_editor = editor;
-    editor->show();
+    m_editor = RouteDeviceTable::openDeviceEditor(this, m_devices.get(), m_curDevRow, m_completer,
+                                                  &SubRouteConf::devs_props_update, &SubRouteConf::dev_cellChanged,
+                                                  &SubRouteConf::dev_visual_add, &SubRouteConf::dev_visual_rem,
+                                                  &SubRouteConf::dev_add);
 }
 
 void SubRouteConf::dev_visual_add(int position)
@@ -262,11 +254,7 @@ void SubRouteConf::dev_add()
     if (deviceId == -1 || m_curGroupRow < 0 || RouteDeviceTable::rowId(m_devicesTable, last) != 0)
         return;
     const StructRoots r = RouteDeviceTable::readRow(m_devicesTable, last);
-    const bool ok = execute(RoutesSql::AddDevice,
-                            {m_groups->at(m_curGroupRow)->id, deviceId, r.timestart, r.timestop, r.FL_CTRLONLY,
-                             r.fl_armo, qMax(0, r.fl_transparent), r.fl_ctrlprod, r.fl_prod, r.fl_soleowner,
-                             r.dly_prodstop});
-    if (ok)
+    if (execute(RoutesSql::AddDevice, RouteDeviceTable::addDeviceParameters(m_groups->at(m_curGroupRow)->id, deviceId, r)))
         selectGroup(m_curGroupRow);
 }
 
@@ -274,8 +262,7 @@ void SubRouteConf::makeDeviceCurrent(int row)
 {
     m_curDevRow = row;
     m_curDevCol = RouteDeviceTable::NameColumn;
-    if (row >= 0 && row < m_devicesTable->rowCount())
-        m_devicesTable->setCurrentCell(row, RouteDeviceTable::NameColumn);
+    RouteDeviceTable::makeCurrent(m_devicesTable, row);
 }
 
 void SubRouteConf::dev_del()
@@ -283,14 +270,8 @@ void SubRouteConf::dev_del()
     if (m_curDevRow < 0 || m_curDevRow >= m_devicesTable->rowCount())
         return;
     const int row = m_curDevRow;
-    const int id = RouteDeviceTable::rowId(m_devicesTable, row);
-    if (id == 0) {
-        // A device the editor added and nobody stored yet: it only leaves the screen.
-        if (row < m_devices->size() && m_devices->at(row)->id == 0)
-            delete m_devices->takeAt(row);
-        m_devicesTable->removeRow(row);
-    } else {
-        if (!execute(RoutesSql::RemoveDeviceRow, {id}))
+    if (!RouteDeviceTable::dropUnsavedRow(m_devicesTable, *m_devices, row)) {
+        if (!execute(RoutesSql::RemoveDeviceRow, {RouteDeviceTable::rowId(m_devicesTable, row)}))
             return;
         selectGroup(m_curGroupRow);
     }

@@ -4,6 +4,8 @@
 
 #include "tests/support/wemtest.h"
 
+#include "tests/routes/routestyping.h"
+
 #include "routes/devaddui.h"
 
 #include <QCheckBox>
@@ -45,17 +47,6 @@ struct DevAddList
         return n;
     }
 };
-
-// Types text as the keyboard would, Cyrillic letters included.
-void devAddType(QWidget *widget, const QString &text)
-{
-    for (const QChar ch : text) {
-        if (ch.unicode() < 128)
-            QTest::keyClick(widget, ch.toLatin1());
-        else
-            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_A, QString(ch), Qt::NoModifier);
-    }
-}
 
 } // namespace
 
@@ -179,7 +170,7 @@ private slots:
         QSignalSpy names(&f.editor, &DevAddUI::dev_nameChanged);
         f.editor.nameField()->setFocus();
         f.editor.nameField()->clear();
-        devAddType(f.editor.nameField(), QStringLiteral("нк-1"));
+        routesType(f.editor.nameField(), QStringLiteral("нк-1"));
         QCOMPARE(f.editor.nameField()->text(), QStringLiteral("нк-1"));
         QCOMPARE(f.list->at(0)->Name, QStringLiteral("НК-1"));
         QCOMPARE(f.editor.statusLabel()->text(), QString());
@@ -190,7 +181,7 @@ private slots:
         QCOMPARE(names.first().first().toString(), QStringLiteral("нк-1"));
 
         f.editor.nameField()->clear();
-        devAddType(f.editor.nameField(), QStringLiteral("Т+3x"));
+        routesType(f.editor.nameField(), QStringLiteral("Т+3x"));
         QCOMPARE(f.editor.statusLabel()->text(), QStringLiteral("NONE SUCH DEVICE"));
         QCOMPARE(added.count(), 0);
     }

@@ -34,6 +34,18 @@ void addSlotTags(FakeTagProvider &tags, const QString &prefix, int positions, in
     }
 }
 
+// The route set's slot base ^.LINE1 in PLC2 and the routes database of the fixture.
+void configureSeqcSet(EqSEQCSet *set, const RoutesFixture &routes)
+{
+    set->setTagPath(QStringLiteral("^.LINE1"));
+    set->setTagRoot(QStringLiteral("PLC2"));
+    set->setGetHost(routes.db.host());
+    set->setGetPath(routes.db.path());
+    set->setGetUser(routes.db.user());
+    set->setGetPassword(routes.db.password());
+    set->addVarName(QStringLiteral("R1"));
+}
+
 // Chooses the route in the given row of the route dialog and presses OK (or CANCEL).
 std::function<int(QDialog *)> chooseRoute(int row, int result = QDialog::Accepted, bool *editable = nullptr,
                                           std::function<void()> meanwhile = {})
@@ -66,13 +78,7 @@ struct SeqcStation : EquipmentPlant
 
     explicit SeqcStation(int positions = 5, int state = 0)
     {
-        set->setTagPath(QStringLiteral("^.LINE1"));
-        set->setTagRoot(QStringLiteral("PLC2"));
-        set->setGetHost(routes.db.host());
-        set->setGetPath(routes.db.path());
-        set->setGetUser(routes.db.user());
-        set->setGetPassword(routes.db.password());
-        set->addVarName(QStringLiteral("R1"));
+        configureSeqcSet(set, routes);
         set->addVarName(QStringLiteral("R2"));
         set->setVisualProject(&project);
         addSlotTags(provider, seqcPrefix, positions, state);
@@ -410,13 +416,7 @@ private slots:
                 kv.sim.addTag(seqcPrefix + kind + QString::number(k), KvBusTag::ttINT, 7);
         }
         auto *set = kv.plant.addToFolder(new EqSEQCSet, QStringLiteral("SEQC"));
-        set->setTagPath(QStringLiteral("^.LINE1"));
-        set->setTagRoot(QStringLiteral("PLC2"));
-        set->setGetHost(routes.db.host());
-        set->setGetPath(routes.db.path());
-        set->setGetUser(routes.db.user());
-        set->setGetPassword(routes.db.password());
-        set->addVarName(QStringLiteral("R1"));
+        configureSeqcSet(set, routes);
         VisualProject project;
         project.user()->setClassic(QStringLiteral("Иванов"), 5, {3});
         set->setVisualProject(&project);

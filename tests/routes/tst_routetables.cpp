@@ -5,6 +5,8 @@
 
 #include "tests/support/wemtest.h"
 
+#include "tests/routes/routestyping.h"
+
 #include "routes/buttonpanel.h"
 #include "routes/devaddui.h"
 #include "routes/routeconf.h"
@@ -70,16 +72,6 @@ struct RouteWithDevices : RoutesFixture
     int rowB = addChainRow(route, b, 7);
     int rowC = addChainRow(route, c, 9);
 };
-
-void routeTablesType(QWidget *widget, const QString &text)
-{
-    for (const QChar ch : text) {
-        if (ch.unicode() < 128)
-            QTest::keyClick(widget, ch.toLatin1());
-        else
-            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_A, QString(ch), Qt::NoModifier);
-    }
-}
 
 } // namespace
 
@@ -244,7 +236,7 @@ private slots:
 
         // The first device becomes "НК-1".
         editor->nameField()->clear();
-        routeTablesType(editor->nameField(), QStringLiteral("нк-1"));
+        routesType(editor->nameField(), QStringLiteral("нк-1"));
         QMetaObject::invokeMethod(editor->nameField(), "editingFinished");
         QCOMPARE(f.number(QStringLiteral("select device_id from rootdevices where id = ?"), {f.rowA}), f.c);
         // The name pending for that row changes no other row updated later.
@@ -256,7 +248,7 @@ private slots:
         QTest::mouseClick(editor->addButton(), Qt::LeftButton);
         QCOMPARE(table.devicesTable()->rowCount(), 4);
         editor->nameField()->clear();
-        routeTablesType(editor->nameField(), QStringLiteral("Б-2"));
+        routesType(editor->nameField(), QStringLiteral("Б-2"));
         QMetaObject::invokeMethod(editor->nameField(), "editingFinished");
         editor->first_dev();
         QCOMPARE(f.number(QStringLiteral("select count(*) from rootdevices where root_id = ? and device_id = ?"),
