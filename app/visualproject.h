@@ -118,6 +118,9 @@ public:
     // The operator's last search and its hits still to show.
     const VisualSearch &search() const { return m_search; }
     QString autoLoginUserName() const { return m_autoLoginUserName; }
+    // A login is under way: its dialogs and pauses run the event loop, and it closes the
+    // extended user store when it ends.
+    bool isLoginRunning() const { return m_loginRunning; }
     // The second window of the screens while the project runs with one; null otherwise.
     VisualProject *additionalScreen() const { return m_additionalScreen; }
 

@@ -143,6 +143,7 @@ void registerComponentClasses()
         registerCommClasses();
         registerMessagesClasses();
         registerRoutesClasses();
+        registerAdminClasses();
     }
 
     registerValueType<WemLink>("WemLink");

@@ -40,6 +40,7 @@ void registerCommClasses();
 void registerMessagesClasses();
 void registerRoutesClasses();
 void registerVisualClasses();
+void registerAdminClasses();
 
 enum class ComponentCreation {
     Created,

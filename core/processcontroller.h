@@ -68,6 +68,9 @@ public:
     IWemMessageStore *messageStore() const { return m_messageStore; }
 
     int state() const { return m_state; }
+    // Inside a step of the cycle. Work that runs a modal window is put off until the step
+    // has ended: a step that pauses for a state text processes events meanwhile.
+    bool isInTick() const { return m_inTick; }
     bool isRunning() const;
 
     // One step of the cycle; the cycle timer calls it every 1000 ms.

@@ -44,14 +44,16 @@ void WemSettings::setValue(QString group, QString key, QVariant value)
     m_settings->endGroup();
 }
 
-void WemSettings::sync()
+bool WemSettings::sync()
 {
     if (!m_settings)
-        return;
+        return false;
     m_settings->sync();
-    if (m_settings->status() != QSettings::NoError)
-        logError(QStringLiteral("Не удалось записать файл настроек \"%1\" (ошибка %2)")
-                     .arg(m_settings->fileName())
-                     .arg(int(m_settings->status())),
-                 WEM_SENDER);
+    if (m_settings->status() == QSettings::NoError)
+        return true;
+    logError(QStringLiteral("Не удалось записать файл настроек \"%1\" (ошибка %2)")
+                 .arg(m_settings->fileName())
+                 .arg(int(m_settings->status())),
+             WEM_SENDER);
+    return false;
 }

@@ -22,7 +22,11 @@ public:
     // Without a file this is an invalid QVariant, whatever the default: "not set".
     QVariant value(QString group, QString key, QVariant defaultValue = QVariant()) const;
     void setValue(QString group, QString key, QVariant value);
-    void sync();
+    // False, with the reason logged, when the file could not be written; false without a
+    // file.
+    bool sync();
+    // Whether a settings file is set, so that values are kept at all.
+    bool hasFile() const { return m_settings != nullptr; }
 
 private:
     QSettings *m_settings = nullptr;

@@ -5,27 +5,45 @@
 
 INSERT INTO GROUPS (NAME, PARENT_ID) VALUES ('Операторы', 0);
 INSERT INTO GROUPS (NAME, PARENT_ID) VALUES ('Инженеры', 0);
+/* The administrators are engineers who also administer the users. */
+INSERT INTO GROUPS (NAME, PARENT_ID) SELECT 'Администраторы', ID FROM GROUPS WHERE NAME = 'Инженеры';
 
-/* Operators command the machines; the settings of the units are the engineers'. The
-   last applying rule of a list decides. */
+/* Operators command the machines; the settings of the units and the parameters of
+   the plant are the engineers'. The last applying rule of a list decides, and a group's
+   rules follow its parent's. */
 INSERT INTO GROUPRULES (GROUP_ID, ORD, EXPR, ACCESS)
 SELECT ID, 1, '*', 1 FROM GROUPS WHERE NAME = 'Операторы';
 INSERT INTO GROUPRULES (GROUP_ID, ORD, EXPR, ACCESS)
-SELECT ID, 2, '*~Параметры', 0 FROM GROUPS WHERE NAME = 'Операторы';
+SELECT ID, 2, '*~Параметры;Параметры', 0 FROM GROUPS WHERE NAME = 'Операторы';
 INSERT INTO GROUPRULES (GROUP_ID, ORD, EXPR, ACCESS)
-SELECT ID, 1, '*', 1 FROM GROUPS WHERE NAME = 'Инженеры';
+SELECT ID, 3, 'Пользователи~*', 0 FROM GROUPS WHERE NAME = 'Операторы';
 /* Operators choose routes in the route dialog; editing them is the engineers'. */
 INSERT INTO GROUPRULES (GROUP_ID, ORD, EXPR, ACCESS)
-SELECT ID, 3, '*~Цепочки: Редактирование', 0 FROM GROUPS WHERE NAME = 'Операторы';
+SELECT ID, 4, '*~Цепочки: Редактирование', 0 FROM GROUPS WHERE NAME = 'Операторы';
+INSERT INTO GROUPRULES (GROUP_ID, ORD, EXPR, ACCESS)
+SELECT ID, 1, '*', 1 FROM GROUPS WHERE NAME = 'Инженеры';
+INSERT INTO GROUPRULES (GROUP_ID, ORD, EXPR, ACCESS)
+SELECT ID, 2, 'Пользователи~*', 0 FROM GROUPS WHERE NAME = 'Инженеры';
+INSERT INTO GROUPRULES (GROUP_ID, ORD, EXPR, ACCESS)
+SELECT ID, 1, 'Пользователи~*', 1 FROM GROUPS WHERE NAME = 'Администраторы';
 
 INSERT INTO USERS (NAME, DESCR, PSW, PLACES)
 VALUES ('Оператор', 'Оператор смены', UUID_TO_CHAR(GEN_UUID()), '*');
 INSERT INTO USERS (NAME, DESCR, PSW, PLACES)
 VALUES ('Инженер', 'Инженер АСУ ТП', UUID_TO_CHAR(GEN_UUID()), '*');
+INSERT INTO USERS (NAME, DESCR, PSW, PLACES)
+VALUES ('Администратор', 'Администратор АСУ ТП', UUID_TO_CHAR(GEN_UUID()), '*');
 
 INSERT INTO USERGROUPS (USER_ID, GROUP_ID, PLACES)
 SELECT u.ID, g.ID, '*' FROM USERS u, GROUPS g WHERE u.NAME = 'Оператор' AND g.NAME = 'Операторы';
 INSERT INTO USERGROUPS (USER_ID, GROUP_ID, PLACES)
 SELECT u.ID, g.ID, '*' FROM USERS u, GROUPS g WHERE u.NAME = 'Инженер' AND g.NAME = 'Инженеры';
+INSERT INTO USERGROUPS (USER_ID, GROUP_ID, PLACES)
+SELECT u.ID, g.ID, '*' FROM USERS u, GROUPS g WHERE u.NAME = 'Администратор' AND g.NAME = 'Администраторы';
+
+/* Cards that a reader saw, for the administrator to bind to users. */
+INSERT INTO CARDLOG (CODE, DT, PLACE) VALUES ('04A1B2C3D4', DATEADD(-3 DAY TO CURRENT_TIMESTAMP), 'Пульт 1');
+INSERT INTO CARDLOG (CODE, DT, PLACE) VALUES ('04E5F60718', DATEADD(-5 HOUR TO CURRENT_TIMESTAMP), 'Пульт 1');
+INSERT INTO CARDLOG (CODE, DT, PLACE) VALUES ('0499AABBCC', DATEADD(-20 MINUTE TO CURRENT_TIMESTAMP), 'Весовая');
 
 COMMIT;

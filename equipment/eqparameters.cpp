@@ -81,17 +81,17 @@ QVariant EqParameters::parameterValueList(int i) const
     return values;
 }
 
-void EqParameters::setParameterValue(int i, const QVariant &v)
+bool EqParameters::setParameterValue(int i, const QVariant &v)
 {
     const int index = onlineIndex(i);
     if (index < 0)
-        return;
+        return false;
     IWemCurrentTag *tags = currentTag();
     const WemParameter &parameter = m_parameters.at(i);
     const int type = tags->tagType(index);
     if (type == IWemCurrentTag::TagString && !parameter.hasTransform()) {
         tags->setString(index, v.toString());
-        return;
+        return true;
     }
     auto refuse = [&] {
         logWarning(QStringLiteral("%1: \"%2\" is no value for %3, nothing written")
@@ -102,37 +102,37 @@ void EqParameters::setParameterValue(int i, const QVariant &v)
     double number = 0;
     if (!textToNumber(v, &number)) {
         refuse();
-        return;
+        return false;
     }
     if (parameter.hasTransform()) {
         tags->setDouble(index, double(parameter.toRaw(number)));
-        return;
+        return true;
     }
     switch (type) {
     case IWemCurrentTag::TagBool:
         tags->setBool(index, number != 0);
-        return;
+        return true;
     case IWemCurrentTag::TagDouble:
         tags->setDouble(index, number);
-        return;
+        return true;
     case IWemCurrentTag::TagLong: {
         // Every whole double from -2^63 up to below 2^63 fits a qint64.
         const double rounded = std::round(number);
         if (rounded < -9223372036854775808.0 || rounded >= 9223372036854775808.0) {
             refuse();
-            return;
+            return false;
         }
         tags->setLong(index, qint64(rounded));
-        return;
+        return true;
     }
     default: {
         int whole = 0;
         if (!textToInt(number, &whole)) {
             refuse();
-            return;
+            return false;
         }
         tags->setInt(index, whole);
-        return;
+        return true;
     }
     }
 }

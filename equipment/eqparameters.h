@@ -51,8 +51,9 @@ public:
     QVariant parameterValueList(int i) const;
     // Writes an entered value at once. A numeric tag takes only a number (the decimal
     // comma counts as a point; an int tag gets it rounded); a text that is no number is
-    // refused and nothing is written. Ignored while offline.
-    void setParameterValue(int i, const QVariant &v);
+    // refused and nothing is written. Refused while offline. True when the value went to
+    // the provider.
+    bool setParameterValue(int i, const QVariant &v);
     // The full tag name of every parameter's tag, in order (headings included).
     QStringList tagNames() const;
     // The tag root character replaced by the effective root; then a name with ";" in it

@@ -17,6 +17,7 @@
 #include "equipment/vismchimage.h"
 #include "equipment/vissvgsu.h"
 #include "equipment/viszdvtlabel.h"
+#include "equipment/visparameterseditor.h"
 
 #include <QMetaObject>
 
@@ -39,4 +40,5 @@ void registerEquipmentClasses()
     registerComponentClass(&VisMchImage::staticMetaObject);
     registerComponentClass(&VisSvgSU::staticMetaObject);
     registerComponentClass(&VisZDVTLabel::staticMetaObject);
+    registerComponentClass(&VisParametersEditor::staticMetaObject);
 }

@@ -53,9 +53,32 @@ for page in elevator.vpr elevator.Providers.vpg elevator.Equipment.vpg elevator.
     "$DEMO/$page" >"$RUN/$page"
 done
 
+# The serial modules: the simulator opens a pseudo-terminal per line (the bench and the
+# thermometry line), and the copy of the project names their paths as its ports.
+MODULES_LOG=$RUN/modulesim.log
+MODULES_PID=
+trap '[ -n "$PLANT_PID" ] && kill "$PLANT_PID" 2>/dev/null; [ -n "$MODULES_PID" ] && kill "$MODULES_PID" 2>/dev/null; true' EXIT
+"$WEM_BUILD/tools/modulesim/modulesim" "$DEMO/modules.conf" >"$MODULES_LOG" 2>&1 </dev/null &
+MODULES_PID=$!
+for _ in $(seq 50); do
+  [ "$(grep -c '^line ' "$MODULES_LOG" 2>/dev/null)" = 2 ] && break
+  sleep 0.1
+done
+BENCH_PORT=$(sed -n 's/^line bench //p' "$MODULES_LOG")
+THERMO_PORT=$(sed -n 's/^line thermo //p' "$MODULES_LOG")
+sed -i -e "s|>BENCH_PORT<|>$BENCH_PORT<|" -e "s|>THERMO_PORT<|>$THERMO_PORT<|" "$RUN/elevator.Providers.vpg"
+echo "Serial modules: the bench on $BENCH_PORT, thermometry on $THERMO_PORT (tab \"Сервис\"); log $MODULES_LOG."
+
 echo
 echo "Demo users (passwords are new at every start of the demo):"
-"$BIN/wemdemousers" "$RUN/users.fdb" "Оператор" "Инженер" | sed 's/^/  /'
+DEMO_USERS=("Оператор" "Инженер" "Администратор")
+if ! PASSWORDS=$("$BIN/wemdemousers" "$RUN/users.fdb" "${DEMO_USERS[@]}" 2>/dev/null); then
+  # A users database from an older demo lacks a user of today's: made anew.
+  rm -f "$RUN/users.fdb"
+  create_db users.fdb "$SCHEMA/userex.sql" "$DEMO/userex-demo.sql"
+  PASSWORDS=$("$BIN/wemdemousers" "$RUN/users.fdb" "${DEMO_USERS[@]}")
+fi
+echo "$PASSWORDS" | sed 's/^/  /'
 echo "The plant serves its tags on 127.0.0.1:$PORT; its log is $PLANT_LOG."
 echo
 

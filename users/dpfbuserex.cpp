@@ -8,6 +8,7 @@
 #include "core/wemfunctions.h"
 #include "core/wemsettings.h"
 #include "equipment/dataprovidersgroup.h"
+#include "providers/db/stationdblogin.h"
 #include "providers/db/fb/exception.h"
 #include "providers/db/fb/statement.h"
 #include "providers/db/fb/timestamp.h"
@@ -104,15 +105,20 @@ void DpFBUserEx::loadSettings()
         m_dbName = database.toString();
 }
 
-void DpFBUserEx::saveSettings()
+bool DpFBUserEx::canSaveSettings() const
 {
-    if (!m_controller || !m_controller->projectSettings())
-        return;
+    return m_controller && m_controller->projectSettings() && m_controller->projectSettings()->hasFile();
+}
+
+bool DpFBUserEx::saveSettings()
+{
+    if (!canSaveSettings())
+        return false;
     WemSettings *settings = m_controller->projectSettings();
     const QString group = fullName();
     settings->setValue(group, QStringLiteral("Host"), m_host);
     settings->setValue(group, QStringLiteral("Database"), m_dbName);
-    settings->sync();
+    return settings->sync();
 }
 
 QString DpFBUserEx::maskedCardCode(const QString &code)
@@ -125,7 +131,7 @@ QString DpFBUserEx::maskedCardCode(const QString &code)
 bool DpFBUserEx::connectUserDb()
 {
     try {
-        m_database = IBPP::Database(m_host, m_dbName, m_userName, m_password);
+        m_database = IBPP::Database(m_host, m_dbName, effectiveUser(), effectivePassword());
         m_database.connect();
         return m_database.connected();
     } catch (const IBPP::Exception &) {
@@ -143,6 +149,16 @@ void DpFBUserEx::disconnectUserDb()
     } catch (const IBPP::Exception &) {
         // A connection that is gone anyway.
     }
+}
+
+QString DpFBUserEx::effectiveUser() const
+{
+    return m_userName.isEmpty() ? StationDbLogin::read().user : m_userName;
+}
+
+QString DpFBUserEx::effectivePassword() const
+{
+    return m_password.isEmpty() ? StationDbLogin::read().password : m_password;
 }
 
 bool DpFBUserEx::isConnected() const
@@ -729,6 +745,7 @@ WemRuleRecord ruleRecord(int id, int ownerId, int ord, const QString &expr, cons
     record.expr = expr;
     record.places = places;
     record.access = access != 0;
+    record.accessValue = access;
     return record;
 }
 

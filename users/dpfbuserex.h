@@ -25,6 +25,9 @@ class Transaction;
 // failure in a row on, each further one also opens an alarm dialog, until an operation
 // succeeds.
 //
+// An empty userName or password is taken from the station's "wem.ini" (StationDbLogin),
+// as the other database providers do.
+//
 // Passwords are kept as salted hashes (core/passwordhash.h). A plain password left by an
 // older database still logs the user in once and is then replaced by its hash.
 class DpFBUserEx : public WemDataProvider, public IWemUserEx
@@ -57,7 +60,11 @@ public:
     // "Host" and "Database" under the component's full name in the project's run-time
     // settings; nothing without a controller.
     void loadSettings();
-    void saveSettings();
+    // False when nothing could be written: no running project with a settings file, or
+    // the file could not be written.
+    bool saveSettings();
+    // Whether saveSettings has a running project's settings file to write to.
+    bool canSaveSettings() const;
 
     // The code as the text log may show it: every character but the last four masked.
     static QString maskedCardCode(const QString &code);
@@ -125,6 +132,10 @@ private:
              const std::function<void(IBPP::Statement &)> &body, const QString &cardCode = QString());
 
     bool isConnected() const;
+    // An empty userName or password is the station's own (StationDbLogin), so that the
+    // project file need not carry database credentials.
+    QString effectiveUser() const;
+    QString effectivePassword() const;
     // Counts the failure, logs it (a card code in the message masked) and, from the
     // fourth in a row on, shows the alarm dialog.
     void reportError(const QString &message, const QString &source, const QString &cardCode = QString());

@@ -23,6 +23,9 @@ struct WemRuleRecord
     // True when the stored ACCESS is not 0, so a rule that takes no part in the
     // effective rights (ACCESS 2 and above) shows as true too.
     bool access = false;
+    // The stored ACCESS itself (1 allows, 0 or below denies, 2 and above takes no part),
+    // so that an editor can keep a rule out of the rights when it changes another field.
+    int accessValue = 0;
 };
 typedef QList<WemRuleRecord> WemRuleRecordList;
 

@@ -13,6 +13,12 @@
 #include "visual/vistabs.h"
 #include "visual/visda301.h"
 #include "visual/vistrm20x.h"
+#include "visual/visindicator.h"
+#include "visual/visindicflow.h"
+#include "visual/visindicvalue.h"
+#include "visual/visindicweigh.h"
+#include "visual/vislabel.h"
+#include "visual/vismsgcase.h"
 
 void registerVisualClasses()
 {
@@ -29,4 +35,10 @@ void registerVisualClasses()
     registerComponentClass(&VisUnitEditor::staticMetaObject);
     registerComponentClass(&VisGroupCtrl::staticMetaObject);
     registerComponentClass(&VisSEQCButton::staticMetaObject);
+    registerComponentClass(&VisLabel::staticMetaObject);
+    registerComponentClass(&VisIndicator::staticMetaObject);
+    registerComponentClass(&VisIndicFlow::staticMetaObject);
+    registerComponentClass(&VisIndicWeigh::staticMetaObject);
+    registerComponentClass(&VisIndicValue::staticMetaObject);
+    registerComponentClass(&VisMsgCase::staticMetaObject);
 }

@@ -4,8 +4,11 @@
 // through the login dialog, opens the unit panel of a stopped conveyor and switches it
 // on with its confirmation; the command reaches the plant, the plant starts the machine,
 // the machine object shows it running, and the journal row is in the message database.
-// With WEM_SCREENSHOT_DIR set, the main screen, the unit panel and the alarm strip with
-// an alarm are saved there as pictures.
+// The demo administrator finds the user administration filled; the operator finds it
+// empty. On the silos the operator may not change the weighing block's batch; the engineer
+// changes it from the indicator's pop-up and the plant doses the new batch.
+// With WEM_SCREENSHOT_DIR set, the main screen, the unit panel, the alarm strip with an
+// alarm and the silos are saved there as pictures.
 
 #include "tests/support/wemtest.h"
 
@@ -21,28 +24,55 @@
 #include "equipment/eqmchb.h"
 #include "equipment/vismchbcontrolconfirm.h"
 #include "messages/messageprocessmodul.h"
+#include "editor/projectbypages.h"
+#include "providers/comm/comport.h"
+#include "providers/comm/comportthread.h"
+#include "providers/comm/cpmtermo5.h"
+#include "providers/comm/cpmtermomln.h"
+#include "providers/comm/vistestermdldat.h"
+#include "providers/comm/vistestermdlfind.h"
+#include "providers/comm/vistestermdlrks.h"
+#include "providers/comm/vistestermodules.h"
 #include "providers/comm/kvbusclient.h"
 #include "providers/comm/kvbusthread.h"
 #include "providers/db/dpibppdb.h"
 #include "providers/db/stationdblogin.h"
 #include "tests/app/stationstore.h"
+#include "tests/support/clockdrive.h"
 #include "tests/support/fbtestdb.h"
 #include "tests/support/modalscript.h"
+#include "tests/support/screenfit.h"
 #include "tools/demoplant/demoplant.h"
 #include "tools/demousers/demousers.h"
 #include "tools/fbcreatedb/fbschemascript.h"
 #include "tools/kvbussim/kvbussimserver.h"
+#include "tools/modulesim/modulesim.h"
+#include "equipment/parametervalueeditor.h"
+#include "visual/visindicweigh.h"
 #include "visual/vismcha.h"
 #include "visual/vismchbeditor.h"
 #include "visual/visseqcbutton.h"
+#include "visual/vistabs.h"
 #include "visual/visuniteditor.h"
+#include "admin/visadmindialog.h"
+#include "admin/visadminsettingseditor.h"
+#include "users/userexadmingate.h"
+#include "users/userexadminwdg.h"
+#include "users/userexcardlogdlg.h"
+#include "users/visuserexadmin.h"
 
 #include <QCheckBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QStackedWidget>
+#include <QTableWidget>
+#include <QLineEdit>
 #include <QElapsedTimer>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTabWidget>
+#include <QTextEdit>
 #include <QTemporaryDir>
-#include <QThread>
 
 namespace {
 
@@ -59,6 +89,141 @@ void saveScreenshot(QWidget *widget, const QString &name)
         return;
     widget->grab().save(QDir(dir).filePath(name));
 }
+
+// The demo as the demo command runs it: its databases made from our schema files and the
+// demo's rows, the plant on the KvBus simulator, and the program's main window running a
+// copy of the demo project pointed at both.
+class DemoRun
+{
+public:
+    QTemporaryDir run;
+    KvBusSimServer sim;
+    std::unique_ptr<DemoPlant> plant;
+    // The serial lines on the module simulator.
+    ModuleSim modules;
+    QMap<QString, QString> passwords;
+    MainWindow window;
+    QPointer<WemProject> root;
+    VisualProject *screens = nullptr;
+    KvBusClient *client = nullptr;
+    DpIBPPDB *messageDb = nullptr;
+    QString error;
+
+    ~DemoRun()
+    {
+        if (root) {
+            root->workStop();
+            delete root;
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        sim.stop();
+    }
+
+    // False, with the reason in error, when the demo could not be brought up.
+    bool start(const QStringList &users)
+    {
+        if (!run.isValid())
+            return fail("no temporary folder");
+        if (!create("messages.fdb", {schemaDir + "/messages.sql", demoDir + "/messages-demo.sql"})
+            || !create("tags.fdb", {schemaDir + "/tagarchive.sql"})
+            || !create("users.fdb", {schemaDir + "/userex.sql", demoDir + "/userex-demo.sql"})
+            || !create("routes.fdb", {schemaDir + "/routes.sql", demoDir + "/routes-demo.sql"}))
+            return false;
+        if (!DemoUsers::setPasswords(IBPP::Database(QString(), run.filePath("users.fdb"), QString(), QString(),
+                                                    QString(), QStringLiteral("WIN1251")),
+                                     users, &passwords, &error))
+            return false;
+
+        // The plant.
+        if (!sim.loadTable(demoDir + "/plant.tags", &error))
+            return false;
+        DemoPlant::Options options;
+        options.alarmEveryMs = 0;
+        plant.reset(new DemoPlant(sim, options));
+        plant->scan();
+        const int port = sim.start(0);
+        if (port <= 0)
+            return fail("the simulator did not start");
+        if (!modules.loadConfig(demoDir + "/modules.conf", &error) || !modules.start(&error))
+            return false;
+
+        // The demo project, pointed at this plant and these databases as the demo command
+        // points its copy.
+        for (const char *page :
+             {"elevator.vpr", "elevator.Providers.vpg", "elevator.Equipment.vpg", "elevator.Screens.vpg"}) {
+            QFile source(demoDir + "/" + QLatin1String(page));
+            if (!source.open(QIODevice::ReadOnly))
+                return fail(source.fileName());
+            QString text = QString::fromUtf8(source.readAll());
+            text.replace(QStringLiteral(">BENCH_PORT<"), QStringLiteral(">%1<").arg(modules.slavePath("bench")));
+            text.replace(QStringLiteral(">THERMO_PORT<"), QStringLiteral(">%1<").arg(modules.slavePath("thermo")));
+            text.replace(QStringLiteral("<property propname=\"hostPort\">17420</property>"),
+                         QStringLiteral("<property propname=\"hostPort\">%1</property>").arg(port));
+            for (const char *file : {"messages.fdb", "tags.fdb", "users.fdb", "routes.fdb"})
+                text.replace(QStringLiteral(">%1<").arg(QLatin1String(file)),
+                             QStringLiteral(">%1<").arg(run.filePath(QLatin1String(file))));
+            QFile copy(run.filePath(QLatin1String(page)));
+            if (!copy.open(QIODevice::WriteOnly))
+                return fail(copy.fileName());
+            copy.write(text.toUtf8());
+        }
+
+        // The program runs it (its start-up has filled the class registry).
+        registerComponentClasses();
+        // The pictures the build rendered, as the demo finds them beside its run folder.
+        imagesPath = QStringLiteral(WEM_IMAGES_DIR "/");
+        root = window.runProject(run.filePath("elevator.vpr"), nullptr);
+        if (!root)
+            return fail("the project did not run");
+        screens = root->findChild<VisualProject *>(QStringLiteral("Screens"));
+        client = root->findChild<KvBusClient *>(QStringLiteral("TagServer"));
+        messageDb = root->findChild<DpIBPPDB *>(QStringLiteral("MessageDb"));
+        if (!screens || !client || !messageDb)
+            return fail("a part of the demo project is missing");
+        QObject::connect(client->thread(), &ProviderThread::dataChanged, &m_context, [this] { ++m_cycles; },
+                         Qt::DirectConnection);
+        return true;
+    }
+
+    // One second of the station and the plant: the controller's tick, the client's cycle
+    // that it wakes, and the plant's answer.
+    void second()
+    {
+        const int before = m_cycles;
+        WemClock::advance(1000);
+        plant->step(1000);
+        waitUntil([&] { return m_cycles > before || !client->isReady(); }, 5000);
+        QCoreApplication::processEvents();
+    }
+
+    // The user presses "Вход": the station connects and asks who logs in. True once the
+    // login dialog was answered.
+    bool login(ModalScript &modals, const QString &name)
+    {
+        modals.answer(typeLogin(name, passwords.value(name)));
+        screens->login();
+        for (int i = 0; i < 30 && modals.pending() > 0; ++i) {
+            second();
+            waitUntil([&] { return messageDb->isOpen() || !messageDb->isOnline(); }, 2000);
+        }
+        return modals.pending() == 0;
+    }
+
+private:
+    bool create(const QString &file, const QStringList &schemas)
+    {
+        IBPP::Database db(QString(), run.filePath(file), QString(), QString(), QString(), QStringLiteral("WIN1251"));
+        return FbSchemaScript::createDatabase(db, schemas, error);
+    }
+    bool fail(const QString &why)
+    {
+        error = why;
+        return false;
+    }
+
+    QObject m_context;
+    std::atomic_int m_cycles{0};
+};
 
 } // namespace
 
@@ -81,98 +246,71 @@ private slots:
 
     void operatorSwitchesAConveyorOn()
     {
-        // The demo's databases, as the demo command makes them.
-        QTemporaryDir run;
-        QVERIFY(run.isValid());
-        const auto create = [&](const QString &file, const QStringList &schemas) {
-            IBPP::Database db(QString(), run.filePath(file), QString(), QString(), QString(), QStringLiteral("WIN1251"));
-            QString error;
-            const bool made = FbSchemaScript::createDatabase(db, schemas, error);
-            if (!made)
-                qWarning("%s", qPrintable(error));
-            return made;
-        };
-        QVERIFY(create("messages.fdb", {schemaDir + "/messages.sql", demoDir + "/messages-demo.sql"}));
-        QVERIFY(create("tags.fdb", {schemaDir + "/tagarchive.sql"}));
-        QVERIFY(create("users.fdb", {schemaDir + "/userex.sql", demoDir + "/userex-demo.sql"}));
-        QVERIFY(create("routes.fdb", {schemaDir + "/routes.sql", demoDir + "/routes-demo.sql"}));
-        QMap<QString, QString> passwords;
-        QString error;
-        QVERIFY2(DemoUsers::setPasswords(IBPP::Database(QString(), run.filePath("users.fdb"), QString(), QString(),
-                                                        QString(), QStringLiteral("WIN1251")),
-                                         {QStringLiteral("Оператор")}, &passwords, &error),
-                 qPrintable(error));
-
-        // The plant.
-        KvBusSimServer sim;
-        QVERIFY2(sim.loadTable(demoDir + "/plant.tags", &error), qPrintable(error));
-        DemoPlant::Options options;
-        options.alarmEveryMs = 0;
-        DemoPlant plant(sim, options);
-        plant.scan();
-        const int port = sim.start(0);
-        QVERIFY(port > 0);
-
-        // The demo project, pointed at this plant and these databases as the demo command
-        // points its copy.
-        for (const char *page : {"elevator.vpr", "elevator.Providers.vpg", "elevator.Equipment.vpg", "elevator.Screens.vpg"}) {
-            QFile source(demoDir + "/" + QLatin1String(page));
-            QVERIFY(source.open(QIODevice::ReadOnly));
-            QString text = QString::fromUtf8(source.readAll());
-            text.replace(QStringLiteral("<property propname=\"hostPort\">17420</property>"),
-                         QStringLiteral("<property propname=\"hostPort\">%1</property>").arg(port));
-            for (const char *file : {"messages.fdb", "tags.fdb", "users.fdb", "routes.fdb"})
-                text.replace(QStringLiteral(">%1<").arg(QLatin1String(file)),
-                             QStringLiteral(">%1<").arg(run.filePath(QLatin1String(file))));
-            QFile copy(run.filePath(QLatin1String(page)));
-            QVERIFY(copy.open(QIODevice::WriteOnly));
-            copy.write(text.toUtf8());
-        }
-        QFile project(run.filePath("elevator.vpr"));
-
-        // The program runs it (its start-up has filled the class registry).
-        registerComponentClasses();
-        MainWindow window;
-        // The pictures the build rendered, as the demo finds them beside its run folder.
-        imagesPath = QStringLiteral(WEM_IMAGES_DIR "/");
-        QPointer<WemProject> root = window.runProject(project.fileName(), nullptr);
-        QVERIFY(root);
-        auto *screens = root->findChild<VisualProject *>(QStringLiteral("Screens"));
-        auto *client = root->findChild<KvBusClient *>(QStringLiteral("TagServer"));
-        auto *messageDb = root->findChild<DpIBPPDB *>(QStringLiteral("MessageDb"));
-        auto *alarms = root->findChild<MessageProcessModul *>(QStringLiteral("Alarms"));
-        auto *machine = root->findChild<EqMCHB *>(QStringLiteral("K3"));
-        auto *picture = screens ? screens->findChild<VisMCHA *>(QStringLiteral("K3")) : nullptr;
-        auto *unitPanel = screens ? screens->findChild<VisUnitEditor *>(QStringLiteral("UnitPanel")) : nullptr;
-        QVERIFY(screens && client && messageDb && alarms && machine && picture && unitPanel);
-
-        std::atomic_int cycles{0};
-        connect(client->thread(), &ProviderThread::dataChanged, this, [&] { ++cycles; }, Qt::DirectConnection);
-        // One second of the station and the plant: the controller's tick, the client's
-        // cycle that it wakes, and the plant's answer.
-        const auto second = [&] {
-            const int before = cycles;
-            WemClock::advance(1000);
-            plant.step(1000);
-            waitUntil([&] { return cycles > before || !client->isReady(); }, 5000);
-            QCoreApplication::processEvents();
-        };
+        DemoRun demo;
+        QVERIFY2(demo.start({QStringLiteral("Оператор")}), qPrintable(demo.error));
+        VisualProject *screens = demo.screens;
+        DpIBPPDB *messageDb = demo.messageDb;
+        DemoPlant &plant = *demo.plant;
+        KvBusSimServer &sim = demo.sim;
+        const auto second = [&] { demo.second(); };
+        auto *alarms = demo.root->findChild<MessageProcessModul *>(QStringLiteral("Alarms"));
+        auto *machine = demo.root->findChild<EqMCHB *>(QStringLiteral("K3"));
+        auto *picture = screens->findChild<VisMCHA *>(QStringLiteral("K3"));
+        auto *unitPanel = screens->findChild<VisUnitEditor *>(QStringLiteral("UnitPanel"));
+        QVERIFY(alarms && machine && picture && unitPanel);
+        WemProject *root = demo.root;
+        ModuleSim &modules = demo.modules;
 
         // The operator presses "Вход": the station connects and asks who logs in.
         ModalScript modals;
-        modals.answer(typeLogin(QStringLiteral("Оператор"), passwords.value(QStringLiteral("Оператор"))));
-        screens->login();
-        for (int i = 0; i < 30 && modals.pending() > 0; ++i) {
-            second();
-            waitUntil([&] { return messageDb->isOpen() || !messageDb->isOnline(); }, 2000);
-        }
-        QCOMPARE(modals.pending(), 0);
+        QVERIFY(demo.login(modals, QStringLiteral("Оператор")));
         QVERIFY(screens->user()->kind != 0);
         QCOMPARE(screens->user()->name, QString("Оператор"));
         for (int i = 0; i < 3; ++i)
             second();
         QCOMPARE(machine->sostValue(), 0);
         saveScreenshot(screens->projectWidget(), "demo-main.png");
+
+        // The thermometry line is polled: both modules answer from the simulator. Every
+        // pause of the line waits for the test clock, so it moves in small steps here.
+        auto *st5 = root->findChild<CpmTermo5 *>(QStringLiteral("St5"));
+        auto *mln = root->findChild<CpmTermoMLN *>(QStringLiteral("Mln"));
+        QVERIFY(st5 && mln);
+        wemtest::advanceUntil([&] { return !st5->noLink() && mln->temperature(0, 0) == 12.25f; }, 60000, 20);
+        auto *thermoLine = root->findChild<ComPort *>(QStringLiteral("Thermo"));
+        QVERIFY2(!st5->noLink(), qPrintable(QStringLiteral("line state %1, polls %2, asked %3 and %4")
+                                                 .arg(thermoLine->thread()->currentState())
+                                                 .arg(thermoLine->thread()->pollCount())
+                                                 .arg(modules.requestCount("thermo", 1))
+                                                 .arg(modules.requestCount("thermo", 2))));
+        QVERIFY(qAbs(st5->temperature(0, 0) - 14.5f) < 0.2f);
+        QCOMPARE(mln->temperature(0, 0), 12.25f);
+
+        // The service screens, each on a tab of its own in the tab "Сервис", whole on the screen.
+        auto *tabs = screens->findChild<VisTabs *>(QStringLiteral("Tabs"));
+        auto *service = screens->findChild<VisTabs *>(QStringLiteral("Service"));
+        QVERIFY(tabs && service);
+        const int serviceTab = tabs->tabOf(service);
+        QVERIFY(serviceTab >= 0);
+        QCOMPARE(tabs->tabWidget()->tabText(serviceTab), QStringLiteral("Сервис"));
+        QCOMPARE(service->tabWidget()->count(), 4);
+        const QList<VisBase *> serviceScreens{screens->findChild<VisTesterMdlFind *>(QStringLiteral("Finder")),
+                                              screens->findChild<VisTesterModules *>(QStringLiteral("DioTester")),
+                                              screens->findChild<VisTesterMdlDat *>(QStringLiteral("DatTester")),
+                                              screens->findChild<VisTesterMdlRKS *>(QStringLiteral("RksTester"))};
+        for (VisBase *screen : serviceScreens) {
+            QVERIFY(screen);
+            QVERIFY(service->tabOf(qobject_cast<VisBase *>(screen->parent())) >= 0);
+            const QSize size = screen->widget()->size();
+            QVERIFY2(size.width() <= 1200 && size.height() <= 780, qPrintable(screen->objectName()));
+            const QSize needed = screen->widget()->minimumSizeHint();
+            QVERIFY2(needed.width() <= size.width() && needed.height() <= size.height(),
+                     qPrintable(screen->objectName()));
+        }
+        tabs->setCurrentPage(serviceTab);
+        service->setCurrentPage(1);
+        saveScreenshot(screens->projectWidget(), "demo-service.png");
+        tabs->setCurrentPage(0);
 
         // The unit panel of the transport line, and its scraper conveyor.
         emit picture->activated();
@@ -247,11 +385,166 @@ private slots:
         QVERIFY(alarms->topActiveMessage());
         QVERIFY(alarms->topActiveMessage()->text().contains(QStringLiteral("Скребковый конвейер 3")));
         saveScreenshot(screens->projectWidget(), "demo-alarm.png");
+    }
 
-        root->workStop();
-        delete root;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        sim.stop();
+    void onlyTheAdministratorAdministersUsers()
+    {
+        const QString administrator = QStringLiteral("Администратор");
+        const QString operatorName = QStringLiteral("Оператор");
+        DemoRun demo;
+        QVERIFY2(demo.start({administrator, operatorName}), qPrintable(demo.error));
+        auto *admin = demo.screens->findChild<VisUserExAdmin *>(QStringLiteral("Admin"));
+        auto *settings = demo.screens->findChild<VisAdminSettingsEditor *>(QStringLiteral("Settings"));
+        QVERIFY(admin && settings);
+        UserExAdminWdg *frame = admin->frame();
+        // The frame lies whole on its page of the running screens.
+        admin->showMe();
+        QCoreApplication::processEvents();
+        QVERIFY(frame->isVisible());
+        QVERIFY2(frame->parentWidget()->rect().contains(frame->geometry()),
+                 qPrintable(QString("%1x%2").arg(frame->parentWidget()->width()).arg(frame->parentWidget()->height())));
+        const auto users = [](UserExAdminWdg *f) {
+            QStringList names;
+            auto *list = f->findChild<QListWidget *>(QStringLiteral("users"));
+            for (int i = 0; i < list->count(); ++i)
+                names << list->item(i)->text();
+            return names;
+        };
+
+        ModalScript modals;
+        QVERIFY(demo.login(modals, administrator));
+        QCOMPARE(demo.screens->user()->name, administrator);
+        for (int i = 0; i < 2 && !frame->isWorking(); ++i)
+            demo.second();
+        QVERIFY(frame->isWorking());
+        QCOMPARE(users(frame), QStringList({administrator, QStringLiteral("Инженер"), operatorName}));
+        QCOMPARE(screenfit::cutCaptions(frame), QStringList());
+        frame->findChild<QListWidget *>(QStringLiteral("users"))->setCurrentRow(1);
+        saveScreenshot(demo.screens->projectWidget(), "demo-users.png");
+        // The card log the demo brings.
+        int cardRows = -1;
+        modals.answer([&](QDialog *d) {
+            if (auto *log = qobject_cast<UserExCardLogDlg *>(d))
+                cardRows = log->table()->rowCount();
+            return int(QDialog::Rejected);
+        });
+        frame->findChild<QListWidget *>(QStringLiteral("users"))->setCurrentRow(0);
+        frame->findChild<QPushButton *>(QStringLiteral("addCard"))->click();
+        QCOMPARE(cardRows, 3);
+        // The same users on the page of the administration dialog.
+        QStringList onPage;
+        modals.answer([&](QDialog *d) {
+            auto *dialog = qobject_cast<VisAdminDialog *>(d);
+            auto *page = dialog ? qobject_cast<UserExAdminWdg *>(dialog->pages()->widget(0)) : nullptr;
+            if (page) {
+                demo.second();
+                onPage = users(page);
+            }
+            return int(QDialog::Rejected);
+        });
+        settings->showEditor();
+        QCOMPARE(onPage, users(frame));
+        demo.screens->logout();
+        QVERIFY(!frame->isWorking());
+        for (int i = 0; i < 3; ++i)
+            demo.second();
+
+        QVERIFY(demo.login(modals, operatorName));
+        QCOMPARE(demo.screens->user()->name, operatorName);
+        for (int i = 0; i < 3; ++i)
+            demo.second();
+        QVERIFY(!frame->isWorking());
+        QVERIFY(users(frame).isEmpty());
+        QCOMPARE(frame->noticeLabel()->text(), UserExAdminGate::noRightText());
+        QCOMPARE(modals.pending(), 0);
+    }
+
+    // The service tab: the DIO tester of the demo's bench runs a few ticks against the
+    // module simulator on the demo's configuration, as the demo command starts it.
+    void dioTesterRunsOnTheDemoBench()
+    {
+        ModuleSim sim;
+        QString error;
+        QVERIFY2(sim.loadConfig(demoDir + "/modules.conf", &error) && sim.start(&error), qPrintable(error));
+        QTemporaryDir run;
+        for (const char *page : {"elevator.vpr", "elevator.Providers.vpg", "elevator.Equipment.vpg", "elevator.Screens.vpg"}) {
+            QFile source(demoDir + "/" + QLatin1String(page));
+            QVERIFY(source.open(QIODevice::ReadOnly));
+            QString text = QString::fromUtf8(source.readAll());
+            text.replace(QStringLiteral(">BENCH_PORT<"), QStringLiteral(">%1<").arg(sim.slavePath("bench")));
+            text.replace(QStringLiteral(">THERMO_PORT<"), QStringLiteral(">%1<").arg(sim.slavePath("thermo")));
+            QFile copy(run.filePath(QLatin1String(page)));
+            QVERIFY(copy.open(QIODevice::WriteOnly));
+            copy.write(text.toUtf8());
+        }
+        registerComponentClasses();
+        WemProject root;
+        QVERIFY(loadProjectByPages(run.filePath("elevator.vpr"), &root));
+        auto *bench = root.findChild<ComPort *>("Bench");
+        auto *tester = root.findChild<VisTesterModules *>("DioTester");
+        QVERIFY(bench);
+        QVERIFY(tester);
+        QVERIFY(!bench->enable());
+        QCOMPARE(bench->portName(), sim.slavePath("bench"));
+        QVERIFY(tester->module().object());
+        QVERIFY(tester->size().width() <= 1280 && tester->size().height() <= 1024);
+        tester->startTests();
+        QVERIFY(tester->isRunning());
+        QVERIFY(wemtest::advanceUntil([&] { return tester->ticksDone() >= 8; }));
+        QVERIFY2(!tester->log()->toPlainText().contains(QStringLiteral("Ошибка")), qPrintable(tester->log()->toPlainText()));
+        tester->stopTests();
+        QVERIFY(wemtest::advanceUntil([&] { return !tester->isRunning(); }));
+    }
+
+    void onlyTheEngineerChangesTheBatch()
+    {
+        DemoRun demo;
+        QVERIFY2(demo.start({QStringLiteral("Оператор"), QStringLiteral("Инженер")}), qPrintable(demo.error));
+        VisualProject *screens = demo.screens;
+        KvBusSimServer &sim = demo.sim;
+        WemProject *root = demo.root;
+        const auto second = [&] { demo.second(); };
+        ModalScript modals;
+        QVERIFY(demo.login(modals, QStringLiteral("Оператор")));
+        for (int i = 0; i < 3; ++i)
+            second();
+        // The silos: the weighing block fills its batch. The operator may not change it;
+        // the engineer changes it from the indicator's pop-up, and the plant doses anew.
+        auto *weight = screens->findChild<VisIndicWeigh *>(QStringLiteral("Weight"));
+        QVERIFY(weight);
+        const QString batch = QStringLiteral("Silos.WEIGH_W1_Batch");
+        modals.answer(QDialog::Accepted);
+        QTest::mouseRelease(weight->labelWidget(), Qt::LeftButton);
+        QCOMPARE(modals.seen().last().text, QString("Недостаточно прав на выполнение операции!"));
+        QCOMPARE(sim.valueOf(batch).toInt(), 200);
+        // After the logout the station lets its connections go before the next login.
+        screens->logout();
+        for (int i = 0; i < 10 && root->controller()->state() != ProcessController::Idle; ++i)
+            second();
+        QVERIFY(demo.login(modals, QStringLiteral("Инженер")));
+        QCOMPARE(screens->user()->name, QString("Инженер"));
+        QString preset;
+        modals.answer([&preset](QDialog *d) {
+            auto *line = d->findChild<QLineEdit *>(QStringLiteral("valueLine"));
+            if (!qobject_cast<ParameterValueEditor *>(d) || !line)
+                return int(QDialog::Rejected);
+            preset = line->text();
+            line->setText(QStringLiteral("5,5"));
+            return int(QDialog::Accepted);
+        });
+        QTest::mouseRelease(weight->labelWidget(), Qt::LeftButton);
+        QCOMPARE(preset, QString("20.0"));
+        for (int i = 0; i < 3 && sim.valueOf(batch).toInt() != 55; ++i)
+            second();
+        QCOMPARE(sim.valueOf(batch).toInt(), 55);
+        // The next batch is the new one: its weight never passes 5.5 t.
+        for (int i = 0; i < 25; ++i) {
+            second();
+            QVERIFY(sim.valueOf(QStringLiteral("Silos.WEIGH_W1_Weight")).toInt() < 5500);
+        }
+        QVERIFY2(weight->text().toDouble() < 5.5, qPrintable(weight->text()));
+        weight->showMe();
+        saveScreenshot(screens->projectWidget(), "demo-silos.png");
     }
 };
 

@@ -8,22 +8,11 @@
 #include "equipment/equipmentgroup.h"
 #include "equipment/equipmentunit.h"
 #include "tests/support/faketagprovider.h"
+#include "tests/support/testequipment.h"
 
 #include <memory>
 
 namespace {
-
-WemParameter parameter(const QString &name, const QString &tagName, const QStringList &values = {},
-                       const QStringList &transform = {}, int decimals = 0)
-{
-    WemParameter p;
-    p.name = name;
-    p.tagName = tagName;
-    p.values = values;
-    p.transform = transform;
-    p.decimals = decimals;
-    return p;
-}
 
 // A parameter list in a group under the path "Silo" with the root "S7", reading P.
 struct Plant
@@ -90,7 +79,7 @@ private slots:
         plant.group.setTagPath(path);
         plant.group.setTagRoot(rootId == "@" ? "S7;" : "S7");
         plant.list->setTagRootId(rootId.at(0));
-        plant.list->setParameters({parameter("p", tagName), parameter("q", "Q")});
+        plant.list->setParameters({testParameter("p", tagName), testParameter("q", "Q")});
         QCOMPARE(plant.list->tagNames(), QStringList({expected, path + ".Q"}));
 
         // The tag looked up is the one of that name.
@@ -104,8 +93,8 @@ private slots:
     void kindsNamesAndValueLists()
     {
         Plant plant;
-        plant.list->setParameters({parameter("Heading", ""), parameter("Mode", "M", {"0=Off", "1=On"}),
-                                   parameter("Level", "L"), parameter("", "Hidden")});
+        plant.list->setParameters({testParameter("Heading", ""), testParameter("Mode", "M", {"0=Off", "1=On"}),
+                                   testParameter("Level", "L"), testParameter("", "Hidden")});
         QCOMPARE(plant.list->parameterCount(), 4);
         QCOMPARE(plant.list->parameterKind(0), int(EqParameters::HeadingParameter));
         QCOMPARE(plant.list->parameterKind(1), int(EqParameters::TagParameter));
@@ -166,7 +155,7 @@ private slots:
         QFETCH(int, decimals);
         QFETCH(QString, expected);
         Plant plant;
-        plant.runOne(parameter("p", "T", values, transform, decimals), type, tagValue);
+        plant.runOne(testParameter("p", "T", values, transform, decimals), type, tagValue);
         QVERIFY(plant.list->isParameterOnline(0));
         QCOMPARE(plant.list->parameterText(0), expected);
     }
@@ -174,7 +163,7 @@ private slots:
     void valueIsTheTagsIntAtTheMomentOfAsking()
     {
         Plant plant;
-        plant.runOne(parameter("p", "T", {}, {"/10"}), IWemCurrentTag::TagDouble, 12.7);
+        plant.runOne(testParameter("p", "T", {}, {"/10"}), IWemCurrentTag::TagDouble, 12.7);
         QCOMPARE(plant.list->parameterValue(0), 12);
         // No refresh needed: the provider is read when asked.
         plant.provider.setValue("Silo.T", 40.0);
@@ -223,8 +212,9 @@ private slots:
         useClassLogger();
         QSignalSpy logged(classLogger(), &ClassLogger::saveToLog);
         Plant plant;
-        plant.runOne(parameter("p", "T", {}, transform), type, QVariant());
-        plant.list->setParameterValue(0, entered);
+        plant.runOne(testParameter("p", "T", {}, transform), type, QVariant());
+        const bool wrote = plant.list->setParameterValue(0, entered);
+        QCOMPARE(wrote, written.isValid());
         if (!written.isValid()) {
             QVERIFY(plant.provider.writes().isEmpty());
             QCOMPARE(logged.count(), 1);
@@ -256,9 +246,9 @@ private slots:
         auto *own = new FakeTagProvider(&plant.group);
         own->addTag("Silo.T", IWemCurrentTag::TagInt, 5);
         plant.provider.addTag("Silo.T", IWemCurrentTag::TagInt, 5);
-        plant.list->setParameters({parameter(situation == "heading" ? "" : "p", situation == "absent" ? "U" : "T")});
+        plant.list->setParameters({testParameter(situation == "heading" ? "" : "p", situation == "absent" ? "U" : "T")});
         if (situation == "heading")
-            plant.list->setParameters({parameter("head", "")});
+            plant.list->setParameters({testParameter("head", "")});
         if (situation == "no provider")
             plant.group.setDataProvider(WemLink());
         if (situation == "deleted")
@@ -274,7 +264,7 @@ private slots:
         QVERIFY(!plant.list->isParameterOnline(0));
         QCOMPARE(plant.list->parameterText(0), QString());
         QCOMPARE(plant.list->parameterValue(0), 0);
-        plant.list->setParameterValue(0, 3);
+        QVERIFY(!plant.list->setParameterValue(0, 3));
         QVERIFY(plant.provider.writes().isEmpty());
         QVERIFY(plant.list->problems(0).isEmpty());
     }
@@ -282,7 +272,7 @@ private slots:
     void refreshOnlyResolvesTags()
     {
         Plant plant;
-        plant.list->setParameters({parameter("a", "A"), parameter("gone", "Gone")});
+        plant.list->setParameters({testParameter("a", "A"), testParameter("gone", "Gone")});
         plant.provider.addTag("Silo.A", IWemCurrentTag::TagInt, 1);
         plant.list->start(nullptr);
         plant.list->refreshState();
@@ -313,19 +303,19 @@ private slots:
         useClassLogger();
         QSignalSpy logged(classLogger(), &ClassLogger::saveToLog);
         Plant plant;
-        plant.list->setParameters({parameter("a", "A"), parameter("b", "B")});
+        plant.list->setParameters({testParameter("a", "A"), testParameter("b", "B")});
         plant.provider.addTag("Silo.A", IWemCurrentTag::TagInt, 1);
         plant.provider.addTag("Silo.B", IWemCurrentTag::TagInt, 2);
         plant.list->start(nullptr);
         plant.list->refreshState();
         QVERIFY(plant.list->isParameterOnline(1));
 
-        plant.list->setParameters({parameter("a", "A")});
+        plant.list->setParameters({testParameter("a", "A")});
         QCOMPARE(logged.count(), 1);
         QVERIFY(logged.at(0).at(0).toString().contains("G/Params"));
         QVERIFY(!plant.list->isParameterOnline(1));
         QCOMPARE(plant.list->parameterText(1), QString());
-        plant.list->setParameterValue(1, 5);
+        QVERIFY(!plant.list->setParameterValue(1, 5));
         plant.provider.resetCounters();
         plant.list->refreshState();
         plant.provider.setReady(false);
@@ -344,7 +334,7 @@ private slots:
     void startsChildrenAndRefreshesInTheFirstGroup()
     {
         Plant plant;
-        plant.list->setParameters({parameter("a", "A")});
+        plant.list->setParameters({testParameter("a", "A")});
         plant.provider.addTag("Silo.A", IWemCurrentTag::TagInt, 7);
         QCOMPARE(plant.list->refreshGroup(), 0);
         ProcessController controller;
@@ -360,7 +350,7 @@ private slots:
         Plant plant;
         plant.list->setTitle("Line.1 sensors_");
         plant.list->setTagPath("Plant.Line.1");
-        plant.list->setParameters({parameter("Line.1 temp", "Line.1_T"), parameter("other", "O")});
+        plant.list->setParameters({testParameter("Line.1 temp", "Line.1_T"), testParameter("other", "O")});
         plant.list->replaceInName("Line.1", "Line.2", 0);
         QCOMPARE(plant.list->title(), QString("Line.2 sensors_"));
         QCOMPARE(plant.list->tagPath(), QString("Plant.Line.2"));
@@ -393,7 +383,7 @@ private slots:
         QFETCH(int, expected);
         Plant plant;
         plant.list->setTitle("Drier");
-        plant.list->setParameters({parameter("t", "^_Temp")});
+        plant.list->setParameters({testParameter("t", "^_Temp")});
         ComponentSearchFlags search;
         for (int f : flags)
             search.setFlag(f);
@@ -408,7 +398,7 @@ private slots:
         plant.list->setTagRoot("R");
         plant.list->setTagRootId('#');
         plant.list->setTitle("Drier");
-        plant.list->setParameters({parameter("t", "T", {"0=a"}, {"/10"}, 1)});
+        plant.list->setParameters({testParameter("t", "T", {"0=a"}, {"/10"}, 1)});
         EqParameters copy;
         plant.list->copyContentTo(&copy);
         QCOMPARE(copy.tagRoot(), QString("R"));

@@ -397,6 +397,7 @@ WemRuleRecord FakeUserExStore::toRecord(const Rule &rule)
     record.places = rule.places;
     record.expr = rule.expr;
     record.access = rule.access != 0;
+    record.accessValue = rule.access;
     return record;
 }
 

@@ -2,7 +2,10 @@
 
 #include "equipment/eqmachine.h"
 #include "equipment/eqsensor.h"
+#include "core/wemparameter.h"
 #include "equipment/eqtagbinding.h"
+
+#include <QStringList>
 
 // A machine for tests, named by the kind prefix ".TEST_": it reads "_Sost", reads and
 // writes "_Control", and only looks "_Channel1" up, like the real machines. Its run state
@@ -43,3 +46,16 @@ public:
     int runState() const override { return sost.value; }
     void declareParameters(EqDynamicParameters *table) override;
 };
+
+// One row of a parameter list.
+inline WemParameter testParameter(const QString &name, const QString &tagName, const QStringList &values = {},
+                                  const QStringList &transform = {}, int decimals = 0)
+{
+    WemParameter p;
+    p.name = name;
+    p.tagName = tagName;
+    p.values = values;
+    p.transform = transform;
+    p.decimals = decimals;
+    return p;
+}

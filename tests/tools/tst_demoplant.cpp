@@ -21,7 +21,15 @@ const QString table = QStringLiteral(
     "Line.MCHB_K1_Control int 0\n"
     "Line.MDTA_T1_Value int 600\n"
     "Line.MDTA_T1_Sost int 0\n"
-    "Line.Zvonok int 0\n");
+    "Line.Zvonok int 0\n"
+    "# silos: a flow meter, a weighing block and a level\n"
+    "Silos.FLOW_F1_Value int 120\n"
+    "Silos.WEIGH_W1_Weight int 0\n"
+    "Silos.WEIGH_W1_State int 1\n"
+    "Silos.WEIGH_W1_Batch int 20\n"
+    "Silos.WEIGH_W1_CntLo int 65000\n"
+    "Silos.WEIGH_W1_CntHi int 0\n"
+    "Silos.LEVEL_S1 int 98\n");
 
 struct Plant
 {
@@ -57,8 +65,10 @@ private slots:
     {
         Plant p;
         QCOMPARE(p.plant->machines(), QStringList({"Line.MCHB_N1", "Line.MCHB_K1"}));
-        QCOMPARE(p.plant->sensors(), QStringList({"Line.MDTA_T1"}));
+        QCOMPARE(p.plant->sensors(), QStringList({"Line.MDTA_T1", "Silos.FLOW_F1"}));
         QCOMPARE(p.plant->bells(), QStringList({"Line.Zvonok"}));
+        QCOMPARE(p.plant->weighers(), QStringList({"Silos.WEIGH_W1"}));
+        QCOMPARE(p.plant->levels(), QStringList({"Silos.LEVEL_S1"}));
     }
 
     // Control register values, the state they lead to through the transitional one, and
@@ -150,6 +160,47 @@ private slots:
             seen.insert(value);
         }
         QVERIFY(seen.size() > 5); // it does move
+    }
+
+    void aWeighingBlockFillsItsBatchAndCountsIt()
+    {
+        Plant p;
+        // 2 t at 500 kg a second: 4 seconds a batch.
+        p.plant->step(1000);
+        QCOMPARE(p.value("Silos.WEIGH_W1_Weight"), 500);
+        p.plant->step(2500);
+        QCOMPARE(p.value("Silos.WEIGH_W1_Weight"), 1750);
+        p.plant->step(500);
+        QCOMPARE(p.value("Silos.WEIGH_W1_Weight"), 0);
+        // 65000 + 2000 kg carries into the high word.
+        QCOMPARE(p.value("Silos.WEIGH_W1_CntHi"), 1);
+        QCOMPARE(p.value("Silos.WEIGH_W1_CntLo"), 67000 - 65536);
+
+        // A new batch from the station takes effect at once; a stopped block waits.
+        p.set("Silos.WEIGH_W1_Batch", 5);
+        p.plant->step(1000);
+        QCOMPARE(p.value("Silos.WEIGH_W1_Weight"), 0);
+        QCOMPARE(p.value("Silos.WEIGH_W1_CntLo"), 67000 - 65536 + 500);
+        p.set("Silos.WEIGH_W1_State", 0);
+        p.plant->step(5000);
+        QCOMPARE(p.value("Silos.WEIGH_W1_Weight"), 0);
+        QCOMPARE(p.value("Silos.WEIGH_W1_CntLo"), 67000 - 65536 + 500);
+    }
+
+    void aLevelTurnsAtItsEnds()
+    {
+        Plant p;
+        QList<int> seen;
+        for (int i = 0; i < 4; ++i) {
+            p.plant->step(3000);
+            seen << p.value("Silos.LEVEL_S1");
+        }
+        QCOMPARE(seen, (QList<int>{99, 100, 99, 98}));
+        // Less than a step moves nothing; the rest is kept for the next one.
+        p.plant->step(2000);
+        QCOMPARE(p.value("Silos.LEVEL_S1"), 98);
+        p.plant->step(1000);
+        QCOMPARE(p.value("Silos.LEVEL_S1"), 97);
     }
 
     void tripsComeOnlyToRunningMachines()

@@ -1,2 +1,6 @@
 wem_add_test(users userfakes)
 wem_add_db_test(users dpfbuserex)
+wem_add_test(users userexdialogs)
+wem_add_db_test(users userexadminwdg users/userexfixture.h)
+wem_add_db_test(users userexcardlogdlg users/userexfixture.h)
+wem_add_db_test(users userexadminhosts app/stationstore.h users/userexfixture.h)

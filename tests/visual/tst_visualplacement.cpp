@@ -16,6 +16,8 @@ const QMap<QString, QStringList> &acceptedParents()
     static const QStringList structural{"VisualProject", "VisTabs", "VisLayoutPage", "VisPageBox", "WemToolsPanel"};
     static const QStringList anyContainer = structural + QStringList{"VisTabPage", "VisPanel"};
     static const QStringList unit{"WemUnit"};
+    // The tab sets and page boxes take pages only.
+    static const QStringList element{"VisualProject", "VisLayoutPage", "VisTabPage", "VisPanel", "WemToolsPanel"};
     static const QMap<QString, QStringList> table{
         {"VisualProject", {}},
         {"VisTabs", structural},
@@ -42,6 +44,21 @@ const QMap<QString, QStringList> &acceptedParents()
         {"VisPanel", anyContainer},
         {"WemToolsPanel", structural},
         {"WemInfoPanel", structural},
+        // The module finder and testers go into any container that takes a plain visual.
+        {"VisTesterMdlFind", {"VisualProject", "VisLayoutPage", "VisTabPage", "VisPanel", "WemToolsPanel"}},
+        {"VisTesterMdlDat", {"VisualProject", "VisLayoutPage", "VisTabPage", "VisPanel", "WemToolsPanel"}},
+        {"VisTesterMdlRKS", {"VisualProject", "VisLayoutPage", "VisTabPage", "VisPanel", "WemToolsPanel"}},
+        {"VisTesterModules", {"VisualProject", "VisLayoutPage", "VisTabPage", "VisPanel", "WemToolsPanel"}},
+        // Any container whose own rule takes a visual.
+        {"VisUserExAdmin", {"VisualProject", "VisLayoutPage", "WemToolsPanel", "VisTabPage", "VisPanel"}},
+        {"VisAdminSettingsEditor", {"VisEditorsGroup"}},
+        {"VisLabel", element},
+        {"VisIndicator", element},
+        {"VisIndicFlow", element},
+        {"VisIndicWeigh", element},
+        {"VisIndicValue", element},
+        {"VisMsgCase", element},
+        {"VisParametersEditor", {"VisEditorsGroup"}},
     };
     return table;
 }

@@ -17,6 +17,16 @@ const int requestMask = 0xC;
 const int requestReset = 0x4;
 const int requestAlarm = 0x8;
 
+// The tag base or name of every device of a kind, in the order of the table.
+template <class Device>
+QStringList demoPlantNames(const QVector<Device> &devices, QString Device::*name)
+{
+    QStringList list;
+    for (const Device &device : devices)
+        list.append(device.*name);
+    return list;
+}
+
 } // namespace
 
 DemoPlant::DemoPlant(KvBusSimServer &sim) : DemoPlant(sim, Options()) {}
@@ -31,8 +41,12 @@ void DemoPlant::scan()
     m_machines.clear();
     m_sensors.clear();
     m_bells.clear();
+    m_weighers.clear();
+    m_levels.clear();
     static const QRegularExpression machine(QStringLiteral("^(.*\\.MCHB_.+)_Sost$"));
-    static const QRegularExpression sensor(QStringLiteral("^(.*\\.MDTA_.+)_Value$"));
+    static const QRegularExpression sensor(QStringLiteral("^(.*\\.(?:MDTA|FLOW)_.+)_Value$"));
+    static const QRegularExpression weigher(QStringLiteral("^(.*\\.WEIGH_.+)_Weight$"));
+    static const QRegularExpression level(QStringLiteral("^.*\\.LEVEL_[^.]+$"));
     const QStringList names = m_sim.tagNames();
     for (const QString &name : names) {
         QRegularExpressionMatch m = machine.match(name);
@@ -45,6 +59,15 @@ void DemoPlant::scan()
             m_sensors.append({m.captured(1), m_sim.valueOf(name).toDouble()});
             continue;
         }
+        m = weigher.match(name);
+        if (m.hasMatch()) {
+            m_weighers.append({m.captured(1), m_sim.valueOf(name).toDouble()});
+            continue;
+        }
+        if (level.match(name).hasMatch()) {
+            m_levels.append({name, 1, 0});
+            continue;
+        }
         if (name.section(QLatin1Char('.'), -1) == QLatin1String("Zvonok"))
             m_bells.append({name, -1});
     }
@@ -52,26 +75,27 @@ void DemoPlant::scan()
 
 QStringList DemoPlant::machines() const
 {
-    QStringList list;
-    for (const Machine &m : m_machines)
-        list.append(m.base);
-    return list;
+    return demoPlantNames(m_machines, &Machine::base);
 }
 
 QStringList DemoPlant::sensors() const
 {
-    QStringList list;
-    for (const Sensor &s : m_sensors)
-        list.append(s.base);
-    return list;
+    return demoPlantNames(m_sensors, &Sensor::base);
 }
 
 QStringList DemoPlant::bells() const
 {
-    QStringList list;
-    for (const Bell &b : m_bells)
-        list.append(b.name);
-    return list;
+    return demoPlantNames(m_bells, &Bell::name);
+}
+
+QStringList DemoPlant::weighers() const
+{
+    return demoPlantNames(m_weighers, &Weigher::base);
+}
+
+QStringList DemoPlant::levels() const
+{
+    return demoPlantNames(m_levels, &Level::name);
 }
 
 int DemoPlant::intValue(const QString &name) const
@@ -112,7 +136,50 @@ void DemoPlant::step(int elapsedMs)
         m_sim.setValue(name, qRound(next));
     }
 
+    for (Weigher &weigher : m_weighers)
+        stepWeigher(weigher, elapsedMs);
+    for (Level &level : m_levels)
+        stepLevel(level, elapsedMs);
+
     maybeTrip(elapsedMs);
+}
+
+void DemoPlant::stepWeigher(Weigher &weigher, int elapsedMs)
+{
+    if (intValue(weigher.base + QStringLiteral("_State")) != 1)
+        return;
+    const QString weightName = weigher.base + QStringLiteral("_Weight");
+    // The batch in tenths of a tonne, that is in hundreds of kilograms; never below 100 kg.
+    const double batchKg = qMax(1, intValue(weigher.base + QStringLiteral("_Batch"))) * 100.0;
+    weigher.kg += m_options.fillKgPerSecond * elapsedMs / 1000.0;
+    if (weigher.kg < batchKg) {
+        m_sim.setValue(weightName, int(weigher.kg));
+        return;
+    }
+    const QString lowName = weigher.base + QStringLiteral("_CntLo");
+    const QString highName = weigher.base + QStringLiteral("_CntHi");
+    const quint32 counter = (quint32(intValue(highName)) << 16) + (quint32(intValue(lowName)) & 0xFFFF)
+                            + quint32(batchKg);
+    m_sim.setValue(lowName, int(counter & 0xFFFF));
+    m_sim.setValue(highName, int(counter >> 16));
+    weigher.kg = 0;
+    m_sim.setValue(weightName, 0);
+}
+
+void DemoPlant::stepLevel(Level &level, int elapsedMs)
+{
+    if (m_options.levelStepMs <= 0)
+        return;
+    level.pendingMs += elapsedMs;
+    int value = intValue(level.name);
+    while (level.pendingMs >= m_options.levelStepMs) {
+        level.pendingMs -= m_options.levelStepMs;
+        if (value + level.direction > 100 || value + level.direction < 0)
+            level.direction = -level.direction;
+        value = qBound(0, value + level.direction, 100);
+    }
+    if (value != intValue(level.name))
+        m_sim.setValue(level.name, value);
 }
 
 void DemoPlant::stepMachine(Machine &machine, int elapsedMs)

@@ -14,6 +14,14 @@ class KvBusSimServer;
 // It finds its devices by tag name, so that the tag table alone describes the plant:
 //   "<path>.MCHB_<name>_Sost" with "_Plata" and "_Control": a machine,
 //   "<path>.MDTA_<name>_Value": a sensor whose value drifts around its starting value,
+//   "<path>.FLOW_<name>_Value": a flow meter, which drifts the same way,
+//   "<path>.WEIGH_<name>_Weight" with "_State", "_Batch", "_CntLo" and "_CntHi": a
+//   weighing block that, while its state is 1 (working), fills at fillKgPerSecond until
+//   the weight (kilograms) reaches the batch (tenths of a tonne), then empties: the
+//   batch goes onto its counter (kilograms, low and high 16-bit words) and it fills
+//   again from 0,
+//   "<path>.LEVEL_<name>": the level of a silo in percent, rising and falling by one
+//   every levelStepMs between 0 and 100,
 //   a tag whose last name part is "Zvonok": a warning bell that rings for a while once
 //   it is set and then falls back to 0.
 //
@@ -35,6 +43,8 @@ public:
         int bellMs = 4000;
         int alarmEveryMs = 120000; // mean time between trips; 0: never
         int driftPercent = 5;      // sensors stay within this much of their starting value
+        int fillKgPerSecond = 500;
+        int levelStepMs = 3000;
         quint32 seed = 1;
     };
 
@@ -46,6 +56,8 @@ public:
     QStringList machines() const; // tag bases "<path>.MCHB_<name>"
     QStringList sensors() const;  // tag bases "<path>.MDTA_<name>"
     QStringList bells() const;
+    QStringList weighers() const; // tag bases "<path>.WEIGH_<name>"
+    QStringList levels() const;
 
     // Advances the plant by that much time.
     void step(int elapsedMs);
@@ -69,10 +81,23 @@ private:
         QString name;
         int ringingMs = -1;
     };
+    struct Weigher
+    {
+        QString base;
+        double kg = 0; // the fill between whole kilograms
+    };
+    struct Level
+    {
+        QString name;
+        int direction = 1;
+        int pendingMs = 0;
+    };
 
     int intValue(const QString &name) const;
     void stepMachine(Machine &machine, int elapsedMs);
     void maybeTrip(int elapsedMs);
+    void stepWeigher(Weigher &weigher, int elapsedMs);
+    void stepLevel(Level &level, int elapsedMs);
 
     KvBusSimServer &m_sim;
     Options m_options;
@@ -80,4 +105,6 @@ private:
     QVector<Machine> m_machines;
     QVector<Sensor> m_sensors;
     QVector<Bell> m_bells;
+    QVector<Weigher> m_weighers;
+    QVector<Level> m_levels;
 };

@@ -1,0 +1,34 @@
+#include "users/userexgroupdlg.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+UserExGroupDlg::UserExGroupDlg(QWidget *parent)
+    : UserExFormDialog(QStringLiteral("Группа"), parent)
+    , m_name(new QLineEdit(this))
+    , m_parent(new QComboBox(this))
+{
+    addRow(0, QStringLiteral("Название группы"), m_name);
+    addRow(3, QStringLiteral("Родительская группа"), m_parent);
+    finishLayout();
+}
+
+void UserExGroupDlg::setGroupData(const QString &name, const WemRulesGroupList &groups)
+{
+    m_name->setText(name);
+    m_parent->clear();
+    m_parent->addItem(QString(), 0);
+    for (const WemRulesGroup &group : groups)
+        m_parent->addItem(group.name, group.id);
+    m_parent->setCurrentIndex(0);
+}
+
+QString UserExGroupDlg::groupName() const
+{
+    return m_name->text();
+}
+
+int UserExGroupDlg::parentGroupId() const
+{
+    return m_parent->currentData().toInt();
+}
