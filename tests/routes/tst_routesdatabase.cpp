@@ -5,10 +5,13 @@
 #include "tests/support/wemtest.h"
 
 #include "providers/db/fb/statement.h"
+#include "providers/db/stationdblogin.h"
 #include "providers/db/fb/transaction.h"
 #include "routes/routesstatements.h"
 #include "routes/uitodbtable.h"
 #include "tests/routes/routesfixture.h"
+
+#include <QSettings>
 
 class TestRoutesDatabase : public QObject
 {
@@ -199,6 +202,43 @@ private slots:
         QCOMPARE(routes->size(), 1);
         QVERIFY(!provider.beginWork());
         QVERIFY(provider.disconnect());
+    }
+
+    // A route set whose project leaves the login empty uses the station's, as the message
+    // database does; the project's own login wins over it.
+    void anEmptyLoginIsTheStations()
+    {
+        if (!FbTestDb::serverRun())
+            QSKIP("the embedded engine checks no password");
+        RoutesFixture f;
+        const auto writeLogin = [](const QString &user, const QString &password) {
+            QSettings ini(StationDbLogin::fileName(), QSettings::IniFormat);
+            ini.beginGroup(QStringLiteral("Firebird"));
+            ini.setValue(QStringLiteral("User"), user);
+            ini.setValue(QStringLiteral("Password"), password);
+            ini.endGroup();
+            ini.sync();
+            return ini.status() == QSettings::NoError;
+        };
+        QVERIFY(writeLogin(f.db.user(), f.db.password()));
+        {
+            IBPPDataProvider station(f.db.host(), f.db.path(), QString(), QString());
+            QVERIFY(station.connect());
+        }
+        QVERIFY(writeLogin(f.db.user(), f.db.password() + QStringLiteral("x")));
+        bool stationWrong = true;
+        {
+            IBPPDataProvider station(f.db.host(), f.db.path(), QString(), QString());
+            stationWrong = !station.connect();
+        }
+        bool ownWins = false;
+        {
+            IBPPDataProvider own(f.db.host(), f.db.path(), f.db.user(), f.db.password());
+            ownWins = own.connect();
+        }
+        QVERIFY(writeLogin(f.db.user(), f.db.password()));
+        QVERIFY(stationWrong);
+        QVERIFY(ownWins);
     }
 
     void unitOfWorkIsStoredWholeOrNotAtAll()
