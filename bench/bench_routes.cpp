@@ -10,6 +10,7 @@
 
 #include "app/visualproject.h"
 #include "app/wemuser.h"
+#include "bench/benchsupport.h"
 #include "core/cp1251.h"
 #include "core/processcontroller.h"
 #include "core/wemmodal.h"
@@ -43,9 +44,7 @@ const QString slotPrefix = QStringLiteral("Line.SEQC_R1");
 
 QString routesBenchFolder()
 {
-    const QString folder = qEnvironmentVariable("WEM_BENCH_DATA", QStringLiteral("routes-data"));
-    QDir().mkpath(folder);
-    return QDir(folder).absolutePath();
+    return benchsupport::benchDataFolder(QStringLiteral("routes-data"));
 }
 
 QString routesBenchDatabase()

@@ -5,13 +5,10 @@
 #include "tests/support/wemtest.h"
 
 #include "providers/db/fb/statement.h"
-#include "providers/db/stationdblogin.h"
 #include "providers/db/fb/transaction.h"
 #include "routes/routesstatements.h"
 #include "routes/uitodbtable.h"
 #include "tests/routes/routesfixture.h"
-
-#include <QSettings>
 
 class TestRoutesDatabase : public QObject
 {
@@ -211,21 +208,12 @@ private slots:
         if (!FbTestDb::serverRun())
             QSKIP("the embedded engine checks no password");
         RoutesFixture f;
-        const auto writeLogin = [](const QString &user, const QString &password) {
-            QSettings ini(StationDbLogin::fileName(), QSettings::IniFormat);
-            ini.beginGroup(QStringLiteral("Firebird"));
-            ini.setValue(QStringLiteral("User"), user);
-            ini.setValue(QStringLiteral("Password"), password);
-            ini.endGroup();
-            ini.sync();
-            return ini.status() == QSettings::NoError;
-        };
-        QVERIFY(writeLogin(f.db.user(), f.db.password()));
+        QVERIFY(FbTestDb::writeStationLogin(f.db.user(), f.db.password()));
         {
             IBPPDataProvider station(f.db.host(), f.db.path(), QString(), QString());
             QVERIFY(station.connect());
         }
-        QVERIFY(writeLogin(f.db.user(), f.db.password() + QStringLiteral("x")));
+        QVERIFY(FbTestDb::writeStationLogin(f.db.user(), f.db.password() + QStringLiteral("x")));
         bool stationWrong = true;
         {
             IBPPDataProvider station(f.db.host(), f.db.path(), QString(), QString());
@@ -236,7 +224,7 @@ private slots:
             IBPPDataProvider own(f.db.host(), f.db.path(), f.db.user(), f.db.password());
             ownWins = own.connect();
         }
-        QVERIFY(writeLogin(f.db.user(), f.db.password()));
+        QVERIFY(FbTestDb::writeStationLogin(f.db.user(), f.db.password()));
         QVERIFY(stationWrong);
         QVERIFY(ownWins);
     }

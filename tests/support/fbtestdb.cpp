@@ -172,12 +172,15 @@ void FbTestDb::prepareEngine()
 bool FbTestDb::writeStationLogin()
 {
     FbTestDb probe({});
-    if (!probe.isValid())
-        return false;
+    return probe.isValid() && writeStationLogin(probe.user(), probe.password());
+}
+
+bool FbTestDb::writeStationLogin(const QString &user, const QString &password)
+{
     QSettings login(StationDbLogin::fileName(), QSettings::IniFormat);
     login.beginGroup(QStringLiteral("Firebird"));
-    login.setValue(QStringLiteral("User"), probe.user());
-    login.setValue(QStringLiteral("Password"), probe.password());
+    login.setValue(QStringLiteral("User"), user);
+    login.setValue(QStringLiteral("Password"), password);
     login.endGroup();
     login.sync();
     return login.status() == QSettings::NoError;

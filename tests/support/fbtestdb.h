@@ -52,6 +52,8 @@ public:
     // the station's settings file, where the database providers take it from when a
     // project leaves theirs empty. False when the file could not be written.
     static bool writeStationLogin();
+    // Writes the given login to the station's file instead.
+    static bool writeStationLogin(const QString &user, const QString &password);
     // Gives the embedded engine a lock folder of this test program's own (the system's
     // one belongs to the firebird user), before anything opens a database.
     static void prepareEngine();
