@@ -17,6 +17,7 @@
 #include "equipment/equipmentgroup.h"
 #include "providers/comm/kvbusclient.h"
 #include "providers/comm/kvbustag.h"
+#include "providers/comm/kvbusthread.h"
 #include "providers/comm/providerthread.h"
 #include "routes/eqseqcset.h"
 #include "routes/ibppdataprovider.h"
