@@ -58,6 +58,7 @@ const QMap<QString, QStringList> &acceptedParents()
         {"VisIndicWeigh", element},
         {"VisIndicValue", element},
         {"VisMsgCase", element},
+        {"VisSEQCButton", element},
         {"VisParametersEditor", {"VisEditorsGroup"}},
     };
     return table;
