@@ -9,6 +9,7 @@
 // seconds, so the window holds some 2,100 of them.
 
 #include "bench/benchmessagedb.h"
+#include "bench/benchsupport.h"
 #include "core/wemclock.h"
 #include "messages/journalwindow.h"
 #include "providers/db/dpibppdb.h"
@@ -40,9 +41,7 @@ const QDateTime journalEnd = journalStart.addDays(journalDays);
 
 QString dataFolder()
 {
-    const QString folder = qEnvironmentVariable("WEM_BENCH_DATA", QStringLiteral("journal-data"));
-    QDir().mkpath(folder);
-    return QDir(folder).absolutePath();
+    return benchsupport::benchDataFolder(QStringLiteral("journal-data"));
 }
 
 QString messagesPath()

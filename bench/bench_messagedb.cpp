@@ -15,6 +15,7 @@
 // statements, output to /dev/null); "isql-fb attach only" is that fixed cost alone.
 
 #include "bench/benchmessagedb.h"
+#include "bench/benchsupport.h"
 #include "core/cp1251.h"
 #include "messages/wemalarmmessage.h"
 #include "messages/messageschemewem.h"
@@ -55,9 +56,7 @@ const QString historyTag = QStringLiteral("Silo3.T");
 
 QString dataFolder()
 {
-    const QString folder = qEnvironmentVariable("WEM_BENCH_DATA", QStringLiteral("messagedb-data"));
-    QDir().mkpath(folder);
-    return QDir(folder).absolutePath();
+    return benchsupport::benchDataFolder(QStringLiteral("messagedb-data"));
 }
 
 QString messagesPath()

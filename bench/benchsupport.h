@@ -5,8 +5,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QDir>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QString>
 #include <QThread>
 
 #include <sys/resource.h>
@@ -19,6 +21,15 @@
 #include <vector>
 
 namespace benchsupport {
+
+// The folder in which a benchmark keeps its data: WEM_BENCH_DATA, or the given name in the
+// working folder; made when missing.
+inline QString benchDataFolder(const QString &defaultName)
+{
+    const QString folder = qEnvironmentVariable("WEM_BENCH_DATA", defaultName);
+    QDir().mkpath(folder);
+    return QDir(folder).absolutePath();
+}
 
 inline double threadCpuMs()
 {

@@ -142,6 +142,7 @@ void registerComponentClasses()
         registerUsersClasses();
         registerCommClasses();
         registerMessagesClasses();
+        registerRoutesClasses();
         registerAdminClasses();
     }
 

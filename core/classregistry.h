@@ -38,6 +38,7 @@ void registerDbClasses();
 void registerUsersClasses();
 void registerCommClasses();
 void registerMessagesClasses();
+void registerRoutesClasses();
 void registerVisualClasses();
 void registerAdminClasses();
 

@@ -17,6 +17,9 @@ INSERT INTO GROUPRULES (GROUP_ID, ORD, EXPR, ACCESS)
 SELECT ID, 2, '*~Параметры;Параметры', 0 FROM GROUPS WHERE NAME = 'Операторы';
 INSERT INTO GROUPRULES (GROUP_ID, ORD, EXPR, ACCESS)
 SELECT ID, 3, 'Пользователи~*', 0 FROM GROUPS WHERE NAME = 'Операторы';
+/* Operators choose routes in the route dialog; editing them is the engineers'. */
+INSERT INTO GROUPRULES (GROUP_ID, ORD, EXPR, ACCESS)
+SELECT ID, 4, '*~Цепочки: Редактирование', 0 FROM GROUPS WHERE NAME = 'Операторы';
 INSERT INTO GROUPRULES (GROUP_ID, ORD, EXPR, ACCESS)
 SELECT ID, 1, '*', 1 FROM GROUPS WHERE NAME = 'Инженеры';
 INSERT INTO GROUPRULES (GROUP_ID, ORD, EXPR, ACCESS)

@@ -39,6 +39,7 @@ create_db() { # file, schema files...
 create_db messages.fdb "$SCHEMA/messages.sql" "$DEMO/messages-demo.sql"
 create_db tags.fdb "$SCHEMA/tagarchive.sql"
 create_db users.fdb "$SCHEMA/userex.sql" "$DEMO/userex-demo.sql"
+create_db routes.fdb "$SCHEMA/routes.sql" "$DEMO/routes-demo.sql"
 
 # The production and bunker-state databases of the demo project's providers.
 create_db production.fdb "$SCHEMA/production.sql" "$DEMO/production-demo.sql"

@@ -8,6 +8,7 @@
 #include "visual/visuniteditor.h"
 #include "visual/vislayoutpage.h"
 #include "visual/vispagebox.h"
+#include "visual/visseqcbutton.h"
 #include "visual/vistabpage.h"
 #include "visual/vistabs.h"
 #include "visual/visda301.h"
@@ -33,6 +34,7 @@ void registerVisualClasses()
     registerComponentClass(&VisEditorsGroup::staticMetaObject);
     registerComponentClass(&VisUnitEditor::staticMetaObject);
     registerComponentClass(&VisGroupCtrl::staticMetaObject);
+    registerComponentClass(&VisSEQCButton::staticMetaObject);
     registerComponentClass(&VisLabel::staticMetaObject);
     registerComponentClass(&VisIndicator::staticMetaObject);
     registerComponentClass(&VisIndicFlow::staticMetaObject);

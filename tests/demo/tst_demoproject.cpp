@@ -75,6 +75,7 @@
 #include "visual/vissubunit.h"
 #include "visual/vistabpage.h"
 #include "visual/vismchbeditor.h"
+#include "visual/visseqcbutton.h"
 #include "visual/vistabs.h"
 #include "visual/visuniteditor.h"
 #include "admin/visadmindialog.h"
@@ -92,6 +93,7 @@
 #include <QLineEdit>
 #include <QElapsedTimer>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QTemporaryDir>
@@ -150,7 +152,8 @@ public:
             || !create("tags.fdb", {schemaDir + "/tagarchive.sql"})
             || !create("users.fdb", {schemaDir + "/userex.sql", demoDir + "/userex-demo.sql"})
             || !create("production.fdb", {schemaDir + "/production.sql", demoDir + "/production-demo.sql"})
-            || !create("bunkers.fdb", {schemaDir + "/bunkers.sql", demoDir + "/bunkers-demo.sql"}))
+            || !create("bunkers.fdb", {schemaDir + "/bunkers.sql", demoDir + "/bunkers-demo.sql"})
+            || !create("routes.fdb", {schemaDir + "/routes.sql", demoDir + "/routes-demo.sql"}))
             return false;
         if (!DemoUsers::setPasswords(IBPP::Database(QString(), run.filePath("users.fdb"), QString(), QString(),
                                                     QString(), QStringLiteral("WIN1251")),
@@ -182,7 +185,8 @@ public:
             text.replace(QStringLiteral(">THERMO_PORT<"), QStringLiteral(">%1<").arg(modules.slavePath("thermo")));
             text.replace(QStringLiteral("<property propname=\"hostPort\">17420</property>"),
                          QStringLiteral("<property propname=\"hostPort\">%1</property>").arg(port));
-            for (const char *file : {"messages.fdb", "tags.fdb", "users.fdb", "production.fdb", "bunkers.fdb"})
+            for (const char *file :
+                 {"messages.fdb", "tags.fdb", "users.fdb", "production.fdb", "bunkers.fdb", "routes.fdb"})
                 text.replace(QStringLiteral(">%1<").arg(QLatin1String(file)),
                              QStringLiteral(">%1<").arg(run.filePath(QLatin1String(file))));
             QFile copy(run.filePath(QLatin1String(page)));
@@ -449,6 +453,26 @@ private slots:
                 ++found;
         }
         QCOMPARE(found, 1);
+
+        // The route slot of the transport line: the operator chooses the first route.
+        auto *selectRoute = screens->findChild<VisSEQCButton *>(QStringLiteral("RouteSelect"));
+        QVERIFY(selectRoute);
+        modals.answer([](QDialog *d) {
+            auto *routes = d->findChild<QTableWidget *>(QStringLiteral("routesTable"));
+            if (!routes)
+                return int(QDialog::Rejected);
+            routes->setCurrentCell(0, 1);
+            return int(QDialog::Accepted);
+        });
+        selectRoute->button()->click();
+        QCOMPARE(modals.pending(), 0);
+        const QString slot = QStringLiteral("Trans.SEQC_R1");
+        for (int i = 0; i < 3 && sim.valueOf(slot + "_Code").toInt() != 4; ++i)
+            second();
+        QCOMPARE(sim.valueOf(slot + "_Code").toInt(), 4);
+        QCOMPARE(sim.valueOf(slot + "_Address0").toInt(), 6);
+        QCOMPARE(sim.valueOf(slot + "_Delays1").toInt(), 3 * 256 + 5);
+        QCOMPARE(sim.valueOf(slot + "_Address4").toInt(), 65535);
 
         // An alarm: the machine trips, the alarm strip shows it.
         QVERIFY(plant.trip(machineBase));

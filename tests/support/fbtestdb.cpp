@@ -150,6 +150,11 @@ QString FbTestDb::bunkersSchema()
     return QStringLiteral(WEM_SOURCE_DIR "/providers/db/schema/bunkers.sql");
 }
 
+QString FbTestDb::routesSchema()
+{
+    return QStringLiteral(WEM_SOURCE_DIR "/providers/db/schema/routes.sql");
+}
+
 bool FbTestDb::serverRun()
 {
     return !qgetenv("WEM_FB_USE_SERVER").isEmpty();
@@ -177,12 +182,15 @@ void FbTestDb::prepareEngine()
 bool FbTestDb::writeStationLogin()
 {
     FbTestDb probe({});
-    if (!probe.isValid())
-        return false;
+    return probe.isValid() && writeStationLogin(probe.user(), probe.password());
+}
+
+bool FbTestDb::writeStationLogin(const QString &user, const QString &password)
+{
     QSettings login(StationDbLogin::fileName(), QSettings::IniFormat);
     login.beginGroup(QStringLiteral("Firebird"));
-    login.setValue(QStringLiteral("User"), probe.user());
-    login.setValue(QStringLiteral("Password"), probe.password());
+    login.setValue(QStringLiteral("User"), user);
+    login.setValue(QStringLiteral("Password"), password);
     login.endGroup();
     login.sync();
     return login.status() == QSettings::NoError;

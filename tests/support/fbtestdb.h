@@ -44,6 +44,7 @@ public:
     static QString userExSchema();
     static QString productionSchema();
     static QString bunkersSchema();
+    static QString routesSchema();
 
     // This run goes through the server.
     static bool serverRun();
@@ -53,6 +54,8 @@ public:
     // the station's settings file, where the database providers take it from when a
     // project leaves theirs empty. False when the file could not be written.
     static bool writeStationLogin();
+    // Writes the given login to the station's file instead.
+    static bool writeStationLogin(const QString &user, const QString &password);
     // Gives the embedded engine a lock folder of this test program's own (the system's
     // one belongs to the firebird user), before anything opens a database.
     static void prepareEngine();

@@ -66,6 +66,7 @@ const QMap<QString, QStringList> &acceptedParents()
         {"VisIndicWeigh", element},
         {"VisIndicValue", element},
         {"VisMsgCase", element},
+        {"VisSEQCButton", element},
         {"VisParametersEditor", {"VisEditorsGroup"}},
     };
     return table;

@@ -55,16 +55,6 @@ using LogSpy = ClassLogSpy;
 // still, so no connect timeout interferes.
 using wemtest::waitUntil;
 
-void writeStationLogin(const QString &user, const QString &password)
-{
-    QSettings ini(StationDbLogin::fileName(), QSettings::IniFormat);
-    ini.beginGroup(QStringLiteral("Firebird"));
-    ini.setValue(QStringLiteral("User"), user);
-    ini.setValue(QStringLiteral("Password"), password);
-    ini.endGroup();
-    ini.sync();
-}
-
 // The provider with the second half of a password check reachable, so that a test can
 // change the password between the check and the upgrade.
 class TestedProvider : public DpIBPPDB
@@ -137,7 +127,7 @@ private slots:
         WEM_FB_INIT_TEST_CASE();
         FbTestDb probe({});
         QVERIFY2(probe.isValid(), qPrintable(probe.errorText()));
-        writeStationLogin(probe.user(), probe.password());
+        FbTestDb::writeStationLogin(probe.user(), probe.password());
     }
 
     // --- component and connection ---
@@ -1130,7 +1120,7 @@ private slots:
         QVERIFY2(station.isValid(), qPrintable(station.errorText()));
         station.configure();
         const StationDbLogin good = StationDbLogin::read();
-        writeStationLogin(good.user, good.password + QStringLiteral("x"));
+        FbTestDb::writeStationLogin(good.user, good.password + QStringLiteral("x"));
         station.provider.open();
         QVERIFY(waitUntil([&] { return !station.provider.isOnline() || station.provider.isOpen(); }));
         QVERIFY(!station.provider.isOpen());
@@ -1141,7 +1131,7 @@ private slots:
         station.provider.setDbPassword(good.password);
         station.provider.open();
         const bool open = waitUntil([&] { return station.provider.isOpen(); });
-        writeStationLogin(good.user, good.password);
+        FbTestDb::writeStationLogin(good.user, good.password);
         QVERIFY(open);
     }
 

@@ -1,0 +1,58 @@
+/* The demo's routes, run after providers/db/schema/routes.sql when the demo's routes
+   database is first made: its mechanisms with their addresses in the sequence controller,
+   two routes of the transport line and a route group. Texts are Windows-1251. */
+
+INSERT INTO DEVICES (NAME, ADDR, DEVTYPE) VALUES ('Нория 1', 1, 'MCHB');
+INSERT INTO DEVICES (NAME, ADDR, DEVTYPE) VALUES ('Конвейер 1', 2, 'MCHB');
+INSERT INTO DEVICES (NAME, ADDR, DEVTYPE) VALUES ('Конвейер 2', 3, 'MCHB');
+INSERT INTO DEVICES (NAME, ADDR, DEVTYPE) VALUES ('Сепаратор', 4, 'MCHB');
+INSERT INTO DEVICES (NAME, ADDR, DEVTYPE) VALUES ('Скребковый конвейер 3', 5, 'MCHB');
+INSERT INTO DEVICES (NAME, ADDR, DEVTYPE) VALUES ('Шнек 4', 6, 'MCHB');
+
+INSERT INTO ROOTS (NAME) VALUES ('Приёмка в силос 1');
+INSERT INTO ROOTS (NAME) VALUES ('Приёмка через сепаратор');
+INSERT INTO ROOTS (NAME, DESCR, ROOTBEGIN, ROOTEND, SUBROOT) VALUES ('Приёмка', 'Конвейер 1, Нория 1', 1, 0, 1);
+
+/* A chain lists its mechanisms from the end of the route to its beginning: the last
+   one starts first. */
+INSERT INTO ROOTDEVICES (ROOT_ID, DEVICE_ID, ORDERNUM, TIMESTART, TIMESTOP, FL_CTRLONLY, FL_ARMO, FL_TRANSPARENT,
+                         FL_CTRLPROD, FL_PROD, FL_SOLEOWNER, DLY_PRODSTOP)
+SELECT r.ID, d.ID, 0, 2, 3, 0, 0, 0, 0, 0, 1, 0 FROM ROOTS r, DEVICES d
+WHERE r.NAME = 'Приёмка в силос 1' AND d.NAME = 'Шнек 4';
+INSERT INTO ROOTDEVICES (ROOT_ID, DEVICE_ID, ORDERNUM, TIMESTART, TIMESTOP, FL_CTRLONLY, FL_ARMO, FL_TRANSPARENT,
+                         FL_CTRLPROD, FL_PROD, FL_SOLEOWNER, DLY_PRODSTOP)
+SELECT r.ID, d.ID, 1, 3, 5, 0, 1, 0, 0, 0, 0, 0 FROM ROOTS r, DEVICES d
+WHERE r.NAME = 'Приёмка в силос 1' AND d.NAME = 'Конвейер 2';
+INSERT INTO ROOTDEVICES (ROOT_ID, DEVICE_ID, ORDERNUM, TIMESTART, TIMESTOP, FL_CTRLONLY, FL_ARMO, FL_TRANSPARENT,
+                         FL_CTRLPROD, FL_PROD, FL_SOLEOWNER, DLY_PRODSTOP)
+SELECT r.ID, d.ID, 2, 3, 5, 0, 0, 1, 0, 0, 0, 0 FROM ROOTS r, DEVICES d
+WHERE r.NAME = 'Приёмка в силос 1' AND d.NAME = 'Нория 1';
+INSERT INTO ROOTDEVICES (ROOT_ID, DEVICE_ID, ORDERNUM, TIMESTART, TIMESTOP, FL_CTRLONLY, FL_ARMO, FL_TRANSPARENT,
+                         FL_CTRLPROD, FL_PROD, FL_SOLEOWNER, DLY_PRODSTOP)
+SELECT r.ID, d.ID, 3, 2, 2, 0, 0, 0, 1, 1, 0, 5 FROM ROOTS r, DEVICES d
+WHERE r.NAME = 'Приёмка в силос 1' AND d.NAME = 'Конвейер 1';
+
+INSERT INTO ROOTDEVICES (ROOT_ID, DEVICE_ID, ORDERNUM, TIMESTART, TIMESTOP, FL_CTRLONLY, FL_ARMO, FL_TRANSPARENT,
+                         FL_CTRLPROD, FL_PROD, FL_SOLEOWNER, DLY_PRODSTOP)
+SELECT r.ID, d.ID, 0, 2, 3, 0, 0, 0, 0, 0, 0, 0 FROM ROOTS r, DEVICES d
+WHERE r.NAME = 'Приёмка через сепаратор' AND d.NAME = 'Скребковый конвейер 3';
+INSERT INTO ROOTDEVICES (ROOT_ID, DEVICE_ID, ORDERNUM, TIMESTART, TIMESTOP, FL_CTRLONLY, FL_ARMO, FL_TRANSPARENT,
+                         FL_CTRLPROD, FL_PROD, FL_SOLEOWNER, DLY_PRODSTOP)
+SELECT r.ID, d.ID, 1, 4, 4, 0, 0, 0, 0, 0, 0, 0 FROM ROOTS r, DEVICES d
+WHERE r.NAME = 'Приёмка через сепаратор' AND d.NAME = 'Сепаратор';
+INSERT INTO ROOTDEVICES (ROOT_ID, DEVICE_ID, ORDERNUM, TIMESTART, TIMESTOP, FL_CTRLONLY, FL_ARMO, FL_TRANSPARENT,
+                         FL_CTRLPROD, FL_PROD, FL_SOLEOWNER, DLY_PRODSTOP)
+SELECT r.ID, d.ID, 2, 3, 5, 0, 0, 1, 0, 0, 0, 0 FROM ROOTS r, DEVICES d
+WHERE r.NAME = 'Приёмка через сепаратор' AND d.NAME = 'Нория 1';
+
+/* The group's chain. */
+INSERT INTO ROOTDEVICES (ROOT_ID, DEVICE_ID, ORDERNUM, TIMESTART, TIMESTOP, FL_CTRLONLY, FL_ARMO, FL_TRANSPARENT,
+                         FL_CTRLPROD, FL_PROD, FL_SOLEOWNER, DLY_PRODSTOP)
+SELECT r.ID, d.ID, 0, 3, 5, 0, 0, 0, 0, 0, 0, 0 FROM ROOTS r, DEVICES d
+WHERE r.NAME = 'Приёмка' AND d.NAME = 'Нория 1';
+INSERT INTO ROOTDEVICES (ROOT_ID, DEVICE_ID, ORDERNUM, TIMESTART, TIMESTOP, FL_CTRLONLY, FL_ARMO, FL_TRANSPARENT,
+                         FL_CTRLPROD, FL_PROD, FL_SOLEOWNER, DLY_PRODSTOP)
+SELECT r.ID, d.ID, 1, 2, 2, 0, 0, 0, 1, 1, 0, 5 FROM ROOTS r, DEVICES d
+WHERE r.NAME = 'Приёмка' AND d.NAME = 'Конвейер 1';
+
+COMMIT;

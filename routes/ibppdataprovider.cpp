@@ -1,0 +1,221 @@
+#include "routes/ibppdataprovider.h"
+
+#include "providers/db/fb/exception.h"
+#include "providers/db/fb/statement.h"
+#include "providers/db/stationdblogin.h"
+#include "routes/columnnode.h"
+#include "routes/routestrace.h"
+
+namespace {
+
+void ibppBindParameters(IBPP::Statement &statement, const QVariantList &parameters)
+{
+    for (int i = 0; i < parameters.size(); ++i) {
+        const QVariant &value = parameters.at(i);
+        const int position = i + 1;
+        if (value.isNull()) {
+            statement.setNull(position);
+            continue;
+        }
+        switch (value.userType()) {
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Bool:
+            statement.set(position, value.toInt());
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            statement.set(position, value.toDouble());
+            break;
+        default:
+            statement.set(position, value.toString());
+            break;
+        }
+    }
+}
+
+ColumnNode *ibppReadRow(const IBPP::Statement &statement)
+{
+    const int columns = statement.columns();
+    ColumnNode *first = nullptr;
+    ColumnNode *last = nullptr;
+    for (int c = 1; c <= columns; ++c) {
+        auto *node = new ColumnNode;
+        if (!first)
+            first = node;
+        else
+            last->next = node;
+        last = node;
+        node->name = statement.columnName(c);
+        switch (statement.columnType(c)) {
+        case IBPP::ColumnType::String: {
+            QString text;
+            statement.get(c, text);
+            node->value = text;
+            break;
+        }
+        case IBPP::ColumnType::Smallint:
+        case IBPP::ColumnType::Integer:
+        case IBPP::ColumnType::Largeint:
+        case IBPP::ColumnType::Boolean: {
+            qint64 number = 0;
+            statement.get(c, number);
+            node->value = int(number);
+            break;
+        }
+        case IBPP::ColumnType::Float: {
+            float number = 0;
+            statement.get(c, number);
+            node->value = number;
+            break;
+        }
+        case IBPP::ColumnType::Double: {
+            double number = 0;
+            statement.get(c, number);
+            node->value = number;
+            break;
+        }
+        case IBPP::ColumnType::Date:
+        case IBPP::ColumnType::Timestamp:
+            statement.get(c, node->ts);
+            break;
+        case IBPP::ColumnType::Time: {
+            IBPP::Time time;
+            if (statement.get(c, time))
+                node->ts = IBPP::Timestamp(IBPP::Date(), time);
+            break;
+        }
+        case IBPP::ColumnType::Blob:
+        case IBPP::ColumnType::Array:
+        case IBPP::ColumnType::Unknown:
+            break;
+        }
+    }
+    if (first)
+        first->count = columns;
+    return first;
+}
+
+} // namespace
+
+IBPPDataProvider::IBPPDataProvider(const QString &server, const QString &database, const QString &user,
+                                   const QString &password)
+    : IDataProvider(server, database, user, password)
+{
+    StationDbLogin station;
+    if (user.isEmpty() || password.isEmpty())
+        station = StationDbLogin::read();
+    m_db = IBPP::Database(server, database, user.isEmpty() ? station.user : user,
+                          password.isEmpty() ? station.password : password);
+}
+
+IBPPDataProvider::~IBPPDataProvider()
+{
+    rollbackWork();
+    disconnect();
+}
+
+bool IBPPDataProvider::connect()
+{
+    try {
+        m_db.connect();
+        m_connected = m_db.connected();
+    } catch (const IBPP::Exception &e) {
+        RoutesTrace::err(e.message());
+    }
+    return m_connected;
+}
+
+bool IBPPDataProvider::disconnect()
+{
+    if (m_connected) {
+        try {
+            m_db.disconnect();
+        } catch (const IBPP::Exception &e) {
+            RoutesTrace::err(e.message());
+        }
+        m_connected = m_db.connected();
+    }
+    return !m_connected;
+}
+
+bool IBPPDataProvider::beginWork()
+{
+    if (inWork())
+        return false;
+    try {
+        IBPP::Transaction work(m_db, IBPP::AccessMode::Write, IBPP::Isolation::ReadCommittedRecordVersion,
+                               IBPP::LockResolution::NoWait);
+        work.start();
+        m_work = work;
+        m_workFailed = false;
+        return true;
+    } catch (const IBPP::Exception &e) {
+        RoutesTrace::err(e.message());
+        return false;
+    }
+}
+
+bool IBPPDataProvider::commitWork()
+{
+    if (!inWork())
+        return false;
+    IBPP::Transaction work = m_work;
+    m_work = IBPP::Transaction();
+    if (m_workFailed) {
+        work.rollback();
+        return false;
+    }
+    try {
+        work.commit();
+        return true;
+    } catch (const IBPP::Exception &e) {
+        RoutesTrace::err(e.message());
+        work.rollback();
+        return false;
+    }
+}
+
+void IBPPDataProvider::rollbackWork()
+{
+    if (!inWork())
+        return;
+    m_work.rollback();
+    m_work = IBPP::Transaction();
+}
+
+bool IBPPDataProvider::query(const QString &sql, bool modify, QList<ColumnNode *> &rows,
+                             const QVariantList &parameters)
+{
+    const bool own = !inWork();
+    IBPP::Transaction transaction;
+    try {
+        transaction = own ? IBPP::Transaction(m_db, modify ? IBPP::AccessMode::Write : IBPP::AccessMode::Read,
+                                              IBPP::Isolation::ReadCommittedRecordVersion,
+                                              IBPP::LockResolution::NoWait)
+                          : m_work;
+        transaction.start();
+        IBPP::Statement statement(m_db, transaction);
+        statement.prepare(sql);
+        ibppBindParameters(statement, parameters);
+        statement.execute();
+        if (!modify) {
+            while (statement.fetch())
+                rows.append(ibppReadRow(statement));
+        }
+        if (own)
+            transaction.commit();
+        return true;
+    } catch (const IBPP::Exception &e) {
+        RoutesTrace::err(e.message() + QStringLiteral(" :") + sql);
+        // A lost attachment shows here, so that the owner connects anew.
+        m_connected = m_connected && m_db.connected();
+        if (own)
+            transaction.rollback();
+        else
+            m_workFailed = true;
+        return false;
+    }
+}

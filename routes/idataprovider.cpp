@@ -1,0 +1,37 @@
+#include "routes/idataprovider.h"
+
+#include "routes/routestrace.h"
+
+IDataProvider::IDataProvider(const QString &server, const QString &database, const QString &user,
+                             const QString &password)
+    : m_server(server), m_database(database), m_user(user), m_password(password)
+{
+    RoutesTrace::out(QLatin1Char(' ') + server + database + user);
+}
+
+IDataProvider::~IDataProvider() = default;
+
+bool IDataProvider::isConnected() const
+{
+    return m_connected;
+}
+
+RoutesWork::RoutesWork(IDataProvider *provider)
+    : m_provider(provider)
+{
+    m_open = m_provider && m_provider->beginWork();
+}
+
+RoutesWork::~RoutesWork()
+{
+    if (m_open)
+        m_provider->rollbackWork();
+}
+
+bool RoutesWork::commit()
+{
+    if (!m_open)
+        return false;
+    m_open = false;
+    return m_provider->commitWork();
+}

@@ -1,0 +1,8 @@
+#include "core/classregistry.h"
+
+#include "routes/eqseqcset.h"
+
+void registerRoutesClasses()
+{
+    registerComponentClass(&EqSEQCSet::staticMetaObject);
+}

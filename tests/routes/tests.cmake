@@ -1,0 +1,5 @@
+wem_add_db_test(routes routesdatabase routes/routesfixture.h)
+wem_add_test(routes devaddui routes/routestyping.h)
+wem_add_db_test(routes routetables routes/routesfixture.h routes/failingprovider.h routes/routestyping.h)
+wem_add_db_test(routes eqseqcset routes/routesfixture.h)
+target_link_libraries(tst_eqseqcset PRIVATE kvbussimlib)

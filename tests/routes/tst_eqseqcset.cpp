@@ -1,0 +1,446 @@
+// The route set of a sequence controller: its slots and tag names, the words it computes,
+// loading a route chosen in the route dialog into a slot (rights, journal, refusals of a
+// route the controller must not get), clearing, starting with the conflict test, and the
+// action codes; a route loaded into the KvBus simulator.
+
+#include "tests/support/wemtest.h"
+
+#include "app/visualproject.h"
+#include "routes/eqseqcset.h"
+#include "routes/routesdialog.h"
+#include "tests/routes/routesfixture.h"
+#include "tests/support/equipmentplant.h"
+#include "tests/support/fakemessagestore.h"
+#include "tests/support/kvbusplant.h"
+#include "tests/support/modalscript.h"
+
+#include <QPushButton>
+#include <QTableWidget>
+
+namespace {
+
+const QString seqcPrefix = QStringLiteral("PLC2.LINE1.SEQC_R1");
+const QString seqcPrefix2 = QStringLiteral("PLC2.LINE1.SEQC_R2");
+
+void addSlotTags(FakeTagProvider &tags, const QString &prefix, int positions, int state = 0)
+{
+    tags.addTag(prefix + "_Sost", IWemCurrentTag::TagInt, state);
+    tags.addTag(prefix + "_Current", IWemCurrentTag::TagInt, 0);
+    tags.addTag(prefix + "_Code", IWemCurrentTag::TagInt, 0);
+    for (int k = 0; k < positions; ++k) {
+        tags.addTag(prefix + "_Address" + QString::number(k), IWemCurrentTag::TagInt, 7);
+        tags.addTag(prefix + "_ModeFlags" + QString::number(k), IWemCurrentTag::TagInt, 0);
+        tags.addTag(prefix + "_Delays" + QString::number(k), IWemCurrentTag::TagInt, 0);
+    }
+}
+
+// The route set's slot base ^.LINE1 in PLC2 and the routes database of the fixture.
+void configureSeqcSet(EqSEQCSet *set, const RoutesFixture &routes)
+{
+    set->setTagPath(QStringLiteral("^.LINE1"));
+    set->setTagRoot(QStringLiteral("PLC2"));
+    set->setGetHost(routes.db.host());
+    set->setGetPath(routes.db.path());
+    set->setGetUser(routes.db.user());
+    set->setGetPassword(routes.db.password());
+    set->addVarName(QStringLiteral("R1"));
+}
+
+// Chooses the route in the given row of the route dialog and presses OK (or CANCEL).
+std::function<int(QDialog *)> chooseRoute(int row, int result = QDialog::Accepted, bool *editable = nullptr,
+                                          std::function<void()> meanwhile = {})
+{
+    return [=](QDialog *d) {
+        if (!qobject_cast<RoutesDialog *>(d))
+            return int(QDialog::Rejected);
+        auto *routes = d->findChild<QTableWidget *>(QStringLiteral("routesTable"));
+        if (row >= 0)
+            routes->setCurrentCell(row, 1);
+        if (editable)
+            *editable = d->findChild<QPushButton *>(QStringLiteral("btnAdd"))->isVisibleTo(d);
+        if (meanwhile)
+            meanwhile();
+        return result;
+    };
+}
+
+// A route set "SEQC" with the slots R1 and R2 (tag path ^.LINE1, root PLC2), its
+// provider's tags, a routes database with the route "М1" of three mechanisms, a message
+// store for the journal and a project whose user holds the right to start routes.
+struct SeqcStation : EquipmentPlant
+{
+    RoutesFixture routes;
+    FakeMessageStore store;
+    VisualProject project;
+    EqSEQCSet *set = addToFolder(new EqSEQCSet, QStringLiteral("SEQC"));
+    int route = 0;
+    int rowA = 0;
+
+    explicit SeqcStation(int positions = 5, int state = 0)
+    {
+        configureSeqcSet(set, routes);
+        set->addVarName(QStringLiteral("R2"));
+        set->setVisualProject(&project);
+        addSlotTags(provider, seqcPrefix, positions, state);
+        addSlotTags(provider, seqcPrefix2, positions);
+        route = routes.addRoot(QStringLiteral("М1"));
+        RoutesChain transparent;
+        transparent.transparent = 1;
+        RoutesChain all;
+        all.transparent = 3;
+        all.armo = all.ctrlProd = all.prod = all.ctrlOnly = all.soleOwner = 1;
+        RoutesChain delays;
+        delays.timestart = 3;
+        delays.timestop = 5;
+        rowA = routes.addChainRow(route, routes.addMechanism(QStringLiteral("Н-1"), 12), 0, transparent);
+        routes.addChainRow(route, routes.addMechanism(QStringLiteral("К-1"), 13), 1, all);
+        routes.addChainRow(route, routes.addMechanism(QStringLiteral("В-1"), 14), 2, delays);
+        const QDir dir(wemtest::workDir());
+        controller.setUp(dir.filePath("seqc.project.ini"), dir.filePath("wemadmin.ini"), &store);
+        run();
+        tick(2);
+        allow({3});
+    }
+    void allow(const QList<int> &rights) { project.user()->setClassic(QStringLiteral("Иванов"), 5, rights); }
+    void act(const QString &name, int action)
+    {
+        QString n = name;
+        set->apply_actionsByTag(n, action);
+    }
+    QMap<QString, int> writes() const
+    {
+        QMap<QString, int> values;
+        for (const FakeTagProvider::Write &w : provider.writes())
+            values.insert(w.name, w.value.toInt());
+        return values;
+    }
+};
+
+} // namespace
+
+class TestEqSEQCSet : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { WEM_FB_INIT_TEST_CASE(); }
+
+    void slotsFollowTheVariableNames()
+    {
+        SeqcStation s;
+        QCOMPARE(s.set->tagBase(), QStringLiteral("PLC2.LINE1.SEQC"));
+        QCOMPARE(s.set->slotCount(), 2);
+        QCOMPARE(s.set->slotAt(0)->prefix, seqcPrefix.toUtf8());
+        QCOMPARE(s.set->slotAt(1)->number, quint8(1));
+        QCOMPARE(s.set->slotAt(0)->stateIndex, s.provider.tagIndex(seqcPrefix + "_Sost"));
+        QCOMPARE(s.set->slotAt(0)->codeIndex, s.provider.tagIndex(seqcPrefix + "_Code"));
+        s.set->addVarName(QStringLiteral("R1"));
+        s.set->addVarName(QStringLiteral("r1"));
+        QCOMPARE(s.set->varNames(), (QStringList{"R1", "R2", "r1"}));
+        QVERIFY(s.set->hasVarName(QStringLiteral("r1")));
+        QVERIFY(!s.set->hasVarName(QStringLiteral("R3")));
+        s.group.workStop();
+        QCOMPARE(s.set->slotCount(), 0);
+        QCOMPARE(s.set->varNames().size(), 3);
+    }
+
+    void words_data()
+    {
+        QTest::addColumn<int>("transparent");
+        QTest::addColumn<int>("flags");
+        QTest::addColumn<int>("timestart");
+        QTest::addColumn<int>("timestop");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("delay");
+        QTest::newRow("transparency 1") << 1 << 0 << 0 << 0 << 258 << 0;
+        QTest::newRow("transparency 2") << 2 << 0 << 0 << 0 << 516 << 0;
+        QTest::newRow("transparency 3, every flag") << 3 << 1 << 0 << 0 << 895 << 0;
+        QTest::newRow("delays 3 and 5") << 0 << 0 << 3 << 5 << 0 << 773;
+        QTest::newRow("stop delay 300 is not masked") << 0 << 0 << 1 << 300 << 0 << 556;
+    }
+    void words()
+    {
+        QFETCH(int, transparent);
+        QFETCH(int, flags);
+        QFETCH(int, timestart);
+        QFETCH(int, timestop);
+        StructRoots d;
+        d.fl_transparent = transparent;
+        d.fl_armo = d.fl_ctrlprod = d.fl_prod = d.FL_CTRLONLY = d.fl_soleowner = flags;
+        d.timestart = timestart;
+        d.timestop = timestop;
+        QTEST(EqSEQCSet::modeWord(d), "mode");
+        QTEST(EqSEQCSet::delayWord(d), "delay");
+    }
+
+    void aChosenRouteIsLoadedWholeAndJournalled()
+    {
+        SeqcStation s;
+        ModalScript modals;
+        bool editable = true;
+        modals.answer(chooseRoute(0, QDialog::Accepted, &editable));
+        s.act(QStringLiteral("R1"), EqSEQCSet::SelectAction);
+        QCOMPARE(modals.seen().size(), 1);
+        QVERIFY(!editable);
+        const QMap<QString, int> w = s.writes();
+        QCOMPARE(w.value(seqcPrefix + "_Address0"), 12);
+        QCOMPARE(w.value(seqcPrefix + "_Address1"), 13);
+        QCOMPARE(w.value(seqcPrefix + "_Address2"), 14);
+        QCOMPARE(w.value(seqcPrefix + "_ModeFlags0"), 258);
+        QCOMPARE(w.value(seqcPrefix + "_ModeFlags1"), 895);
+        QCOMPARE(w.value(seqcPrefix + "_Delays2"), 773);
+        QCOMPARE(w.value(seqcPrefix + "_Address3"), 65535);
+        QCOMPARE(w.value(seqcPrefix + "_Code"), 3);
+        QVERIFY(!w.contains(seqcPrefix + "_Address4"));
+        QVERIFY(!w.contains(seqcPrefix + "_ModeFlags3"));
+        QCOMPARE(w.size(), 11);
+        QCOMPARE(s.store.savedTexts.size(), 1);
+        QCOMPARE(s.store.savedTexts.first().data, QStringLiteral("Загрузка: слот R1, маршрут \"М1\", устройств 3"));
+        QCOMPARE(s.store.savedTexts.first().userId, 5);
+    }
+
+    void onlyAUserWithTheEditRightEditsInTheDialog()
+    {
+        SeqcStation s;
+        s.allow({3, 10});
+        ModalScript modals;
+        bool editable = false;
+        modals.answer(chooseRoute(0, QDialog::Rejected, &editable));
+        s.act(QStringLiteral("R1"), EqSEQCSet::SelectAction);
+        QVERIFY(editable);
+        QVERIFY(s.provider.writes().isEmpty());
+    }
+
+    void theWrongRouteNeverReachesTheController_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("start delay 300") << "update rootdevices set timestart = 300 where id = ?" << "задержка старта";
+        QTest::newRow("flag 2") << "update rootdevices set fl_prod = 2 where id = ?" << "признак Пд";
+        QTest::newRow("transparency 4") << "update rootdevices set fl_transparent = 4 where id = ?" << "прозрачность";
+        QTest::newRow("position the controller lacks") << "" << "PLC2.LINE1.SEQC_R1_Address3";
+    }
+    void theWrongRouteNeverReachesTheController()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, message);
+        SeqcStation s(change.isEmpty() ? 3 : 5);
+        if (!change.isEmpty())
+            QVERIFY(s.routes.run(change, {s.rowA}));
+        ModalScript modals;
+        modals.answer(chooseRoute(0));
+        modals.answer(0);
+        s.act(QStringLiteral("R1"), EqSEQCSet::SelectAction);
+        QCOMPARE(modals.seen().size(), 2);
+        QVERIFY2(modals.seen().last().text.contains(message), qPrintable(modals.seen().last().text));
+        QVERIFY(s.provider.writes().isEmpty());
+        QVERIFY(s.store.savedTexts.isEmpty());
+    }
+
+    void nothingIsWrittenWithoutAChosenRoute_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<int>("messages");
+        QTest::newRow("OK without a route") << -1 << int(QDialog::Accepted) << 2;
+        QTest::newRow("cancelled") << 0 << int(QDialog::Rejected) << 1;
+    }
+    void nothingIsWrittenWithoutAChosenRoute()
+    {
+        QFETCH(int, row);
+        QFETCH(int, result);
+        QFETCH(int, messages);
+        SeqcStation s;
+        ModalScript modals;
+        modals.answer(chooseRoute(row, result));
+        if (messages > 1)
+            modals.answer(0);
+        s.act(QStringLiteral("R1"), EqSEQCSet::SelectAction);
+        QCOMPARE(modals.seen().size(), messages);
+        QVERIFY(s.provider.writes().isEmpty());
+    }
+
+    void aProjectStoppedWhileTheDialogIsOpenGetsNothing()
+    {
+        SeqcStation s;
+        ModalScript modals;
+        modals.answer(chooseRoute(0, QDialog::Accepted, nullptr, [&s] { s.group.workStop(); }));
+        s.act(QStringLiteral("R1"), EqSEQCSet::SelectAction);
+        QVERIFY(s.provider.writes().isEmpty());
+    }
+
+    void aRunningOrUnreadSlotIsRefused_data()
+    {
+        QTest::addColumn<int>("action");
+        QTest::addColumn<bool>("linkJustBack");
+        QTest::newRow("loading a running slot") << int(EqSEQCSet::SelectAction) << false;
+        QTest::newRow("clearing a running slot") << int(EqSEQCSet::ClearAction) << false;
+        QTest::newRow("clearing before the state was read again") << int(EqSEQCSet::ClearAction) << true;
+    }
+    void aRunningOrUnreadSlotIsRefused()
+    {
+        QFETCH(int, action);
+        QFETCH(bool, linkJustBack);
+        SeqcStation s(5, linkJustBack ? 0 : 1);
+        if (linkJustBack) {
+            s.provider.setReady(false);
+            s.tick();
+            s.provider.setReady(true);
+        }
+        ModalScript modals;
+        modals.answer(0);
+        s.act(QStringLiteral("R1"), action);
+        QCOMPARE(modals.seen().size(), 1);
+        if (!linkJustBack && action == EqSEQCSet::ClearAction)
+            QCOMPARE(modals.seen().first().text, QStringLiteral("В невозможно очистить маршрут не в стопе"));
+        QVERIFY(s.provider.writes().isEmpty());
+    }
+
+    void aStoppedSlotIsCleared_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::addColumn<bool>("withState");
+        QTest::newRow("state 0") << 0 << true;
+        QTest::newRow("state -1") << -1 << true;
+        QTest::newRow("no state tag") << 0 << false;
+    }
+    void aStoppedSlotIsCleared()
+    {
+        QFETCH(int, state);
+        QFETCH(bool, withState);
+        SeqcStation s(5, state);
+        if (!withState) {
+            s.group.workStop();
+            s.provider.clearTags();
+            addSlotTags(s.provider, QStringLiteral("PLC2.LINE1.SEQC_X"), 1);
+            s.provider.addTag(seqcPrefix + "_Code", IWemCurrentTag::TagInt, 3);
+            s.provider.addTag(seqcPrefix + "_Address0", IWemCurrentTag::TagInt, 12);
+            s.run();
+            s.tick();
+        }
+        s.act(QStringLiteral("R1"), EqSEQCSet::ClearAction);
+        const QMap<QString, int> w = s.writes();
+        QCOMPARE(w.size(), 2);
+        QCOMPARE(w.value(seqcPrefix + "_Address0"), 65535);
+        QCOMPARE(w.value(seqcPrefix + "_Code"), 0);
+        QCOMPARE(s.store.savedTexts.size(), 1);
+    }
+
+    void withoutTheRightNothingHappens()
+    {
+        SeqcStation s;
+        s.allow({4});
+        ModalScript modals;
+        modals.answer(0); // the refusal
+        s.act(QStringLiteral("R1"), EqSEQCSet::SelectAction);
+        modals.answer(0);
+        s.act(QStringLiteral("R1"), EqSEQCSet::ClearAction);
+        QCOMPARE(modals.seen().size(), 2);
+        QCOMPARE(modals.seen().first().text, QStringLiteral("Недостаточно прав на выполнение операции!"));
+        QVERIFY(s.provider.writes().isEmpty());
+        QVERIFY(s.store.savedTexts.isEmpty());
+    }
+
+    void otherCodesAndUnknownNamesDoNothing_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("action");
+        QTest::newRow("code 3") << "R1" << 3;
+        QTest::newRow("code 24") << "R1" << 24;
+        QTest::newRow("stop only traces") << "R1" << int(EqSEQCSet::StopAction);
+        QTest::newRow("unknown name") << "R9" << int(EqSEQCSet::SelectAction);
+        QTest::newRow("name in other case") << "r1" << int(EqSEQCSet::ClearAction);
+    }
+    void otherCodesAndUnknownNamesDoNothing()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, action);
+        SeqcStation s;
+        // A modal window would fail the test: none may open.
+        s.act(name, action);
+        QVERIFY(s.provider.writes().isEmpty());
+        QVERIFY(s.store.savedTexts.isEmpty());
+    }
+
+    void conflictsAreFoundAtAnyPosition()
+    {
+        SeqcStation s;
+        const auto set = [&s](const QString &prefix, int k, int value) {
+            s.provider.setValue(prefix + "_Address" + QString::number(k), value);
+        };
+        set(seqcPrefix, 0, 12);
+        set(seqcPrefix2, 0, 13);
+        set(seqcPrefix, 1, 65535);
+        QVERIFY(!s.set->routesShareDevice(0, 1));
+        set(seqcPrefix, 1, 20);
+        set(seqcPrefix2, 1, 20);
+        QVERIFY(s.set->routesShareDevice(0, 1));
+        QVERIFY(s.set->routeSetInAnotherSlot(1));
+        set(seqcPrefix2, 1, 20 + 65536); // only the low 16 bits count
+        QVERIFY(s.set->routesShareDevice(0, 1));
+
+        ModalScript modals;
+        modals.answer(0);
+        s.act(QStringLiteral("R1"), EqSEQCSet::StartAction);
+        QCOMPARE(modals.seen().size(), 1);
+        QVERIFY(s.store.savedTexts.isEmpty());
+        set(seqcPrefix2, 0, 65535);
+        s.act(QStringLiteral("R1"), EqSEQCSet::StartAction);
+        QCOMPARE(s.store.savedTexts.size(), 1);
+        QVERIFY(s.provider.writes().isEmpty());
+    }
+
+    void theRoutesDatabaseIsConnectedAgainWhileItIsDown()
+    {
+        SeqcStation s;
+        const QString later = wemtest::workDir() + QStringLiteral("/routes-later.fdb");
+        QFile::remove(later);
+        s.set->setGetPath(later);
+        s.act(QStringLiteral("R1"), EqSEQCSet::ClearAction);
+        QVERIFY(s.set->routesDatabase());
+        QVERIFY(!s.set->routesDatabase()->isConnected());
+        QVERIFY(QFile::copy(s.routes.db.path(), later));
+        QFile(later).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup
+                                    | QFile::ReadOther | QFile::WriteOther);
+        s.act(QStringLiteral("R1"), EqSEQCSet::ClearAction);
+        QVERIFY(s.set->routesDatabase()->isConnected());
+    }
+
+    void aLoadedRouteIsInTheSimulatorWithinTwoCycles()
+    {
+        RoutesFixture routes;
+        KvBusPlant kv;
+        for (const QString &suffix : {"_Sost", "_Current", "_Code"})
+            kv.sim.addTag(seqcPrefix + suffix, KvBusTag::ttINT, 0);
+        for (int k = 0; k < 5; ++k) {
+            for (const QString &kind : {"_Address", "_ModeFlags", "_Delays"})
+                kv.sim.addTag(seqcPrefix + kind + QString::number(k), KvBusTag::ttINT, 7);
+        }
+        auto *set = kv.plant.addToFolder(new EqSEQCSet, QStringLiteral("SEQC"));
+        configureSeqcSet(set, routes);
+        VisualProject project;
+        project.user()->setClassic(QStringLiteral("Иванов"), 5, {3});
+        set->setVisualProject(&project);
+        const int route = routes.addRoot(QStringLiteral("М1"));
+        for (int i = 0; i < 3; ++i)
+            routes.addChainRow(route, routes.addMechanism(QStringLiteral("Н-%1").arg(i), 30 + i), i);
+        QVERIFY(kv.connect());
+        kv.plant.run();
+        QVERIFY(kv.tick());
+        QVERIFY(kv.tick());
+        ModalScript modals;
+        modals.answer(chooseRoute(0));
+        QString name = QStringLiteral("R1");
+        int action = EqSEQCSet::SelectAction;
+        set->apply_actionsByTag(name, action);
+        QVERIFY(kv.tick());
+        QVERIFY(kv.tick());
+        for (int k = 0; k < 3; ++k)
+            QCOMPARE(kv.sim.valueOf(seqcPrefix + "_Address" + QString::number(k)).toInt(), 30 + k);
+        QCOMPARE(kv.sim.valueOf(seqcPrefix + "_Address3").toInt(), 65535);
+        QCOMPARE(kv.sim.valueOf(seqcPrefix + "_Address4").toInt(), 7);
+        QCOMPARE(kv.sim.valueOf(seqcPrefix + "_Code").toInt(), 3);
+    }
+};
+
+WEM_TEST_MAIN(TestEqSEQCSet)
+#include "tst_eqseqcset.moc"
