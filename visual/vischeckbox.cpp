@@ -55,6 +55,8 @@ void VisCheckBox::showValue(int value)
 
 void VisCheckBox::setNewValue(bool arg)
 {
+    if (isRefreshing())
+        return;
     UserActionParams params;
     const QStringList fields = ctrlFields(params);
     params.insert(2, arg ? field(fields, 2, QStringLiteral("1")) : field(fields, 3, QStringLiteral("0")));

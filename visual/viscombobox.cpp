@@ -66,6 +66,8 @@ void VisComboBox::showValue(int value)
 
 void VisComboBox::setNewValue(int arg)
 {
+    if (isRefreshing())
+        return;
     UserActionParams params;
     const QStringList fields = ctrlFields(params);
     // An index outside the list (none chosen) has no item text: the journal gets the

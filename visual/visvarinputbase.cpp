@@ -5,6 +5,7 @@
 #include "equipment/eqvarset.h"
 #include "visual/viscontainer.h"
 
+#include <QScopedValueRollback>
 #include <QWidget>
 
 VisVarInputBase::VisVarInputBase(QWidget *widget, const QString &scriptGlobal, QObject *parent)
@@ -68,6 +69,8 @@ void VisVarInputBase::setVar(int idx, QVariant value)
 
 void VisVarInputBase::refreshState()
 {
+    // What the script and the variable do to the widget is no operator change.
+    const QScopedValueRollback<bool> refreshing(m_refreshing, true);
     if (!m_script.run())
         return;
     // The variable wins over whatever the script did to the mark.

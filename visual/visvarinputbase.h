@@ -81,6 +81,9 @@ protected:
     // written. Without a controller true at once. A refusal is logged with both names.
     // The questions run the event loop: the caller checks that it still lives.
     bool controllerAgrees(ControllerCall call, const UserActionParams &params);
+    // True while the refresh runs the script and shows the variable: a change the
+    // widget reports then is not the operator's and is not written.
+    bool isRefreshing() const { return m_refreshing; }
     // What a copy to the same class takes: geometry, font, script, links and index.
     void copyInputTo(VisVarInputBase *target) const;
     // The texts the search compares under flag 2.
@@ -97,4 +100,5 @@ private:
     int m_varIndex = -1;
     WemLink m_controllerLink;
     QString m_ctrlInfo;
+    bool m_refreshing = false;
 };

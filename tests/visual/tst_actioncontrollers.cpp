@@ -6,6 +6,7 @@
 #include "core/classlogger.h"
 #include "core/classregistry.h"
 #include "core/passwordhash.h"
+#include "core/vismessagedialog.h"
 #include "core/wemfunctions.h"
 #include "tests/app/stationstore.h"
 #include "tests/support/modalscript.h"

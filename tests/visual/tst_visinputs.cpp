@@ -255,7 +255,10 @@ private slots:
         screen.check->checkWdg()->click();
         screen.radios[0]->radioWdg()->click();
         screen.tick();
-        QVERIFY(screen.plant.provider.writes().isEmpty());
+        // Only the siblings' variables are written.
+        QCOMPARE(screen.plant.provider.writes().size(), 2);
+        QCOMPARE(screen.var(1), 0);
+        QCOMPARE(screen.var(2), 0);
         QVERIFY(screen.check->isChecked());
     }
 
