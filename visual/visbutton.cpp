@@ -143,14 +143,23 @@ bool VisButton::canBeChildOf(Component *parent, int mode)
 
 void VisButton::matchSearch(const QString &pattern, ComponentSearchFlags flags, int &result)
 {
+    matchCaptionsSearch(this, {m_textSelected, m_textUnselected}, qobject_cast<EqButton *>(m_equipmentLink.object()),
+                        pattern, flags, result);
+}
+
+void VisButton::matchCaptionsSearch(const Component *visual, const QStringList &captions, Component *equipment,
+                                    const QString &pattern, ComponentSearchFlags flags, int &result)
+{
     if (flags.flag(2)) {
-        if (matchTextWhole(m_textSelected, pattern, result) || matchTextWhole(m_textUnselected, pattern, result))
-            return;
+        for (const QString &caption : captions) {
+            if (matchTextWhole(caption, pattern, result))
+                return;
+        }
     }
-    if (flags.flag(6) && matchTextWhole(objectName(), pattern, result))
+    if (flags.flag(6) && matchTextWhole(visual->objectName(), pattern, result))
         return;
-    if (auto *tag = qobject_cast<EqButton *>(m_equipmentLink.object()))
-        tag->matchSearch(pattern, flags, result);
+    if (equipment)
+        equipment->matchSearch(pattern, flags, result);
 }
 
 void VisButton::copyContentTo(Component *target)

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 class ProcessController;
 
@@ -58,6 +59,10 @@ public:
     bool canBeChildOf(Component *parent, int mode) override;
     // Flag 2: the two captions; flag 6: the object name; then the linked button tag.
     void matchSearch(const QString &pattern, ComponentSearchFlags flags, int &result) override;
+    // The search of a visual that shows captions: under flag 2 the captions, under flag 6
+    // the visual's object name, an exact match ending it; then the linked equipment.
+    static void matchCaptionsSearch(const Component *visual, const QStringList &captions, Component *equipment,
+                                    const QString &pattern, ComponentSearchFlags flags, int &result);
     // Geometry, captions and links; not iValue.
     void copyContentTo(Component *target) override;
 

@@ -5,6 +5,7 @@
 #include "equipment/eqbutton.h"
 #include "equipment/eqvarset.h"
 #include "visual/useractioncontroller.h"
+#include "visual/visbutton.h"
 #include "visual/viscontainer.h"
 
 #include <QPushButton>
@@ -220,14 +221,8 @@ bool VisButtonExt::canBeChildOf(Component *parent, int mode)
 
 void VisButtonExt::matchSearch(const QString &pattern, ComponentSearchFlags flags, int &result)
 {
-    if (flags.flag(2)) {
-        if (matchTextWhole(m_textSelected, pattern, result) || matchTextWhole(m_textUnselected, pattern, result))
-            return;
-    }
-    if (flags.flag(6) && matchTextWhole(objectName(), pattern, result))
-        return;
-    if (auto *equipment = qobject_cast<EqBase *>(m_equipmentLink.object()))
-        equipment->matchSearch(pattern, flags, result);
+    VisButton::matchCaptionsSearch(this, {m_textSelected, m_textUnselected},
+                                   qobject_cast<EqBase *>(m_equipmentLink.object()), pattern, flags, result);
 }
 
 void VisButtonExt::copyContentTo(Component *target)

@@ -3,6 +3,7 @@
 #include "core/classlogger.h"
 #include "core/processcontroller.h"
 #include "equipment/eqvarset.h"
+#include "visual/visbutton.h"
 #include "visual/viscontainer.h"
 
 #include <QScopedValueRollback>
@@ -104,16 +105,8 @@ bool VisVarInputBase::canBeChildOf(Component *parent, int mode)
 
 void VisVarInputBase::matchSearch(const QString &pattern, ComponentSearchFlags flags, int &result)
 {
-    if (flags.flag(2)) {
-        for (const QString &text : captionTexts()) {
-            if (matchTextWhole(text, pattern, result))
-                return;
-        }
-    }
-    if (flags.flag(6) && matchTextWhole(objectName(), pattern, result))
-        return;
-    if (auto *vars = qobject_cast<EqVarSet *>(m_varSetLink.object()))
-        vars->matchSearch(pattern, flags, result);
+    VisButton::matchCaptionsSearch(this, captionTexts(), qobject_cast<EqVarSet *>(m_varSetLink.object()), pattern,
+                                   flags, result);
 }
 
 QStringList VisVarInputBase::ctrlFields(UserActionParams &params) const
