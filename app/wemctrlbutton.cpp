@@ -132,19 +132,13 @@ void WemCtrlButton::rebuildIcon()
 
 void WemCtrlButton::clicked(bool checked)
 {
-    if (m_controllerLinked && !m_actionController) {
-        // The engineer linked the button to something that is no controller, or the
-        // controller went away: what it was meant to confirm cannot be confirmed.
-        logWarning(QStringLiteral("%1: связь controller не ведёт к контроллеру действий, нажатие отклонено")
-                       .arg(fullName()),
-                   WEM_SENDER);
+    if (m_actionController.refuses(this))
         return;
-    }
-    if (m_actionController) {
+    if (UserActionController *actionController = m_actionController.controller()) {
         // The controller's rights check is modal: the project may be stopped meanwhile and
         // the button deleted with it.
         const QPointer<WemCtrlButton> self(this);
-        const bool agreed = m_actionController->doAction(this, UserActionParams());
+        const bool agreed = actionController->doAction(this, UserActionParams());
         if (!self || !agreed)
             return;
     }
@@ -191,14 +185,7 @@ void WemCtrlButton::start(ProcessController *controller)
     refreshSate();
     if (controller && (m_enableState == Sleep || m_enableState == Working))
         connect(controller, &ProcessController::refresh, this, &WemCtrlButton::refreshSate, Qt::UniqueConnection);
-    Component *target = m_controllerLink.object();
-    m_actionController = qobject_cast<UserActionController *>(target);
-    m_controllerLinked = target != nullptr;
-    if (m_controllerLinked && !m_actionController)
-        logWarning(QStringLiteral("%1: связь controller ведёт к %2, это не контроллер действий; кнопка не будет "
-                                  "выполнять команды")
-                       .arg(fullName(), Component::fullName(target)),
-                   WEM_SENDER);
+    m_actionController.resolve(m_controllerLink, this);
     VisBase::start(controller);
 }
 
@@ -208,8 +195,7 @@ void WemCtrlButton::workStop()
     // The refresh connection has the controller as sender: the base does not cut it.
     if (m_processController)
         disconnect(m_processController, &ProcessController::refresh, this, &WemCtrlButton::refreshSate);
-    m_actionController = nullptr;
-    m_controllerLinked = false;
+    m_actionController.clear();
 }
 
 bool WemCtrlButton::canBeChildOf(Component *parent, int mode)

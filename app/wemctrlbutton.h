@@ -2,6 +2,7 @@
 
 #include "core/wemlink.h"
 #include "visual/visbase.h"
+#include "visual/viscontrollerlink.h"
 
 #include <QPoint>
 #include <QPointer>
@@ -94,9 +95,6 @@ private:
     QString m_iconOn;
     WemLink m_controllerLink;
     EnableStates m_enableState = All;
-    QPointer<UserActionController> m_actionController;
-    // A link was given at start: without a living controller behind it (it led to
-    // something else, or the controller was deleted since) clicks are refused.
-    bool m_controllerLinked = false;
+    VisControllerLink m_actionController;
     QPointer<ProcessController> m_processController;
 };

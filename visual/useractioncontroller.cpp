@@ -45,6 +45,14 @@ UserActionParams UserActionController::paramsFromCtrlInfo(const QString &ctrlInf
     return params;
 }
 
+UserActionParams UserActionController::buttonParams(const QString &ctrlInfo, const QString &textUnselected)
+{
+    UserActionParams params = paramsFromCtrlInfo(ctrlInfo);
+    if (!ctrlInfo.contains(QLatin1Char(';')))
+        params.insert(2, textUnselected);
+    return params;
+}
+
 void UserActionController::writeJournal(ProcessController *controller, VisualProject *project,
                                         const QString &messageText, int textColour, int backColour,
                                         const QString &objectName, const QString &text)

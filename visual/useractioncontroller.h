@@ -40,6 +40,9 @@ public:
     // fields: key 1 holds the whole text (also an empty one). Otherwise keys 0 to 3 hold
     // the first four fields, each only when it is not empty; later fields are ignored.
     static UserActionParams paramsFromCtrlInfo(const QString &ctrlInfo);
+    // The map a button hands over: that of its ctrlInfo, and for a ctrlInfo without ";"
+    // also key 2 with the button's released caption.
+    static UserActionParams buttonParams(const QString &ctrlInfo, const QString &textUnselected);
 
     // One journal record of an operator action through the controller's message store:
     // the user id is that of the project's current user and the work-place id the

@@ -19,6 +19,21 @@
 #include "visual/visindicweigh.h"
 #include "visual/vislabel.h"
 #include "visual/vismsgcase.h"
+#include "visual/visadminctrl.h"
+#include "visual/visbutton.h"
+#include "visual/visbuttonext.h"
+#include "visual/vischangeroutectrl.h"
+#include "visual/vischeckbox.h"
+#include "visual/viscombobox.h"
+#include "visual/visgrouptest.h"
+#include "visual/vislevel.h"
+#include "visual/vispqmctrl.h"
+#include "visual/visradiobutton.h"
+#include "visual/vissequencedtest.h"
+#include "visual/visstartroutectrl.h"
+#include "visual/visstoproutectrl.h"
+#include "visual/vistoollabel.h"
+#include "visual/visuniversalctrl.h"
 
 void registerVisualClasses()
 {
@@ -41,4 +56,19 @@ void registerVisualClasses()
     registerComponentClass(&VisIndicWeigh::staticMetaObject);
     registerComponentClass(&VisIndicValue::staticMetaObject);
     registerComponentClass(&VisMsgCase::staticMetaObject);
+    registerComponentClass(&VisButton::staticMetaObject);
+    registerComponentClass(&VisToolLabel::staticMetaObject);
+    registerComponentClass(&VisLevel::staticMetaObject);
+    registerComponentClass(&VisButtonExt::staticMetaObject);
+    registerComponentClass(&VisRadioButton::staticMetaObject);
+    registerComponentClass(&VisCheckBox::staticMetaObject);
+    registerComponentClass(&VisComboBox::staticMetaObject);
+    registerComponentClass(&VisStartRouteCtrl::staticMetaObject);
+    registerComponentClass(&VisStopRouteCtrl::staticMetaObject);
+    registerComponentClass(&VisChangeRouteCtrl::staticMetaObject);
+    registerComponentClass(&VisUniversalCtrl::staticMetaObject);
+    registerComponentClass(&VisAdminCtrl::staticMetaObject);
+    registerComponentClass(&VisPQMCtrl::staticMetaObject);
+    registerComponentClass(&VisGroupTest::staticMetaObject);
+    registerComponentClass(&VisSequencedTest::staticMetaObject);
 }

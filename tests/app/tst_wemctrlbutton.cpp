@@ -234,7 +234,8 @@ private slots:
         QVERIFY(QDir().mkpath("logs"));
         QFile ini("logger.ini");
         QVERIFY(ini.open(QIODevice::WriteOnly));
-        ini.write("[WARN]\nWemCtrlButton=1\n");
+        // The refusal is logged by the controller link the control buttons share.
+        ini.write("[WARN]\nWemCtrlButton=1\nVisControllerLink=1\n");
         ini.close();
         initClassLogger("./logs/");
         QSignalSpy logged(classLogger(), &ClassLogger::saveToLog);

@@ -84,6 +84,9 @@
 #include "users/userexadminwdg.h"
 #include "users/userexcardlogdlg.h"
 #include "users/visuserexadmin.h"
+#include "visual/visbutton.h"
+#include "visual/vislevel.h"
+#include "visual/vistoollabel.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -481,6 +484,28 @@ private slots:
         QVERIFY(alarms->topActiveMessage());
         QVERIFY(alarms->topActiveMessage()->text().contains(QStringLiteral("Скребковый конвейер 3")));
         saveScreenshot(screens->projectWidget(), "demo-alarm.png");
+
+        // Route 1 from the transport page: the start passes the rights check and is
+        // journalled. The tool strip shows the time, the silos their bars.
+        auto *routeOn = screens->findChild<VisButton *>(QStringLiteral("RouteOn"));
+        auto *clock = screens->findChild<VisToolLabel *>(QStringLiteral("Clock"));
+        auto *bar = screens->findChild<VisLevel *>(QStringLiteral("SiloBar2"));
+        QVERIFY(routeOn && clock && bar);
+        routeOn->button()->click();
+        QCOMPARE(modals.pending(), 0);
+        second();
+        rows.clear();
+        messageDb->fillMessagesJournal(rows, QString(), WemClock::now().addDays(-1), WemClock::now().addDays(1),
+                                       QString(), QString(), QString(), QString(), QString());
+        found = 0;
+        for (const WemJournalRecord &row : rows) {
+            if (row.ruleName == QStringLiteral("Включение маршрута") && row.tagDescription == QStringLiteral("Маршрут 1")
+                && row.userName == QStringLiteral("Оператор"))
+                ++found;
+        }
+        QCOMPARE(found, 1);
+        QCOMPARE(clock->label()->text(), WemClock::now().time().toString(QStringLiteral("hh:mm:ss")));
+        QVERIFY(bar->percent() > 0 && bar->percent() <= 100);
     }
 
     void operatorCommandsValvesDriveAndTrolley()

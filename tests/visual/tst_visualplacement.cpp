@@ -68,6 +68,21 @@ const QMap<QString, QStringList> &acceptedParents()
         {"VisMsgCase", element},
         {"VisSEQCButton", element},
         {"VisParametersEditor", {"VisEditorsGroup"}},
+        {"VisButton", element},
+        {"VisButtonExt", element},
+        {"VisLevel", element},
+        {"VisRadioButton", element},
+        {"VisCheckBox", element},
+        {"VisComboBox", element},
+        {"VisToolLabel", {"WemToolsPanel"}},
+        {"VisGroupTest", {"VisualProject"}},
+        {"VisSequencedTest", {"VisGroupTest"}},
+        {"VisStartRouteCtrl", {"VisGroupCtrl"}},
+        {"VisStopRouteCtrl", {"VisGroupCtrl"}},
+        {"VisChangeRouteCtrl", {"VisGroupCtrl"}},
+        {"VisUniversalCtrl", {"VisGroupCtrl"}},
+        {"VisAdminCtrl", {"VisGroupCtrl"}},
+        {"VisPQMCtrl", {"VisGroupCtrl"}},
     };
     return table;
 }

@@ -1,0 +1,331 @@
+#include "tests/support/wemtest.h"
+
+#include "core/classlogger.h"
+#include "core/classregistry.h"
+#include "tests/support/indicatorscreen.h"
+#include "visual/vischeckbox.h"
+#include "visual/viscombobox.h"
+#include "visual/visradiobutton.h"
+#include "visual/visuniversalctrl.h"
+
+#include <QSignalSpy>
+
+namespace {
+
+QStringList visInputsMap(const UserActionParams &params)
+{
+    QStringList got;
+    for (auto it = params.constBegin(); it != params.constEnd(); ++it)
+        got << QString::number(it.key()) + "=" + it.value();
+    return got;
+}
+
+// Three radio buttons on V0 .. V2 of the page and a check box on V3 and a combo box on
+// V4, all asking the recording controller.
+struct InputScreen : IndicatorScreen
+{
+    QList<VisRadioButton *> radios;
+    VisCheckBox *check = new VisCheckBox;
+    VisComboBox *combo = new VisComboBox;
+
+    InputScreen()
+    {
+        for (int i = 0; i < 3; ++i) {
+            auto *radio = add(new VisRadioButton, QStringLiteral("R%1").arg(i));
+            radio->setText(QStringLiteral("Режим %1").arg(i + 1));
+            bind(radio, i);
+            radios << radio;
+        }
+        add(check, "Check");
+        check->setText("Подсушка");
+        bind(check, 3);
+        add(combo, "Combo");
+        combo->setItems({"Авто", "Ручной", "Наладка"});
+        bind(combo, 4);
+    }
+    void bind(VisVarInputBase *input, int index)
+    {
+        input->setEqVarSet(WemLink(vars));
+        input->setVarIndex(index);
+        input->setController(WemLink(controller));
+    }
+    // The last value written to variable i, -1 when none was.
+    int var(int i) const
+    {
+        const QString name = QStringLiteral("Line.V%1").arg(i);
+        const QList<FakeTagProvider::Write> &writes = plant.provider.writes();
+        for (int w = writes.size() - 1; w >= 0; --w) {
+            if (writes.at(w).name.compare(name, Qt::CaseInsensitive) == 0)
+                return writes.at(w).value.toInt();
+        }
+        return -1;
+    }
+};
+
+} // namespace
+
+class TestVisInputs : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { registerComponentClasses(); }
+
+    void aRadioButtonWritesOneAndZeroToItsSiblings()
+    {
+        InputScreen screen;
+        screen.setVar(0, 1);
+        screen.run();
+        QVERIFY(screen.radios[0]->radioWdg()->isChecked());
+        screen.radios[2]->radioWdg()->click();
+        screen.tick();
+        QCOMPARE(screen.var(0), 0);
+        QCOMPARE(screen.var(1), 0);
+        QCOMPARE(screen.var(2), 1);
+        QCOMPARE(screen.controller->confirmed.size(), 1);
+        QCOMPARE(screen.controller->done.size(), 1);
+        screen.setVar(0, 0);
+        screen.setVar(2, 1);
+        screen.tick();
+        QVERIFY(!screen.radios[0]->radioWdg()->isChecked());
+        QVERIFY(screen.radios[2]->radioWdg()->isChecked());
+        // The check box and the combo box are no siblings of a radio button.
+        QCOMPARE(screen.var(3), -1);
+        QCOMPARE(screen.var(4), -1);
+    }
+
+    void aCheckedRadioButtonClickedAgainStillWrites()
+    {
+        InputScreen screen;
+        screen.setVar(1, 1);
+        screen.setVar(2, 1); // a second mark set from elsewhere
+        screen.run();
+        QVERIFY(screen.radios[1]->radioWdg()->isChecked());
+        // The click takes the mark off on the screen, yet it is a choice.
+        screen.radios[1]->radioWdg()->click();
+        QVERIFY(!screen.radios[1]->radioWdg()->isChecked());
+        screen.tick();
+        QCOMPARE(screen.var(0), 0);
+        QCOMPARE(screen.var(1), 1);
+        QCOMPARE(screen.var(2), 0);
+        screen.setVar(2, 0);
+        screen.tick();
+        QVERIFY(screen.radios[1]->radioWdg()->isChecked());
+        QVERIFY(!screen.radios[2]->radioWdg()->isChecked());
+    }
+
+    void aRefusedRadioButtonTouchesNothing()
+    {
+        InputScreen screen;
+        screen.setVar(0, 1);
+        screen.controller->confirms = false;
+        screen.run();
+        screen.radios[1]->radioWdg()->click();
+        screen.tick();
+        QVERIFY(screen.plant.provider.writes().isEmpty());
+        QVERIFY(screen.controller->done.isEmpty());
+        QVERIFY(screen.radios[0]->radioWdg()->isChecked());
+        QVERIFY(!screen.radios[1]->radioWdg()->isChecked());
+    }
+
+    void uncheckingWritesZeroWithoutTheController()
+    {
+        InputScreen screen;
+        screen.setVar(0, 1);
+        screen.run();
+        screen.radios[0]->setChecked(false);
+        screen.tick();
+        QCOMPARE(screen.var(0), 0);
+        QVERIFY(screen.controller->confirmed.isEmpty());
+    }
+
+    void theControllerGetsTheMapOfTheTable_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("ctrlInfo");
+        QTest::addColumn<bool>("on"); // check box: ticked; combo box: item 1
+        QTest::addColumn<QStringList>("confirmed");
+        QTest::addColumn<QStringList>("done");
+        QTest::newRow("radio, no separator") << "radio" << "Сушилка" << true << QStringList{"1=Сушилка", "2=Вкл"}
+                                             << QStringList{"1=Сушилка", "2=Вкл"};
+        QTest::newRow("radio, empty") << "radio" << "" << true << QStringList{"1=", "2=Вкл"}
+                                      << QStringList{"1=", "2=Вкл"};
+        QTest::newRow("radio, four fields")
+            << "radio" << "Режим;Сушилка;Сушка;Включить?" << true
+            << QStringList{"0=Режим", "1=Сушилка", "2=Сушка", "3=Включить?"}
+            << QStringList{"0=Режим", "1=Сушилка", "2=Сушка", "3=Включить?"};
+        QTest::newRow("combo, four fields") << "combo" << "Режим;Сушилка;Сменить?;лишнее" << true
+                                            << QStringList{"0=Режим", "1=Сушилка", "2=Ручной", "3=Сменить?"}
+                                            << QStringList{"0=Режим", "1=Сушилка", "2=Ручной", "3=Сменить?"};
+        QTest::newRow("check, ticked, empty object")
+            << "check" << "Подсушка;;Вкл;Выкл;Включено;Выключено" << true << QStringList{}
+            << QStringList{"0=Подсушка", "2=Вкл", "3=Включено"};
+        QTest::newRow("check, cleared") << "check" << "Подсушка;;Вкл;Выкл" << false << QStringList{}
+                                        << QStringList{"0=Подсушка", "2=Выкл"};
+        QTest::newRow("check, defaults") << "check" << "Подсушка" << true << QStringList{}
+                                         << QStringList{"1=Подсушка", "2=1"};
+    }
+    void theControllerGetsTheMapOfTheTable()
+    {
+        QFETCH(QString, input);
+        QFETCH(QString, ctrlInfo);
+        QFETCH(bool, on);
+        QFETCH(QStringList, confirmed);
+        QFETCH(QStringList, done);
+        InputScreen screen;
+        if (input == "check" && !on)
+            screen.setVar(3, 1);
+        screen.run();
+        if (input == "radio") {
+            screen.radios[0]->setCtrlInfo(ctrlInfo);
+            screen.radios[0]->radioWdg()->click();
+        } else if (input == "combo") {
+            screen.combo->setCtrlInfo(ctrlInfo);
+            screen.combo->comboWdg()->setCurrentIndex(1);
+        } else {
+            screen.check->setCtrlInfo(ctrlInfo);
+            screen.check->checkWdg()->click();
+        }
+        QStringList gotConfirmed;
+        for (const UserActionParams &p : qAsConst(screen.controller->confirmed))
+            gotConfirmed << visInputsMap(p);
+        QCOMPARE(gotConfirmed, confirmed);
+        // The check box asks with doAction, then actionDone: the recorder keeps both.
+        QVERIFY(!screen.controller->done.isEmpty());
+        QCOMPARE(visInputsMap(screen.controller->done.last()), done);
+        if (input == "check")
+            QCOMPARE(visInputsMap(screen.controller->done.first()), done);
+        screen.tick();
+        if (input == "combo")
+            QCOMPARE(screen.var(4), 1);
+        if (input == "check")
+            QCOMPARE(screen.var(3), on ? 1 : 0);
+    }
+
+    void aCheckBoxWritesOnlyOperatorChanges()
+    {
+        InputScreen screen;
+        screen.run();
+        screen.setVar(3, 1);
+        screen.tick();
+        QVERIFY(screen.check->isChecked());
+        screen.tick();
+        QVERIFY(screen.controller->done.isEmpty());
+        QVERIFY(screen.plant.provider.writes().isEmpty());
+        // The operator clears it: that is written.
+        screen.check->checkWdg()->click();
+        screen.tick();
+        QCOMPARE(screen.var(3), 0);
+        QCOMPARE(screen.controller->done.size(), 2);
+    }
+
+    void aComboBoxWritesOnlyOperatorChanges()
+    {
+        InputScreen screen;
+        screen.run();
+        screen.setVar(4, 2);
+        screen.tick();
+        QCOMPARE(screen.combo->comboWdg()->currentIndex(), 2);
+        // New items on a running combo box reach nothing in the plant.
+        screen.combo->setItems({"Один", "Два", "Три", "Четыре"});
+        screen.tick();
+        QCOMPARE(screen.var(4), -1);
+        QVERIFY(screen.controller->confirmed.isEmpty());
+        QCOMPARE(screen.combo->comboWdg()->currentIndex(), 2);
+        QCOMPARE(screen.combo->items().size(), 4);
+        // A value outside the list shows nothing and writes nothing.
+        screen.setVar(4, 9);
+        screen.tick();
+        screen.tick();
+        QCOMPARE(screen.var(4), -1);
+        QVERIFY(screen.controller->confirmed.isEmpty());
+        screen.combo->comboWdg()->setCurrentIndex(3);
+        screen.tick();
+        QCOMPARE(screen.var(4), 3);
+    }
+
+    void withoutAnIndexNothingIsShownAndWritesAreDropped()
+    {
+        InputScreen screen;
+        screen.radios[0]->setVarIndex(-1);
+        screen.check->setVarIndex(-1);
+        screen.check->setController(WemLink());
+        screen.setVar(3, 1);
+        screen.run();
+        QVERIFY(!screen.check->isChecked());
+        screen.check->checkWdg()->click();
+        screen.radios[0]->radioWdg()->click();
+        screen.tick();
+        // Only the siblings' variables are written.
+        QCOMPARE(screen.plant.provider.writes().size(), 2);
+        QCOMPARE(screen.var(1), 0);
+        QCOMPARE(screen.var(2), 0);
+        QVERIFY(screen.check->isChecked());
+    }
+
+    void theScriptRunsBeforeTheVariableIsShown()
+    {
+        InputScreen screen;
+        screen.check->setScript({"cbx.text = 'Шаг ' + obj.getVar(5);", "cbx.checked = true;"});
+        screen.run();
+        screen.setVar(5, 4);
+        screen.tick();
+        QCOMPARE(screen.check->text(), QString("Шаг 4"));
+        // The variable (0) wins over the script's mark, and nothing is written.
+        QVERIFY(!screen.check->isChecked());
+        QVERIFY(screen.controller->done.isEmpty());
+    }
+
+    void aControllerThatAnswersNoBlocksAndIsLogged()
+    {
+        // The universal controller answers confirmAction false: a radio button or combo
+        // box bound to it never writes, and the log says which.
+        InputScreen screen;
+        auto *universal = new VisUniversalCtrl;
+        universal->setObjectName("Uni");
+        QVERIFY(screen.group->addChild(universal));
+        screen.radios[1]->setController(WemLink(universal));
+        screen.combo->setController(WemLink(universal));
+        initClassLogger(QString());
+        classLogger()->addSender("VisVarInputBase", InfoMessage);
+        QSignalSpy logged(classLogger(), &ClassLogger::saveToLog);
+        screen.run();
+        screen.radios[1]->radioWdg()->click();
+        screen.combo->comboWdg()->setCurrentIndex(2);
+        screen.tick();
+        QVERIFY(screen.plant.provider.writes().isEmpty());
+        QStringList lines;
+        for (const QList<QVariant> &entry : logged)
+            lines << entry.at(0).toString();
+        const QString all = lines.join("\n");
+        QVERIFY2(all.contains("R1") && all.contains("Uni") && all.contains("Combo"), qPrintable(all));
+    }
+
+    void aLinkToSomethingElseRefusesTheChange()
+    {
+        InputScreen screen;
+        screen.check->setController(WemLink(screen.vars));
+        screen.run();
+        screen.check->checkWdg()->click();
+        screen.tick();
+        QCOMPARE(screen.var(3), -1);
+    }
+
+    void aCopyTakesTextsLinksAndIndex()
+    {
+        InputScreen screen;
+        screen.combo->setCtrlInfo("a;b");
+        VisComboBox copy;
+        screen.combo->copyContentTo(&copy);
+        QCOMPARE(copy.items(), screen.combo->items());
+        QCOMPARE(copy.varIndex(), 4);
+        QCOMPARE(copy.ctrlInfo(), QString("a;b"));
+        QCOMPARE(copy.eqVarSet().object(), screen.vars);
+        VisRadioButton radio;
+        screen.radios[2]->copyContentTo(&radio);
+        QCOMPARE(radio.text(), QString("Режим 3"));
+        QCOMPARE(radio.varIndex(), 2);
+    }
+};
+
+WEM_TEST_MAIN(TestVisInputs)
+#include "tst_visinputs.moc"

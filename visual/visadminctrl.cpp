@@ -1,0 +1,114 @@
+#include "visual/visadminctrl.h"
+
+#include "app/visualproject.h"
+#include "core/classlogger.h"
+#include "core/passwordhash.h"
+#include "core/vismessagedialog.h"
+#include "core/wemmodal.h"
+#include "visual/passworddialog.h"
+#include "visual/visgroupctrl.h"
+
+#include <QSettings>
+
+namespace {
+const char visAdminOperation[] = "Администрирование";
+}
+
+VisAdminCtrl::VisAdminCtrl(QObject *parent)
+    : UserActionController(parent)
+{
+}
+
+QString VisAdminCtrl::defaultPasswordHash()
+{
+    return QStringLiteral("$pbkdf2-sha256$100000$7T5eT+2wLHhKJnL5SM1Vxw==$4WjEA+4SfezXYyp0XYbD1P19iYar8CkaNoYLdNTDFnY=");
+}
+
+QString VisAdminCtrl::effectivePassword() const
+{
+    if (!m_adminPassword.isEmpty())
+        return m_adminPassword;
+    QSettings ini(settingsFile(), QSettings::IniFormat);
+    const QString stored = ini.value(QStringLiteral("Administration/PasswordHash")).toString();
+    if (ini.status() != QSettings::NoError) {
+        logWarning(QStringLiteral("Не удалось прочитать файл настроек \"%1\" (ошибка %2); пароль администрирования "
+                                  "по умолчанию")
+                       .arg(ini.fileName())
+                       .arg(int(ini.status())),
+                   WEM_SENDER);
+        return defaultPasswordHash();
+    }
+    return stored.isEmpty() ? defaultPasswordHash() : stored;
+}
+
+bool VisAdminCtrl::passwordMatches(const QString &entry) const
+{
+    const QString stored = effectivePassword();
+    const QString given = entry.toLower();
+    if (PasswordHash::isHashed(stored))
+        return PasswordHash::check(given, stored) == PasswordHash::Result::Match;
+    // A plain one left in a project or the station file: still valid, compared in
+    // constant time, and reported so that it is replaced.
+    const bool match = !given.isEmpty() && PasswordHash::check(given, stored.toLower()) != PasswordHash::Result::Mismatch;
+    logWarning(QStringLiteral("%1: пароль администрирования хранится открытым текстом; замените его хэшем")
+                   .arg(fullName()),
+               WEM_SENDER);
+    return match;
+}
+
+void VisAdminCtrl::start(ProcessController *controller)
+{
+    UserActionController::start(controller);
+    m_project = visualProject();
+}
+
+void VisAdminCtrl::workStop()
+{
+    m_project = nullptr;
+    UserActionController::workStop();
+}
+
+bool VisAdminCtrl::canBeChildOf(Component *parent, int mode)
+{
+    Q_UNUSED(mode)
+    return qobject_cast<VisGroupCtrl *>(parent) != nullptr;
+}
+
+bool VisAdminCtrl::doAction(QObject *visual, UserActionParams params)
+{
+    Q_UNUSED(visual)
+    Q_UNUSED(params)
+    if (!m_project)
+        return false;
+    return m_project->user()->kind != 0 ? permittedToUser() : passwordAccepted();
+}
+
+bool VisAdminCtrl::permittedToUser()
+{
+    const QString operation = QString::fromUtf8(visAdminOperation);
+    const QPointer<VisAdminCtrl> self(this);
+    const bool carded = m_project->confirmByCard(operation);
+    if (!self || !m_project)
+        return false;
+    if (carded && m_project->user()->isPermitted(WemUser::ADMIN, operation))
+        return true;
+    VisMessageDialog::alarm(QStringLiteral("«Режим аминистрирования проекта»\nНедостаточно прав на выполнение операции!"),
+                            QString());
+    return false;
+}
+
+bool VisAdminCtrl::passwordAccepted()
+{
+    const QPointer<VisAdminCtrl> self(this);
+    PasswordDialog dialog;
+    const int result = WemModal::exec(&dialog);
+    if (!self || result != QDialog::Accepted)
+        return false;
+    if (passwordMatches(dialog.password())) {
+        logInfo(QStringLiteral("%1: вход в режим администрирования по паролю").arg(fullName()), WEM_SENDER);
+        return true;
+    }
+    logWarning(QStringLiteral("%1: неправильный пароль администрирования").arg(fullName()), WEM_SENDER);
+    VisMessageDialog::alarm(QStringLiteral("Неправильный пароль!"), QString());
+    return false;
+}
