@@ -143,6 +143,7 @@ void registerComponentClasses()
         registerCommClasses();
         registerMessagesClasses();
         registerAdminClasses();
+        registerReportsClasses();
     }
 
     registerValueType<WemLink>("WemLink");

@@ -40,6 +40,7 @@ void registerCommClasses();
 void registerMessagesClasses();
 void registerVisualClasses();
 void registerAdminClasses();
+void registerReportsClasses();
 
 enum class ComponentCreation {
     Created,

@@ -1,0 +1,19 @@
+#include "reports/engine/rpgraphicobjectfix.h"
+
+#include <QPainter>
+
+RpGraphicObjectFix::RpGraphicObjectFix(QObject *parent) : QObject(parent) {}
+
+void RpGraphicObjectFix::createDrawAreaRect(const QRectF &bandRect, const QRectF &objectRect)
+{
+    m_drawAreaRect = bandRect & objectRect;
+}
+
+QRectF RpGraphicObjectFix::beginPaint(QPainter *painter, int lineWidth) const
+{
+    painter->setPen(QColor(QStringLiteral("black")));
+    const int w = lineWidth;
+    painter->setClipRect(QRectF(m_drawAreaRect.x() - w, m_drawAreaRect.y() - w, m_drawAreaRect.width() + 2 * w + 1,
+                                m_drawAreaRect.height() + 2 * w + 1));
+    return QRectF(m_pos, m_size);
+}
