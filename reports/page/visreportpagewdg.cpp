@@ -341,8 +341,10 @@ bool VisReportPageWdg::paintPages(QPrinter *target)
     if (!painter.begin(target))
         return false;
     ReportDrawBox drawBox;
-    // A centimetre of the template is a centimetre on paper, whatever the resolution.
-    drawBox.setScale(float(target->logicalDpiX() / 2.54 / drawBox.pixelsPerUnit()));
+    // The pages were laid out in the report's pixels: scaled so that a centimetre of the
+    // template is a centimetre on paper, whatever the device's resolution.
+    const qreal factor = target->logicalDpiX() / 2.54 / (qreal(drawBox.pixelsPerUnit()) * qreal(drawBox.scale()));
+    painter.scale(factor, factor);
     for (int number = from; number <= to; ++number) {
         if (number > from)
             target->newPage();
