@@ -76,6 +76,7 @@ void RpDataSetSql::first(RpDataStorage *storage, QString &errorString)
 {
     m_eof = true;
     close();
+    m_columns.clear();
     m_statement = IBPP::Statement();
     m_transaction = IBPP::Transaction();
     m_database = IBPP::Database();
@@ -163,12 +164,16 @@ QVariant RpDataSetSql::value(const QString &fieldName, QString &errorString)
         fail(QStringLiteral("Нет результата запроса."), errorString);
         return QStringLiteral("");
     }
-    int column = 0;
-    try {
-        column = m_statement.columnNum(fieldName);
-    } catch (const IBPP::Exception &e) {
-        fail(e.message(), errorString);
-        return QStringLiteral("");
+    // Every row asks for the same few names: each is looked up once per query.
+    int column = m_columns.value(fieldName);
+    if (column == 0) {
+        try {
+            column = m_statement.columnNum(fieldName);
+        } catch (const IBPP::Exception &e) {
+            fail(e.message(), errorString);
+            return QStringLiteral("");
+        }
+        m_columns.insert(fieldName, column);
     }
     if (m_eof) {
         // No current row (the band reads a field after the last one): nothing to read.

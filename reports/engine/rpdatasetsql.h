@@ -5,6 +5,7 @@
 #include "providers/db/fb/transaction.h"
 #include "reports/engine/rpdataset.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -65,5 +66,7 @@ private:
     IBPP::Database m_database;
     IBPP::Transaction m_transaction;
     IBPP::Statement m_statement;
+    // Column numbers of the field names read since the query ran.
+    QHash<QString, int> m_columns;
     bool m_eof = true;
 };

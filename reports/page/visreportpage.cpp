@@ -70,7 +70,10 @@ void VisReportPage::start(ProcessController *controller)
 {
     m_controller = controller;
     VisBase::start(controller);
-    loadReportsPath();
+    // The list read while the project file was loading had no project folder yet: the
+    // default folder is known only now.
+    if (!loadReportsPath())
+        refreshReportPageWidget();
 }
 
 bool VisReportPage::canBeChildOf(Component *parent, int)
@@ -78,14 +81,16 @@ bool VisReportPage::canBeChildOf(Component *parent, int)
     return qobject_cast<VisContainer *>(parent) != nullptr;
 }
 
-void VisReportPage::loadReportsPath()
+bool VisReportPage::loadReportsPath()
 {
     WemSettings *settings = m_controller ? m_controller->projectSettings() : nullptr;
     if (!settings)
-        return;
+        return false;
     const QVariant stored = settings->value(fullName(), reportPageKey);
-    if (stored.isValid())
-        setReportsPath(stored.toString());
+    if (!stored.isValid())
+        return false;
+    setReportsPath(stored.toString());
+    return true;
 }
 
 void VisReportPage::saveReportsPath()

@@ -29,13 +29,15 @@ public:
     // The folder the list is read from.
     QString reportsFolder();
 
-    // Keeps the controller, then reads a stored folder from the project settings.
+    // Keeps the controller, then reads a stored folder from the project settings, or
+    // reads the list again from the folder as it stands.
     void start(ProcessController *controller) override;
     // Only on a VisContainer.
     bool canBeChildOf(Component *parent, int mode) override;
 
-    // The folder stored in the project settings under the component's full name.
-    void loadReportsPath();
+    // The folder stored in the project settings under the component's full name; false
+    // when none is stored.
+    bool loadReportsPath();
     void saveReportsPath();
 
 public slots:
