@@ -93,13 +93,13 @@ bool VisReportPage::loadReportsPath()
     return true;
 }
 
-void VisReportPage::saveReportsPath()
+bool VisReportPage::saveReportsPath()
 {
     WemSettings *settings = m_controller ? m_controller->projectSettings() : nullptr;
     if (!settings)
-        return;
+        return false;
     settings->setValue(fullName(), reportPageKey, m_reportsPath);
-    settings->sync();
+    return settings->sync();
 }
 
 void VisReportPage::refreshReportPageWidget()

@@ -38,7 +38,8 @@ public:
     // The folder stored in the project settings under the component's full name; false
     // when none is stored.
     bool loadReportsPath();
-    void saveReportsPath();
+    // False, the reason logged, when the settings file could not be written.
+    bool saveReportsPath();
 
 public slots:
     // Rebuilds the report list from "reports.ini" of the folder.

@@ -12,6 +12,7 @@
 #include "reports/engine/rpdbibpp.h"
 #include "reports/engine/rpprmdate.h"
 #include "reports/engine/rpprmsqlcombobox.h"
+#include "tests/support/reportbuilder.h"
 #include "tests/support/reportfakes.h"
 
 #include <QDateTime>
@@ -249,6 +250,32 @@ private slots:
         QVERIFY2(error.startsWith(start.arg(dbName)), qPrintable(error));
         QVERIFY(error.size() > start.arg(dbName).size());
         QVERIFY(set->eof(error));
+        QVERIFY(!set->isTransactionOpen());
+    }
+
+    void runStoppedEarlyClosesItsTransaction()
+    {
+        // A row a page and a limit of one page: the run stops on the second page, its
+        // cursor in the middle of the rows.
+        reportbuild::Listing spec;
+        spec.dataSet = QStringLiteral("S");
+        spec.rowText = QStringLiteral("[S.CODE]");
+        spec.sumField = QStringLiteral("TONS");
+        spec.rowHeight = 20.0;
+        report = reportbuild::listing(spec);
+        report->addChild(reportDb(*fixture));
+        RpDataSetSql *set = sqlSet(QStringLiteral("Db"), QStringLiteral("SELECT CODE, TONS FROM GRAINS ORDER BY TONS"));
+        report->addChild(set);
+        report->setMaxPageCount(1);
+        QVERIFY2(report->prepare(), qPrintable(report->errorString()));
+        QVERIFY(!report->generate());
+        QCOMPARE(report->errorString(), QStringLiteral("Ограничение количества страниц 1..."));
+        QVERIFY(!set->isTransactionOpen());
+
+        report->setMaxPageCount(10);
+        QVERIFY2(report->generate(), qPrintable(report->errorString()));
+        QCOMPARE(report->pageCount(), 4);
+        QCOMPARE(reportbuild::pageTexts(report->page(3)).last(), QStringLiteral("Итого: 100"));
         QVERIFY(!set->isTransactionOpen());
     }
 
