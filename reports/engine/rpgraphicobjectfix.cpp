@@ -9,6 +9,19 @@ void RpGraphicObjectFix::createDrawAreaRect(const QRectF &bandRect, const QRectF
     m_drawAreaRect = bandRect & objectRect;
 }
 
+bool RpGraphicObjectFix::runPasses(ICaclStorage *storage, bool onlyOnePass, ReportDrawBox *drawBox,
+                                   QString &errorString)
+{
+    if (onlyOnePass)
+        return firstPass(storage, false, drawBox, errorString) && secondPass(storage, false, drawBox, errorString);
+    return firstPass(storage, true, drawBox, errorString);
+}
+
+QColor RpGraphicObjectFix::opaqueColor(uint rgb)
+{
+    return QColor(QRgb(0xff000000u | (rgb & 0xffffffu)));
+}
+
 QRectF RpGraphicObjectFix::beginPaint(QPainter *painter, int lineWidth) const
 {
     painter->setPen(QColor(QStringLiteral("black")));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QObject>
 #include <QPointF>
 #include <QRectF>
@@ -37,6 +38,10 @@ public:
     QRectF drawAreaRect() const { return m_drawAreaRect; }
 
 protected:
+    // One pass runs both passes now, two passes the first only.
+    bool runPasses(ICaclStorage *storage, bool onlyOnePass, ReportDrawBox *drawBox, QString &errorString);
+    // An opaque colour of a 0xRRGGBB value (scripts pass numbers); the top byte is ignored.
+    static QColor opaqueColor(uint rgb);
     // The painter's black pen and the clip of the draw area grown by the line width w
     // (w beyond the left and top edges, w + 1 beyond the right and bottom ones); the
     // rectangle of the object.

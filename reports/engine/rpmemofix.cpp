@@ -22,21 +22,19 @@ void RpMemoFix::setGraphicObject(RpGraphicObject *object)
 
 void RpMemoFix::setTextColor(uint rgb)
 {
-    m_textColor = QColor(QRgb(0xff000000u | (rgb & 0xffffffu)));
+    m_textColor = opaqueColor(rgb);
 }
 
 void RpMemoFix::setBackgroundColor(uint rgb)
 {
-    m_backgroundColor = QColor(QRgb(0xff000000u | (rgb & 0xffffffu)));
+    m_backgroundColor = opaqueColor(rgb);
 }
 
 bool RpMemoFix::generate(ICaclStorage *storage, bool onlyOnePass, ReportDrawBox *drawBox, QString &errorString)
 {
-    if (onlyOnePass)
-        return firstPass(storage, false, drawBox, errorString) && secondPass(storage, false, drawBox, errorString);
-    if (m_memo)
+    if (!onlyOnePass && m_memo)
         m_cache.resize(m_memo->cacheSize());
-    return firstPass(storage, true, drawBox, errorString);
+    return runPasses(storage, onlyOnePass, drawBox, errorString);
 }
 
 bool RpMemoFix::firstPass(ICaclStorage *storage, bool useCache, ReportDrawBox *, QString &errorString)

@@ -14,19 +14,17 @@ void RpShapeFix::setGraphicObject(RpGraphicObject *object)
 
 void RpShapeFix::setShapeColor(uint rgb)
 {
-    m_shapeColor = QColor(QRgb(0xff000000u | (rgb & 0xffffffu)));
+    m_shapeColor = opaqueColor(rgb);
 }
 
 void RpShapeFix::setBackgroundColor(uint rgb)
 {
-    m_backgroundColor = QColor(QRgb(0xff000000u | (rgb & 0xffffffu)));
+    m_backgroundColor = opaqueColor(rgb);
 }
 
 bool RpShapeFix::generate(ICaclStorage *storage, bool onlyOnePass, ReportDrawBox *drawBox, QString &errorString)
 {
-    if (onlyOnePass)
-        return firstPass(storage, false, drawBox, errorString) && secondPass(storage, false, drawBox, errorString);
-    return firstPass(storage, true, drawBox, errorString);
+    return runPasses(storage, onlyOnePass, drawBox, errorString);
 }
 
 bool RpShapeFix::firstPass(ICaclStorage *, bool, ReportDrawBox *, QString &)

@@ -17,6 +17,7 @@
 #include "reports/engine/rpprmint.h"
 #include "reports/page/visreportpage.h"
 #include "reports/page/visreportpagewdg.h"
+#include "visual/vistabpage.h"
 
 #include <QDateEdit>
 #include <QFileDialog>
@@ -220,6 +221,18 @@ private slots:
         empty.close();
         emit page.reportsChanged();
         QCOMPARE(page.pageWidget()->reportTree()->topLevelItemCount(), 0);
+    }
+
+    void sitsOnlyInContainers()
+    {
+        VisReportPage page;
+        VisTabPage tab;
+        VisReportPage other;
+        QVERIFY(page.canBeChildOf(&tab, 0));
+        QVERIFY(!page.canBeChildOf(&other, 0));
+        QVERIFY(!page.canBeChildOf(nullptr, 0));
+        QCOMPARE(page.widget(), page.pageWidget());
+        QVERIFY(!page.saveReportsPath());
     }
 
     void titlesWithSlashesMakeLevels()
