@@ -144,6 +144,7 @@ void registerComponentClasses()
         registerMessagesClasses();
         registerRoutesClasses();
         registerAdminClasses();
+        registerReportsClasses();
     }
 
     registerValueType<WemLink>("WemLink");

@@ -41,6 +41,7 @@ void registerMessagesClasses();
 void registerRoutesClasses();
 void registerVisualClasses();
 void registerAdminClasses();
+void registerReportsClasses();
 
 enum class ComponentCreation {
     Created,

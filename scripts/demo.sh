@@ -69,6 +69,14 @@ for page in elevator.vpr elevator.Providers.vpg elevator.Equipment.vpg elevator.
 done
 
 OPERATOR="Оператор"
+# The reports beside the project; the journal report opens on today.
+mkdir -p "$RUN/reports"
+cp "$DEMO/reports/"*.csv "$DEMO/reports/reports.ini" "$RUN/reports/"
+for report in "$DEMO/reports/"*.xml; do
+  sed "s|<property propname=\"date\">01.01.2026</property>|<property propname=\"date\">$(date +%d.%m.%Y)</property>|" \
+    "$report" >"$RUN/reports/$(basename "$report")"
+done
+
 # The serial modules: the simulator opens a pseudo-terminal per line (the bench and the
 # thermometry line), and the copy of the project names their paths as its ports.
 MODULES_LOG=$RUN/modulesim.log

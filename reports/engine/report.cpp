@@ -4,8 +4,13 @@
 #include "reports/engine/rpdataset.h"
 #include "reports/engine/rpdatastorage.h"
 #include "reports/engine/rpdbibpp.h"
+#include "reports/engine/rpmemo.h"
 #include "reports/engine/rppage.h"
+#include "reports/engine/rppagefix.h"
+#include "reports/engine/rppagewidget.h"
 #include "reports/engine/rpparameter.h"
+
+#include <QDebug>
 
 Report::Report(QObject *parent)
     : QObject(parent), m_dataStorage(new RpDataStorage(this)), m_drawBox(new ReportDrawBox(this))
@@ -60,6 +65,8 @@ QObject *Report::child(int index)
 
 void Report::clear()
 {
+    // The generated pages read their template objects: they go first.
+    dropPages();
     // Refused pages of an earlier load go too: nothing else would ever reach them.
     const QList<RpPage *> pages = findChildren<RpPage *>(QString(), Qt::FindDirectChildrenOnly);
     qDeleteAll(pages);
@@ -120,4 +127,117 @@ void Report::setOrientation(Orientation orientation)
         return;
     m_orientation = orientation;
     emit orientationChanged(orientation);
+}
+
+RpPageFix *Report::page(int index) const
+{
+    return m_pages.value(index);
+}
+
+RpPageWidget *Report::createPageWidget(int index) const
+{
+    RpPageFix *fix = page(index);
+    if (!fix)
+        return nullptr;
+    auto *widget = new RpPageWidget;
+    widget->setPage(fix, m_drawBox);
+    return widget;
+}
+
+void Report::dropPages()
+{
+    const QList<RpPageFix *> pages = m_pages;
+    m_pages.clear();
+    qDeleteAll(pages);
+}
+
+void Report::closeDataSets()
+{
+    for (RpDataSet *set : m_dataStorage->dataSets()) {
+        if (set)
+            set->close();
+    }
+}
+
+void Report::resetScripts()
+{
+    if (!m_page)
+        return;
+    for (RpMemo *memo : m_page->findChildren<RpMemo *>())
+        memo->resetScriptEngine();
+}
+
+bool Report::prepare()
+{
+    m_prepared = false;
+    if (!m_page) {
+        m_errorString = QStringLiteral("Не определён шаблон страницы.");
+        return false;
+    }
+    if (!m_dataStorage->prepare(m_parameters, &m_errorString))
+        return false;
+    m_prepared = m_page->prepare(m_dataStorage, m_drawBox, &m_errorString);
+    return m_prepared;
+}
+
+bool Report::generate()
+{
+    dropPages();
+    qDebug() << "bool Report::generate()" << "...";
+    if (!m_prepared) {
+        m_errorString += QStringLiteral("Шаблон отчёта не прошёл предварительную подготовку.");
+        return false;
+    }
+    if (!m_page) {
+        m_errorString += QStringLiteral("Не определён шаблон страницы.");
+        return false;
+    }
+    m_errorString.clear();
+    resetScripts();
+    qDebug() << "dataStorage init...";
+    m_dataStorage->initRun();
+    m_dataStorage->setPageCount(0);
+    m_dataStorage->setPageNumber(0);
+    const bool done = run();
+    closeDataSets();
+    if (!done)
+        dropPages();
+    return done;
+}
+
+bool Report::run()
+{
+    qDebug() << "page init...";
+    m_page->initGeneration(m_dataStorage, m_drawBox, &m_errorString);
+    if (!m_errorString.isEmpty())
+        return false;
+    qDebug() << "first pass...";
+    forever {
+        const int built = m_pages.size();
+        if (built > m_maxPageCount) {
+            m_errorString += QStringLiteral("Ограничение количества страниц %1...").arg(m_maxPageCount);
+            return false;
+        }
+        m_dataStorage->setPageNumber(built + 1);
+        RpPageFix *fix = m_page->generatePage(m_dataStorage, !m_needTwoPasses, m_drawBox, &m_errorString);
+        if (!m_errorString.isEmpty()) {
+            delete fix;
+            return false;
+        }
+        if (!fix)
+            break;
+        fix->setParent(this);
+        m_pages.append(fix);
+    }
+    if (!m_needTwoPasses)
+        return true;
+    qDebug() << "second pass..." << m_pages.size();
+    m_dataStorage->setPageCount(m_pages.size());
+    for (RpPageFix *fix : qAsConst(m_pages)) {
+        // A failing second pass (a memo script stopped by the watchdog, an expression
+        // that fails) fails the run rather than print a half-made report.
+        if (!fix->secondPass(m_dataStorage, m_drawBox, m_errorString))
+            return false;
+    }
+    return true;
 }

@@ -13,6 +13,8 @@ class RpDataSet;
 class RpDataStorage;
 class RpDbIBPP;
 class RpPage;
+class RpPageFix;
+class RpPageWidget;
 class RpParameter;
 
 // The root of a report template: one page template with its bands, and beside it the
@@ -43,6 +45,20 @@ public:
     // data sets, and puts maxPageCount and needTwoPasses back to their defaults;
     // orientation, name and error text stay.
     void clear();
+
+    // Connects the databases, prepares the parameters and parses every memo; false with
+    // the reason in errorString. A report is generated only once it is prepared.
+    bool prepare();
+    // Builds the pages anew (those of the last run are destroyed first), with a second
+    // pass over them when the template asks for one; false with the reason in
+    // errorString and no pages. Every data set is closed when the run ends.
+    bool generate();
+    int pageCount() const { return m_pages.size(); }
+    // The generated page; nullptr outside 0 .. pageCount() - 1.
+    RpPageFix *page(int index) const;
+    // A new widget (owned by the caller) showing the generated page; nullptr outside
+    // 0 .. pageCount() - 1.
+    RpPageWidget *createPageWidget(int index) const;
 
     RpPage *pageTemplate() const { return m_page; }
     RpDataStorage *dataStorage() const { return m_dataStorage; }
@@ -76,7 +92,13 @@ signals:
     void orientationChanged(Orientation orientation);
 
 private:
+    bool run();
+    void dropPages();
+    void closeDataSets();
+    void resetScripts();
+
     RpPage *m_page = nullptr;
+    QList<RpPageFix *> m_pages;
     QList<RpParameter *> m_parameters;
     RpDataStorage *m_dataStorage;
     ReportDrawBox *m_drawBox;

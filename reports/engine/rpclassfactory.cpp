@@ -3,13 +3,21 @@
 #include "reports/engine/report.h"
 #include "reports/engine/rpdatafooter.h"
 #include "reports/engine/rpdataheader.h"
+#include "reports/engine/rpdatasetcsv.h"
+#include "reports/engine/rpdatasetext.h"
+#include "reports/engine/rpdatasetsql.h"
 #include "reports/engine/rpdatasettest.h"
+#include "reports/engine/rpdbibpp.h"
 #include "reports/engine/rpmaindata.h"
 #include "reports/engine/rpmemo.h"
 #include "reports/engine/rppage.h"
 #include "reports/engine/rppagefooter.h"
 #include "reports/engine/rppageheader.h"
+#include "reports/engine/rpprmcombobox.h"
+#include "reports/engine/rpprmdate.h"
 #include "reports/engine/rpprmint.h"
+#include "reports/engine/rpprmsqlcombobox.h"
+#include "reports/engine/rpprmtime.h"
 #include "reports/engine/rpshape.h"
 
 #include <utility>
@@ -35,8 +43,16 @@ const std::pair<const char *, ReportObjectMaker> reportObjectMakers[] = {
     {"RpMainData", &makeReportObject<RpMainData>},
     {"RpDataHeader", &makeReportObject<RpDataHeader>},
     {"RpDataFooter", &makeReportObject<RpDataFooter>},
+    {"RpDbIBPP", &makeReportObject<RpDbIBPP>},
+    {"RpDataSetCsv", &makeReportObject<RpDataSetCsv>},
+    {"RpDataSetExt", &makeReportObject<RpDataSetExt>},
+    {"RpDataSetSql", &makeReportObject<RpDataSetSql>},
     {"RpDataSetTest", &makeReportObject<RpDataSetTest>},
     {"RpPrmInt", &makeReportObject<RpPrmInt>},
+    {"RpPrmDate", &makeReportObject<RpPrmDate>},
+    {"RpPrmTime", &makeReportObject<RpPrmTime>},
+    {"RpPrmComboBox", &makeReportObject<RpPrmComboBox>},
+    {"RpPrmSqlComboBox", &makeReportObject<RpPrmSqlComboBox>},
 };
 
 } // namespace

@@ -8,4 +8,8 @@ class RpDataFooter : public RpBand
     Q_OBJECT
 public:
     Q_INVOKABLE explicit RpDataFooter(QObject *parent = nullptr);
+
+    // Takes a strip at the top of the free area.
+    bool generate(QRectF *freeArea, RpDataStorage *storage, RpPageFix *page, bool onlyOnePass,
+                  ReportDrawBox *drawBox, QString *errorString, bool *noSpace) override;
 };

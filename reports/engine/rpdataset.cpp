@@ -21,3 +21,5 @@ bool RpDataSet::setExtDataSource(IRpDataSetExt *)
 {
     return false;
 }
+
+void RpDataSet::close() {}

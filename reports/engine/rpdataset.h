@@ -34,4 +34,7 @@ public:
     virtual QVariant value(const QString &fieldName, QString &errorString) = 0;
     // Only the outside data set takes a source; false here.
     virtual bool setExtDataSource(IRpDataSetExt *source);
+    // Called when a run ends, also one that stopped early: a data set that holds a
+    // cursor or a transaction lets it go. Nothing here.
+    virtual void close();
 };

@@ -6,6 +6,7 @@
 
 class RpDataFooter;
 class RpDataHeader;
+class RpDataSet;
 
 // A band printed once for every row of its data set, with an optional data header before
 // the first row and data footer after the last.
@@ -29,6 +30,19 @@ public:
     void removeDataHeader();
     void removeDataFooter();
 
+    // The data header, the data footer, then the band's own objects.
+    bool prepare(QObject *storage, ReportDrawBox *drawBox, QString *errorString) override;
+    // Before a run: finds the data set by name and opens it on its first row (a failure
+    // shows only as text in errorString); the data header is pending again.
+    void initGeneration(RpDataStorage *storage, ReportDrawBox *drawBox, QString *errorString);
+    // Prints what fits of the data header, one row, or the data footer; noSpace when the
+    // next of them does not fit (it is tried again on the next page).
+    bool generate(QRectF *freeArea, RpDataStorage *storage, RpPageFix *page, bool onlyOnePass,
+                  ReportDrawBox *drawBox, QString *errorString, bool *noSpace) override;
+    // No data set, or its rows and the data footer are printed.
+    bool isEnd() const;
+    RpDataSet *dataSet() const { return m_dataSet; }
+
 public slots:
     void setDataSetName(const QString &name) { m_dataSetName = name; }
 
@@ -36,4 +50,7 @@ private:
     QString m_dataSetName;
     RpDataHeader *m_dataHeader = nullptr;
     RpDataFooter *m_dataFooter = nullptr;
+    RpDataSet *m_dataSet = nullptr;
+    bool m_headerPending = true;
+    bool m_endReached = false;
 };

@@ -4,6 +4,10 @@
 #include "reports/engine/reportdrawbox.h"
 #include "reports/engine/rpdatapart.h"
 
+#include "core/scriptwatchdog.h"
+
+#include <QScriptEngine>
+
 RpMemo::RpMemo(QObject *parent) : RpGraphicObject(parent), m_dataPart(new RpDataPart(this)) {}
 
 QMargins RpMemo::margins(ReportDrawBox *drawBox) const
@@ -29,4 +33,30 @@ bool RpMemo::prepare(QObject *storage, ReportDrawBox *, QString *errorString)
     }
     m_cacheSize = counter + 1;
     return true;
+}
+
+QScriptEngine *RpMemo::scriptEngine()
+{
+    if (!m_scriptEngine) {
+        m_scriptEngine = new QScriptEngine(this);
+        m_scriptWatchdog = new ScriptWatchdog(m_scriptEngine, m_scriptEngine);
+    }
+    return m_scriptEngine;
+}
+
+ScriptWatchdog *RpMemo::scriptWatchdog()
+{
+    scriptEngine();
+    return m_scriptWatchdog;
+}
+
+void RpMemo::resetScriptEngine()
+{
+    // A copy's script may be running this engine (a script that generates again): then
+    // it stays until that script has ended.
+    if (!m_scriptEngine || (m_scriptWatchdog && m_scriptWatchdog->isRunning()))
+        return;
+    delete m_scriptEngine;
+    m_scriptEngine = nullptr;
+    m_scriptWatchdog = nullptr;
 }

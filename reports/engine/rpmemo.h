@@ -7,7 +7,9 @@
 #include <QMargins>
 #include <QStringList>
 
+class QScriptEngine;
 class RpDataPart;
+class ScriptWatchdog;
 
 // A text cell of a band. Its text (the data lines joined by line breaks) may hold
 // bracketed expressions, which prepare parses against the report's data storage.
@@ -78,6 +80,15 @@ public:
     // Cache slots a generated copy needs for the values its expressions keep.
     int cacheSize() const { return m_cacheSize; }
 
+    // The engine of the memo's script, made on first use and shared by all generated
+    // copies of the memo, with the watchdog that runs its programs under the station's
+    // budget of scripts.
+    QScriptEngine *scriptEngine();
+    ScriptWatchdog *scriptWatchdog();
+    // Drops the engine with every global that earlier scripts set: each run of a report
+    // starts from fresh globals, so generating again prints the same.
+    void resetScriptEngine();
+
 public slots:
     void setData(const QStringList &data) { m_data = data; }
     void setDisplayFormat(const QString &format) { m_displayFormat = format; }
@@ -104,6 +115,8 @@ private:
 
     RpDataPart *m_dataPart;
     int m_cacheSize = 0;
+    QScriptEngine *m_scriptEngine = nullptr;
+    ScriptWatchdog *m_scriptWatchdog = nullptr;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(RpMemo::Options)

@@ -3,6 +3,11 @@
 #include "reports/engine/rpmaindata.h"
 #include "reports/engine/rppagefooter.h"
 #include "reports/engine/rppageheader.h"
+#include "reports/engine/reportdrawbox.h"
+#include "reports/engine/rpdatastorage.h"
+#include "reports/engine/rppagefix.h"
+
+#include <QRectF>
 
 RpPage::RpPage(QObject *parent) : QObject(parent)
 {
@@ -55,4 +60,86 @@ bool RpPage::removeBand(QObject *band)
         }
     }
     return false;
+}
+
+bool RpPage::prepare(RpDataStorage *storage, ReportDrawBox *drawBox, QString *errorString)
+{
+    if (m_pageHeader && !m_pageHeader->prepare(storage, drawBox, errorString))
+        return false;
+    if (m_pageFooter && !m_pageFooter->prepare(storage, drawBox, errorString))
+        return false;
+    for (RpMainData *band : qAsConst(m_mainData)) {
+        if (!band->prepare(storage, drawBox, errorString))
+            return false;
+    }
+    return true;
+}
+
+void RpPage::initGeneration(RpDataStorage *storage, ReportDrawBox *drawBox, QString *errorString)
+{
+    m_bandIndex = 0;
+    for (RpMainData *band : qAsConst(m_mainData))
+        band->initGeneration(storage, drawBox, errorString);
+}
+
+RpPageFix *RpPage::generatePage(RpDataStorage *storage, bool onlyOnePass, ReportDrawBox *drawBox,
+                                QString *errorString)
+{
+    QString ignored;
+    QString &error = errorString ? *errorString : ignored;
+    auto *page = new RpPageFix;
+    const QSize size = drawBox->toSize(m_width, m_height);
+    page->setWidth(size.width());
+    page->setHeight(size.height());
+    const QPoint origin = drawBox->toPoint(m_marginLeft, m_marginTop);
+    const QSize printable =
+        drawBox->toSize(m_width - m_marginLeft - m_marginRight, m_height - m_marginTop - m_marginBottom);
+    QRectF freeArea(origin.x(), origin.y(), printable.width(), printable.height());
+    bool noSpace = false;
+    bool empty = true;
+
+    const auto placeEdge = [&](RpBand *band, const QString &where) {
+        if (!band)
+            return true;
+        if (!band->generate(&freeArea, storage, page, onlyOnePass, drawBox, errorString, &noSpace)) {
+            error += QStringLiteral(" :: %1").arg(objectName());
+            return false;
+        }
+        if (noSpace) {
+            error = QStringLiteral("Недостаточно места на странице.") + QStringLiteral(":: %1 :: %2").arg(where, objectName());
+            return false;
+        }
+        return true;
+    };
+    if (!placeEdge(m_pageHeader, QStringLiteral("PageHeader")) || !placeEdge(m_pageFooter, QStringLiteral("PageFooter"))) {
+        delete page;
+        return nullptr;
+    }
+
+    forever {
+        while (m_bandIndex < m_mainData.size() && m_mainData.at(m_bandIndex)->isEnd())
+            ++m_bandIndex;
+        if (m_bandIndex >= m_mainData.size()) {
+            if (empty) {
+                delete page;
+                return nullptr;
+            }
+            return page;
+        }
+        RpMainData *band = m_mainData.at(m_bandIndex);
+        if (!band->generate(&freeArea, storage, page, onlyOnePass, drawBox, errorString, &noSpace)) {
+            error += QStringLiteral(" :: %1").arg(objectName());
+            delete page;
+            return nullptr;
+        }
+        if (noSpace) {
+            if (!empty)
+                return page;
+            error = QStringLiteral("Недостаточно места на странице.")
+                    + QStringLiteral(":: %1 :: %2").arg(band->objectName(), objectName());
+            delete page;
+            return nullptr;
+        }
+        empty = false;
+    }
 }

@@ -4,8 +4,12 @@
 
 #include <QList>
 #include <QObject>
+#include <QString>
 
+class ReportDrawBox;
+class RpDataStorage;
 class RpMainData;
+class RpPageFix;
 class RpPageFooter;
 class RpPageHeader;
 
@@ -51,6 +55,14 @@ public:
     // list. False for anything the page does not hold.
     bool removeBand(QObject *band);
 
+    // The page header, the page footer, then each data band; false at the first failure.
+    bool prepare(RpDataStorage *storage, ReportDrawBox *drawBox, QString *errorString);
+    // Before a run: the first data band is current, and every data band opens its data set.
+    void initGeneration(RpDataStorage *storage, ReportDrawBox *drawBox, QString *errorString);
+    // The next page of the run (owned by the caller), or nullptr when nothing is left to
+    // print or on a failure (the reason in errorString).
+    RpPageFix *generatePage(RpDataStorage *storage, bool onlyOnePass, ReportDrawBox *drawBox, QString *errorString);
+
 public slots:
     void setHeight(double height) { m_height = height; }
     void setWidth(double width) { m_width = width; }
@@ -65,4 +77,5 @@ private:
     RpPageHeader *m_pageHeader = nullptr;
     QList<RpMainData *> m_mainData;
     RpPageFooter *m_pageFooter = nullptr;
+    int m_bandIndex = 0;
 };

@@ -88,7 +88,15 @@
 #include "visual/vislevel.h"
 #include "visual/vistoollabel.h"
 
+#include "reports/engine/report.h"
+#include "reports/engine/rpmemofix.h"
+#include "reports/engine/rppagefix.h"
+#include "reports/page/visreportpage.h"
+#include "reports/page/visreportpagewdg.h"
+
 #include <QCheckBox>
+#include <QDateEdit>
+#include <QTreeWidget>
 #include <QLabel>
 #include <QListWidget>
 #include <QStackedWidget>
@@ -193,6 +201,22 @@ public:
                 text.replace(QStringLiteral(">%1<").arg(QLatin1String(file)),
                              QStringLiteral(">%1<").arg(run.filePath(QLatin1String(file))));
             QFile copy(run.filePath(QLatin1String(page)));
+            if (!copy.open(QIODevice::WriteOnly))
+                return fail(copy.fileName());
+            copy.write(text.toUtf8());
+        }
+
+        // The reports beside the project, their files pointed at this run's.
+        QDir(run.path()).mkdir(QStringLiteral("reports"));
+        for (const QFileInfo &entry : QDir(demoDir + "/reports").entryInfoList(QDir::Files)) {
+            QFile source(entry.filePath());
+            if (!source.open(QIODevice::ReadOnly))
+                return fail(source.fileName());
+            QString text = QString::fromUtf8(source.readAll());
+            text.replace(QStringLiteral(">messages.fdb<"), QStringLiteral(">%1<").arg(run.filePath("messages.fdb")));
+            text.replace(QStringLiteral(">reports/arrivals.csv<"),
+                         QStringLiteral(">%1<").arg(run.filePath("reports/arrivals.csv")));
+            QFile copy(run.filePath("reports/" + entry.fileName()));
             if (!copy.open(QIODevice::WriteOnly))
                 return fail(copy.fileName());
             copy.write(text.toUtf8());
@@ -663,6 +687,50 @@ private slots:
         QVERIFY(users(frame).isEmpty());
         QCOMPARE(frame->noticeLabel()->text(), UserExAdminGate::noRightText());
         QCOMPARE(modals.pending(), 0);
+    }
+
+    // The tab "Отчёты": the journal of the day on the message database, with the count
+    // of its events, and the shift's arrivals from a CSV file.
+    void reportsTabShowsTheDemoReports()
+    {
+        DemoRun demo;
+        QVERIFY2(demo.start({QStringLiteral("Оператор")}), qPrintable(demo.error));
+        auto *reports = demo.screens->findChild<VisReportPage *>(QStringLiteral("ReportPage"));
+        QVERIFY(reports);
+        VisReportPageWdg *page = reports->pageWidget();
+        QTreeWidget *tree = page->reportTree();
+        QCOMPARE(tree->topLevelItemCount(), 2);
+        QCOMPARE(tree->topLevelItem(0)->text(0), QStringLiteral("Журнал событий"));
+        QCOMPARE(tree->topLevelItem(1)->text(0), QStringLiteral("Приёмка зерна"));
+
+        tree->setCurrentItem(tree->topLevelItem(1));
+        QVERIFY2(page->report() && page->report()->pageCount() == 1,
+                 qPrintable(page->report() ? page->report()->errorString() : QString()));
+        QStringList texts;
+        for (RpGraphicObjectFix *object : page->report()->page(0)->objects()) {
+            if (auto *memo = qobject_cast<RpMemoFix *>(object))
+                texts << memo->text().join(QLatin1Char('\n'));
+        }
+        QVERIFY2(texts.contains(QStringLiteral("Принято за смену: 465.8 т")), qPrintable(texts.join(" | ")));
+
+        tree->setCurrentItem(tree->topLevelItem(0));
+        auto *day = page->parameterRow()->findChild<QDateEdit *>();
+        QVERIFY(day);
+        day->setDate(WemClock::now().date());
+        page->refreshButton()->click();
+        QVERIFY2(page->report()->pageCount() >= 1, qPrintable(page->report()->errorString()));
+        texts.clear();
+        for (RpGraphicObjectFix *object : page->report()->page(page->report()->pageCount() - 1)->objects()) {
+            if (auto *memo = qobject_cast<RpMemoFix *>(object))
+                texts << memo->text().join(QLatin1Char('\n'));
+        }
+        QVERIFY2(texts.contains(QStringLiteral("Журнал событий за %1").arg(WemClock::now().date().toString("dd.MM.yyyy"))),
+                 qPrintable(texts.join(" | ")));
+        QVERIFY2(texts.filter(QStringLiteral("Событий за день: ")).size() == 1, qPrintable(texts.join(" | ")));
+        reports->showMe();
+        QCoreApplication::processEvents();
+        QVERIFY(page->isVisible());
+        saveScreenshot(demo.screens->projectWidget(), "demo-reports.png");
     }
 
     // The service tab: the DIO tester of the demo's bench runs a few ticks against the

@@ -63,8 +63,11 @@ public:
     bool eof(QString &errorString) override;
     QVariant value(const QString &fieldName, QString &errorString) override;
     bool setExtDataSource(IRpDataSetExt *source) override;
+    void close() override { ++closed; }
 
     QList<QVariantHash> rows;
+    // How often a run has ended on it.
+    int closed = 0;
     int row = 0;
     bool takesSource = false;
     IRpDataSetExt *source = nullptr;

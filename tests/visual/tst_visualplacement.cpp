@@ -59,6 +59,7 @@ const QMap<QString, QStringList> &acceptedParents()
         {"VisTesterModules", {"VisualProject", "VisLayoutPage", "VisTabPage", "VisPanel", "WemToolsPanel"}},
         // Any container whose own rule takes a visual.
         {"VisUserExAdmin", {"VisualProject", "VisLayoutPage", "WemToolsPanel", "VisTabPage", "VisPanel"}},
+        {"VisReportPage", {"VisualProject", "VisLayoutPage", "WemToolsPanel", "VisTabPage", "VisPanel"}},
         {"VisAdminSettingsEditor", {"VisEditorsGroup"}},
         {"VisLabel", element},
         {"VisIndicator", element},

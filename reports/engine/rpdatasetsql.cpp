@@ -1,0 +1,205 @@
+#include "reports/engine/rpdatasetsql.h"
+
+#include "providers/db/fb/exception.h"
+#include "reports/engine/rpdatastorage.h"
+#include "reports/engine/rpdbibpp.h"
+
+RpDataSetSql::RpDataSetSql(QObject *parent) : RpDataSet(parent) {}
+
+RpDataSetSql::~RpDataSetSql()
+{
+    close();
+}
+
+QVariant RpDataSetSql::columnValue(const IBPP::Statement &statement, int column)
+{
+    if (statement.isNull(column))
+        return 0;
+    switch (statement.columnType(column)) {
+    case IBPP::ColumnType::Date: {
+        IBPP::Date date;
+        statement.get(column, date);
+        return QDate(date.year(), date.month(), date.day());
+    }
+    case IBPP::ColumnType::Time: {
+        IBPP::Time time;
+        statement.get(column, time);
+        return QTime(time.hours(), time.minutes(), time.seconds());
+    }
+    case IBPP::ColumnType::Timestamp: {
+        IBPP::Timestamp stamp;
+        statement.get(column, stamp);
+        const IBPP::Date date = stamp.date();
+        const IBPP::Time time = stamp.time();
+        return QDateTime(QDate(date.year(), date.month(), date.day()),
+                         QTime(time.hours(), time.minutes(), time.seconds()));
+    }
+    case IBPP::ColumnType::String: {
+        QString text;
+        statement.get(column, text);
+        return text;
+    }
+    case IBPP::ColumnType::Smallint:
+    case IBPP::ColumnType::Integer:
+    case IBPP::ColumnType::Largeint: {
+        // A NUMERIC or DECIMAL keeps its fraction: read as an integer it would lose it.
+        if (statement.columnScale(column) < 0) {
+            double number = 0;
+            statement.get(column, number);
+            return number;
+        }
+        if (statement.columnType(column) == IBPP::ColumnType::Largeint) {
+            qint64 number = 0;
+            statement.get(column, number);
+            return number;
+        }
+        int number = 0;
+        statement.get(column, number);
+        return number;
+    }
+    case IBPP::ColumnType::Float: {
+        float number = 0;
+        statement.get(column, number);
+        return number;
+    }
+    case IBPP::ColumnType::Double: {
+        double number = 0;
+        statement.get(column, number);
+        return number;
+    }
+    default:
+        return QVariant();
+    }
+}
+
+void RpDataSetSql::first(RpDataStorage *storage, QString &errorString)
+{
+    m_eof = true;
+    close();
+    m_columns.clear();
+    m_statement = IBPP::Statement();
+    m_transaction = IBPP::Transaction();
+    m_database = IBPP::Database();
+
+    RpDbIBPP *reportDb = storage ? storage->database(m_databaseName) : nullptr;
+    if (reportDb) {
+        m_database = reportDb->handle();
+        if (m_database.isNull()) {
+            errorString = QStringLiteral("Ошибка подключения к базе данных.\n%1").arg(m_databaseName);
+            return;
+        }
+    } else {
+        try {
+            m_database = RpDbIBPP::makeHandle(m_hostName, m_databaseName, m_userName, m_password);
+            m_database.connect();
+        } catch (const IBPP::Exception &e) {
+            m_database = IBPP::Database();
+            errorString = QStringLiteral("%1\n%2").arg(m_databaseName, e.message());
+            return;
+        }
+    }
+    if (m_database.connected()) {
+        openQuery(storage, errorString);
+        return;
+    }
+    errorString = QStringLiteral("Ошибка подключения к базе данных.\n%1").arg(m_databaseName);
+}
+
+bool RpDataSetSql::openQuery(RpDataStorage *storage, QString &errorString)
+{
+    try {
+        m_transaction = IBPP::Transaction(m_database, IBPP::AccessMode::Read,
+                                          IBPP::Isolation::ReadCommittedRecordVersion, IBPP::LockResolution::NoWait);
+        m_statement = IBPP::Statement(m_database, m_transaction);
+    } catch (const IBPP::Exception &e) {
+        fail(e.message(), errorString);
+        return false;
+    }
+    const RpBoundQuery query = storage ? storage->parse(m_query.join(QLatin1Char('\n')), errorString)
+                                       : RpBoundQuery{m_query.join(QLatin1Char('\n')), {}};
+    try {
+        m_transaction.start();
+        m_statement.prepare(query.sql);
+        for (int i = 0; i < query.values.size(); ++i)
+            m_statement.set(i + 1, query.values.at(i));
+        m_statement.execute();
+        m_eof = !m_statement.fetch();
+    } catch (const IBPP::Exception &e) {
+        fail(e.message(), errorString);
+        return false;
+    }
+    return true;
+}
+
+void RpDataSetSql::fail(const QString &driverMessage, QString &errorString)
+{
+    m_transaction.rollback();
+    m_eof = true;
+    errorString = QStringLiteral("%1\nОшибка выполнения запроса.\n %2").arg(m_databaseName, driverMessage);
+}
+
+bool RpDataSetSql::next(QString &errorString)
+{
+    if (m_eof)
+        return false;
+    try {
+        m_eof = !m_statement.fetch();
+        if (m_eof)
+            m_transaction.commit();
+    } catch (const IBPP::Exception &e) {
+        fail(e.message(), errorString);
+        return false;
+    }
+    return true;
+}
+
+bool RpDataSetSql::eof(QString &)
+{
+    return m_eof;
+}
+
+QVariant RpDataSetSql::value(const QString &fieldName, QString &errorString)
+{
+    if (m_statement.isNull()) {
+        fail(QStringLiteral("Нет результата запроса."), errorString);
+        return QStringLiteral("");
+    }
+    // Every row asks for the same few names: each is looked up once per query.
+    int column = m_columns.value(fieldName);
+    if (column == 0) {
+        try {
+            column = m_statement.columnNum(fieldName);
+        } catch (const IBPP::Exception &e) {
+            fail(e.message(), errorString);
+            return QStringLiteral("");
+        }
+        m_columns.insert(fieldName, column);
+    }
+    if (m_eof) {
+        // No current row (the band reads a field after the last one): nothing to read.
+        fail(QStringLiteral("Нет текущей строки (поле %1).").arg(fieldName), errorString);
+        return QVariant();
+    }
+    try {
+        return columnValue(m_statement, column);
+    } catch (const IBPP::Exception &e) {
+        fail(e.message(), errorString);
+        return QVariant();
+    }
+}
+
+void RpDataSetSql::close()
+{
+    if (m_transaction.isNull() || !m_transaction.started())
+        return;
+    try {
+        m_transaction.commit();
+    } catch (const IBPP::Exception &) {
+        m_transaction.rollback();
+    }
+}
+
+bool RpDataSetSql::isTransactionOpen() const
+{
+    return !m_transaction.isNull() && m_transaction.started();
+}

@@ -1,0 +1,393 @@
+#include "reports/page/visreportpagewdg.h"
+
+#include "core/classlogger.h"
+#include "core/wemfunctions.h"
+#include "core/wemmodal.h"
+#include "reports/engine/lsfilter.h"
+#include "reports/engine/report.h"
+#include "reports/engine/reportdrawbox.h"
+#include "reports/engine/rpclassfactory.h"
+#include "reports/engine/rppage.h"
+#include "reports/engine/rppagefix.h"
+#include "reports/engine/rppagewidget.h"
+#include "reports/engine/rpparameter.h"
+#include "reports/engine/rpprmcombobox.h"
+#include "reports/engine/rpprmdate.h"
+#include "reports/engine/rpprmint.h"
+#include "reports/engine/rpprmsqlcombobox.h"
+#include "reports/engine/rpprmtime.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFileDialog>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMap>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QTimeEdit>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <climits>
+
+namespace {
+
+QPushButton *reportPageButton(const QString &icon, const QString &tip)
+{
+    auto *button = new QPushButton;
+    button->setFixedWidth(24);
+    button->setIcon(QIcon(loadMaskedPixmap(icon)));
+    button->setToolTip(tip);
+    return button;
+}
+
+void reportPageGrey(QWidget *widget)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::All, QPalette::Window, QColor(Qt::lightGray));
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+} // namespace
+
+VisReportPageWdg::VisReportPageWdg(QWidget *parent)
+    : QWidget(parent)
+    , m_tree(new QTreeWidget)
+    , m_parameterRow(new QWidget)
+    , m_parameterLayout(new QHBoxLayout(m_parameterRow))
+    , m_refreshButton(reportPageButton(QStringLiteral(":/images/plotdialog_refresh.bmp"),
+                                       QStringLiteral("Сформировать отчёт")))
+    , m_printButton(reportPageButton(QStringLiteral(":/images/plotdialog_print.bmp"), QStringLiteral("Печать")))
+    , m_pdfButton(reportPageButton(QStringLiteral(":/images/pdf.png"), QStringLiteral("Сохранить в PDF")))
+    , m_scrollArea(new QScrollArea)
+{
+    m_tree->setColumnCount(1);
+    m_tree->setHeaderHidden(true);
+
+    m_parameterLayout->setContentsMargins(0, 0, 0, 0);
+    m_parameterLayout->setSpacing(1);
+    reportPageGrey(m_parameterRow);
+
+    auto *toolRow = new QFrame;
+    reportPageGrey(toolRow);
+    auto *toolLayout = new QHBoxLayout(toolRow);
+    toolLayout->setContentsMargins(0, 0, 0, 0);
+    toolLayout->setSpacing(1);
+    toolLayout->addWidget(m_parameterRow);
+    toolLayout->addWidget(m_refreshButton);
+    toolLayout->addWidget(m_printButton);
+    toolLayout->addWidget(m_pdfButton);
+    toolLayout->addStretch();
+
+    auto *right = new QWidget;
+    auto *rightLayout = new QVBoxLayout(right);
+    rightLayout->setContentsMargins(0, 0, 0, 0);
+    rightLayout->addWidget(toolRow);
+    rightLayout->addWidget(m_scrollArea);
+
+    auto *splitter = new QSplitter;
+    splitter->addWidget(m_tree);
+    splitter->addWidget(right);
+    splitter->setSizes({200, 800});
+
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(1, 1, 1, 1);
+    layout->addWidget(splitter);
+
+    replacePageArea(new QWidget);
+
+    connect(m_tree, &QTreeWidget::currentItemChanged, this, &VisReportPageWdg::changeReport);
+    connect(m_refreshButton, &QPushButton::released, this, &VisReportPageWdg::refreshReport);
+    connect(m_printButton, &QPushButton::released, this, &VisReportPageWdg::printReport);
+    connect(m_pdfButton, &QPushButton::released, this, &VisReportPageWdg::exportToPdf);
+}
+
+VisReportPageWdg::~VisReportPageWdg()
+{
+    // The page widgets read the report's pages: they go before the report.
+    delete m_scrollArea->takeWidget();
+    delete m_printer;
+}
+
+void VisReportPageWdg::clearReports()
+{
+    const QSignalBlocker blocker(m_tree);
+    m_tree->clear();
+    m_paths.clear();
+    m_refusals.clear();
+}
+
+QTreeWidgetItem *VisReportPageWdg::addBranch(const QString &title)
+{
+    QTreeWidgetItem *item = nullptr;
+    for (const QString &part : title.split(QLatin1Char('/'))) {
+        auto *next = new QTreeWidgetItem(QStringList{part});
+        if (item)
+            item->addChild(next);
+        else
+            m_tree->addTopLevelItem(next);
+        item = next;
+    }
+    return item;
+}
+
+void VisReportPageWdg::addReport(const QString &entry)
+{
+    const int split = entry.indexOf(QLatin1Char('='));
+    const QString title = split < 0 ? entry : entry.left(split);
+    const QString path = split < 0 ? QString() : entry.mid(split + 1);
+    m_paths.insert(addBranch(title), path);
+}
+
+void VisReportPageWdg::addRefusedReport(const QString &title, const QString &reason)
+{
+    m_refusals.insert(addBranch(title), reason);
+}
+
+void VisReportPageWdg::changeReport()
+{
+    QTreeWidgetItem *item = m_tree->currentItem();
+    if (m_refusals.contains(item)) {
+        showError(QStringLiteral("Ошибка загрузки отчёта!"), m_refusals.value(item));
+        return;
+    }
+    if (m_paths.contains(item))
+        loadReport(m_paths.value(item));
+}
+
+void VisReportPageWdg::replacePageArea(QWidget *content)
+{
+    // The old pages' widgets go now: the next run destroys the pages they show.
+    delete m_scrollArea->takeWidget();
+    m_pageArea = content;
+    m_scrollArea->setWidget(content);
+}
+
+void VisReportPageWdg::loadReport(const QString &path)
+{
+    replacePageArea(new QWidget);
+    while (QLayoutItem *item = m_parameterLayout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    if (!m_report)
+        m_report = new Report(this);
+    m_report->clear();
+    LSFilter filter;
+    RpClassFactory factory;
+    if (!filter.load(path, m_report, &factory)) {
+        showError(QStringLiteral("Ошибка загрузки отчёта!"), LSFilter::errorString());
+        return;
+    }
+    if (!m_report->prepare()) {
+        showError(QStringLiteral("Ошибка подготовки к формированию отчета!"), m_report->errorString());
+        return;
+    }
+    buildParameterEditors();
+    refreshReport();
+}
+
+void VisReportPageWdg::buildParameterEditors()
+{
+    for (int i = 0; i < m_report->parameterCount(); ++i) {
+        RpParameter *parameter = m_report->parameter(i);
+        if (!parameter || !parameter->needEditor())
+            continue;
+        QMap<QString, QString> options;
+        for (const QString &option : parameter->options()) {
+            const int split = option.indexOf(QLatin1Char('='));
+            if (split < 0)
+                options.insert(option.simplified(), QString());
+            else
+                options.insert(option.left(split).simplified(), option.mid(split + 1).simplified());
+        }
+        QWidget *editor = nullptr;
+        if (auto *number = qobject_cast<RpPrmInt *>(parameter)) {
+            auto *box = new QSpinBox;
+            box->setRange(INT_MIN, INT_MAX);
+            box->setValue(number->val());
+            box->setFixedWidth(box->sizeHint().width() + 50);
+            connect(box, QOverload<int>::of(&QSpinBox::valueChanged), number, &RpPrmInt::setVal);
+            editor = box;
+        } else if (auto *date = qobject_cast<RpPrmDate *>(parameter)) {
+            auto *edit = new QDateEdit(date->date());
+            edit->setFixedWidth(edit->sizeHint().width());
+            connect(edit, &QDateEdit::dateChanged, date, &RpPrmDate::setDate);
+            editor = edit;
+        } else if (auto *time = qobject_cast<RpPrmTime *>(parameter)) {
+            auto *edit = new QTimeEdit(time->time());
+            edit->setFixedWidth(edit->sizeHint().width());
+            connect(edit, &QTimeEdit::timeChanged, time, &RpPrmTime::setTime);
+            editor = edit;
+        } else if (auto *list = qobject_cast<RpPrmComboBox *>(parameter)) {
+            auto *box = new QComboBox;
+            box->setFixedWidth(box->sizeHint().width());
+            const int index = list->index();
+            connect(box, &QComboBox::currentTextChanged, list, &RpPrmComboBox::setValueByText);
+            box->addItems(list->items());
+            box->setCurrentIndex(index);
+            editor = box;
+        } else if (auto *sqlList = qobject_cast<RpPrmSqlComboBox *>(parameter)) {
+            auto *box = new QComboBox;
+            box->setFixedWidth(box->sizeHint().width());
+            const QString current = sqlList->descriptionOf(sqlList->valueText());
+            connect(box, &QComboBox::currentTextChanged, sqlList, &RpPrmSqlComboBox::setValueByText);
+            box->addItems(sqlList->descriptions());
+            box->setCurrentText(current);
+            editor = box;
+        }
+        if (!editor)
+            continue;
+        bool isNumber = false;
+        const int width = options.value(QStringLiteral("width")).toInt(&isNumber, 10);
+        if (isNumber)
+            editor->setFixedWidth(width);
+        m_parameterLayout->addWidget(editor);
+    }
+}
+
+void VisReportPageWdg::refreshReport()
+{
+    if (!m_report)
+        return;
+    replacePageArea(new QWidget);
+    if (!m_report->generate()) {
+        showError(QStringLiteral("Ошибка формирования отчёта!"), m_report->errorString());
+        return;
+    }
+    auto *container = new QWidget;
+    auto *layout = new QVBoxLayout(container);
+    for (int i = 0; i < m_report->pageCount(); ++i)
+        layout->addWidget(m_report->createPageWidget(i));
+    replacePageArea(container);
+}
+
+void VisReportPageWdg::showError(const QString &title, const QString &details)
+{
+    auto *panel = new QWidget;
+    panel->setFixedSize(400, 600);
+    QPalette palette = panel->palette();
+    palette.setColor(QPalette::All, QPalette::Window, QColor(Qt::red));
+    panel->setPalette(palette);
+    panel->setAutoFillBackground(true);
+    auto *layout = new QVBoxLayout(panel);
+
+    auto *titleLabel = new QLabel(title);
+    titleLabel->setTextFormat(Qt::PlainText);
+    titleLabel->setAlignment(Qt::AlignCenter);
+    QFont titleFont(QStringLiteral("Verdana"), 12);
+    titleFont.setBold(true);
+    titleLabel->setFont(titleFont);
+    QPalette titlePalette = titleLabel->palette();
+    titlePalette.setColor(QPalette::All, QPalette::WindowText, QColor(Qt::white));
+    titleLabel->setPalette(titlePalette);
+    layout->addWidget(titleLabel);
+
+    // Texts of databases and templates: never read as markup.
+    auto *detailsLabel = new QLabel(details);
+    detailsLabel->setTextFormat(Qt::PlainText);
+    detailsLabel->setWordWrap(true);
+    QFont detailsFont(QStringLiteral("Verdana"), 10);
+    detailsFont.setBold(true);
+    detailsLabel->setFont(detailsFont);
+    layout->addWidget(detailsLabel);
+
+    auto *container = new QWidget;
+    auto *containerLayout = new QVBoxLayout(container);
+    containerLayout->addWidget(panel);
+    replacePageArea(container);
+    logWarning(title + QLatin1Char(' ') + details, WEM_SENDER);
+}
+
+QPrinter *VisReportPageWdg::printer()
+{
+    if (!m_printer)
+        m_printer = new QPrinter(QPrinter::ScreenResolution);
+    return m_printer;
+}
+
+void VisReportPageWdg::preparePrinter(QPrinter *target) const
+{
+    RpPage *page = m_report->pageTemplate();
+    const double width = page ? page->width() : 21.0;
+    const double height = page ? page->height() : 29.7;
+    // The sheet of the template, named when it is a standard one (A4 and the like).
+    const QPageSize size(QSizeF(qMin(width, height) * 10.0, qMax(width, height) * 10.0), QPageSize::Millimeter,
+                         QString(), QPageSize::FuzzyMatch);
+    target->setPageSize(size);
+    const bool landscape = m_report->orientation() == Report::Landscape || width > height;
+    target->setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    target->setFullPage(true);
+    target->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+}
+
+bool VisReportPageWdg::paintPages(QPrinter *target)
+{
+    int from = 1;
+    int to = m_report->pageCount();
+    if (target->printRange() == QPrinter::PageRange && target->fromPage() > 0) {
+        from = qMax(1, target->fromPage());
+        to = qMin(to, qMax(from, target->toPage()));
+    }
+    QPainter painter;
+    if (!painter.begin(target))
+        return false;
+    ReportDrawBox drawBox;
+    // The pages were laid out in the report's pixels: scaled so that a centimetre of the
+    // template is a centimetre on paper, whatever the device's resolution.
+    const qreal factor = target->logicalDpiX() / 2.54 / (qreal(drawBox.pixelsPerUnit()) * qreal(drawBox.scale()));
+    painter.scale(factor, factor);
+    for (int number = from; number <= to; ++number) {
+        if (number > from)
+            target->newPage();
+        m_report->page(number - 1)->paint(&painter, &drawBox);
+    }
+    painter.end();
+    return true;
+}
+
+void VisReportPageWdg::printReport()
+{
+    if (!m_report || m_report->pageCount() == 0)
+        return;
+    QPrinter *target = printer();
+    target->setOutputFormat(QPrinter::NativeFormat);
+    preparePrinter(target);
+    QPrintDialog dialog(target, this);
+    dialog.setMinMax(1, m_report->pageCount());
+    dialog.setFromTo(1, m_report->pageCount());
+    if (WemModal::exec(&dialog) != QDialog::Accepted)
+        return;
+    if (!paintPages(target))
+        WemModal::messageBox(this, QMessageBox::Warning, QStringLiteral("Печать"),
+                             QStringLiteral("Не удалось начать печать на принтере \"%1\".").arg(target->printerName()));
+}
+
+void VisReportPageWdg::exportToPdf()
+{
+    if (!m_report || m_report->pageCount() == 0)
+        return;
+    QFileDialog dialog(this, tr("Save File"), QStringLiteral("report.pdf"), tr("Pdf (*.pdf)"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.selectFile(QStringLiteral("report.pdf"));
+    if (WemModal::exec(&dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString fileName = dialog.selectedFiles().first();
+    if (fileName.isEmpty())
+        return;
+    QPrinter pdf(QPrinter::ScreenResolution);
+    pdf.setOutputFormat(QPrinter::PdfFormat);
+    pdf.setOutputFileName(fileName);
+    preparePrinter(&pdf);
+    if (!paintPages(&pdf))
+        WemModal::messageBox(this, QMessageBox::Warning, QStringLiteral("Сохранение в PDF"),
+                             QStringLiteral("Не удалось записать файл \"%1\".").arg(fileName));
+}

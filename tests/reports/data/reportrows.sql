@@ -1,0 +1,51 @@
+/*
+ * Rows for the report data sets' tests: one column of each kind a report reads, a row
+ * of NULLs and a row of Cyrillic texts; grain kinds for the choice lists.
+ */
+
+CREATE TABLE KINDS (
+    ID       INTEGER NOT NULL,
+    V_SMALL  SMALLINT,
+    V_INT    INTEGER,
+    V_BIG    BIGINT,
+    V_FLOAT  FLOAT,
+    V_DOUBLE DOUBLE PRECISION,
+    V_NUM    NUMERIC(9,2),
+    V_DATE   DATE,
+    V_TIME   TIME,
+    V_STAMP  TIMESTAMP,
+    V_CHAR   CHAR(6) CHARACTER SET WIN1251,
+    V_TEXT   VARCHAR(40) CHARACTER SET WIN1251,
+    V_BLOB   BLOB SUB_TYPE TEXT CHARACTER SET WIN1251,
+    V_BOOL   BOOLEAN,
+    CONSTRAINT PK_KINDS PRIMARY KEY (ID)
+);
+
+INSERT INTO KINDS VALUES (1, -7, 123456, 9000000000, 1.5, 2.25, 12.34, '2024-03-05', '13:45:07.8912',
+    '2024-03-05 13:45:07.8912', 'abc', 'Wheat', 'long text', TRUE);
+INSERT INTO KINDS (ID) VALUES (2);
+INSERT INTO KINDS (ID, V_CHAR, V_TEXT) VALUES (3, 'Рожь', 'Пшеница «Ёлка» ''3''');
+
+CREATE TABLE GRAINS (
+    CODE  VARCHAR(10) CHARACTER SET WIN1251,
+    TITLE VARCHAR(40) CHARACTER SET WIN1251,
+    TONS  INTEGER
+);
+
+INSERT INTO GRAINS VALUES ('W', 'Пшеница', 10);
+INSERT INTO GRAINS VALUES ('R', 'Рожь', 20);
+INSERT INTO GRAINS VALUES ('O', 'Овёс', 30);
+INSERT INTO GRAINS VALUES ('X', 'Рожь', 40);
+
+/* Deliveries of two days for the report page: the even numbers on 5 March, the odd ones
+   on 6 March, 60 each. */
+CREATE TABLE DELIVERIES (
+    N     INTEGER,
+    DELIVERED DATE,
+    NAME  VARCHAR(40) CHARACTER SET WIN1251,
+    TONS  INTEGER
+);
+
+INSERT INTO DELIVERIES (N, DELIVERED, NAME, TONS)
+WITH RECURSIVE R AS (SELECT 1 AS I FROM RDB$DATABASE UNION ALL SELECT I + 1 FROM R WHERE I < 120)
+SELECT I, DATEADD(MOD(I, 2) DAY TO DATE '2024-03-05'), 'Партия ' || I, I FROM R;

@@ -1,0 +1,374 @@
+// Report databases, SQL data sets and SQL choice lists against a real Firebird database
+// made from a schema of ours: the cursor, the column conversion, the connection by name
+// or of its own, the failures and their texts. Runs embedded and as
+// reports/rpdatasetsql@server.
+
+#include "tests/support/fbtestdb.h"
+#include "tests/support/wemtest.h"
+
+#include "reports/engine/report.h"
+#include "reports/engine/rpdatasetsql.h"
+#include "reports/engine/rpdatastorage.h"
+#include "reports/engine/rpdbibpp.h"
+#include "reports/engine/rpprmdate.h"
+#include "reports/engine/rpprmsqlcombobox.h"
+#include "tests/support/reportbuilder.h"
+#include "tests/support/reportfakes.h"
+
+#include <QDateTime>
+
+namespace {
+
+QString rowsSchema()
+{
+    return QStringLiteral(WEM_TEST_DATA_DIR "/reportrows.sql");
+}
+
+RpDbIBPP *reportDb(const FbTestDb &fixture, const QString &name = QStringLiteral("Db"))
+{
+    auto *db = new RpDbIBPP;
+    db->setObjectName(name);
+    db->setHostName(fixture.host());
+    db->setDatabaseName(fixture.path());
+    db->setUserName(fixture.user());
+    db->setPassword(fixture.password());
+    return db;
+}
+
+RpDataSetSql *sqlSet(const QString &dbName, const QString &query, const QString &name = QStringLiteral("S"))
+{
+    auto *set = new RpDataSetSql;
+    set->setObjectName(name);
+    set->setDatabaseName(dbName);
+    set->setQuery(query.split(QLatin1Char('\n')));
+    return set;
+}
+
+} // namespace
+
+class TestRpDataSetSql : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<FbTestDb> fixture;
+    Report *report = nullptr;
+
+    RpDataStorage *storage() { return report->dataStorage(); }
+
+    // A report with the fixture's database under the name "Db", prepared.
+    void makeReport(const QList<RpParameter *> &parameters = {})
+    {
+        report = new Report;
+        report->addChild(reportDb(*fixture));
+        for (RpParameter *parameter : parameters)
+            report->addChild(parameter);
+        QString error;
+        QList<RpParameter *> list;
+        for (int i = 0; i < report->parameterCount(); ++i)
+            list << report->parameter(i);
+        QVERIFY2(storage()->prepare(list, &error), qPrintable(error));
+    }
+
+private slots:
+    void initTestCase() { WEM_FB_INIT_TEST_CASE(); }
+
+    void init()
+    {
+        fixture = std::make_unique<FbTestDb>(QStringList{rowsSchema()});
+        QVERIFY2(fixture->isValid(), qPrintable(fixture->errorText()));
+    }
+
+    void cleanup()
+    {
+        delete report;
+        report = nullptr;
+        fixture.reset();
+    }
+
+    void columnsConvert_data()
+    {
+        QTest::addColumn<int>("id");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QVariant>("expected");
+        const QDate day(2024, 3, 5);
+        const QTime moment(13, 45, 7);
+        QTest::newRow("smallint") << 1 << "V_SMALL" << QVariant(-7);
+        QTest::newRow("integer") << 1 << "V_INT" << QVariant(123456);
+        QTest::newRow("bigint") << 1 << "V_BIG" << QVariant(qlonglong(9000000000LL));
+        QTest::newRow("float") << 1 << "V_FLOAT" << QVariant(1.5f);
+        QTest::newRow("double") << 1 << "V_DOUBLE" << QVariant(2.25);
+        QTest::newRow("numeric keeps its fraction") << 1 << "V_NUM" << QVariant(12.34);
+        QTest::newRow("date") << 1 << "V_DATE" << QVariant(day);
+        QTest::newRow("time without milliseconds") << 1 << "V_TIME" << QVariant(moment);
+        QTest::newRow("timestamp without milliseconds") << 1 << "V_STAMP" << QVariant(QDateTime(day, moment));
+        QTest::newRow("char padded") << 1 << "V_CHAR" << QVariant(QStringLiteral("abc   "));
+        QTest::newRow("varchar") << 1 << "V_TEXT" << QVariant(QStringLiteral("Wheat"));
+        QTest::newRow("blob is no value") << 1 << "V_BLOB" << QVariant();
+        QTest::newRow("boolean is no value") << 1 << "V_BOOL" << QVariant();
+        QTest::newRow("alias, any case") << 1 << "v_int" << QVariant(123456);
+        QTest::newRow("null integer") << 2 << "V_INT" << QVariant(0);
+        QTest::newRow("null date") << 2 << "V_DATE" << QVariant(0);
+        QTest::newRow("null text") << 2 << "V_TEXT" << QVariant(0);
+        QTest::newRow("null blob") << 2 << "V_BLOB" << QVariant(0);
+        QTest::newRow("cyrillic char") << 3 << "V_CHAR" << QVariant(QStringLiteral("Рожь  "));
+        QTest::newRow("cyrillic varchar") << 3 << "V_TEXT" << QVariant(QStringLiteral("Пшеница «Ёлка» '3'"));
+    }
+
+    void columnsConvert()
+    {
+        QFETCH(int, id);
+        QFETCH(QString, field);
+        QFETCH(QVariant, expected);
+        makeReport();
+        RpDataSetSql *set = sqlSet(QStringLiteral("Db"), QStringLiteral("SELECT * FROM KINDS WHERE ID = %1").arg(id));
+        report->addChild(set);
+        QString error;
+        set->first(storage(), error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QVERIFY(!set->eof(error));
+        const QVariant value = set->value(field, error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(value.userType(), expected.userType());
+        QCOMPARE(value, expected);
+    }
+
+    void cursorWalksTheRowsAndCommitsAtTheEnd()
+    {
+        makeReport();
+        RpDataSetSql *set = sqlSet(QStringLiteral("Db"), QStringLiteral("SELECT CODE\nFROM GRAINS\nORDER BY TONS"));
+        report->addChild(set);
+        QString error;
+        QStringList codes;
+        set->first(storage(), error);
+        while (!set->eof(error)) {
+            codes << set->value(QStringLiteral("CODE"), error).toString();
+            QVERIFY(set->isTransactionOpen());
+            QVERIFY(set->next(error));
+        }
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(codes, (QStringList{"W", "R", "O", "X"}));
+        QVERIFY(!set->isTransactionOpen());
+        QVERIFY(!set->next(error));
+        // first starts again from the source.
+        set->first(storage(), error);
+        QCOMPARE(set->value(QStringLiteral("CODE"), error).toString(), QStringLiteral("W"));
+        // A run that stops early lets its transaction go.
+        set->close();
+        QVERIFY(!set->isTransactionOpen());
+    }
+
+    void emptyResultIsAtItsEnd()
+    {
+        makeReport();
+        RpDataSetSql *set = sqlSet(QStringLiteral("Db"), QStringLiteral("SELECT * FROM GRAINS WHERE TONS < 0"));
+        report->addChild(set);
+        QString error;
+        set->first(storage(), error);
+        QVERIFY(error.isEmpty());
+        QVERIFY(set->eof(error));
+        QVERIFY(!set->next(error));
+    }
+
+    void parameterValuesStayData()
+    {
+        auto *date = new RpPrmDate;
+        date->setObjectName(QStringLiteral("D"));
+        auto *text = new FakeParameter(QStringLiteral("T"), QStringLiteral("Рожь' OR '1'='1"));
+        makeReport({date, text});
+        RpDataSetSql *set = sqlSet(QStringLiteral("Db"), QStringLiteral("SELECT COUNT(*) AS N FROM GRAINS WHERE TITLE = '[T]'"));
+        report->addChild(set);
+        QString error;
+        set->first(storage(), error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(set->value(QStringLiteral("N"), error), QVariant(qlonglong(0)));
+
+        text->setValue(QStringLiteral("Рожь"));
+        set->first(storage(), error);
+        QCOMPARE(set->value(QStringLiteral("N"), error), QVariant(qlonglong(2)));
+
+        date->setDate(QDate(2024, 3, 5));
+        RpDataSetSql *byDate = sqlSet(QStringLiteral("Db"), QStringLiteral("SELECT ID FROM KINDS WHERE V_DATE = '[D]'"),
+                                      QStringLiteral("ByDate"));
+        report->addChild(byDate);
+        byDate->first(storage(), error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(byDate->value(QStringLiteral("ID"), error), QVariant(1));
+    }
+
+    void ownConnectionTakesTheStationLogin()
+    {
+        QVERIFY(FbTestDb::writeStationLogin());
+        makeReport();
+        // Its name matches no report database: the four properties are its own connection.
+        RpDataSetSql *set = sqlSet(fixture->path(), QStringLiteral("SELECT TITLE FROM GRAINS WHERE CODE = 'O'"));
+        set->setHostName(fixture->host());
+        report->addChild(set);
+        QString error;
+        set->first(storage(), error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(set->value(QStringLiteral("TITLE"), error).toString(), QStringLiteral("Овёс"));
+
+        // A report database of that name wins over the own properties.
+        RpDataSetSql *named = sqlSet(QStringLiteral("Db"), QStringLiteral("SELECT COUNT(*) AS N FROM GRAINS"),
+                                     QStringLiteral("Named"));
+        named->setHostName(QStringLiteral("127.0.0.1/1"));
+        report->addChild(named);
+        named->first(storage(), error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(named->value(QStringLiteral("N"), error), QVariant(qlonglong(4)));
+    }
+
+    void failuresEndAsTexts_data()
+    {
+        QTest::addColumn<QString>("dbName");
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("start");
+        QTest::newRow("sql error") << "Db" << "SELECT NOPE FROM GRAINS" << "" << "%1\nОшибка выполнения запроса.\n ";
+        QTest::newRow("unknown column") << "Db" << "SELECT CODE FROM GRAINS" << "TITLE"
+                                        << "%1\nОшибка выполнения запроса.\n ";
+        QTest::newRow("own connection fails") << "/nonexistent/base.fdb" << "SELECT 1 FROM RDB$DATABASE" << ""
+                                              << "/nonexistent/base.fdb\n";
+    }
+
+    void failuresEndAsTexts()
+    {
+        QFETCH(QString, dbName);
+        QFETCH(QString, query);
+        QFETCH(QString, field);
+        QFETCH(QString, start);
+        makeReport();
+        RpDataSetSql *set = sqlSet(dbName, query);
+        report->addChild(set);
+        QString error;
+        set->first(storage(), error);
+        if (!field.isEmpty()) {
+            QVERIFY(error.isEmpty());
+            QCOMPARE(set->value(field, error), QVariant(QStringLiteral("")));
+        }
+        QVERIFY2(error.startsWith(start.arg(dbName)), qPrintable(error));
+        QVERIFY(error.size() > start.arg(dbName).size());
+        QVERIFY(set->eof(error));
+        QVERIFY(!set->isTransactionOpen());
+    }
+
+    void runStoppedEarlyClosesItsTransaction()
+    {
+        // A row a page and a limit of one page: the run stops on the second page, its
+        // cursor in the middle of the rows.
+        reportbuild::Listing spec;
+        spec.dataSet = QStringLiteral("S");
+        spec.rowText = QStringLiteral("[S.CODE]");
+        spec.sumField = QStringLiteral("TONS");
+        spec.rowHeight = 20.0;
+        report = reportbuild::listing(spec);
+        report->addChild(reportDb(*fixture));
+        RpDataSetSql *set = sqlSet(QStringLiteral("Db"), QStringLiteral("SELECT CODE, TONS FROM GRAINS ORDER BY TONS"));
+        report->addChild(set);
+        report->setMaxPageCount(1);
+        QVERIFY2(report->prepare(), qPrintable(report->errorString()));
+        QVERIFY(!report->generate());
+        QCOMPARE(report->errorString(), QStringLiteral("Ограничение количества страниц 1..."));
+        QVERIFY(!set->isTransactionOpen());
+
+        report->setMaxPageCount(10);
+        QVERIFY2(report->generate(), qPrintable(report->errorString()));
+        QCOMPARE(report->pageCount(), 4);
+        QCOMPARE(reportbuild::pageTexts(report->page(3)).last(), QStringLiteral("Итого: 100"));
+        QVERIFY(!set->isTransactionOpen());
+    }
+
+    void unconnectedReportDatabaseIsRefused()
+    {
+        report = new Report;
+        RpDbIBPP *db = reportDb(*fixture);
+        report->addChild(db);
+        RpDataSetSql *set = sqlSet(QStringLiteral("Db"), QStringLiteral("SELECT 1 FROM RDB$DATABASE"));
+        report->addChild(set);
+        QString error;
+        set->first(storage(), error);
+        QCOMPARE(error, QStringLiteral("Ошибка подключения к базе данных.\nDb"));
+        QVERIFY(set->eof(error));
+    }
+
+    void databaseConnectsAnew()
+    {
+        std::unique_ptr<RpDbIBPP> db(reportDb(*fixture));
+        QString error;
+        QVERIFY(!db->isConnected(error));
+        QVERIFY2(db->connectDb(error), qPrintable(error));
+        const IBPP::Database first = db->handle();
+        QVERIFY2(db->connectDb(error), qPrintable(error));
+        QVERIFY(db->isConnected(error));
+        QVERIFY(!first.connected());
+        QVERIFY(db->disconnectDb(error));
+        QVERIFY(!db->isConnected(error));
+
+        db->setDatabaseName(fixture->path() + QStringLiteral(".missing"));
+        QVERIFY(!db->connectDb(error));
+        QVERIFY2(error.startsWith(db->databaseName() + QLatin1Char('\n')), qPrintable(error));
+        QVERIFY2(error.endsWith(QStringLiteral("\n: Db")), qPrintable(error));
+    }
+
+    void choiceListLoadsValuesAndDescriptions()
+    {
+        auto *list = new RpPrmSqlComboBox;
+        list->setObjectName(QStringLiteral("Grain"));
+        list->setDbName(QStringLiteral("Db"));
+        list->setQuery({QStringLiteral("SELECT CODE, TITLE"), QStringLiteral("FROM GRAINS ORDER BY TONS")});
+        makeReport({list});
+        QCOMPARE(list->values(), (QStringList{"W", "R", "O", "X"}));
+        QCOMPARE(list->descriptions(), (QStringList{"Пшеница", "Рожь", "Овёс", "Рожь"}));
+        QCOMPARE(list->valueText(), QStringLiteral("W"));
+        list->setValueByText(QStringLiteral("Рожь"));
+        QCOMPARE(list->value(), QVariant(QStringLiteral("R")));
+        QCOMPARE(list->descriptionOf(QStringLiteral("O")), QStringLiteral("Овёс"));
+        list->setValueByText(QStringLiteral("Ячмень"));
+        QCOMPARE(list->valueText(), QString());
+        QString error;
+        QVERIFY(list->prepare(storage(), error));
+        QCOMPARE(list->values().size(), 4);
+    }
+
+    void choiceListFailures_data()
+    {
+        QTest::addColumn<QString>("dbName");
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QStringList>("values");
+        QTest::newRow("one column") << "Db" << "SELECT CODE FROM GRAINS"
+                                    << "Ошибка формата данных.\n Запрос должен возвращать значение и описание.\n Grain"
+                                    << QStringList{"W"};
+        QTest::newRow("no such database") << "Other" << "SELECT CODE, TITLE FROM GRAINS"
+                                          << "Ошибка подключения к базе данных.\nOther" << QStringList{};
+        QTest::newRow("sql error") << "Db" << "SELECT CODE, TITLE FROM NOWHERE"
+                                   << "Db\nОшибка выполнения запроса.\n " << QStringList{};
+        QTest::newRow("no rows") << "Db" << "SELECT CODE, TITLE FROM GRAINS WHERE TONS > 100" << ""
+                                 << QStringList{};
+    }
+
+    void choiceListFailures()
+    {
+        QFETCH(QString, dbName);
+        QFETCH(QString, query);
+        QFETCH(QString, error);
+        QFETCH(QStringList, values);
+        report = new Report;
+        report->addChild(reportDb(*fixture));
+        auto *list = new RpPrmSqlComboBox;
+        list->setObjectName(QStringLiteral("Grain"));
+        list->setDbName(dbName);
+        list->setQuery({query});
+        report->addChild(list);
+        QString text;
+        const bool prepared = storage()->prepare({list}, &text);
+        QCOMPARE(prepared, error.isEmpty());
+        QVERIFY2(error.isEmpty() ? text.isEmpty() : text.startsWith(error), qPrintable(text));
+        QCOMPARE(list->values(), values);
+        QCOMPARE(list->valueText(), QString());
+    }
+};
+
+WEM_TEST_MAIN(TestRpDataSetSql)
+#include "tst_rpdatasetsql.moc"

@@ -1,0 +1,256 @@
+// Row sources and parameters of reports that need no database: CSV files, outside row
+// sources, the test data set, and the date, time and fixed-list parameters; and the
+// class factory that makes them by name.
+
+#include "tests/support/wemtest.h"
+
+#include "reports/engine/irpdatasetext.h"
+#include "reports/engine/report.h"
+#include "reports/engine/rpclassfactory.h"
+#include "reports/engine/rpdatasetcsv.h"
+#include "reports/engine/rpdatasetext.h"
+#include "reports/engine/rpdatasettest.h"
+#include "reports/engine/rpprmcombobox.h"
+#include "reports/engine/rpprmdate.h"
+#include "reports/engine/rpprmtime.h"
+
+#include <QFile>
+
+namespace {
+
+// Two rows of an outside program.
+class DataSourcesTwoRows : public IRpDataSetExt
+{
+public:
+    void first(QString &) override { row = 0; }
+    bool next(QString &errorString) override
+    {
+        if (eof(errorString))
+            return false;
+        ++row;
+        return true;
+    }
+    bool eof(QString &) override { return row >= 2; }
+    QVariant value(const QString &fieldName, QString &) override { return fieldName + QString::number(row); }
+    int row = -1;
+};
+
+QString writeCsv(const QByteArray &bytes)
+{
+    static int counter = 0;
+    const QString path = wemtest::workDir() + QStringLiteral("/rows%1.csv").arg(++counter);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return QString();
+    return path;
+}
+
+} // namespace
+
+class TestRpDataSources : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void csvReadsRowsAsTexts_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QVariantList>("values");
+        const QByteArray rows = "Name;Tons;Silo\r\nПшеница;12;S1\n  Рожь;;S2  \nОвёс\nЯчмень;5;S3;extra\n";
+        QTest::newRow("cyrillic texts, white space trimmed")
+            << rows << "Name" << QVariantList{"Пшеница", "Рожь", "Овёс", "Ячмень"};
+        QTest::newRow("two separators give an empty value, a short row int 0")
+            << rows << "Tons" << QVariantList{"12", "", 0, "5"};
+        QTest::newRow("long row keeps its known columns")
+            << rows << "Silo" << QVariantList{"S1", "S2", 0, "S3"};
+        QTest::newRow("unknown field is invalid")
+            << rows << "Moisture" << QVariantList{QVariant(), QVariant(), QVariant(), QVariant()};
+        QTest::newRow("field names are exact") << rows << "name" << QVariantList{QVariant(), QVariant(), QVariant(), QVariant()};
+        QTest::newRow("empty line is a row of one empty value") << QByteArray("A;B\n\n1;2\n") << "A" << QVariantList{"", "1"};
+        QTest::newRow("empty first line names the empty field") << QByteArray("\nx\n") << "" << QVariantList{"x"};
+        QTest::newRow("a NUL byte ends the line") << QByteArray("A\nab\0cd\n", 8) << "A" << QVariantList{"ab"};
+        QTest::newRow("header only") << QByteArray("A;B\n") << "A" << QVariantList{};
+    }
+
+    void csvReadsRowsAsTexts()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, field);
+        QFETCH(QVariantList, values);
+        RpDataSetCsv set;
+        set.setFileName(writeCsv(file));
+        QString error;
+        set.first(nullptr, error);
+        QVariantList read;
+        while (!set.eof(error)) {
+            read << set.value(field, error);
+            QVERIFY(set.next(error));
+        }
+        QVERIFY(error.isEmpty());
+        QCOMPARE(read, values);
+        QVERIFY(!set.next(error));
+        QCOMPARE(set.value(field, error), QVariant());
+    }
+
+    void csvMissingFileFails()
+    {
+        RpDataSetCsv set;
+        set.setFileName(wemtest::workDir() + QStringLiteral("/none.csv"));
+        QString error;
+        set.first(nullptr, error);
+        QCOMPARE(error, QStringLiteral("Ошибка открытия файла!"));
+        QVERIFY(set.eof(error));
+    }
+
+    void csvFirstReadsTheFileAgain()
+    {
+        const QString path = writeCsv("A\n1\n");
+        RpDataSetCsv set;
+        set.setFileName(path);
+        QString error;
+        set.first(nullptr, error);
+        QCOMPARE(set.rowCount(), 1);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::Append));
+        file.write("2\n");
+        file.close();
+        set.first(nullptr, error);
+        QCOMPARE(set.rowCount(), 2);
+    }
+
+    void outsideDataSet()
+    {
+        RpDataSetExt set;
+        QString error;
+        set.first(nullptr, error);
+        QCOMPARE(error, QStringLiteral("Не определён набор данных!"));
+        error.clear();
+        QVERIFY(set.eof(error));
+        QCOMPARE(error, QStringLiteral("Не определён набор данных!"));
+        error.clear();
+        QVERIFY(!set.next(error));
+        QCOMPARE(set.value(QStringLiteral("A"), error), QVariant());
+
+        DataSourcesTwoRows source;
+        QVERIFY(set.setExtDataSource(&source));
+        error.clear();
+        set.first(nullptr, error);
+        QCOMPARE(set.value(QStringLiteral("A"), error), QVariant(QStringLiteral("A0")));
+        QVERIFY(set.next(error));
+        QCOMPARE(set.value(QStringLiteral("B"), error), QVariant(QStringLiteral("B1")));
+        QVERIFY(set.next(error));
+        QVERIFY(set.eof(error));
+        QVERIFY(!set.next(error));
+        QVERIFY(error.isEmpty());
+        QVERIFY(set.setExtDataSource(nullptr));
+        QVERIFY(set.eof(error));
+    }
+
+    void testDataSet()
+    {
+        RpDataSetTest set;
+        set.setCount(0);
+        QString error;
+        set.first(nullptr, error);
+        QVERIFY(set.eof(error));
+        set.setCount(2);
+        set.first(nullptr, error);
+        QCOMPARE(set.value(QStringLiteral("12"), error), QVariant(12.0));
+        QCOMPARE(set.value(QStringLiteral("Name"), error), QVariant(QStringLiteral("Name")));
+        QVERIFY(set.next(error));
+        QVERIFY(set.next(error));
+        QVERIFY(set.eof(error));
+        QVERIFY(!set.next(error));
+    }
+
+    void parameterKinds_data()
+    {
+        QTest::addColumn<QString>("className");
+        QTest::addColumn<QVariant>("set");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("date") << "RpPrmDate" << QVariant(QDate(2024, 3, 5)) << QVariant(QDate(2024, 3, 5)) << "05.03.2024";
+        QTest::newRow("date from text") << "RpPrmDate" << QVariant(QStringLiteral("2024-12-31"))
+                                        << QVariant(QDate(2024, 12, 31)) << "31.12.2024";
+        QTest::newRow("time") << "RpPrmTime" << QVariant(QTime(7, 5, 9)) << QVariant(QTime(7, 5, 9)) << "07:05:09";
+        QTest::newRow("integer") << "RpPrmInt" << QVariant(QStringLiteral("150")) << QVariant(150) << "150";
+        QTest::newRow("fixed list index") << "RpPrmComboBox" << QVariant(1) << QVariant(1) << "1";
+        QTest::newRow("sql list value text") << "RpPrmSqlComboBox" << QVariant(QStringLiteral("W"))
+                                             << QVariant(QStringLiteral("W")) << "W";
+    }
+
+    void parameterKinds()
+    {
+        QFETCH(QString, className);
+        QFETCH(QVariant, set);
+        QFETCH(QVariant, value);
+        QFETCH(QString, text);
+        std::unique_ptr<QObject> object(createReportObject(className));
+        auto *parameter = qobject_cast<RpParameter *>(object.get());
+        QVERIFY(parameter);
+        parameter->setValue(set);
+        QCOMPARE(parameter->value(), value);
+        QCOMPARE(parameter->valueText(), text);
+    }
+
+    void parameterDefaultsAndFormats()
+    {
+        RpPrmDate date;
+        QCOMPARE(date.value(), QVariant(QDate(2016, 1, 1)));
+        date.setFormat(QStringLiteral("yyyy-MM-dd"));
+        QCOMPARE(date.valueText(), QStringLiteral("2016-01-01"));
+        QCOMPARE(date.value(), QVariant(QDate(2016, 1, 1)));
+        RpPrmTime time;
+        QCOMPARE(time.valueText(), QStringLiteral("00:00:00"));
+        time.setFormat(QStringLiteral("hh.mm"));
+        time.setTime(QTime(23, 59));
+        QCOMPARE(time.valueText(), QStringLiteral("23.59"));
+    }
+
+    void fixedListChoosesByText()
+    {
+        RpPrmComboBox list;
+        QSignalSpy changed(&list, &RpPrmComboBox::itemsChanged);
+        list.setItems({QStringLiteral("Смена 1"), QStringLiteral("Смена 2")});
+        list.setItems({QStringLiteral("Смена 1"), QStringLiteral("Смена 2")});
+        QCOMPARE(changed.count(), 1);
+        list.setValueByText(QStringLiteral("Смена 2"));
+        QCOMPARE(list.valueText(), QStringLiteral("1"));
+        list.setValueByText(QStringLiteral("Смена 3"));
+        QCOMPARE(list.value(), QVariant(0));
+    }
+
+    void factoryMakesEveryReportClass()
+    {
+        const QStringList names{"Report", "RpPage", "RpMemo", "RpShape", "RpPageHeader", "RpPageFooter",
+                                "RpMainData", "RpDataHeader", "RpDataFooter", "RpDbIBPP", "RpDataSetCsv",
+                                "RpDataSetExt", "RpDataSetSql", "RpDataSetTest", "RpPrmInt", "RpPrmDate",
+                                "RpPrmTime", "RpPrmComboBox", "RpPrmSqlComboBox"};
+        for (const QString &name : names) {
+            std::unique_ptr<QObject> object(createReportObject(name));
+            QVERIFY2(object, qPrintable(name));
+            QCOMPARE(QString::fromLatin1(object->metaObject()->className()), name);
+        }
+        QVERIFY(!createReportObject(QStringLiteral("rpdatasetsql")));
+    }
+
+    void reportHandsOutsideSourcesByName()
+    {
+        Report report;
+        auto *set = new RpDataSetExt;
+        set->setObjectName(QStringLiteral("Readings"));
+        report.addChild(set);
+        auto *csv = new RpDataSetCsv;
+        csv->setObjectName(QStringLiteral("File"));
+        report.addChild(csv);
+        DataSourcesTwoRows source;
+        QVERIFY(report.setExtDataSource(QStringLiteral("Readings"), &source));
+        QCOMPARE(set->source(), &source);
+        QVERIFY(!report.setExtDataSource(QStringLiteral("File"), &source));
+        QVERIFY(!report.setExtDataSource(QStringLiteral("None"), &source));
+    }
+};
+
+WEM_TEST_MAIN(TestRpDataSources)
+#include "tst_rpdatasources.moc"
