@@ -143,6 +143,7 @@ void registerComponentClasses()
         registerCommClasses();
         registerMessagesClasses();
         registerAdminClasses();
+        registerThermoClasses();
     }
 
     registerValueType<WemLink>("WemLink");

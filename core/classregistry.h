@@ -40,6 +40,7 @@ void registerCommClasses();
 void registerMessagesClasses();
 void registerVisualClasses();
 void registerAdminClasses();
+void registerThermoClasses();
 
 enum class ComponentCreation {
     Created,

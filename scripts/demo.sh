@@ -28,6 +28,7 @@ create_db() { # file, schema files...
 create_db messages.fdb "$SCHEMA/messages.sql" "$DEMO/messages-demo.sql"
 create_db tags.fdb "$SCHEMA/tagarchive.sql"
 create_db users.fdb "$SCHEMA/userex.sql" "$DEMO/userex-demo.sql"
+create_db thermo.fdb "$SCHEMA/thermo.sql" "$DEMO/thermo-demo.sql"
 
 # The plant: on the project's port when it is free, else on any free one, which the copy of
 # the project given to the program then names.

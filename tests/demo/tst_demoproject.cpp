@@ -44,6 +44,10 @@
 #include "tests/support/screenfit.h"
 #include "tools/demoplant/demoplant.h"
 #include "tools/demousers/demousers.h"
+#include "thermo/dptermoarc.h"
+#include "thermo/dptermodb.h"
+#include "thermo/eqtermosk.h"
+#include "thermo/termovalue.h"
 #include "tools/fbcreatedb/fbschemascript.h"
 #include "tools/kvbussim/kvbussimserver.h"
 #include "tools/modulesim/modulesim.h"
@@ -124,7 +128,8 @@ public:
             return fail("no temporary folder");
         if (!create("messages.fdb", {schemaDir + "/messages.sql", demoDir + "/messages-demo.sql"})
             || !create("tags.fdb", {schemaDir + "/tagarchive.sql"})
-            || !create("users.fdb", {schemaDir + "/userex.sql", demoDir + "/userex-demo.sql"}))
+            || !create("users.fdb", {schemaDir + "/userex.sql", demoDir + "/userex-demo.sql"})
+            || !create("thermo.fdb", {schemaDir + "/thermo.sql", demoDir + "/thermo-demo.sql"}))
             return false;
         if (!DemoUsers::setPasswords(IBPP::Database(QString(), run.filePath("users.fdb"), QString(), QString(),
                                                     QString(), QStringLiteral("WIN1251")),
@@ -156,7 +161,7 @@ public:
             text.replace(QStringLiteral(">THERMO_PORT<"), QStringLiteral(">%1<").arg(modules.slavePath("thermo")));
             text.replace(QStringLiteral("<property propname=\"hostPort\">17420</property>"),
                          QStringLiteral("<property propname=\"hostPort\">%1</property>").arg(port));
-            for (const char *file : {"messages.fdb", "tags.fdb", "users.fdb"})
+            for (const char *file : {"messages.fdb", "tags.fdb", "users.fdb", "thermo.fdb"})
                 text.replace(QStringLiteral(">%1<").arg(QLatin1String(file)),
                              QStringLiteral(">%1<").arg(run.filePath(QLatin1String(file))));
             QFile copy(run.filePath(QLatin1String(page)));
@@ -282,6 +287,25 @@ private slots:
                                                  .arg(modules.requestCount("thermo", 2))));
         QVERIFY(qAbs(st5->temperature(0, 0) - 14.5f) < 0.2f);
         QCOMPARE(mln->temperature(0, 0), 12.25f);
+
+        // Silo 1's thermometry module reads the plant's tags: a short-circuited sensor and a
+        // stale suspension show as such, not as temperatures.
+        auto *silo = root->findChild<EqTermoSK *>(QStringLiteral("SK1"));
+        QVERIFY(silo);
+        QCOMPARE(silo->pdvNames(), (QStringList{"С1-П1", "С1-П2", "С1-П3", "С1-П4"}));
+        QVERIFY(qAbs(silo->temperature(QStringLiteral("С1-П1"), 0) - 14.2f) < 1.0f);
+        QCOMPARE(silo->temperature(QStringLiteral("С1-П2"), 3), TermoValue::ShortCircuit);
+        QCOMPARE(silo->temperature(QStringLiteral("С1-П3"), 0), TermoValue::Stale);
+        // The thermometry database holds the demo's day of readings; the archiver runs.
+        auto *thermoDb = root->findChild<DpTermoDB *>(QStringLiteral("ThermoDb"));
+        auto *thermoArchive = root->findChild<DpTermoArc *>(QStringLiteral("ThermoArchive"));
+        QVERIFY(thermoDb && thermoArchive);
+        QVERIFY(waitUntil([&] { return thermoDb->isOpen() || !thermoDb->isOnline(); }, 10000));
+        WemTermoHistory history;
+        QVERIFY(thermoDb->getTermoHistory(QStringLiteral("С1-П1"), 6, QDateTime(QDate(2000, 1, 1), QTime(0, 0)),
+                                          QDateTime(QDate(2100, 1, 1), QTime(0, 0)), history));
+        QVERIFY2(history.value(0).size() >= 48, qPrintable(QString::number(history.value(0).size())));
+        QVERIFY(thermoArchive->isOpen());
 
         // The service screens, each on a tab of its own in the tab "Сервис", whole on the screen.
         auto *tabs = screens->findChild<VisTabs *>(QStringLiteral("Tabs"));

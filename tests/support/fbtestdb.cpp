@@ -140,6 +140,11 @@ QString FbTestDb::userExSchema()
     return QStringLiteral(WEM_SOURCE_DIR "/providers/db/schema/userex.sql");
 }
 
+QString FbTestDb::thermoSchema()
+{
+    return QStringLiteral(WEM_SOURCE_DIR "/providers/db/schema/thermo.sql");
+}
+
 bool FbTestDb::serverRun()
 {
     return !qgetenv("WEM_FB_USE_SERVER").isEmpty();

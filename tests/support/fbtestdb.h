@@ -42,6 +42,7 @@ public:
     static QString messagesSchema();
     static QString tagArchiveSchema();
     static QString userExSchema();
+    static QString thermoSchema();
 
     // This run goes through the server.
     static bool serverRun();

@@ -29,7 +29,11 @@ const QString table = QStringLiteral(
     "Silos.WEIGH_W1_Batch int 20\n"
     "Silos.WEIGH_W1_CntLo int 65000\n"
     "Silos.WEIGH_W1_CntHi int 0\n"
-    "Silos.LEVEL_S1 int 98\n");
+    "Silos.LEVEL_S1 int 98\n"
+    "# a thermometry module: one sensor short-circuited, the age of a measurement\n"
+    "TT1.PDV0.T0 int 150\n"
+    "TT1.PDV0.T1 int -620\n"
+    "TT1.PDV0.Time int 900\n");
 
 struct Plant
 {
@@ -69,6 +73,7 @@ private slots:
         QCOMPARE(p.plant->bells(), QStringList({"Line.Zvonok"}));
         QCOMPARE(p.plant->weighers(), QStringList({"Silos.WEIGH_W1"}));
         QCOMPARE(p.plant->levels(), QStringList({"Silos.LEVEL_S1"}));
+        QCOMPARE(p.plant->thermometers(), QStringList({"TT1.PDV0.T0", "TT1.PDV0.T1"}));
     }
 
     // Control register values, the state they lead to through the transitional one, and
@@ -160,6 +165,21 @@ private slots:
             seen.insert(value);
         }
         QVERIFY(seen.size() > 5); // it does move
+    }
+
+    void grainTemperaturesDriftAndAShortStaysShort()
+    {
+        Plant p;
+        QSet<int> seen;
+        for (int i = 0; i < 2000; ++i) {
+            p.plant->step(200);
+            const int value = p.value("TT1.PDV0.T0");
+            QVERIFY2(value >= 142 && value <= 158, qPrintable(QString::number(value)));
+            seen.insert(value);
+            QVERIFY(p.value("TT1.PDV0.T1") < -500);
+        }
+        QVERIFY(seen.size() > 3);
+        QCOMPARE(p.value("TT1.PDV0.Time"), 900);
     }
 
     void aWeighingBlockFillsItsBatchAndCountsIt()

@@ -23,7 +23,11 @@ class KvBusSimServer;
 //   "<path>.LEVEL_<name>": the level of a silo in percent, rising and falling by one
 //   every levelStepMs between 0 and 100,
 //   a tag whose last name part is "Zvonok": a warning bell that rings for a while once
-//   it is set and then falls back to 0.
+//   it is set and then falls back to 0,
+//   "<path>.PDV<p>.T<s>": a grain temperature sensor of a thermometry module (tenths of a
+//   degree), which drifts like a sensor; a short-circuited one (below -50 degrees)
+//   stays short, and the module's other tags (ages, maxima, error flag) keep their
+//   values, so a stale suspension stays stale.
 //
 // Machines: manual on (control bits 0-1 = 11) starts a stopped machine (state 2, then 1
 // with the feedback on after the start delay); manual off (01) stops a running one
@@ -58,6 +62,7 @@ public:
     QStringList bells() const;
     QStringList weighers() const; // tag bases "<path>.WEIGH_<name>"
     QStringList levels() const;
+    QStringList thermometers() const; // tag names "<path>.PDV<p>.T<s>"
 
     // Advances the plant by that much time.
     void step(int elapsedMs);
@@ -98,6 +103,8 @@ private:
     void maybeTrip(int elapsedMs);
     void stepWeigher(Weigher &weigher, int elapsedMs);
     void stepLevel(Level &level, int elapsedMs);
+    // A small random walk of a tag around its start, within driftPercent of it.
+    void drift(const QString &name, double start);
 
     KvBusSimServer &m_sim;
     Options m_options;
@@ -107,4 +114,5 @@ private:
     QVector<Bell> m_bells;
     QVector<Weigher> m_weighers;
     QVector<Level> m_levels;
+    QVector<Sensor> m_thermometers; // base: the tag's full name
 };

@@ -24,7 +24,17 @@ Exception Exception::fromStatus(const QString &context, const intptr_t *status)
     while (fb_interpret(buffer, sizeof buffer, &cursor) > 0)
         lines << fromCp1251(QByteArray(buffer));
     const long engineCode = (status[0] == isc_arg_gds) ? long(status[1]) : 0;
-    return Exception(context, lines.join(QLatin1Char('\n')), int(isc_sqlcode(status)), engineCode);
+    Exception e(context, lines.join(QLatin1Char('\n')), int(isc_sqlcode(status)), engineCode);
+    // The vector is a list of (kind, value) pairs, a counted string taking two values.
+    for (int i = 0; i < ISC_STATUS_LENGTH - 1 && status[i] != isc_arg_end;) {
+        const ISC_STATUS kind = status[i];
+        if ((kind == isc_arg_unix || kind == isc_arg_win32) && e.os == 0) {
+            e.os = long(status[i + 1]);
+            e.osWindows = kind == isc_arg_win32;
+        }
+        i += kind == isc_arg_cstring ? 3 : 2;
+    }
+    return e;
 }
 
 QString Exception::context() const
@@ -45,6 +55,17 @@ int Exception::sqlCode() const
 long Exception::engineCode() const
 {
     return engine;
+}
+
+long Exception::osError() const
+{
+    return os;
+}
+
+bool Exception::isMissingFile() const
+{
+    // ENOENT on Unix; ERROR_FILE_NOT_FOUND and ERROR_PATH_NOT_FOUND on Windows.
+    return engine == isc_io_error && (os == 2 || (osWindows && os == 3));
 }
 
 const char *Exception::what() const noexcept
