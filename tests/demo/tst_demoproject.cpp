@@ -44,6 +44,8 @@
 #include "tests/support/screenfit.h"
 #include "tools/demoplant/demoplant.h"
 #include "tools/demousers/demousers.h"
+#include "visual/vislabel.h"
+#include "visual/vislabelwdg.h"
 #include "thermo/dptermoarc.h"
 #include "thermo/dptermodb.h"
 #include "thermo/eqtermosk.h"
@@ -306,6 +308,12 @@ private slots:
                                           QDateTime(QDate(2100, 1, 1), QTime(0, 0)), history));
         QVERIFY2(history.value(0).size() >= 48, qPrintable(QString::number(history.value(0).size())));
         QVERIFY(thermoArchive->isOpen());
+        // The silos page shows each suspension's highest reading, and says when there is none.
+        auto *grain1 = screens->findChild<VisLabel *>(QStringLiteral("Grain1"));
+        auto *grain3 = screens->findChild<VisLabel *>(QStringLiteral("Grain3"));
+        QVERIFY(grain1 && grain3);
+        QVERIFY2(grain1->labelWdg()->text().startsWith(QStringLiteral("С1-П1: 1")), qPrintable(grain1->labelWdg()->text()));
+        QCOMPARE(grain3->labelWdg()->text(), QStringLiteral("С1-П3: нет замера"));
 
         // The service screens, each on a tab of its own in the tab "Сервис", whole on the screen.
         auto *tabs = screens->findChild<VisTabs *>(QStringLiteral("Tabs"));

@@ -33,6 +33,7 @@ const QString table = QStringLiteral(
     "# a thermometry module: one sensor short-circuited, the age of a measurement\n"
     "TT1.PDV0.T0 int 150\n"
     "TT1.PDV0.T1 int -620\n"
+    "TT1.PDV0.TMax int 0\n"
     "TT1.PDV0.Time int 900\n");
 
 struct Plant
@@ -177,6 +178,8 @@ private slots:
             QVERIFY2(value >= 142 && value <= 158, qPrintable(QString::number(value)));
             seen.insert(value);
             QVERIFY(p.value("TT1.PDV0.T1") < -500);
+            // The maximum leaves the short-circuited sensor out.
+            QCOMPARE(p.value("TT1.PDV0.TMax"), value);
         }
         QVERIFY(seen.size() > 3);
         QCOMPARE(p.value("TT1.PDV0.Time"), 900);

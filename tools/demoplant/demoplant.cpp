@@ -2,6 +2,7 @@
 
 #include "tools/kvbussim/kvbussimserver.h"
 
+#include <QMap>
 #include <QRegularExpression>
 #include <QtMath>
 
@@ -136,8 +137,18 @@ void DemoPlant::step(int elapsedMs)
 
     for (const Sensor &sensor : qAsConst(m_sensors))
         drift(sensor.base + QStringLiteral("_Value"), sensor.start);
-    for (const Sensor &thermometer : qAsConst(m_thermometers))
+    // A suspension's maximum follows its sensors, as a module computes it: the highest
+    // reading that is neither short nor open.
+    QMap<QString, int> maxima;
+    for (const Sensor &thermometer : qAsConst(m_thermometers)) {
         drift(thermometer.base, thermometer.start);
+        const int value = intValue(thermometer.base);
+        const QString suspension = thermometer.base.section(QLatin1Char('.'), 0, -2);
+        if (value >= -500 && value <= 1200 && (!maxima.contains(suspension) || value > maxima.value(suspension)))
+            maxima.insert(suspension, value);
+    }
+    for (auto it = maxima.cbegin(); it != maxima.cend(); ++it)
+        m_sim.setValue(it.key() + QStringLiteral(".TMax"), it.value());
 
     for (Weigher &weigher : m_weighers)
         stepWeigher(weigher, elapsedMs);
