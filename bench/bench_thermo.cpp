@@ -15,7 +15,8 @@
 // provider lets go of it before isql-fb runs. The isql-fb figures are whole program runs;
 // "isql-fb attach only" is the fixed cost of one.
 
-#include "core/cp1251.h"
+#include "bench/benchisql.h"
+#include "core/component.h"
 #include "providers/comm/idptermomb.h"
 #include "providers/db/fb/exception.h"
 #include "providers/db/fb/statement.h"
@@ -111,7 +112,7 @@ bool fillArchive(const QString &path, bool indexed)
 }
 
 // A serial thermometry line that always answers: the silos read it as the archiver does.
-class BenchTermoLine : public QObject, public IDPTermoMB
+class BenchTermoLine : public Component, public IDPTermoMB
 {
     Q_OBJECT
     Q_INTERFACES(IDPTermoMB)
@@ -181,22 +182,7 @@ QString benchStamp(const QDateTime &time)
 
 double runIsqlScript(const QString &database, const QString &script)
 {
-    const QString file = benchFolder() + QStringLiteral("/bench.sql");
-    QFile out(file);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return -1;
-    out.write(toCp1251(QStringLiteral("SET NAMES WIN1251;\nCONNECT '%1' USER 'SYSDBA';\n").arg(database) + script));
-    out.close();
-    QProcess isql;
-    isql.setStandardOutputFile(QProcess::nullDevice());
-    QElapsedTimer timer;
-    timer.start();
-    isql.start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("-i"), file});
-    if (!isql.waitForFinished(600000) || isql.exitStatus() != QProcess::NormalExit || isql.exitCode() != 0) {
-        std::fprintf(stderr, "isql-fb: %s\n", isql.readAllStandardError().constData());
-        return -1;
-    }
-    return timer.nsecsElapsed() / 1e9;
+    return runBenchIsql(benchFolder(), database, script);
 }
 
 // The statements of one cycle as the provider runs them, values written in.

@@ -113,6 +113,9 @@ void DpTermoArc::workStop()
     if (m_controller)
         disconnect(m_controller, nullptr, this, nullptr);
     m_controller = nullptr;
+    // A run torn down without its disconnect step: the thread must not outlive the
+    // database and the silos it reads, which go with the project.
+    m_thread->end();
     WemDataProvider::workStop();
 }
 

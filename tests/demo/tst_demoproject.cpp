@@ -111,6 +111,7 @@ public:
     VisualProject *screens = nullptr;
     KvBusClient *client = nullptr;
     DpIBPPDB *messageDb = nullptr;
+    DpTermoDB *thermoDb = nullptr;
     QString error;
 
     ~DemoRun()
@@ -182,7 +183,8 @@ public:
         screens = root->findChild<VisualProject *>(QStringLiteral("Screens"));
         client = root->findChild<KvBusClient *>(QStringLiteral("TagServer"));
         messageDb = root->findChild<DpIBPPDB *>(QStringLiteral("MessageDb"));
-        if (!screens || !client || !messageDb)
+        thermoDb = root->findChild<DpTermoDB *>(QStringLiteral("ThermoDb"));
+        if (!screens || !client || !messageDb || !thermoDb)
             return fail("a part of the demo project is missing");
         QObject::connect(client->thread(), &ProviderThread::dataChanged, &m_context, [this] { ++m_cycles; },
                          Qt::DirectConnection);
@@ -208,7 +210,15 @@ public:
         screens->login();
         for (int i = 0; i < 30 && modals.pending() > 0; ++i) {
             second();
-            waitUntil([&] { return messageDb->isOpen() || !messageDb->isOnline(); }, 2000);
+            // The clock moves on only once the attaches under way have ended, or their
+            // timeouts on the test clock would end them on a loaded machine.
+            waitUntil(
+                [&] {
+                    return (messageDb->isOpen() || !messageDb->isOnline())
+                           && (thermoDb->isOpen()
+                               || thermoDb->faultText() != QStringLiteral("Подключение к базе данных термометрии."));
+                },
+                2000);
         }
         return modals.pending() == 0;
     }

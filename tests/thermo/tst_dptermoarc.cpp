@@ -243,6 +243,18 @@ private slots:
         QCOMPARE(p.thread()->state(), int(DpTermoArcThread::Ended));
     }
 
+    void aRunTornDownWithoutCloseStopsTheThread()
+    {
+        ArchivePlant p;
+        QVERIFY2(p.db.isValid(), qPrintable(p.db.errorText()));
+        QVERIFY(p.run());
+        // The project goes without its disconnect step: the thread must not outlive the
+        // database it stores into.
+        p.providers.workStop();
+        QVERIFY(p.thread()->isFinished());
+        QVERIFY(!p.archiver->isOpen());
+    }
+
     void aNewRecordCountTrimsAtTheNextCycle()
     {
         ArchivePlant p;

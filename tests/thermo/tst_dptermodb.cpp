@@ -3,11 +3,14 @@
 // history from the plant's archive tables or from our own, and the data sets. Runs
 // embedded and, as thermo/dptermodb@server, through a Firebird server.
 
+#include "tests/support/fakeprocessclient.h"
 #include "tests/support/fbtestdb.h"
 #include "tests/support/wemtest.h"
 
 #include "core/classlogger.h"
 #include "core/classregistry.h"
+#include "core/processcontroller.h"
+#include "core/wemsettings.h"
 #include "equipment/dataprovidersgroup.h"
 #include "providers/db/fb/exception.h"
 #include "providers/db/fb/statement.h"
@@ -15,8 +18,14 @@
 #include "thermo/dptermodb.h"
 #include "thermo/termovalue.h"
 
+#include "core/wemclock.h"
+
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
 
 #include <memory>
 
@@ -300,6 +309,89 @@ private slots:
         QVERIFY(!station.provider.getTermoHistory(QStringLiteral("P1"), 3, day, day, history));
         QVERIFY(history.isEmpty());
         QVERIFY(!station.provider.openDataSet(QStringLiteral("SELECT 1 FROM RDB$DATABASE"), nullptr));
+    }
+
+    void runsUnderTheControllerWithItsRunTimeSettings()
+    {
+        TermoStation station({FbTestDb::thermoSchema()});
+        QVERIFY2(station.db.isValid(), qPrintable(station.db.errorText()));
+        // The project file names another database; the run-time settings hold.
+        station.provider.setHost(QStringLiteral("nowhere.invalid"));
+        station.provider.setDataBase(QStringLiteral("/no/such/thermo.fdb"));
+        station.provider.setObjectName(QStringLiteral("ThermoDb"));
+        ProcessController controller;
+        controller.setUp(QStringLiteral("thermo-project.ini"), QStringLiteral("admin.ini"), nullptr);
+        const QString group = Component::fullName(&station.provider);
+        controller.projectSettings()->setValue(group, QStringLiteral("Host"), station.db.host());
+        controller.projectSettings()->setValue(group, QStringLiteral("DataBase"), station.db.path());
+        FakeProcessClient client;
+        client.active = true;
+        station.provider.start(&controller);
+        controller.addClient(&client);
+        controller.start();
+        QCOMPARE(station.provider.dataBase(), station.db.path());
+        QVERIFY2(wemtest::waitUntil([&] { return controller.state() == ProcessController::Working; }),
+                 qPrintable(station.provider.faultText() + station.provider.stateText()));
+        QVERIFY(station.provider.isOpen());
+        QVERIFY(!station.provider.isFault());
+        bool sawConnecting = false;
+        for (const auto &message : client.messages)
+            sawConnecting |= message.first == QStringLiteral("Подключение к базе данных термометрии.");
+        QVERIFY(sawConnecting);
+
+        station.provider.setHost(QStringLiteral("server1"));
+        station.provider.saveRuntimeSettings();
+        WemSettings check;
+        check.setFileName(QStringLiteral("thermo-project.ini"));
+        QCOMPARE(check.value(group, QStringLiteral("Host")).toString(), QStringLiteral("server1"));
+        QCOMPARE(check.value(group, QStringLiteral("DataBase")).toString(), station.db.path());
+        controller.stop();
+        station.provider.workStop();
+        QVERIFY(!station.provider.isOpen());
+    }
+
+    void aServerThatDoesNotAnswerTimesOutWithoutFreezing()
+    {
+        WemClock::useTestClock();
+        LogLines log;
+        // Takes the connection and never answers, as a host behind a dead link.
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        QList<QTcpSocket *> held;
+        QObject::connect(&silent, &QTcpServer::newConnection, [&] {
+            while (QTcpSocket *socket = silent.nextPendingConnection())
+                held << socket;
+        });
+        {
+            DpTermoDB provider;
+            provider.setHost(QStringLiteral("127.0.0.1/%1").arg(silent.serverPort()));
+            provider.setDataBase(QStringLiteral("/db/thermo.fdb"));
+            QElapsedTimer returned;
+            returned.start();
+            provider.open();
+            QVERIFY(returned.elapsed() < 2000);
+            QVERIFY(provider.isFault());
+            QVERIFY(wemtest::waitUntil([&] { return !held.isEmpty(); }));
+            // Meanwhile nothing waits for the attachment.
+            QVERIFY(!provider.storeTemperature(day, QStringLiteral("P1"), {1.0f}, 10));
+            WemClock::advance(DpTermoDB::connectTimeoutMs);
+            QVERIFY(!provider.isOnline());
+            QCOMPARE(provider.faultText(), connectionFailed);
+            QCOMPARE(provider.stateText(), QStringLiteral("/db/thermo.fdb"));
+            QVERIFY(log.all().contains(QStringLiteral("не ответил")));
+            // The worker still waits for the host: another open starts no second one.
+            provider.open();
+            QCoreApplication::processEvents();
+            QCOMPARE(held.size(), 1);
+            for (QTcpSocket *socket : held)
+                socket->abort();
+            provider.close();
+            // Lets the worker see its link closed before the server goes.
+            QThread::msleep(200);
+            QCoreApplication::processEvents();
+        }
+        qDeleteAll(held);
+        WemClock::useRealClock();
     }
 
     // --- store ---
