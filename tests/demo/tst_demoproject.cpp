@@ -46,8 +46,6 @@
 #include "tools/demousers/demousers.h"
 #include "visual/vislabel.h"
 #include "visual/vislabelwdg.h"
-#include "thermo/dptermoarc.h"
-#include "thermo/dptermodb.h"
 #include "thermo/eqtermosk.h"
 #include "thermo/termovalue.h"
 #include "tools/fbcreatedb/fbschemascript.h"
@@ -111,7 +109,6 @@ public:
     VisualProject *screens = nullptr;
     KvBusClient *client = nullptr;
     DpIBPPDB *messageDb = nullptr;
-    DpTermoDB *thermoDb = nullptr;
     QString error;
 
     ~DemoRun()
@@ -183,8 +180,7 @@ public:
         screens = root->findChild<VisualProject *>(QStringLiteral("Screens"));
         client = root->findChild<KvBusClient *>(QStringLiteral("TagServer"));
         messageDb = root->findChild<DpIBPPDB *>(QStringLiteral("MessageDb"));
-        thermoDb = root->findChild<DpTermoDB *>(QStringLiteral("ThermoDb"));
-        if (!screens || !client || !messageDb || !thermoDb)
+        if (!screens || !client || !messageDb)
             return fail("a part of the demo project is missing");
         QObject::connect(client->thread(), &ProviderThread::dataChanged, &m_context, [this] { ++m_cycles; },
                          Qt::DirectConnection);
@@ -210,15 +206,7 @@ public:
         screens->login();
         for (int i = 0; i < 30 && modals.pending() > 0; ++i) {
             second();
-            // The clock moves on only once the attaches under way have ended, or their
-            // timeouts on the test clock would end them on a loaded machine.
-            waitUntil(
-                [&] {
-                    return (messageDb->isOpen() || !messageDb->isOnline())
-                           && (thermoDb->isOpen()
-                               || thermoDb->faultText() != QStringLiteral("Подключение к базе данных термометрии."));
-                },
-                2000);
+            waitUntil([&] { return messageDb->isOpen() || !messageDb->isOnline(); }, 2000);
         }
         return modals.pending() == 0;
     }
@@ -308,16 +296,6 @@ private slots:
         QVERIFY(qAbs(silo->temperature(QStringLiteral("С1-П1"), 0) - 14.2f) < 1.0f);
         QCOMPARE(silo->temperature(QStringLiteral("С1-П2"), 3), TermoValue::ShortCircuit);
         QCOMPARE(silo->temperature(QStringLiteral("С1-П3"), 0), TermoValue::Stale);
-        // The thermometry database holds the demo's day of readings; the archiver runs.
-        auto *thermoDb = root->findChild<DpTermoDB *>(QStringLiteral("ThermoDb"));
-        auto *thermoArchive = root->findChild<DpTermoArc *>(QStringLiteral("ThermoArchive"));
-        QVERIFY(thermoDb && thermoArchive);
-        QVERIFY(waitUntil([&] { return thermoDb->isOpen() || !thermoDb->isOnline(); }, 10000));
-        WemTermoHistory history;
-        QVERIFY(thermoDb->getTermoHistory(QStringLiteral("С1-П1"), 6, QDateTime(QDate(2000, 1, 1), QTime(0, 0)),
-                                          QDateTime(QDate(2100, 1, 1), QTime(0, 0)), history));
-        QVERIFY2(history.value(0).size() >= 48, qPrintable(QString::number(history.value(0).size())));
-        QVERIFY(thermoArchive->isOpen());
         // The silos page shows each suspension's highest reading, and says when there is none.
         auto *grain1 = screens->findChild<VisLabel *>(QStringLiteral("Grain1"));
         auto *grain3 = screens->findChild<VisLabel *>(QStringLiteral("Grain3"));

@@ -32,6 +32,9 @@ Exception Exception::fromStatus(const QString &context, const intptr_t *status)
             e.os = long(status[i + 1]);
             e.osWindows = kind == isc_arg_win32;
         }
+        // A server hands the operating system's error on as its text, not its number.
+        if (kind == isc_arg_interpreted && e.osText.isEmpty())
+            e.osText = QString::fromLocal8Bit(reinterpret_cast<const char *>(status[i + 1]));
         i += kind == isc_arg_cstring ? 3 : 2;
     }
     return e;
@@ -64,8 +67,15 @@ long Exception::osError() const
 
 bool Exception::isMissingFile() const
 {
-    // ENOENT on Unix; ERROR_FILE_NOT_FOUND and ERROR_PATH_NOT_FOUND on Windows.
-    return engine == isc_io_error && (os == 2 || (osWindows && os == 3));
+    // ENOENT on Unix; ERROR_FILE_NOT_FOUND and ERROR_PATH_NOT_FOUND on Windows. From a
+    // server only the system's wording of them comes back.
+    if (engine != isc_io_error)
+        return false;
+    if (os != 0)
+        return os == 2 || (osWindows && os == 3);
+    return osText == QLatin1String("No such file or directory")
+           || osText == QLatin1String("The system cannot find the file specified.")
+           || osText == QLatin1String("The system cannot find the path specified.");
 }
 
 const char *Exception::what() const noexcept

@@ -48,6 +48,7 @@ private:
     long engine;
     long os = 0;
     bool osWindows = false;
+    QString osText;
     QByteArray whatText;
 };
 
