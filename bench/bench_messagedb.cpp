@@ -14,6 +14,7 @@
 // before isql-fb runs. The isql-fb figures are whole program runs (start, attach, the
 // statements, output to /dev/null); "isql-fb attach only" is that fixed cost alone.
 
+#include "bench/benchisql.h"
 #include "bench/benchmessagedb.h"
 #include "bench/benchsupport.h"
 #include "core/cp1251.h"
@@ -203,26 +204,10 @@ std::unique_ptr<Provider> openProvider(const QString &messages)
     return provider;
 }
 
-// One isql-fb run of the script (written in WIN1251), its output thrown away; the
-// wall time in seconds, or -1 when it failed.
+// One isql-fb run of the script; the wall time in seconds, or -1 when it failed.
 double runIsql(const QString &database, const QString &script)
 {
-    const QString file = dataFolder() + QStringLiteral("/bench.sql");
-    QFile out(file);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return -1;
-    out.write(toCp1251(QStringLiteral("SET NAMES WIN1251;\nCONNECT '%1' USER 'SYSDBA';\n").arg(database) + script));
-    out.close();
-    QProcess isql;
-    isql.setStandardOutputFile(QProcess::nullDevice());
-    QElapsedTimer timer;
-    timer.start();
-    isql.start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("-i"), file});
-    if (!isql.waitForFinished(600000) || isql.exitStatus() != QProcess::NormalExit || isql.exitCode() != 0) {
-        std::fprintf(stderr, "isql-fb: %s\n", isql.readAllStandardError().constData());
-        return -1;
-    }
-    return timer.nsecsElapsed() / 1e9;
+    return runBenchIsql(dataFolder(), database, script);
 }
 
 // The provider's statement of one stored event.

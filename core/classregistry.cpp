@@ -145,6 +145,7 @@ void registerComponentClasses()
         registerRoutesClasses();
         registerAdminClasses();
         registerReportsClasses();
+        registerThermoClasses();
     }
 
     registerValueType<WemLink>("WemLink");

@@ -42,6 +42,7 @@ void registerRoutesClasses();
 void registerVisualClasses();
 void registerAdminClasses();
 void registerReportsClasses();
+void registerThermoClasses();
 
 enum class ComponentCreation {
     Created,

@@ -44,6 +44,7 @@ create_db routes.fdb "$SCHEMA/routes.sql" "$DEMO/routes-demo.sql"
 # The production and bunker-state databases of the demo project's providers.
 create_db production.fdb "$SCHEMA/production.sql" "$DEMO/production-demo.sql"
 create_db bunkers.fdb "$SCHEMA/bunkers.sql" "$DEMO/bunkers-demo.sql"
+create_db thermo.fdb "$SCHEMA/thermo.sql" "$DEMO/thermo-demo.sql"
 
 # The plant: on the project's port when it is free, else on any free one, which the copy of
 # the project given to the program then names.

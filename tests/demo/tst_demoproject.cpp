@@ -64,6 +64,10 @@
 #include "tests/support/screenfit.h"
 #include "tools/demoplant/demoplant.h"
 #include "tools/demousers/demousers.h"
+#include "visual/vislabel.h"
+#include "visual/vislabelwdg.h"
+#include "thermo/eqtermosk.h"
+#include "thermo/termovalue.h"
 #include "tools/fbcreatedb/fbschemascript.h"
 #include "tools/kvbussim/kvbussimserver.h"
 #include "tools/modulesim/modulesim.h"
@@ -164,7 +168,8 @@ public:
             || !create("users.fdb", {schemaDir + "/userex.sql", demoDir + "/userex-demo.sql"})
             || !create("production.fdb", {schemaDir + "/production.sql", demoDir + "/production-demo.sql"})
             || !create("bunkers.fdb", {schemaDir + "/bunkers.sql", demoDir + "/bunkers-demo.sql"})
-            || !create("routes.fdb", {schemaDir + "/routes.sql", demoDir + "/routes-demo.sql"}))
+            || !create("routes.fdb", {schemaDir + "/routes.sql", demoDir + "/routes-demo.sql"})
+            || !create("thermo.fdb", {schemaDir + "/thermo.sql", demoDir + "/thermo-demo.sql"}))
             return false;
         if (!DemoUsers::setPasswords(IBPP::Database(QString(), run.filePath("users.fdb"), QString(), QString(),
                                                     QString(), QStringLiteral("WIN1251")),
@@ -196,8 +201,8 @@ public:
             text.replace(QStringLiteral(">THERMO_PORT<"), QStringLiteral(">%1<").arg(modules.slavePath("thermo")));
             text.replace(QStringLiteral("<property propname=\"hostPort\">17420</property>"),
                          QStringLiteral("<property propname=\"hostPort\">%1</property>").arg(port));
-            for (const char *file :
-                 {"messages.fdb", "tags.fdb", "users.fdb", "production.fdb", "bunkers.fdb", "routes.fdb"})
+            for (const char *file : {"messages.fdb", "tags.fdb", "users.fdb", "production.fdb", "bunkers.fdb",
+                                     "routes.fdb", "thermo.fdb"})
                 text.replace(QStringLiteral(">%1<").arg(QLatin1String(file)),
                              QStringLiteral(">%1<").arg(run.filePath(QLatin1String(file))));
             QFile copy(run.filePath(QLatin1String(page)));
@@ -408,6 +413,21 @@ private slots:
                                                  .arg(modules.requestCount("thermo", 2))));
         QVERIFY(qAbs(st5->temperature(0, 0) - 14.5f) < 0.2f);
         QCOMPARE(mln->temperature(0, 0), 12.25f);
+
+        // Silo 1's thermometry module reads the plant's tags: a short-circuited sensor and a
+        // stale suspension show as such, not as temperatures.
+        auto *silo = root->findChild<EqTermoSK *>(QStringLiteral("SK1"));
+        QVERIFY(silo);
+        QCOMPARE(silo->pdvNames(), (QStringList{"С1-П1", "С1-П2", "С1-П3", "С1-П4"}));
+        QVERIFY(qAbs(silo->temperature(QStringLiteral("С1-П1"), 0) - 14.2f) < 1.0f);
+        QCOMPARE(silo->temperature(QStringLiteral("С1-П2"), 3), TermoValue::ShortCircuit);
+        QCOMPARE(silo->temperature(QStringLiteral("С1-П3"), 0), TermoValue::Stale);
+        // The silos page shows each suspension's highest reading, and says when there is none.
+        auto *grain1 = screens->findChild<VisLabel *>(QStringLiteral("Grain1"));
+        auto *grain3 = screens->findChild<VisLabel *>(QStringLiteral("Grain3"));
+        QVERIFY(grain1 && grain3);
+        QVERIFY2(grain1->labelWdg()->text().startsWith(QStringLiteral("С1-П1: 1")), qPrintable(grain1->labelWdg()->text()));
+        QCOMPARE(grain3->labelWdg()->text(), QStringLiteral("С1-П3: нет замера"));
 
         // The service screens, each on a tab of its own in the tab "Сервис", whole on the screen.
         auto *tabs = screens->findChild<VisTabs *>(QStringLiteral("Tabs"));

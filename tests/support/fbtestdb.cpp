@@ -155,6 +155,11 @@ QString FbTestDb::routesSchema()
     return QStringLiteral(WEM_SOURCE_DIR "/providers/db/schema/routes.sql");
 }
 
+QString FbTestDb::thermoSchema()
+{
+    return QStringLiteral(WEM_SOURCE_DIR "/providers/db/schema/thermo.sql");
+}
+
 bool FbTestDb::serverRun()
 {
     return !qgetenv("WEM_FB_USE_SERVER").isEmpty();

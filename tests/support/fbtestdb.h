@@ -45,6 +45,7 @@ public:
     static QString productionSchema();
     static QString bunkersSchema();
     static QString routesSchema();
+    static QString thermoSchema();
 
     // This run goes through the server.
     static bool serverRun();

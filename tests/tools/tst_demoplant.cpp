@@ -46,7 +46,12 @@ const QString table = QStringLiteral(
     "Silos.WEIGH_W1_Batch int 20\n"
     "Silos.WEIGH_W1_CntLo int 65000\n"
     "Silos.WEIGH_W1_CntHi int 0\n"
-    "Silos.LEVEL_S1 int 98\n");
+    "Silos.LEVEL_S1 int 98\n"
+    "# a thermometry module: one sensor short-circuited, the age of a measurement\n"
+    "TT1.PDV0.T0 int 150\n"
+    "TT1.PDV0.T1 int -620\n"
+    "TT1.PDV0.TMax int 0\n"
+    "TT1.PDV0.Time int 900\n");
 
 struct Plant
 {
@@ -90,6 +95,7 @@ private slots:
         QCOMPARE(p.plant->trolleys(), QStringList({"Line.T1."}));
         QCOMPARE(p.plant->weighers(), QStringList({"Silos.WEIGH_W1"}));
         QCOMPARE(p.plant->levels(), QStringList({"Silos.LEVEL_S1"}));
+        QCOMPARE(p.plant->thermometers(), QStringList({"TT1.PDV0.T0", "TT1.PDV0.T1"}));
     }
 
     void gateValveMovesAfterItsDelay_data()
@@ -289,6 +295,23 @@ private slots:
             seen.insert(value);
         }
         QVERIFY(seen.size() > 5); // it does move
+    }
+
+    void grainTemperaturesDriftAndAShortStaysShort()
+    {
+        Plant p;
+        QSet<int> seen;
+        for (int i = 0; i < 2000; ++i) {
+            p.plant->step(200);
+            const int value = p.value("TT1.PDV0.T0");
+            QVERIFY2(value >= 142 && value <= 158, qPrintable(QString::number(value)));
+            seen.insert(value);
+            QVERIFY(p.value("TT1.PDV0.T1") < -500);
+            // The maximum leaves the short-circuited sensor out.
+            QCOMPARE(p.value("TT1.PDV0.TMax"), value);
+        }
+        QVERIFY(seen.size() > 3);
+        QCOMPARE(p.value("TT1.PDV0.Time"), 900);
     }
 
     void aWeighingBlockFillsItsBatchAndCountsIt()

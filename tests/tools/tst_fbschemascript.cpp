@@ -59,6 +59,12 @@ void TstFbSchemaScript::splitsStatementsWithTheirLines_data()
                                                 << QStringList{"CREATE TABLE \"A;B\" (X INTEGER)"} << QList<int>{1};
     QTest::newRow("commit is left out") << "CREATE TABLE A (X INTEGER);\nCOMMIT;\ncommit work ;\n"
                                         << QStringList{"CREATE TABLE A (X INTEGER)"} << QList<int>{1};
+    QTest::newRow("SET TERM carries trigger bodies")
+        << "CREATE TABLE A (X INTEGER);\nSET TERM ^ ;\nCREATE TRIGGER T FOR A AS BEGIN X = 1; END^\nSET TERM ; ^\n"
+           "CREATE TABLE B (Y INTEGER);\n"
+        << QStringList{"CREATE TABLE A (X INTEGER)", "CREATE TRIGGER T FOR A AS BEGIN X = 1; END",
+                       "CREATE TABLE B (Y INTEGER)"}
+        << QList<int>{1, 3, 5};
     QTest::newRow("empty statements are none") << " ; ;\n" << QStringList() << QList<int>();
 }
 
@@ -84,7 +90,10 @@ void TstFbSchemaScript::refusesWhatItCannotSplit_data()
 {
     QTest::addColumn<QString>("script");
     QTest::addColumn<QString>("error");
-    QTest::newRow("SET TERM") << "CREATE TABLE A (X INTEGER);\nSET TERM ^ ;\n" << "2: SET TERM is not supported";
+    QTest::newRow("SET TERM without a terminator") << "CREATE TABLE A (X INTEGER);\nSET TERM ;\n"
+                                                   << "2: SET TERM without a terminator";
+    QTest::newRow("block left open after SET TERM") << "SET TERM ^ ;\nCREATE TRIGGER T AS BEGIN X = 1; END;\n"
+                                                    << "2: statement without its closing ^";
     QTest::newRow("comment without its end") << "\n/* open\n" << "2: comment without its end";
     QTest::newRow("literal without its end") << "INSERT INTO A VALUES ('x);\n" << "1: quoted text without its end";
     QTest::newRow("statement without ;") << "CREATE TABLE A (X INTEGER);\n\nDROP TABLE A\n"

@@ -2,6 +2,7 @@
 
 #include "tools/kvbussim/kvbussimserver.h"
 
+#include <QMap>
 #include <QRegularExpression>
 #include <QtMath>
 
@@ -73,10 +74,12 @@ void DemoPlant::scan()
     static const QRegularExpression trolley(QStringLiteral("^(.*)ReqPos$"));
     m_weighers.clear();
     m_levels.clear();
+    m_thermometers.clear();
     static const QRegularExpression machine(QStringLiteral("^(.*\\.MCHB_.+)_Sost$"));
     static const QRegularExpression sensor(QStringLiteral("^(.*\\.(?:MDTA|FLOW)_.+)_Value$"));
     static const QRegularExpression weigher(QStringLiteral("^(.*\\.WEIGH_.+)_Weight$"));
     static const QRegularExpression level(QStringLiteral("^.*\\.LEVEL_[^.]+$"));
+    static const QRegularExpression thermometer(QStringLiteral("^.*\\.PDV\\d+\\.T\\d+$"));
     const QStringList names = m_sim.tagNames();
     const auto has = [&names](const QString &name) { return names.contains(name); };
     for (const QString &name : names) {
@@ -117,6 +120,10 @@ void DemoPlant::scan()
         }
         if (level.match(name).hasMatch()) {
             m_levels.append({name, 1, 0});
+            continue;
+        }
+        if (thermometer.match(name).hasMatch()) {
+            m_thermometers.append({name, m_sim.valueOf(name).toDouble()});
             continue;
         }
         if (name.section(QLatin1Char('.'), -1) == QLatin1String("Zvonok"))
@@ -169,6 +176,11 @@ QStringList DemoPlant::trolleys() const
     return demoPlantNames(m_trolleys, &Mover::base);
 }
 
+QStringList DemoPlant::thermometers() const
+{
+    return demoPlantNames(m_thermometers, &Sensor::base);
+}
+
 int DemoPlant::intValue(const QString &name) const
 {
     return m_sim.valueOf(name).toInt();
@@ -202,18 +214,20 @@ void DemoPlant::step(int elapsedMs)
         }
     }
 
-    for (const Sensor &sensor : qAsConst(m_sensors)) {
-        const QString name = sensor.base + QStringLiteral("_Value");
-        const double span = qAbs(sensor.start) * m_options.driftPercent / 100.0;
-        if (span <= 0)
-            continue;
-        const double current = m_sim.valueOf(name).toDouble();
-        // A small random walk, pulled back towards the start.
-        const double change = (m_random.generateDouble() - 0.5) * span * 0.2
-                              + (sensor.start - current) * 0.05;
-        const double next = qBound(sensor.start - span, current + change, sensor.start + span);
-        m_sim.setValue(name, qRound(next));
+    for (const Sensor &sensor : qAsConst(m_sensors))
+        drift(sensor.base + QStringLiteral("_Value"), sensor.start);
+    // A suspension's maximum follows its sensors, as a module computes it: the highest
+    // reading that is neither short nor open.
+    QMap<QString, int> maxima;
+    for (const Sensor &thermometer : qAsConst(m_thermometers)) {
+        drift(thermometer.base, thermometer.start);
+        const int value = intValue(thermometer.base);
+        const QString suspension = thermometer.base.section(QLatin1Char('.'), 0, -2);
+        if (value >= -500 && value <= 1200 && (!maxima.contains(suspension) || value > maxima.value(suspension)))
+            maxima.insert(suspension, value);
     }
+    for (auto it = maxima.cbegin(); it != maxima.cend(); ++it)
+        m_sim.setValue(it.key() + QStringLiteral(".TMax"), it.value());
 
     for (Weigher &weigher : m_weighers)
         stepWeigher(weigher, elapsedMs);
@@ -221,6 +235,18 @@ void DemoPlant::step(int elapsedMs)
         stepLevel(level, elapsedMs);
 
     maybeTrip(elapsedMs);
+}
+
+void DemoPlant::drift(const QString &name, double start)
+{
+    const double span = qAbs(start) * m_options.driftPercent / 100.0;
+    if (span <= 0)
+        return;
+    const double current = m_sim.valueOf(name).toDouble();
+    // A small random walk, pulled back towards the start.
+    const double change = (m_random.generateDouble() - 0.5) * span * 0.2 + (start - current) * 0.05;
+    const double next = qBound(start - span, current + change, start + span);
+    m_sim.setValue(name, qRound(next));
 }
 
 void DemoPlant::stepWeigher(Weigher &weigher, int elapsedMs)

@@ -28,6 +28,10 @@ class KvBusSimServer;
 //   "<path>.ZDVT_<name>_Sost" with "_Control": a diverter valve,
 //   "<base>Reg.R2000" with "<base>Reg.R2101": a drive with a frequency converter,
 //   "<base>ReqPos" with "<base>CurPos": a trolley.
+//   "<path>.PDV<p>.T<s>": a grain temperature sensor of a thermometry module (tenths of a
+//   degree), which drifts like a sensor; a short-circuited one (below -50 degrees)
+//   stays short, and the module's other tags (ages, maxima, error flag) keep their
+//   values, so a stale suspension stays stale.
 //
 // Machines: manual on (control bits 0-1 = 11) starts a stopped machine (state 2, then 1
 // with the feedback on after the start delay); manual off (01) stops a running one
@@ -80,6 +84,7 @@ public:
     QStringList trolleys() const;   // tag bases, "ReqPos" and the others follow them
     QStringList weighers() const; // tag bases "<path>.WEIGH_<name>"
     QStringList levels() const;
+    QStringList thermometers() const; // tag names "<path>.PDV<p>.T<s>"
 
     // Advances the plant by that much time.
     void step(int elapsedMs);
@@ -131,6 +136,8 @@ private:
     void maybeTrip(int elapsedMs);
     void stepWeigher(Weigher &weigher, int elapsedMs);
     void stepLevel(Level &level, int elapsedMs);
+    // A small random walk of a tag around its start, within driftPercent of it.
+    void drift(const QString &name, double start);
 
     KvBusSimServer &m_sim;
     Options m_options;
@@ -144,4 +151,5 @@ private:
     QVector<Mover> m_trolleys;
     QVector<Weigher> m_weighers;
     QVector<Level> m_levels;
+    QVector<Sensor> m_thermometers; // base: the tag's full name
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "providers/db/fb/database.h"
+#include "providers/db/fbsqlscript.h"
 
 #include <QList>
 #include <QString>
@@ -12,17 +13,11 @@
 class FbSchemaScript
 {
 public:
-    struct Command
-    {
-        QString sql;
-        // Where the statement starts, for error texts.
-        int line = 0;
-    };
+    using Command = FbSqlScript::Command;
 
     // Splits script text into its statements, without comments. COMMIT is left out (every
     // statement is committed on its own). False with an error text ("line: what") for an
-    // unterminated comment, literal or statement, and for SET TERM: our schemas need no
-    // procedural blocks.
+    // unterminated comment, literal or statement (see FbSqlScript).
     static bool split(const QString &text, QList<Command> &commands, QString &error);
 
     // Creates the database (dialect 3, its character set as the default one) and runs the

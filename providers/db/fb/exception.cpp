@@ -24,7 +24,20 @@ Exception Exception::fromStatus(const QString &context, const intptr_t *status)
     while (fb_interpret(buffer, sizeof buffer, &cursor) > 0)
         lines << fromCp1251(QByteArray(buffer));
     const long engineCode = (status[0] == isc_arg_gds) ? long(status[1]) : 0;
-    return Exception(context, lines.join(QLatin1Char('\n')), int(isc_sqlcode(status)), engineCode);
+    Exception e(context, lines.join(QLatin1Char('\n')), int(isc_sqlcode(status)), engineCode);
+    // The vector is a list of (kind, value) pairs, a counted string taking two values.
+    for (int i = 0; i < ISC_STATUS_LENGTH - 1 && status[i] != isc_arg_end;) {
+        const ISC_STATUS kind = status[i];
+        if ((kind == isc_arg_unix || kind == isc_arg_win32) && e.os == 0) {
+            e.os = long(status[i + 1]);
+            e.osWindows = kind == isc_arg_win32;
+        }
+        // A server hands the operating system's error on as its text, not its number.
+        if (kind == isc_arg_interpreted && e.osText.isEmpty())
+            e.osText = QString::fromLocal8Bit(reinterpret_cast<const char *>(status[i + 1]));
+        i += kind == isc_arg_cstring ? 3 : 2;
+    }
+    return e;
 }
 
 QString Exception::context() const
@@ -45,6 +58,24 @@ int Exception::sqlCode() const
 long Exception::engineCode() const
 {
     return engine;
+}
+
+long Exception::osError() const
+{
+    return os;
+}
+
+bool Exception::isMissingFile() const
+{
+    // ENOENT on Unix; ERROR_FILE_NOT_FOUND and ERROR_PATH_NOT_FOUND on Windows. From a
+    // server only the system's wording of them comes back.
+    if (engine != isc_io_error)
+        return false;
+    if (os != 0)
+        return os == 2 || (osWindows && os == 3);
+    return osText == QLatin1String("No such file or directory")
+           || osText == QLatin1String("The system cannot find the file specified.")
+           || osText == QLatin1String("The system cannot find the path specified.");
 }
 
 const char *Exception::what() const noexcept

@@ -32,6 +32,11 @@ public:
     int sqlCode() const;
     // The first Firebird error code (isc_...); 0 for a misuse of the layer.
     long engineCode() const;
+    // The operating system's error number that the status carries (errno, or the Windows
+    // error code), 0 when none: how a missing database file shows, locally or on a server.
+    long osError() const;
+    // The status was a failed open of a file that is not there (no such file or folder).
+    bool isMissingFile() const;
 
     // Context and message, UTF-8.
     const char *what() const noexcept override;
@@ -41,6 +46,9 @@ private:
     QString messageText;
     int sql;
     long engine;
+    long os = 0;
+    bool osWindows = false;
+    QString osText;
     QByteArray whatText;
 };
 

@@ -1,0 +1,6 @@
+wem_add_test(thermo termoformat)
+wem_add_test(thermo eqtermomodules)
+target_link_libraries(tst_eqtermomodules PRIVATE modulesimlib)
+wem_add_test(thermo eqtermosk)
+wem_add_db_test(thermo dptermodb)
+wem_add_db_test(thermo dptermoarc)

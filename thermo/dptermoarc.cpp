@@ -1,0 +1,146 @@
+#include "thermo/dptermoarc.h"
+
+#include "core/processcontroller.h"
+#include "equipment/dataprovidersgroup.h"
+#include "thermo/dptermoarcthread.h"
+#include "thermo/dptermodb.h"
+#include "thermo/eqtermosk.h"
+
+#include <QPointer>
+
+DpTermoArc::DpTermoArc(QObject *parent)
+    : WemDataProvider(parent)
+    , m_thread(new DpTermoArcThread)
+{
+}
+
+DpTermoArc::DpTermoArc()
+    : DpTermoArc(nullptr)
+{
+}
+
+DpTermoArc::~DpTermoArc()
+{
+    m_thread->end();
+    delete m_thread;
+}
+
+int DpTermoArc::period() const
+{
+    return m_thread->period();
+}
+
+int DpTermoArc::recordCount() const
+{
+    return m_thread->recordCount();
+}
+
+int DpTermoArc::startDelay() const
+{
+    return m_thread->startDelay();
+}
+
+void DpTermoArc::setEquipment(const WemLinkList &links)
+{
+    m_equipment = links;
+    emit equipmentChanged();
+}
+
+void DpTermoArc::setDataBase(const WemLink &link)
+{
+    m_dataBase = link;
+    emit dataBaseChanged();
+}
+
+void DpTermoArc::setPeriod(int seconds)
+{
+    if (seconds == m_thread->period())
+        return;
+    m_thread->setPeriod(seconds);
+    emit periodChanged();
+}
+
+void DpTermoArc::setRecordCount(int rows)
+{
+    if (rows == m_thread->recordCount())
+        return;
+    m_thread->setRecordCount(rows);
+    emit recordCountChanged();
+}
+
+void DpTermoArc::setStartDelay(int seconds)
+{
+    if (seconds == m_thread->startDelay())
+        return;
+    m_thread->setStartDelay(seconds);
+    emit startDelayChanged();
+}
+
+bool DpTermoArc::canBeChildOf(Component *parent, int mode)
+{
+    Q_UNUSED(mode)
+    return qobject_cast<DataProvidersGroup *>(parent) != nullptr;
+}
+
+QList<ComponentProblem> DpTermoArc::problems(int kind)
+{
+    if ((kind == 0 || kind == 2) && !qobject_cast<DpTermoDB *>(m_dataBase.object()))
+        return {{fullName(), QString(), QStringLiteral("dataBase не определён"), QString()}};
+    return {};
+}
+
+void DpTermoArc::start(ProcessController *controller)
+{
+    m_controller = controller;
+    if (m_controller) {
+        m_controller->addService(this);
+        connect(m_controller, &ProcessController::refresh, this, &DpTermoArc::cycleWorks);
+    }
+    // The thread reads these without a lock: it must not run while they change.
+    m_thread->end();
+    m_thread->setDatabase(qobject_cast<DpTermoDB *>(m_dataBase.object()));
+    QList<EqTermoSK *> silos;
+    for (const WemLink &link : qAsConst(m_equipment)) {
+        if (auto *silo = qobject_cast<EqTermoSK *>(link.object()))
+            silos.append(silo);
+    }
+    m_thread->setSilos(silos);
+    WemDataProvider::start(controller);
+}
+
+void DpTermoArc::workStop()
+{
+    if (m_controller)
+        disconnect(m_controller, nullptr, this, nullptr);
+    m_controller = nullptr;
+    // A run torn down without its disconnect step: the thread must not outlive the
+    // database and the silos it reads, which go with the project.
+    m_thread->end();
+    WemDataProvider::workStop();
+}
+
+void DpTermoArc::open()
+{
+    const QPointer<DpTermoArc> self(this);
+    if (m_controller)
+        m_controller->showMessage(QStringLiteral("Запуск архивации термометрии..."), QString());
+    if (!self)
+        return;
+    m_thread->begin();
+}
+
+void DpTermoArc::close()
+{
+    const QPointer<DpTermoArc> self(this);
+    if (m_controller)
+        m_controller->showMessage(QStringLiteral("Остановка архивации термометрии..."), QString());
+    if (!self)
+        return;
+    m_thread->end();
+}
+
+bool DpTermoArc::isOpen()
+{
+    const int state = m_thread->state();
+    return state == DpTermoArcThread::Running || state == DpTermoArcThread::StopRequested;
+}

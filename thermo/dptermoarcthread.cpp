@@ -1,0 +1,139 @@
+#include "thermo/dptermoarcthread.h"
+
+#include "core/wemclock.h"
+#include "thermo/dptermodb.h"
+#include "thermo/eqtermomb.h"
+#include "thermo/eqtermosk.h"
+
+#include <QPair>
+#include <QVector>
+
+DpTermoArcThread::DpTermoArcThread(QObject *parent)
+    : QThread(parent)
+{
+}
+
+DpTermoArcThread::~DpTermoArcThread()
+{
+    end();
+}
+
+int DpTermoArcThread::state() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_state;
+}
+
+QDateTime DpTermoArcThread::nextDue() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_next;
+}
+
+bool DpTermoArcThread::stopRequested() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_state == StopRequested;
+}
+
+void DpTermoArcThread::begin()
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        // Already open: the run goes on.
+        if (isRunning() && (m_state == Running || m_state == StartRequested))
+            return;
+    }
+    // Never two runs side by side: a run told to stop ends first.
+    wait();
+    {
+        QMutexLocker lock(&m_mutex);
+        m_state = StartRequested;
+    }
+    m_stop = false;
+    start(QThread::InheritPriority);
+}
+
+void DpTermoArcThread::end()
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        if (m_state != Ended)
+            m_state = StopRequested;
+    }
+    m_stop = true;
+    WemClock::wakeWaiters();
+    wait();
+    QMutexLocker lock(&m_mutex);
+    m_state = Ended;
+}
+
+QDateTime DpTermoArcThread::nextCycleTime(const QDateTime &t, int period)
+{
+    const int p = qMax(period, minPeriod);
+    const QDateTime t2 = t.addSecs(p);
+    const bool onGrid = (p < 3600 && 3600 % p == 0) || (p >= 3600 && p % 3600 == 0);
+    if (!onGrid)
+        return t2;
+    const int d = QTime(0, 0).secsTo(t2.time());
+    return t2.addSecs(-(d % p));
+}
+
+void DpTermoArcThread::run()
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        if (m_state == StopRequested) {
+            m_state = Ended;
+            return;
+        }
+        m_state = Running;
+        m_next = WemClock::now().addSecs(m_startDelay);
+    }
+    QDateTime next = nextDue();
+    while (!stopRequested()) {
+        const QDateTime now = WemClock::now();
+        if (now < next) {
+            WemClock::waitUntilMs(WemClock::elapsedMs() + now.msecsTo(next), &m_stop);
+            continue;
+        }
+        QDateTime t = now;
+        t.setTime(QTime(now.time().hour(), now.time().minute()));
+        // Without a database the thread keeps its times and stores nothing.
+        if (m_database)
+            runCycle(t);
+        next = nextCycleTime(t, m_period);
+        {
+            QMutexLocker lock(&m_mutex);
+            m_next = next;
+        }
+        ++m_cycles;
+    }
+    QMutexLocker lock(&m_mutex);
+    m_state = Ended;
+    m_next = QDateTime();
+}
+
+void DpTermoArcThread::runCycle(const QDateTime &t)
+{
+    const QList<EqTermoSK *> silos = m_silos;
+    const int rows = m_recordCount;
+    for (EqTermoSK *silo : silos) {
+        if (!silo)
+            continue;
+        QVector<QPair<QString, QVector<float>>> readings;
+        {
+            QMutexLocker lock(&EqTermoMB::readingsLock());
+            const QStringList names = silo->pdvNames();
+            readings.reserve(names.size());
+            for (const QString &name : names)
+                readings.append(qMakePair(name, silo->temperatures(name)));
+        }
+        for (const auto &reading : qAsConst(readings)) {
+            if (stopRequested())
+                return;
+            // A failed store is logged and retried by the database and shows as its fault.
+            m_database->storeTemperature(t, reading.first, reading.second, rows);
+        }
+    }
+}

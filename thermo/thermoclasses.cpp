@@ -1,0 +1,20 @@
+#include "core/classregistry.h"
+
+#include "thermo/dptermoarc.h"
+#include "thermo/dptermodb.h"
+#include "thermo/eqtermombbot.h"
+#include "thermo/eqtermombst5.h"
+#include "thermo/eqtermopdv.h"
+#include "thermo/eqtermosk.h"
+
+#include <QMetaObject>
+
+void registerThermoClasses()
+{
+    registerComponentClass(&EqTermoSK::staticMetaObject);
+    registerComponentClass(&EqTermoMbST5::staticMetaObject);
+    registerComponentClass(&EqTermoMbBOT::staticMetaObject);
+    registerComponentClass(&EqTermoPdv::staticMetaObject);
+    registerComponentClass(&DpTermoDB::staticMetaObject);
+    registerComponentClass(&DpTermoArc::staticMetaObject);
+}
