@@ -8,6 +8,7 @@
 #include "providers/db/fb/statement.h"
 #include "providers/db/localtimeepoch.h"
 #include "providers/db/sqlidentifier.h"
+#include "providers/db/stationdblogin.h"
 
 #include <algorithm>
 
@@ -150,5 +151,6 @@ std::shared_ptr<TagHistoryReader> DpIBPPDB::historyReader()
     // the provider does, and hands it to nothing but the client library.
     if (!isConnected(Db::Tags))
         return nullptr;
-    return std::make_shared<DpIBPPDBHistoryReader>(m_host, tagsDb.path(), effectiveUser(), effectivePassword());
+    const StationDbLogin login = StationDbLogin::resolve(m_dbUserName, m_dbPassword);
+    return std::make_shared<DpIBPPDBHistoryReader>(m_host, tagsDb.path(), login.user, login.password);
 }

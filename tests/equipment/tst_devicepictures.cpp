@@ -378,9 +378,9 @@ private slots:
         visual->setAutoSize(true);
         visual->setImageName("dlt");
         QCOMPARE(visual->size(), pictureSize);
-        // One side 0: the picture is scaled to nothing.
+        // One side 0 is no size: the picture shows unscaled.
         visual->setImageSize(QSize(0, 10));
-        QVERIFY(visual->machWidget()->pixmap().isNull() || visual->machWidget()->pixmap().width() == 0);
+        QCOMPARE(visual->machWidget()->pixmap().size(), pictureSize);
     }
 };
 
