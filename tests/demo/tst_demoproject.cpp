@@ -358,7 +358,7 @@ private slots:
                              qPrintable(places.at(i).first + " covers " + places.at(j).first));
             }
         }
-        QCOMPARE(devices, 9);
+        QCOMPARE(devices, 10); // seven machines, two sensors and the drive
     }
 
     void operatorSwitchesAConveyorOn()
