@@ -73,6 +73,8 @@ public:
 
     bool isBlocked() const override;
     QString tagBase() const override;
+    // The base of the archived tags: path and name with no "." between them.
+    QString historyTagBase() const { return composeTagBase(QString()); }
     // A heading and the ten register rows, the last captioned "R210a".
     void declareParameters(EqDynamicParameters *table) override;
     // Kinds 0 and 3: the command word and the network address when absent (as "_Reg2000"

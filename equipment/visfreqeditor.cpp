@@ -3,6 +3,7 @@
 #include "equipment/devicepanelparts.h"
 #include "equipment/eqfreqdlt.h"
 #include "equipment/qactivelabel.h"
+#include "messages/trendsviewer.h"
 #include "visual/devicecommandcheck.h"
 
 #include <QFrame>
@@ -174,11 +175,19 @@ void VisFreqEditor::refreshState()
 void VisFreqEditor::btnClicked()
 {
     const QObject *from = sender();
-    // A click on the title would open the trend of the output frequency and current;
-    // the trend viewer is not part of the program yet, so it opens nothing.
     EqFreqDlt *drive = m_drive;
-    if (from == m_title || !drive)
+    if (!drive)
         return;
+    if (from == m_title) {
+        const QString base = drive->historyTagBase();
+        TrendsViewer::showDeviceTrend(
+            m_tagHistory.get(), drive->fullTitle(),
+            {{base + QStringLiteral(".Reg.R2103"), QStringLiteral("Выходная частота"), Qt::blue},
+             {base + QStringLiteral(".Reg.R2104"), QStringLiteral("Выходной ток"), Qt::green}},
+            QStringLiteral("<table><tr><td colspan=2>Статус:</td></tr><tr><td width=100>0-без ошибок<br>1-превышение "
+                           "I<br>2-превышение U</td><td width=120>3-перегрев<br>....</td></tr></table>"));
+        return;
+    }
     if (from == m_fault || from == m_reset) {
         if (DeviceCommandCheck::confirm(drive, drive->faultCommandTagName(), nullptr)) {
             if (from == m_fault)

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "core/guardedinterface.h"
+#include "providers/db/iwemtaghistory.h"
 #include "visual/vissubuniteditor.h"
 
 #include <QPointer>
 
 class EqFreqDlt;
-class IWemTagHistory;
 class QActiveLabel;
 class QFrame;
 class QLabel;
@@ -27,8 +28,8 @@ public:
     ~VisFreqEditor() override;
 
     QWidget *widget() const;
-    void setTagHistory(IWemTagHistory *history) { m_tagHistory = history; }
-    IWemTagHistory *tagHistory() const { return m_tagHistory; }
+    void setTagHistory(IWemTagHistory *history) { m_tagHistory.reset(history); }
+    IWemTagHistory *tagHistory() const { return m_tagHistory.get(); }
     // Binds the drive (not owned), shows its title and refreshes.
     void setEquipment(EqFreqDlt *drive);
     EqFreqDlt *equipment() const;
@@ -67,6 +68,7 @@ private:
     QLabel *m_forwardLamp;
     QLabel *m_reverseLamp;
     QLabel *m_values[RowCount];
-    IWemTagHistory *m_tagHistory = nullptr;
+    // Null once the provider behind it is gone.
+    GuardedInterface<IWemTagHistory> m_tagHistory;
     QPointer<EqFreqDlt> m_drive;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/guardedinterface.h"
+#include "providers/db/iwemtaghistory.h"
 #include "visual/vissubuniteditor.h"
 
 #include <QPointer>
@@ -7,7 +9,6 @@
 
 struct EqTagBinding;
 class EqValve;
-class IWemTagHistory;
 class QActiveLabel;
 class QFrame;
 class QLabel;
@@ -27,8 +28,8 @@ public:
     ~VisValveEditor() override;
 
     QWidget *widget() const;
-    void setTagHistory(IWemTagHistory *history) { m_tagHistory = history; }
-    IWemTagHistory *tagHistory() const { return m_tagHistory; }
+    void setTagHistory(IWemTagHistory *history) { m_tagHistory.reset(history); }
+    IWemTagHistory *tagHistory() const { return m_tagHistory.get(); }
 
     QActiveLabel *titleLabel() const { return m_title; }
     QLabel *stateLabel() const { return m_state; }
@@ -57,5 +58,6 @@ private:
     QActiveLabel *m_title;
     QLabel *m_state;
     QPushButton *m_block;
-    IWemTagHistory *m_tagHistory = nullptr;
+    // Null once the provider behind it is gone.
+    GuardedInterface<IWemTagHistory> m_tagHistory;
 };

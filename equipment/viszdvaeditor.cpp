@@ -3,6 +3,7 @@
 #include "equipment/devicepanelparts.h"
 #include "equipment/eqzdva.h"
 #include "equipment/qactivelabel.h"
+#include "messages/trendsviewer.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -111,8 +112,26 @@ void VisZdvaEditor::btnClicked()
         setMode(EqZDVA::ManualOpenMode, QStringLiteral("Руч.Открыто"));
     else if (from == blockButton() && m_valve)
         toggleBlocking(m_valve);
-    // A click on the title would open the trend of the valve's state; the trend viewer
-    // is not part of the program yet, so it opens nothing.
+    else if (from == titleLabel())
+        showStateHistory();
+}
+
+void VisZdvaEditor::showStateHistory()
+{
+    EqZDVA *valve = m_valve;
+    if (!valve)
+        return;
+    QString info = QStringLiteral("<table><tr><td colspan=2>Состояние:</td></tr><tr><td width=140>0-%1<br>1-%2<br>"
+                                  "2-%3<br>3-%4</td><td width=140>4-%5<br>5-%6<br>6-%7<br>7-%8</td><td>8-%9</td></tr>"
+                                  "</table>");
+    QStringList texts;
+    for (int code = 0; code <= 8; ++code)
+        texts << valve->stateText(code).toHtmlEscaped();
+    // All at once, so that a "%" in one text is never taken for a marker.
+    info = info.arg(texts[0], texts[1], texts[2], texts[3], texts[4], texts[5], texts[6], texts[7], texts[8]);
+    TrendsViewer::showDeviceTrend(tagHistory(), valve->fullTitle(),
+                                  {{valve->tagBase() + QStringLiteral("_Sost"), QStringLiteral("Состояние"), Qt::blue}},
+                                  info);
 }
 
 void VisZdvaEditor::setMode(int mode, const QString &action)

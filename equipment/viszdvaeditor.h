@@ -31,6 +31,10 @@ public:
 public slots:
     void btnClicked();
 
+public:
+    // The valve's state history in a trend window, while the tag history is active.
+    void showStateHistory();
+
 private:
     void setMode(int mode, const QString &action);
     void showPressed(QPushButton *button, bool pressed);

@@ -5,9 +5,13 @@
 #include "tests/support/faketaghistory.h"
 #include "tests/support/wemtest.h"
 
+#include "equipment/eqfreqdlt.h"
 #include "equipment/eqmchb.h"
 #include "equipment/eqmdta.h"
 #include "equipment/eqtrm20x.h"
+#include "equipment/eqzdva.h"
+#include "equipment/visfreqeditor.h"
+#include "equipment/viszdvaeditor.h"
 #include "equipment/qactivelabel.h"
 #include "messages/trendsviewer.h"
 #include "visual/vismchbeditor.h"
@@ -55,6 +59,22 @@ struct PanelOnDevice
             auto *editor = new VisMdtaEditor;
             editor->setTagHistory(history);
             editor->setEquipment(sensor);
+            title = editor->titleLabel();
+            panel.reset(editor);
+        } else if (kind == "gate valve") {
+            auto *valve = plant.add(new EqZDVA);
+            valve->setTitle("Задвижка");
+            auto *editor = new VisZdvaEditor;
+            editor->setTagHistory(history);
+            editor->setEquipment(valve);
+            title = editor->titleLabel();
+            panel.reset(editor);
+        } else if (kind == "drive") {
+            auto *drive = plant.add(new EqFreqDlt);
+            drive->setTitle("Привод");
+            auto *editor = new VisFreqEditor;
+            editor->setTagHistory(history);
+            editor->setEquipment(drive);
             title = editor->titleLabel();
             panel.reset(editor);
         } else {
@@ -105,6 +125,14 @@ private slots:
                                             << QStringList{"Line.MDTA_K1_Sost", "Line.MDTA_K1_Value"}
                                             << QStringList{"Состояние", "Значение вх. сигнала"}
                                             << QList<QColor>{Qt::blue, Qt::red} << 100 << "0-значение в пределах";
+        QTest::newRow("gate valve") << "gate valve" << 0 << "Silo 4 Задвижка" << QStringList{"Line.ZDVA_K1_Sost"}
+                                    << QStringList{"Состояние"} << QList<QColor>{Qt::blue} << 0
+                                    << "8-Ошибка";
+        // The drive's archived tags join path and name with no "." between them.
+        QTest::newRow("drive") << "drive" << 0 << "Silo 4 Привод"
+                               << QStringList{"LineK1.Reg.R2103", "LineK1.Reg.R2104"}
+                               << QStringList{"Выходная частота", "Выходной ток"}
+                               << QList<QColor>{Qt::blue, Qt::green} << 0 << "3-перегрев";
         // The regulator's trend reads the tags the regulator reads live.
         QTest::newRow("regulator") << "regulator" << 0 << "Silo 4 Сушилка"
                                    << QStringList{"Line.K1LvoP.PV1", "Line.K1LvoP.PV2", "Line.K1LvoP.STAT"}
@@ -159,6 +187,9 @@ private slots:
         QTest::newRow("regulator, none") << "regulator" << 0;
         QTest::newRow("regulator, inactive") << "regulator" << 1;
         QTest::newRow("regulator, gone") << "regulator" << 2;
+        QTest::newRow("gate valve, inactive") << "gate valve" << 1;
+        QTest::newRow("drive, none") << "drive" << 0;
+        QTest::newRow("drive, gone") << "drive" << 2;
     }
 
     void nothingOpensWithoutAnActiveHistory()
