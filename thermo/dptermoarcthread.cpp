@@ -92,9 +92,12 @@ void DpTermoArcThread::run()
     }
     QDateTime next = nextDue();
     while (!stopRequested()) {
+        // The elapsed time is read first: should the clock move between the two reads, the
+        // wait ends early and the loop looks again, instead of waiting a period too long.
+        const qint64 elapsed = WemClock::elapsedMs();
         const QDateTime now = WemClock::now();
         if (now < next) {
-            WemClock::waitUntilMs(WemClock::elapsedMs() + now.msecsTo(next), &m_stop);
+            WemClock::waitUntilMs(elapsed + now.msecsTo(next), &m_stop);
             continue;
         }
         QDateTime t = now;
