@@ -28,8 +28,11 @@ wem_install() {
 # The build of the scripts and CI: optimised with debug information; the library compiled
 # sixteen sources to a translation unit; no precompiled header (loading one costs more
 # than the parsing it saves); the gold linker (binutils), faster than the default one.
+# Debug information is kept to line tables (-g1): backtraces still name file and line,
+# and compiling takes a fifth less than with full information.
 wem_build() {
   cmake -S "$WEM_ROOT" -B "$WEM_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" \
     -DCMAKE_UNITY_BUILD=ON -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON \
     -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=gold -DCMAKE_SHARED_LINKER_FLAGS=-fuse-ld=gold
   cmake --build "$WEM_BUILD" -j "$(nproc)"

@@ -15,13 +15,15 @@
 
 namespace IBPP {
 
-namespace {
-
-struct SqldaDeleter
+// Outside the anonymous namespace: Statement::Data holds these, and a unity build
+// would otherwise warn that a class with external linkage uses a file-local type.
+struct StatementSqldaDeleter
 {
     void operator()(XSQLDA *p) const { std::free(p); }
 };
-using Sqlda = std::unique_ptr<XSQLDA, SqldaDeleter>;
+using Sqlda = std::unique_ptr<XSQLDA, StatementSqldaDeleter>;
+
+namespace {
 
 Sqlda makeSqlda(int count)
 {
