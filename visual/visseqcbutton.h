@@ -6,7 +6,6 @@
 #include <QPointer>
 #include <QString>
 
-class Component;
 class ProcessController;
 
 // A one-shot button on a mimic page that sends a command for one route slot of a
