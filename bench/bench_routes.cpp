@@ -16,9 +16,8 @@
 #include "core/wemmodal.h"
 #include "equipment/equipmentgroup.h"
 #include "providers/comm/kvbusclient.h"
+#include "providers/comm/kvbuscommands.h"
 #include "providers/comm/kvbustag.h"
-#include "providers/comm/kvbusthread.h"
-#include "providers/comm/providerthread.h"
 #include "routes/eqseqcset.h"
 #include "routes/ibppdataprovider.h"
 #include "routes/routesall.h"
@@ -35,7 +34,6 @@
 #include <QThread>
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdio>
 
 namespace {
@@ -156,8 +154,14 @@ void BM_IsqlAttachOnly(benchmark::State &state)
 }
 BENCHMARK(BM_IsqlAttachOnly)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
-// Loading the route into a slot: the set's writes, then the client's cycles until the
-// simulator holds every value. Reports the cycles.
+// Loading the route into a slot: from the moment the route dialog is accepted (the
+// dialog and its route list before it are the operator's time, not the wire's) until the
+// simulator holds every word of the slot: the devices' read from the database, the
+// checks, the writes, and the client's exchange cycles that carry them. The cycles are
+// counted on the simulator, which serves one change summary per client cycle: those
+// served from the acceptance until the frame with the slot's last word, plus the cycle
+// that carried it (a cycle already running at the acceptance counts while its summary is
+// still to come). Reports the worst count of cycles and of milliseconds.
 void BM_LoadIntoSlot(benchmark::State &state)
 {
     KvBusSimServer sim;
@@ -171,8 +175,6 @@ void BM_LoadIntoSlot(benchmark::State &state)
     KvBusClient client;
     client.setHostName(QStringLiteral("127.0.0.1"));
     client.setHostPort(port);
-    std::atomic_int cycles{0};
-    QObject::connect(client.thread(), &ProviderThread::dataChanged, [&] { ++cycles; });
     client.connectToHost();
     EquipmentGroup group;
     group.setTagPath(QStringLiteral("Line"));
@@ -192,22 +194,29 @@ void BM_LoadIntoSlot(benchmark::State &state)
         QThread::msleep(10);
     set->refreshState();
     set->refreshState();
-    WemModal::setAnswerer([](QDialog *d) {
+    // The count starts as the dialog is accepted.
+    qint64 summariesAtAcceptance = 0;
+    QElapsedTimer sinceAccepted;
+    WemModal::setAnswerer([&](QDialog *d) {
         if (auto *routes = d->findChild<QTableWidget *>(QStringLiteral("routesTable")))
             routes->setCurrentCell(0, 1);
+        summariesAtAcceptance = sim.requestCount(KvBusCommands::ChangeSummary);
+        sinceAccepted.start();
         return int(QDialog::Accepted);
     });
     int worst = 0;
+    qint64 worstMs = 0;
     for (auto _ : state) {
         sim.setValue(slotPrefix + "_Code", 0);
-        const int before = cycles;
+        sim.clearWrites();
         QString name = QStringLiteral("R1");
         int action = EqSEQCSet::SelectAction;
         set->apply_actionsByTag(name, action);
         QElapsedTimer wait;
         wait.start();
-        while (sim.valueOf(slotPrefix + "_Code").toInt() != routeDevices
-               || sim.valueOf(slotPrefix + "_Address" + QString::number(routeDevices)).toInt() != 65535) {
+        // Three words a device, the end mark and the count.
+        const int words = 3 * routeDevices + 2;
+        while (sim.writes().size() < words) {
             if (wait.elapsed() > 10000) {
                 state.SkipWithError("the route did not reach the simulator");
                 break;
@@ -215,9 +224,18 @@ void BM_LoadIntoSlot(benchmark::State &state)
             QCoreApplication::processEvents();
             QThread::msleep(1);
         }
-        worst = qMax(worst, cycles - before);
+        const qint64 ms = sinceAccepted.elapsed();
+        if (sim.valueOf(slotPrefix + "_Code").toInt() != routeDevices
+            || sim.valueOf(slotPrefix + "_Address" + QString::number(routeDevices)).toInt() != 65535)
+            state.SkipWithError("the slot does not hold the route");
+        qint64 lastFrame = summariesAtAcceptance;
+        for (const KvBusSimServer::Write &w : sim.writes())
+            lastFrame = qMax(lastFrame, w.summaryCount);
+        worst = qMax(worst, int(lastFrame - summariesAtAcceptance) + 1);
+        worstMs = qMax(worstMs, ms);
     }
     state.counters["cycles"] = worst;
+    state.counters["ms"] = double(worstMs);
     WemModal::setAnswerer({});
     group.workStop();
 }

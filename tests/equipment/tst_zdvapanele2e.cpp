@@ -10,7 +10,6 @@
 #include "tests/support/wemtest.h"
 
 #include "app/wemimagebox.h"
-#include "app/wemunit.h"
 #include "core/classlogger.h"
 #include "equipment/eqdynamicparameter.h"
 #include "equipment/eqdynamicparameters.h"
@@ -19,11 +18,8 @@
 #include "equipment/qactivelabel.h"
 #include "equipment/viszdva.h"
 #include "equipment/viszdvaeditor.h"
-#include "tests/support/commandsite.h"
 #include "tests/support/modalscript.h"
-#include "visual/viseditorsgroup.h"
-#include "visual/vistabpage.h"
-#include "visual/vistabs.h"
+#include "tests/support/unitpanelsite.h"
 #include "visual/visuniteditor.h"
 
 #include <QLabel>
@@ -40,25 +36,15 @@ const QString place = QStringLiteral("Весовая");
 
 // The site with a screen of the valve's picture and the unit panel, and on the plant
 // gate valve K1 ("Задвижка" in the unit "Silo 4", closed, automatic) and drive D1.
-struct Site : CommandSite
+struct Site : UnitPanelSite<VisZDVA>
 {
     EqZDVA *valve = line.plant.add(new EqZDVA);
     EqFreqDlt *drive = line.plant.add(new EqFreqDlt, QStringLiteral("D1"));
-    VisTabs *tabs = new VisTabs;
-    VisTabPage *page = new VisTabPage;
-    WemUnit *unitVisual = new WemUnit;
-    VisZDVA *picture = new VisZDVA;
-    VisEditorsGroup *editors = new VisEditorsGroup;
-    VisUnitEditor *unitPanel = new VisUnitEditor;
 
     Site()
     {
-        unitVisual->setEquipment(WemLink(line.plant.unit));
         picture->setEquipment(WemLink(valve));
         picture->setImageName(QStringLiteral("gatevalve"));
-        if (!station.screens->addChild(tabs) || !tabs->addChild(page) || !page->addChild(unitVisual)
-            || !unitVisual->addChild(picture) || !station.screens->addChild(editors) || !editors->addChild(unitPanel))
-            qFatal("Site: the screen does not fit together");
         valve->setTitle(QStringLiteral("Задвижка"));
         line.sim.addTag(sost, KvBusTag::ttINT, 1);
         line.sim.addTag(control, KvBusTag::ttINT, 0x10);
@@ -98,19 +84,12 @@ private slots:
     void openFromPressToPlant()
     {
         Site site;
-        QVERIFY2(site.isValid(), qPrintable(site.errorText()));
-        QCOMPARE(site.openWithOperator(operatorName, QStringLiteral("секрет")), QString());
-
-        QVERIFY(site.line.connect());
-        site.line.plant.run();
-        QVERIFY(site.line.tick());
+        QCOMPARE(site.openAndRun(operatorName, QStringLiteral("секрет")), QString());
         QCOMPARE(site.valve->state(), 1);
         QCOMPARE(site.valve->controlMode(), int(EqZDVA::AutomaticMode));
 
-        site.station.start();
         ModalScript modals;
-        modals.answer(typeLogin(operatorName, "секрет"));
-        site.station.loginNow();
+        site.logIn(modals, operatorName, QStringLiteral("секрет"));
         QCOMPARE(site.station.user()->kind, 1);
 
         // The picture shows the closed valve; a click opens the unit panel.

@@ -12,14 +12,10 @@
 #include "equipment/qactivelabel.h"
 #include "equipment/vismchbcontrolconfirm.h"
 #include "providers/db/stationdblogin.h"
-#include "tests/support/commandsite.h"
-#include "app/wemunit.h"
 #include "tests/support/modalscript.h"
 #include "tests/support/testvisuals.h"
-#include "visual/viseditorsgroup.h"
+#include "tests/support/unitpanelsite.h"
 #include "visual/vismchbeditor.h"
-#include "visual/vistabpage.h"
-#include "visual/vistabs.h"
 #include "visual/visuniteditor.h"
 
 #include <QCheckBox>
@@ -41,28 +37,12 @@ const QString place = QStringLiteral("Весовая");
 // screen with the unit's picture and the unit panel, and the plant: machine K1
 // ("Конвейер" in the unit "Silo 4") on the KvBus simulator, with the warning bell of
 // its line.
-struct Site : CommandSite
+struct Site : UnitPanelSite<TestSubUnit>
 {
     EqMCHB *machine = line.plant.add(new EqMCHB);
-    VisTabs *tabs = new VisTabs;
-    VisTabPage *page = new VisTabPage;
-    WemUnit *unitVisual = new WemUnit;
-    TestSubUnit *picture = new TestSubUnit;
-    VisEditorsGroup *editors = new VisEditorsGroup;
-    VisUnitEditor *unitPanel = new VisUnitEditor;
 
     Site()
     {
-        tabs->setObjectName(QStringLiteral("Tabs"));
-        page->setObjectName(QStringLiteral("Page"));
-        unitVisual->setObjectName(QStringLiteral("Silo4"));
-        unitVisual->setEquipment(WemLink(line.plant.unit));
-        picture->setObjectName(QStringLiteral("Silo4Picture"));
-        editors->setObjectName(QStringLiteral("Editors"));
-        unitPanel->setObjectName(QStringLiteral("UnitPanel"));
-        if (!station.screens->addChild(tabs) || !tabs->addChild(page) || !page->addChild(unitVisual)
-            || !unitVisual->addChild(picture) || !station.screens->addChild(editors) || !editors->addChild(unitPanel))
-            qFatal("Site: the screen does not fit together");
         machine->setTitle(QStringLiteral("Конвейер"));
         line.plant.group.setBeepTagName(QStringLiteral("BEEP"));
         line.sim.addTag(sost, KvBusTag::ttINT, 1);
@@ -94,24 +74,17 @@ private slots:
 
     void manualOnFromPressToPlant()
     {
+        // The plant runs and the machine reads its state from the simulator.
         Site site;
-        QVERIFY2(site.isValid(), qPrintable(site.errorText()));
-        QCOMPARE(site.openWithOperator(operatorName, QStringLiteral("секрет")), QString());
+        QCOMPARE(site.openAndRun(operatorName, QStringLiteral("секрет")), QString());
         const int userId = site.database.getUserId(operatorName);
         QVERIFY(userId > 1);
-
-        // The plant runs and the machine reads its state from the simulator.
-        QVERIFY(site.line.connect());
-        site.line.plant.run();
-        QVERIFY(site.line.tick());
         QCOMPARE(site.machine->controlValue(), 0x20);
         QCOMPARE(site.machine->controlMode(), int(EqMCHB::AutomaticMode));
 
         // The operator logs in.
-        site.station.start();
         ModalScript modals;
-        modals.answer(typeLogin(operatorName, "секрет"));
-        site.station.loginNow();
+        site.logIn(modals, operatorName, QStringLiteral("секрет"));
         QCOMPARE(site.station.user()->kind, 1);
         QCOMPARE(site.station.user()->id, userId);
         QVERIFY(site.station.screens->placeId() >= 0);

@@ -5,50 +5,14 @@
 #include "core/classregistry.h"
 #include "equipment/eqmchb.h"
 #include "tests/support/equipmentplant.h"
+#include "tests/support/stdoutcapture.h"
 #include "visual/visgroupctrl.h"
 #include "visual/visgrouptest.h"
 #include "visual/vissequencedtest.h"
 
 #include <QSignalSpy>
-#include <QTemporaryFile>
-
-#include <cstdio>
-#include <unistd.h>
 
 namespace {
-
-// What the process writes to its standard output while the capture lives.
-class StdoutCapture
-{
-public:
-    StdoutCapture()
-    {
-        m_file.open();
-        std::fflush(stdout);
-        m_saved = ::dup(STDOUT_FILENO);
-        ::dup2(m_file.handle(), STDOUT_FILENO);
-    }
-    ~StdoutCapture() { restore(); }
-    QString text()
-    {
-        restore();
-        m_file.seek(0);
-        return QString::fromUtf8(m_file.readAll());
-    }
-
-private:
-    void restore()
-    {
-        if (m_saved < 0)
-            return;
-        std::fflush(stdout);
-        ::dup2(m_saved, STDOUT_FILENO);
-        ::close(m_saved);
-        m_saved = -1;
-    }
-    QTemporaryFile m_file;
-    int m_saved = -1;
-};
 
 // Units U1 (machine M1), U2 (no machine) and U3 (machine M3) in the plant, and the test
 // "Test" over them under the screens' test group.

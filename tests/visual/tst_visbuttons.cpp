@@ -6,13 +6,19 @@
 #include "core/classregistry.h"
 #include "core/wemclock.h"
 #include "equipment/eqbutton.h"
+#include "tests/support/fakemessagestore.h"
+#include "tests/support/fbtestdb.h"
 #include "tests/support/indicatorscreen.h"
+#include "tests/support/modalscript.h"
+#include "tests/support/stdoutcapture.h"
 #include "visual/visbutton.h"
 #include "visual/visbuttonext.h"
 #include "visual/vislevel.h"
 #include "visual/vislevelwdg.h"
+#include "visual/visseqcbutton.h"
 #include "visual/vistoollabel.h"
 
+#include <QDir>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
@@ -44,6 +50,70 @@ struct ButtonScreen : IndicatorScreen
         const QList<FakeTagProvider::Write> &writes = plant.provider.writes();
         return writes.isEmpty() ? -1 : writes.last().value.toInt();
     }
+};
+
+// A screen with the route set "SEQC" (slots under Line.SEQC, a routes database that is
+// not there: the dialog opens empty) and a sequence button "Seqc" for slot R1 on it,
+// asking the recording controller. The user may start routes (right 3); the journal goes
+// to the fake message store.
+struct SeqcButtonScreen : IndicatorScreen
+{
+    FakeMessageStore store;
+    EqSEQCSet *set = new EqSEQCSet;
+    VisSEQCButton *button;
+
+    explicit SeqcButtonScreen(VisSEQCButton *visual = new VisSEQCButton)
+        : button(visual)
+    {
+        const QDir dir(wemtest::workDir());
+        set->setGetPath(dir.filePath("no-routes.fdb"));
+        plant.addToFolder(set, "SEQC");
+        plant.provider.addTag("Line.SEQC_R1_Sost", IWemCurrentTag::TagInt, 0);
+        plant.provider.addTag("Line.SEQC_R1_Current", IWemCurrentTag::TagInt, 0);
+        plant.provider.addTag("Line.SEQC_R1_Code", IWemCurrentTag::TagInt, 3);
+        for (int k = 0; k < 4; ++k) {
+            for (const char *kind : {"_Address", "_ModeFlags", "_Delays"})
+                plant.provider.addTag(QStringLiteral("Line.SEQC_R1%1%2").arg(kind).arg(k), IWemCurrentTag::TagInt, 7);
+        }
+        button->setEquipment(WemLink(set));
+        button->setController(WemLink(controller));
+        button->setCtrlInfo("Маршрут 1");
+        button->setTextUnselected("Очистить");
+        button->setTagPath("R1");
+        button->setCmd(VisSEQCButton::ClearRoute);
+        add(button, "Seqc");
+        screens.user()->setClassic(QStringLiteral("Иванов"), 5, {3, 4});
+        plant.controller.setUp(dir.filePath("seqc.project.ini"), dir.filePath("wemadmin.ini"), &store);
+    }
+    void runAndRead()
+    {
+        run();
+        tick(2);
+    }
+    QStringList writes() const
+    {
+        QStringList done;
+        for (const FakeTagProvider::Write &w : plant.provider.writes())
+            done << w.name + "=" + w.value.toString();
+        return done;
+    }
+};
+
+// A recording controller that refuses every action.
+struct RefusingController : RecordingController
+{
+    bool doAction(QObject *, UserActionParams params) override
+    {
+        done << params;
+        return false;
+    }
+};
+
+// Counts the refreshes a sequence button gets from its controller.
+struct RefreshCountingSeqcButton : VisSEQCButton
+{
+    int refreshes = 0;
+    void refreshState() override { ++refreshes; }
 };
 
 // Paints the bar at its size and says which rows of column 5 are in the level colour.
@@ -82,6 +152,8 @@ private slots:
     void initTestCase()
     {
         registerComponentClasses();
+        // The route set of the sequence buttons tries its (absent) routes database.
+        FbTestDb::prepareEngine();
         WemClock::useTestClock(QDateTime(QDate(2026, 3, 2), QTime(9, 15, 30)));
     }
 
@@ -148,16 +220,8 @@ private slots:
 
     void aRefusingControllerKeepsTheTag()
     {
-        struct Refusing : RecordingController
-        {
-            bool doAction(QObject *, UserActionParams params) override
-            {
-                done << params;
-                return false;
-            }
-        };
         ButtonScreen screen;
-        auto *refusing = new Refusing;
+        auto *refusing = new RefusingController;
         refusing->setObjectName("No");
         QVERIFY(screen.group->addChild(refusing));
         screen.button->setController(WemLink(refusing));
@@ -208,6 +272,213 @@ private slots:
         button.button()->setChecked(true);
         QCOMPARE(button.button()->text(), QString("Вкл"));
         QVERIFY(button.button()->size() == QSize(50, 25));
+    }
+
+    void aSequenceButtonDispatchesItsCode_data()
+    {
+        QTest::addColumn<int>("cmd");
+        QTest::addColumn<QStringList>("writes");
+        QTest::addColumn<QString>("journal");
+        QTest::addColumn<QString>("trace");
+        QTest::addColumn<bool>("dialog");
+        const QStringList none;
+        QTest::newRow("1 start") << 1 << none << "Пуск: слот R1" << "attempt to start route" << false;
+        QTest::newRow("2 stop") << 2 << none << "" << "stop_route(int&) with idx 0" << false;
+        QTest::newRow("8 select") << 8 << none << "" << "" << true;
+        QTest::newRow("16 clear") << 16 << QStringList{"Line.SEQC_R1_Address0=65535", "Line.SEQC_R1_Code=0"}
+                                  << "Очистка: слот R1" << "" << false;
+        QTest::newRow("0") << 0 << none << "" << "" << false;
+        QTest::newRow("3") << 3 << none << "" << "" << false;
+        QTest::newRow("24") << 24 << none << "" << "" << false;
+    }
+    void aSequenceButtonDispatchesItsCode()
+    {
+        QFETCH(int, cmd);
+        QFETCH(QStringList, writes);
+        QFETCH(QString, journal);
+        QFETCH(QString, trace);
+        QFETCH(bool, dialog);
+        SeqcButtonScreen screen;
+        screen.button->setCmd(VisSEQCButton::Cmd(cmd));
+        screen.runAndRead();
+        ModalScript modals;
+        if (dialog)
+            modals.answer(QDialog::Rejected);
+        StdoutCapture out;
+        screen.button->button()->click();
+        const QString traced = out.text();
+        QCOMPARE(screen.controller->done.size(), 1);
+        QCOMPARE(modals.pending(), 0);
+        QCOMPARE(modals.seen().size(), dialog ? 1 : 0);
+        if (dialog)
+            QCOMPARE(modals.seen().first().className, QString("RoutesDialog"));
+        QCOMPARE(screen.writes(), writes);
+        QCOMPARE(screen.store.savedTexts.size(), journal.isEmpty() ? 0 : 1);
+        if (!journal.isEmpty())
+            QVERIFY2(screen.store.savedTexts.first().data.startsWith(journal),
+                     qPrintable(screen.store.savedTexts.first().data));
+        for (const QString &line : {QString("attempt to start route"), QString("stop_route(int&) with idx 0")})
+            QCOMPARE(traced.contains(line), line == trace);
+        // The button is one-shot: it never stays pressed.
+        QVERIFY(!screen.button->button()->isChecked());
+    }
+
+    void aSequenceButtonShowsItsTwoAlarms_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("alarm");
+        const QString noSet = "Нет ссылки на источник SEQC элементов";
+        QTest::newRow("no route set") << "empty link" << noSet;
+        QTest::newRow("link to a variable set") << "variable set" << noSet;
+        QTest::newRow("after the stop of work") << "stopped" << noSet;
+        QTest::newRow("tagPath changed during work") << "renamed" << "В SEQC нет доступных SEQC элементов";
+    }
+    void aSequenceButtonShowsItsTwoAlarms()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, alarm);
+        SeqcButtonScreen screen;
+        if (fault == "empty link")
+            screen.button->setEquipment(WemLink());
+        else if (fault == "variable set")
+            screen.button->setEquipment(WemLink(screen.vars));
+        screen.runAndRead();
+        if (fault == "stopped")
+            screen.stop();
+        else if (fault == "renamed")
+            screen.button->setTagPath("R2");
+        QCOMPARE(screen.button->routeSet() != nullptr, fault == "renamed");
+        ModalScript modals;
+        modals.answer(0);
+        screen.button->button()->click();
+        QCOMPARE(modals.seen().size(), 1);
+        QCOMPARE(modals.seen().first().text, alarm);
+        QVERIFY(screen.controller->done.isEmpty());
+        QVERIFY(screen.writes().isEmpty());
+        QVERIFY(screen.store.savedTexts.isEmpty());
+    }
+
+    void aSequenceButtonAsksItsControllerFirst_data()
+    {
+        QTest::addColumn<QString>("controller");
+        QTest::addColumn<bool>("sent");
+        QTest::newRow("agrees") << "recording" << true;
+        QTest::newRow("refuses") << "refusing" << false;
+        QTest::newRow("link to a variable set") << "variable set" << false;
+        QTest::newRow("none") << "" << true;
+    }
+    void aSequenceButtonAsksItsControllerFirst()
+    {
+        QFETCH(QString, controller);
+        QFETCH(bool, sent);
+        SeqcButtonScreen screen;
+        RecordingController *asked = screen.controller;
+        if (controller == "refusing") {
+            asked = new RefusingController;
+            asked->setObjectName("No");
+            QVERIFY(screen.group->addChild(asked));
+            screen.button->setController(WemLink(asked));
+        } else if (controller == "variable set") {
+            screen.button->setController(WemLink(screen.vars));
+        } else if (controller.isEmpty()) {
+            screen.button->setController(WemLink());
+        }
+        initClassLogger(QString());
+        classLogger()->addSender("VisControllerLink", WarningMessage);
+        QSignalSpy logged(classLogger(), &ClassLogger::saveToLog);
+        screen.runAndRead();
+        screen.button->button()->click();
+        QCOMPARE(screen.writes().size(), sent ? 2 : 0);
+        QCOMPARE(screen.store.savedTexts.size(), sent ? 1 : 0);
+        if (controller == "recording" || controller == "refusing") {
+            // The map of a ctrlInfo without ";": the whole text and the caption.
+            QCOMPARE(asked->done.size(), 1);
+            QCOMPARE(asked->done.first().value(1), QString("Маршрут 1"));
+            QCOMPARE(asked->done.first().value(2), QString("Очистить"));
+        }
+        if (controller == "variable set") {
+            QStringList lines;
+            for (const QList<QVariant> &entry : logged)
+                lines << entry.at(0).toString();
+            QVERIFY2(lines.join("\n").contains("Seqc") && lines.join("\n").contains("нажатие отклонено"),
+                     qPrintable(lines.join("\n")));
+        }
+    }
+
+    void aSequenceButtonIsAButtonOfItsOwnKind()
+    {
+        // Its controller's refresh reaches it while it works.
+        auto *counting = new RefreshCountingSeqcButton;
+        SeqcButtonScreen screen(counting);
+        screen.runAndRead();
+        QVERIFY(counting->refreshes >= 2);
+        // The set learnt the slot name at the start.
+        QVERIFY(screen.set->hasVarName("R1"));
+
+        // The captions and the value of the two-state button; not checkable.
+        VisSEQCButton button;
+        QCOMPARE(button.textSelected(), QString("On"));
+        QCOMPARE(button.button()->text(), QString("Off"));
+        QCOMPARE(button.iValue(), 1);
+        QCOMPARE(button.cmd(), VisSEQCButton::NoCommand);
+        QVERIFY(!button.button()->isCheckable());
+        QVERIFY(button.button()->size() == QSize(50, 25));
+        // Every click is reported, even one that only shows the missing route set.
+        QSignalSpy activated(&button, &VisBase::activated);
+        ModalScript modals;
+        modals.answer(0);
+        button.button()->click();
+        QCOMPARE(activated.size(), 1);
+        QCOMPARE(modals.seen().size(), 1);
+    }
+
+    void aSequenceButtonCopiesAsTheButtonDoes()
+    {
+        SeqcButtonScreen screen;
+        VisSEQCButton *source = screen.button;
+        source->setTextSelected("Идёт");
+        source->setIValue(5);
+        source->setPos(QPoint(30, 40));
+        source->setSize(QSize(120, 30));
+        VisSEQCButton copy;
+        source->copyContentTo(&copy);
+        QCOMPARE(copy.pos(), QPoint(30, 40));
+        QCOMPARE(copy.size(), QSize(120, 30));
+        QCOMPARE(copy.textSelected(), QString("Идёт"));
+        QCOMPARE(copy.textUnselected(), QString("Очистить"));
+        QCOMPARE(copy.button()->text(), QString("Очистить"));
+        QCOMPARE(copy.equipment().object(), static_cast<Component *>(screen.set));
+        QCOMPARE(copy.controller().object(), static_cast<Component *>(screen.controller));
+        QCOMPARE(copy.ctrlInfo(), QString("Маршрут 1"));
+        // Neither the value nor the slot and its command.
+        QCOMPARE(copy.iValue(), 1);
+        QCOMPARE(copy.cmd(), VisSEQCButton::NoCommand);
+        QCOMPARE(copy.tagPath(), QString());
+    }
+
+    void aSequenceButtonIsFoundByItsCaptionsAndName_data()
+    {
+        QTest::addColumn<int>("flag");
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<int>("result");
+        QTest::newRow("caption whole, any case") << 2 << "ОЧИСТИТЬ" << 1;
+        QTest::newRow("caption part") << 2 << "чист" << 2;
+        QTest::newRow("pressed caption") << 2 << "On" << 1;
+        QTest::newRow("caption without its option") << 6 << "Очистить" << 0;
+        QTest::newRow("name") << 6 << "seqc" << 1;
+        QTest::newRow("name without its option") << 2 << "Seqc" << 0;
+    }
+    void aSequenceButtonIsFoundByItsCaptionsAndName()
+    {
+        QFETCH(int, flag);
+        QFETCH(QString, pattern);
+        QFETCH(int, result);
+        SeqcButtonScreen screen;
+        ComponentSearchFlags flags;
+        flags.setFlag(flag);
+        int found = 0;
+        screen.button->matchSearch(pattern, flags, found);
+        QCOMPARE(found, result);
     }
 
     void theToolLabelSubstitutesItsNames_data()
@@ -385,10 +656,6 @@ private slots:
 
     void theExtendedButtonRunsItsScriptsOnAVariableSet()
     {
-        struct Refusing : RecordingController
-        {
-            bool doAction(QObject *, UserActionParams) override { return false; }
-        };
         IndicatorScreen screen;
         auto *button = screen.add(new VisButtonExt, "Ext");
         button->setEquipment(WemLink(screen.vars));
@@ -396,7 +663,7 @@ private slots:
         button->setCmdScript({"obj.setVar(0, btn.checked ? 11 : 22);"});
         auto *loose = screen.add(new VisButtonExt, "Loose");
         loose->setCmdScript({"obj.setVar(0, 33);"});
-        auto *refusing = new Refusing;
+        auto *refusing = new RefusingController;
         refusing->setObjectName("No");
         QVERIFY(screen.group->addChild(refusing));
         auto *refused = screen.add(new VisButtonExt, "Refused");
