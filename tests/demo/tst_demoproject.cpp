@@ -97,6 +97,12 @@
 #include "reports/engine/rppagefix.h"
 #include "reports/page/visreportpage.h"
 #include "reports/page/visreportpagewdg.h"
+#include "thermo/vistermopdv.h"
+#include "thermo/vistermopdvwidget.h"
+#include "thermo/vistermoreport.h"
+#include "thermo/vistermoreportwdg.h"
+#include "thermo/vistpdv.h"
+#include "thermo/vistpdvwidget.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -751,6 +757,48 @@ private slots:
         QCoreApplication::processEvents();
         QVERIFY(page->isVisible());
         saveScreenshot(demo.screens->projectWidget(), "demo-reports.png");
+    }
+
+    // The thermometry tabs: silo 1's suspensions as the module and as devices show them,
+    // and the current-temperature report of the silo from the demo's template.
+    void thermometryTabsShowSilo1()
+    {
+        DemoRun demo;
+        QVERIFY2(demo.start({QStringLiteral("Оператор")}), qPrintable(demo.error));
+        ModalScript modals;
+        QVERIFY2(demo.login(modals, QStringLiteral("Оператор")), qPrintable(demo.error));
+        for (int i = 0; i < 3; ++i)
+            demo.second();
+        auto *column = demo.screens->findChild<VisTermoPdv *>(QStringLiteral("Pdv1"));
+        auto *device = demo.screens->findChild<VisTPdv *>(QStringLiteral("TPdv2"));
+        auto *stale = demo.screens->findChild<VisTPdv *>(QStringLiteral("TPdv3"));
+        QVERIFY(column && device && stale);
+        QVERIFY(column->module());
+        for (float value : column->columnWidget()->values())
+            QVERIFY2(value > 5.0f && value < 40.0f, qPrintable(QString::number(double(value))));
+        QVERIFY(device->device());
+        // С1-П2's short-circuited sensor reaches the device column as it is read.
+        QVERIFY(device->columnWidget()->values().at(3) <= -500.0f);
+        QVERIFY(stale->columnWidget()->age() > stale->freshTime());
+
+        auto *report = demo.screens->findChild<VisTermoReport *>(QStringLiteral("ThermoReport"));
+        QVERIFY(report);
+        VisTermoReportWdg *page = report->reportWidget();
+        QVERIFY(!page->archiveButton()->isEnabled());
+        page->currentButton()->click();
+        QVERIFY2(page->report() && page->report()->pageCount() == 1,
+                 qPrintable(page->report() ? page->report()->errorString() : QString()));
+        QStringList texts;
+        for (RpGraphicObjectFix *object : page->report()->page(0)->objects()) {
+            if (auto *memo = qobject_cast<RpMemoFix *>(object))
+                texts << memo->text().join(QLatin1Char('\n'));
+        }
+        for (const char *name : {"С1-П1", "С1-П2", "С1-П3", "С1-П4"})
+            QVERIFY2(texts.contains(QString::fromUtf8(name)), qPrintable(texts.join(" | ")));
+        QVERIFY2(texts.contains(QStringLiteral("КЗ")), qPrintable(texts.join(" | ")));
+        report->showMe();
+        QCoreApplication::processEvents();
+        saveScreenshot(demo.screens->projectWidget(), "demo-thermometry.png");
     }
 
     // The service tab: the DIO tester of the demo's bench runs a few ticks against the
