@@ -20,6 +20,11 @@ VisTermoPdv::VisTermoPdv()
 {
 }
 
+EqTermoMB *VisTermoPdv::module() const
+{
+    return m_module;
+}
+
 QWidget *VisTermoPdv::widget()
 {
     return m_widget;

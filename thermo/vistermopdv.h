@@ -43,7 +43,7 @@ public:
     void setIndex(int index);
     // The module resolved at the last start; null before, after the work stop, and when
     // the link names no thermometry module.
-    EqTermoMB *module() const { return m_module; }
+    EqTermoMB *module() const;
 
     QPoint pos() override;
     void start(ProcessController *controller) override;

@@ -21,6 +21,11 @@ VisTPdv::VisTPdv()
 {
 }
 
+EqTPDV *VisTPdv::device() const
+{
+    return m_device;
+}
+
 QWidget *VisTPdv::widget()
 {
     return m_widget;

@@ -38,7 +38,7 @@ public:
     WemLink equipment() const { return m_equipment; }
     // The device resolved at the last start; null before, after the stop, and when the
     // link names no EqTPDV.
-    EqTPDV *device() const { return m_device; }
+    EqTPDV *device() const;
 
     QPoint pos() override;
     // Registers for refresh, resolves the device, then the base start.

@@ -781,6 +781,13 @@ private slots:
         QVERIFY(device->columnWidget()->values().at(3) <= -500.0f);
         QVERIFY(stale->columnWidget()->age() > stale->freshTime());
 
+        auto *suspensionsTab = demo.screens->findChild<VisTabPage *>(QStringLiteral("Thermo"));
+        QVERIFY(suspensionsTab);
+        suspensionsTab->showMe();
+        QCoreApplication::processEvents();
+        QVERIFY(column->widget()->isVisible());
+        saveScreenshot(demo.screens->projectWidget(), "demo-suspensions.png");
+
         auto *report = demo.screens->findChild<VisTermoReport *>(QStringLiteral("ThermoReport"));
         QVERIFY(report);
         VisTermoReportWdg *page = report->reportWidget();

@@ -373,6 +373,14 @@ private slots:
         QVERIFY(!tpdvCellCrossed(image, 2, 6));
     }
 
+    void deviceWithMoreSensorsThanCells()
+    {
+        // The column takes its six cells' worth; the device's seventh and eighth stay out.
+        TpdvPlant p(8, 8);
+        p.tick();
+        QCOMPARE(p.visual.columnWidget()->values(), (QVector<float>{100, 110, 120, 130, 140, 150}));
+    }
+
     void visualKeepsItsValuesWhileASensorIsMissing()
     {
         TpdvPlant p(6, 5, {"Line.K1.Time"});

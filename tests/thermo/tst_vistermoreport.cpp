@@ -13,6 +13,7 @@
 #include "app/wemproject.h"
 #include "core/classregistry.h"
 #include "core/wemclock.h"
+#include "core/wemsettings.h"
 #include "reports/engine/report.h"
 #include "reports/engine/rpparameter.h"
 #include "thermo/dptermodb.h"
@@ -30,6 +31,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QSettings>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTimeEdit>
@@ -188,6 +190,27 @@ private slots:
         VisTabPage container;
         QVERIFY(page.canBeChildOf(&container, 0));
         QVERIFY(!page.canBeChildOf(&root, 0));
+    }
+
+    void reportsFolderKeptInTheProjectSettings()
+    {
+        ProcessController controller;
+        controller.setUp(folder->filePath(QStringLiteral("project.ini")), folder->filePath(QStringLiteral("admin.ini")),
+                         nullptr);
+        VisTermoReport page;
+        page.setObjectName(QStringLiteral("ThermoReport"));
+        controller.projectSettings()->setValue(page.fullName(), QStringLiteral("ReportsPath"), demoReports());
+        page.start(&controller);
+        QCOMPARE(page.reportsPath(), demoReports());
+        QCOMPARE(page.reportWidget()->reportsFolder(), demoReports());
+
+        page.setReportsPath(folder->path());
+        QVERIFY(page.saveReportsPath());
+        QSettings written(folder->filePath(QStringLiteral("project.ini")), QSettings::IniFormat);
+        QCOMPARE(written.value(page.fullName() + QStringLiteral("/ReportsPath")).toString(), folder->path());
+
+        VisTermoReport alone;
+        QVERIFY(!alone.saveReportsPath());
     }
 
     void propertiesReachTheDataSets()
