@@ -176,11 +176,7 @@ void VisTermoReportWdg::refreshReport()
         m_report->setParameterValue(QStringLiteral("DateFrom"), m_dateEdit->date());
         m_report->setParameterValue(QStringLiteral("TimeFrom"), time);
     }
-    if (!m_report->generate()) {
-        showError(QStringLiteral("Ошибка формирования отчёта!"), m_report->errorString());
-        return;
-    }
-    replacePageArea(createReportPagesView(m_report));
+    replacePageArea(createGeneratedReportView(m_report));
 }
 
 QPrinter *VisTermoReportWdg::printer()

@@ -74,8 +74,10 @@ bool loadReportTemplate(Report *report, const QString &path, QString *errorTitle
     return true;
 }
 
-QWidget *createReportPagesView(Report *report)
+QWidget *createGeneratedReportView(Report *report)
 {
+    if (!report->generate())
+        return createReportErrorPanel(QStringLiteral("Ошибка формирования отчёта!"), report->errorString());
     auto *container = new QWidget;
     auto *layout = new QVBoxLayout(container);
     for (int i = 0; i < report->pageCount(); ++i)

@@ -16,8 +16,9 @@ QWidget *createReportErrorPanel(const QString &title, const QString &details);
 // panel's title and the reason when the file cannot be read or the report prepared.
 bool loadReportTemplate(Report *report, const QString &path, QString *errorTitle, QString *errorText);
 
-// The generated pages one under another, in a container ready for a scrolling area.
-QWidget *createReportPagesView(Report *report);
+// Generates the report: its pages one under another, or the red panel that says why it
+// failed, in a container ready for a scrolling area.
+QWidget *createGeneratedReportView(Report *report);
 
 // The printer takes the template's sheet (named when it is a standard one) and the
 // report's orientation, full page, no margins.

@@ -255,11 +255,7 @@ void VisReportPageWdg::refreshReport()
     if (!m_report)
         return;
     replacePageArea(new QWidget);
-    if (!m_report->generate()) {
-        showError(QStringLiteral("Ошибка формирования отчёта!"), m_report->errorString());
-        return;
-    }
-    replacePageArea(createReportPagesView(m_report));
+    replacePageArea(createGeneratedReportView(m_report));
 }
 
 void VisReportPageWdg::showError(const QString &title, const QString &details)

@@ -298,6 +298,17 @@ private:
     std::atomic_int m_cycles{0};
 };
 
+// The texts of a generated page's cells, in page order.
+QStringList demoMemoTexts(RpPageFix *page)
+{
+    QStringList texts;
+    for (RpGraphicObjectFix *object : page->objects()) {
+        if (auto *memo = qobject_cast<RpMemoFix *>(object))
+            texts << memo->text().join(QLatin1Char('\n'));
+    }
+    return texts;
+}
+
 } // namespace
 
 class TestDemoProject : public QObject
@@ -732,11 +743,7 @@ private slots:
         tree->setCurrentItem(tree->topLevelItem(1));
         QVERIFY2(page->report() && page->report()->pageCount() == 1,
                  qPrintable(page->report() ? page->report()->errorString() : QString()));
-        QStringList texts;
-        for (RpGraphicObjectFix *object : page->report()->page(0)->objects()) {
-            if (auto *memo = qobject_cast<RpMemoFix *>(object))
-                texts << memo->text().join(QLatin1Char('\n'));
-        }
+        QStringList texts = demoMemoTexts(page->report()->page(0));
         QVERIFY2(texts.contains(QStringLiteral("Принято за смену: 465.8 т")), qPrintable(texts.join(" | ")));
 
         tree->setCurrentItem(tree->topLevelItem(0));
@@ -745,11 +752,7 @@ private slots:
         day->setDate(WemClock::now().date());
         page->refreshButton()->click();
         QVERIFY2(page->report()->pageCount() >= 1, qPrintable(page->report()->errorString()));
-        texts.clear();
-        for (RpGraphicObjectFix *object : page->report()->page(page->report()->pageCount() - 1)->objects()) {
-            if (auto *memo = qobject_cast<RpMemoFix *>(object))
-                texts << memo->text().join(QLatin1Char('\n'));
-        }
+        texts = demoMemoTexts(page->report()->page(page->report()->pageCount() - 1));
         QVERIFY2(texts.contains(QStringLiteral("Журнал событий за %1").arg(WemClock::now().date().toString("dd.MM.yyyy"))),
                  qPrintable(texts.join(" | ")));
         QVERIFY2(texts.filter(QStringLiteral("Событий за день: ")).size() == 1, qPrintable(texts.join(" | ")));
@@ -795,11 +798,7 @@ private slots:
         page->currentButton()->click();
         QVERIFY2(page->report() && page->report()->pageCount() == 1,
                  qPrintable(page->report() ? page->report()->errorString() : QString()));
-        QStringList texts;
-        for (RpGraphicObjectFix *object : page->report()->page(0)->objects()) {
-            if (auto *memo = qobject_cast<RpMemoFix *>(object))
-                texts << memo->text().join(QLatin1Char('\n'));
-        }
+        const QStringList texts = demoMemoTexts(page->report()->page(0));
         for (const char *name : {"С1-П1", "С1-П2", "С1-П3", "С1-П4"})
             QVERIFY2(texts.contains(QString::fromUtf8(name)), qPrintable(texts.join(" | ")));
         QVERIFY2(texts.contains(QStringLiteral("КЗ")), qPrintable(texts.join(" | ")));

@@ -47,15 +47,23 @@ QString termoReportTool(const QString &program, const QStringList &arguments)
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
-// A silo of `modules` version-5 modules, each naming its 12 suspensions "С<m>-П<p>";
+QString demoReports()
+{
+    return QStringLiteral(WEM_DEMO_DIR "/reports");
+}
+
+// A report page on the demo's templates over a silo of `modules` version-5 modules, each naming its 12 suspensions "С<m>-П<p>";
 // sensor s of suspension p of module m reads 200 + 10 * s + p tenths (20.0 to 26.1).
 struct ReportSilo
 {
     EquipmentPlant plant;
     EqTermoSK *silo = plant.addToFolder(new EqTermoSK, QStringLiteral("S1"));
+    VisTermoReport page;
 
     explicit ReportSilo(int modules)
     {
+        page.setReportsPath(demoReports());
+        page.setEquipment({WemLink(silo)});
         for (int m = 1; m <= modules; ++m) {
             auto *module = new EqTermoMbST5;
             const QString path = QStringLiteral("T%1").arg(m);
@@ -113,8 +121,6 @@ class TestVisTermoReport : public QObject
 
 private:
     std::unique_ptr<QTemporaryDir> folder;
-
-    static QString demoReports() { return QStringLiteral(WEM_DEMO_DIR "/reports"); }
 
     // Saves the generated report as PDF through the page's export; empty on failure.
     QString writePdf(VisTermoReportWdg *widget, const QString &name)
@@ -250,9 +256,7 @@ private slots:
     void currentReportPrintsTheSilos()
     {
         ReportSilo silo(1);
-        VisTermoReport page;
-        page.setReportsPath(demoReports());
-        page.setEquipment({WemLink(silo.silo)});
+        VisTermoReport &page = silo.page;
         VisTermoReportWdg *widget = page.reportWidget();
         widget->currentButton()->click();
         QVERIFY2(widget->report(), "no report");
@@ -295,9 +299,7 @@ private slots:
         QFETCH(bool, above);
         QFETCH(bool, below);
         ReportSilo silo(1);
-        VisTermoReport page;
-        page.setReportsPath(demoReports());
-        page.setEquipment({WemLink(silo.silo)});
+        VisTermoReport &page = silo.page;
         VisTermoReportWdg *widget = page.reportWidget();
         widget->currentButton()->click();
         widget->upperThreshold()->setValue(upper);
@@ -317,9 +319,7 @@ private slots:
         silo.plant.provider.setValue(QStringLiteral("T1.PDV0.T0"), -600);
         silo.plant.provider.setValue(QStringLiteral("T1.PDV0.T1"), 1300);
         silo.plant.tick();
-        VisTermoReport page;
-        page.setReportsPath(demoReports());
-        page.setEquipment({WemLink(silo.silo)});
+        VisTermoReport &page = silo.page;
         page.reportWidget()->upperThreshold()->setValue(-50);
         page.reportWidget()->currentButton()->click();
         const QString pdf = writePdf(page.reportWidget(), QStringLiteral("codes.pdf"));
@@ -330,9 +330,7 @@ private slots:
     void printingHonoursTheRangeAndThePaper()
     {
         ReportSilo silo(4);
-        VisTermoReport page;
-        page.setReportsPath(demoReports());
-        page.setEquipment({WemLink(silo.silo)});
+        VisTermoReport &page = silo.page;
         VisTermoReportWdg *widget = page.reportWidget();
         widget->currentButton()->click();
         const int pages = widget->report()->pageCount();
