@@ -6,6 +6,10 @@
 #include "thermo/eqtermombst5.h"
 #include "thermo/eqtermopdv.h"
 #include "thermo/eqtermosk.h"
+#include "thermo/eqtpdv.h"
+#include "thermo/vistermopdv.h"
+#include "thermo/vistermoreport.h"
+#include "thermo/vistpdv.h"
 
 #include <QMetaObject>
 
@@ -17,4 +21,8 @@ void registerThermoClasses()
     registerComponentClass(&EqTermoPdv::staticMetaObject);
     registerComponentClass(&DpTermoDB::staticMetaObject);
     registerComponentClass(&DpTermoArc::staticMetaObject);
+    registerComponentClass(&EqTPDV::staticMetaObject);
+    registerComponentClass(&VisTPdv::staticMetaObject);
+    registerComponentClass(&VisTermoPdv::staticMetaObject);
+    registerComponentClass(&VisTermoReport::staticMetaObject);
 }

@@ -16,6 +16,7 @@
 #include "reports/engine/rpprmint.h"
 #include "reports/engine/rpprmsqlcombobox.h"
 #include "reports/engine/rpprmtime.h"
+#include "reports/page/reportpageoutput.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -180,15 +181,10 @@ void VisReportPageWdg::loadReport(const QString &path)
     }
     if (!m_report)
         m_report = new Report(this);
-    m_report->clear();
-    LSFilter filter;
-    RpClassFactory factory;
-    if (!filter.load(path, m_report, &factory)) {
-        showError(QStringLiteral("Ошибка загрузки отчёта!"), LSFilter::errorString());
-        return;
-    }
-    if (!m_report->prepare()) {
-        showError(QStringLiteral("Ошибка подготовки к формированию отчета!"), m_report->errorString());
+    QString errorTitle;
+    QString errorText;
+    if (!loadReportTemplate(m_report, path, &errorTitle, &errorText)) {
+        showError(errorTitle, errorText);
         return;
     }
     buildParameterEditors();
@@ -259,52 +255,12 @@ void VisReportPageWdg::refreshReport()
     if (!m_report)
         return;
     replacePageArea(new QWidget);
-    if (!m_report->generate()) {
-        showError(QStringLiteral("Ошибка формирования отчёта!"), m_report->errorString());
-        return;
-    }
-    auto *container = new QWidget;
-    auto *layout = new QVBoxLayout(container);
-    for (int i = 0; i < m_report->pageCount(); ++i)
-        layout->addWidget(m_report->createPageWidget(i));
-    replacePageArea(container);
+    replacePageArea(createGeneratedReportView(m_report));
 }
 
 void VisReportPageWdg::showError(const QString &title, const QString &details)
 {
-    auto *panel = new QWidget;
-    panel->setFixedSize(400, 600);
-    QPalette palette = panel->palette();
-    palette.setColor(QPalette::All, QPalette::Window, QColor(Qt::red));
-    panel->setPalette(palette);
-    panel->setAutoFillBackground(true);
-    auto *layout = new QVBoxLayout(panel);
-
-    auto *titleLabel = new QLabel(title);
-    titleLabel->setTextFormat(Qt::PlainText);
-    titleLabel->setAlignment(Qt::AlignCenter);
-    QFont titleFont(QStringLiteral("Verdana"), 12);
-    titleFont.setBold(true);
-    titleLabel->setFont(titleFont);
-    QPalette titlePalette = titleLabel->palette();
-    titlePalette.setColor(QPalette::All, QPalette::WindowText, QColor(Qt::white));
-    titleLabel->setPalette(titlePalette);
-    layout->addWidget(titleLabel);
-
-    // Texts of databases and templates: never read as markup.
-    auto *detailsLabel = new QLabel(details);
-    detailsLabel->setTextFormat(Qt::PlainText);
-    detailsLabel->setWordWrap(true);
-    QFont detailsFont(QStringLiteral("Verdana"), 10);
-    detailsFont.setBold(true);
-    detailsLabel->setFont(detailsFont);
-    layout->addWidget(detailsLabel);
-
-    auto *container = new QWidget;
-    auto *containerLayout = new QVBoxLayout(container);
-    containerLayout->addWidget(panel);
-    replacePageArea(container);
-    logWarning(title + QLatin1Char(' ') + details, WEM_SENDER);
+    replacePageArea(createReportErrorPanel(title, details));
 }
 
 QPrinter *VisReportPageWdg::printer()
@@ -314,80 +270,18 @@ QPrinter *VisReportPageWdg::printer()
     return m_printer;
 }
 
-void VisReportPageWdg::preparePrinter(QPrinter *target) const
-{
-    RpPage *page = m_report->pageTemplate();
-    const double width = page ? page->width() : 21.0;
-    const double height = page ? page->height() : 29.7;
-    // The sheet of the template, named when it is a standard one (A4 and the like).
-    const QPageSize size(QSizeF(qMin(width, height) * 10.0, qMax(width, height) * 10.0), QPageSize::Millimeter,
-                         QString(), QPageSize::FuzzyMatch);
-    target->setPageSize(size);
-    const bool landscape = m_report->orientation() == Report::Landscape || width > height;
-    target->setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
-    target->setFullPage(true);
-    target->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
-}
-
 bool VisReportPageWdg::paintPages(QPrinter *target)
 {
-    int from = 1;
-    int to = m_report->pageCount();
-    if (target->printRange() == QPrinter::PageRange && target->fromPage() > 0) {
-        from = qMax(1, target->fromPage());
-        to = qMin(to, qMax(from, target->toPage()));
-    }
-    QPainter painter;
-    if (!painter.begin(target))
-        return false;
-    ReportDrawBox drawBox;
-    // The pages were laid out in the report's pixels: scaled so that a centimetre of the
-    // template is a centimetre on paper, whatever the device's resolution.
-    const qreal factor = target->logicalDpiX() / 2.54 / (qreal(drawBox.pixelsPerUnit()) * qreal(drawBox.scale()));
-    painter.scale(factor, factor);
-    for (int number = from; number <= to; ++number) {
-        if (number > from)
-            target->newPage();
-        m_report->page(number - 1)->paint(&painter, &drawBox);
-    }
-    painter.end();
-    return true;
+    return paintReportPages(m_report, target);
 }
 
 void VisReportPageWdg::printReport()
 {
-    if (!m_report || m_report->pageCount() == 0)
-        return;
-    QPrinter *target = printer();
-    target->setOutputFormat(QPrinter::NativeFormat);
-    preparePrinter(target);
-    QPrintDialog dialog(target, this);
-    dialog.setMinMax(1, m_report->pageCount());
-    dialog.setFromTo(1, m_report->pageCount());
-    if (WemModal::exec(&dialog) != QDialog::Accepted)
-        return;
-    if (!paintPages(target))
-        WemModal::messageBox(this, QMessageBox::Warning, QStringLiteral("Печать"),
-                             QStringLiteral("Не удалось начать печать на принтере \"%1\".").arg(target->printerName()));
+    printReportPages(this, m_report, printer());
 }
 
 void VisReportPageWdg::exportToPdf()
 {
-    if (!m_report || m_report->pageCount() == 0)
-        return;
-    QFileDialog dialog(this, tr("Save File"), QStringLiteral("report.pdf"), tr("Pdf (*.pdf)"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.selectFile(QStringLiteral("report.pdf"));
-    if (WemModal::exec(&dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return;
-    const QString fileName = dialog.selectedFiles().first();
-    if (fileName.isEmpty())
-        return;
     QPrinter pdf(QPrinter::ScreenResolution);
-    pdf.setOutputFormat(QPrinter::PdfFormat);
-    pdf.setOutputFileName(fileName);
-    preparePrinter(&pdf);
-    if (!paintPages(&pdf))
-        WemModal::messageBox(this, QMessageBox::Warning, QStringLiteral("Сохранение в PDF"),
-                             QStringLiteral("Не удалось записать файл \"%1\".").arg(fileName));
+    exportReportPdf(this, m_report, &pdf);
 }

@@ -58,7 +58,6 @@ private:
     QTreeWidgetItem *addBranch(const QString &title);
     void replacePageArea(QWidget *content);
     void buildParameterEditors();
-    void preparePrinter(QPrinter *printer) const;
     QPrinter *printer();
 
     QTreeWidget *m_tree;

@@ -97,6 +97,12 @@
 #include "reports/engine/rppagefix.h"
 #include "reports/page/visreportpage.h"
 #include "reports/page/visreportpagewdg.h"
+#include "thermo/vistermopdv.h"
+#include "thermo/vistermopdvwidget.h"
+#include "thermo/vistermoreport.h"
+#include "thermo/vistermoreportwdg.h"
+#include "thermo/vistpdv.h"
+#include "thermo/vistpdvwidget.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -291,6 +297,17 @@ private:
     QObject m_context;
     std::atomic_int m_cycles{0};
 };
+
+// The texts of a generated page's cells, in page order.
+QStringList demoMemoTexts(RpPageFix *page)
+{
+    QStringList texts;
+    for (RpGraphicObjectFix *object : page->objects()) {
+        if (auto *memo = qobject_cast<RpMemoFix *>(object))
+            texts << memo->text().join(QLatin1Char('\n'));
+    }
+    return texts;
+}
 
 } // namespace
 
@@ -726,11 +743,7 @@ private slots:
         tree->setCurrentItem(tree->topLevelItem(1));
         QVERIFY2(page->report() && page->report()->pageCount() == 1,
                  qPrintable(page->report() ? page->report()->errorString() : QString()));
-        QStringList texts;
-        for (RpGraphicObjectFix *object : page->report()->page(0)->objects()) {
-            if (auto *memo = qobject_cast<RpMemoFix *>(object))
-                texts << memo->text().join(QLatin1Char('\n'));
-        }
+        QStringList texts = demoMemoTexts(page->report()->page(0));
         QVERIFY2(texts.contains(QStringLiteral("Принято за смену: 465.8 т")), qPrintable(texts.join(" | ")));
 
         tree->setCurrentItem(tree->topLevelItem(0));
@@ -739,11 +752,7 @@ private slots:
         day->setDate(WemClock::now().date());
         page->refreshButton()->click();
         QVERIFY2(page->report()->pageCount() >= 1, qPrintable(page->report()->errorString()));
-        texts.clear();
-        for (RpGraphicObjectFix *object : page->report()->page(page->report()->pageCount() - 1)->objects()) {
-            if (auto *memo = qobject_cast<RpMemoFix *>(object))
-                texts << memo->text().join(QLatin1Char('\n'));
-        }
+        texts = demoMemoTexts(page->report()->page(page->report()->pageCount() - 1));
         QVERIFY2(texts.contains(QStringLiteral("Журнал событий за %1").arg(WemClock::now().date().toString("dd.MM.yyyy"))),
                  qPrintable(texts.join(" | ")));
         QVERIFY2(texts.filter(QStringLiteral("Событий за день: ")).size() == 1, qPrintable(texts.join(" | ")));
@@ -751,6 +760,51 @@ private slots:
         QCoreApplication::processEvents();
         QVERIFY(page->isVisible());
         saveScreenshot(demo.screens->projectWidget(), "demo-reports.png");
+    }
+
+    // The thermometry tabs: silo 1's suspensions as the module and as devices show them,
+    // and the current-temperature report of the silo from the demo's template.
+    void thermometryTabsShowSilo1()
+    {
+        DemoRun demo;
+        QVERIFY2(demo.start({QStringLiteral("Оператор")}), qPrintable(demo.error));
+        ModalScript modals;
+        QVERIFY2(demo.login(modals, QStringLiteral("Оператор")), qPrintable(demo.error));
+        for (int i = 0; i < 3; ++i)
+            demo.second();
+        auto *column = demo.screens->findChild<VisTermoPdv *>(QStringLiteral("Pdv1"));
+        auto *device = demo.screens->findChild<VisTPdv *>(QStringLiteral("TPdv2"));
+        auto *stale = demo.screens->findChild<VisTPdv *>(QStringLiteral("TPdv3"));
+        QVERIFY(column && device && stale);
+        QVERIFY(column->module());
+        for (float value : column->columnWidget()->values())
+            QVERIFY2(value > 5.0f && value < 40.0f, qPrintable(QString::number(double(value))));
+        QVERIFY(device->device());
+        // С1-П2's short-circuited sensor reaches the device column as it is read.
+        QVERIFY(device->columnWidget()->values().at(3) <= -500.0f);
+        QVERIFY(stale->columnWidget()->age() > stale->freshTime());
+
+        auto *suspensionsTab = demo.screens->findChild<VisTabPage *>(QStringLiteral("Thermo"));
+        QVERIFY(suspensionsTab);
+        suspensionsTab->showMe();
+        QCoreApplication::processEvents();
+        QVERIFY(column->widget()->isVisible());
+        saveScreenshot(demo.screens->projectWidget(), "demo-suspensions.png");
+
+        auto *report = demo.screens->findChild<VisTermoReport *>(QStringLiteral("ThermoReport"));
+        QVERIFY(report);
+        VisTermoReportWdg *page = report->reportWidget();
+        QVERIFY(!page->archiveButton()->isEnabled());
+        page->currentButton()->click();
+        QVERIFY2(page->report() && page->report()->pageCount() == 1,
+                 qPrintable(page->report() ? page->report()->errorString() : QString()));
+        const QStringList texts = demoMemoTexts(page->report()->page(0));
+        for (const char *name : {"С1-П1", "С1-П2", "С1-П3", "С1-П4"})
+            QVERIFY2(texts.contains(QString::fromUtf8(name)), qPrintable(texts.join(" | ")));
+        QVERIFY2(texts.contains(QStringLiteral("КЗ")), qPrintable(texts.join(" | ")));
+        report->showMe();
+        QCoreApplication::processEvents();
+        saveScreenshot(demo.screens->projectWidget(), "demo-thermometry.png");
     }
 
     // The service tab: the DIO tester of the demo's bench runs a few ticks against the

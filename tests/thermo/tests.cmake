@@ -7,3 +7,8 @@ wem_add_test(thermo eqtermosk)
 # данных."), which is not understood yet.
 wem_add_test(thermo dptermodb)
 wem_add_test(thermo dptermoarc)
+wem_add_test(thermo eqtpdv)
+wem_add_test(thermo vistermopdv)
+wem_add_test(thermo vistermodatasets)
+wem_add_test(thermo vistermoreport)
+target_compile_definitions(tst_vistermoreport PRIVATE WEM_DEMO_DIR="${PROJECT_SOURCE_DIR}/demo")

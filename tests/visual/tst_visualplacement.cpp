@@ -84,6 +84,9 @@ const QMap<QString, QStringList> &acceptedParents()
         {"VisUniversalCtrl", {"VisGroupCtrl"}},
         {"VisAdminCtrl", {"VisGroupCtrl"}},
         {"VisPQMCtrl", {"VisGroupCtrl"}},
+        {"VisTPdv", unit},
+        {"VisTermoPdv", unit},
+        {"VisTermoReport", {"VisualProject", "VisLayoutPage", "WemToolsPanel", "VisTabPage", "VisPanel"}},
     };
     return table;
 }

@@ -1,0 +1,250 @@
+// The two data sets of the thermometry reports: the current one lists the suspensions of
+// the linked silos in text order and answers "PDVN", "T<n>" and "?"; the stored one runs
+// its query on a real thermometry database with the moment bound as a value.
+
+#include "tests/support/equipmentplant.h"
+#include "tests/support/fbtestdb.h"
+#include "tests/support/wemtest.h"
+
+#include "core/wemclock.h"
+#include "thermo/dptermodb.h"
+#include "thermo/eqtermombst5.h"
+#include "thermo/eqtermosk.h"
+#include "thermo/vistermocurrentdataset.h"
+#include "thermo/vistermostoreddata.h"
+
+namespace {
+
+// Two silos of one version-5 module each: silo 1 under "TA" names "П2" and "П10",
+// silo 2 under "TB" names "П1" and, once more, "П2". Sensor s of suspension p reads
+// base + 10 * p + s tenths (base 200 in TA, 300 in TB).
+struct CurrentPlant
+{
+    EquipmentPlant plant;
+    EqTermoSK *silo1 = plant.addToFolder(new EqTermoSK, QStringLiteral("S1"));
+    EqTermoSK *silo2 = plant.addToFolder(new EqTermoSK, QStringLiteral("S2"));
+
+    CurrentPlant()
+    {
+        addModule(silo1, QStringLiteral("TA"), {QStringLiteral("П2"), QStringLiteral("П10")}, 200);
+        addModule(silo2, QStringLiteral("TB"), {QStringLiteral("П1"), QStringLiteral("П2")}, 300);
+        plant.run();
+        plant.tick();
+    }
+    void addModule(EqTermoSK *silo, const QString &path, const QStringList &names, int base)
+    {
+        auto *module = new EqTermoMbST5;
+        module->setObjectName(path);
+        module->setTagPath(path);
+        module->setNames(names);
+        if (!silo->addChild(module))
+            qFatal("CurrentPlant: the module does not fit in the silo");
+        for (int p = 0; p < EqTermoMbST5::suspensionCount; ++p) {
+            for (int s = 0; s < EqTermoMbST5::sensorsPerSuspension; ++s)
+                plant.provider.addTag(path + QStringLiteral(".PDV%1.T%2").arg(p).arg(s), IWemCurrentTag::TagInt,
+                                      base + 10 * p + s);
+            plant.provider.addTag(path + QStringLiteral(".PDV%1.Time").arg(p), IWemCurrentTag::TagInt, 0);
+        }
+        plant.provider.addTag(path + QStringLiteral(".SYSTEM.ErrorFlag"), IWemCurrentTag::TagInt, 0);
+    }
+};
+
+// Every row of a data set: the fields joined by "|".
+QStringList datasetRows(IRpDataSetExt &set, const QStringList &fields, QString &error)
+{
+    QStringList rows;
+    set.first(error);
+    for (int guard = 0; !set.eof(error) && guard < 100; ++guard) {
+        QStringList values;
+        for (const QString &field : fields)
+            values << set.value(field, error).toString();
+        rows << values.join(QLatin1Char('|'));
+        set.next(error);
+    }
+    return rows;
+}
+
+const QDateTime storedDay(QDate(2024, 5, 10), QTime(8, 0));
+
+} // namespace
+
+class TestVisTermoDatasets : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        WemClock::useTestClock();
+        WEM_FB_INIT_TEST_CASE();
+        QVERIFY(FbTestDb::writeStationLogin());
+    }
+    void cleanupTestCase() { WemClock::useRealClock(); }
+
+    // --- Current data ---
+
+    void currentRowsInTextOrder()
+    {
+        CurrentPlant p;
+        VisTermoCurrentDataset set;
+        QObject *asObject = &set;
+        QVERIFY(qobject_cast<IRpDataSetExt *>(asObject));
+        set.setEquipment({WemLink(p.silo1), WemLink(p.plant.unit), WemLink(p.silo2)});
+        QString error;
+        // A name two silos list comes twice; its values from the first silo that lists it.
+        QCOMPARE(datasetRows(set, {"PDVN", "T1", "T6"}, error),
+                 (QStringList{"П1|30.0|30.5", "П10|21.0|21.5", "П2|20.0|20.5", "П2|20.0|20.5"}));
+        QVERIFY(error.isEmpty());
+        QVERIFY(!set.next(error));
+        QVERIFY(!set.value(QStringLiteral("PDVN"), error).isValid());
+    }
+
+    void currentFieldNames_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("name") << "PDVN" << "П1";
+        QTest::newRow("sensor 2") << "T2" << "30.1";
+        QTest::newRow("names are case-sensitive") << "pdvn" << "?";
+        QTest::newRow("sensor field in lower case") << "t1" << "?";
+        QTest::newRow("no number") << "Tx" << "?";
+        QTest::newRow("T alone") << "T" << "?";
+        QTest::newRow("sensor 0 is no sensor") << "T0" << "3013.0";
+        QTest::newRow("beyond the suspension") << "T7" << "3013.0";
+        QTest::newRow("anything else") << "NAME" << "?";
+    }
+
+    void currentFieldNames()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, value);
+        CurrentPlant p;
+        VisTermoCurrentDataset set;
+        set.setEquipment({WemLink(p.silo2)});
+        QString error;
+        set.first(error);
+        QCOMPARE(set.value(field, error).toString(), value);
+        QVERIFY(error.isEmpty());
+    }
+
+    void currentStatusCodesAndLostSilos()
+    {
+        CurrentPlant p;
+        VisTermoCurrentDataset set;
+        set.setEquipment({WemLink(p.silo1)});
+        QString error;
+        p.plant.provider.setValue(QStringLiteral("TA.SYSTEM.ErrorFlag"), 1);
+        p.plant.tick();
+        QCOMPARE(datasetRows(set, {"PDVN", "T1"}, error), (QStringList{"П10|3001.0", "П2|3001.0"}));
+        // The rows are made at first(): a silo gone meanwhile answers "?".
+        set.first(error);
+        delete p.silo1;
+        QCOMPARE(set.value(QStringLiteral("PDVN"), error).toString(), QStringLiteral("П10"));
+        QCOMPARE(set.value(QStringLiteral("T1"), error).toString(), QStringLiteral("?"));
+        set.first(error);
+        QVERIFY(set.eof(error));
+    }
+
+    void currentWithoutSilosIsEmpty()
+    {
+        VisTermoCurrentDataset set;
+        QString error;
+        set.first(error);
+        QVERIFY(set.eof(error));
+        QVERIFY(!set.next(error));
+        QVERIFY(error.isEmpty());
+    }
+
+    // --- Stored data ---
+
+    void storedQueryBindsTheMoment()
+    {
+        VisTermoStoredData set;
+        QCOMPARE(set.query().size(), 11);
+        QCOMPARE(set.query().at(4), QStringLiteral("       where t.dt >= '%1' "));
+        int markers = 0;
+        const QString sql = set.statement(&markers);
+        QCOMPARE(markers, 1);
+        QVERIFY2(sql.contains(QStringLiteral("where t.dt >= ? group by t.idpdv")), qPrintable(sql));
+        QVERIFY(!sql.contains(QStringLiteral("%1")));
+        QVERIFY(!sql.contains(QStringLiteral("  ")));
+        set.setQuery({QStringLiteral("select * from temperature where dt >= %1 "), QStringLiteral("or dt = '%1'")});
+        QCOMPARE(set.statement(&markers), QStringLiteral("select * from temperature where dt >= ? or dt = ?"));
+        QCOMPARE(markers, 2);
+    }
+
+    void storedRowsAtTheMoment()
+    {
+        FbTestDb db({FbTestDb::thermoSchema()}, QStringLiteral("thermo.fdb"));
+        QVERIFY2(db.isValid(), qPrintable(db.errorText()));
+        DpTermoDB provider;
+        provider.setObjectName(QStringLiteral("ThermoDb"));
+        provider.setHost(db.host());
+        provider.setDataBase(db.path());
+
+        VisTermoStoredData set;
+        set.setMoment(storedDay);
+        QString error;
+        // A dead link, no link, or a provider of another kind: no rows, nothing said.
+        set.first(error);
+        QVERIFY(set.eof(error));
+        QVERIFY(!set.next(error));
+        QVERIFY(!set.value(QStringLiteral("NAME"), error).isValid());
+        QVERIFY(error.isEmpty());
+
+        // Not connected: said, so the page shows it.
+        set.setDataBase(WemLink(&provider));
+        set.first(error);
+        QVERIFY(set.eof(error));
+        QVERIFY2(error.contains(QStringLiteral("ThermoDb")), qPrintable(error));
+        error.clear();
+
+        provider.open();
+        QVERIFY(wemtest::waitUntil([&] { return provider.isOpen(); }));
+        // П1 has rows before and after the moment; П2 only before; П3 two at its first
+        // time after it; П'4 a quote in its name.
+        const auto store = [&](int minutes, const QString &name, float t) {
+            return provider.storeTemperature(storedDay.addSecs(60 * minutes), name, {t, t + 1, t + 2}, 0);
+        };
+        QVERIFY(store(-30, QStringLiteral("П1"), 10.0f));
+        QVERIFY(store(0, QStringLiteral("П1"), 11.0f));
+        QVERIFY(store(30, QStringLiteral("П1"), 12.0f));
+        QVERIFY(store(-10, QStringLiteral("П2"), 20.0f));
+        QVERIFY(store(5, QStringLiteral("П3"), 30.0f));
+        QVERIFY(store(5, QStringLiteral("П3"), 31.0f));
+        QVERIFY(store(50, QStringLiteral("П3"), 32.0f));
+        QVERIFY(store(20, QStringLiteral("П'4"), 40.0f));
+
+        QStringList rows = datasetRows(set, {"NAME", "T1", "T3"}, error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(rows.size(), 4);
+        QCOMPARE(rows.at(0), QStringLiteral("П'4|40|42"));
+        QCOMPARE(rows.at(1), QStringLiteral("П1|11|13"));
+        QCOMPARE(rows.mid(2).join(','), QStringLiteral("П3|30|32,П3|31|33"));
+        set.first(error);
+        QCOMPARE(set.value(QStringLiteral("DT"), error).toDateTime(), storedDay.addSecs(20 * 60));
+
+        // A later moment: only what was stored from then on.
+        set.setMoment(storedDay.addSecs(40 * 60));
+        QCOMPARE(datasetRows(set, {"NAME", "T1"}, error), QStringList{"П3|32"});
+        set.setMoment(storedDay.addDays(1));
+        set.first(error);
+        QVERIFY(set.eof(error));
+        QVERIFY(error.isEmpty());
+
+        // A project's own query keeps its quoted placeholder.
+        set.setMoment(storedDay);
+        set.setQuery({QStringLiteral("select p.name from pdv p where exists (select 1 from temperature t "),
+                      QStringLiteral("where t.idpdv = p.id and t.dt < '%1') order by p.name")});
+        QCOMPARE(datasetRows(set, {"NAME"}, error), (QStringList{"П1", "П2"}));
+
+        // A broken query: the provider's text, at end.
+        set.setQuery({QStringLiteral("select from")});
+        set.first(error);
+        QVERIFY(set.eof(error));
+        QVERIFY(error.startsWith(QStringLiteral("Ошибка открытия набора данных.\n")));
+        provider.close();
+    }
+};
+
+QTEST_MAIN(TestVisTermoDatasets)
+#include "tst_vistermodatasets.moc"

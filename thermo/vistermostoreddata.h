@@ -1,0 +1,48 @@
+#pragma once
+
+#include "core/wemlink.h"
+#include "reports/engine/irpdatasetext.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+
+class DpTermoDB;
+
+// The rows of the archived-temperature report: a query on the thermometry database, by
+// default the first archived row of every suspension at or after the moment, with the
+// suspension's name, ordered by name. The query's "%1" stands for the moment, which goes
+// to the database as a bound value (a quoted '%1' included), never as text of the
+// statement.
+class VisTermoStoredData : public QObject, public IRpDataSetExt
+{
+    Q_OBJECT
+    Q_INTERFACES(IRpDataSetExt)
+public:
+    explicit VisTermoStoredData(QObject *parent = nullptr);
+
+    static QStringList defaultQuery();
+
+    WemLink dataBase() const { return m_dataBaseLink; }
+    void setDataBase(const WemLink &link);
+    QDateTime moment() const { return m_moment; }
+    void setMoment(const QDateTime &moment) { m_moment = moment; }
+    const QStringList &query() const { return m_query; }
+    void setQuery(const QStringList &lines);
+    // The statement that first() runs: the lines joined and simplified, every moment
+    // placeholder a parameter marker. `markers` receives their number.
+    QString statement(int *markers = nullptr) const;
+
+    void first(QString &errorString) override;
+    bool next(QString &errorString) override;
+    bool eof(QString &errorString) override;
+    QVariant value(const QString &fieldName, QString &errorString) override;
+
+private:
+    bool m_atEnd = true;
+    QDateTime m_moment;
+    WemLink m_dataBaseLink;
+    QPointer<DpTermoDB> m_database;
+    QStringList m_query;
+};
