@@ -24,11 +24,15 @@ struct FbAttacher::Job
 {
     int tag = 0;
     IBPP::Database database;
+    FbAttacher::Work work;
     QString driverError;
     bool connected = false;
     // Set by the worker as its very last step; read by the GUI thread to know whether a
     // worker it gave up on still runs.
     std::atomic_bool finished{false};
+    // Set by the worker once the server has answered the connect: from then on the
+    // attach is not given up for the timeout.
+    std::atomic_bool answered{false};
     // Null once nobody waits for this job (the attacher gone, switched off, timed out).
     QPointer<FbAttacher> owner;
 };
@@ -82,7 +86,7 @@ bool FbAttacher::announce(ProcessController *controller, const QString &title)
     return m_on;
 }
 
-bool FbAttacher::start(int tag, const IBPP::Database &database)
+bool FbAttacher::start(int tag, const IBPP::Database &database, Work work)
 {
     if (!m_on || m_job)
         return false;
@@ -97,13 +101,19 @@ bool FbAttacher::start(int tag, const IBPP::Database &database)
     auto job = std::make_shared<Job>();
     job->tag = tag;
     job->database = database;
+    job->work = std::move(work);
     job->owner = this;
     m_job = job;
     m_connectTimer->start();
 
     std::thread([job]() mutable {
         try {
-            job->database.connect();
+            if (job->work) {
+                Job *self = job.get();
+                job->work(job->database, [self] { self->answered = true; });
+            } else {
+                job->database.connect();
+            }
         } catch (const IBPP::Exception &e) {
             job->driverError = e.message();
         } catch (...) {
@@ -146,7 +156,8 @@ void FbAttacher::jobFinished(const std::shared_ptr<Job> &job)
 
 void FbAttacher::timedOut()
 {
-    if (!m_job)
+    // The server has answered and the worker goes on with its work: its result comes.
+    if (!m_job || m_job->answered)
         return;
     Outcome outcome;
     outcome.tag = m_job->tag;

@@ -15,10 +15,12 @@ class WemTimer;
 // server that does not answer never freezes the operator's screen.
 //
 // Each attach runs our Firebird layer's connect on a worker thread of its own; the
-// outcome comes back on the GUI thread through the provider's callback. An attach that
-// has not ended after connectTimeoutMs is given up and reported as such at once; its
-// worker ends on its own when the host lets go, and no new attach starts before then, so
-// a dead host costs one thread, not one per retry.
+// outcome comes back on the GUI thread through the provider's callback. An attach whose
+// server has not answered after connectTimeoutMs is given up and reported as such at
+// once; its worker ends on its own when the host lets go, and no new attach starts before
+// then, so a dead host costs one thread, not one per retry. The timeout is the server's
+// answer alone: work that follows it on the worker (making a missing database, completing
+// its schema) takes what a loaded server needs.
 //
 // The process controller opens a provider once, as it connects. So while the attacher is
 // switched on (from the provider's open to its close) it calls the provider's retry every
@@ -45,6 +47,11 @@ public:
         QString error;
     };
     using Finished = std::function<void(Outcome &outcome)>;
+    // What a worker does with the handle, not connected yet, instead of connecting it:
+    // connects it, calls answered() as soon as the server has answered the connect (with
+    // an attachment or a definite refusal), and may go on there. Driver exceptions are
+    // caught around it.
+    using Work = std::function<void(IBPP::Database &database, const std::function<void()> &answered)>;
 
     // Both callbacks run on the GUI thread, never after the attacher is gone.
     FbAttacher(QObject *parent, std::function<void()> retry, Finished finished);
@@ -67,7 +74,7 @@ public:
     // Starts attaching the database (not connected yet). False, starting nothing, while
     // switched off, while an attach is under way, or while a worker given up on still
     // waits for its host.
-    bool start(int tag, const IBPP::Database &database);
+    bool start(int tag, const IBPP::Database &database, Work work = Work());
 
     // The embedded engine keeps its lock files in FIREBIRD_LOCK, whose default belongs
     // to the firebird user. When it is unset, points it at a folder of this user's own

@@ -311,6 +311,36 @@ private slots:
         QVERIFY(!station.provider.openDataSet(QStringLiteral("SELECT 1 FROM RDB$DATABASE"), nullptr));
     }
 
+    void aFailedAttachIsRetriedUntilClosed()
+    {
+        WemClock::useTestClock();
+        {
+            TermoStation station({});
+            QVERIFY2(station.db.isValid(), qPrintable(station.db.errorText()));
+            const QString folder = QFileInfo(station.db.path()).dir().filePath(QStringLiteral("later"));
+            const QString path = folder + QStringLiteral("/thermo.fdb");
+            station.provider.setDataBase(path);
+            QVERIFY(!station.open());
+            QVERIFY(station.provider.isFault());
+            // The cause goes away; the provider attaches by itself, as the controller waits
+            // for it without opening it again.
+            QVERIFY(QDir().mkpath(folder));
+            WemClock::advance(FbAttacher::retryIntervalMs);
+            QVERIFY(station.provider.isFault());
+            QVERIFY(wemtest::waitUntil([&] { return station.provider.isOpen(); }));
+            QVERIFY(!station.provider.isFault());
+            QVERIFY(station.provider.storeTemperature(day, QStringLiteral("P1"), {1.0f}, 10));
+
+            // Closed, it stays closed.
+            station.provider.close();
+            WemClock::advance(FbAttacher::retryIntervalMs * 2);
+            QCoreApplication::processEvents();
+            QVERIFY(!station.provider.isOpen());
+            QVERIFY(!station.provider.isFault());
+        }
+        WemClock::useRealClock();
+    }
+
     void runsUnderTheControllerWithItsRunTimeSettings()
     {
         TermoStation station({FbTestDb::thermoSchema()});
