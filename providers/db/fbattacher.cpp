@@ -138,10 +138,19 @@ bool FbAttacher::start(int tag, const IBPP::Database &database, Work work)
 
 void FbAttacher::jobFinished(const std::shared_ptr<Job> &job)
 {
-    if (job != m_job)
+    if (job == m_job) {
+        m_job.reset();
+        m_connectTimer->stop();
+    } else if (job == m_abandoned) {
+        m_abandoned.reset();
+        // Given up on after the timeout, it attached after all: a server that is slow is
+        // still there, and its attachment is taken. A late failure adds nothing to the
+        // timeout already reported; its handle goes with the job.
+        if (!job->connected || !m_on)
+            return;
+    } else {
         return;
-    m_job.reset();
-    m_connectTimer->stop();
+    }
     Outcome outcome;
     outcome.tag = job->tag;
     outcome.path = job->database.path();
@@ -166,7 +175,11 @@ void FbAttacher::timedOut()
     outcome.error = QStringLiteral("Сервер \"%1\" не ответил за %2 с.")
                         .arg(m_job->database.server())
                         .arg(connectTimeoutMs / 1000);
-    abandon();
+    // Its worker still waits for the host, and no new attach starts before it ends; should
+    // it attach then, its attachment comes as a late outcome.
+    m_connectTimer->stop();
+    m_abandoned = m_job;
+    m_job.reset();
     if (m_finished)
         m_finished(outcome);
 }
@@ -174,6 +187,9 @@ void FbAttacher::timedOut()
 void FbAttacher::abandon()
 {
     m_connectTimer->stop();
+    // Nobody waits for a late attachment any more.
+    if (m_abandoned)
+        m_abandoned->owner = nullptr;
     if (!m_job)
         return;
     m_job->owner = nullptr;

@@ -16,11 +16,13 @@ class WemTimer;
 //
 // Each attach runs our Firebird layer's connect on a worker thread of its own; the
 // outcome comes back on the GUI thread through the provider's callback. An attach whose
-// server has not answered after connectTimeoutMs is given up and reported as such at
-// once; its worker ends on its own when the host lets go, and no new attach starts before
-// then, so a dead host costs one thread, not one per retry. The timeout is the server's
-// answer alone: work that follows it on the worker (making a missing database, completing
-// its schema) takes what a loaded server needs.
+// server has not answered after connectTimeoutMs is reported as timed out at once; its
+// worker ends on its own when the host lets go, and no new attach starts before then, so
+// a dead host costs one thread, not one per retry. Should that worker attach after all
+// (a loaded server, not a dead one), its attachment comes as a late outcome while the
+// attacher is switched on. The timeout is the server's answer alone: work that follows it
+// on the worker (making a missing database, completing its schema) takes what a loaded
+// server needs.
 //
 // The process controller opens a provider once, as it connects. So while the attacher is
 // switched on (from the provider's open to its close) it calls the provider's retry every
@@ -59,7 +61,8 @@ public:
 
     // From the provider's open: retries run and attaches may start.
     void switchOn();
-    // At the provider's close: the retries stop and the attach under way is forgotten.
+    // At the provider's close: the retries stop, and the attach under way and a late one
+    // are forgotten.
     void switchOff();
     bool isOn() const { return m_on; }
     // An attach is under way.
@@ -87,7 +90,8 @@ private:
 
     void jobFinished(const std::shared_ptr<Job> &job);
     void timedOut();
-    // Forgets the attach under way; its worker ends on its own and its result is dropped.
+    // Forgets the attach under way and the one given up on; their workers end on their own
+    // and their results are dropped.
     void abandon();
 
     std::function<void()> m_retry;

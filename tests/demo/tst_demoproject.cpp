@@ -66,6 +66,9 @@
 #include "tools/demousers/demousers.h"
 #include "visual/vislabel.h"
 #include "visual/vislabelwdg.h"
+#include "thermo/dptermoarc.h"
+#include "thermo/dptermoarcthread.h"
+#include "thermo/dptermodb.h"
 #include "thermo/eqtermosk.h"
 #include "thermo/termovalue.h"
 #include "tools/fbcreatedb/fbschemascript.h"
@@ -550,6 +553,53 @@ private slots:
         QCOMPARE(found, 1);
         QCOMPARE(clock->label()->text(), WemClock::now().time().toString(QStringLiteral("hh:mm:ss")));
         QVERIFY(bar->percent() > 0 && bar->percent() <= 100);
+    }
+
+    // The demo's thermometry database comes with a day of readings of silo 1, and its
+    // archiver adds a row per suspension each minute once the station works.
+    void theArchiverStoresSilo1IntoTheThermometryDatabase()
+    {
+        DemoRun demo;
+        QVERIFY2(demo.start({QStringLiteral("Оператор")}), qPrintable(demo.error));
+        auto *thermoDb = demo.root->findChild<DpTermoDB *>(QStringLiteral("ThermoDb"));
+        auto *archiver = demo.root->findChild<DpTermoArc *>(QStringLiteral("ThermoArchive"));
+        QVERIFY(thermoDb && archiver);
+        ModalScript modals;
+        QVERIFY2(demo.login(modals, QStringLiteral("Оператор")), qPrintable(demo.error));
+        QVERIFY2(thermoDb->isOpen(), qPrintable(thermoDb->faultText() + thermoDb->stateText()));
+        QVERIFY(archiver->isOpen());
+
+        WemTermoHistory history;
+        const QDateTime now = QDateTime::currentDateTime();
+        QVERIFY(thermoDb->getTermoHistory(QStringLiteral("С1-П1"), 6, now.addDays(-2), now, history));
+        QCOMPARE(history.size(), 6);
+        QCOMPARE(history.at(0).size(), 48);
+        // The short-circuited sensor of the second suspension is no temperature.
+        QVERIFY(thermoDb->getTermoHistory(QStringLiteral("С1-П2"), 6, now.addDays(-2), now, history));
+        QCOMPARE(history.at(0).size(), 48);
+        QVERIFY(history.at(3).isEmpty());
+
+        const auto storedRows = [&] {
+            QString error;
+            if (!thermoDb->openDataSet(QStringLiteral("SELECT COUNT(*) AS N FROM TEMPERATURE"), &error))
+                return -1;
+            const int rows = thermoDb->fieldValue(QStringLiteral("N"), &error).toInt();
+            thermoDb->nextRecord(&error);
+            return rows;
+        };
+        DpTermoArcThread *thread = archiver->thread();
+        QCOMPARE(thread->period(), 60);
+        // Each cycle the archiver is due, it stores the four suspensions of silo 1.
+        for (int cycle = 0; cycle < 2; ++cycle) {
+            QVERIFY(wemtest::waitUntil([&] { return thread->nextDue().isValid(); }));
+            const int rows = storedRows();
+            QVERIFY(rows >= 4 * 48);
+            const int cycles = thread->cycleCount();
+            WemClock::advanceTo(thread->nextDue());
+            QVERIFY(wemtest::waitUntil([&] { return thread->cycleCount() > cycles; }));
+            QCOMPARE(storedRows(), rows + 4);
+        }
+        QVERIFY(!thermoDb->isFault());
     }
 
     void operatorCommandsValvesDriveAndTrolley()

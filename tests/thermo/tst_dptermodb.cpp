@@ -193,6 +193,9 @@ private slots:
         WEM_FB_INIT_TEST_CASE();
         QVERIFY(FbTestDb::writeStationLogin());
     }
+    // The attach's timeout runs on the test clock: a loaded server takes what it takes
+    // unless a test moves the clock.
+    void init() { WemClock::useTestClock(); }
 
     void isAProviderWithItsInterfaces()
     {
@@ -343,6 +346,8 @@ private slots:
 
     void runsUnderTheControllerWithItsRunTimeSettings()
     {
+        // The controller's cycle on the real clock, as at a station.
+        WemClock::useRealClock();
         TermoStation station({FbTestDb::thermoSchema()});
         QVERIFY2(station.db.isValid(), qPrintable(station.db.errorText()));
         // The project file names another database; the run-time settings hold.
