@@ -118,16 +118,6 @@ void DpTermoDB::setPassword(const QString &password)
     emit passwordChanged();
 }
 
-QString DpTermoDB::effectiveUser() const
-{
-    return m_userName.isEmpty() ? StationDbLogin::read().user : m_userName;
-}
-
-QString DpTermoDB::effectivePassword() const
-{
-    return m_password.isEmpty() ? StationDbLogin::read().password : m_password;
-}
-
 void DpTermoDB::saveRuntimeSettings()
 {
     if (!m_controller || !m_controller->projectSettings())
@@ -153,8 +143,7 @@ void DpTermoDB::loadRuntimeSettings()
 
 bool DpTermoDB::canBeChildOf(Component *parent, int mode)
 {
-    Q_UNUSED(mode)
-    return qobject_cast<DataProvidersGroup *>(parent) != nullptr;
+    return DataProvidersGroup::placesProvider(this, parent, mode);
 }
 
 void DpTermoDB::start(ProcessController *controller)
@@ -195,8 +184,9 @@ void DpTermoDB::attach()
     const QString script = schemaResource();
     auto created = std::make_shared<std::atomic_bool>(false);
     m_created = created;
+    const StationDbLogin login = StationDbLogin::resolve(m_userName, m_password);
     m_attacher->start(0,
-                      IBPP::Database(m_host, m_dataBase, effectiveUser(), effectivePassword(), QString(),
+                      IBPP::Database(m_host, m_dataBase, login.user, login.password, QString(),
                                      QStringLiteral("WIN1251")),
                       [script, created](IBPP::Database &db, const std::function<void()> &answered) {
                           try {

@@ -133,8 +133,6 @@ private:
     bool readHistory(IBPP::Statement &statement, const QString &pdvName, int sensorCount, const QDateTime &from,
                      const QDateTime &to, WemTermoHistory &out);
     void endDataSet();
-    QString effectiveUser() const;
-    QString effectivePassword() const;
 
     ProcessController *m_controller = nullptr;
     QString m_host = QStringLiteral("localhost");
