@@ -149,6 +149,7 @@ public:
     VisualProject *screens = nullptr;
     KvBusClient *client = nullptr;
     DpIBPPDB *messageDb = nullptr;
+    DpTermoDB *thermoDb = nullptr;
     QString error;
 
     ~DemoRun()
@@ -240,7 +241,8 @@ public:
         screens = root->findChild<VisualProject *>(QStringLiteral("Screens"));
         client = root->findChild<KvBusClient *>(QStringLiteral("TagServer"));
         messageDb = root->findChild<DpIBPPDB *>(QStringLiteral("MessageDb"));
-        if (!screens || !client || !messageDb)
+        thermoDb = root->findChild<DpTermoDB *>(QStringLiteral("ThermoDb"));
+        if (!screens || !client || !messageDb || !thermoDb)
             return fail("a part of the demo project is missing");
         QObject::connect(client->thread(), &ProviderThread::dataChanged, &m_context, [this] { ++m_cycles; },
                          Qt::DirectConnection);
@@ -274,7 +276,10 @@ public:
         }
         for (int i = 0; i < 30 && modals.pending() > 0; ++i) {
             second();
-            waitUntil([&] { return messageDb->isOpen() || !messageDb->isOnline(); }, 2000);
+            // The databases attach on workers in real time while the test clock stands.
+            waitUntil([&] {
+                return (messageDb->isOpen() || !messageDb->isOnline()) && (thermoDb->isOpen() || !thermoDb->isOnline());
+            }, 2000);
         }
         return modals.pending() == 0;
     }

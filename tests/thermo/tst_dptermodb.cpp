@@ -628,5 +628,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstDpTermoDB)
+WEM_TEST_MAIN(TstDpTermoDB)
 #include "tst_dptermodb.moc"
