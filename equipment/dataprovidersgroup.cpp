@@ -20,3 +20,12 @@ bool DataProvidersGroup::canAddChild(Component *child)
 {
     return child != nullptr;
 }
+
+bool DataProvidersGroup::placesProvider(Component *provider, Component *parent, int mode)
+{
+    if (!qobject_cast<DataProvidersGroup *>(parent))
+        return false;
+    if (mode == 0)
+        provider->setParent(parent);
+    return true;
+}

@@ -14,4 +14,8 @@ public:
 
     bool canBeChildOf(Component *parent, int mode) override;
     bool canAddChild(Component *child) override;
+
+    // The placement rule of a provider that lives in a providers group only: true when the
+    // parent is one; really being added (mode 0), the provider takes it as its Qt parent.
+    static bool placesProvider(Component *provider, Component *parent, int mode);
 };

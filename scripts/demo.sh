@@ -25,8 +25,15 @@ export FIREBIRD_LOCK=$RUN/fblock
 FBROOT=$RUN/fbroot
 mkdir -p "$FBROOT"
 for f in /usr/lib/x86_64-linux-gnu/firebird/3.0/*; do
-  [ "$(basename "$f")" = firebird.conf ] || ln -sfn "$f" "$FBROOT/$(basename "$f")"
+  case "$(basename "$f")" in
+    firebird.conf | intl) ;;
+    *) ln -sfn "$f" "$FBROOT/$(basename "$f")" ;;
+  esac
 done
+# The character sets module refuses to work through a link: a copy.
+rm -rf "$FBROOT/intl"
+mkdir -p "$FBROOT/intl"
+cp /usr/lib/x86_64-linux-gnu/firebird/3.0/intl/* "$FBROOT/intl/"
 { cat /etc/firebird/3.0/firebird.conf; echo "ServerMode = SuperClassic"; } >"$FBROOT/firebird.conf"
 export FIREBIRD=$FBROOT
 

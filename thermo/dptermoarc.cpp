@@ -78,8 +78,7 @@ void DpTermoArc::setStartDelay(int seconds)
 
 bool DpTermoArc::canBeChildOf(Component *parent, int mode)
 {
-    Q_UNUSED(mode)
-    return qobject_cast<DataProvidersGroup *>(parent) != nullptr;
+    return DataProvidersGroup::placesProvider(this, parent, mode);
 }
 
 QList<ComponentProblem> DpTermoArc::problems(int kind)

@@ -4,14 +4,11 @@
 #include "core/processcontroller.h"
 #include "core/wemsettings.h"
 #include "equipment/dataprovidersgroup.h"
-#include "providers/db/dpibppdb.h"
 #include "providers/db/fb/exception.h"
-#include "providers/db/fbattach.h"
 #include "providers/db/stationdblogin.h"
 #include "thermo/termoschema.h"
 #include "thermo/termovalue.h"
 
-#include <QPointer>
 
 #include <memory>
 
@@ -65,7 +62,13 @@ void termoDbBind(IBPP::Statement &statement, int position, const QVariant &value
 
 DpTermoDB::DpTermoDB(QObject *parent)
     : WemDataProvider(parent)
-    , m_attach(new FbAttach(connectTimeoutMs, this))
+    , m_attacher(new FbAttacher(
+          this,
+          [this] {
+              if (!isOpen())
+                  attach();
+          },
+          [this](FbAttacher::Outcome &outcome) { attachFinished(outcome); }))
 {
 }
 
@@ -76,7 +79,7 @@ DpTermoDB::DpTermoDB()
 
 DpTermoDB::~DpTermoDB()
 {
-    m_attach->abandon();
+    m_attacher->switchOff();
     QMutexLocker lock(&m_dbMutex);
     m_dsStatement = IBPP::Statement();
     m_dsTransaction = IBPP::Transaction();
@@ -115,16 +118,6 @@ void DpTermoDB::setPassword(const QString &password)
     emit passwordChanged();
 }
 
-QString DpTermoDB::effectiveUser() const
-{
-    return m_userName.isEmpty() ? StationDbLogin::read().user : m_userName;
-}
-
-QString DpTermoDB::effectivePassword() const
-{
-    return m_password.isEmpty() ? StationDbLogin::read().password : m_password;
-}
-
 void DpTermoDB::saveRuntimeSettings()
 {
     if (!m_controller || !m_controller->projectSettings())
@@ -150,8 +143,7 @@ void DpTermoDB::loadRuntimeSettings()
 
 bool DpTermoDB::canBeChildOf(Component *parent, int mode)
 {
-    Q_UNUSED(mode)
-    return qobject_cast<DataProvidersGroup *>(parent) != nullptr;
+    return DataProvidersGroup::placesProvider(this, parent, mode);
 }
 
 void DpTermoDB::start(ProcessController *controller)
@@ -160,7 +152,7 @@ void DpTermoDB::start(ProcessController *controller)
     if (m_controller)
         m_controller->addServer(this);
     loadRuntimeSettings();
-    m_attach->abandon();
+    m_attacher->switchOff();
     dbClose();
     m_storeFault = false;
     WemDataProvider::start(controller);
@@ -176,79 +168,70 @@ void DpTermoDB::workStop()
 
 void DpTermoDB::open()
 {
-    const QPointer<DpTermoDB> self(this);
-    if (m_controller)
-        m_controller->showMessage(QStringLiteral("Подключение к базе данных термометрии."), QString());
-    // Showing the text lets events through, which may have closed or deleted us.
-    if (!self || isOpen() || !m_attach->canStart())
-        return;
-    m_storeFault = false;
-    if (m_host.isEmpty())
-        DpIBPPDB::prepareEmbeddedEngine();
-    const QString path = m_dataBase;
-    const IBPP::Database database(m_host, path, effectiveUser(), effectivePassword(), QString(),
-                                  QStringLiteral("WIN1251"));
-    const QString script = schemaResource();
-    // Whatever the worker learns besides the driver's message.
-    auto created = std::make_shared<bool>(false);
-    m_attach->start(
-        database,
-        [script, created](IBPP::Database &db) {
-            try {
-                db.connect();
-            } catch (const IBPP::Exception &e) {
-                // Only a database that is not there is made; any other failure stays one.
-                if (!e.isMissingFile())
-                    throw;
-                db.create(3);
-                *created = true;
-            }
-            try {
-                TermoSchema::ensure(db, script);
-            } catch (const IBPP::Exception &) {
-                db.disconnect();
-                throw;
-            }
-        },
-        [this, path, created](FbAttach::Result &result) {
-            if (*created)
-                logInfo(QStringLiteral("%1\nБаза данных создана: %2").arg(termoDbTitle, path),
-                        QLatin1String(termoDbSenderConnect));
-            attachFinished(path, result.connected, result.driverError, result.database);
-        },
-        [this, path] {
-            logError(QStringLiteral("%1\n%2").arg(termoDbTitle, QStringLiteral("Сервер \"%1\" не ответил за %2 с.")
-                                                                     .arg(m_host)
-                                                                     .arg(connectTimeoutMs / 1000)),
-                     QLatin1String(termoDbSenderConnect));
-            connectFailed(path);
-        });
+    m_attacher->switchOn();
+    attach();
 }
 
-void DpTermoDB::attachFinished(const QString &path, bool connected, const QString &driverError,
-                               IBPP::Database database)
+void DpTermoDB::attach()
 {
-    if (!driverError.isEmpty())
-        logError(QStringLiteral("%1\n%2").arg(termoDbTitle, driverError), QLatin1String(termoDbSenderConnect));
-    if (!connected) {
-        connectFailed(path);
+    // Showing the text lets events through, which may have closed or deleted us.
+    if (!m_attacher->isIdle() || isOpen()
+        || !m_attacher->announce(m_controller, QStringLiteral("Подключение к базе данных термометрии.")))
+        return;
+    m_storeFault = false;
+    // A lost attachment goes before the new one comes.
+    dbClose();
+    const QString script = schemaResource();
+    auto created = std::make_shared<std::atomic_bool>(false);
+    m_created = created;
+    const StationDbLogin login = StationDbLogin::resolve(m_userName, m_password);
+    m_attacher->start(0,
+                      IBPP::Database(m_host, m_dataBase, login.user, login.password, QString(),
+                                     QStringLiteral("WIN1251")),
+                      [script, created](IBPP::Database &db, const std::function<void()> &answered) {
+                          try {
+                              db.connect();
+                          } catch (const IBPP::Exception &e) {
+                              // Only a database that is not there is made; any other failure
+                              // stays one.
+                              if (!e.isMissingFile())
+                                  throw;
+                              answered();
+                              db.create(3);
+                              *created = true;
+                          }
+                          answered();
+                          try {
+                              TermoSchema::ensure(db, script);
+                          } catch (const IBPP::Exception &) {
+                              db.disconnect();
+                              throw;
+                          }
+                      });
+}
+
+void DpTermoDB::attachFinished(FbAttacher::Outcome &outcome)
+{
+    if (m_created && *m_created)
+        logInfo(QStringLiteral("%1\nБаза данных создана: %2").arg(termoDbTitle, outcome.path),
+                QLatin1String(termoDbSenderConnect));
+    m_created.reset();
+    if (!outcome.error.isEmpty())
+        logError(QStringLiteral("%1\n%2").arg(termoDbTitle, outcome.error), QLatin1String(termoDbSenderConnect));
+    if (!outcome.connected) {
+        m_faultText = QStringLiteral("Ошибка подключения к базе данных.");
+        m_stateText = outcome.path;
+        m_connectFault = true;
         return;
     }
     QMutexLocker lock(&m_dbMutex);
-    m_db = database;
+    m_db = outcome.database;
     m_connectFault = false;
-}
-
-void DpTermoDB::connectFailed(const QString &path)
-{
-    m_faultText = QStringLiteral("Ошибка подключения к базе данных.");
-    m_stateText = path;
-    m_connectFault = true;
 }
 
 void DpTermoDB::close()
 {
-    m_attach->abandon();
+    m_attacher->switchOff();
     dbClose();
 }
 
@@ -299,17 +282,17 @@ bool DpTermoDB::isOnline()
 bool DpTermoDB::isFault()
 {
     // While an attach is under way the controller must wait, and shows what is going on.
-    return m_connectFault || m_storeFault || m_attach->isAttaching();
+    return m_connectFault || m_storeFault || m_attacher->isBusy();
 }
 
 QString DpTermoDB::faultText()
 {
-    return m_attach->isAttaching() ? QStringLiteral("Подключение к базе данных термометрии.") : m_faultText;
+    return m_attacher->isBusy() ? QStringLiteral("Подключение к базе данных термометрии.") : m_faultText;
 }
 
 QString DpTermoDB::stateText()
 {
-    return m_attach->isAttaching() ? m_dataBase : m_stateText;
+    return m_attacher->isBusy() ? m_dataBase : m_stateText;
 }
 
 void DpTermoDB::logQueryError(const QString &detail)

@@ -5,6 +5,7 @@
 #include "providers/db/fb/database.h"
 #include "providers/db/fb/statement.h"
 #include "providers/db/fb/transaction.h"
+#include "providers/db/fbattacher.h"
 #include "providers/db/idpdbsettings.h"
 #include "thermo/iwemtermohistory.h"
 
@@ -15,17 +16,18 @@
 #include <QVector>
 
 #include <atomic>
+#include <memory>
 
-class FbAttach;
 class ProcessController;
 
 // The thermometry database of a station: suspensions (PDV) and their archived readings
 // (TEMPERATURE), made from providers/db/schema/thermo.sql.
 //
-// open() attaches on a worker thread with a connect timeout (FbAttach) and creates the
+// open() attaches on a worker thread with a connect timeout (FbAttacher) and creates the
 // database only when the attach reports that there is none; each connect then creates
 // the schema objects the database lacks. Until the attach has ended the provider reports
-// itself in fault, so the process controller waits.
+// itself in fault, so the process controller waits; from open to close a failed or lost
+// attachment is attached again every FbAttacher::retryIntervalMs.
 //
 // storeTemperature runs on the archiver's thread, the history on the GUI thread or a
 // worker, the data sets on the GUI thread: one mutex keeps them off the attachment at
@@ -41,7 +43,7 @@ class DpTermoDB : public WemDataProvider, public IWemProcessServer, public IDPDB
     Q_PROPERTY(QString userName READ userName WRITE setUserName NOTIFY userNameChanged)
     Q_PROPERTY(QString password READ password WRITE setPassword NOTIFY passwordChanged)
 public:
-    static constexpr int connectTimeoutMs = 4000;
+    static constexpr int connectTimeoutMs = FbAttacher::connectTimeoutMs;
     // PDV.NAME holds at most this many characters.
     static constexpr int maxNameLength = 20;
     // TEMPERATURE has the columns T1 to T6.
@@ -119,8 +121,8 @@ signals:
 
 private:
     bool connectedLocked() const;
-    void attachFinished(const QString &path, bool connected, const QString &driverError, IBPP::Database database);
-    void connectFailed(const QString &path);
+    void attach();
+    void attachFinished(FbAttacher::Outcome &outcome);
     void dbClose();
     void logQueryError(const QString &detail);
     bool storeAttempt(IBPP::Statement &statement, const QDateTime &time, const QString &pdvName,
@@ -131,8 +133,6 @@ private:
     bool readHistory(IBPP::Statement &statement, const QString &pdvName, int sensorCount, const QDateTime &from,
                      const QDateTime &to, WemTermoHistory &out);
     void endDataSet();
-    QString effectiveUser() const;
-    QString effectivePassword() const;
 
     ProcessController *m_controller = nullptr;
     QString m_host = QStringLiteral("localhost");
@@ -151,5 +151,7 @@ private:
     IBPP::Database m_db;
     IBPP::Transaction m_dsTransaction;
     IBPP::Statement m_dsStatement;
-    FbAttach *m_attach = nullptr;
+    FbAttacher *m_attacher = nullptr;
+    // Whether the attach under way made the database; its worker writes it.
+    std::shared_ptr<std::atomic_bool> m_created;
 };

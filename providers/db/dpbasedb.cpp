@@ -46,11 +46,7 @@ DpBaseDB::~DpBaseDB()
 
 bool DpBaseDB::canBeChildOf(Component *parent, int mode)
 {
-    if (!qobject_cast<DataProvidersGroup *>(parent))
-        return false;
-    if (mode == 0)
-        setParent(parent);
-    return true;
+    return DataProvidersGroup::placesProvider(this, parent, mode);
 }
 
 void DpBaseDB::start(ProcessController *processController)

@@ -80,11 +80,7 @@ void DpFirebirdDB::setSqlDriver(const QString &driver)
 
 bool DpFirebirdDB::canBeChildOf(Component *parent, int mode)
 {
-    if (!qobject_cast<DataProvidersGroup *>(parent))
-        return false;
-    if (mode == 0)
-        setParent(parent);
-    return true;
+    return DataProvidersGroup::placesProvider(this, parent, mode);
 }
 
 void DpFirebirdDB::start(ProcessController *processController)

@@ -49,11 +49,7 @@ DpIBPBunkDB::~DpIBPBunkDB()
 
 bool DpIBPBunkDB::canBeChildOf(Component *parent, int mode)
 {
-    if (!qobject_cast<DataProvidersGroup *>(parent))
-        return false;
-    if (mode == 0)
-        setParent(parent);
-    return true;
+    return DataProvidersGroup::placesProvider(this, parent, mode);
 }
 
 void DpIBPBunkDB::start(ProcessController *processController)

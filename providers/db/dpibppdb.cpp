@@ -45,11 +45,7 @@ DpIBPPDB::~DpIBPPDB()
 
 bool DpIBPPDB::canBeChildOf(Component *parent, int mode)
 {
-    if (!qobject_cast<DataProvidersGroup *>(parent))
-        return false;
-    if (mode == 0)
-        setParent(parent);
-    return true;
+    return DataProvidersGroup::placesProvider(this, parent, mode);
 }
 
 void DpIBPPDB::start(ProcessController *processController)

@@ -24,11 +24,15 @@ struct FbAttacher::Job
 {
     int tag = 0;
     IBPP::Database database;
+    FbAttacher::Work work;
     QString driverError;
     bool connected = false;
     // Set by the worker as its very last step; read by the GUI thread to know whether a
     // worker it gave up on still runs.
     std::atomic_bool finished{false};
+    // Set by the worker once the server has answered the connect: from then on the
+    // attach is not given up for the timeout.
+    std::atomic_bool answered{false};
     // Null once nobody waits for this job (the attacher gone, switched off, timed out).
     QPointer<FbAttacher> owner;
 };
@@ -82,7 +86,7 @@ bool FbAttacher::announce(ProcessController *controller, const QString &title)
     return m_on;
 }
 
-bool FbAttacher::start(int tag, const IBPP::Database &database)
+bool FbAttacher::start(int tag, const IBPP::Database &database, Work work)
 {
     if (!m_on || m_job)
         return false;
@@ -97,13 +101,19 @@ bool FbAttacher::start(int tag, const IBPP::Database &database)
     auto job = std::make_shared<Job>();
     job->tag = tag;
     job->database = database;
+    job->work = std::move(work);
     job->owner = this;
     m_job = job;
     m_connectTimer->start();
 
     std::thread([job]() mutable {
         try {
-            job->database.connect();
+            if (job->work) {
+                Job *self = job.get();
+                job->work(job->database, [self] { self->answered = true; });
+            } else {
+                job->database.connect();
+            }
         } catch (const IBPP::Exception &e) {
             job->driverError = e.message();
         } catch (...) {
@@ -128,10 +138,19 @@ bool FbAttacher::start(int tag, const IBPP::Database &database)
 
 void FbAttacher::jobFinished(const std::shared_ptr<Job> &job)
 {
-    if (job != m_job)
+    if (job == m_job) {
+        m_job.reset();
+        m_connectTimer->stop();
+    } else if (job == m_abandoned) {
+        m_abandoned.reset();
+        // Given up on after the timeout, it attached after all: a server that is slow is
+        // still there, and its attachment is taken. A late failure adds nothing to the
+        // timeout already reported; its handle goes with the job.
+        if (!job->connected || !m_on)
+            return;
+    } else {
         return;
-    m_job.reset();
-    m_connectTimer->stop();
+    }
     Outcome outcome;
     outcome.tag = job->tag;
     outcome.path = job->database.path();
@@ -146,7 +165,8 @@ void FbAttacher::jobFinished(const std::shared_ptr<Job> &job)
 
 void FbAttacher::timedOut()
 {
-    if (!m_job)
+    // The server has answered and the worker goes on with its work: its result comes.
+    if (!m_job || m_job->answered)
         return;
     Outcome outcome;
     outcome.tag = m_job->tag;
@@ -155,7 +175,11 @@ void FbAttacher::timedOut()
     outcome.error = QStringLiteral("Сервер \"%1\" не ответил за %2 с.")
                         .arg(m_job->database.server())
                         .arg(connectTimeoutMs / 1000);
-    abandon();
+    // Its worker still waits for the host, and no new attach starts before it ends; should
+    // it attach then, its attachment comes as a late outcome.
+    m_connectTimer->stop();
+    m_abandoned = m_job;
+    m_job.reset();
     if (m_finished)
         m_finished(outcome);
 }
@@ -163,6 +187,9 @@ void FbAttacher::timedOut()
 void FbAttacher::abandon()
 {
     m_connectTimer->stop();
+    // Nobody waits for a late attachment any more.
+    if (m_abandoned)
+        m_abandoned->owner = nullptr;
     if (!m_job)
         return;
     m_job->owner = nullptr;

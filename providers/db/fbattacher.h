@@ -15,10 +15,14 @@ class WemTimer;
 // server that does not answer never freezes the operator's screen.
 //
 // Each attach runs our Firebird layer's connect on a worker thread of its own; the
-// outcome comes back on the GUI thread through the provider's callback. An attach that
-// has not ended after connectTimeoutMs is given up and reported as such at once; its
+// outcome comes back on the GUI thread through the provider's callback. An attach whose
+// server has not answered after connectTimeoutMs is reported as timed out at once; its
 // worker ends on its own when the host lets go, and no new attach starts before then, so
-// a dead host costs one thread, not one per retry.
+// a dead host costs one thread, not one per retry. Should that worker attach after all
+// (a loaded server, not a dead one), its attachment comes as a late outcome while the
+// attacher is switched on. The timeout is the server's answer alone: work that follows it
+// on the worker (making a missing database, completing its schema) takes what a loaded
+// server needs.
 //
 // The process controller opens a provider once, as it connects. So while the attacher is
 // switched on (from the provider's open to its close) it calls the provider's retry every
@@ -45,6 +49,11 @@ public:
         QString error;
     };
     using Finished = std::function<void(Outcome &outcome)>;
+    // What a worker does with the handle, not connected yet, instead of connecting it:
+    // connects it, calls answered() as soon as the server has answered the connect (with
+    // an attachment or a definite refusal), and may go on there. Driver exceptions are
+    // caught around it.
+    using Work = std::function<void(IBPP::Database &database, const std::function<void()> &answered)>;
 
     // Both callbacks run on the GUI thread, never after the attacher is gone.
     FbAttacher(QObject *parent, std::function<void()> retry, Finished finished);
@@ -52,7 +61,8 @@ public:
 
     // From the provider's open: retries run and attaches may start.
     void switchOn();
-    // At the provider's close: the retries stop and the attach under way is forgotten.
+    // At the provider's close: the retries stop, and the attach under way and a late one
+    // are forgotten.
     void switchOff();
     bool isOn() const { return m_on; }
     // An attach is under way.
@@ -67,7 +77,7 @@ public:
     // Starts attaching the database (not connected yet). False, starting nothing, while
     // switched off, while an attach is under way, or while a worker given up on still
     // waits for its host.
-    bool start(int tag, const IBPP::Database &database);
+    bool start(int tag, const IBPP::Database &database, Work work = Work());
 
     // The embedded engine keeps its lock files in FIREBIRD_LOCK, whose default belongs
     // to the firebird user. When it is unset, points it at a folder of this user's own
@@ -80,7 +90,8 @@ private:
 
     void jobFinished(const std::shared_ptr<Job> &job);
     void timedOut();
-    // Forgets the attach under way; its worker ends on its own and its result is dropped.
+    // Forgets the attach under way and the one given up on; their workers end on their own
+    // and their results are dropped.
     void abandon();
 
     std::function<void()> m_retry;

@@ -66,6 +66,9 @@
 #include "tools/demousers/demousers.h"
 #include "visual/vislabel.h"
 #include "visual/vislabelwdg.h"
+#include "thermo/dptermoarc.h"
+#include "thermo/dptermoarcthread.h"
+#include "thermo/dptermodb.h"
 #include "thermo/eqtermosk.h"
 #include "thermo/termovalue.h"
 #include "tools/fbcreatedb/fbschemascript.h"
@@ -152,6 +155,7 @@ public:
     VisualProject *screens = nullptr;
     KvBusClient *client = nullptr;
     DpIBPPDB *messageDb = nullptr;
+    DpTermoDB *thermoDb = nullptr;
     QString error;
 
     ~DemoRun()
@@ -243,7 +247,8 @@ public:
         screens = root->findChild<VisualProject *>(QStringLiteral("Screens"));
         client = root->findChild<KvBusClient *>(QStringLiteral("TagServer"));
         messageDb = root->findChild<DpIBPPDB *>(QStringLiteral("MessageDb"));
-        if (!screens || !client || !messageDb)
+        thermoDb = root->findChild<DpTermoDB *>(QStringLiteral("ThermoDb"));
+        if (!screens || !client || !messageDb || !thermoDb)
             return fail("a part of the demo project is missing");
         QObject::connect(client->thread(), &ProviderThread::dataChanged, &m_context, [this] { ++m_cycles; },
                          Qt::DirectConnection);
@@ -277,7 +282,10 @@ public:
         }
         for (int i = 0; i < 30 && modals.pending() > 0; ++i) {
             second();
-            waitUntil([&] { return messageDb->isOpen() || !messageDb->isOnline(); }, 2000);
+            // The databases attach on workers in real time while the test clock stands.
+            waitUntil([&] {
+                return (messageDb->isOpen() || !messageDb->isOnline()) && (thermoDb->isOpen() || !thermoDb->isOnline());
+            }, 2000);
         }
         return modals.pending() == 0;
     }
@@ -569,6 +577,53 @@ private slots:
         QVERIFY(bar->percent() > 0 && bar->percent() <= 100);
     }
 
+    // The demo's thermometry database comes with a day of readings of silo 1, and its
+    // archiver adds a row per suspension each minute once the station works.
+    void theArchiverStoresSilo1IntoTheThermometryDatabase()
+    {
+        DemoRun demo;
+        QVERIFY2(demo.start({QStringLiteral("Оператор")}), qPrintable(demo.error));
+        auto *thermoDb = demo.root->findChild<DpTermoDB *>(QStringLiteral("ThermoDb"));
+        auto *archiver = demo.root->findChild<DpTermoArc *>(QStringLiteral("ThermoArchive"));
+        QVERIFY(thermoDb && archiver);
+        ModalScript modals;
+        QVERIFY2(demo.login(modals, QStringLiteral("Оператор")), qPrintable(demo.error));
+        QVERIFY2(thermoDb->isOpen(), qPrintable(thermoDb->faultText() + thermoDb->stateText()));
+        QVERIFY(archiver->isOpen());
+
+        WemTermoHistory history;
+        const QDateTime now = QDateTime::currentDateTime();
+        QVERIFY(thermoDb->getTermoHistory(QStringLiteral("С1-П1"), 6, now.addDays(-2), now, history));
+        QCOMPARE(history.size(), 6);
+        QCOMPARE(history.at(0).size(), 48);
+        // The short-circuited sensor of the second suspension is no temperature.
+        QVERIFY(thermoDb->getTermoHistory(QStringLiteral("С1-П2"), 6, now.addDays(-2), now, history));
+        QCOMPARE(history.at(0).size(), 48);
+        QVERIFY(history.at(3).isEmpty());
+
+        const auto storedRows = [&] {
+            QString error;
+            if (!thermoDb->openDataSet(QStringLiteral("SELECT COUNT(*) AS N FROM TEMPERATURE"), &error))
+                return -1;
+            const int rows = thermoDb->fieldValue(QStringLiteral("N"), &error).toInt();
+            thermoDb->nextRecord(&error);
+            return rows;
+        };
+        DpTermoArcThread *thread = archiver->thread();
+        QCOMPARE(thread->period(), 60);
+        // Each cycle the archiver is due, it stores the four suspensions of silo 1.
+        for (int cycle = 0; cycle < 2; ++cycle) {
+            QVERIFY(wemtest::waitUntil([&] { return thread->nextDue().isValid(); }));
+            const int rows = storedRows();
+            QVERIFY(rows >= 4 * 48);
+            const int cycles = thread->cycleCount();
+            WemClock::advanceTo(thread->nextDue());
+            QVERIFY(wemtest::waitUntil([&] { return thread->cycleCount() > cycles; }));
+            QCOMPARE(storedRows(), rows + 4);
+        }
+        QVERIFY(!thermoDb->isFault());
+    }
+
     void operatorCommandsValvesDriveAndTrolley()
     {
         DemoRun demo;
@@ -794,7 +849,8 @@ private slots:
         auto *report = demo.screens->findChild<VisTermoReport *>(QStringLiteral("ThermoReport"));
         QVERIFY(report);
         VisTermoReportWdg *page = report->reportWidget();
-        QVERIFY(!page->archiveButton()->isEnabled());
+        // The archive report reads the thermometry database the demo attaches.
+        QVERIFY(page->archiveButton()->isEnabled());
         page->currentButton()->click();
         QVERIFY2(page->report() && page->report()->pageCount() == 1,
                  qPrintable(page->report() ? page->report()->errorString() : QString()));

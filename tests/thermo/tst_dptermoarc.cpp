@@ -315,5 +315,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstDpTermoArc)
+WEM_TEST_MAIN(TstDpTermoArc)
 #include "tst_dptermoarc.moc"

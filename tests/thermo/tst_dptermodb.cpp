@@ -193,6 +193,9 @@ private slots:
         WEM_FB_INIT_TEST_CASE();
         QVERIFY(FbTestDb::writeStationLogin());
     }
+    // The attach's timeout runs on the test clock: a loaded server takes what it takes
+    // unless a test moves the clock.
+    void init() { WemClock::useTestClock(); }
 
     void isAProviderWithItsInterfaces()
     {
@@ -311,8 +314,40 @@ private slots:
         QVERIFY(!station.provider.openDataSet(QStringLiteral("SELECT 1 FROM RDB$DATABASE"), nullptr));
     }
 
+    void aFailedAttachIsRetriedUntilClosed()
+    {
+        WemClock::useTestClock();
+        {
+            TermoStation station({});
+            QVERIFY2(station.db.isValid(), qPrintable(station.db.errorText()));
+            const QString folder = QFileInfo(station.db.path()).dir().filePath(QStringLiteral("later"));
+            const QString path = folder + QStringLiteral("/thermo.fdb");
+            station.provider.setDataBase(path);
+            QVERIFY(!station.open());
+            QVERIFY(station.provider.isFault());
+            // The cause goes away; the provider attaches by itself, as the controller waits
+            // for it without opening it again.
+            QVERIFY(QDir().mkpath(folder));
+            WemClock::advance(FbAttacher::retryIntervalMs);
+            QVERIFY(station.provider.isFault());
+            QVERIFY(wemtest::waitUntil([&] { return station.provider.isOpen(); }));
+            QVERIFY(!station.provider.isFault());
+            QVERIFY(station.provider.storeTemperature(day, QStringLiteral("P1"), {1.0f}, 10));
+
+            // Closed, it stays closed.
+            station.provider.close();
+            WemClock::advance(FbAttacher::retryIntervalMs * 2);
+            QCoreApplication::processEvents();
+            QVERIFY(!station.provider.isOpen());
+            QVERIFY(!station.provider.isFault());
+        }
+        WemClock::useRealClock();
+    }
+
     void runsUnderTheControllerWithItsRunTimeSettings()
     {
+        // The controller's cycle on the real clock, as at a station.
+        WemClock::useRealClock();
         TermoStation station({FbTestDb::thermoSchema()});
         QVERIFY2(station.db.isValid(), qPrintable(station.db.errorText()));
         // The project file names another database; the run-time settings hold.
@@ -593,5 +628,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstDpTermoDB)
+WEM_TEST_MAIN(TstDpTermoDB)
 #include "tst_dptermodb.moc"

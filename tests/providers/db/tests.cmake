@@ -9,4 +9,5 @@ set_tests_properties(providers/db/dpfirebirddbcontract providers/db/dpfirebirddb
 wem_add_db_test(providers/db dpfirebirddb)
 wem_add_db_test(providers/db dpbasedb)
 wem_add_db_test(providers/db dpibpbunkdb)
+wem_add_test(providers/db fbattacher)
 wem_add_test(providers/db localtimeepoch)

@@ -1,0 +1,127 @@
+// The attacher's connect timeout: an attach whose server has not answered is reported as
+// timed out after connectTimeoutMs; one whose server has answered keeps going with its
+// work (a database being made on a loaded server) and its result comes; one that attaches
+// after its timeout (a slow server, not a dead one) is taken late. The works stand for
+// the driver's calls and go on when the test lets them.
+
+#include "tests/support/fbtestdb.h"
+#include "tests/support/wemtest.h"
+
+#include "core/wemclock.h"
+#include "providers/db/fbattacher.h"
+
+#include <QSemaphore>
+#include <QThread>
+
+#include <memory>
+
+class TstFbAttacher : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { WEM_FB_INIT_TEST_CASE(); }
+    void init() { WemClock::useTestClock(); }
+
+    void theTimeoutIsTheServersAnswerAlone_data()
+    {
+        QTest::addColumn<bool>("answers");
+        QTest::addColumn<bool>("attaches");
+        QTest::addColumn<bool>("timedOut");
+        QTest::newRow("no answer, never attaches: timed out") << false << false << true;
+        QTest::newRow("no answer, attaches late: timed out, then taken") << false << true << true;
+        QTest::newRow("answered, still working: waited for") << true << true << false;
+    }
+    void theTimeoutIsTheServersAnswerAlone()
+    {
+        QFETCH(bool, answers);
+        QFETCH(bool, attaches);
+        QFETCH(bool, timedOut);
+        FbTestDb db({});
+        QVERIFY2(db.isValid(), qPrintable(db.errorText()));
+        QList<FbAttacher::Outcome> outcomes;
+        auto reachedWork = std::make_shared<QSemaphore>();
+        auto release = std::make_shared<QSemaphore>();
+        const auto quick = [](IBPP::Database &, const std::function<void()> &answered) { answered(); };
+        {
+            FbAttacher attacher(
+                nullptr, [] {}, [&](FbAttacher::Outcome &outcome) { outcomes << outcome; });
+            attacher.switchOn();
+            QVERIFY(attacher.start(7, db.database(),
+                                   [answers, attaches, reachedWork, release](IBPP::Database &database,
+                                                                             const std::function<void()> &answered) {
+                                       if (answers)
+                                           answered();
+                                       reachedWork->release();
+                                       release->acquire();
+                                       if (attaches)
+                                           database.connect();
+                                   }));
+            QVERIFY(reachedWork->tryAcquire(1, 30000));
+            WemClock::advance(FbAttacher::connectTimeoutMs * 3);
+            QCoreApplication::processEvents();
+            QCOMPARE(outcomes.size(), timedOut ? 1 : 0);
+            QCOMPARE(attacher.isBusy(), !timedOut);
+            if (timedOut) {
+                QVERIFY(outcomes.first().timedOut);
+                QVERIFY(!outcomes.first().connected);
+                QVERIFY(outcomes.first().error.contains(QStringLiteral("не ответил")));
+            }
+            // Neither a worker at work nor one given up on lets a second one start.
+            QVERIFY(!attacher.start(8, db.database(), quick));
+            release->release();
+
+            const int expected = timedOut && !attaches ? 1 : outcomes.size() + 1;
+            if (attaches) {
+                QVERIFY(wemtest::waitUntil([&] { return outcomes.size() == expected; }));
+                const FbAttacher::Outcome &last = outcomes.last();
+                QCOMPARE(last.tag, 7);
+                QCOMPARE(last.path, db.path());
+                QVERIFY(!last.timedOut);
+                QVERIFY(last.connected);
+                QVERIFY(last.error.isEmpty());
+                QVERIFY(!last.database.isNull() && last.database.connected());
+            }
+            QVERIFY(!attacher.isBusy());
+            // Once that worker has ended a new attach starts, and its result comes.
+            QVERIFY(wemtest::waitUntil([&] { return attacher.start(8, db.database(), quick); }));
+            QVERIFY(wemtest::waitUntil([&] { return outcomes.size() == expected + 1; }));
+            QCOMPARE(outcomes.last().tag, 8);
+            attacher.switchOff();
+            for (FbAttacher::Outcome &outcome : outcomes) {
+                if (!outcome.database.isNull() && outcome.database.connected())
+                    outcome.database.disconnect();
+            }
+        }
+    }
+
+    void aLateAttachmentOfAClosedProviderIsDropped()
+    {
+        FbTestDb db({});
+        QVERIFY2(db.isValid(), qPrintable(db.errorText()));
+        QList<FbAttacher::Outcome> outcomes;
+        auto release = std::make_shared<QSemaphore>();
+        auto ended = std::make_shared<QSemaphore>();
+        {
+            FbAttacher attacher(
+                nullptr, [] {}, [&](FbAttacher::Outcome &outcome) { outcomes << outcome; });
+            attacher.switchOn();
+            QVERIFY(attacher.start(1, db.database(), [release, ended](IBPP::Database &database, const std::function<void()> &) {
+                release->acquire();
+                database.connect();
+                ended->release();
+            }));
+            WemClock::advance(FbAttacher::connectTimeoutMs);
+            QCOMPARE(outcomes.size(), 1);
+            attacher.switchOff();
+            release->release();
+            QVERIFY(ended->tryAcquire(1, 30000));
+            QThread::msleep(50);
+            QCoreApplication::processEvents();
+            QCOMPARE(outcomes.size(), 1);
+        }
+    }
+};
+
+WEM_TEST_MAIN(TstFbAttacher)
+#include "tst_fbattacher.moc"
