@@ -84,6 +84,12 @@ const QMap<QString, QStringList> &acceptedParents()
         {"VisUniversalCtrl", {"VisGroupCtrl"}},
         {"VisAdminCtrl", {"VisGroupCtrl"}},
         {"VisPQMCtrl", {"VisGroupCtrl"}},
+        {"VisRouteLine", element},
+        {"VisColoredTable", element},
+        {"VisDynamicPic", element},
+        {"VisDbLabel", element},
+        // Only free pages: a structural container lays its children out itself.
+        {"VisSimpleLine", {"VisTabPage", "VisPanel"}},
     };
     return table;
 }
