@@ -4,10 +4,13 @@
 // changes, and one of the ten modules the labels read gets another batch.
 //
 // BM_PeripheryRefresh: the controller's tick (the variable sets read their tags, then
-// every visual refreshes); counters: the tables, lines, pictures and labels alone on the
-// values of the tick (refreshed once more, outside the timed tick), the repaint that
-// follows, and the floor: the labels' 10 selects run directly on our Firebird layer,
-// prepared once in one read-committed transaction, the first row fetched.
+// every visual refreshes); counters, each part measured alone outside the timed tick on
+// values just changed: the tables, lines, pictures and labels, the labels' floor (their
+// 10 selects run directly on our Firebird layer, prepared once in one read-committed
+// transaction, the first row fetched) and the labels' share of it, and the repaint that
+// follows the tick.
+// BM_LabelsFloor and BM_LabelsRefresh: the floor and the labels on a database that does
+// not change.
 //
 //   build-rel/bench/bench_periphery --benchmark_min_time=2
 //
@@ -152,6 +155,11 @@ struct Screen
     std::vector<std::unique_ptr<VisDbLabel>> labels;
     int tickNumber = 0;
     QString error;
+    // The floor: the labels' selects on an attachment of our own, prepared once in one
+    // read-committed transaction.
+    IBPP::Database floorDb = handle();
+    IBPP::Transaction floorTransaction;
+    std::vector<IBPP::Statement> floorStatements;
 
     Screen()
     {
@@ -170,7 +178,21 @@ struct Screen
             error = QStringLiteral("cannot open the provider");
             return;
         }
-        own.connect();
+        try {
+            own.connect();
+            floorDb.connect();
+            floorTransaction = IBPP::Transaction(floorDb, IBPP::AccessMode::Read,
+                                                 IBPP::Isolation::ReadCommittedNoRecordVersion,
+                                                 IBPP::LockResolution::NoWait);
+            floorTransaction.start();
+            for (int i = 0; i < labelCount; ++i) {
+                floorStatements.emplace_back(floorDb, floorTransaction);
+                floorStatements.back().prepare(labelQuery(i));
+            }
+        } catch (const IBPP::Exception &e) {
+            error = QString::fromUtf8(e.what());
+            return;
+        }
 
         group.setTagPath("Plant");
         group.setDataProvider(WemLink(&provider));
@@ -254,11 +276,35 @@ struct Screen
     {
         controller.stop();
         try {
+            floorStatements.clear();
+            if (floorTransaction.started())
+                floorTransaction.commit();
+            if (floorDb.connected())
+                floorDb.disconnect();
             if (own.connected())
                 own.disconnect();
         } catch (const IBPP::Exception &) {
         }
         database.close();
+    }
+
+    // The labels' selects on our layer: each executed and its first value fetched.
+    double runFloor()
+    {
+        const auto t0 = std::chrono::steady_clock::now();
+        QString text;
+        try {
+            for (IBPP::Statement &st : floorStatements) {
+                st.execute();
+                if (st.fetch())
+                    st.get(1, text);
+                st.close();
+            }
+        } catch (const IBPP::Exception &e) {
+            error = QString::fromUtf8(e.what());
+        }
+        benchmark::DoNotOptimize(text);
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     }
 
     void tick()
@@ -300,16 +346,20 @@ void BM_PeripheryRefresh(benchmark::State &state)
         screen.change();
         screen.tick();
     }
-    double refreshMs = 0, tablesMs = 0, linesMs = 0, picturesMs = 0, labelsMs = 0, paintMs = 0;
+    double refreshMs = 0, tablesMs = 0, linesMs = 0, picturesMs = 0, labelsMs = 0, floorMs = 0, paintMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
+        // The parts alone, each on values just changed, as in the cycle: the variable
+        // sets read their tags first.
         screen.change();
-        // The parts alone, on the values of this tick.
-        screen.controller.tick();
+        for (EqVarSet *set : screen.sets)
+            set->refreshState();
         tablesMs += refreshAll(screen.tables);
         linesMs += refreshAll(screen.lines);
         picturesMs += refreshAll(screen.pictures);
         labelsMs += refreshAll(screen.labels);
+        screen.change();
+        floorMs += screen.runFloor();
         QCoreApplication::processEvents();
         screen.change();
         state.ResumeTiming();
@@ -336,6 +386,8 @@ void BM_PeripheryRefresh(benchmark::State &state)
     state.counters["lines_ms"] = linesMs / n;
     state.counters["pictures_ms"] = picturesMs / n;
     state.counters["labels_ms"] = labelsMs / n;
+    state.counters["floor_ms"] = floorMs / n;
+    state.counters["labels_per_floor"] = floorMs > 0 ? labelsMs / floorMs : 0;
     state.counters["paint_ms"] = paintMs / n;
 }
 BENCHMARK(BM_PeripheryRefresh)->Unit(benchmark::kMillisecond)->MinTime(2.0);
