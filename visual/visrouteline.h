@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/wemlink.h"
-#include "visual/visbase.h"
+#include "visual/vislinebase.h"
 #include "visual/visroutelinewdg.h"
 
 #include <QColor>
@@ -17,7 +17,7 @@ class EqVarSet;
 // values, the normal colour otherwise (both read as 0 without a set). The normal values
 // are kept for the project's sake; the colour depends on the work values alone. A click
 // emits activated().
-class VisRouteLine : public VisBase
+class VisRouteLine : public VisLineBase
 {
     Q_OBJECT
     Q_PROPERTY(QPoint pos READ pos WRITE setPos)
@@ -27,7 +27,7 @@ class VisRouteLine : public VisBase
     Q_PROPERTY(QColor normColor READ normColor WRITE setNormColor)
     Q_PROPERTY(int lineWidth READ lineWidth WRITE setLineWidth)
     Q_PROPERTY(int centerV READ centerV WRITE setCenterV)
-    Q_PROPERTY(Option option READ option WRITE setOption)
+    Q_PROPERTY(VisLineBase::Option option READ option WRITE setOption)
     Q_PROPERTY(Qt::PenStyle style READ style WRITE setStyle)
     Q_PROPERTY(QColor backgroundColor READ backgroundColor WRITE setBackgroundColor)
     Q_PROPERTY(bool autoFillBackground READ autoFillBackground WRITE setAutoFillBackground)
@@ -37,32 +37,12 @@ class VisRouteLine : public VisBase
     Q_PROPERTY(int iStateWork1 READ iStateWork1 WRITE setStateWork1)
     Q_PROPERTY(int iStateWork2 READ iStateWork2 WRITE setStateWork2)
 public:
-    enum OptionPart {
-        Left = VisSimpleLineWidget::PartLeft,
-        Right = VisSimpleLineWidget::PartRight,
-        Top = VisSimpleLineWidget::PartTop,
-        Bottom = VisSimpleLineWidget::PartBottom,
-        LeftToRight = VisSimpleLineWidget::PartLeftToRight,
-        RightToLeft = VisSimpleLineWidget::PartRightToLeft,
-    };
-    Q_DECLARE_FLAGS(Option, OptionPart)
-    Q_FLAG(Option)
-
     Q_INVOKABLE explicit VisRouteLine(QObject *parent = nullptr);
 
     VisRouteLineWdg *lineWidget() const { return m_widget; }
 
-    QPoint pos() const;
-    QSize size() const;
-    QColor lineColor() const;
     QColor workColor() const { return m_workColor; }
     QColor normColor() const { return m_normColor; }
-    int lineWidth() const;
-    int centerV() const;
-    Option option() const;
-    Qt::PenStyle style() const;
-    QColor backgroundColor() const;
-    bool autoFillBackground() const;
 
     // Registers for the refresh, the base start, then resolves the variable set.
     void start(ProcessController *controller) override;
@@ -72,17 +52,8 @@ public:
 
 public slots:
     void refreshState();
-    void setPos(QPoint pos);
-    void setSize(QSize size);
     void show();
     void hide();
-    void setOption(int option);
-    void setStyle(Qt::PenStyle style);
-    void setCenterV(int centerV);
-    void setLineWidth(int width);
-    void setAutoFillBackground(bool on);
-    void setBackgroundColor(QColor color);
-    void setLineColor(QColor color);
     void setNormColor(QColor color) { m_normColor = color; }
     void setWorkColor(QColor color) { m_workColor = color; }
     void setWemLink(WemLink link) { m_link = link; }
@@ -109,5 +80,3 @@ private:
     int m_work1 = 1;
     int m_work2 = 1;
 };
-
-Q_DECLARE_OPERATORS_FOR_FLAGS(VisRouteLine::Option)
