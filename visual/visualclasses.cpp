@@ -34,6 +34,11 @@
 #include "visual/visstoproutectrl.h"
 #include "visual/vistoollabel.h"
 #include "visual/visuniversalctrl.h"
+#include "visual/viscoloredtable.h"
+#include "visual/visdblabel.h"
+#include "visual/visdynamicpic.h"
+#include "visual/visrouteline.h"
+#include "visual/vissimpleline.h"
 
 void registerVisualClasses()
 {
@@ -71,4 +76,9 @@ void registerVisualClasses()
     registerComponentClass(&VisPQMCtrl::staticMetaObject);
     registerComponentClass(&VisGroupTest::staticMetaObject);
     registerComponentClass(&VisSequencedTest::staticMetaObject);
+    registerComponentClass(&VisSimpleLine::staticMetaObject);
+    registerComponentClass(&VisRouteLine::staticMetaObject);
+    registerComponentClass(&VisColoredTable::staticMetaObject);
+    registerComponentClass(&VisDynamicPic::staticMetaObject);
+    registerComponentClass(&VisDbLabel::staticMetaObject);
 }

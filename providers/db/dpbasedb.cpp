@@ -323,6 +323,42 @@ bool DpBaseDB::doUpdate(const QString &sql, QObject *requester, bool quiet)
                         quiet, [&](IBPP::Statement &statement) { statement.execute(sql); });
 }
 
+bool DpBaseDB::doUpdate(const QString &sql, const QVariantList &values, QObject *requester, bool quiet)
+{
+    Q_UNUSED(requester)
+    return runOperation(QStringLiteral("bool DpBaseDB::doUpdate(QString, QVariantList, QObject*, bool)"),
+                        IBPP::AccessMode::Write, quiet, [&](IBPP::Statement &statement) {
+                            statement.prepare(sql);
+                            for (int i = 0; i < values.size(); ++i) {
+                                const QVariant &value = values.at(i);
+                                switch (value.userType()) {
+                                case QMetaType::UnknownType:
+                                    statement.setNull(i + 1);
+                                    break;
+                                case QMetaType::Int:
+                                case QMetaType::Short:
+                                case QMetaType::UInt:
+                                case QMetaType::UShort:
+                                case QMetaType::Bool:
+                                    statement.set(i + 1, value.toInt());
+                                    break;
+                                case QMetaType::LongLong:
+                                case QMetaType::ULongLong:
+                                    statement.set(i + 1, value.toLongLong());
+                                    break;
+                                case QMetaType::Double:
+                                case QMetaType::Float:
+                                    statement.set(i + 1, value.toDouble());
+                                    break;
+                                default:
+                                    statement.set(i + 1, value.toString());
+                                    break;
+                                }
+                            }
+                            statement.execute();
+                        });
+}
+
 bool DpBaseDB::batchFindIdByDescr(const QString &description, int &id, bool quiet)
 {
     return runOperation(QStringLiteral("bool DpBaseDB::batchFindIdByDescr(QString, int&, bool)"),

@@ -90,6 +90,10 @@ public:
     bool doQuery(const QString &sql, QObject *receiver, FuncSetField callback, bool quiet);
     // Runs the project's modifying statement.
     bool doUpdate(const QString &sql, QObject *requester, bool quiet);
+    // Runs a modifying statement with the values bound to its "?" markers in order: an
+    // operator's value never becomes part of the statement's text. A value is bound as
+    // int, qint64, double or text by its type; an invalid one as NULL.
+    bool doUpdate(const QString &sql, const QVariantList &values, QObject *requester, bool quiet);
     // The IDBATCH of the batch with that description, -1 when there is none.
     bool batchFindIdByDescr(const QString &description, int &id, bool quiet);
     // A new batch id from GEN_BATCHES_ID.

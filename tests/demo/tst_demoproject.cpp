@@ -54,6 +54,13 @@
 #include "providers/comm/kvbusclient.h"
 #include "providers/comm/kvbusthread.h"
 #include "providers/db/dpbasedb.h"
+#include "app/visinputdialog.h"
+#include "equipment/eqvarset.h"
+#include "visual/viscoloredtable.h"
+#include "visual/visdblabel.h"
+#include "visual/visdynamicpic.h"
+#include "visual/vislabelwdg.h"
+#include "visual/visrouteline.h"
 #include "providers/db/dpibpbunkdb.h"
 #include "providers/db/dpibppdb.h"
 #include "providers/db/stationdblogin.h"
@@ -575,6 +582,40 @@ private slots:
         QCOMPARE(found, 1);
         QCOMPARE(clock->label()->text(), WemClock::now().time().toString(QStringLiteral("hh:mm:ss")));
         QVERIFY(bar->percent() > 0 && bar->percent() <= 100);
+
+        // The route line from the noria to conveyor 1 is green while both run; the
+        // receiving line's batch and product come from the production database, and the
+        // operator gives it a new batch with a click. The silos page shows the levels in
+        // coloured cells and the aspiration fan's state as a picture.
+        auto *intakeRoute = screens->findChild<VisRouteLine *>(QStringLiteral("RouteN1K1"));
+        auto *noria = root->findChild<EqMCHB *>(QStringLiteral("N1"));
+        auto *conveyor1 = root->findChild<EqMCHB *>(QStringLiteral("K1"));
+        auto *intakeBatch = screens->findChild<VisDbLabel *>(QStringLiteral("IntakeBatch"));
+        auto *intakeProduct = screens->findChild<VisDbLabel *>(QStringLiteral("IntakeProduct"));
+        auto *siloTable = screens->findChild<VisColoredTable *>(QStringLiteral("SiloTable"));
+        auto *siloVars = root->findChild<EqVarSet *>(QStringLiteral("SiloVars"));
+        auto *aspiration = screens->findChild<VisDynamicPic *>(QStringLiteral("AspirationPic"));
+        QVERIFY(intakeRoute && noria && conveyor1 && intakeBatch && intakeProduct && siloTable && siloVars
+                && aspiration);
+        const bool intakeRuns = noria->sostValue() == 1 && conveyor1->sostValue() == 1;
+        QCOMPARE(intakeRoute->lineColor(), intakeRuns ? intakeRoute->workColor() : intakeRoute->normColor());
+        QCOMPARE(intakeBatch->labelWdg()->text(), QStringLiteral("Партия: Партия 2/26"));
+        QCOMPARE(intakeProduct->labelWdg()->text(), QStringLiteral("Продукт: Пшеница 3 класса"));
+        modals.answer([](QDialog *d) {
+            auto *input = qobject_cast<VisInputDialog *>(d);
+            if (!input)
+                return int(QDialog::Rejected);
+            input->setText(QStringLiteral("Партия 3/26"));
+            return int(QDialog::Accepted);
+        });
+        QTest::mouseRelease(intakeBatch->widget(), Qt::LeftButton);
+        QCOMPARE(modals.pending(), 0);
+        second();
+        QCOMPARE(intakeBatch->labelWdg()->text(), QStringLiteral("Партия: Партия 3/26"));
+        QCOMPARE(siloTable->table()->rowCount(), 3);
+        for (int silo = 0; silo < 3; ++silo)
+            QCOMPARE(siloTable->table()->item(silo, 0)->text(), QString::number(siloVars->value(silo), 'f', 1));
+        QCOMPARE(aspiration->widget()->size(), QSize(48, 48));
     }
 
     // The demo's thermometry database comes with a day of readings of silo 1, and its

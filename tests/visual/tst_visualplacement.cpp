@@ -87,6 +87,12 @@ const QMap<QString, QStringList> &acceptedParents()
         {"VisTPdv", unit},
         {"VisTermoPdv", unit},
         {"VisTermoReport", {"VisualProject", "VisLayoutPage", "WemToolsPanel", "VisTabPage", "VisPanel"}},
+        {"VisRouteLine", element},
+        {"VisColoredTable", element},
+        {"VisDynamicPic", element},
+        {"VisDbLabel", element},
+        // Only free pages: a structural container lays its children out itself.
+        {"VisSimpleLine", {"VisTabPage", "VisPanel"}},
     };
     return table;
 }

@@ -68,6 +68,8 @@ bool callOperation(DpBaseDB &provider, const QString &operation, bool quiet)
     const QMap<QString, std::function<bool()>> calls{
         {"doQuery", [&] { return provider.doQuery("SELECT NAME FROM PRODUCT", &collector, RowCollector::take, quiet); }},
         {"doUpdate", [&] { return provider.doUpdate("UPDATE PRODUCT SET DESCR = NULL", nullptr, quiet); }},
+        {"doUpdate bound",
+         [&] { return provider.doUpdate("UPDATE PRODUCT SET DESCR = ?", {QStringLiteral("d")}, nullptr, quiet); }},
         {"batchFindIdByDescr", [&] { return provider.batchFindIdByDescr("b", id, quiet); }},
         {"batchGetNewID", [&] { return provider.batchGetNewID(id, quiet); }},
         {"batchInsert", [&] { return provider.batchInsert(1, "b", WemClock::now(), quiet); }},
@@ -224,8 +226,9 @@ private slots:
     void operationsBeforeTheAttachAnswerFalseQuietly_data()
     {
         QTest::addColumn<QString>("operation");
-        for (const char *operation : {"doQuery", "doUpdate", "batchFindIdByDescr", "batchGetNewID", "batchInsert",
-                                      "productInsert", "productGetNames", "modulesChangeBatch", "modulesChangeProduct"})
+        for (const char *operation :
+             {"doQuery", "doUpdate", "doUpdate bound", "batchFindIdByDescr", "batchGetNewID", "batchInsert",
+              "productInsert", "productGetNames", "modulesChangeBatch", "modulesChangeProduct"})
             QTest::newRow(operation) << QString::fromLatin1(operation);
     }
     void operationsBeforeTheAttachAnswerFalseQuietly()
@@ -331,6 +334,35 @@ private slots:
         QVERIFY(p.provider->doQuery(QStringLiteral("SELECT IDBATCH FROM MODULES"), &collector, RowCollector::take,
                                     true));
         QCOMPARE(collector.rows, (QList<QVector<QVariant>>{{QVariant(5)}}));
+    }
+
+    void boundUpdateTakesValuesAsData_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QVariantList>("values");
+        QTest::addColumn<QString>("row");
+        const QString update = QStringLiteral("UPDATE MODULES SET IDBATCH = ?, IDPROD = ? WHERE NAME = ?");
+        QTest::newRow("integers and a name") << update << QVariantList{7, 9, QStringLiteral("М'1")} << "М'1|7|9";
+        QTest::newRow("a big and a NULL") << update << QVariantList{qint64(2147483647), QVariant(), QStringLiteral("М'1")}
+                                          << "М'1|2147483647|<null>";
+        QTest::newRow("the value is no statement")
+            << QStringLiteral("UPDATE MODULES SET IDBATCH = 1 WHERE NAME = ?")
+            << QVariantList{QStringLiteral("x' OR '1' = '1")} << "М'1|5|6";
+        QTest::newRow("a double into an integer") << update << QVariantList{2.0, 3.0f, QStringLiteral("М'1")}
+                                                  << "М'1|2|3";
+    }
+    void boundUpdateTakesValuesAsData()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QVariantList, values);
+        QFETCH(QString, row);
+        OPEN_PRODUCTION(p);
+        try {
+            run(p.db, QStringLiteral("INSERT INTO MODULES (NAME, IDBATCH, IDPROD) VALUES ('М''1', 5, 6)"));
+        }
+        FB_CATCH_DRIVER
+        QVERIFY(p.provider->doUpdate(sql, values, nullptr, false));
+        QCOMPARE(one(p.db, QStringLiteral("SELECT NAME, IDBATCH, IDPROD FROM MODULES")), row);
     }
 
     void doQuerySeesWhatOthersCommitLater()
@@ -486,6 +518,7 @@ private slots:
         const QStringList operations{
             "doQuery", "bool DpBaseDB::doQuery(QString, QObject*, DpBaseDB::FuncSetField, bool)",
             "doUpdate", "bool DpBaseDB::doUpdate(QString, QObject*, bool)",
+            "doUpdate bound", "bool DpBaseDB::doUpdate(QString, QVariantList, QObject*, bool)",
             "batchFindIdByDescr", "bool DpBaseDB::batchFindIdByDescr(QString, int&, bool)",
             "batchGetNewID", "bool DpBaseDB::batchGetNewID(int&, bool)",
             "batchInsert", "bool DpBaseDB::batchInsert(int, QString, QDateTime, bool)",

@@ -1,0 +1,643 @@
+// The database label on a production database made from our schema file: the value it
+// shows and how failures clear it, its script, and its integer, product and batch
+// editors with what they change in the database. Runs embedded and, as
+// visual/visdblabel@server, through a Firebird server.
+
+#include "tests/support/fbproviderfixture.h"
+#include "tests/support/fbrows.h"
+#include "tests/support/fbtestdb.h"
+#include "tests/support/indicatorscreen.h"
+#include "tests/support/modalscript.h"
+#include "tests/support/wemtest.h"
+
+#include "app/visinputdialog.h"
+#include "app/visselectfromlistdialog.h"
+#include "core/classregistry.h"
+#include "core/componentfilexml.h"
+#include "core/vismessagedialog.h"
+#include "core/wemclock.h"
+#include "providers/db/dpbasedb.h"
+#include "visual/visdblabel.h"
+#include "visual/vislabelwdg.h"
+
+#include <QInputDialog>
+#include <QListWidget>
+
+namespace {
+
+using FbRows::one;
+using FbRows::rows;
+using FbRows::run;
+
+const QString moduleBatch = QStringLiteral("SELECT IDBATCH FROM MODULES WHERE NAME = 'Силос 1'");
+const QString moduleProduct =
+    QStringLiteral("SELECT P.NAME FROM MODULES M JOIN PRODUCT P ON P.IDPROD = M.IDPROD WHERE M.NAME = 'Силос 1'");
+
+// A running screen with one database label on a production database holding two
+// products, one batch and the module "Силос 1" on both firsts. The user "Иванов" is
+// logged in.
+struct DbLabelScreen
+{
+    FbProviderFixture<DpBaseDB> production{FbTestDb::productionSchema(), QStringLiteral("production.fdb")};
+    IndicatorScreen screen;
+    VisDbLabel *label = nullptr;
+    bool ready = false;
+
+    DbLabelScreen()
+    {
+        if (!production.open(&DpBaseDB::setDataBase))
+            return;
+        try {
+            run(production.db,
+                QStringList{"INSERT INTO PRODUCT (NAME) VALUES ('Пшеница 3 класса')",
+                            "INSERT INTO PRODUCT (NAME) VALUES ('Рожь \"озимая\" ''А''')",
+                            "INSERT INTO BATCHES (IDBATCH, DT, DESCR) VALUES (1, '01.03.2026 08:00:00', 'Партия 1/26')",
+                            "ALTER SEQUENCE GEN_BATCHES_ID RESTART WITH 1",
+                            "INSERT INTO MODULES (NAME, IDBATCH, IDPROD) VALUES ('Силос 1', 1, 1)",
+                            "INSERT INTO MODULES (NAME, IDBATCH, IDPROD) VALUES ('СИЛОС 1', 7, 7)"});
+        } catch (const IBPP::Exception &) {
+            return;
+        }
+        label = screen.add(new VisDbLabel, "D1");
+        label->setDb(WemLink(production.provider.get()));
+        ready = true;
+    }
+    QString shown() const { return label->labelWdg()->text(); }
+};
+
+#define DB_LABEL_SCREEN(s)                                                                                      \
+    DbLabelScreen s;                                                                                            \
+    QVERIFY2(s.ready, qPrintable(s.production.file.errorText() + s.production.provider->faultText()))
+
+// Answers the integer dialog with the value.
+std::function<int(QDialog *)> typeInt(int value, int *offered = nullptr)
+{
+    return [value, offered](QDialog *dialog) {
+        auto *input = qobject_cast<QInputDialog *>(dialog);
+        if (!input)
+            return int(QDialog::Rejected);
+        if (offered)
+            *offered = input->intValue();
+        input->setIntValue(value);
+        return int(QDialog::Accepted);
+    };
+}
+
+// Answers the product list with the entry of that text.
+std::function<int(QDialog *)> chooseEntry(const QString &text, QStringList *offered = nullptr)
+{
+    return [text, offered](QDialog *dialog) {
+        auto *select = qobject_cast<VisSelectFromListDialog *>(dialog);
+        if (!select)
+            return int(QDialog::Rejected);
+        QStringList entries;
+        for (int i = 0; i < select->list()->count(); ++i) {
+            entries << select->list()->item(i)->text();
+            if (entries.last() == text)
+                select->list()->setCurrentRow(i);
+        }
+        if (offered)
+            *offered = entries;
+        select->clickedOk();
+        return int(QDialog::Accepted);
+    };
+}
+
+// Answers the product list with "+"; the text dialog that follows needs its own answer.
+int pressAdd(QDialog *dialog)
+{
+    auto *select = qobject_cast<VisSelectFromListDialog *>(dialog);
+    if (!select)
+        return QDialog::Rejected;
+    select->clickedAdd();
+    return select->result();
+}
+
+// Answers a text dialog with the text.
+std::function<int(QDialog *)> typeText(const QString &text, QString *offered = nullptr)
+{
+    return [text, offered](QDialog *dialog) {
+        auto *input = qobject_cast<VisInputDialog *>(dialog);
+        if (!input)
+            return int(QDialog::Rejected);
+        if (offered)
+            *offered = input->text();
+        input->setText(text);
+        return int(QDialog::Accepted);
+    };
+}
+
+void click(VisDbLabel *label)
+{
+    QTest::mouseRelease(label->widget(), Qt::LeftButton);
+}
+
+} // namespace
+
+class TestVisDbLabel : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        WEM_FB_INIT_TEST_CASE();
+        QVERIFY(FbTestDb::writeStationLogin());
+        registerComponentClasses();
+    }
+    void init() { WemClock::useTestClock(QDateTime(QDate(2026, 3, 4), QTime(10, 0, 0))); }
+
+    // --- what it shows ---
+
+    void withoutADatabaseShowsQuestionAndIgnoresClicks()
+    {
+        IndicatorScreen screen;
+        auto *label = screen.add(new VisDbLabel, "D1");
+        QCOMPARE(label->labelWdg()->text(), QString("TEXT"));
+        screen.run();
+        QCOMPARE(label->labelWdg()->text(), QString("?"));
+        ModalScript modals; // a dialog would fail the test
+        click(label);
+        QVERIFY(modals.seen().isEmpty());
+    }
+
+    void showsTheFirstValueOfTheFirstRow_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("integer") << "SELECT IDBATCH, IDPROD FROM MODULES WHERE NAME = 'Силос 1'" << "1";
+        QTest::newRow("first of several rows") << "SELECT NAME FROM PRODUCT ORDER BY IDPROD" << "Пшеница 3 класса";
+        QTest::newRow("quotes and cyrillic") << "SELECT NAME FROM PRODUCT WHERE IDPROD = 2" << "Рожь \"озимая\" 'А'";
+        QTest::newRow("NULL is empty") << "SELECT DESCR FROM PRODUCT WHERE IDPROD = 1" << "";
+        QTest::newRow("no row keeps the text") << "SELECT NAME FROM PRODUCT WHERE IDPROD = 99" << "?";
+        QTest::newRow("names differing in case") << "SELECT IDBATCH FROM MODULES WHERE NAME = 'СИЛОС 1'" << "7";
+    }
+    void showsTheFirstValueOfTheFirstRow()
+    {
+        QFETCH(QString, query);
+        QFETCH(QString, text);
+        DB_LABEL_SCREEN(s);
+        // Split over lines as an engineer writes it.
+        s.label->setQuery(query.split(QStringLiteral(" FROM ")).join(QStringLiteral("\nFROM ")).split('\n'));
+        s.screen.run();
+        QCOMPARE(s.shown(), text);
+        QCOMPARE(s.label->failureCount(), 0);
+    }
+
+    void aRowGoneKeepsTheLastValue()
+    {
+        DB_LABEL_SCREEN(s);
+        s.label->setQuery({moduleBatch});
+        s.screen.run();
+        QCOMPARE(s.shown(), QString("1"));
+        run(s.production.db, QStringLiteral("DELETE FROM MODULES WHERE NAME = 'Силос 1'"));
+        IndicatorScreen::tick(5);
+        QCOMPARE(s.shown(), QString("1"));
+    }
+
+    void failuresClearTheValueAtTheFourth_data()
+    {
+        QTest::addColumn<QString>("pattern"); // per refresh after the first: g good, f failing
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("count");
+        QTest::newRow("three failures keep it") << "fff" << "1" << 3;
+        QTest::newRow("the fourth clears it") << "ffff" << "?" << 3;
+        QTest::newRow("five stay cleared") << "fffff" << "?" << 3;
+        QTest::newRow("a success restarts the count") << "fffgfff" << "1" << 3;
+        QTest::newRow("and shows again") << "ffffg" << "1" << 0;
+    }
+    void failuresClearTheValueAtTheFourth()
+    {
+        QFETCH(QString, pattern);
+        QFETCH(QString, text);
+        QFETCH(int, count);
+        DB_LABEL_SCREEN(s);
+        s.label->setQuery({moduleBatch});
+        s.screen.run();
+        QCOMPARE(s.shown(), QString("1"));
+        for (QChar step : pattern) {
+            s.label->setQuery({step == 'g' ? moduleBatch : QStringLiteral("SELECT NOTHING FROM NOWHERE")});
+            IndicatorScreen::tick();
+        }
+        QCOMPARE(s.shown(), text);
+        QCOMPARE(s.label->failureCount(), count);
+        // No dialog for a failed refresh, and the provider is not put in fault.
+        QVERIFY(!s.production.provider->isFault());
+    }
+
+    void aClosedDatabaseCountsAsFailure()
+    {
+        DB_LABEL_SCREEN(s);
+        s.label->setQuery({moduleBatch});
+        s.screen.run();
+        s.production.provider->close();
+        IndicatorScreen::tick(3);
+        QCOMPARE(s.shown(), QString("1"));
+        IndicatorScreen::tick();
+        QCOMPARE(s.shown(), QString("?"));
+    }
+
+    void theScriptRunsAfterTheValue()
+    {
+        DB_LABEL_SCREEN(s);
+        s.label->setQuery({moduleBatch});
+        s.label->setScript({"lbl.text = 'Партия № ' + lbl.text;", "obj.setBackgroundColor(0x00ff00);"});
+        s.screen.run();
+        QCOMPARE(s.shown(), QString("Партия № 1"));
+        QCOMPARE(s.label->backgroundColor(), QColor(0, 255, 0));
+        IndicatorScreen::tick();
+        QCOMPARE(s.shown(), QString("Партия № 1"));
+    }
+
+    // --- the integer editor ---
+
+    void integerIsBoundInPlaceOfTheMarker_data()
+    {
+        QTest::addColumn<QStringList>("update");
+        QTest::addColumn<int>("typed");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("one marker") << QStringList{"UPDATE MODULES SET IDBATCH = %1", "WHERE NAME = 'Силос 1'"} << 42
+                                    << "42|1";
+        QTest::newRow("two markers") << QStringList{"UPDATE MODULES SET IDBATCH = %1, IDPROD = %1 - 1",
+                                                    "WHERE NAME = 'Силос 1'"}
+                                     << 5 << "5|4";
+        QTest::newRow("smallest") << QStringList{"UPDATE MODULES SET IDBATCH = %1 WHERE NAME = 'Силос 1'"}
+                                  << -2147483647 << "-2147483647|1";
+    }
+    void integerIsBoundInPlaceOfTheMarker()
+    {
+        QFETCH(QStringList, update);
+        QFETCH(int, typed);
+        QFETCH(QString, stored);
+        DB_LABEL_SCREEN(s);
+        s.label->setQuery({moduleBatch});
+        s.label->setQueryUpdate(update);
+        s.screen.run();
+        int offered = 0;
+        ModalScript modals;
+        modals.answer(typeInt(typed, &offered));
+        click(s.label);
+        QCOMPARE(modals.seen().size(), 1);
+        QCOMPARE(offered, 1);
+        QCOMPARE(one(s.production.db, "SELECT IDBATCH, IDPROD FROM MODULES WHERE NAME = 'Силос 1'"), stored);
+        // The label shows it at the next refresh.
+        IndicatorScreen::tick();
+        QCOMPARE(s.shown(), stored.section('|', 0, 0));
+    }
+
+    void theMarkerIsNeverPastedIntoTheStatement()
+    {
+        int markers = 0;
+        QCOMPARE(VisDbLabel::boundUpdateText({"UPDATE T SET A = %1,", "B = %1"}, &markers),
+                 QString("UPDATE T SET A = ?,\nB = ?"));
+        QCOMPARE(markers, 2);
+    }
+
+    void integerDialogRangeAndStart()
+    {
+        DB_LABEL_SCREEN(s);
+        s.label->setQuery({"SELECT NAME FROM PRODUCT WHERE IDPROD = 1"});
+        s.label->setQueryUpdate({"UPDATE MODULES SET IDBATCH = %1 WHERE NAME = 'Силос 1'"});
+        s.screen.run();
+        ModalScript modals;
+        modals.answer([](QDialog *dialog) {
+            auto *input = qobject_cast<QInputDialog *>(dialog);
+            if (!input || input->intMinimum() != -2147483647 || input->intMaximum() != 2147483647)
+                return int(QDialog::Rejected);
+            // A text that is no number starts at 0.
+            return input->intValue() == 0 ? int(QDialog::Accepted) : int(QDialog::Rejected);
+        });
+        click(s.label);
+        QCOMPARE(one(s.production.db, moduleBatch), QString("0"));
+    }
+
+    void cancelledOrFailedIntegerEdits()
+    {
+        DB_LABEL_SCREEN(s);
+        s.label->setQuery({moduleBatch});
+        s.label->setQueryUpdate({"UPDATE MODULES SET IDBATCH = %1 WHERE NAME = 'Силос 1'"});
+        s.screen.run();
+        {
+            ModalScript modals;
+            modals.answer(QDialog::Rejected);
+            click(s.label);
+        }
+        QCOMPARE(one(s.production.db, moduleBatch), QString("1"));
+        QCOMPARE(s.label->failureCount(), 0);
+        s.label->setQueryUpdate({"UPDATE NOWHERE SET X = %1"});
+        {
+            ModalScript modals;
+            modals.answer(typeInt(3));
+            click(s.label);
+            QCOMPARE(modals.seen().size(), 1); // no alarm: the count tells it
+        }
+        QCOMPARE(s.label->failureCount(), 1);
+        QCOMPARE(one(s.production.db, moduleBatch), QString("1"));
+    }
+
+    void editorsNeedALoggedInUser_data()
+    {
+        QTest::addColumn<int>("editor");
+        QTest::newRow("integer") << int(VisDbLabel::etInt);
+        QTest::newRow("product") << int(VisDbLabel::etSelectionList);
+        QTest::newRow("batch") << int(VisDbLabel::etBatches);
+        QTest::newRow("text has no editor") << int(VisDbLabel::etString);
+    }
+    void editorsNeedALoggedInUser()
+    {
+        QFETCH(int, editor);
+        DB_LABEL_SCREEN(s);
+        s.label->setQuery({moduleBatch});
+        s.label->setEditorType(VisDbLabel::EditorType(editor));
+        s.label->setEditorOptions({"Силос 1"});
+        s.screen.run();
+        s.screen.screens.user()->clear();
+        ModalScript modals;
+        click(s.label);
+        QVERIFY(modals.seen().isEmpty());
+    }
+
+    void noEditorWithoutAModuleName()
+    {
+        DB_LABEL_SCREEN(s);
+        s.label->setQuery({moduleBatch});
+        s.screen.run();
+        ModalScript modals;
+        for (auto type : {VisDbLabel::etSelectionList, VisDbLabel::etBatches}) {
+            s.label->setEditorType(type);
+            s.label->setEditorOptions({});
+            click(s.label);
+            s.label->setEditorOptions({""});
+            click(s.label);
+        }
+        QVERIFY(modals.seen().isEmpty());
+    }
+
+    // --- the product editor ---
+
+    void productOfTheModule_data()
+    {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<bool>("typedIn");
+        QTest::addColumn<QString>("product");
+        QTest::addColumn<int>("products");
+        QTest::newRow("an existing one") << "Рожь \"озимая\" 'А'" << false << "Рожь \"озимая\" 'А'" << 2;
+        QTest::newRow("a new one is added") << "Ячмень 'пивной'" << true << "Ячмень 'пивной'" << 3;
+        QTest::newRow("typed in but known") << "Рожь \"озимая\" 'А'" << true << "Рожь \"озимая\" 'А'" << 2;
+        QTest::newRow("an empty name writes nothing") << "" << true << "Пшеница 3 класса" << 2;
+        QTest::newRow("blanks write nothing") << "  " << true << "Пшеница 3 класса" << 2;
+    }
+    void productOfTheModule()
+    {
+        QFETCH(QString, chosen);
+        QFETCH(bool, typedIn);
+        QFETCH(QString, product);
+        QFETCH(int, products);
+        DB_LABEL_SCREEN(s);
+        s.label->setQuery({moduleProduct});
+        s.label->setEditorType(VisDbLabel::etSelectionList);
+        s.label->setEditorOptions({"Силос 1", "ignored"});
+        s.screen.run();
+        QCOMPARE(s.shown(), QString("Пшеница 3 класса"));
+        QStringList offered;
+        ModalScript modals;
+        if (typedIn)
+            modals.answer(pressAdd).answer(typeText(chosen));
+        else
+            modals.answer(chooseEntry(chosen, &offered));
+        click(s.label);
+        QCOMPARE(modals.pending(), 0);
+        QCOMPARE(modals.seen().first().title, QString("Продукт"));
+        if (!typedIn)
+            QCOMPARE(offered, (QStringList{"Пшеница 3 класса", "Рожь \"озимая\" 'А'"}));
+        QCOMPARE(one(s.production.db, moduleProduct), product);
+        QCOMPARE(one(s.production.db, "SELECT COUNT(*) FROM PRODUCT"), QString::number(products));
+        // The other module, named the same but for the case, keeps its product.
+        QCOMPARE(one(s.production.db, "SELECT IDPROD FROM MODULES WHERE NAME = 'СИЛОС 1'"), QString("7"));
+    }
+
+    void productEditorCancelled()
+    {
+        DB_LABEL_SCREEN(s);
+        s.label->setQuery({moduleProduct});
+        s.label->setEditorType(VisDbLabel::etSelectionList);
+        s.label->setEditorOptions({"Силос 1"});
+        s.screen.run();
+        ModalScript modals;
+        modals.answer(QDialog::Rejected);
+        click(s.label);
+        QCOMPARE(one(s.production.db, moduleProduct), QString("Пшеница 3 класса"));
+    }
+
+    void productFailuresAreTold_data()
+    {
+        QTest::addColumn<QString>("breakage");
+        QTest::addColumn<bool>("typedIn");
+        QTest::addColumn<QString>("alarm");
+        QTest::newRow("names cannot be read") << "DROP TABLE PRODUCT" << false
+                                              << "Ошибка выполнения запроса!\n\n Запрос названий продуктов.";
+        QTest::newRow("the new one cannot be stored")
+            << "ALTER TABLE PRODUCT ADD CONSTRAINT NO_NEW_PRODUCT CHECK (IDPROD < 3)" << true
+            << "Ошибка выполнения запроса!\n\n Добавление нового продукта.";
+        QTest::newRow("the module cannot be changed") << "DROP TABLE MODULES" << false
+                                                      << "Ошибка выполнения запроса!\n\n Изменение текущего продукта.";
+    }
+    void productFailuresAreTold()
+    {
+        QFETCH(QString, breakage);
+        QFETCH(bool, typedIn);
+        QFETCH(QString, alarm);
+        DB_LABEL_SCREEN(s);
+        s.label->setQuery({"SELECT 'Пшеница 3 класса' FROM RDB$DATABASE"});
+        s.label->setEditorType(VisDbLabel::etSelectionList);
+        s.label->setEditorOptions({"Силос 1"});
+        s.screen.run();
+        run(s.production.db, breakage);
+        ModalScript modals;
+        if (!alarm.contains("названий")) {
+            if (typedIn)
+                modals.answer(pressAdd).answer(typeText("Овёс"));
+            else
+                modals.answer(chooseEntry("Пшеница 3 класса"));
+        }
+        modals.answer(QDialog::Accepted);
+        click(s.label);
+        QCOMPARE(modals.pending(), 0);
+        QCOMPARE(modals.seen().last().className, QString("VisMessageDialog"));
+        QVERIFY2(modals.seen().last().text.contains(alarm), qPrintable(modals.seen().last().text));
+        QVERIFY(modals.seen().last().title.isEmpty());
+    }
+
+    // --- the batch editor ---
+
+    void batchOfTheModule_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("batches");
+        QTest::addColumn<QString>("moduleBatch");
+        QTest::newRow("an existing one is reused") << "Партия 1/26" << QStringList{"1|01.03.2026 08:00:00.000|Партия 1/26"}
+                                                   << "1";
+        // The time of the click: one refresh after the start at 10:00.
+        QTest::newRow("a new one gets a fresh id and the time")
+            << "Партия \"2\" 'Б'" << QStringList{"1|01.03.2026 08:00:00.000|Партия 1/26",
+                                                "2|04.03.2026 10:00:01.000|Партия \"2\" 'Б'"}
+            << "2";
+        QTest::newRow("an empty one writes nothing") << "" << QStringList{"1|01.03.2026 08:00:00.000|Партия 1/26"}
+                                                     << "1";
+    }
+    void batchOfTheModule()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, batches);
+        QFETCH(QString, moduleBatch);
+        DB_LABEL_SCREEN(s);
+        s.label->setQuery({"SELECT B.DESCR FROM MODULES M JOIN BATCHES B ON B.IDBATCH = M.IDBATCH",
+                           "WHERE M.NAME = 'Силос 1'"});
+        s.label->setEditorType(VisDbLabel::etBatches);
+        s.label->setEditorOptions({"Силос 1"});
+        s.screen.run();
+        QString offered;
+        ModalScript modals;
+        modals.answer(typeText(typed, &offered));
+        click(s.label);
+        QCOMPARE(modals.seen().size(), 1);
+        QCOMPARE(modals.seen().first().title, QString("Партия"));
+        QCOMPARE(offered, QString("Партия 1/26"));
+        QCOMPARE(rows(s.production.db, "SELECT IDBATCH, DT, DESCR FROM BATCHES ORDER BY IDBATCH"), batches);
+        QCOMPARE(one(s.production.db, "SELECT IDBATCH FROM MODULES WHERE NAME = 'Силос 1'"), moduleBatch);
+        QCOMPARE(one(s.production.db, "SELECT IDBATCH FROM MODULES WHERE NAME = 'СИЛОС 1'"), QString("7"));
+    }
+
+    void aModuleWithoutBatchCanBeGivenOne()
+    {
+        DB_LABEL_SCREEN(s);
+        run(s.production.db, QStringLiteral("UPDATE MODULES SET IDBATCH = NULL WHERE NAME = 'Силос 1'"));
+        s.label->setQuery({moduleBatch});
+        s.label->setEditorType(VisDbLabel::etBatches);
+        s.label->setEditorOptions({"Силос 1"});
+        s.screen.run();
+        QCOMPARE(s.shown(), QString(""));
+        ModalScript modals;
+        modals.answer(typeText("Партия 1/26"));
+        click(s.label);
+        QCOMPARE(one(s.production.db, moduleBatch), QString("1"));
+    }
+
+    void aFailedLookUpAddsNoBatch()
+    {
+        DB_LABEL_SCREEN(s);
+        s.label->setQuery({"SELECT 'x' FROM RDB$DATABASE"});
+        s.label->setEditorType(VisDbLabel::etBatches);
+        s.label->setEditorOptions({"Силос 1"});
+        s.screen.run();
+        // The batches behind a view whose select fails on every row while an insert
+        // into it still works: the look-up fails, an insert would not.
+        run(s.production.db, QStringLiteral("DROP TABLE BATCHES"));
+        run(s.production.db, QStringLiteral("CREATE TABLE BATCHES_T (IDBATCH INTEGER NOT NULL, DT TIMESTAMP,"
+                                            " DESCR VARCHAR(255) CHARACTER SET WIN1251)"));
+        run(s.production.db, QStringLiteral("CREATE VIEW BATCHES (IDBATCH, DT, DESCR) AS"
+                                            " SELECT IDBATCH, DT, DESCR FROM BATCHES_T WHERE IDBATCH / 0 = 1"));
+        run(s.production.db, QStringLiteral("INSERT INTO BATCHES (IDBATCH, DT, DESCR) VALUES (1, NULL, 'Партия 1/26')"));
+        ModalScript modals;
+        // The batch exists: a look-up that had worked would have found it.
+        modals.answer(typeText("Партия 1/26")).answer(QDialog::Accepted);
+        click(s.label);
+        QCOMPARE(modals.pending(), 0);
+        QVERIFY(modals.seen().last().text.contains("Ошибка выполнения запроса!\n\n Добавление партии."));
+        QCOMPARE(one(s.production.db, "SELECT COUNT(*) FROM BATCHES_T"), QString("1"));
+        QCOMPARE(one(s.production.db, moduleBatch), QString("1"));
+    }
+
+    void batchFailuresAreTold_data()
+    {
+        QTest::addColumn<QStringList>("breakage");
+        QTest::addColumn<QString>("alarm");
+        QTest::newRow("no new id") << QStringList{"DROP SEQUENCE GEN_BATCHES_ID"}
+                                   << "Ошибка выполнения запроса!\n\n Добавление партии.";
+        QTest::newRow("the batch cannot be stored") << QStringList{"ALTER TABLE BATCHES ADD CONSTRAINT NO_NEW_BATCH CHECK (IDBATCH < 2)"}
+                                                    << "Ошибка выполнения запроса!\n\n Добавление партии.";
+        QTest::newRow("the module cannot be changed") << QStringList{"DROP TABLE MODULES"}
+                                                      << "Ошибка выполнения запроса!\n\n Изменение партии.";
+    }
+    void batchFailuresAreTold()
+    {
+        QFETCH(QStringList, breakage);
+        QFETCH(QString, alarm);
+        DB_LABEL_SCREEN(s);
+        s.label->setQuery({"SELECT 'x' FROM RDB$DATABASE"});
+        s.label->setEditorType(VisDbLabel::etBatches);
+        s.label->setEditorOptions({"Силос 1"});
+        s.screen.run();
+        run(s.production.db, breakage);
+        ModalScript modals;
+        modals.answer(typeText("Партия 9")).answer(QDialog::Accepted);
+        click(s.label);
+        QCOMPARE(modals.pending(), 0);
+        QVERIFY2(modals.seen().last().text.contains(alarm), qPrintable(modals.seen().last().text));
+        if (!alarm.contains("Изменение"))
+            QCOMPARE(rows(s.production.db, "SELECT DESCR FROM BATCHES WHERE DESCR = 'Партия 9'"), QStringList());
+    }
+
+    // --- copy and file ---
+
+    void copyTakesTheLookNotTheDatabase()
+    {
+        DpBaseDB provider;
+        VisDbLabel label;
+        label.setText("abc");
+        label.setPos(QPoint(3, 4));
+        label.setSize(QSize(70, 21));
+        label.setWordWrap(true);
+        label.setScript({"lbl.text = 1;"});
+        label.setCtrlInfo("info");
+        label.setDb(WemLink(&provider));
+        label.setQuery({"SELECT 1 FROM RDB$DATABASE"});
+        label.setQueryUpdate({"UPDATE X SET A = %1"});
+        label.setEditorType(VisDbLabel::etBatches);
+        label.setEditorOptions({"Силос 1"});
+        VisDbLabel copy;
+        label.copyContentTo(&copy);
+        QCOMPARE(copy.text(), QString("abc"));
+        QCOMPARE(copy.pos(), QPoint(3, 4));
+        QCOMPARE(copy.size(), QSize(70, 21));
+        QVERIFY(copy.wordWrap());
+        QCOMPARE(copy.script(), label.script());
+        QCOMPARE(copy.ctrlInfo(), QString("info"));
+        QVERIFY(!copy.db().object());
+        QVERIFY(copy.query().isEmpty());
+        QVERIFY(copy.queryUpdate().isEmpty());
+        QCOMPARE(copy.editorType(), VisDbLabel::etInt);
+        QVERIFY(copy.editorOptions().isEmpty());
+    }
+
+    void labelSurvivesTheProjectFile()
+    {
+        IndicatorScreen screen;
+        auto *label = screen.add(new VisDbLabel, "D1");
+        label->setQuery({"SELECT NAME", "FROM PRODUCT"});
+        label->setQueryUpdate({"UPDATE X SET A = %1"});
+        label->setQueryOptions({"o"});
+        label->setEditorType(VisDbLabel::etSelectionList);
+        label->setEditorOptions({"Силос 1"});
+        label->setScript({"lbl.text = 1;"});
+        {
+            ComponentFileXml writer;
+            QVERIFY(writer.save(QStringLiteral("page.xml"), screen.page, -1));
+        }
+        VisPanel read;
+        {
+            ComponentFileXml reader;
+            QVERIFY(reader.load(QStringLiteral("page.xml"), &read));
+        }
+        auto *back = qobject_cast<VisDbLabel *>(read.child(0));
+        QVERIFY(back);
+        QCOMPARE(back->query(), label->query());
+        QCOMPARE(back->queryUpdate(), label->queryUpdate());
+        QCOMPARE(back->queryOptions(), label->queryOptions());
+        QCOMPARE(back->editorType(), VisDbLabel::etSelectionList);
+        QCOMPARE(back->editorOptions(), label->editorOptions());
+        QCOMPARE(back->script(), label->script());
+    }
+};
+
+WEM_TEST_MAIN(TestVisDbLabel)
+#include "tst_visdblabel.moc"
