@@ -437,28 +437,40 @@ void TrendsViewer::updateDivisorValue()
 
 void TrendsViewer::print()
 {
-    const QPointer<TrendsViewer> self(this);
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setResolution(600);
-    printer.setColorMode(QPrinter::Color);
-    if (!WemModal::printDialog(&printer, this) || !self)
-        return;
-    drawPrintPage(&printer);
+    printPlot(this, m_plot, m_plotTitle);
 }
 
 void TrendsViewer::exportToPdf()
 {
-    const QPointer<TrendsViewer> self(this);
+    exportPlotToPdf(this, m_plot, m_plotTitle);
+}
+
+void TrendsViewer::printPlot(QWidget *window, QCustomPlot *plot, QString title)
+{
+    const QPointer<QWidget> self(window);
+    const QPointer<QCustomPlot> guard(plot);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setResolution(600);
+    printer.setColorMode(QPrinter::Color);
+    if (!WemModal::printDialog(&printer, window) || !self || !guard)
+        return;
+    drawPlotPage(&printer, guard, title);
+}
+
+void TrendsViewer::exportPlotToPdf(QWidget *window, QCustomPlot *plot, QString title)
+{
+    const QPointer<QWidget> self(window);
+    const QPointer<QCustomPlot> guard(plot);
     const QString fileName =
-        WemModal::getSaveFileName(this, tr("Save File"), QStringLiteral("report.pdf"), tr("Pdf (*.pdf)"));
-    if (!self || fileName.isEmpty())
+        WemModal::getSaveFileName(window, tr("Save File"), QStringLiteral("report.pdf"), tr("Pdf (*.pdf)"));
+    if (!self || !guard || fileName.isEmpty())
         return;
     QPrinter printer(QPrinter::HighResolution);
     printer.setResolution(600);
     printer.setColorMode(QPrinter::Color);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(fileName);
-    if (!drawPrintPage(&printer)) {
+    if (!drawPlotPage(&printer, guard, title)) {
         logError(QStringLiteral("Не удалось записать файл \"%1\".").arg(fileName), WEM_SENDER);
         WemModal::messageBox(self, QMessageBox::Warning, QStringLiteral("Сохранение в PDF"),
                              QStringLiteral("Не удалось записать файл \"%1\".").arg(fileName));
@@ -472,8 +484,13 @@ int TrendsViewer::millimetersToPoint(float value, float convFactor)
 
 bool TrendsViewer::drawPrintPage(QPrinter *printer)
 {
+    return drawPlotPage(printer, m_plot, m_plotTitle);
+}
+
+bool TrendsViewer::drawPlotPage(QPrinter *printer, QCustomPlot *plot, const QString &title)
+{
     QCPPainter painter;
-    if (!printer || !painter.begin(printer))
+    if (!printer || !plot || !painter.begin(printer))
         return false;
     const float f = float(printer->resolution()) / 25.4f;
     const int m = millimetersToPoint(10, f);
@@ -483,22 +500,22 @@ bool TrendsViewer::drawPrintPage(QPrinter *printer)
     QFont font(QStringLiteral("Verdana"), 12);
     painter.setFont(font);
     const int h = painter.fontInfo().pixelSize();
-    painter.drawText(m, m + h, QStringLiteral("График: %1").arg(m_plotTitle));
+    painter.drawText(m, m + h, QStringLiteral("График: %1").arg(title));
     const int y2 = m + h + h / 2 + h;
-    const QDateTime lower = QDateTime::fromSecsSinceEpoch(qint64(m_plot->xAxis->range().lower));
-    const QDateTime upper = QDateTime::fromSecsSinceEpoch(qint64(m_plot->xAxis->range().upper));
+    const QDateTime lower = QDateTime::fromSecsSinceEpoch(qint64(plot->xAxis->range().lower));
+    const QDateTime upper = QDateTime::fromSecsSinceEpoch(qint64(plot->xAxis->range().upper));
     painter.drawText(m, y2,
                      QStringLiteral("Интервал времени: %1 - %2")
                          .arg(lower.toString(trendsPrintFormat), upper.toString(trendsPrintFormat)));
-    const int plotWidth = qMax(1, m_plot->width());
-    const int plotHeight = qMax(1, m_plot->height());
+    const int plotWidth = qMax(1, plot->width());
+    const int plotHeight = qMax(1, plot->height());
     const double s = qMin(double(usableWidth) / plotWidth, double(usableHeight - (y2 + h / 2 - m)) / plotHeight);
     painter.scale(s, s);
     painter.translate(std::trunc(m / s), std::trunc((y2 + h / 2) / s));
     // Drawn as vectors, so that the page is sharp at the printer's resolution; hairlines
     // get the width of a screen pixel, or a printer would draw them too thin to see.
     painter.setMode(QCPPainter::pmNonCosmetic);
-    m_plot->toPainter(&painter, plotWidth, plotHeight);
+    plot->toPainter(&painter, plotWidth, plotHeight);
     return painter.end();
 }
 

@@ -8,6 +8,7 @@
 #include "providers/db/fb/exception.h"
 #include "providers/db/fbattach.h"
 #include "providers/db/stationdblogin.h"
+#include "thermo/termohistorygate.h"
 #include "thermo/termoschema.h"
 #include "thermo/termovalue.h"
 
@@ -66,6 +67,7 @@ void termoDbBind(IBPP::Statement &statement, int position, const QVariant &value
 DpTermoDB::DpTermoDB(QObject *parent)
     : WemDataProvider(parent)
     , m_attach(new FbAttach(connectTimeoutMs, this))
+    , m_historyGate(std::make_shared<TermoHistoryGate>(this))
 {
 }
 
@@ -76,6 +78,8 @@ DpTermoDB::DpTermoDB()
 
 DpTermoDB::~DpTermoDB()
 {
+    // A worker's history read must end before the handle goes.
+    m_historyGate->close();
     m_attach->abandon();
     QMutexLocker lock(&m_dbMutex);
     m_dsStatement = IBPP::Statement();

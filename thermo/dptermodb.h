@@ -15,6 +15,7 @@
 #include <QVector>
 
 #include <atomic>
+#include <memory>
 
 class FbAttach;
 class ProcessController;
@@ -86,6 +87,7 @@ public:
     // reading, and a status code of the station's own rows, give no point.
     bool getTermoHistory(const QString &pdvName, int sensorCount, const QDateTime &from, const QDateTime &to,
                          WemTermoHistory &out) override;
+    std::shared_ptr<TermoHistoryGate> historyGate() override { return m_historyGate; }
 
     // The archiver's store: one TEMPERATURE row stamped with the time to the second, then
     // the suspension's oldest times deleted while it has more than maxRows rows (0 or
@@ -152,4 +154,6 @@ private:
     IBPP::Transaction m_dsTransaction;
     IBPP::Statement m_dsStatement;
     FbAttach *m_attach = nullptr;
+    // Closed first as the provider goes.
+    std::shared_ptr<TermoHistoryGate> m_historyGate;
 };

@@ -6,6 +6,8 @@
 #include "thermo/eqtermombst5.h"
 #include "thermo/eqtermopdv.h"
 #include "thermo/eqtermosk.h"
+#include "thermo/vistermosk.h"
+#include "thermo/vistermoskeditor.h"
 
 #include <QMetaObject>
 
@@ -17,4 +19,6 @@ void registerThermoClasses()
     registerComponentClass(&EqTermoPdv::staticMetaObject);
     registerComponentClass(&DpTermoDB::staticMetaObject);
     registerComponentClass(&DpTermoArc::staticMetaObject);
+    registerComponentClass(&VisTermoSK::staticMetaObject);
+    registerComponentClass(&VisTermoSKEditor::staticMetaObject);
 }

@@ -7,3 +7,6 @@ wem_add_test(thermo eqtermosk)
 # данных."), which is not understood yet.
 wem_add_test(thermo dptermodb)
 wem_add_test(thermo dptermoarc)
+wem_add_test(thermo vistermosk)
+wem_add_test(thermo vistermohistorydialog)
+wem_add_test(thermo vistermoskeditor)
