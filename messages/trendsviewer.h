@@ -139,7 +139,6 @@ private:
     void restartTimer();
     void timerTick();
     void pointsLoaded(const HistorySeries &series, bool ok);
-    QPushButton *toolButton(const QString &icon);
 
     GuardedInterface<IWemTagHistory> m_history;
     QCustomPlot *m_plot = nullptr;

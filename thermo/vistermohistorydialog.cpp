@@ -1,10 +1,10 @@
 #include "thermo/vistermohistorydialog.h"
 
 #include "core/wemclock.h"
-#include "core/wemfunctions.h"
 #include "core/wemmodal.h"
 #include "core/wemtimer.h"
 #include "messages/perioddialog.h"
+#include "messages/plottoolbar.h"
 #include "messages/settimedialog.h"
 #include "messages/trendsviewer.h"
 #include "messages/trendvalueticker.h"
@@ -48,65 +48,23 @@ VisTermoHistoryDialog::VisTermoHistoryDialog(QWidget *parent)
     connect(m_loader, &HistoryLoader::loaded, this, &VisTermoHistoryDialog::pointsLoaded);
     connect(m_timer, &WemTimer::timeout, this, &VisTermoHistoryDialog::autoUpdate);
 
-    auto *tools = new QHBoxLayout;
-    tools->setContentsMargins(2, 2, 2, 2);
-    tools->setSpacing(0);
-    m_autoButton = toolButton(QStringLiteral(":/images/plotdialog_play.bmp"));
-    m_autoButton->setCheckable(true);
-    m_autoButton->setChecked(false);
-    m_autoButton->setToolTip(QStringLiteral("Автообновление"));
+    PlotToolBar bar;
+    QHBoxLayout *tools = bar.layout;
+    m_autoButton = bar.autoButton;
     connect(m_autoButton, &QPushButton::clicked, this, &VisTermoHistoryDialog::autoUpdate);
-    tools->addWidget(m_autoButton);
-    QPushButton *redraw = toolButton(QStringLiteral(":/images/plotdialog_refresh.bmp"));
-    redraw->setToolTip(QStringLiteral("Обновить"));
-    connect(redraw, &QPushButton::clicked, this, &VisTermoHistoryDialog::refreshTrends);
-    tools->addWidget(redraw);
-    m_refreshPeriodButton = toolButton(QStringLiteral(":/images/refresh_time_24.bmp"));
-    m_refreshPeriodButton->setToolTip(QStringLiteral("Интервал обновления"));
-    m_refreshPeriodButton->hide();
+    connect(bar.refreshButton, &QPushButton::clicked, this, &VisTermoHistoryDialog::refreshTrends);
+    m_refreshPeriodButton = bar.refreshPeriodButton;
     connect(m_refreshPeriodButton, &QPushButton::clicked, this, &VisTermoHistoryDialog::editRefreshTime);
-    tools->addWidget(m_refreshPeriodButton);
-    QPushButton *printButton = toolButton(QStringLiteral(":/images/plotdialog_print.bmp"));
-    printButton->setToolTip(QStringLiteral("Печать"));
-    connect(printButton, &QPushButton::clicked, this, &VisTermoHistoryDialog::print);
-    tools->addWidget(printButton);
-    QPushButton *pdf = toolButton(QStringLiteral(":/images/pdf.png"));
-    pdf->setToolTip(QStringLiteral("Сохранить в PDF"));
-    connect(pdf, &QPushButton::clicked, this, &VisTermoHistoryDialog::exportToPdf);
-    tools->addWidget(pdf);
-    tools->addSpacing(15);
-    m_dateFormatButton = toolButton(QStringLiteral(":/images/plotdialog_xlegend.bmp"));
-    m_dateFormatButton->setCheckable(true);
-    m_dateFormatButton->setToolTip(QStringLiteral("Показывать дату"));
+    connect(bar.printButton, &QPushButton::clicked, this, &VisTermoHistoryDialog::print);
+    connect(bar.pdfButton, &QPushButton::clicked, this, &VisTermoHistoryDialog::exportToPdf);
+    m_dateFormatButton = bar.dateFormatButton;
     connect(m_dateFormatButton, &QPushButton::clicked, this, &VisTermoHistoryDialog::changeDTFormat);
-    tools->addWidget(m_dateFormatButton);
-    tools->addSpacing(15);
-    QPushButton *shorter = toolButton(QStringLiteral(":/images/plotdialog_plus.bmp"));
-    shorter->setToolTip(QStringLiteral("Уменьшить интервал"));
-    connect(shorter, &QPushButton::clicked, this, &VisTermoHistoryDialog::incInterval);
-    tools->addWidget(shorter);
-    QPushButton *longer = toolButton(QStringLiteral(":/images/plotdialog_minus.bmp"));
-    longer->setToolTip(QStringLiteral("Увеличить интервал"));
-    connect(longer, &QPushButton::clicked, this, &VisTermoHistoryDialog::decInterval);
-    tools->addWidget(longer);
-    tools->addSpacing(15);
-    QPushButton *interval = toolButton(QStringLiteral(":/images/plotdialog_interval.bmp"));
-    interval->setToolTip(QStringLiteral("Интервал времени"));
-    connect(interval, &QPushButton::clicked, this, &VisTermoHistoryDialog::editInterval);
-    tools->addWidget(interval);
-    QPushButton *left = toolButton(QStringLiteral(":/images/plotdialog_left.bmp"));
-    left->setToolTip(QStringLiteral("Назад"));
-    connect(left, &QPushButton::clicked, this, &VisTermoHistoryDialog::goLeft);
-    tools->addWidget(left);
-    QPushButton *right = toolButton(QStringLiteral(":/images/plotdialog_right.bmp"));
-    right->setToolTip(QStringLiteral("Вперёд"));
-    connect(right, &QPushButton::clicked, this, &VisTermoHistoryDialog::goRight);
-    tools->addWidget(right);
-    QPushButton *end = toolButton(QStringLiteral(":/images/plotdialog_end.bmp"));
-    end->setToolTip(QStringLiteral("Конец интервала"));
-    connect(end, &QPushButton::clicked, this, &VisTermoHistoryDialog::editEndTime);
-    tools->addWidget(end);
-    tools->addSpacing(15);
+    connect(bar.shorterButton, &QPushButton::clicked, this, &VisTermoHistoryDialog::incInterval);
+    connect(bar.longerButton, &QPushButton::clicked, this, &VisTermoHistoryDialog::decInterval);
+    connect(bar.intervalButton, &QPushButton::clicked, this, &VisTermoHistoryDialog::editInterval);
+    connect(bar.leftButton, &QPushButton::clicked, this, &VisTermoHistoryDialog::goLeft);
+    connect(bar.rightButton, &QPushButton::clicked, this, &VisTermoHistoryDialog::goRight);
+    connect(bar.endButton, &QPushButton::clicked, this, &VisTermoHistoryDialog::editEndTime);
     m_autoLabel = new QLabel;
     tools->addWidget(m_autoLabel);
     tools->addStretch();
@@ -163,16 +121,6 @@ VisTermoHistoryDialog::VisTermoHistoryDialog(QWidget *parent)
 }
 
 VisTermoHistoryDialog::~VisTermoHistoryDialog() = default;
-
-QPushButton *VisTermoHistoryDialog::toolButton(const QString &icon)
-{
-    auto *button = new QPushButton;
-    button->setIcon(QIcon(loadMaskedPixmap(icon)));
-    button->setIconSize(QSize(20, 20));
-    button->setFixedSize(24, 24);
-    button->setFocusPolicy(Qt::NoFocus);
-    return button;
-}
 
 QWidget *VisTermoHistoryDialog::buildSensorFrames()
 {

@@ -96,7 +96,6 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    QPushButton *toolButton(const QString &icon);
     QWidget *buildSensorFrames();
     void initGraphs();
     void applyStyle();
