@@ -3,7 +3,7 @@
 // suspension of its block's silo (17 version-5 modules on the fake tag provider).
 //
 // BM_SiloRefreshRepaint: every visual's refresh (the maximum of each cell's suspension
-// from its silo) and one synchronous repaint of the shown screen.
+// from its silo) and the paint of every block onto an image of the screen.
 // BM_SiloPaintFloor: a bare QPainter on an image of the same size drawing the same
 // ellipses, rectangles, flag boxes and texts with the same pens and brushes, the texts
 // and colours worked out beforehand.
@@ -128,16 +128,24 @@ void BM_SiloRefreshRepaint(benchmark::State &state)
         state.SkipWithError("the cycle did not reach its working state");
         return;
     }
-    int painted = 0;
+    // The widgets' own paint, on an image of the screen as the floor paints (an offscreen
+    // window's repaint may skip what it does not expose).
+    QImage image(screen.page.size(), QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         for (VisTermoSK *visual : screen.visuals)
             visual->refreshState();
-        screen.page.repaint();
+        image.fill(Qt::lightGray);
+        QPainter painter(&image);
+        for (VisTermoSK *visual : screen.visuals) {
+            painter.save();
+            painter.translate(visual->skWidget()->pos());
+            visual->skWidget()->paintBlock(painter);
+            painter.restore();
+        }
+        painter.end();
+        benchmark::DoNotOptimize(image.constBits());
     }
-    for (VisTermoSK *visual : screen.visuals)
-        painted += visual->skWidget()->isVisible() ? 1 : 0;
     state.counters["cells"] = screen.cells;
-    state.counters["visible_blocks"] = painted;
 }
 BENCHMARK(BM_SiloRefreshRepaint)->Unit(benchmark::kMillisecond);
 
