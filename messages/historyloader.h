@@ -33,6 +33,9 @@ public:
     ~HistoryLoader() override;
 
     void load(Job job) { load(std::move(job), false); }
+    // As load, for a source that may only be read on the GUI thread: the job runs there
+    // when the event loop comes back, and its result still comes queued.
+    void loadHere(Job job) { load(std::move(job), true); }
     // Reads every tag's series from `from` to `to`, each sorted by time: on the worker
     // through the provider's reader when it has one, otherwise on the GUI thread through
     // getTagHistory (the result still comes queued). The provider is not owned; the

@@ -2,10 +2,10 @@
 
 #include "core/classlogger.h"
 #include "core/wemclock.h"
-#include "core/wemfunctions.h"
 #include "core/wemmodal.h"
 #include "core/wemtimer.h"
 #include "messages/perioddialog.h"
+#include "messages/plottoolbar.h"
 #include "messages/settimedialog.h"
 #include "messages/trendvalueticker.h"
 #include "providers/db/iwemtaghistory.h"
@@ -41,64 +41,23 @@ TrendsViewer::TrendsViewer(QWidget *parent)
     connect(m_loader, &HistoryLoader::loaded, this, &TrendsViewer::pointsLoaded);
     connect(m_timer, &WemTimer::timeout, this, &TrendsViewer::timerTick);
 
-    auto *tools = new QHBoxLayout;
-    tools->setContentsMargins(2, 2, 2, 2);
-    tools->setSpacing(0);
-    m_autoButton = toolButton(QStringLiteral(":/images/plotdialog_play.bmp"));
-    m_autoButton->setCheckable(true);
+    PlotToolBar bar;
+    QHBoxLayout *tools = bar.layout;
+    m_autoButton = bar.autoButton;
     m_autoButton->setChecked(true);
-    m_autoButton->setToolTip(QStringLiteral("Автообновление"));
-    tools->addWidget(m_autoButton);
-    QPushButton *refresh = toolButton(QStringLiteral(":/images/plotdialog_refresh.bmp"));
-    refresh->setToolTip(QStringLiteral("Обновить"));
-    connect(refresh, &QPushButton::clicked, this, &TrendsViewer::refreshTrends);
-    tools->addWidget(refresh);
-    m_refreshPeriodButton = toolButton(QStringLiteral(":/images/refresh_time_24.bmp"));
-    m_refreshPeriodButton->setToolTip(QStringLiteral("Интервал обновления"));
-    m_refreshPeriodButton->hide();
+    connect(bar.refreshButton, &QPushButton::clicked, this, &TrendsViewer::refreshTrends);
+    m_refreshPeriodButton = bar.refreshPeriodButton;
     connect(m_refreshPeriodButton, &QPushButton::clicked, this, &TrendsViewer::editRefreshTime);
-    tools->addWidget(m_refreshPeriodButton);
-    QPushButton *printButton = toolButton(QStringLiteral(":/images/plotdialog_print.bmp"));
-    printButton->setToolTip(QStringLiteral("Печать"));
-    connect(printButton, &QPushButton::clicked, this, &TrendsViewer::print);
-    tools->addWidget(printButton);
-    QPushButton *pdf = toolButton(QStringLiteral(":/images/pdf.png"));
-    pdf->setToolTip(QStringLiteral("Сохранить в PDF"));
-    connect(pdf, &QPushButton::clicked, this, &TrendsViewer::exportToPdf);
-    tools->addWidget(pdf);
-    tools->addSpacing(15);
-    m_dateFormatButton = toolButton(QStringLiteral(":/images/plotdialog_xlegend.bmp"));
-    m_dateFormatButton->setCheckable(true);
-    m_dateFormatButton->setToolTip(QStringLiteral("Показывать дату"));
+    connect(bar.printButton, &QPushButton::clicked, this, &TrendsViewer::print);
+    connect(bar.pdfButton, &QPushButton::clicked, this, &TrendsViewer::exportToPdf);
+    m_dateFormatButton = bar.dateFormatButton;
     connect(m_dateFormatButton, &QPushButton::clicked, this, &TrendsViewer::changeDTFormat);
-    tools->addWidget(m_dateFormatButton);
-    tools->addSpacing(15);
-    QPushButton *zoomIn = toolButton(QStringLiteral(":/images/plotdialog_plus.bmp"));
-    zoomIn->setToolTip(QStringLiteral("Уменьшить интервал"));
-    connect(zoomIn, &QPushButton::clicked, this, &TrendsViewer::incInterval);
-    tools->addWidget(zoomIn);
-    QPushButton *zoomOut = toolButton(QStringLiteral(":/images/plotdialog_minus.bmp"));
-    zoomOut->setToolTip(QStringLiteral("Увеличить интервал"));
-    connect(zoomOut, &QPushButton::clicked, this, &TrendsViewer::decInterval);
-    tools->addWidget(zoomOut);
-    tools->addSpacing(15);
-    QPushButton *width = toolButton(QStringLiteral(":/images/plotdialog_interval.bmp"));
-    width->setToolTip(QStringLiteral("Интервал времени"));
-    connect(width, &QPushButton::clicked, this, &TrendsViewer::editInterval);
-    tools->addWidget(width);
-    QPushButton *left = toolButton(QStringLiteral(":/images/plotdialog_left.bmp"));
-    left->setToolTip(QStringLiteral("Назад"));
-    connect(left, &QPushButton::clicked, this, &TrendsViewer::goLeft);
-    tools->addWidget(left);
-    QPushButton *right = toolButton(QStringLiteral(":/images/plotdialog_right.bmp"));
-    right->setToolTip(QStringLiteral("Вперёд"));
-    connect(right, &QPushButton::clicked, this, &TrendsViewer::goRight);
-    tools->addWidget(right);
-    QPushButton *end = toolButton(QStringLiteral(":/images/plotdialog_end.bmp"));
-    end->setToolTip(QStringLiteral("Конец интервала"));
-    connect(end, &QPushButton::clicked, this, &TrendsViewer::editEndTime);
-    tools->addWidget(end);
-    tools->addSpacing(15);
+    connect(bar.shorterButton, &QPushButton::clicked, this, &TrendsViewer::incInterval);
+    connect(bar.longerButton, &QPushButton::clicked, this, &TrendsViewer::decInterval);
+    connect(bar.intervalButton, &QPushButton::clicked, this, &TrendsViewer::editInterval);
+    connect(bar.leftButton, &QPushButton::clicked, this, &TrendsViewer::goLeft);
+    connect(bar.rightButton, &QPushButton::clicked, this, &TrendsViewer::goRight);
+    connect(bar.endButton, &QPushButton::clicked, this, &TrendsViewer::editEndTime);
     m_rangeLabel = new QLabel;
     tools->addWidget(m_rangeLabel);
     tools->addStretch();
@@ -155,16 +114,6 @@ TrendsViewer::TrendsViewer(QWidget *parent)
 }
 
 TrendsViewer::~TrendsViewer() = default;
-
-QPushButton *TrendsViewer::toolButton(const QString &icon)
-{
-    auto *button = new QPushButton;
-    button->setIcon(QIcon(loadMaskedPixmap(icon)));
-    button->setIconSize(QSize(20, 20));
-    button->setFixedSize(24, 24);
-    button->setFocusPolicy(Qt::NoFocus);
-    return button;
-}
 
 TrendsViewer *TrendsViewer::createWindow(IWemTagHistory *history, const QString &title,
                                          bool showRefreshPeriodButton, int refreshPeriod)
@@ -437,28 +386,40 @@ void TrendsViewer::updateDivisorValue()
 
 void TrendsViewer::print()
 {
-    const QPointer<TrendsViewer> self(this);
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setResolution(600);
-    printer.setColorMode(QPrinter::Color);
-    if (!WemModal::printDialog(&printer, this) || !self)
-        return;
-    drawPrintPage(&printer);
+    printPlot(this, m_plot, m_plotTitle);
 }
 
 void TrendsViewer::exportToPdf()
 {
-    const QPointer<TrendsViewer> self(this);
+    exportPlotToPdf(this, m_plot, m_plotTitle);
+}
+
+void TrendsViewer::printPlot(QWidget *window, QCustomPlot *plot, QString title)
+{
+    const QPointer<QWidget> self(window);
+    const QPointer<QCustomPlot> guard(plot);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setResolution(600);
+    printer.setColorMode(QPrinter::Color);
+    if (!WemModal::printDialog(&printer, window) || !self || !guard)
+        return;
+    drawPlotPage(&printer, guard, title);
+}
+
+void TrendsViewer::exportPlotToPdf(QWidget *window, QCustomPlot *plot, QString title)
+{
+    const QPointer<QWidget> self(window);
+    const QPointer<QCustomPlot> guard(plot);
     const QString fileName =
-        WemModal::getSaveFileName(this, tr("Save File"), QStringLiteral("report.pdf"), tr("Pdf (*.pdf)"));
-    if (!self || fileName.isEmpty())
+        WemModal::getSaveFileName(window, tr("Save File"), QStringLiteral("report.pdf"), tr("Pdf (*.pdf)"));
+    if (!self || !guard || fileName.isEmpty())
         return;
     QPrinter printer(QPrinter::HighResolution);
     printer.setResolution(600);
     printer.setColorMode(QPrinter::Color);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(fileName);
-    if (!drawPrintPage(&printer)) {
+    if (!drawPlotPage(&printer, guard, title)) {
         logError(QStringLiteral("Не удалось записать файл \"%1\".").arg(fileName), WEM_SENDER);
         WemModal::messageBox(self, QMessageBox::Warning, QStringLiteral("Сохранение в PDF"),
                              QStringLiteral("Не удалось записать файл \"%1\".").arg(fileName));
@@ -472,8 +433,13 @@ int TrendsViewer::millimetersToPoint(float value, float convFactor)
 
 bool TrendsViewer::drawPrintPage(QPrinter *printer)
 {
+    return drawPlotPage(printer, m_plot, m_plotTitle);
+}
+
+bool TrendsViewer::drawPlotPage(QPrinter *printer, QCustomPlot *plot, const QString &title)
+{
     QCPPainter painter;
-    if (!printer || !painter.begin(printer))
+    if (!printer || !plot || !painter.begin(printer))
         return false;
     const float f = float(printer->resolution()) / 25.4f;
     const int m = millimetersToPoint(10, f);
@@ -483,22 +449,22 @@ bool TrendsViewer::drawPrintPage(QPrinter *printer)
     QFont font(QStringLiteral("Verdana"), 12);
     painter.setFont(font);
     const int h = painter.fontInfo().pixelSize();
-    painter.drawText(m, m + h, QStringLiteral("График: %1").arg(m_plotTitle));
+    painter.drawText(m, m + h, QStringLiteral("График: %1").arg(title));
     const int y2 = m + h + h / 2 + h;
-    const QDateTime lower = QDateTime::fromSecsSinceEpoch(qint64(m_plot->xAxis->range().lower));
-    const QDateTime upper = QDateTime::fromSecsSinceEpoch(qint64(m_plot->xAxis->range().upper));
+    const QDateTime lower = QDateTime::fromSecsSinceEpoch(qint64(plot->xAxis->range().lower));
+    const QDateTime upper = QDateTime::fromSecsSinceEpoch(qint64(plot->xAxis->range().upper));
     painter.drawText(m, y2,
                      QStringLiteral("Интервал времени: %1 - %2")
                          .arg(lower.toString(trendsPrintFormat), upper.toString(trendsPrintFormat)));
-    const int plotWidth = qMax(1, m_plot->width());
-    const int plotHeight = qMax(1, m_plot->height());
+    const int plotWidth = qMax(1, plot->width());
+    const int plotHeight = qMax(1, plot->height());
     const double s = qMin(double(usableWidth) / plotWidth, double(usableHeight - (y2 + h / 2 - m)) / plotHeight);
     painter.scale(s, s);
     painter.translate(std::trunc(m / s), std::trunc((y2 + h / 2) / s));
     // Drawn as vectors, so that the page is sharp at the printer's resolution; hairlines
     // get the width of a screen pixel, or a printer would draw them too thin to see.
     painter.setMode(QCPPainter::pmNonCosmetic);
-    m_plot->toPainter(&painter, plotWidth, plotHeight);
+    plot->toPainter(&painter, plotWidth, plotHeight);
     return painter.end();
 }
 

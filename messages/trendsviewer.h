@@ -103,6 +103,15 @@ public:
     // False when nothing could be drawn on the printer (an unwritable PDF file).
     bool drawPrintPage(QPrinter *printer);
 
+    // The same page for any plot: "График: " and the title, the interval of its time
+    // axis, the plot scaled to the page.
+    static bool drawPlotPage(QPrinter *printer, QCustomPlot *plot, const QString &title);
+    // The print dialog over the window (600 dpi, colour), then the page of its plot.
+    static void printPlot(QWidget *window, QCustomPlot *plot, QString title);
+    // The save dialog ("report.pdf"), then the page as PDF; a file that cannot be
+    // written is logged and shown.
+    static void exportPlotToPdf(QWidget *window, QCustomPlot *plot, QString title);
+
 signals:
     // The curves show the points of the latest read.
     void trendsRefreshed();
@@ -130,7 +139,6 @@ private:
     void restartTimer();
     void timerTick();
     void pointsLoaded(const HistorySeries &series, bool ok);
-    QPushButton *toolButton(const QString &icon);
 
     GuardedInterface<IWemTagHistory> m_history;
     QCustomPlot *m_plot = nullptr;

@@ -6,6 +6,7 @@
 #include "equipment/dataprovidersgroup.h"
 #include "providers/db/fb/exception.h"
 #include "providers/db/stationdblogin.h"
+#include "thermo/termohistorygate.h"
 #include "thermo/termoschema.h"
 #include "thermo/termovalue.h"
 
@@ -69,6 +70,7 @@ DpTermoDB::DpTermoDB(QObject *parent)
                   attach();
           },
           [this](FbAttacher::Outcome &outcome) { attachFinished(outcome); }))
+    , m_historyGate(std::make_shared<TermoHistoryGate>(this))
 {
 }
 
@@ -79,6 +81,8 @@ DpTermoDB::DpTermoDB()
 
 DpTermoDB::~DpTermoDB()
 {
+    // A worker's history read must end before the handle goes.
+    m_historyGate->close();
     m_attacher->switchOff();
     QMutexLocker lock(&m_dbMutex);
     m_dsStatement = IBPP::Statement();

@@ -88,6 +88,7 @@ public:
     // reading, and a status code of the station's own rows, give no point.
     bool getTermoHistory(const QString &pdvName, int sensorCount, const QDateTime &from, const QDateTime &to,
                          WemTermoHistory &out) override;
+    std::shared_ptr<TermoHistoryGate> historyGate() override { return m_historyGate; }
 
     // The archiver's store: one TEMPERATURE row stamped with the time to the second, then
     // the suspension's oldest times deleted while it has more than maxRows rows (0 or
@@ -154,4 +155,6 @@ private:
     FbAttacher *m_attacher = nullptr;
     // Whether the attach under way made the database; its worker writes it.
     std::shared_ptr<std::atomic_bool> m_created;
+    // Closed first as the provider goes.
+    std::shared_ptr<TermoHistoryGate> m_historyGate;
 };

@@ -7,6 +7,10 @@
 #include <QVector>
 #include <QtPlugin>
 
+#include <memory>
+
+class TermoHistoryGate;
+
 // The history of one suspension: one series per sensor, in sensor order; each point x =
 // seconds since 1970-01-01 00:00 UTC, y = degrees; points in ascending time.
 using WemTermoHistory = QList<QVector<QPointF>>;
@@ -22,6 +26,9 @@ public:
     virtual bool getTermoHistory(const QString &pdvName, int sensorCount, const QDateTime &from,
                                  const QDateTime &to, WemTermoHistory &out) = 0;
     virtual bool isConnected() = 0;
+    // A gate through which a worker thread may read while the provider can be deleted;
+    // null for a provider that may only be read on the GUI thread.
+    virtual std::shared_ptr<TermoHistoryGate> historyGate() { return nullptr; }
 };
 
 Q_DECLARE_INTERFACE(IWemTermoHistory, "wem.dataprovider.IWemTermoHistory/1.0")

@@ -10,6 +10,8 @@
 #include "thermo/vistermopdv.h"
 #include "thermo/vistermoreport.h"
 #include "thermo/vistpdv.h"
+#include "thermo/vistermosk.h"
+#include "thermo/vistermoskeditor.h"
 
 #include <QMetaObject>
 
@@ -25,4 +27,6 @@ void registerThermoClasses()
     registerComponentClass(&VisTPdv::staticMetaObject);
     registerComponentClass(&VisTermoPdv::staticMetaObject);
     registerComponentClass(&VisTermoReport::staticMetaObject);
+    registerComponentClass(&VisTermoSK::staticMetaObject);
+    registerComponentClass(&VisTermoSKEditor::staticMetaObject);
 }

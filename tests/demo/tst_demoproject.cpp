@@ -78,6 +78,9 @@
 #include "thermo/dptermodb.h"
 #include "thermo/eqtermosk.h"
 #include "thermo/termovalue.h"
+#include "thermo/vistermohistorydialog.h"
+#include "thermo/vistermosk.h"
+#include "thermo/vistermoskeditor.h"
 #include "tools/fbcreatedb/fbschemascript.h"
 #include "tools/kvbussim/kvbussimserver.h"
 #include "tools/modulesim/modulesim.h"
@@ -460,6 +463,34 @@ private slots:
         QVERIFY(grain1 && grain3);
         QVERIFY2(grain1->labelWdg()->text().startsWith(QStringLiteral("С1-П1: 1")), qPrintable(grain1->labelWdg()->text()));
         QCOMPARE(grain3->labelWdg()->text(), QStringLiteral("С1-П3: нет замера"));
+        // The block of silo 1 shows the same in the colour scale: the short circuit flags
+        // С1-П2. A click opens the silo panel at the page's right edge, its name the history.
+        auto *block = screens->findChild<VisTermoSK *>(QStringLiteral("SK1Block"));
+        auto *thermoPanel = screens->findChild<VisTermoSKEditor *>(QStringLiteral("ThermoPanel"));
+        QVERIFY(block && thermoPanel);
+        QVERIFY2(block->skWidget()->cellValue(0, 0) < 100.0f, qPrintable(QString::number(block->skWidget()->cellValue(0, 0))));
+        QVERIFY(!block->skWidget()->cellFlag(0, 0));
+        QVERIFY(block->skWidget()->cellFlag(1, 0));
+        QCOMPARE(block->skWidget()->cellValue(2, 0), TermoValue::Stale);
+        if (auto *silos = screens->findChild<VisTabPage *>(QStringLiteral("Silos")))
+            silos->showMe();
+        QTest::mouseClick(block->skWidget(), Qt::LeftButton, {}, QPoint(31, 31));
+        QVERIFY(thermoPanel->window() && thermoPanel->window()->isVisible());
+        QCOMPARE(thermoPanel->nameLabel()->text(), QStringLiteral("С1-П1"));
+        QCOMPARE(thermoPanel->window()->x() + thermoPanel->window()->width(),
+                 thermoPanel->window()->parentWidget()->width());
+        saveScreenshot(screens->projectWidget(), "demo-thermo.png");
+        // The name opens the suspension's history from the thermometry database.
+        QVERIFY2(demo.thermoDb->isOpen(), qPrintable(demo.thermoDb->faultText()));
+        QTest::mouseClick(thermoPanel->nameLabel(), Qt::LeftButton);
+        VisTermoHistoryDialog *historyDialog = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *d = qobject_cast<VisTermoHistoryDialog *>(w))
+                historyDialog = d;
+        QVERIFY(historyDialog);
+        QCOMPARE(historyDialog->pdvName(), QStringLiteral("С1-П1"));
+        delete historyDialog;
+        thermoPanel->closeEditor();
 
         // The service screens, each on a tab of its own in the tab "Сервис", whole on the screen.
         auto *tabs = screens->findChild<VisTabs *>(QStringLiteral("Tabs"));

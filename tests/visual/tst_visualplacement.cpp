@@ -39,6 +39,8 @@ const QMap<QString, QStringList> &acceptedParents()
         {"VisTelegaCtrl", unit},
         {"VisDLT", unit},
         {"VisTelegaCtrlEditor", {"VisEditorsGroup"}},
+        {"VisTermoSK", {"VisTabPage", "VisPanel"}},
+        {"VisTermoSKEditor", {"VisEditorsGroup"}},
         {"VisWorkPlaceGroup", {"VisualProject"}},
         {"VisWorkPlace", {"VisWorkPlaceGroup"}},
         {"VisEditorsGroup", {"VisualProject"}},
