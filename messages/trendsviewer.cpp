@@ -31,70 +31,106 @@ int trendsViewerLastDivisor = 1;
 const QString trendsRangeFormat = QStringLiteral("HH:mm:ss dd.MM.yy");
 const QString trendsPrintFormat = QStringLiteral("dd.MM.yyyy hh:mm:ss");
 
+// The curves of one read as the worker makes them: one data container per curve, its
+// values divided, and the bounds of all values (lowest above highest when none came).
+struct TrendsViewerCurves
+{
+    QVector<QSharedPointer<QCPGraphDataContainer>> data;
+    double lowest = std::numeric_limits<double>::infinity();
+    double highest = -std::numeric_limits<double>::infinity();
+};
+
+// Runs on the loader's worker: the GUI thread then only hands each container to its curve.
+TrendsViewerCurves trendsViewerMakeCurves(const HistorySeries &series, const QVector<double> &divisors)
+{
+    TrendsViewerCurves curves;
+    curves.data.reserve(series.size());
+    for (int i = 0; i < series.size(); ++i) {
+        const double divisor = divisors.value(i, 1.0);
+        const QVector<QPointF> &points = series.at(i);
+        QVector<QCPGraphData> data(points.size());
+        for (int k = 0; k < points.size(); ++k) {
+            const double v = points.at(k).y() / divisor;
+            data[k] = QCPGraphData(points.at(k).x(), v);
+            if (v < curves.lowest)
+                curves.lowest = v;
+            if (v > curves.highest)
+                curves.highest = v;
+        }
+        auto container = QSharedPointer<QCPGraphDataContainer>::create();
+        // The loader gives every series sorted by time.
+        container->set(data, true);
+        curves.data.append(container);
+    }
+    return curves;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(TrendsViewerCurves)
 
 TrendsViewer::TrendsViewer(QWidget *parent)
     : QWidget(parent)
     , m_loader(new HistoryLoader(this))
     , m_timer(new WemTimer(this))
 {
-    connect(m_loader, &HistoryLoader::loaded, this, &TrendsViewer::pointsLoaded);
+    connect(m_loader, &HistoryLoader::prepared, this, &TrendsViewer::curvesLoaded);
     connect(m_timer, &WemTimer::timeout, this, &TrendsViewer::timerTick);
 
     auto *tools = new QHBoxLayout;
     tools->setContentsMargins(2, 2, 2, 2);
     tools->setSpacing(0);
-    m_autoButton = toolButton(QStringLiteral(":/images/plotdialog_play.bmp"));
+    m_autoButton = toolButton(plotToolIcon(QStringLiteral("play")));
     m_autoButton->setCheckable(true);
     m_autoButton->setChecked(true);
     m_autoButton->setToolTip(QStringLiteral("Автообновление"));
     tools->addWidget(m_autoButton);
-    QPushButton *refresh = toolButton(QStringLiteral(":/images/plotdialog_refresh.bmp"));
+    QPushButton *refresh = toolButton(plotToolIcon(QStringLiteral("refresh")));
     refresh->setToolTip(QStringLiteral("Обновить"));
     connect(refresh, &QPushButton::clicked, this, &TrendsViewer::refreshTrends);
     tools->addWidget(refresh);
-    m_refreshPeriodButton = toolButton(QStringLiteral(":/images/refresh_time_24.bmp"));
+    m_refreshPeriodButton = toolButton(QIcon(loadMaskedPixmap(QStringLiteral(":/images/refresh_time_24.bmp"))));
     m_refreshPeriodButton->setToolTip(QStringLiteral("Интервал обновления"));
     m_refreshPeriodButton->hide();
     connect(m_refreshPeriodButton, &QPushButton::clicked, this, &TrendsViewer::editRefreshTime);
     tools->addWidget(m_refreshPeriodButton);
-    QPushButton *printButton = toolButton(QStringLiteral(":/images/plotdialog_print.bmp"));
+    QPushButton *printButton = toolButton(plotToolIcon(QStringLiteral("print")));
     printButton->setToolTip(QStringLiteral("Печать"));
     connect(printButton, &QPushButton::clicked, this, &TrendsViewer::print);
     tools->addWidget(printButton);
-    QPushButton *pdf = toolButton(QStringLiteral(":/images/pdf.png"));
+    QPushButton *pdf = toolButton(QIcon(loadMaskedPixmap(QStringLiteral(":/images/pdf.png"))));
     pdf->setToolTip(QStringLiteral("Сохранить в PDF"));
     connect(pdf, &QPushButton::clicked, this, &TrendsViewer::exportToPdf);
     tools->addWidget(pdf);
     tools->addSpacing(15);
-    m_dateFormatButton = toolButton(QStringLiteral(":/images/plotdialog_xlegend.bmp"));
+    m_dateFormatButton = toolButton(plotToolIcon(QStringLiteral("xlegend")));
     m_dateFormatButton->setCheckable(true);
     m_dateFormatButton->setToolTip(QStringLiteral("Показывать дату"));
     connect(m_dateFormatButton, &QPushButton::clicked, this, &TrendsViewer::changeDTFormat);
     tools->addWidget(m_dateFormatButton);
     tools->addSpacing(15);
-    QPushButton *zoomIn = toolButton(QStringLiteral(":/images/plotdialog_plus.bmp"));
+    QPushButton *zoomIn = toolButton(plotToolIcon(QStringLiteral("plus")));
     zoomIn->setToolTip(QStringLiteral("Уменьшить интервал"));
     connect(zoomIn, &QPushButton::clicked, this, &TrendsViewer::incInterval);
     tools->addWidget(zoomIn);
-    QPushButton *zoomOut = toolButton(QStringLiteral(":/images/plotdialog_minus.bmp"));
+    QPushButton *zoomOut = toolButton(plotToolIcon(QStringLiteral("minus")));
     zoomOut->setToolTip(QStringLiteral("Увеличить интервал"));
     connect(zoomOut, &QPushButton::clicked, this, &TrendsViewer::decInterval);
     tools->addWidget(zoomOut);
     tools->addSpacing(15);
-    QPushButton *width = toolButton(QStringLiteral(":/images/plotdialog_interval.bmp"));
+    QPushButton *width = toolButton(plotToolIcon(QStringLiteral("interval")));
     width->setToolTip(QStringLiteral("Интервал времени"));
     connect(width, &QPushButton::clicked, this, &TrendsViewer::editInterval);
     tools->addWidget(width);
-    QPushButton *left = toolButton(QStringLiteral(":/images/plotdialog_left.bmp"));
+    QPushButton *left = toolButton(plotToolIcon(QStringLiteral("left")));
     left->setToolTip(QStringLiteral("Назад"));
     connect(left, &QPushButton::clicked, this, &TrendsViewer::goLeft);
     tools->addWidget(left);
-    QPushButton *right = toolButton(QStringLiteral(":/images/plotdialog_right.bmp"));
+    QPushButton *right = toolButton(plotToolIcon(QStringLiteral("right")));
     right->setToolTip(QStringLiteral("Вперёд"));
     connect(right, &QPushButton::clicked, this, &TrendsViewer::goRight);
     tools->addWidget(right);
-    QPushButton *end = toolButton(QStringLiteral(":/images/plotdialog_end.bmp"));
+    QPushButton *end = toolButton(plotToolIcon(QStringLiteral("end")));
     end->setToolTip(QStringLiteral("Конец интервала"));
     connect(end, &QPushButton::clicked, this, &TrendsViewer::editEndTime);
     tools->addWidget(end);
@@ -156,10 +192,10 @@ TrendsViewer::TrendsViewer(QWidget *parent)
 
 TrendsViewer::~TrendsViewer() = default;
 
-QPushButton *TrendsViewer::toolButton(const QString &icon)
+QPushButton *TrendsViewer::toolButton(const QIcon &icon)
 {
     auto *button = new QPushButton;
-    button->setIcon(QIcon(loadMaskedPixmap(icon)));
+    button->setIcon(icon);
     button->setIconSize(QSize(20, 20));
     button->setFixedSize(24, 24);
     button->setFocusPolicy(Qt::NoFocus);
@@ -368,32 +404,27 @@ void TrendsViewer::refreshTrends()
         m_windowEnd = WemClock::now();
     m_requestedEnd = m_windowEnd;
     m_requestedBegin = m_windowEnd.addSecs(-m_windowSeconds);
-    m_loader->loadTags(history, m_tagNames, m_requestedBegin, m_requestedEnd);
+    QVector<double> divisors;
+    divisors.reserve(m_tagNames.size());
+    for (const QString &tag : qAsConst(m_tagNames)) {
+        const int own = m_tagDivisors.value(tag, 0);
+        divisors.append(own > 1 ? own : (m_divisor > 1 ? m_divisor : 1));
+    }
+    m_loader->loadTags(history, m_tagNames, m_requestedBegin, m_requestedEnd,
+                       [divisors](const HistorySeries &series) {
+                           return QVariant::fromValue(trendsViewerMakeCurves(series, divisors));
+                       });
 }
 
-void TrendsViewer::pointsLoaded(const HistorySeries &series, bool ok)
+void TrendsViewer::curvesLoaded(const QVariant &result, bool ok)
 {
     Q_UNUSED(ok)
-    double lowest = std::numeric_limits<double>::infinity();
-    double highest = -std::numeric_limits<double>::infinity();
-    const int count = qMin(series.size(), m_plot->graphCount());
-    for (int i = 0; i < count; ++i) {
-        const QString &tag = m_tagNames.at(i);
-        const int own = m_tagDivisors.value(tag, 0);
-        const double divisor = own > 1 ? own : (m_divisor > 1 ? m_divisor : 1);
-        const QVector<QPointF> &points = series.at(i);
-        QVector<QCPGraphData> data(points.size());
-        for (int k = 0; k < points.size(); ++k) {
-            const double v = points.at(k).y() / divisor;
-            data[k] = QCPGraphData(points.at(k).x(), v);
-            if (v < lowest)
-                lowest = v;
-            if (v > highest)
-                highest = v;
-        }
-        // The loader gives every series sorted by time.
-        m_plot->graph(i)->data()->set(data, true);
-    }
+    const TrendsViewerCurves curves = result.value<TrendsViewerCurves>();
+    const int count = qMin(curves.data.size(), m_plot->graphCount());
+    for (int i = 0; i < count; ++i)
+        m_plot->graph(i)->setData(curves.data.at(i));
+    const double lowest = curves.lowest;
+    const double highest = curves.highest;
     double lower = 0;
     double upper = 100;
     if (lowest <= highest) {

@@ -11,10 +11,12 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <QWidget>
 
 class IWemTagHistory;
 class QCustomPlot;
+class QIcon;
 class QLabel;
 class QLineEdit;
 class QPrinter;
@@ -129,8 +131,8 @@ private:
     static int millimetersToPoint(float value, float convFactor);
     void restartTimer();
     void timerTick();
-    void pointsLoaded(const HistorySeries &series, bool ok);
-    QPushButton *toolButton(const QString &icon);
+    void curvesLoaded(const QVariant &result, bool ok);
+    QPushButton *toolButton(const QIcon &icon);
 
     GuardedInterface<IWemTagHistory> m_history;
     QCustomPlot *m_plot = nullptr;
