@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLayout>
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
@@ -82,22 +83,54 @@ public:
 
 const QSize imageSize(1200, 700);
 
+// Per iteration, averaged: how long the points took to reach the curves (the viewer: the
+// read and conversion on the worker and the hand-over; the floor: its conversion), how
+// long the draw took (replot and image), and how long the GUI thread waited, runnable,
+// for a processor meanwhile (the machine's load, not our work).
 void BM_ViewerDrawsAWeek(benchmark::State &state)
 {
     WeekArchive archive;
     TrendsViewer viewer;
     viewer.resize(imageSize);
+    // Laid out as on screen, so that its own replot draws a plot of the size it shows.
+    viewer.layout()->activate();
     viewer.setTagHistory(&archive);
     viewer.addGraph(weekTag, QStringLiteral("T1"), Qt::blue);
     viewer.setWindowSeconds(weekSeconds);
+    double handOverMs = 0;
+    double drawMs = 0;
+    double queuedMs = 0;
+    int replots = 0;
+    QElapsedTimer clock;
+    clock.start();
+    double curvesIn = 0;
+    QObject::connect(viewer.plot(), &QCustomPlot::beforeReplot, [&] {
+        curvesIn = clock.nsecsElapsed() / 1e6;
+        ++replots;
+    });
+    // The layout's resize asks for a replot of its own, queued: not one of a refresh.
+    QCoreApplication::processEvents();
+    replots = 0;
     for (auto _ : state) {
+        const double queued = benchsupport::runQueueWaitMs();
+        const double start = clock.nsecsElapsed() / 1e6;
         QEventLoop loop;
         QObject::connect(&viewer, &TrendsViewer::trendsRefreshed, &loop, &QEventLoop::quit);
         viewer.setEndTime(weekEnd);
         loop.exec();
         benchmark::DoNotOptimize(viewer.plot()->toPixmap(imageSize.width(), imageSize.height()));
+        const double end = clock.nsecsElapsed() / 1e6;
+        handOverMs += curvesIn - start;
+        drawMs += end - curvesIn;
+        queuedMs += benchsupport::runQueueWaitMs() - queued;
     }
+    const double n = double(state.iterations());
     state.counters["points"] = viewer.plot()->graph(0)->data()->size();
+    state.counters["plot_width"] = viewer.plot()->width();
+    state.counters["replots_per_refresh"] = replots / n;
+    state.counters["points_in_ms"] = handOverMs / n;
+    state.counters["draw_ms"] = drawMs / n;
+    state.counters["gui_queued_ms"] = queuedMs / n;
 }
 // The processor time of the whole process: the viewer reads and converts on a worker.
 BENCHMARK(BM_ViewerDrawsAWeek)->Unit(benchmark::kMillisecond)->Iterations(10)->MeasureProcessCPUTime();
@@ -109,16 +142,33 @@ void BM_BarePlotDrawsAWeek(benchmark::State &state)
     plot.resize(imageSize);
     QCPGraph *graph = plot.addGraph();
     graph->setLineStyle(QCPGraph::lsStepLeft);
+    double convertMs = 0;
+    double drawMs = 0;
+    double queuedMs = 0;
+    QElapsedTimer clock;
+    clock.start();
     for (auto _ : state) {
+        const double queued = benchsupport::runQueueWaitMs();
+        const double start = clock.nsecsElapsed() / 1e6;
         QVector<QCPGraphData> data(archive.points.size());
         for (int i = 0; i < archive.points.size(); ++i)
             data[i] = QCPGraphData(archive.points.at(i).x(), archive.points.at(i).y());
+        const double converted = clock.nsecsElapsed() / 1e6;
         graph->data()->set(data, true);
         plot.xAxis->setRange(archive.points.first().x(), archive.points.last().x());
         plot.yAxis->setRange(350, 620);
         plot.replot();
         benchmark::DoNotOptimize(plot.toPixmap(imageSize.width(), imageSize.height()));
+        const double end = clock.nsecsElapsed() / 1e6;
+        convertMs += converted - start;
+        drawMs += end - converted;
+        queuedMs += benchsupport::runQueueWaitMs() - queued;
     }
+    const double n = double(state.iterations());
+    state.counters["plot_width"] = plot.width();
+    state.counters["points_in_ms"] = convertMs / n;
+    state.counters["draw_ms"] = drawMs / n;
+    state.counters["gui_queued_ms"] = queuedMs / n;
 }
 BENCHMARK(BM_BarePlotDrawsAWeek)->Unit(benchmark::kMillisecond)->Iterations(10)->MeasureProcessCPUTime();
 

@@ -48,10 +48,16 @@ TrendsViewerCurves trendsViewerMakeCurves(const HistorySeries &series, const QVe
     for (int i = 0; i < series.size(); ++i) {
         const double divisor = divisors.value(i, 1.0);
         const QVector<QPointF> &points = series.at(i);
-        QVector<QCPGraphData> data(points.size());
-        for (int k = 0; k < points.size(); ++k) {
-            const double v = points.at(k).y() / divisor;
-            data[k] = QCPGraphData(points.at(k).x(), v);
+        const int n = points.size();
+        // Zero-filled (a plain type), then written field by field: the curve data's own
+        // constructors are calls into the plot library, two per point.
+        QVector<QCPGraphData> data(n);
+        QCPGraphData *out = data.data();
+        const QPointF *in = points.constData();
+        for (int k = 0; k < n; ++k) {
+            const double v = in[k].y() / divisor;
+            out[k].key = in[k].x();
+            out[k].value = v;
             if (v < curves.lowest)
                 curves.lowest = v;
             if (v > curves.highest)
