@@ -100,6 +100,7 @@ void BM_ViewerDrawsAWeek(benchmark::State &state)
     double handOverMs = 0;
     double drawMs = 0;
     double queuedMs = 0;
+    double guiCpuMs = 0;
     int replots = 0;
     QElapsedTimer clock;
     clock.start();
@@ -113,6 +114,7 @@ void BM_ViewerDrawsAWeek(benchmark::State &state)
     replots = 0;
     for (auto _ : state) {
         const double queued = benchsupport::runQueueWaitMs();
+        const double guiCpu = benchsupport::threadCpuMs();
         const double start = clock.nsecsElapsed() / 1e6;
         QEventLoop loop;
         QObject::connect(&viewer, &TrendsViewer::trendsRefreshed, &loop, &QEventLoop::quit);
@@ -123,6 +125,7 @@ void BM_ViewerDrawsAWeek(benchmark::State &state)
         handOverMs += curvesIn - start;
         drawMs += end - curvesIn;
         queuedMs += benchsupport::runQueueWaitMs() - queued;
+        guiCpuMs += benchsupport::threadCpuMs() - guiCpu;
     }
     const double n = double(state.iterations());
     state.counters["points"] = viewer.plot()->graph(0)->data()->size();
@@ -131,6 +134,8 @@ void BM_ViewerDrawsAWeek(benchmark::State &state)
     state.counters["points_in_ms"] = handOverMs / n;
     state.counters["draw_ms"] = drawMs / n;
     state.counters["gui_queued_ms"] = queuedMs / n;
+    // The GUI thread's share of the processor time; the rest is the worker's.
+    state.counters["gui_cpu_ms"] = guiCpuMs / n;
 }
 // The processor time of the whole process: the viewer reads and converts on a worker.
 BENCHMARK(BM_ViewerDrawsAWeek)->Unit(benchmark::kMillisecond)->Iterations(10)->MeasureProcessCPUTime();
