@@ -49,8 +49,8 @@ TrendsViewerCurves trendsViewerMakeCurves(const HistorySeries &series, const QVe
         const double divisor = divisors.value(i, 1.0);
         const QVector<QPointF> &points = series.at(i);
         const int n = points.size();
-        // Zero-filled (a plain type), then written field by field: the curve data's own
-        // constructors are calls into the plot library, two per point.
+        // Written field by field: a constructor of the curve data is a call into the plot
+        // library, and sizing the vector already costs one per point.
         QVector<QCPGraphData> data(n);
         QCPGraphData *out = data.data();
         const QPointF *in = points.constData();
