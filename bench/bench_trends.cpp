@@ -17,10 +17,13 @@
 #include "providers/db/fb/transaction.h"
 #include "tools/fbcreatedb/fbschemascript.h"
 
+#include "benchsupport.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLayout>
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
@@ -80,24 +83,62 @@ public:
 
 const QSize imageSize(1200, 700);
 
+// Per iteration, averaged: how long the points took to reach the curves (the viewer: the
+// read and conversion on the worker and the hand-over; the floor: its conversion), how
+// long the draw took (replot and image), and how long the GUI thread waited, runnable,
+// for a processor meanwhile (the machine's load, not our work).
 void BM_ViewerDrawsAWeek(benchmark::State &state)
 {
     WeekArchive archive;
     TrendsViewer viewer;
     viewer.resize(imageSize);
+    // Laid out as on screen, so that its own replot draws a plot of the size it shows.
+    viewer.layout()->activate();
     viewer.setTagHistory(&archive);
     viewer.addGraph(weekTag, QStringLiteral("T1"), Qt::blue);
     viewer.setWindowSeconds(weekSeconds);
+    double handOverMs = 0;
+    double drawMs = 0;
+    double queuedMs = 0;
+    double guiCpuMs = 0;
+    int replots = 0;
+    QElapsedTimer clock;
+    clock.start();
+    double curvesIn = 0;
+    QObject::connect(viewer.plot(), &QCustomPlot::beforeReplot, [&] {
+        curvesIn = clock.nsecsElapsed() / 1e6;
+        ++replots;
+    });
+    // The layout's resize asks for a replot of its own, queued: not one of a refresh.
+    QCoreApplication::processEvents();
+    replots = 0;
     for (auto _ : state) {
+        const double queued = benchsupport::runQueueWaitMs();
+        const double guiCpu = benchsupport::threadCpuMs();
+        const double start = clock.nsecsElapsed() / 1e6;
         QEventLoop loop;
         QObject::connect(&viewer, &TrendsViewer::trendsRefreshed, &loop, &QEventLoop::quit);
         viewer.setEndTime(weekEnd);
         loop.exec();
         benchmark::DoNotOptimize(viewer.plot()->toPixmap(imageSize.width(), imageSize.height()));
+        const double end = clock.nsecsElapsed() / 1e6;
+        handOverMs += curvesIn - start;
+        drawMs += end - curvesIn;
+        queuedMs += benchsupport::runQueueWaitMs() - queued;
+        guiCpuMs += benchsupport::threadCpuMs() - guiCpu;
     }
+    const double n = double(state.iterations());
     state.counters["points"] = viewer.plot()->graph(0)->data()->size();
+    state.counters["plot_width"] = viewer.plot()->width();
+    state.counters["replots_per_refresh"] = replots / n;
+    state.counters["points_in_ms"] = handOverMs / n;
+    state.counters["draw_ms"] = drawMs / n;
+    state.counters["gui_queued_ms"] = queuedMs / n;
+    // The GUI thread's share of the processor time; the rest is the worker's.
+    state.counters["gui_cpu_ms"] = guiCpuMs / n;
 }
-BENCHMARK(BM_ViewerDrawsAWeek)->Unit(benchmark::kMillisecond)->Iterations(10);
+// The processor time of the whole process: the viewer reads and converts on a worker.
+BENCHMARK(BM_ViewerDrawsAWeek)->Unit(benchmark::kMillisecond)->Iterations(10)->MeasureProcessCPUTime();
 
 void BM_BarePlotDrawsAWeek(benchmark::State &state)
 {
@@ -106,18 +147,35 @@ void BM_BarePlotDrawsAWeek(benchmark::State &state)
     plot.resize(imageSize);
     QCPGraph *graph = plot.addGraph();
     graph->setLineStyle(QCPGraph::lsStepLeft);
+    double convertMs = 0;
+    double drawMs = 0;
+    double queuedMs = 0;
+    QElapsedTimer clock;
+    clock.start();
     for (auto _ : state) {
+        const double queued = benchsupport::runQueueWaitMs();
+        const double start = clock.nsecsElapsed() / 1e6;
         QVector<QCPGraphData> data(archive.points.size());
         for (int i = 0; i < archive.points.size(); ++i)
             data[i] = QCPGraphData(archive.points.at(i).x(), archive.points.at(i).y());
+        const double converted = clock.nsecsElapsed() / 1e6;
         graph->data()->set(data, true);
         plot.xAxis->setRange(archive.points.first().x(), archive.points.last().x());
         plot.yAxis->setRange(350, 620);
         plot.replot();
         benchmark::DoNotOptimize(plot.toPixmap(imageSize.width(), imageSize.height()));
+        const double end = clock.nsecsElapsed() / 1e6;
+        convertMs += converted - start;
+        drawMs += end - converted;
+        queuedMs += benchsupport::runQueueWaitMs() - queued;
     }
+    const double n = double(state.iterations());
+    state.counters["plot_width"] = plot.width();
+    state.counters["points_in_ms"] = convertMs / n;
+    state.counters["draw_ms"] = drawMs / n;
+    state.counters["gui_queued_ms"] = queuedMs / n;
 }
-BENCHMARK(BM_BarePlotDrawsAWeek)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_BarePlotDrawsAWeek)->Unit(benchmark::kMillisecond)->Iterations(10)->MeasureProcessCPUTime();
 
 QString dataFolder()
 {
@@ -204,43 +262,70 @@ void BM_ViewerLoadsAWeekFromTheArchive(benchmark::State &state)
     viewer.addGraph(weekTag, QStringLiteral("T1"), Qt::blue);
     viewer.setWindowSeconds(weekSeconds);
     double longestStall = 0;
-    double drawMs = 0;
+    double longestStallCpu = 0;
+    double longestDraw = 0;
+    double longestDrawCpu = 0;
     for (auto _ : state) {
-        // A 5 ms ticker on the GUI thread: the gaps between its ticks are the stalls.
+        // A 5 ms ticker on the GUI thread: the gaps between its ticks are the stalls, each
+        // with the GUI thread's processor time in it (a long gap with little of it is the
+        // thread waiting for a processor on a loaded machine, not work of ours). The draw,
+        // from the start to the end of the replot, is timed apart and counted as no stall.
         QElapsedTimer clock;
         clock.start();
-        qint64 lastTick = 0;
+        double lastTick = 0;
+        double lastTickCpu = benchsupport::threadCpuMs();
         double stall = 0;
+        double stallCpu = 0;
+        double drawBegin = 0;
+        double drawBeginCpu = 0;
+        const auto gapEndsAt = [&](double now, double nowCpu) {
+            if (now - lastTick > stall) {
+                stall = now - lastTick;
+                stallCpu = nowCpu - lastTickCpu;
+            }
+        };
         QTimer ticker;
         ticker.setTimerType(Qt::PreciseTimer);
         QObject::connect(&ticker, &QTimer::timeout, [&] {
-            const qint64 now = clock.elapsed();
-            stall = qMax(stall, double(now - lastTick));
+            const double now = clock.nsecsElapsed() / 1e6;
+            const double nowCpu = benchsupport::threadCpuMs();
+            gapEndsAt(now, nowCpu);
             lastTick = now;
+            lastTickCpu = nowCpu;
         });
         ticker.start(5);
         QEventLoop loop;
-        qint64 drawStart = 0;
-        QObject::connect(&viewer, &TrendsViewer::trendsRefreshed, &loop, [&] {
-            loop.quit();
+        QObject::connect(&viewer, &TrendsViewer::trendsRefreshed, &loop, &QEventLoop::quit);
+        const QMetaObject::Connection before = QObject::connect(viewer.plot(), &QCustomPlot::beforeReplot, [&] {
+            drawBegin = clock.nsecsElapsed() / 1e6;
+            drawBeginCpu = benchsupport::threadCpuMs();
+            gapEndsAt(drawBegin, drawBeginCpu);
         });
-        // The draw runs inside the delivery of the points: the stall up to then is the read's.
-        QMetaObject::Connection before = QObject::connect(viewer.plot(), &QCustomPlot::beforeReplot, [&] {
-            if (!drawStart)
-                drawStart = clock.elapsed();
-            stall = qMax(stall, double(drawStart - lastTick));
-            lastTick = drawStart;
+        const QMetaObject::Connection after = QObject::connect(viewer.plot(), &QCustomPlot::afterReplot, [&] {
+            lastTick = clock.nsecsElapsed() / 1e6;
+            lastTickCpu = benchsupport::threadCpuMs();
+            if (lastTick - drawBegin > longestDraw) {
+                longestDraw = lastTick - drawBegin;
+                longestDrawCpu = lastTickCpu - drawBeginCpu;
+            }
         });
         viewer.setEndTime(weekEnd);
         loop.exec();
+        gapEndsAt(clock.nsecsElapsed() / 1e6, benchsupport::threadCpuMs());
         QObject::disconnect(before);
-        drawMs = double(clock.elapsed() - drawStart);
-        longestStall = qMax(longestStall, stall);
-        state.SetIterationTime(clock.elapsed() / 1000.0);
+        QObject::disconnect(after);
+        if (stall > longestStall) {
+            longestStall = stall;
+            longestStallCpu = stallCpu;
+        }
+        state.SetIterationTime(clock.nsecsElapsed() / 1e9);
     }
     state.counters["points"] = viewer.plot()->graph(0)->data()->size();
+    // The longest gap of the GUI thread besides the draw, and its processor time in it.
     state.counters["longest_stall_ms"] = longestStall;
-    state.counters["draw_ms"] = drawMs;
+    state.counters["longest_stall_cpu_ms"] = longestStallCpu;
+    state.counters["draw_ms"] = longestDraw;
+    state.counters["draw_cpu_ms"] = longestDrawCpu;
 }
 BENCHMARK(BM_ViewerLoadsAWeekFromTheArchive)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 

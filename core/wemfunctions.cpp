@@ -316,6 +316,11 @@ QIcon loadSvgIcon(const QString &path)
     return icon;
 }
 
+QIcon plotToolIcon(const QString &name)
+{
+    return loadSvgIcon(QStringLiteral(":/images/plotdialog/%1.svg").arg(name));
+}
+
 void setWindowColour(QWidget *widget, const QColor &colour)
 {
     QPalette palette = widget->palette();

@@ -64,3 +64,6 @@ QPixmap loadMaskedPixmap(QString path);
 // An SVG picture (a resource of ours) drawn at the usual icon sizes; an empty icon, with
 // a log line, when it cannot be read.
 QIcon loadSvgIcon(const QString &path);
+// A picture of the tool buttons that the journal, the trend viewer and the report page
+// share: ":/images/plotdialog/<name>.svg" as by loadSvgIcon.
+QIcon plotToolIcon(const QString &name);

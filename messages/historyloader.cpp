@@ -9,8 +9,9 @@ namespace {
 
 void historyLoaderSortByTime(QVector<QPointF> &points)
 {
-    // Most archives deliver in time order already; then this is one pass.
-    if (std::is_sorted(points.begin(), points.end(),
+    // Most archives deliver in time order already; then this is one pass, which reads
+    // through const iterators so that it never copies points shared with the source.
+    if (std::is_sorted(points.cbegin(), points.cend(),
                        [](const QPointF &a, const QPointF &b) { return a.x() < b.x(); }))
         return;
     std::stable_sort(points.begin(), points.end(), [](const QPointF &a, const QPointF &b) { return a.x() < b.x(); });
@@ -26,22 +27,22 @@ HistoryLoader::HistoryLoader(QObject *parent)
 
 HistoryLoader::~HistoryLoader() = default;
 
-void HistoryLoader::load(Job job, bool here)
+void HistoryLoader::load(Job job, Prepare prepare, bool here)
 {
     ++m_generation;
     if (m_running) {
-        m_waiting = Pending{std::move(job), here};
+        m_waiting = Pending{std::move(job), std::move(prepare), here};
         return;
     }
-    startJob(Pending{std::move(job), here});
+    startJob(Pending{std::move(job), std::move(prepare), here});
 }
 
 void HistoryLoader::loadTags(IWemTagHistory *history, const QStringList &tags, const QDateTime &from,
-                             const QDateTime &to)
+                             const QDateTime &to, Prepare prepare)
 {
     std::shared_ptr<TagHistoryReader> reader = history ? history->historyReader() : nullptr;
     if (reader) {
-        load(tagsJob(std::move(reader), tags, from, to), false);
+        load(tagsJob(std::move(reader), tags, from, to), std::move(prepare), false);
         return;
     }
     // The provider can be read on the GUI thread only, and only while the caller holds it.
@@ -58,7 +59,7 @@ void HistoryLoader::loadTags(IWemTagHistory *history, const QStringList &tags, c
             }
             return ok;
         },
-        true);
+        std::move(prepare), true);
 }
 
 void HistoryLoader::cancel()
@@ -91,40 +92,57 @@ void HistoryLoader::startJob(Pending pending)
         // events as with a worker.
         QMetaObject::invokeMethod(
             this,
-            [this, job = std::move(pending.job), generation] {
+            [this, job = std::move(pending.job), prepare = std::move(pending.prepare), generation] {
                 HistorySeries series;
+                QVariant result;
                 // A superseded read is not worth a pause of the screen.
-                const bool ok = generation == m_generation && job(series);
-                jobFinished(generation, series, ok);
+                const bool current = generation == m_generation;
+                const bool ok = current && job(series);
+                if (prepare && current) {
+                    result = prepare(series);
+                    series.clear();
+                }
+                jobFinished(generation, series, result, static_cast<bool>(prepare), ok);
             },
             Qt::QueuedConnection);
         return;
     }
-    std::thread([job = std::move(pending.job), self, generation]() mutable {
+    std::thread([job = std::move(pending.job), prepare = std::move(pending.prepare), self, generation]() mutable {
         HistorySeries series;
+        QVariant result;
         bool ok = false;
         try {
             ok = job(series);
+            if (prepare) {
+                result = prepare(series);
+                // The points read are freed here, on the worker: only the prepared result
+                // crosses to the GUI thread.
+                series.clear();
+            }
         } catch (...) {
             // A job must not take the program down with it; the read counts as failed.
             series.clear();
+            result = QVariant();
             ok = false;
         }
+        const bool hasResult = static_cast<bool>(prepare);
         job = Job();
+        prepare = Prepare();
         QCoreApplication *app = QCoreApplication::instance();
         if (!app)
             return;
         QMetaObject::invokeMethod(
             app,
-            [self, generation, series = std::move(series), ok] {
+            [self, generation, series = std::move(series), result = std::move(result), hasResult, ok] {
                 if (self)
-                    self->jobFinished(generation, series, ok);
+                    self->jobFinished(generation, series, result, hasResult, ok);
             },
             Qt::QueuedConnection);
     }).detach();
 }
 
-void HistoryLoader::jobFinished(quint64 generation, const HistorySeries &series, bool ok)
+void HistoryLoader::jobFinished(quint64 generation, const HistorySeries &series, const QVariant &result,
+                                bool hasResult, bool ok)
 {
     m_running = false;
     if (m_waiting.job) {
@@ -132,6 +150,10 @@ void HistoryLoader::jobFinished(quint64 generation, const HistorySeries &series,
         m_waiting = Pending();
         startJob(std::move(next));
     }
-    if (generation == m_generation)
+    if (generation != m_generation)
+        return;
+    if (hasResult)
+        emit prepared(result, ok);
+    else
         emit loaded(series, ok);
 }

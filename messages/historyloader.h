@@ -7,6 +7,7 @@
 #include <QPointF>
 #include <QPointer>
 #include <QStringList>
+#include <QVariant>
 #include <QVector>
 
 #include <functional>
@@ -28,19 +29,24 @@ class HistoryLoader : public QObject
 public:
     // One read, run on the worker: fills the series; false when the source failed.
     using Job = std::function<bool(HistorySeries &series)>;
+    // What the caller makes of the series read, run right after the read and on the same
+    // thread, so that the GUI thread only takes the result over. A load with one reports
+    // through prepared() instead of loaded().
+    using Prepare = std::function<QVariant(const HistorySeries &series)>;
 
     explicit HistoryLoader(QObject *parent = nullptr);
     ~HistoryLoader() override;
 
-    void load(Job job) { load(std::move(job), false); }
+    void load(Job job) { load(std::move(job), Prepare(), false); }
     // As load, for a source that may only be read on the GUI thread: the job runs there
     // when the event loop comes back, and its result still comes queued.
-    void loadHere(Job job) { load(std::move(job), true); }
+    void loadHere(Job job) { load(std::move(job), Prepare(), true); }
     // Reads every tag's series from `from` to `to`, each sorted by time: on the worker
     // through the provider's reader when it has one, otherwise on the GUI thread through
     // getTagHistory (the result still comes queued). The provider is not owned; the
     // caller makes sure it lives while a call here runs.
-    void loadTags(IWemTagHistory *history, const QStringList &tags, const QDateTime &from, const QDateTime &to);
+    void loadTags(IWemTagHistory *history, const QStringList &tags, const QDateTime &from, const QDateTime &to,
+                  Prepare prepare = Prepare());
     // Drops the read under way and the waiting one; nothing will be delivered for them.
     void cancel();
     // A read runs or waits.
@@ -53,17 +59,21 @@ public:
 signals:
     // The result of the latest load.
     void loaded(const HistorySeries &series, bool ok);
+    // The prepared result of the latest load, when it came with a Prepare.
+    void prepared(const QVariant &result, bool ok);
 
 private:
     struct Pending
     {
         Job job;
+        Prepare prepare;
         // Runs on the GUI thread: its source cannot be read anywhere else.
         bool here = false;
     };
-    void load(Job job, bool here);
+    void load(Job job, Prepare prepare, bool here);
     void startJob(Pending pending);
-    void jobFinished(quint64 generation, const HistorySeries &series, bool ok);
+    void jobFinished(quint64 generation, const HistorySeries &series, const QVariant &result, bool hasResult,
+                     bool ok);
 
     quint64 m_generation = 0;
     bool m_running = false;

@@ -107,7 +107,7 @@ QPushButton *JournalWindow::makeToolButton(const QString &picture, const QString
     auto *button = new QPushButton(this);
     button->setFixedSize(26, 26);
     button->setIconSize(QSize(18, 18));
-    button->setIcon(loadSvgIcon(QStringLiteral(":/images/plotdialog/%1.svg").arg(picture)));
+    button->setIcon(plotToolIcon(picture));
     button->setToolTip(toolTip);
     return button;
 }

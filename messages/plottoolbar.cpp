@@ -11,37 +11,37 @@ PlotToolBar::PlotToolBar()
 {
     layout->setContentsMargins(2, 2, 2, 2);
     layout->setSpacing(0);
-    auto add = [this](const char *icon, const char *tip) {
-        QPushButton *button = toolButton(QString::fromLatin1(icon));
+    auto add = [this](const QIcon &icon, const char *tip) {
+        QPushButton *button = toolButton(icon);
         button->setToolTip(QString::fromUtf8(tip));
         layout->addWidget(button);
         return button;
     };
-    autoButton = add(":/images/plotdialog_play.bmp", "Автообновление");
+    autoButton = add(plotToolIcon(QStringLiteral("play")), "Автообновление");
     autoButton->setCheckable(true);
-    refreshButton = add(":/images/plotdialog_refresh.bmp", "Обновить");
-    refreshPeriodButton = add(":/images/refresh_time_24.bmp", "Интервал обновления");
+    refreshButton = add(plotToolIcon(QStringLiteral("refresh")), "Обновить");
+    refreshPeriodButton = add(QIcon(loadMaskedPixmap(QStringLiteral(":/images/refresh_time_24.bmp"))), "Интервал обновления");
     refreshPeriodButton->hide();
-    printButton = add(":/images/plotdialog_print.bmp", "Печать");
-    pdfButton = add(":/images/pdf.png", "Сохранить в PDF");
+    printButton = add(plotToolIcon(QStringLiteral("print")), "Печать");
+    pdfButton = add(QIcon(loadMaskedPixmap(QStringLiteral(":/images/pdf.png"))), "Сохранить в PDF");
     layout->addSpacing(15);
-    dateFormatButton = add(":/images/plotdialog_xlegend.bmp", "Показывать дату");
+    dateFormatButton = add(plotToolIcon(QStringLiteral("xlegend")), "Показывать дату");
     dateFormatButton->setCheckable(true);
     layout->addSpacing(15);
-    shorterButton = add(":/images/plotdialog_plus.bmp", "Уменьшить интервал");
-    longerButton = add(":/images/plotdialog_minus.bmp", "Увеличить интервал");
+    shorterButton = add(plotToolIcon(QStringLiteral("plus")), "Уменьшить интервал");
+    longerButton = add(plotToolIcon(QStringLiteral("minus")), "Увеличить интервал");
     layout->addSpacing(15);
-    intervalButton = add(":/images/plotdialog_interval.bmp", "Интервал времени");
-    leftButton = add(":/images/plotdialog_left.bmp", "Назад");
-    rightButton = add(":/images/plotdialog_right.bmp", "Вперёд");
-    endButton = add(":/images/plotdialog_end.bmp", "Конец интервала");
+    intervalButton = add(plotToolIcon(QStringLiteral("interval")), "Интервал времени");
+    leftButton = add(plotToolIcon(QStringLiteral("left")), "Назад");
+    rightButton = add(plotToolIcon(QStringLiteral("right")), "Вперёд");
+    endButton = add(plotToolIcon(QStringLiteral("end")), "Конец интервала");
     layout->addSpacing(15);
 }
 
-QPushButton *PlotToolBar::toolButton(const QString &icon)
+QPushButton *PlotToolBar::toolButton(const QIcon &icon)
 {
     auto *button = new QPushButton;
-    button->setIcon(QIcon(loadMaskedPixmap(icon)));
+    button->setIcon(icon);
     button->setIconSize(QSize(20, 20));
     button->setFixedSize(24, 24);
     button->setFocusPolicy(Qt::NoFocus);

@@ -3,6 +3,7 @@
 #include <QString>
 
 class QHBoxLayout;
+class QIcon;
 class QPushButton;
 
 // The tool row of the plot windows (the trend viewer, the thermometry history): auto
@@ -15,7 +16,7 @@ public:
     PlotToolBar();
 
     // A 24 x 24 button with the picture, taking no focus.
-    static QPushButton *toolButton(const QString &icon);
+    static QPushButton *toolButton(const QIcon &icon);
 
     QHBoxLayout *layout = nullptr;
     QPushButton *autoButton = nullptr;

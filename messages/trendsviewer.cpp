@@ -31,14 +31,56 @@ int trendsViewerLastDivisor = 1;
 const QString trendsRangeFormat = QStringLiteral("HH:mm:ss dd.MM.yy");
 const QString trendsPrintFormat = QStringLiteral("dd.MM.yyyy hh:mm:ss");
 
+// The curves of one read as the worker makes them: one data container per curve, its
+// values divided, and the bounds of all values (lowest above highest when none came).
+struct TrendsViewerCurves
+{
+    QVector<QSharedPointer<QCPGraphDataContainer>> data;
+    double lowest = std::numeric_limits<double>::infinity();
+    double highest = -std::numeric_limits<double>::infinity();
+};
+
+// Runs on the loader's worker: the GUI thread then only hands each container to its curve.
+TrendsViewerCurves trendsViewerMakeCurves(const HistorySeries &series, const QVector<double> &divisors)
+{
+    TrendsViewerCurves curves;
+    curves.data.reserve(series.size());
+    for (int i = 0; i < series.size(); ++i) {
+        const double divisor = divisors.value(i, 1.0);
+        const QVector<QPointF> &points = series.at(i);
+        const int n = points.size();
+        // Written field by field: a constructor of the curve data is a call into the plot
+        // library, and sizing the vector already costs one per point.
+        QVector<QCPGraphData> data(n);
+        QCPGraphData *out = data.data();
+        const QPointF *in = points.constData();
+        for (int k = 0; k < n; ++k) {
+            const double v = in[k].y() / divisor;
+            out[k].key = in[k].x();
+            out[k].value = v;
+            if (v < curves.lowest)
+                curves.lowest = v;
+            if (v > curves.highest)
+                curves.highest = v;
+        }
+        auto container = QSharedPointer<QCPGraphDataContainer>::create();
+        // The loader gives every series sorted by time.
+        container->set(data, true);
+        curves.data.append(container);
+    }
+    return curves;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(TrendsViewerCurves)
 
 TrendsViewer::TrendsViewer(QWidget *parent)
     : QWidget(parent)
     , m_loader(new HistoryLoader(this))
     , m_timer(new WemTimer(this))
 {
-    connect(m_loader, &HistoryLoader::loaded, this, &TrendsViewer::pointsLoaded);
+    connect(m_loader, &HistoryLoader::prepared, this, &TrendsViewer::curvesLoaded);
     connect(m_timer, &WemTimer::timeout, this, &TrendsViewer::timerTick);
 
     PlotToolBar bar;
@@ -317,32 +359,27 @@ void TrendsViewer::refreshTrends()
         m_windowEnd = WemClock::now();
     m_requestedEnd = m_windowEnd;
     m_requestedBegin = m_windowEnd.addSecs(-m_windowSeconds);
-    m_loader->loadTags(history, m_tagNames, m_requestedBegin, m_requestedEnd);
+    QVector<double> divisors;
+    divisors.reserve(m_tagNames.size());
+    for (const QString &tag : qAsConst(m_tagNames)) {
+        const int own = m_tagDivisors.value(tag, 0);
+        divisors.append(own > 1 ? own : (m_divisor > 1 ? m_divisor : 1));
+    }
+    m_loader->loadTags(history, m_tagNames, m_requestedBegin, m_requestedEnd,
+                       [divisors](const HistorySeries &series) {
+                           return QVariant::fromValue(trendsViewerMakeCurves(series, divisors));
+                       });
 }
 
-void TrendsViewer::pointsLoaded(const HistorySeries &series, bool ok)
+void TrendsViewer::curvesLoaded(const QVariant &result, bool ok)
 {
     Q_UNUSED(ok)
-    double lowest = std::numeric_limits<double>::infinity();
-    double highest = -std::numeric_limits<double>::infinity();
-    const int count = qMin(series.size(), m_plot->graphCount());
-    for (int i = 0; i < count; ++i) {
-        const QString &tag = m_tagNames.at(i);
-        const int own = m_tagDivisors.value(tag, 0);
-        const double divisor = own > 1 ? own : (m_divisor > 1 ? m_divisor : 1);
-        const QVector<QPointF> &points = series.at(i);
-        QVector<QCPGraphData> data(points.size());
-        for (int k = 0; k < points.size(); ++k) {
-            const double v = points.at(k).y() / divisor;
-            data[k] = QCPGraphData(points.at(k).x(), v);
-            if (v < lowest)
-                lowest = v;
-            if (v > highest)
-                highest = v;
-        }
-        // The loader gives every series sorted by time.
-        m_plot->graph(i)->data()->set(data, true);
-    }
+    const TrendsViewerCurves curves = result.value<TrendsViewerCurves>();
+    const int count = qMin(curves.data.size(), m_plot->graphCount());
+    for (int i = 0; i < count; ++i)
+        m_plot->graph(i)->setData(curves.data.at(i));
+    const double lowest = curves.lowest;
+    const double highest = curves.highest;
     double lower = 0;
     double upper = 100;
     if (lowest <= highest) {

@@ -11,10 +11,12 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <QWidget>
 
 class IWemTagHistory;
 class QCustomPlot;
+class QIcon;
 class QLabel;
 class QLineEdit;
 class QPrinter;
@@ -138,7 +140,7 @@ private:
     static int millimetersToPoint(float value, float convFactor);
     void restartTimer();
     void timerTick();
-    void pointsLoaded(const HistorySeries &series, bool ok);
+    void curvesLoaded(const QVariant &result, bool ok);
 
     GuardedInterface<IWemTagHistory> m_history;
     QCustomPlot *m_plot = nullptr;

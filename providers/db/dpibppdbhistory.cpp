@@ -76,9 +76,11 @@ void readArchivedTag(IBPP::Statement &statement, const QString &tagName, const Q
         }
         archiveStatement.close();
     }
-    // A tag kept in several archives still comes as one line in time.
-    std::stable_sort(values.begin(), values.end(),
-                     [](const TagHistoryPoint &a, const TagHistoryPoint &b) { return a.x() < b.x(); });
+    // A tag kept in several archives still comes as one line in time; from one archive
+    // it comes sorted already, which one pass tells.
+    const auto earlier = [](const TagHistoryPoint &a, const TagHistoryPoint &b) { return a.x() < b.x(); };
+    if (!std::is_sorted(values.cbegin(), values.cend(), earlier))
+        std::stable_sort(values.begin(), values.end(), earlier);
 }
 
 // A reader on an attachment of its own, made at its first read on the worker and kept

@@ -40,11 +40,11 @@
 
 namespace {
 
-QPushButton *reportPageButton(const QString &icon, const QString &tip)
+QPushButton *reportPageButton(const QIcon &icon, const QString &tip)
 {
     auto *button = new QPushButton;
     button->setFixedWidth(24);
-    button->setIcon(QIcon(loadMaskedPixmap(icon)));
+    button->setIcon(icon);
     button->setToolTip(tip);
     return button;
 }
@@ -64,10 +64,12 @@ VisReportPageWdg::VisReportPageWdg(QWidget *parent)
     , m_tree(new QTreeWidget)
     , m_parameterRow(new QWidget)
     , m_parameterLayout(new QHBoxLayout(m_parameterRow))
-    , m_refreshButton(reportPageButton(QStringLiteral(":/images/plotdialog_refresh.bmp"),
+    , m_refreshButton(reportPageButton(plotToolIcon(QStringLiteral("refresh")),
                                        QStringLiteral("Сформировать отчёт")))
-    , m_printButton(reportPageButton(QStringLiteral(":/images/plotdialog_print.bmp"), QStringLiteral("Печать")))
-    , m_pdfButton(reportPageButton(QStringLiteral(":/images/pdf.png"), QStringLiteral("Сохранить в PDF")))
+    , m_printButton(reportPageButton(plotToolIcon(QStringLiteral("print")),
+                                     QStringLiteral("Печать")))
+    , m_pdfButton(reportPageButton(QIcon(loadMaskedPixmap(QStringLiteral(":/images/pdf.png"))),
+                                   QStringLiteral("Сохранить в PDF")))
     , m_scrollArea(new QScrollArea)
 {
     m_tree->setColumnCount(1);

@@ -8,6 +8,7 @@
 #include "messages/historyloader.h"
 
 #include <QSignalSpy>
+#include <QThread>
 
 namespace {
 
@@ -139,6 +140,66 @@ private slots:
         QVERIFY(settle(loader));
         QCOMPARE(spy.count(), 1);
         QVERIFY(!spy.at(0).at(1).toBool());
+    }
+
+    // The caller's preparation runs where the read ran, right after it, on what was read
+    // (sorted); its result comes alone through prepared(), the points stay behind.
+    void aPreparationRunsWithTheRead_data()
+    {
+        QTest::addColumn<bool>("worker");
+        QTest::addColumn<bool>("failing");
+        QTest::newRow("worker reader") << true << false;
+        QTest::newRow("GUI thread only") << false << false;
+        QTest::newRow("failed read") << true << true;
+    }
+
+    void aPreparationRunsWithTheRead()
+    {
+        QFETCH(bool, worker);
+        QFETCH(bool, failing);
+        FakeTagHistory archive;
+        archive.setWorkerReads(worker);
+        archive.setFailing(failing);
+        archive.setPoints("A", {{at(30), 3}, {at(10), 1}, {at(20), 2}});
+        HistoryLoader loader;
+        QSignalSpy loadedSpy(&loader, &HistoryLoader::loaded);
+        QSignalSpy preparedSpy(&loader, &HistoryLoader::prepared);
+        QThread *prepareThread = nullptr;
+        loader.loadTags(&archive, {"A"}, loaderDay, loaderDay.addSecs(600),
+                        [&prepareThread](const HistorySeries &series) {
+                            prepareThread = QThread::currentThread();
+                            QStringList xs;
+                            for (const QPointF &p : series.value(0))
+                                xs.append(QString::number(p.y()));
+                            return QVariant(xs.join(','));
+                        });
+        QVERIFY(settle(loader));
+        QCOMPARE(loadedSpy.count(), 0);
+        QCOMPARE(preparedSpy.count(), 1);
+        QCOMPARE(preparedSpy.at(0).at(0).toString(), failing ? QString() : QString("1,2,3"));
+        QCOMPARE(preparedSpy.at(0).at(1).toBool(), !failing);
+        QVERIFY(prepareThread != nullptr);
+        QCOMPARE(prepareThread == QCoreApplication::instance()->thread(), !worker);
+    }
+
+    void aSupersededPreparationIsNotDelivered()
+    {
+        FakeTagHistory archive;
+        archive.setPoints("A", {{at(1), 1}, {at(100), 2}});
+        HistoryLoader loader;
+        QSignalSpy preparedSpy(&loader, &HistoryLoader::prepared);
+        QSignalSpy loadedSpy(&loader, &HistoryLoader::loaded);
+        archive.hold();
+        loader.loadTags(&archive, {"A"}, loaderDay, loaderDay.addSecs(10),
+                        [](const HistorySeries &series) { return QVariant(series.value(0).size()); });
+        QVERIFY(wemtest::waitUntil([&] { return archive.heldReads() == 1; }));
+        loader.loadTags(&archive, {"A"}, loaderDay, loaderDay.addSecs(200),
+                        [](const HistorySeries &series) { return QVariant(series.value(0).size() * 10); });
+        archive.release();
+        QVERIFY(settle(loader));
+        QCOMPARE(loadedSpy.count(), 0);
+        QCOMPARE(preparedSpy.count(), 1);
+        QCOMPARE(preparedSpy.at(0).at(0).toInt(), 20);
     }
 
     void aGenericJobRunsOffTheGuiThread()

@@ -558,18 +558,11 @@ private slots:
         JournalWindow window(&store);
         const QList<QPushButton *> buttons = window.findChildren<QPushButton *>();
         QVERIFY(buttons.size() >= 9);
+        const QStringList blank = wemtest::blankButtons(&window);
+        QVERIFY2(blank.isEmpty(), qPrintable(blank.join(QStringLiteral("; "))));
         for (QPushButton *button : buttons) {
-            if (!button->text().isEmpty())
-                continue;
-            const QImage picture = button->icon().pixmap(button->iconSize()).toImage();
-            int drawn = 0;
-            for (int y = 0; y < picture.height(); ++y) {
-                for (int x = 0; x < picture.width(); ++x)
-                    drawn += qAlpha(picture.pixel(x, y)) > 0;
-            }
-            QVERIFY2(drawn > picture.width() * picture.height() / 10,
-                     qPrintable(QStringLiteral("a blank button, tooltip \"%1\"").arg(button->toolTip())));
-            QVERIFY2(!button->toolTip().isEmpty(), "a picture button without a tooltip");
+            if (button->text().isEmpty())
+                QVERIFY2(!button->toolTip().isEmpty(), "a picture button without a tooltip");
         }
         const QList<QPushButton *> tools{window.automaticButton(), window.refreshButton(), window.printButton(),
                                          window.leftButton(),      window.rightButton(),   window.intervalButton(),

@@ -1,6 +1,7 @@
 // The trend viewer: the window it shows and how it moves, its value axis and ticks,
 // divisors, reads that never block the screen, printing and the PDF page.
 
+#include "tests/support/captioncheck.h"
 #include "tests/support/faketaghistory.h"
 #include "tests/support/modalscript.h"
 #include "tests/support/wemtest.h"
@@ -23,6 +24,8 @@
 #include <QSignalSpy>
 
 #include <qcustomplot.h>
+
+#include <memory>
 
 namespace {
 
@@ -108,6 +111,37 @@ private slots:
         QVERIFY(v.viewer->width() <= 1280 && v.viewer->height() <= 1024);
         QCOMPARE(v.viewer->size(), QSize(600, 400));
         QVERIFY(v.viewer->isTimerRunning());
+    }
+
+    // The points come ready for the curves; a refresh draws the plot once.
+    void aRefreshDrawsOnce()
+    {
+        ShownViewer v;
+        v.addDefaultGraphs();
+        v.archive.setPoints("M1_Sost", {{atSecond(viewerStart.addSecs(-60)), 1}, {atSecond(viewerStart.addSecs(-600)), 0}});
+        QVERIFY(v.showAndWait());
+        QCoreApplication::processEvents();
+        QSignalSpy replots(v.viewer->plot(), &QCustomPlot::beforeReplot);
+        QSignalSpy refreshed(v.viewer, &TrendsViewer::trendsRefreshed);
+        v.archive.setPoints("M1_Plata", {{atSecond(viewerStart.addSecs(-30)), 7}});
+        v.viewer->refreshTrends();
+        QVERIFY(refreshed.wait(10000));
+        QCoreApplication::processEvents();
+        QCOMPARE(replots.count(), 1);
+        QCOMPARE(v.viewer->plot()->graph(1)->data()->size(), 1);
+        QCOMPARE(v.viewer->plot()->graph(1)->data()->at(0)->value, 7.0);
+        QCOMPARE(v.viewer->plot()->graph(0)->data()->size(), 2);
+    }
+
+    // A blank button tells the operator nothing: each tool button shows a picture, the
+    // same set as the journal's.
+    void everyToolButtonShowsAPicture()
+    {
+        TrendsViewer *viewer = TrendsViewer::createWindow(nullptr, QString(), true, 1);
+        std::unique_ptr<TrendsViewer> owner(viewer);
+        QCOMPARE(viewer->findChildren<QPushButton *>().size(), 13);
+        const QStringList blank = wemtest::blankButtons(viewer);
+        QVERIFY2(blank.isEmpty(), qPrintable(blank.join(QStringLiteral("; "))));
     }
 
     void autoRefreshFollowsTheClockUnlessReleased_data()

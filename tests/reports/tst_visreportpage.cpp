@@ -3,6 +3,7 @@
 // pages, generating again after an edit, the red panels, printing and the PDF read back
 // with poppler's tools. Runs embedded and as reports/visreportpage@server.
 
+#include "tests/support/captioncheck.h"
 #include "tests/support/fbtestdb.h"
 #include "tests/support/modalscript.h"
 #include "tests/support/reportbuilder.h"
@@ -446,6 +447,15 @@ private slots:
         QVERIFY(!text.contains(QStringLiteral("Страница 1 из 3")));
         QVERIFY(text.contains(QStringLiteral("Страница 2 из 3")));
         QVERIFY(text.contains(QStringLiteral("Страница 3 из 3")));
+    }
+
+    // A blank button tells the operator nothing: refresh, print and PDF show pictures.
+    void everyButtonShowsAPicture()
+    {
+        VisReportPageWdg bare;
+        QCOMPARE(bare.findChildren<QPushButton *>().size(), 3);
+        const QStringList blank = wemtest::blankButtons(&bare);
+        QVERIFY2(blank.isEmpty(), qPrintable(blank.join(QStringLiteral("; "))));
     }
 
     void pageFitsTheScreen()

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QLayout>
 #include <QPushButton>
@@ -129,6 +130,25 @@ QStringList clippedHeadings(const QHeaderView *header)
         const int needed = metrics.horizontalAdvance(heading) + margins;
         if (header->sectionSize(section) < needed)
             faults << QStringLiteral("heading \"%1\" needs %2, has %3").arg(heading).arg(needed).arg(header->sectionSize(section));
+    }
+    return faults;
+}
+
+QStringList blankButtons(QWidget *root)
+{
+    QStringList faults;
+    const QList<QPushButton *> buttons = root->findChildren<QPushButton *>();
+    for (const QPushButton *button : buttons) {
+        if (!button->text().isEmpty())
+            continue;
+        const QImage picture = button->icon().pixmap(button->iconSize()).toImage();
+        int drawn = 0;
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x)
+                drawn += qAlpha(picture.pixel(x, y)) > 0;
+        }
+        if (picture.isNull() || drawn <= picture.width() * picture.height() / 10)
+            faults << QStringLiteral("a blank button, tooltip \"%1\"").arg(button->toolTip());
     }
     return faults;
 }

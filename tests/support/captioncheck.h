@@ -22,4 +22,9 @@ QStringList clippedCaptions(QWidget *root);
 // in the header's own font: one line per heading, with what it needs and what it has.
 QStringList clippedHeadings(const QHeaderView *header);
 
+// The push buttons under `root` that tell the operator nothing: no text, and a picture
+// that covers less than a tenth of the icon size (a picture not found draws nothing). One
+// line per fault, naming the button's tooltip.
+QStringList blankButtons(QWidget *root);
+
 } // namespace wemtest
