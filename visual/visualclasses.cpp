@@ -34,6 +34,10 @@
 #include "visual/visstoproutectrl.h"
 #include "visual/vistoollabel.h"
 #include "visual/visuniversalctrl.h"
+#include "visual/bunkerstatecontroller.h"
+#include "visual/visbunker.h"
+#include "visual/visroutedevsstate.h"
+#include "visual/vistext.h"
 
 void registerVisualClasses()
 {
@@ -71,4 +75,8 @@ void registerVisualClasses()
     registerComponentClass(&VisPQMCtrl::staticMetaObject);
     registerComponentClass(&VisGroupTest::staticMetaObject);
     registerComponentClass(&VisSequencedTest::staticMetaObject);
+    registerComponentClass(&VisText::staticMetaObject);
+    registerComponentClass(&VisBunker::staticMetaObject);
+    registerComponentClass(&VisRouteDevsState::staticMetaObject);
+    registerComponentClass(&BunkerStateController::staticMetaObject);
 }
