@@ -125,7 +125,6 @@ void VisRouteDevsState::requestActivation()
     view->setWindowTitle(m_eqMessages.name());
     view->resize(360, 240);
     view->show();
-    emit listOpened(view);
 }
 
 void VisRouteDevsState::copyContentTo(Component *target)

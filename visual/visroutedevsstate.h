@@ -11,7 +11,6 @@
 #include <QSize>
 #include <QString>
 
-class QListView;
 class QStringListModel;
 class VisLabelWdg;
 
@@ -61,12 +60,8 @@ public:
 
 public slots:
     void refreshState();
-    // Opens one more list window; null without a resolved route state.
+    // Opens one more list window; nothing without a resolved route state.
     void requestActivation();
-
-signals:
-    // The list window a click opened.
-    void listOpened(QListView *view);
 
 private:
     VisLabelWdg *m_label;

@@ -359,7 +359,7 @@ private slots:
         OPEN_STATION(s);
         QVERIFY(s.db.add(QStringLiteral("Бункер 3"), 2));
         VisBunker *known = s.bunker(QStringLiteral("Бункер 3"));
-        VisBunker *fresh = s.bunker(QStringLiteral("Новый \"бункер\""));
+        VisBunker *fresh = s.bunker(QStringLiteral("Новый \"бункер\" 'Ю'"));
         s.runAs(0);
         QCOMPARE(shownColour(known), bunkerColours.at(0));
         BunkerStdout out;
@@ -374,11 +374,11 @@ private slots:
         fresh->refreshState();
         fresh->refreshState();
         QCOMPARE(fresh->shownState(), 0);
-        QCOMPARE(s.db.stored(QStringLiteral("Новый \"бункер\"")), 0);
+        QCOMPARE(s.db.stored(QStringLiteral("Новый \"бункер\" 'Ю'")), 0);
         const QString trace = out.text();
         QVERIFY2(trace.contains(QStringLiteral("fill_process_list bunkers=2")), qPrintable(trace));
         QVERIFY(trace.contains(QStringLiteral("fill_process_list Бункер 3")));
-        QVERIFY(trace.contains(QStringLiteral("add_toList Новый \"бункер\"")));
+        QVERIFY(trace.contains(QStringLiteral("add_toList Новый \"бункер\" 'Ю'")));
         QVERIFY(trace.contains(QStringLiteral("get_state Бункер 3 found=1")));
     }
 
@@ -586,16 +586,15 @@ private slots:
         QVERIFY(bunkerSql(s.db.db, QStringLiteral("UPDATE BUNKS SET ID_STATE = %1").arg(state)));
         ModalScript modals;
         if (!title.isEmpty())
-            modals.answer(1);
+            modals.answer(1).answer(1);
         QCOMPARE(s.bunkers->confirmAction({}), passes);
         QCOMPARE(s.bunkers->doAction(nullptr, {}), passes);
         if (title.isEmpty()) {
             QVERIFY(modals.seen().isEmpty());
         } else {
-            QCOMPARE(modals.seen().size(), 1);
+            QCOMPARE(modals.seen().size(), 2);
             QCOMPARE(modals.seen().at(0).title, title);
             QCOMPARE(modals.seen().at(0).text, QStringLiteral("Невозможно выполнить запуск \n"));
-            modals.answer(1);
         }
     }
 

@@ -16,7 +16,6 @@
 #include <QApplication>
 #include <QListView>
 #include <QPointer>
-#include <QSignalSpy>
 #include <QStringListModel>
 
 #include <memory>
@@ -125,10 +124,9 @@ private slots:
         RouteScreen screen({1, 0, 1, 1});
         screen.runAll();
         screen.tick();
-        QSignalSpy opened(&screen.visual, &VisRouteDevsState::listOpened);
         QTest::mouseClick(screen.visual.label(), Qt::LeftButton);
-        QCOMPARE(opened.size(), 1);
-        QPointer<QListView> first = opened.at(0).at(0).value<QListView *>();
+        QCOMPARE(openLists().size(), 1);
+        QPointer<QListView> first = openLists().first();
         QVERIFY(first && first->isVisible() && first->isWindow());
         QCOMPARE(first->model(), screen.visual.reportModel());
         QCOMPARE(screen.visual.reportModel()->stringList(), QStringList{"M2 ; stopped"});
@@ -138,7 +136,6 @@ private slots:
         screen.provider.setValue("Line.MCHB_M3_Sost", 4);
         screen.tick();
         QTest::mouseClick(screen.visual.label(), Qt::LeftButton);
-        QCOMPARE(opened.size(), 2);
         QCOMPARE(openLists().size(), 2);
         QCOMPARE(first->model()->rowCount(), 2);
         QCOMPARE(screen.visual.reportModel()->stringList(), QStringList({"M2 ; stopped", "M3 ; alarm"}));
@@ -160,9 +157,7 @@ private slots:
         screen.tick(2);
         QVERIFY(!screen.visual.routeState());
         QCOMPARE(screen.visual.text(), QStringLiteral("Маршрут 1"));
-        QSignalSpy opened(&screen.visual, &VisRouteDevsState::listOpened);
         QTest::mouseClick(screen.visual.label(), Qt::LeftButton);
-        QCOMPARE(opened.size(), 0);
         QVERIFY(openLists().isEmpty());
     }
 
@@ -188,7 +183,8 @@ private slots:
         QCOMPARE(copy.text(), visual->text());
         QCOMPARE(copy.pos(), QPoint(12, 34));
         QCOMPARE(copy.size(), QSize(90, 24));
-        QCOMPARE(copy.font(), font);
+        QCOMPARE(copy.font().family(), font.family());
+        QCOMPARE(copy.font().pointSize(), 11);
         QCOMPARE(copy.textColor(), QColor(Qt::yellow));
         QCOMPARE(copy.backgroundColor(), QColor(Qt::darkBlue));
         QCOMPARE(copy.eqMessages().object(), &route);

@@ -171,7 +171,7 @@ private slots:
         // The text as it is, in Windows-1251, with no line end added.
         QCOMPARE(readBytes(screen.file()), toCp1251(QStringLiteral("Бункер 2 на зачистке")));
         const QString entry = WemClock::now().toString(Qt::TextDate)
-                              + QStringLiteral(" Page.Notes : Бункер 2 на зачистке\n\n");
+                              + QStringLiteral(" Page/Notes : Бункер 2 на зачистке\n\n");
         QCOMPARE(readBytes(screen.journal()), toCp1251(entry));
         // Saved once: the journal does not grow while nothing changes.
         screen.refresh(30);
@@ -189,7 +189,7 @@ private slots:
         screen.refresh(2);
         screen.disconnectServers();
         QCOMPARE(readBytes(screen.file()), toCp1251(QStringLiteral("новое")));
-        QVERIFY(readBytes(screen.journal()).endsWith(toCp1251(QStringLiteral("Page.Notes : новое\n\n"))));
+        QVERIFY(readBytes(screen.journal()).endsWith(toCp1251(QStringLiteral("Page/Notes : новое\n\n"))));
         QCOMPARE(screen.editor()->toPlainText(), QStringLiteral("Text Example (Read Only)"));
         QVERIFY(screen.editor()->isReadOnly());
         QVERIFY(!screen.notes->isConnected());
@@ -315,8 +315,8 @@ private slots:
         }
         QCOMPARE(readBytes(screen.file()), toCp1251(QStringLiteral("второй")));
         const QByteArray journal = readBytes(screen.journal());
-        QVERIFY(journal.contains(toCp1251(QStringLiteral("Page.Notes : первый"))));
-        QVERIFY(journal.contains(toCp1251(QStringLiteral("Page.Notes2 : второй"))));
+        QVERIFY(journal.contains(toCp1251(QStringLiteral("Page/Notes : первый"))));
+        QVERIFY(journal.contains(toCp1251(QStringLiteral("Page/Notes2 : второй"))));
         second->workStop();
     }
 
