@@ -64,6 +64,7 @@
 #include "tests/support/screenfit.h"
 #include "tools/demoplant/demoplant.h"
 #include "tools/demousers/demousers.h"
+#include "equipment/vismachwidget.h"
 #include "visual/visbunker.h"
 #include "visual/bunkupdateui.h"
 #include "visual/visbutton.h"
@@ -906,6 +907,8 @@ private slots:
         QFile file(QFileInfo(root->fileName()).absolutePath() + QStringLiteral("/vistext/смена.txt"));
         QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
         QCOMPARE(fromCp1251(file.readAll()), QStringLiteral("Смену сдал: Петров"));
+        pit->showMe();
+        saveScreenshot(screens->projectWidget(), "demo-intake.png");
     }
 };
 

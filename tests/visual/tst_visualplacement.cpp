@@ -84,6 +84,10 @@ const QMap<QString, QStringList> &acceptedParents()
         {"VisUniversalCtrl", {"VisGroupCtrl"}},
         {"VisAdminCtrl", {"VisGroupCtrl"}},
         {"VisPQMCtrl", {"VisGroupCtrl"}},
+        {"VisText", element},
+        {"VisRouteDevsState", element},
+        {"VisBunker", unit},
+        {"BunkerStateController", {"VisGroupCtrl"}},
     };
     return table;
 }
