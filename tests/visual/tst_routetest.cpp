@@ -1,3 +1,4 @@
+#include "tests/support/stdoutcapture.h"
 #include "tests/support/wemtest.h"
 
 #include "app/visualproject.h"
@@ -16,39 +17,6 @@
 #include <unistd.h>
 
 namespace {
-
-// What the process writes to its standard output while the capture lives.
-class StdoutCapture
-{
-public:
-    StdoutCapture()
-    {
-        m_file.open();
-        std::fflush(stdout);
-        m_saved = ::dup(STDOUT_FILENO);
-        ::dup2(m_file.handle(), STDOUT_FILENO);
-    }
-    ~StdoutCapture() { restore(); }
-    QString text()
-    {
-        restore();
-        m_file.seek(0);
-        return QString::fromUtf8(m_file.readAll());
-    }
-
-private:
-    void restore()
-    {
-        if (m_saved < 0)
-            return;
-        std::fflush(stdout);
-        ::dup2(m_saved, STDOUT_FILENO);
-        ::close(m_saved);
-        m_saved = -1;
-    }
-    QTemporaryFile m_file;
-    int m_saved = -1;
-};
 
 // Units U1 (machine M1), U2 (no machine) and U3 (machine M3) in the plant, and the test
 // "Test" over them under the screens' test group.

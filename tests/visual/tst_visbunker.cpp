@@ -5,6 +5,7 @@
 // a Firebird server.
 
 #include "tests/app/stationstore.h"
+#include "tests/support/stdoutcapture.h"
 #include "tests/support/fbproviderfixture.h"
 #include "tests/support/fbrows.h"
 #include "tests/support/fbtestdb.h"
@@ -56,40 +57,6 @@ bool bunkerSql(const IBPP::Database &db, const QString &sql)
 }
 
 const QList<QColor> bunkerColours{QColor(200, 200, 200), QColor(0, 170, 0), QColor(230, 200, 0), QColor(220, 0, 0)};
-
-// What the code under test writes to standard output while it lives.
-class BunkerStdout
-{
-public:
-    BunkerStdout()
-    {
-        m_file.open();
-        std::fflush(stdout);
-        m_saved = ::dup(STDOUT_FILENO);
-        ::dup2(m_file.handle(), STDOUT_FILENO);
-    }
-    ~BunkerStdout() { restore(); }
-    QString text()
-    {
-        restore();
-        QFile written(m_file.fileName());
-        written.open(QIODevice::ReadOnly);
-        return QString::fromUtf8(written.readAll());
-    }
-
-private:
-    void restore()
-    {
-        if (m_saved < 0)
-            return;
-        std::fflush(stdout);
-        ::dup2(m_saved, STDOUT_FILENO);
-        ::close(m_saved);
-        m_saved = -1;
-    }
-    QTemporaryFile m_file;
-    int m_saved = -1;
-};
 
 struct BunkerDb : FbProviderFixture<DpIBPBunkDB>
 {
@@ -362,7 +329,7 @@ private slots:
         VisBunker *fresh = s.bunker(QStringLiteral("Новый \"бункер\" 'Ю'"));
         s.runAs(0);
         QCOMPARE(shownColour(known), bunkerColours.at(0));
-        BunkerStdout out;
+        StdoutCapture out;
         known->refreshState();
         QVERIFY(known->bunkerKnown());
         QCOMPARE(known->shownState(), -1);
@@ -629,7 +596,7 @@ private slots:
         s.bunker(QStringLiteral("Бункер 1"));
         s.runAs(0);
         QVERIFY(s.bunkers->hasBunker(QStringLiteral("Бункер 1")));
-        BunkerStdout out;
+        StdoutCapture out;
         s.root->workStop();
         QVERIFY(out.text().contains(QStringLiteral("BunkerStateController::workStop filled=1")));
         // The list stays after the stop.

@@ -3,6 +3,7 @@
 // attempts for a statement that keeps failing, and the connection texts. Runs embedded
 // and, as providers/db/dpibpbunkdb@server, through a Firebird server.
 
+#include "tests/support/stdoutcapture.h"
 #include "tests/support/classlogspy.h"
 #include "tests/support/fakeprocessclient.h"
 #include "tests/support/fbproviderfixture.h"
@@ -34,40 +35,6 @@ using FbRows::one;
 using FbRows::rows;
 using FbRows::run;
 using wemtest::waitUntil;
-
-// What the code under test writes to standard output while it lives.
-class StdoutCapture
-{
-public:
-    StdoutCapture()
-    {
-        m_file.open();
-        std::fflush(stdout);
-        m_saved = ::dup(STDOUT_FILENO);
-        ::dup2(m_file.handle(), STDOUT_FILENO);
-    }
-    ~StdoutCapture() { restore(); }
-    QString text()
-    {
-        restore();
-        QFile written(m_file.fileName());
-        written.open(QIODevice::ReadOnly);
-        return QString::fromUtf8(written.readAll());
-    }
-
-private:
-    void restore()
-    {
-        if (m_saved < 0)
-            return;
-        std::fflush(stdout);
-        ::dup2(m_saved, STDOUT_FILENO);
-        ::close(m_saved);
-        m_saved = -1;
-    }
-    QTemporaryFile m_file;
-    int m_saved = -1;
-};
 
 struct Bunkers : FbProviderFixture<DpIBPBunkDB>
 {
