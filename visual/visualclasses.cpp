@@ -39,6 +39,10 @@
 #include "visual/visdynamicpic.h"
 #include "visual/visrouteline.h"
 #include "visual/vissimpleline.h"
+#include "visual/bunkerstatecontroller.h"
+#include "visual/visbunker.h"
+#include "visual/visroutedevsstate.h"
+#include "visual/vistext.h"
 
 void registerVisualClasses()
 {
@@ -81,4 +85,8 @@ void registerVisualClasses()
     registerComponentClass(&VisColoredTable::staticMetaObject);
     registerComponentClass(&VisDynamicPic::staticMetaObject);
     registerComponentClass(&VisDbLabel::staticMetaObject);
+    registerComponentClass(&VisText::staticMetaObject);
+    registerComponentClass(&VisBunker::staticMetaObject);
+    registerComponentClass(&VisRouteDevsState::staticMetaObject);
+    registerComponentClass(&BunkerStateController::staticMetaObject);
 }

@@ -71,6 +71,14 @@
 #include "tests/support/screenfit.h"
 #include "tools/demoplant/demoplant.h"
 #include "tools/demousers/demousers.h"
+#include "equipment/vismachwidget.h"
+#include "visual/visbunker.h"
+#include "visual/bunkupdateui.h"
+#include "visual/visbutton.h"
+#include "visual/visroutedevsstate.h"
+#include "visual/vistext.h"
+#include "visual/vistextwdg.h"
+#include "core/cp1251.h"
 #include "visual/vislabel.h"
 #include "visual/vislabelwdg.h"
 #include "thermo/dptermoarc.h"
@@ -117,6 +125,11 @@
 #include "thermo/vistpdv.h"
 #include "thermo/vistpdvwidget.h"
 
+#include <QAbstractButton>
+#include <QSignalSpy>
+#include <QFile>
+#include <QFileInfo>
+#include <QComboBox>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QTreeWidget>
@@ -1021,6 +1034,63 @@ private slots:
         QVERIFY2(weight->text().toDouble() < 5.5, qPrintable(weight->text()));
         weight->showMe();
         saveScreenshot(screens->projectWidget(), "demo-silos.png");
+    }
+
+    void theIntakeBunkerGuardsItsStartAndTheShiftNotepadKeepsItsText()
+    {
+        DemoRun demo;
+        QVERIFY2(demo.start({QStringLiteral("Оператор")}), qPrintable(demo.error));
+        VisualProject *screens = demo.screens;
+        WemProject *root = demo.root;
+        auto *pit = screens->findChild<VisBunker *>(QStringLiteral("Pit"));
+        auto *intakeStart = screens->findChild<VisButton *>(QStringLiteral("IntakeStart"));
+        auto *notes = screens->findChild<VisText *>(QStringLiteral("ShiftNotes"));
+        auto *routeMachines = screens->findChild<VisRouteDevsState *>(QStringLiteral("RouteMachines"));
+        auto *bunkers = root->findChild<DpIBPBunkDB *>(QStringLiteral("BunkerDb"));
+        QVERIFY(pit && intakeStart && notes && routeMachines && bunkers);
+        ModalScript modals;
+        QVERIFY2(demo.login(modals, QStringLiteral("Оператор")), qPrintable(demo.error));
+        for (int i = 0; i < 3; ++i)
+            demo.second();
+
+        // "Бункер 1" stands at "Нет": the intake does not start.
+        QCOMPARE(pit->shownState(), 0);
+        modals.answer(1);
+        QTest::mouseClick(intakeStart->button(), Qt::LeftButton);
+        QCOMPARE(modals.seen().last().title, QStringLiteral("Источник Бункер 1"));
+        // The operator sets it to "Норм"; then it does.
+        modals.answer([](QDialog *d) {
+            auto *dialog = qobject_cast<BunkUpdateUI *>(d);
+            if (!dialog)
+                return int(QDialog::Rejected);
+            dialog->stateBox()->setCurrentIndex(1);
+            return int(QDialog::Accepted);
+        });
+        QTest::mouseDClick(pit->machWidget(), Qt::LeftButton);
+        QCOMPARE(bunkers->getBunkState(QStringLiteral("Бункер 1")), 1);
+        demo.second();
+        QCOMPARE(pit->shownState(), 1);
+        const int seen = modals.seen().size();
+        // The demo's button has no tag that would let it go again: the test releases it.
+        intakeStart->button()->setChecked(false);
+        QSignalSpy pressed(intakeStart->button(), &QAbstractButton::clicked);
+        QTest::mouseClick(intakeStart->button(), Qt::LeftButton);
+        QCOMPARE(pressed.size(), 1);
+        QCOMPARE(modals.seen().size(), seen);
+
+        // The transport route's machines are counted on its screen.
+        QVERIFY(routeMachines->text() == QStringLiteral("OK") || routeMachines->text().contains(QStringLiteral(" : ")));
+
+        // The shift notepad is open for writing and keeps what the operator wrote.
+        QVERIFY(!notes->textWidget()->isReadOnly());
+        notes->textWidget()->setPlainText(QStringLiteral("Смену сдал: Петров"));
+        for (int i = 0; i < 13; ++i)
+            demo.second();
+        QFile file(QFileInfo(root->fileName()).absolutePath() + QStringLiteral("/vistext/смена.txt"));
+        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
+        QCOMPARE(fromCp1251(file.readAll()), QStringLiteral("Смену сдал: Петров"));
+        pit->showMe();
+        saveScreenshot(screens->projectWidget(), "demo-intake.png");
     }
 };
 

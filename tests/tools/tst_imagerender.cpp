@@ -207,6 +207,8 @@ void TestImageRender::statePicturesOfTheSets_data()
     QTest::newRow("diverter valve") << "diverter" << QList<int>{1, 2, 3} << QSize(28, 32)
                                     << QStringList{"1-2", "2-3", "1-3"};
     QTest::newRow("trolley") << "trolley" << QList<int>{1} << QSize(64, 36) << QStringList{};
+    QTest::newRow("bunker states") << "bunkerstate" << QList<int>{0, 1, 2, 3} << QSize(64, 80)
+                                   << QStringList{"0-1", "0-2", "0-3", "1-2", "1-3", "2-3"};
 }
 
 void TestImageRender::statePicturesOfTheSets()

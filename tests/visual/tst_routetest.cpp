@@ -1,3 +1,4 @@
+#include "tests/support/stdoutcapture.h"
 #include "tests/support/wemtest.h"
 
 #include "app/visualproject.h"

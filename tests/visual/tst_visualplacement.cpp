@@ -95,6 +95,10 @@ const QMap<QString, QStringList> &acceptedParents()
         {"VisDbLabel", element},
         // Only free pages: a structural container lays its children out itself.
         {"VisSimpleLine", {"VisTabPage", "VisPanel"}},
+        {"VisText", element},
+        {"VisRouteDevsState", element},
+        {"VisBunker", unit},
+        {"BunkerStateController", {"VisGroupCtrl"}},
     };
     return table;
 }

@@ -3,6 +3,7 @@
 // attempts for a statement that keeps failing, and the connection texts. Runs embedded
 // and, as providers/db/dpibpbunkdb@server, through a Firebird server.
 
+#include "tests/support/stdoutcapture.h"
 #include "tests/support/classlogspy.h"
 #include "tests/support/fakeprocessclient.h"
 #include "tests/support/fbproviderfixture.h"

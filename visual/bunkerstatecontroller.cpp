@@ -1,0 +1,207 @@
+#include "visual/bunkerstatecontroller.h"
+
+#include "app/visualproject.h"
+#include "app/wemuser.h"
+#include "core/processcontroller.h"
+#include "core/vismessagedialog.h"
+#include "providers/db/dpibpbunkdb.h"
+#include "visual/visbunker.h"
+#include "visual/visgroupctrl.h"
+#include "visual/vissubuniteditor.h"
+
+#include <QAbstractButton>
+
+#include <cstdio>
+
+BunkerStateController::BunkerStateController(QObject *parent)
+    : UserActionController(parent)
+{
+}
+
+BunkerStateController::~BunkerStateController() = default;
+
+QStringList BunkerStateController::stateTexts()
+{
+    return {QStringLiteral("Нет"), QStringLiteral("Норм"), QStringLiteral("Зачистка"), QStringLiteral("Ремонт")};
+}
+
+bool BunkerStateController::canBeChildOf(Component *parent, int mode)
+{
+    Q_UNUSED(mode)
+    return qobject_cast<VisGroupCtrl *>(parent) != nullptr;
+}
+
+bool BunkerStateController::canAddChild(Component *child)
+{
+    Q_UNUSED(child)
+    return true;
+}
+
+void BunkerStateController::start(ProcessController *controller)
+{
+    m_processController = controller;
+    m_project = visualProject();
+    m_provider = qobject_cast<DpIBPBunkDB *>(m_dataproviderLink.object());
+    UserActionController::start(controller);
+}
+
+void BunkerStateController::workStop()
+{
+    UserActionController::workStop();
+    trace(QStringLiteral("BunkerStateController::workStop filled=%1").arg(m_filled ? 1 : 0));
+}
+
+void BunkerStateController::trace(const QString &line)
+{
+    const QByteArray bytes = line.toUtf8() + '\n';
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+    std::fflush(stdout);
+}
+
+bool BunkerStateController::providerOpen()
+{
+    return m_provider && m_provider->isOpen();
+}
+
+int BunkerStateController::indexOf(const QString &name) const
+{
+    for (int i = 0; i < m_bunkers.size(); ++i) {
+        if (m_bunkers.at(i).name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+void BunkerStateController::clearList()
+{
+    m_filled = false;
+    m_bunkers.clear();
+    m_buttons.clear();
+}
+
+bool BunkerStateController::isConnected()
+{
+    if (providerOpen())
+        return true;
+    clearList();
+    return false;
+}
+
+int BunkerStateController::get_state(const QString &name, int type)
+{
+    Q_UNUSED(type)
+    const int i = indexOf(name);
+    trace(QStringLiteral("BunkerStateController::get_state %1 found=%2").arg(name).arg(i >= 0 ? 1 : 0));
+    return i >= 0 ? m_bunkers.at(i).state : -1;
+}
+
+bool BunkerStateController::hasBunker(const QString &name)
+{
+    if (!m_filled) {
+        if (!providerOpen())
+            return false;
+        fill_process_list();
+    }
+    return indexOf(name) >= 0;
+}
+
+void BunkerStateController::fill_process_list()
+{
+    trace(QStringLiteral("BunkerStateController::fill_process_list bunkers=%1").arg(m_usedVisBunks.size()));
+    for (const WemLink &link : qAsConst(m_usedVisBunks)) {
+        auto *visual = qobject_cast<VisBunker *>(link.object());
+        if (!visual)
+            continue;
+        const QString name = visual->bunkName();
+        QAbstractButton *button = nullptr;
+        for (const WemLink &buttonLink : qAsConst(m_usageButtons)) {
+            auto *buttonVisual = qobject_cast<VisBase *>(buttonLink.object());
+            auto *candidate = buttonVisual ? qobject_cast<QAbstractButton *>(buttonVisual->widget()) : nullptr;
+            if (candidate && buttonVisual->objectName().contains(name, Qt::CaseInsensitive)) {
+                button = candidate;
+                break;
+            }
+        }
+        trace(QStringLiteral("BunkerStateController::fill_process_list %1").arg(name));
+        add_toList(name, int(visual->bunkType()), button);
+    }
+    m_filled = true;
+}
+
+bool BunkerStateController::add_toList(const QString &name, int type, QAbstractButton *button)
+{
+    if (indexOf(name) >= 0)
+        return true;
+    if (!providerOpen())
+        return false;
+    trace(QStringLiteral("BunkerStateController::add_toList %1").arg(name));
+    const int state = m_provider->ensureBunk(name);
+    // The database could neither give nor create it: the visual keeps asking.
+    if (state == -1)
+        return false;
+    Bunker bunker;
+    bunker.state = state;
+    bunker.name = name;
+    bunker.type = type;
+    m_bunkers.append(bunker);
+    m_buttons.append(button);
+    return true;
+}
+
+bool BunkerStateController::setBunkerState(const QString &name, int state, int type)
+{
+    if (!providerOpen())
+        return false;
+    // Only the dialog's four states are states; -1 is "none chosen".
+    if (state < 0 || state >= stateTexts().size())
+        return false;
+    if (!m_provider->setBunkState(name, state))
+        return false;
+    const int i = indexOf(name);
+    if (i >= 0) {
+        m_bunkers[i].state = state;
+        m_bunkers[i].type = type;
+    }
+    writeJournal(m_processController, m_project, QString::fromUtf8(ModeChangeAction.messageText),
+                 ModeChangeAction.textColour, ModeChangeAction.backColour, name, stateTexts().at(state));
+    return true;
+}
+
+bool BunkerStateController::doAction(QObject *visual, UserActionParams params)
+{
+    Q_UNUSED(visual)
+    return confirmAction(params);
+}
+
+bool BunkerStateController::confirmAction(UserActionParams params)
+{
+    Q_UNUSED(params)
+    QString offending = QStringLiteral("---------");
+    bool passed = true;
+    if (!m_filled && providerOpen())
+        fill_process_list();
+    // A closed database empties the list: the bunkers configured still stop the start,
+    // since none of them can be confirmed in "Норм".
+    if (!m_bunkers.isEmpty() || !m_usedVisBunks.isEmpty()) {
+        if (!providerOpen()) {
+            passed = false;
+        } else {
+            for (Bunker &bunker : m_bunkers)
+                bunker.state = m_provider->getBunkState(bunker.name);
+            for (int i = 0; i < m_bunkers.size(); ++i) {
+                QAbstractButton *button = m_buttons.at(i);
+                const bool used = !button || button->isChecked();
+                if (used && m_bunkers.at(i).state != NormalState) {
+                    offending = m_bunkers.at(i).name;
+                    passed = false;
+                    break;
+                }
+            }
+        }
+    }
+    if (passed)
+        return m_project && m_project->user()->kind != 0;
+    VisMessageDialog::alarm(QStringLiteral("Невозможно выполнить запуск \n"),
+                            QStringLiteral("Источник %1").arg(offending));
+    return false;
+}

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "core/wemlink.h"
+#include "visual/useractioncontroller.h"
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+class DpIBPBunkDB;
+class ProcessController;
+class QAbstractButton;
+class VisualProject;
+
+// Knows the states of the plant's bunkers as the bunker-state database keeps them. The
+// bunker visuals ask it for their state every cycle and change it through it; a start
+// button that names it is refused while a bunker the start uses is not in "Норм" (1).
+//
+// The cached states change only when the database says it stored a change, so the
+// screens never show a state the database does not hold. A stored change is journalled,
+// since the state gates route starts.
+class BunkerStateController : public UserActionController
+{
+    Q_OBJECT
+    Q_PROPERTY(WemLink dataprovider READ dataprovider WRITE setDataprovider)
+    Q_PROPERTY(WemLinkList usageButtons READ usageButtons WRITE setUsageButtons)
+    Q_PROPERTY(WemLinkList usedVisBunks READ usedVisBunks WRITE setUsedVisBunks)
+public:
+    // The state that lets a start through.
+    static constexpr int NormalState = 1;
+
+    struct Bunker
+    {
+        int reserved = 0;
+        int state = 0;
+        QString name;
+        int type = 0;
+    };
+
+    Q_INVOKABLE explicit BunkerStateController(QObject *parent = nullptr);
+    ~BunkerStateController() override;
+
+    WemLink dataprovider() const { return m_dataproviderLink; }
+    void setDataprovider(const WemLink &link) { m_dataproviderLink = link; }
+    WemLinkList usageButtons() const { return m_usageButtons; }
+    void setUsageButtons(const WemLinkList &links) { m_usageButtons = links; }
+    WemLinkList usedVisBunks() const { return m_usedVisBunks; }
+    void setUsedVisBunks(const WemLinkList &links) { m_usedVisBunks = links; }
+
+    // The texts of the states 0 to 3 as the bunker dialog lists them.
+    static QStringList stateTexts();
+
+    bool canBeChildOf(Component *parent, int mode) override;
+    bool canAddChild(Component *child) override;
+    void start(ProcessController *controller) override;
+    void workStop() override;
+
+    bool doAction(QObject *visual, UserActionParams params) override;
+    // The start check: true when every listed bunker whose button is missing or checked
+    // is in "Норм" and a user is logged in; otherwise the operator is told which bunker
+    // stops the start.
+    bool confirmAction(UserActionParams params) override;
+    bool actionDone(UserActionParams) override { return true; }
+
+    // The cached state of the named bunker (any letter case); -1 when it is not listed.
+    int get_state(const QString &name, int type);
+    // Fills the list on first use; whether a bunker of that name is listed.
+    bool hasBunker(const QString &name);
+    // Whether the database is open; when not, the list is emptied so that it is filled
+    // again once it is.
+    bool isConnected();
+    // Stores a state 0 to 3 and journals it; the cache follows only a stored change.
+    // Whether it was stored.
+    bool setBunkerState(const QString &name, int state, int type);
+
+    // The listed bunkers, in list order.
+    const QList<Bunker> &bunkers() const { return m_bunkers; }
+    bool isFilled() const { return m_filled; }
+
+private:
+    void fill_process_list();
+    // Whether the bunker is listed afterwards.
+    bool add_toList(const QString &name, int type, QAbstractButton *button);
+    bool providerOpen();
+    int indexOf(const QString &name) const;
+    void clearList();
+    static void trace(const QString &line);
+
+    QPointer<VisualProject> m_project;
+    QPointer<ProcessController> m_processController;
+    QPointer<DpIBPBunkDB> m_provider;
+    WemLink m_dataproviderLink;
+    // Kept beside m_bunkers, index for index.
+    QList<Bunker> m_bunkers;
+    QList<QPointer<QAbstractButton>> m_buttons;
+    WemLinkList m_usageButtons;
+    WemLinkList m_usedVisBunks;
+    bool m_filled = false;
+};
