@@ -8,6 +8,7 @@
 // The database is made in WEM_BENCH_DATA (default: "basedb-data" in the working folder)
 // at every run; it is small.
 
+#include "bench/benchproductiondb.h"
 #include "providers/db/dpbasedb.h"
 #include "providers/db/fb/exception.h"
 #include "providers/db/fb/statement.h"
@@ -32,42 +33,27 @@ const QString oneRowQuery = QStringLiteral("SELECT IDPROD, NAME, DESCR FROM PROD
 
 QString databasePath()
 {
-    const QString folder = qEnvironmentVariable("WEM_BENCH_DATA", QStringLiteral("basedb-data"));
-    QDir().mkpath(folder);
-    return QDir(folder).absoluteFilePath(QStringLiteral("production.fdb"));
+    return benchProductionDbPath(QStringLiteral("basedb-data"));
 }
 
 IBPP::Database handle()
 {
-    return IBPP::Database(QString(), databasePath(), QStringLiteral("SYSDBA"), QString(), QString(),
-                          QStringLiteral("WIN1251"));
+    return benchProductionDb(databasePath());
 }
 
 bool makeDatabase(QString &error)
 {
-    QFile::remove(databasePath());
-    IBPP::Database db = handle();
-    if (!FbSchemaScript::createDatabase(db, {QStringLiteral(WEM_SOURCE_DIR "/providers/db/schema/production.sql")},
-                                        error))
-        return false;
-    try {
-        db.connect();
-        IBPP::Transaction tr(db);
-        tr.start();
-        IBPP::Statement st(db, tr);
-        st.prepare(QStringLiteral("INSERT INTO PRODUCT (NAME, DESCR) VALUES (?, ?)"));
-        for (int i = 1; i <= 50; ++i) {
-            st.set(1, QStringLiteral("Продукт %1").arg(i));
-            st.set(2, QStringLiteral("Описание продукта %1").arg(i));
-            st.execute();
-        }
-        tr.commit();
-        db.disconnect();
-    } catch (const IBPP::Exception &e) {
-        error = QString::fromUtf8(e.what());
-        return false;
-    }
-    return true;
+    return makeBenchProductionDb(
+        databasePath(),
+        [](IBPP::Statement &st) {
+            st.prepare(QStringLiteral("INSERT INTO PRODUCT (NAME, DESCR) VALUES (?, ?)"));
+            for (int i = 1; i <= 50; ++i) {
+                st.set(1, QStringLiteral("Продукт %1").arg(i));
+                st.set(2, QStringLiteral("Описание продукта %1").arg(i));
+                st.execute();
+            }
+        },
+        error);
 }
 
 // What a database label keeps: the first value of the first row.

@@ -24,6 +24,7 @@
 #include "core/wemlink.h"
 #include "equipment/equipmentgroup.h"
 #include "equipment/eqvarset.h"
+#include "bench/benchproductiondb.h"
 #include "providers/db/dpbasedb.h"
 #include "providers/db/fb/exception.h"
 #include "providers/db/fb/statement.h"
@@ -68,13 +69,12 @@ QString dataFolder()
 
 QString databasePath()
 {
-    return QDir(dataFolder()).absoluteFilePath(QStringLiteral("production.fdb"));
+    return benchProductionDbPath(QStringLiteral("periphery-data"));
 }
 
 IBPP::Database handle()
 {
-    return IBPP::Database(QString(), databasePath(), QStringLiteral("SYSDBA"), QString(), QString(),
-                          QStringLiteral("WIN1251"));
+    return benchProductionDb(databasePath());
 }
 
 QString labelQuery(int i)
@@ -86,35 +86,23 @@ QString labelQuery(int i)
 
 bool makeDatabase(QString &error)
 {
-    QFile::remove(databasePath());
-    IBPP::Database db = handle();
-    if (!FbSchemaScript::createDatabase(db, {QStringLiteral(WEM_SOURCE_DIR "/providers/db/schema/production.sql")},
-                                        error))
-        return false;
-    try {
-        db.connect();
-        IBPP::Transaction tr(db);
-        tr.start();
-        IBPP::Statement st(db, tr);
-        st.prepare(QStringLiteral("INSERT INTO BATCHES (IDBATCH, DT, DESCR) VALUES (?, CURRENT_TIMESTAMP, ?)"));
-        for (int i = 1; i <= 20; ++i) {
-            st.set(1, i);
-            st.set(2, QStringLiteral("Партия %1/26").arg(i));
-            st.execute();
-        }
-        st.prepare(QStringLiteral("INSERT INTO MODULES (NAME, IDBATCH) VALUES (?, ?)"));
-        for (int i = 0; i < labelCount; ++i) {
-            st.set(1, QStringLiteral("Модуль %1").arg(i));
-            st.set(2, i + 1);
-            st.execute();
-        }
-        tr.commit();
-        db.disconnect();
-    } catch (const IBPP::Exception &e) {
-        error = QString::fromUtf8(e.what());
-        return false;
-    }
-    return true;
+    return makeBenchProductionDb(
+        databasePath(),
+        [](IBPP::Statement &st) {
+            st.prepare(QStringLiteral("INSERT INTO BATCHES (IDBATCH, DT, DESCR) VALUES (?, CURRENT_TIMESTAMP, ?)"));
+            for (int i = 1; i <= 20; ++i) {
+                st.set(1, i);
+                st.set(2, QStringLiteral("Партия %1/26").arg(i));
+                st.execute();
+            }
+            st.prepare(QStringLiteral("INSERT INTO MODULES (NAME, IDBATCH) VALUES (?, ?)"));
+            for (int i = 0; i < labelCount; ++i) {
+                st.set(1, QStringLiteral("Модуль %1").arg(i));
+                st.set(2, i + 1);
+                st.execute();
+            }
+        },
+        error);
 }
 
 bool makePictures()
