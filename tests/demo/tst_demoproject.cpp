@@ -75,6 +75,7 @@
 #include "visual/visbunker.h"
 #include "visual/bunkupdateui.h"
 #include "visual/visbutton.h"
+#include "visual/vislinebase.h"
 #include "visual/visroutedevsstate.h"
 #include "visual/vistext.h"
 #include "visual/vistextwdg.h"
@@ -404,6 +405,27 @@ private slots:
                 for (int j = i + 1; j < places.size(); ++j)
                     QVERIFY2(!place.intersects(places.at(j).second),
                              qPrintable(places.at(i).first + " covers " + places.at(j).first));
+            }
+            QList<QPair<QString, QRect>> own;
+            // The page's own visuals (labels, indicators, tables, pictures) besides the units;
+            // lines join what they run between, so they may touch it.
+            for (QObject *child : page->children()) {
+                auto *visual = qobject_cast<VisBase *>(child);
+                if (!visual || qobject_cast<WemUnit *>(child) || qobject_cast<VisLineBase *>(child)
+                    || !visual->widget() || visual->widget()->isHidden())
+                    continue;
+                own << qMakePair(page->objectName() + QLatin1Char('/') + visual->objectName(),
+                             visual->widget()->geometry());
+            }
+            // None of them covers another or a unit's visual (the service screens fill their
+            // pages and are not held to the page's bottom margin).
+            for (int i = 0; i < own.size(); ++i) {
+                for (int j = i + 1; j < own.size(); ++j)
+                    QVERIFY2(!own.at(i).second.intersects(own.at(j).second),
+                             qPrintable(own.at(i).first + " covers " + own.at(j).first));
+                for (const auto &place : places)
+                    QVERIFY2(!own.at(i).second.intersects(place.second),
+                             qPrintable(own.at(i).first + " covers " + place.first));
             }
         }
         QCOMPARE(devices, 10); // seven machines, two sensors and the drive
