@@ -604,5 +604,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestVisBunker)
+WEM_TEST_MAIN(TestVisBunker)
 #include "tst_visbunker.moc"
