@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QVBoxLayout>
@@ -132,10 +133,16 @@ void printReportPages(QWidget *parent, Report *report, QPrinter *target)
     target->setOutputFormat(QPrinter::NativeFormat);
     target->setOutputFileName(QString());
     prepareReportPrinter(report, target);
-    QPrintDialog dialog(target, parent);
-    dialog.setMinMax(1, report->pageCount());
-    dialog.setFromTo(1, report->pageCount());
-    if (WemModal::exec(&dialog) != QDialog::Accepted)
+    // The page, its printer and the report may go with the project while the dialog is
+    // open; the dialog may go with the page.
+    const QPointer<QWidget> parentAlive(parent);
+    const QPointer<Report> reportAlive(report);
+    const QPointer<QPrintDialog> dialog = new QPrintDialog(target, parent);
+    dialog->setMinMax(1, report->pageCount());
+    dialog->setFromTo(1, report->pageCount());
+    const int result = WemModal::exec(dialog);
+    delete dialog;
+    if (result != QDialog::Accepted || (parent && !parentAlive) || !reportAlive)
         return;
     if (!paintReportPages(report, target))
         WemModal::messageBox(parent, QMessageBox::Warning, QStringLiteral("Печать"),
@@ -147,13 +154,20 @@ void exportReportPdf(QWidget *parent, Report *report, QPrinter *target)
     if (!report || report->pageCount() == 0)
         return;
     const char *context = parent ? parent->metaObject()->className() : "QObject";
-    QFileDialog dialog(parent, QCoreApplication::translate(context, "Save File"), QStringLiteral("report.pdf"),
-                       QCoreApplication::translate(context, "Pdf (*.pdf)"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.selectFile(QStringLiteral("report.pdf"));
-    if (WemModal::exec(&dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const QPointer<QWidget> parentAlive(parent);
+    const QPointer<Report> reportAlive(report);
+    const QPointer<QFileDialog> dialog =
+        new QFileDialog(parent, QCoreApplication::translate(context, "Save File"), QStringLiteral("report.pdf"),
+                        QCoreApplication::translate(context, "Pdf (*.pdf)"));
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->selectFile(QStringLiteral("report.pdf"));
+    const int result = WemModal::exec(dialog);
+    const QStringList files = dialog ? dialog->selectedFiles() : QStringList();
+    delete dialog;
+    // The page, its printer and the report may have gone with the project meanwhile.
+    if (result != QDialog::Accepted || files.isEmpty() || (parent && !parentAlive) || !reportAlive)
         return;
-    const QString fileName = dialog.selectedFiles().first();
+    const QString fileName = files.first();
     if (fileName.isEmpty())
         return;
     target->setOutputFormat(QPrinter::PdfFormat);
