@@ -1,0 +1,79 @@
+#include "tests/support/stallmeter.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+
+#include <chrono>
+
+namespace {
+
+const QEvent::Type PingEvent = static_cast<QEvent::Type>(QEvent::User + 731);
+
+qint64 nowNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+void raiseTo(std::atomic<qint64> &value, qint64 candidate)
+{
+    qint64 seen = value.load();
+    while (candidate > seen && !value.compare_exchange_weak(seen, candidate)) {
+    }
+}
+
+} // namespace
+
+StallMeter::StallMeter(int pingIntervalMs)
+{
+    m_thread = std::thread([this, pingIntervalMs] { run(pingIntervalMs); });
+}
+
+StallMeter::~StallMeter()
+{
+    stop();
+    // Pings already posted must not reach a deleted object.
+    QCoreApplication::removePostedEvents(this, PingEvent);
+}
+
+void StallMeter::stop()
+{
+    m_stopping = true;
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+qint64 StallMeter::longestMs() const
+{
+    qint64 longest = m_longestNs.load();
+    if (!m_pingTaken.load())
+        longest = std::max(longest, nowNs() - m_pingSentNs.load());
+    return longest / 1000000;
+}
+
+void StallMeter::reset()
+{
+    m_longestNs = 0;
+}
+
+void StallMeter::customEvent(QEvent *event)
+{
+    if (event->type() != PingEvent)
+        return;
+    raiseTo(m_longestNs, nowNs() - m_pingSentNs.load());
+    m_pingTaken = true;
+}
+
+void StallMeter::run(int pingIntervalMs)
+{
+    while (!m_stopping) {
+        if (m_pingTaken) {
+            m_pingTaken = false;
+            m_pingSentNs = nowNs();
+            QCoreApplication::postEvent(this, new QEvent(PingEvent));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(pingIntervalMs));
+    }
+}

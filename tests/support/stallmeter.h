@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QObject>
+
+#include <atomic>
+#include <thread>
+
+// Measures how long the GUI thread stays away from its event loop. A watcher thread hands
+// the GUI thread a ping every few milliseconds and times how long it takes to be taken;
+// the longest wait is the longest stall. The test must keep the event loop turning while
+// it measures (wemtest::advanceUntil, QTest::qWait, processEvents): straight-line test
+// code between two turns counts as a stall too, so keep it short. Times are real time,
+// not the test clock, since a blocked call blocks real time.
+class StallMeter : public QObject
+{
+public:
+    // Starts measuring at once; the object lives in, and watches, the thread that makes it.
+    explicit StallMeter(int pingIntervalMs = 2);
+    ~StallMeter() override;
+
+    // The longest stall since the start or the last reset, in milliseconds; a ping still
+    // waiting counts with its wait so far.
+    qint64 longestMs() const;
+    void reset();
+    void stop();
+
+protected:
+    void customEvent(QEvent *event) override;
+
+private:
+    void run(int pingIntervalMs);
+
+    std::atomic<bool> m_stopping{false};
+    std::atomic<bool> m_pingTaken{true};
+    std::atomic<qint64> m_pingSentNs{0};
+    std::atomic<qint64> m_longestNs{0};
+    std::thread m_thread;
+};

@@ -1,0 +1,1 @@
+wem_add_test(support testsupport)
