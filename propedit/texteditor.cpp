@@ -10,7 +10,7 @@
 
 namespace {
 
-QSize &lastSize()
+QSize &textEditorLastSize()
 {
     static QSize size(800, 600);
     return size;
@@ -57,7 +57,7 @@ QStringList TextEditor::text() const
 
 QSize TextEditor::rememberedSize()
 {
-    return lastSize();
+    return textEditorLastSize();
 }
 
 void TextEditor::btnOkClicked()
@@ -72,13 +72,13 @@ void TextEditor::btnCancelClicked()
 
 void TextEditor::showEvent(QShowEvent *event)
 {
-    resize(lastSize());
+    resize(textEditorLastSize());
     centerWidgetOnDesktop(this, 0);
     QDialog::showEvent(event);
 }
 
 void TextEditor::hideEvent(QHideEvent *event)
 {
-    lastSize() = size();
+    textEditorLastSize() = size();
     QDialog::hideEvent(event);
 }

@@ -1,0 +1,236 @@
+#include "propedit/propertyeditormodel.h"
+
+#include "propedit/propedt.h"
+#include "propedit/propedtpassword.h"
+
+namespace {
+
+bool sameProperty(const QMetaProperty &a, const QMetaProperty &b)
+{
+    return a.userType() == b.userType() && qstrcmp(a.name(), b.name()) == 0;
+}
+
+bool hasSameProperty(const QObject *object, const QMetaProperty &property)
+{
+    const QMetaObject *meta = object->metaObject();
+    for (int i = 0; i < meta->propertyCount(); ++i)
+        if (sameProperty(meta->property(i), property))
+            return true;
+    return false;
+}
+
+bool rowIsEditable(const PropEdt *item)
+{
+    return item->editorKind() != PropEdt::Composite && item->canWrite();
+}
+
+} // namespace
+
+PropertyEditorModel::PropertyEditorModel(QObject *parent)
+    : QAbstractItemModel(parent)
+{
+}
+
+PropertyEditorModel::~PropertyEditorModel()
+{
+    clearItems();
+}
+
+void PropertyEditorModel::setObjects(const QList<QObject *> &objects)
+{
+    beginResetModel();
+    for (const QPointer<QObject> &object : qAsConst(m_objects))
+        if (object)
+            disconnect(object, &QObject::destroyed, this, nullptr);
+    m_objects.clear();
+    for (QObject *object : objects) {
+        if (!object || this->objects().contains(object))
+            continue;
+        m_objects.append(object);
+        connect(object, &QObject::destroyed, this, &PropertyEditorModel::objectGone);
+    }
+    rebuild();
+    endResetModel();
+}
+
+QList<QObject *> PropertyEditorModel::objects() const
+{
+    QList<QObject *> living;
+    for (const QPointer<QObject> &object : m_objects)
+        if (object)
+            living.append(object.data());
+    return living;
+}
+
+QObject *PropertyEditorModel::currentObject() const
+{
+    return m_objects.isEmpty() ? nullptr : m_objects.first().data();
+}
+
+void PropertyEditorModel::refresh()
+{
+    emit layoutChanged();
+}
+
+PropEdt *PropertyEditorModel::createItem(QMetaProperty property)
+{
+    switch (int(property.type())) {
+    case QVariant::String:
+        if (PropEdtPassword::isPasswordName(QString::fromLatin1(property.name())))
+            return new PropEdtPassword(property, nullptr);
+        break;
+    default:
+        break;
+    }
+    return new PropEdt(property, nullptr);
+}
+
+PropEdt *PropertyEditorModel::itemOf(const QModelIndex &index)
+{
+    if (!index.isValid() || !qobject_cast<const PropertyEditorModel *>(index.model()))
+        return nullptr;
+    return static_cast<PropEdt *>(index.internalPointer());
+}
+
+void PropertyEditorModel::rebuild()
+{
+    clearItems();
+    QObject *current = currentObject();
+    if (!current)
+        return;
+    const QMetaObject *meta = current->metaObject();
+    for (int i = 0; i < meta->propertyCount(); ++i) {
+        const QMetaProperty property = meta->property(i);
+        bool common = true;
+        for (int k = 1; k < m_objects.size() && common; ++k)
+            common = hasSameProperty(m_objects.at(k), property);
+        if (common)
+            m_items.append(createItem(property));
+    }
+}
+
+void PropertyEditorModel::clearItems()
+{
+    qDeleteAll(m_items);
+    m_items.clear();
+}
+
+void PropertyEditorModel::objectGone(QObject *object)
+{
+    // A widget announces its end before its guards are cleared, any other object after.
+    const auto gone = [object](const QPointer<QObject> &p) { return p.isNull() || p.data() == object; };
+    if (!m_objects.isEmpty() && gone(m_objects.first())) {
+        setObjects({});
+        return;
+    }
+    m_objects.erase(std::remove_if(m_objects.begin(), m_objects.end(), gone), m_objects.end());
+}
+
+QModelIndex PropertyEditorModel::index(int row, int column, const QModelIndex &parent) const
+{
+    if (!hasIndex(row, column, parent))
+        return QModelIndex();
+    PropEdt *item = nullptr;
+    if (parent.isValid()) {
+        PropEdt *parentItem = itemOf(parent);
+        item = parentItem ? parentItem->child(row) : nullptr;
+    } else {
+        item = m_items.at(row);
+    }
+    return item ? createIndex(row, column, item) : QModelIndex();
+}
+
+QModelIndex PropertyEditorModel::parent(const QModelIndex &index) const
+{
+    const PropEdt *item = itemOf(index);
+    if (!item || !item->parentItem())
+        return QModelIndex();
+    const int row = m_items.indexOf(item->parentItem());
+    if (row < 0)
+        return QModelIndex();
+    return createIndex(row, 0, item->parentItem());
+}
+
+int PropertyEditorModel::rowCount(const QModelIndex &parent) const
+{
+    if (!currentObject())
+        return 0;
+    if (!parent.isValid())
+        return m_items.size();
+    // Sub-rows hang under the name cell only.
+    if (parent.column() != 0)
+        return 0;
+    const PropEdt *item = itemOf(parent);
+    return item ? item->childCount() : 0;
+}
+
+int PropertyEditorModel::columnCount(const QModelIndex &parent) const
+{
+    Q_UNUSED(parent)
+    return 2;
+}
+
+QVariant PropertyEditorModel::data(const QModelIndex &index, int role) const
+{
+    const PropEdt *item = itemOf(index);
+    QObject *current = currentObject();
+    if (!item || !current)
+        return QVariant();
+    if (role != Qt::DisplayRole && role != Qt::EditRole)
+        return QVariant();
+    if (index.column() == 0)
+        return item->name();
+    if (index.column() == 1)
+        return item->value(current, role == Qt::DisplayRole);
+    return QVariant();
+}
+
+bool PropertyEditorModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    PropEdt *item = itemOf(index);
+    if (!item || !currentObject() || role != Qt::EditRole || index.column() != 1 || !rowIsEditable(item))
+        return false;
+
+    // A row names one property for every object; what each object held before tells
+    // whether the write changed anything the host must mark.
+    const QByteArray name = item->property().name();
+    QList<QPointer<QObject>> targets = m_objects;
+    QVariantList before;
+    for (const QPointer<QObject> &object : qAsConst(targets))
+        before.append(object ? object->property(name) : QVariant());
+    for (const QPointer<QObject> &object : qAsConst(targets))
+        if (object)
+            item->setValue(object, value);
+    bool changed = false;
+    for (int i = 0; i < targets.size() && !changed; ++i)
+        changed = targets.at(i) && targets.at(i)->property(name) != before.at(i);
+    if (!changed)
+        return true;
+
+    emit dataChanged(index, index);
+    // The parent's summary shows the part just written.
+    const QModelIndex summary = index.parent().isValid() ? index.parent().siblingAtColumn(1) : QModelIndex();
+    if (summary.isValid())
+        emit dataChanged(summary, summary);
+    return true;
+}
+
+QVariant PropertyEditorModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole)
+        return QVariant();
+    if (orientation == Qt::Horizontal)
+        return section == 0 ? QStringLiteral("Свойство") : QStringLiteral("Значение");
+    return QString::number(section + 1);
+}
+
+Qt::ItemFlags PropertyEditorModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    const Qt::ItemFlags base = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
+    const PropEdt *item = itemOf(index);
+    if (!item || index.column() != 1 || !rowIsEditable(item))
+        return base;
+    return base | Qt::ItemIsEditable;
+}
