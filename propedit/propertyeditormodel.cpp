@@ -1,7 +1,10 @@
 #include "propedit/propertyeditormodel.h"
 
 #include "propedit/propedt.h"
+#include "propedit/propedtenum.h"
+#include "propedit/propedtflags.h"
 #include "propedit/propedtpassword.h"
+#include "propedit/propedtstringlist.h"
 
 namespace {
 
@@ -74,7 +77,16 @@ void PropertyEditorModel::refresh()
 
 PropEdt *PropertyEditorModel::createItem(QMetaProperty property)
 {
+    // An enumeration declared to the meta-object system has a type of its own: it is known
+    // by being an enumeration, not by its type.
+    if (property.isEnumType()) {
+        if (property.enumerator().isFlag())
+            return new PropEdtFlags(property, nullptr);
+        return new PropEdtEnum(property, nullptr);
+    }
     switch (int(property.type())) {
+    case QVariant::StringList:
+        return new PropEdtStringList(property, nullptr);
     case QVariant::String:
         if (PropEdtPassword::isPasswordName(QString::fromLatin1(property.name())))
             return new PropEdtPassword(property, nullptr);
