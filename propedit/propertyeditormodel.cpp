@@ -1,9 +1,13 @@
 #include "propedit/propertyeditormodel.h"
 
 #include "propedit/propedt.h"
+#include "propedit/propcolor.h"
+#include "propedit/propedtchar.h"
 #include "propedit/propedtenum.h"
 #include "propedit/propedtflags.h"
 #include "propedit/propedtpassword.h"
+#include "propedit/propedtpoint.h"
+#include "propedit/propedtsize.h"
 #include "propedit/propedtstringlist.h"
 
 namespace {
@@ -85,6 +89,14 @@ PropEdt *PropertyEditorModel::createItem(QMetaProperty property)
         return new PropEdtEnum(property, nullptr);
     }
     switch (int(property.type())) {
+    case QVariant::Char:
+        return new PropEdtChar(property, nullptr);
+    case QVariant::Size:
+        return new PropEdtSize(property, nullptr);
+    case QVariant::Point:
+        return new PropEdtPoint(property, nullptr);
+    case QVariant::Color:
+        return new PropColor(property, nullptr);
     case QVariant::StringList:
         return new PropEdtStringList(property, nullptr);
     case QVariant::String:
