@@ -5,6 +5,7 @@
 #include "propedit/propedtchar.h"
 #include "propedit/propedtenum.h"
 #include "propedit/propedtflags.h"
+#include "propedit/propedtfont.h"
 #include "propedit/propedtpassword.h"
 #include "propedit/propedtpoint.h"
 #include "propedit/propedtsize.h"
@@ -95,6 +96,8 @@ PropEdt *PropertyEditorModel::createItem(QMetaProperty property)
         return new PropEdtSize(property, nullptr);
     case QVariant::Point:
         return new PropEdtPoint(property, nullptr);
+    case QVariant::Font:
+        return new PropEdtFont(property, nullptr);
     case QVariant::Color:
         return new PropColor(property, nullptr);
     case QVariant::StringList:
