@@ -164,6 +164,31 @@ private slots:
         QCOMPARE(item->parentItem(), nullptr);
     }
 
+    void everyRowOfAComponentHasItsTabulatedItem()
+    {
+        // The link, list, parameter, position and message rows are plain until their own
+        // rows come.
+        const QMap<QString, QString> expected{
+            {"objectName", "PropEdt"}, {"baseNote", "PropEdt"}, {"flag", "PropEdt"},
+            {"number", "PropEdt"}, {"count", "PropEdt"}, {"ratio", "PropEdt"},
+            {"measure", "PropEdt"}, {"title", "PropEdt"}, {"mark", "PropEdtChar"},
+            {"lines", "PropEdtStringList"}, {"colour", "PropColor"}, {"font", "PropEdtFont"},
+            {"point", "PropEdtPoint"}, {"size", "PropEdtSize"}, {"angle", "PropEdtEnum"},
+            {"options", "PropEdtFlags"}, {"alignment", "PropEdtFlags"}, {"link", "PropEdt"},
+            {"links", "PropEdt"}, {"parameters", "PropEdt"}, {"messages", "PropEdt"},
+            {"positions", "PropEdt"}, {"transient", "PropEdt"}};
+        TestAllProperties object;
+        PropertyEditorModel model;
+        model.setObjects({&object});
+        QMap<QString, QString> made;
+        for (int row = 0; row < model.rowCount(); ++row) {
+            const QModelIndex cell = model.index(row, 1);
+            made.insert(cell.siblingAtColumn(0).data().toString(),
+                        QString::fromLatin1(PropertyEditorModel::itemOf(cell)->metaObject()->className()));
+        }
+        QCOMPARE(made, expected);
+    }
+
     void severalObjectsShowOnlyPropertiesOfSameNameAndType()
     {
         Pump pump;
