@@ -11,20 +11,18 @@
 #include "propedit/propedtsize.h"
 #include "propedit/propedtstringlist.h"
 
+#include <QSet>
+#include <QVector>
+
+#include <algorithm>
+
 namespace {
 
-bool sameProperty(const QMetaProperty &a, const QMetaProperty &b)
+// Whether the class has a property of the same name and the same type.
+bool hasSameProperty(const QMetaObject *meta, const QMetaProperty &property)
 {
-    return a.userType() == b.userType() && qstrcmp(a.name(), b.name()) == 0;
-}
-
-bool hasSameProperty(const QObject *object, const QMetaProperty &property)
-{
-    const QMetaObject *meta = object->metaObject();
-    for (int i = 0; i < meta->propertyCount(); ++i)
-        if (sameProperty(meta->property(i), property))
-            return true;
-    return false;
+    const int index = meta->indexOfProperty(property.name());
+    return index >= 0 && meta->property(index).userType() == property.userType();
 }
 
 bool rowIsEditable(const PropEdt *item)
@@ -51,9 +49,11 @@ void PropertyEditorModel::setObjects(const QList<QObject *> &objects)
         if (object)
             disconnect(object, &QObject::destroyed, this, nullptr);
     m_objects.clear();
+    QSet<QObject *> taken;
     for (QObject *object : objects) {
-        if (!object || this->objects().contains(object))
+        if (!object || taken.contains(object))
             continue;
+        taken.insert(object);
         m_objects.append(object);
         connect(object, &QObject::destroyed, this, &PropertyEditorModel::objectGone);
     }
@@ -126,11 +126,17 @@ void PropertyEditorModel::rebuild()
     if (!current)
         return;
     const QMetaObject *meta = current->metaObject();
+    // A selection is many objects of few classes: each other class is asked once.
+    QVector<const QMetaObject *> otherClasses;
+    for (const QPointer<QObject> &object : qAsConst(m_objects)) {
+        const QMetaObject *other = object->metaObject();
+        if (other != meta && !otherClasses.contains(other))
+            otherClasses.append(other);
+    }
     for (int i = 0; i < meta->propertyCount(); ++i) {
         const QMetaProperty property = meta->property(i);
-        bool common = true;
-        for (int k = 1; k < m_objects.size() && common; ++k)
-            common = hasSameProperty(m_objects.at(k), property);
+        const bool common = std::all_of(otherClasses.cbegin(), otherClasses.cend(),
+                                        [&property](const QMetaObject *other) { return hasSameProperty(other, property); });
         if (common)
             m_items.append(createItem(property));
     }
@@ -144,13 +150,29 @@ void PropertyEditorModel::clearItems()
 
 void PropertyEditorModel::objectGone(QObject *object)
 {
-    // A widget announces its end before its guards are cleared, any other object after.
-    const auto gone = [object](const QPointer<QObject> &p) { return p.isNull() || p.data() == object; };
-    if (!m_objects.isEmpty() && gone(m_objects.first())) {
+    // The rows and their items stay while a write runs over the list.
+    if (m_writing) {
+        m_objectsGone = true;
+        return;
+    }
+    if (!m_objects.isEmpty() && isGone(m_objects.first(), object)) {
         setObjects({});
         return;
     }
-    m_objects.erase(std::remove_if(m_objects.begin(), m_objects.end(), gone), m_objects.end());
+    dropGoneObjects(object);
+}
+
+bool PropertyEditorModel::isGone(const QPointer<QObject> &guard, const QObject *object)
+{
+    // A widget announces its end before its guards are cleared, any other object after.
+    return guard.isNull() || guard.data() == object;
+}
+
+void PropertyEditorModel::dropGoneObjects(const QObject *object)
+{
+    m_objects.erase(std::remove_if(m_objects.begin(), m_objects.end(),
+                                   [object](const QPointer<QObject> &p) { return isGone(p, object); }),
+                    m_objects.end());
 }
 
 QModelIndex PropertyEditorModel::index(int row, int column, const QModelIndex &parent) const
@@ -218,19 +240,34 @@ bool PropertyEditorModel::setData(const QModelIndex &index, const QVariant &valu
     if (!item || !currentObject() || role != Qt::EditRole || index.column() != 1 || !rowIsEditable(item))
         return false;
 
-    // A row names one property for every object; what each object held before tells
-    // whether the write changed anything the host must mark.
+    // Whether the write changed anything the host must mark: each object's value is
+    // compared before and after its own write until one has changed; the rest are
+    // written without the reads.
     const QByteArray name = item->property().name();
-    QList<QPointer<QObject>> targets = m_objects;
-    QVariantList before;
-    for (const QPointer<QObject> &object : qAsConst(targets))
-        before.append(object ? object->property(name) : QVariant());
-    for (const QPointer<QObject> &object : qAsConst(targets))
-        if (object)
-            item->setValue(object, value);
     bool changed = false;
-    for (int i = 0; i < targets.size() && !changed; ++i)
-        changed = targets.at(i) && targets.at(i)->property(name) != before.at(i);
+    // An object deleted by a write leaves its guard empty; the list is tidied afterwards.
+    m_writing = true;
+    for (int i = 0; i < m_objects.size(); ++i) {
+        QObject *object = m_objects.at(i);
+        if (!object)
+            continue;
+        if (changed) {
+            item->setValue(object, value);
+            continue;
+        }
+        const QVariant before = object->property(name);
+        item->setValue(object, value);
+        changed = m_objects.at(i) && object->property(name) != before;
+    }
+    m_writing = false;
+    if (m_objectsGone) {
+        m_objectsGone = false;
+        if (!currentObject()) {
+            setObjects({});
+            return true;
+        }
+        dropGoneObjects(nullptr);
+    }
     if (!changed)
         return true;
 

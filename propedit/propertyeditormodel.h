@@ -47,7 +47,12 @@ private:
     void rebuild();
     void clearItems();
     void objectGone(QObject *object);
+    static bool isGone(const QPointer<QObject> &guard, const QObject *object);
+    void dropGoneObjects(const QObject *object);
 
     QList<QPointer<QObject>> m_objects;
     QList<PropEdt *> m_items;
+    // A write runs over the objects: one deleted meanwhile is dropped after it.
+    bool m_writing = false;
+    bool m_objectsGone = false;
 };

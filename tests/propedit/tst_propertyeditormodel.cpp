@@ -42,6 +42,7 @@ public:
     {
         m_shared = value;
         ++writes;
+        delete victim;
     }
     int readOnly() const { return 5; }
     void setWriteOnly(int value) { writeOnly = value; }
@@ -50,6 +51,8 @@ public:
 
     int m_shared = 1;
     int writes = 0;
+    // Deleted by the next write of `shared`.
+    QPointer<QObject> victim;
     QString onlyPump;
     int clash = 0;
     bool running = false;
@@ -304,6 +307,33 @@ private slots:
         QCOMPARE(model.rowCount(), 0);
         QCOMPARE(model.currentObject(), nullptr);
         QCOMPARE(model.objects(), QList<QObject *>());
+    }
+
+    void objectDeletedByAWriteDropsOutAfterIt()
+    {
+        Pump pump;
+        auto *valve = new Valve;
+        Valve last;
+        pump.victim = valve;
+        PropertyEditorModel model;
+        model.setObjects({&pump, valve, &last});
+        QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
+        QVERIFY(model.setData(valueCell(model, "shared"), 6));
+        QVERIFY(!pump.victim);
+        QCOMPARE(last.shared(), 6);
+        QCOMPARE(model.objects(), (QList<QObject *>{&pump, &last}));
+        QCOMPARE(model.rowCount(), 3);
+        QCOMPARE(changes.size(), 1);
+
+        // The first object gone with a write: the model empties once the write is done.
+        auto *first = new Valve;
+        pump.victim = first;
+        model.setObjects({first, &pump});
+        QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+        QVERIFY(model.setData(valueCell(model, "shared"), 8));
+        QCOMPARE(pump.shared(), 8);
+        QCOMPARE(resets.size(), 1);
+        QCOMPARE(model.rowCount(), 0);
     }
 
     void deletedWidgetDropsOut()
