@@ -1,4 +1,5 @@
 #include "tests/support/modalscript.h"
+#include "tests/support/screenfit.h"
 #include "tests/support/wemtest.h"
 
 #include "propedit/editorfonts.h"
@@ -47,6 +48,8 @@ private slots:
             first.show();
             QCOMPARE(first.size(), QSize(800, 600));
             QVERIFY(centredOnItsScreen(&first));
+            QVERIFY(screenfit::fits(&first));
+            QCOMPARE(screenfit::cutCaptions(&first), QStringList());
             first.resize(400, 300);
             first.hide();
         }
