@@ -93,17 +93,28 @@ bool PropEdt::canWrite() const
     return m_property.isReadable() && m_property.isWritable();
 }
 
+QMetaProperty PropEdt::propertyOf(const QObject *object) const
+{
+    const QMetaObject *meta = object->metaObject();
+    for (const auto &known : m_indexes)
+        if (known.first == meta)
+            return meta->property(known.second);
+    const int index = meta->indexOfProperty(m_property.name());
+    m_indexes.append(qMakePair(meta, index));
+    return meta->property(index);
+}
+
 QVariant PropEdt::read(QObject *object) const
 {
     if (!object || !m_property.isReadable())
         return QVariant();
-    return object->property(m_property.name());
+    return propertyOf(object).read(object);
 }
 
 void PropEdt::write(QObject *object, const QVariant &value) const
 {
-    // An empty name would make a dynamic property named "" instead of writing anything.
+    // Only a readable property has a name to be written by.
     if (!object || !canWrite())
         return;
-    object->setProperty(m_property.name(), value);
+    propertyOf(object).write(object, value);
 }

@@ -2,6 +2,8 @@
 
 #include <QMetaProperty>
 #include <QObject>
+#include <QPair>
+#include <QVarLengthArray>
 #include <QVariant>
 
 class QModelIndex;
@@ -66,6 +68,12 @@ protected:
     void write(QObject *object, const QVariant &value) const;
 
 private:
+    // The property of the same name in the object's class; invalid when it has none.
+    QMetaProperty propertyOf(const QObject *object) const;
+
     QMetaProperty m_property;
     PropEdt *m_parentItem;
+    // Where the property stands in each class met so far: a row is written into many
+    // objects of a few classes.
+    mutable QVarLengthArray<QPair<const QMetaObject *, int>, 4> m_indexes;
 };

@@ -18,6 +18,19 @@ public:
     int m_writeOnly = 0;
 };
 
+// A class whose `number` stands at another index than AccessSample's.
+class OtherSample : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QString first MEMBER m_first)
+    Q_PROPERTY(bool second MEMBER m_second)
+    Q_PROPERTY(int number MEMBER m_number)
+public:
+    QString m_first;
+    bool m_second = false;
+    int m_number = 8;
+};
+
 class TestPropEdt : public QObject
 {
     Q_OBJECT
@@ -43,6 +56,25 @@ private slots:
         QCOMPARE(item.value(nullptr, true), QVariant());
         QVERIFY(item.canWrite());
         QCOMPARE(item.parentItem(), nullptr);
+    }
+
+    void oneItemServesObjectsOfSeveralClasses()
+    {
+        PropEdt item(property("number"), nullptr);
+        AccessSample sample;
+        OtherSample other;
+        QObject plain;
+        for (int round = 0; round < 2; ++round) {
+            QCOMPARE(item.value(&sample, true), QVariant(3 + round));
+            QCOMPARE(item.value(&other, true), QVariant(8 + round));
+            item.setValue(&sample, 4);
+            item.setValue(&other, 9);
+        }
+        QCOMPARE(other.m_second, false);
+        // A class without the property is neither read nor given a dynamic one.
+        QVERIFY(!item.value(&plain, true).isValid());
+        item.setValue(&plain, 1);
+        QVERIFY(plain.dynamicPropertyNames().isEmpty());
     }
 
     void baseItemHasNoChildrenAndNoEditor()
