@@ -11,14 +11,12 @@
 
 #include "core/classregistry.h"
 #include "core/wemclock.h"
-#include "propedit/propertyeditormodel.h"
-#include "propedit/wempropertydelegat.h"
+#include "tests/support/propertyview.h"
 #include "visual/visindicflow.h"
 #include "visual/visindicvalue.h"
 #include "visual/vislabel.h"
 
 #include <QApplication>
-#include <QTreeView>
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -63,15 +61,6 @@ struct Selection
     }
 };
 
-// The value cell of a row, under the parent row (the top level when invalid).
-QModelIndex cell(const PropertyEditorModel &model, const QString &name, const QModelIndex &parent = QModelIndex())
-{
-    for (int row = 0; row < model.rowCount(parent); ++row)
-        if (model.index(row, 0, parent).data().toString() == name)
-            return model.index(row, 1, parent);
-    return QModelIndex();
-}
-
 void BM_SelectionRebuild(benchmark::State &state)
 {
     Selection selection;
@@ -100,9 +89,8 @@ void BM_SelectionRebuildFloor(benchmark::State &state)
 void BM_SelectionWrite(benchmark::State &state)
 {
     Selection selection;
-    PropertyEditorModel model;
-    model.setObjects(selection.objects);
-    const QModelIndex width = cell(model, "width", cell(model, "size").siblingAtColumn(0));
+    PropertyView rows(selection.objects);
+    const QModelIndex width = rows.cell("size", "width");
     if (!width.isValid()) {
         state.SkipWithError("no row size/width");
         return;
@@ -110,7 +98,7 @@ void BM_SelectionWrite(benchmark::State &state)
     int value = 40;
     for (auto _ : state) {
         value = value == 40 ? 41 : 40;
-        model.setData(width, value);
+        rows.model.setData(width, value);
     }
     state.counters["objects"] = selection.objects.size();
 }
@@ -129,21 +117,17 @@ void BM_SelectionWriteFloor(benchmark::State &state)
 void BM_OneComponent(benchmark::State &state)
 {
     Selection selection;
-    PropertyEditorModel model;
-    WemPropertyDelegat delegate;
-    QTreeView view;
-    view.setModel(&model);
-    view.setItemDelegate(&delegate);
-    view.resize(400, 800);
-    view.show();
+    PropertyView rows({});
+    rows.view.resize(400, 800);
+    rows.view.show();
     QCoreApplication::processEvents();
     int next = 0;
     for (auto _ : state) {
-        model.setObjects({selection.objects.at(next)});
+        rows.model.setObjects({selection.objects.at(next)});
         next = (next + 3) % selectionSize;
-        view.viewport()->repaint();
+        rows.view.viewport()->repaint();
     }
-    state.counters["rows"] = model.rowCount();
+    state.counters["rows"] = rows.model.rowCount();
 }
 
 } // namespace
