@@ -68,6 +68,7 @@
 #include "tests/support/clockdrive.h"
 #include "tests/support/fbtestdb.h"
 #include "tests/support/modalscript.h"
+#include "tests/support/propertyview.h"
 #include "tests/support/screenfit.h"
 #include "tools/demoplant/demoplant.h"
 #include "tools/demousers/demousers.h"
@@ -130,6 +131,7 @@
 #include <QSignalSpy>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QComboBox>
 #include <QCheckBox>
 #include <QDateEdit>
@@ -175,6 +177,9 @@ public:
     ModuleSim modules;
     QMap<QString, QString> passwords;
     MainWindow window;
+    // Changes the copied project before the program runs it, as an engineer does in the
+    // editor; false stops the start.
+    std::function<bool(const QString &projectPath)> beforeRun;
     QPointer<WemProject> root;
     VisualProject *screens = nullptr;
     KvBusClient *client = nullptr;
@@ -265,6 +270,8 @@ public:
         registerComponentClasses();
         // The pictures the build rendered, as the demo finds them beside its run folder.
         imagesPath = QStringLiteral(WEM_IMAGES_DIR "/");
+        if (beforeRun && !beforeRun(run.filePath("elevator.vpr")))
+            return fail("the project copy could not be changed");
         root = window.runProject(run.filePath("elevator.vpr"), nullptr);
         if (!root)
             return fail("the project did not run");
@@ -1056,6 +1063,71 @@ private slots:
         QVERIFY2(weight->text().toDouble() < 5.5, qPrintable(weight->text()));
         weight->showMe();
         saveScreenshot(screens->projectWidget(), "demo-silos.png");
+    }
+
+    // The engineer changes a label's font and alignment, a machine picture's size and a
+    // label's script in the property rows; the project saved by pages loads back with
+    // them, and the station shows them.
+    void propertyEditsReachTheStation()
+    {
+        const QString family = QFontDatabase().families().value(1);
+        const QStringList script{QStringLiteral("var level = obj.getVar(0);"),
+                                 QStringLiteral("lbl.text = 'Силос №1: ' + level + ' %';")};
+        QStringList loadedBack;
+        DemoRun demo;
+        demo.beforeRun = [&](const QString &path) {
+            WemProject project;
+            if (!loadProjectByPages(path, &project))
+                return false;
+            auto *caption = project.findChild<VisLabel *>(QStringLiteral("FlowCaption"));
+            auto *silo = project.findChild<VisLabel *>(QStringLiteral("Silo1"));
+            auto *machine = project.findChild<VisMCHA *>(QStringLiteral("K1"));
+            if (!caption || !silo || !machine)
+                return false;
+            PropertyView captionRows({caption});
+            captionRows.model.setData(captionRows.cell("font", "family"), family);
+            captionRows.model.setData(captionRows.cell("font", "size"), 13);
+            captionRows.model.setData(captionRows.cell("font", "bold"), true);
+            captionRows.model.setData(captionRows.cell("alignment", "H"), QStringLiteral("AlignRight"));
+            PropertyView machineRows({machine});
+            machineRows.model.setData(machineRows.cell("imageSize", "width"), 176);
+            PropertyView siloRows({silo});
+            siloRows.model.setData(siloRows.cell("script"), script);
+            if (!saveProjectByPages(path, &project))
+                return false;
+
+            WemProject again;
+            if (!loadProjectByPages(path, &again))
+                return false;
+            for (const auto &[name, property] : {std::make_pair("FlowCaption", "font"),
+                                                 std::make_pair("FlowCaption", "alignment"),
+                                                 std::make_pair("K1", "imageSize"), std::make_pair("Silo1", "script")}) {
+                QObject *before = project.findChild<QObject *>(QLatin1String(name));
+                QObject *after = again.findChild<QObject *>(QLatin1String(name));
+                if (!after || after->property(property) != before->property(property))
+                    loadedBack << QStringLiteral("%1.%2").arg(QLatin1String(name), QLatin1String(property));
+            }
+            return true;
+        };
+        QVERIFY2(demo.start({QStringLiteral("Оператор")}), qPrintable(demo.error));
+        QCOMPARE(loadedBack, QStringList());
+
+        auto *caption = demo.screens->findChild<VisLabel *>(QStringLiteral("FlowCaption"));
+        auto *machine = demo.screens->findChild<VisMCHA *>(QStringLiteral("K1"));
+        auto *silo = demo.screens->findChild<VisLabel *>(QStringLiteral("Silo1"));
+        QVERIFY(caption && machine && silo);
+        QCOMPARE(caption->labelWdg()->font().family(), family);
+        QCOMPARE(caption->labelWdg()->font().pointSize(), 13);
+        QVERIFY(caption->labelWdg()->font().bold());
+        QCOMPARE(caption->labelWdg()->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+        QCOMPARE(machine->widget()->size(), QSize(176, 32));
+        QCOMPARE(silo->script(), script);
+
+        ModalScript modals;
+        QVERIFY(demo.login(modals, QStringLiteral("Оператор")));
+        for (int i = 0; i < 10 && !silo->labelWdg()->text().startsWith(QStringLiteral("Силос №1: ")); ++i)
+            demo.second();
+        QVERIFY2(silo->labelWdg()->text().startsWith(QStringLiteral("Силос №1: ")), qPrintable(silo->labelWdg()->text()));
     }
 
     void theIntakeBunkerGuardsItsStartAndTheShiftNotepadKeepsItsText()

@@ -1,0 +1,6 @@
+#include "propedit/propedtsize.h"
+
+PropEdtSize::PropEdtSize(QMetaProperty property, PropEdt *parentItem)
+    : PropEdtPair(Size, property, parentItem)
+{
+}

@@ -1,0 +1,6 @@
+#include "propedit/propedtsizef.h"
+
+PropEdtSizeF::PropEdtSizeF(QMetaProperty property, PropEdt *parentItem)
+    : PropEdtPair(SizeF, property, parentItem)
+{
+}

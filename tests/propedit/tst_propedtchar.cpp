@@ -1,0 +1,99 @@
+#include "tests/support/propertyview.h"
+#include "tests/support/testallproperties.h"
+#include "tests/support/wemtest.h"
+
+#include "propedit/propedtchar.h"
+
+#include <QLineEdit>
+#include <QSignalSpy>
+
+class TestPropEdtChar : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        registerTestClasses();
+    }
+
+    void showsTheCharacterAndItsCode_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("edited");
+        QTest::newRow("caret") << 0x5e << "^ (0x5e)" << "'^";
+        QTest::newRow("letter") << 0x41 << "A (0x41)" << "'A";
+        QTest::newRow("cyrillic") << 0x44f << "я (0x44f)" << "'я";
+        QTest::newRow("nul") << 0 << " (0x0)" << QString("'") + QChar(0);
+    }
+
+    void showsTheCharacterAndItsCode()
+    {
+        QFETCH(int, code);
+        QFETCH(QString, shown);
+        QFETCH(QString, edited);
+        TestAllProperties object;
+        object.mark = QChar(ushort(code));
+        PropertyView view({&object});
+        const QModelIndex cell = view.cell("mark");
+        QCOMPARE(QString::fromLatin1(PropertyEditorModel::itemOf(cell)->metaObject()->className()),
+                 QStringLiteral("PropEdtChar"));
+        QCOMPARE(cell.data().toString(), shown);
+        QCOMPARE(cell.data(Qt::EditRole).toString(), edited);
+    }
+
+    void writtenTextGivesTheCode_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("code");
+        QTest::newRow("quote and letter") << "'A" << 65;
+        QTest::newRow("quote and digit") << "'7" << 0x37;
+        QTest::newRow("decimal code") << "65" << 65;
+        QTest::newRow("single digit is a code") << "7" << 7;
+        QTest::newRow("single non-digit is itself") << "^" << 0x5e;
+        QTest::newRow("lone quote") << "'" << 0;
+        QTest::newRow("above 16 bits keeps the low bits") << "70000" << (70000 & 0xFFFF);
+        QTest::newRow("no number") << "abc" << 0;
+    }
+
+    void writtenTextGivesTheCode()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, code);
+        TestAllProperties object;
+        object.mark = QLatin1Char('#');
+        PropertyView view({&object});
+        QVERIFY(view.model.setData(view.cell("mark"), text));
+        QCOMPARE(int(object.mark.unicode()), code);
+    }
+
+    void emptyTextWritesNothing()
+    {
+        TestAllProperties object;
+        object.mark = QLatin1Char('^');
+        PropertyView view({&object});
+        QSignalSpy changes(&view.model, &QAbstractItemModel::dataChanged);
+        QVERIFY(view.model.setData(view.cell("mark"), QString()));
+        QCOMPARE(object.mark, QChar('^'));
+        QCOMPARE(changes.size(), 0);
+    }
+
+    void unchangedEditorKeepsTheCharacter()
+    {
+        TestAllProperties first, second;
+        first.mark = QLatin1Char('^');
+        second.mark = QLatin1Char('x');
+        PropertyView view({&first, &second});
+        const QModelIndex cell = view.cell("mark");
+        auto *edit = view.openEditor<QLineEdit>(cell);
+        QVERIFY(edit);
+        QCOMPARE(edit->text(), QStringLiteral("'^"));
+        view.commit(cell, edit);
+        QCOMPARE(first.mark, QChar('^'));
+        // Every object gets the shown character.
+        QCOMPARE(second.mark, QChar('^'));
+    }
+};
+
+WEM_TEST_MAIN(TestPropEdtChar)
+#include "tst_propedtchar.moc"
