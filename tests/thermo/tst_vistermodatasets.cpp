@@ -8,10 +8,13 @@
 
 #include "core/wemclock.h"
 #include "thermo/dptermodb.h"
+#include "thermo/eqtermombbot.h"
 #include "thermo/eqtermombst5.h"
 #include "thermo/eqtermosk.h"
 #include "thermo/vistermocurrentdataset.h"
 #include "thermo/vistermostoreddata.h"
+
+#include <QDir>
 
 namespace {
 
@@ -242,6 +245,51 @@ private slots:
         set.first(error);
         QVERIFY(set.eof(error));
         QVERIFY(error.startsWith(QStringLiteral("Ошибка открытия набора данных.\n")));
+        provider.close();
+    }
+
+    // A NULL reading and a sensor beyond the suspension's count (the archive's 0) read as
+    // an empty text; a suspension that no linked silo knows keeps all six.
+    void storedRowsShowNoValueWhereNoneWasRead()
+    {
+        FbTestDb db({FbTestDb::thermoSchema(), QDir(QString::fromLocal8Bit(qgetenv("WEM_TEST_DATA"))).filePath("thermorows.sql")},
+                    QStringLiteral("thermo.fdb"));
+        QVERIFY2(db.isValid(), qPrintable(db.errorText()));
+        DpTermoDB provider;
+        provider.setHost(db.host());
+        provider.setDataBase(db.path());
+        provider.open();
+        QVERIFY(wemtest::waitUntil([&] { return provider.isOpen(); }));
+
+        EqTermoSK silo;
+        auto *module = new EqTermoMbBOT;
+        module->setNames({QStringLiteral("Б1")});
+        module->setSensCount00(3);
+        QVERIFY(silo.addChild(module));
+        QCOMPARE(silo.sensorCount(QStringLiteral("Б1")), 3);
+        QCOMPARE(silo.sensorCount(QStringLiteral("П1")), -1);
+
+        VisTermoStoredData set;
+        set.setDataBase(WemLink(&provider));
+        set.setMoment(storedDay);
+        const QStringList fields{"NAME", "T1", "T2", "T3", "T4", "T6"};
+        QString error;
+        QCOMPARE(datasetRows(set, fields, error), (QStringList{"Б1|21|22|23|0|0", "П1|11||13|14|16"}));
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        set.setEquipment({WemLink(&silo)});
+        QCOMPARE(datasetRows(set, fields, error), (QStringList{"Б1|21|22|23||", "П1|11||13|14|16"}));
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        set.first(error);
+        set.next(error);
+        QCOMPARE(set.value(QStringLiteral("T2"), error), QVariant(QString()));
+        QCOMPARE(set.value(QStringLiteral("t5"), error), QVariant(15.0f));
+
+        // A run's end lets the provider's cursor go.
+        set.first(error);
+        QVERIFY(provider.isDataSetOpen());
+        set.close();
+        QVERIFY(!provider.isDataSetOpen());
+        QVERIFY(set.eof(error));
         provider.close();
     }
 };

@@ -17,6 +17,7 @@
 #include "reports/engine/report.h"
 #include "reports/engine/rpparameter.h"
 #include "thermo/dptermodb.h"
+#include "thermo/eqtermombbot.h"
 #include "thermo/eqtermombst5.h"
 #include "thermo/eqtermosk.h"
 #include "thermo/vistermoreport.h"
@@ -174,6 +175,7 @@ private slots:
         page.start(&controller);
         QCOMPARE(page.reportWidget()->reportsFolder(), QStringLiteral("/reports"));
         QVERIFY(!page.reportWidget()->archiveButton()->isEnabled());
+        QCOMPARE(page.reportWidget()->archiveButton()->text(), QStringLiteral("Архив"));
 
         // Under a project in folder P: P + "/reports".
         WemProject root;
@@ -423,6 +425,47 @@ private slots:
         QStringList panel = termoRedPanel(widget);
         QCOMPARE(panel.value(0), QStringLiteral("Ошибка формирования отчёта!"));
         QVERIFY2(panel.value(1).contains(QStringLiteral("Нет связи с базой данных термометрии")), qPrintable(panel.join('\n')));
+    }
+
+    // A NULL reading and the archive's 0 beyond a suspension's sensors print as empty
+    // cells; neither fails the report.
+    void archiveReportPrintsNoValueWhereNoneWasRead()
+    {
+        FbTestDb db({FbTestDb::thermoSchema(), QDir(QString::fromLocal8Bit(qgetenv("WEM_TEST_DATA"))).filePath("thermorows.sql")},
+                    QStringLiteral("thermo.fdb"));
+        QVERIFY2(db.isValid(), qPrintable(db.errorText()));
+        DpTermoDB provider;
+        provider.setHost(db.host());
+        provider.setDataBase(db.path());
+        provider.open();
+        QVERIFY(wemtest::waitUntil([&] { return provider.isOpen(); }));
+        EqTermoSK silo;
+        auto *module = new EqTermoMbBOT;
+        module->setNames({QStringLiteral("Б1")});
+        module->setSensCount00(3);
+        QVERIFY(silo.addChild(module));
+
+        VisTermoReport page;
+        page.setReportsPath(demoReports());
+        page.setDataBase(WemLink(&provider));
+        page.setEquipment({WemLink(&silo)});
+        ProcessController controller;
+        page.start(&controller);
+        VisTermoReportWdg *widget = page.reportWidget();
+        widget->dateEdit()->setDate(QDate(2024, 5, 10));
+        widget->timeEdit()->setTime(QTime(8, 0));
+        widget->archiveButton()->click();
+        QVERIFY2(termoRedPanel(widget).isEmpty(), qPrintable(termoRedPanel(widget).join('\n')));
+        QVERIFY(!provider.isDataSetOpen());
+
+        const QString pdf = writePdf(widget, QStringLiteral("gaps.pdf"));
+        const QString text = termoReportTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        QVERIFY2(text.contains(QRegularExpression(QStringLiteral("П1\\s+10\\.05 08:05\\s+11\\.0\\s+13\\.0\\s+14\\.0\\s+15\\.0\\s+16\\.0"))),
+                 qPrintable(text));
+        const QRegularExpressionMatch b1 = QRegularExpression(QStringLiteral("Б1\\s+10\\.05 08:05([^\\n]*)")).match(text);
+        QVERIFY2(b1.hasMatch(), qPrintable(text));
+        QCOMPARE(b1.captured(1).simplified(), QStringLiteral("21.0 22.0 23.0"));
+        provider.close();
     }
 
     void missingTemplateShowsTheRedPage()
