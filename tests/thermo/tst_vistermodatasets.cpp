@@ -4,6 +4,7 @@
 
 #include "tests/support/equipmentplant.h"
 #include "tests/support/fbtestdb.h"
+#include "tests/support/fbproviderfixture.h"
 #include "tests/support/wemtest.h"
 
 #include "core/wemclock.h"
@@ -252,14 +253,11 @@ private slots:
     // an empty text; a suspension that no linked silo knows keeps all six.
     void storedRowsShowNoValueWhereNoneWasRead()
     {
-        FbTestDb db({FbTestDb::thermoSchema(), QDir(QString::fromLocal8Bit(qgetenv("WEM_TEST_DATA"))).filePath("thermorows.sql")},
-                    QStringLiteral("thermo.fdb"));
-        QVERIFY2(db.isValid(), qPrintable(db.errorText()));
-        DpTermoDB provider;
-        provider.setHost(db.host());
-        provider.setDataBase(db.path());
-        provider.open();
-        QVERIFY(wemtest::waitUntil([&] { return provider.isOpen(); }));
+        FbProviderFixture<DpTermoDB> thermo(
+            {FbTestDb::thermoSchema(), QDir(QString::fromLocal8Bit(qgetenv("WEM_TEST_DATA"))).filePath("thermorows.sql")},
+            QStringLiteral("thermo.fdb"));
+        QVERIFY2(thermo.open(&DpTermoDB::setDataBase), qPrintable(thermo.file.errorText()));
+        DpTermoDB &provider = *thermo.provider;
 
         EqTermoSK silo;
         auto *module = new EqTermoMbBOT;
@@ -290,7 +288,6 @@ private slots:
         set.close();
         QVERIFY(!provider.isDataSetOpen());
         QVERIFY(set.eof(error));
-        provider.close();
     }
 };
 

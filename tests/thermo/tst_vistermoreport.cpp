@@ -7,6 +7,7 @@
 #include "tests/support/fbtestdb.h"
 #include "tests/support/modalscript.h"
 #include "tests/support/screenfit.h"
+#include "tests/support/fbproviderfixture.h"
 #include "tests/support/wemtest.h"
 
 #include "app/visualproject.h"
@@ -372,13 +373,9 @@ private slots:
 
     void archiveReportAtTheChosenMoment()
     {
-        FbTestDb db({FbTestDb::thermoSchema()}, QStringLiteral("thermo.fdb"));
-        QVERIFY2(db.isValid(), qPrintable(db.errorText()));
-        DpTermoDB provider;
-        provider.setHost(db.host());
-        provider.setDataBase(db.path());
-        provider.open();
-        QVERIFY(wemtest::waitUntil([&] { return provider.isOpen(); }));
+        FbProviderFixture<DpTermoDB> thermo(FbTestDb::thermoSchema(), QStringLiteral("thermo.fdb"));
+        QVERIFY2(thermo.open(&DpTermoDB::setDataBase), qPrintable(thermo.file.errorText()));
+        DpTermoDB &provider = *thermo.provider;
         const QDateTime moment(QDate(2024, 5, 10), QTime(12, 34));
         QVERIFY(provider.storeTemperature(moment.addSecs(-60), QStringLiteral("П1"), {10.0f, 11.0f, 12.0f, 13.0f, 14.0f, 15.0f}, 0));
         QVERIFY(provider.storeTemperature(moment.addSecs(30), QStringLiteral("П1"), {40.0f, 18.5f, 18.0f, 18.0f, 18.0f, 18.0f}, 0));
@@ -431,14 +428,11 @@ private slots:
     // cells; neither fails the report.
     void archiveReportPrintsNoValueWhereNoneWasRead()
     {
-        FbTestDb db({FbTestDb::thermoSchema(), QDir(QString::fromLocal8Bit(qgetenv("WEM_TEST_DATA"))).filePath("thermorows.sql")},
-                    QStringLiteral("thermo.fdb"));
-        QVERIFY2(db.isValid(), qPrintable(db.errorText()));
-        DpTermoDB provider;
-        provider.setHost(db.host());
-        provider.setDataBase(db.path());
-        provider.open();
-        QVERIFY(wemtest::waitUntil([&] { return provider.isOpen(); }));
+        FbProviderFixture<DpTermoDB> thermo(
+            {FbTestDb::thermoSchema(), QDir(QString::fromLocal8Bit(qgetenv("WEM_TEST_DATA"))).filePath("thermorows.sql")},
+            QStringLiteral("thermo.fdb"));
+        QVERIFY2(thermo.open(&DpTermoDB::setDataBase), qPrintable(thermo.file.errorText()));
+        DpTermoDB &provider = *thermo.provider;
         EqTermoSK silo;
         auto *module = new EqTermoMbBOT;
         module->setNames({QStringLiteral("Б1")});
@@ -465,7 +459,6 @@ private slots:
         const QRegularExpressionMatch b1 = QRegularExpression(QStringLiteral("Б1\\s+10\\.05 08:05([^\\n]*)")).match(text);
         QVERIFY2(b1.hasMatch(), qPrintable(text));
         QCOMPARE(b1.captured(1).simplified(), QStringLiteral("21.0 22.0 23.0"));
-        provider.close();
     }
 
     void missingTemplateShowsTheRedPage()
