@@ -4,18 +4,15 @@
 
 #include "tests/support/equipmentplant.h"
 #include "tests/support/fbtestdb.h"
-#include "tests/support/fbproviderfixture.h"
+#include "tests/support/thermoarchiverows.h"
 #include "tests/support/wemtest.h"
 
 #include "core/wemclock.h"
 #include "thermo/dptermodb.h"
-#include "thermo/eqtermombbot.h"
 #include "thermo/eqtermombst5.h"
 #include "thermo/eqtermosk.h"
 #include "thermo/vistermocurrentdataset.h"
 #include "thermo/vistermostoreddata.h"
-
-#include <QDir>
 
 namespace {
 
@@ -253,17 +250,10 @@ private slots:
     // an empty text; a suspension that no linked silo knows keeps all six.
     void storedRowsShowNoValueWhereNoneWasRead()
     {
-        FbProviderFixture<DpTermoDB> thermo(
-            {FbTestDb::thermoSchema(), QDir(QString::fromLocal8Bit(qgetenv("WEM_TEST_DATA"))).filePath("thermorows.sql")},
-            QStringLiteral("thermo.fdb"));
-        QVERIFY2(thermo.open(&DpTermoDB::setDataBase), qPrintable(thermo.file.errorText()));
-        DpTermoDB &provider = *thermo.provider;
-
-        EqTermoSK silo;
-        auto *module = new EqTermoMbBOT;
-        module->setNames({QStringLiteral("Б1")});
-        module->setSensCount00(3);
-        QVERIFY(silo.addChild(module));
+        ThermoArchiveRows rows;
+        QVERIFY2(rows.open(), qPrintable(rows.thermo.file.errorText()));
+        DpTermoDB &provider = rows.provider();
+        EqTermoSK &silo = rows.silo;
         QCOMPARE(silo.sensorCount(QStringLiteral("Б1")), 3);
         QCOMPARE(silo.sensorCount(QStringLiteral("П1")), -1);
 

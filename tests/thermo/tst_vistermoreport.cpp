@@ -7,6 +7,7 @@
 #include "tests/support/fbtestdb.h"
 #include "tests/support/modalscript.h"
 #include "tests/support/screenfit.h"
+#include "tests/support/thermoarchiverows.h"
 #include "tests/support/fbproviderfixture.h"
 #include "tests/support/wemtest.h"
 
@@ -18,7 +19,6 @@
 #include "reports/engine/report.h"
 #include "reports/engine/rpparameter.h"
 #include "thermo/dptermodb.h"
-#include "thermo/eqtermombbot.h"
 #include "thermo/eqtermombst5.h"
 #include "thermo/eqtermosk.h"
 #include "thermo/vistermoreport.h"
@@ -428,21 +428,14 @@ private slots:
     // cells; neither fails the report.
     void archiveReportPrintsNoValueWhereNoneWasRead()
     {
-        FbProviderFixture<DpTermoDB> thermo(
-            {FbTestDb::thermoSchema(), QDir(QString::fromLocal8Bit(qgetenv("WEM_TEST_DATA"))).filePath("thermorows.sql")},
-            QStringLiteral("thermo.fdb"));
-        QVERIFY2(thermo.open(&DpTermoDB::setDataBase), qPrintable(thermo.file.errorText()));
-        DpTermoDB &provider = *thermo.provider;
-        EqTermoSK silo;
-        auto *module = new EqTermoMbBOT;
-        module->setNames({QStringLiteral("Б1")});
-        module->setSensCount00(3);
-        QVERIFY(silo.addChild(module));
+        ThermoArchiveRows rows;
+        QVERIFY2(rows.open(), qPrintable(rows.thermo.file.errorText()));
+        DpTermoDB &provider = rows.provider();
 
         VisTermoReport page;
         page.setReportsPath(demoReports());
         page.setDataBase(WemLink(&provider));
-        page.setEquipment({WemLink(&silo)});
+        page.setEquipment({WemLink(&rows.silo)});
         ProcessController controller;
         page.start(&controller);
         VisTermoReportWdg *widget = page.reportWidget();
