@@ -1,6 +1,7 @@
 #include "app/mainwindow.h"
 
 #include "app/inspectorplaceholder.h"
+#include "app/wemglobaloptions.h"
 #include "app/wemimagebox.h"
 #include "app/wemproject.h"
 #include "core/classlogger.h"
@@ -53,7 +54,9 @@ MainWindow::MainWindow(QWidget *parent)
     , m_status(new QLabel(this))
     , m_systemLogger(new WemSystemLogger(this))
     , m_startTimer(new WemTimer(this))
+    , m_globalOptions(new WemGlobalOptions(this))
 {
+    WemGlobalOptions::setInstance(m_globalOptions);
     if (objectName().isEmpty())
         setObjectName(QStringLiteral("MainWindow"));
     resize(800, 441);
@@ -199,6 +202,8 @@ WemProject *MainWindow::runProject(const QString &path, WemProject *edited)
     }
     connect(project, &WemProject::showApplicationSettings, this, &MainWindow::showApplicationSettings);
     connect(project, &WemProject::runEditor, this, &MainWindow::editWorkedProject);
+    // The project's root carries its name; a project that goes takes "[ProjectName]" back to "???".
+    m_globalOptions->projectRoot = project;
     project->start(nullptr);
     logInfo(QStringLiteral("Проект запущен: %1").arg(project->fileName()), WEM_SENDER);
     emit projectStarted(project);

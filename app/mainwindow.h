@@ -8,6 +8,7 @@ class InspectorPlaceholder;
 class QLabel;
 class QSettings;
 class QVBoxLayout;
+class WemGlobalOptions;
 class WemProject;
 class WemSystemLogger;
 class WemTimer;
@@ -23,7 +24,8 @@ extern QString templatesPath;
 // The first window of the program. It shows the splash, and one second after it was
 // first shown reads "wem.ini", fills the class registry and hands over to the report
 // designer, a project run at once, or the project inspector; from then on it stays
-// hidden, runs projects and holds the program settings.
+// hidden, runs projects and holds the program settings. It registers the program's
+// global options, whose project is the one it started last.
 //
 // The report designer, the application settings dialog and the project inspector are
 // not built yet: the window says so, and in place of the inspector it shows a
@@ -97,5 +99,6 @@ private:
     QPointer<InspectorPlaceholder> m_inspector;
     WemSystemLogger *m_systemLogger;
     WemTimer *m_startTimer;
+    WemGlobalOptions *m_globalOptions;
     QString m_projectFile;
 };

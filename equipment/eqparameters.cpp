@@ -81,8 +81,10 @@ QVariant EqParameters::parameterValueList(int i) const
     return values;
 }
 
-bool EqParameters::setParameterValue(int i, const QVariant &v)
+bool EqParameters::setParameterValue(int i, const QVariant &v, QString *written)
 {
+    QString unused;
+    QString &wrote = written ? *written : unused;
     const int index = onlineIndex(i);
     if (index < 0)
         return false;
@@ -91,6 +93,7 @@ bool EqParameters::setParameterValue(int i, const QVariant &v)
     const int type = tags->tagType(index);
     if (type == IWemCurrentTag::TagString && !parameter.hasTransform()) {
         tags->setString(index, v.toString());
+        wrote = v.toString();
         return true;
     }
     auto refuse = [&] {
@@ -106,14 +109,17 @@ bool EqParameters::setParameterValue(int i, const QVariant &v)
     }
     if (parameter.hasTransform()) {
         tags->setDouble(index, double(parameter.toRaw(number)));
+        wrote = QString::number(number);
         return true;
     }
     switch (type) {
     case IWemCurrentTag::TagBool:
         tags->setBool(index, number != 0);
+        wrote = number != 0 ? QStringLiteral("1") : QStringLiteral("0");
         return true;
     case IWemCurrentTag::TagDouble:
         tags->setDouble(index, number);
+        wrote = QString::number(number);
         return true;
     case IWemCurrentTag::TagLong: {
         // Every whole double from -2^63 up to below 2^63 fits a qint64.
@@ -123,6 +129,7 @@ bool EqParameters::setParameterValue(int i, const QVariant &v)
             return false;
         }
         tags->setLong(index, qint64(rounded));
+        wrote = QString::number(qint64(rounded));
         return true;
     }
     default: {
@@ -132,6 +139,7 @@ bool EqParameters::setParameterValue(int i, const QVariant &v)
             return false;
         }
         tags->setInt(index, whole);
+        wrote = QString::number(whole);
         return true;
     }
     }

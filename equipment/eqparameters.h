@@ -52,8 +52,9 @@ public:
     // Writes an entered value at once. A numeric tag takes only a number (the decimal
     // comma counts as a point; an int tag gets it rounded); a text that is no number is
     // refused and nothing is written. Refused while offline. True when the value went to
-    // the provider.
-    bool setParameterValue(int i, const QVariant &v);
+    // the provider. *written (when given) gets the value as it went, in the parameter's
+    // own units: the rounded whole number of an int tag, the number of a decimal one.
+    bool setParameterValue(int i, const QVariant &v, QString *written = nullptr);
     // The full tag name of every parameter's tag, in order (headings included).
     QStringList tagNames() const;
     // The tag root character replaced by the effective root; then a name with ";" in it

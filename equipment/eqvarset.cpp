@@ -1,6 +1,7 @@
 #include "equipment/eqvarset.h"
 
 #include "core/classlogger.h"
+#include "core/wemfunctions.h"
 #include "equipment/equipmentgroup.h"
 
 namespace {
@@ -28,6 +29,22 @@ void EqVarSet::setValue(int i, int v)
     if (i < 0 || i >= count() || !m_bindings[size_t(i)].isFound())
         return;
     m_bindings[size_t(i)].queueWrite(v);
+}
+
+bool EqVarSet::setValue(int i, const QVariant &v, const QString &writer)
+{
+    int whole = 0;
+    // The plain conversion would make a text that is no number a 0 for the plant.
+    if (!textToInt(v, &whole)) {
+        logWarning(QStringLiteral("%1: \"%2\" is no value for variable %3 of %4, nothing written")
+                       .arg(writer, v.toString())
+                       .arg(i)
+                       .arg(fullName()),
+                   WEM_SENDER);
+        return false;
+    }
+    setValue(i, whole);
+    return true;
 }
 
 QString EqVarSet::fullTagName(const QString &varName) const

@@ -31,6 +31,10 @@ public:
     // Queues v for variable i, written after the read of the next refresh; dropped
     // outside the variables of the last start and while its tag is not found.
     void setValue(int i, int v);
+    // The same for a value of a script: a number or a text of one (the decimal comma
+    // counts as a point), rounded to the nearest integer. Anything else is logged with
+    // `writer` and nothing is queued: false.
+    bool setValue(int i, const QVariant &v, const QString &writer);
     // The number of variables at the last start; 0 before it and after a stop.
     int count() const { return int(m_bindings.size()); }
     // The full tag name of every variable, in order.

@@ -139,10 +139,13 @@ QString ParameterValueEditor::editParameter(EqParameters *parameters, int n, QWi
         return QString();
     const QString name = list->parameterName(n);
     const QString raw = value();
-    const QString shown = displayValue();
     const bool online = list->isParameterOnline(n);
-    if (list->setParameterValue(n, raw))
-        return QStringLiteral("%1 = %2").arg(name, shown);
+    QString written;
+    if (list->setParameterValue(n, raw, &written)) {
+        // A typed value goes to the journal as it was written ("12,7" went as 13); a
+        // chosen one by the text of its entry.
+        return QStringLiteral("%1 = %2").arg(name, m_mode == LineEntry ? written : displayValue());
+    }
     const QString why = online ? QStringLiteral("«%1» не подходит для параметра «%2»: значение не записано.").arg(raw, name)
                                : QStringLiteral("Параметр «%1» недоступен: значение не записано.").arg(name);
     VisMessageDialog::alarm(why, QString(), anchorGuard.data());

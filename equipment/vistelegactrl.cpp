@@ -6,6 +6,8 @@
 #include "equipment/eqtelega.h"
 #include "visual/visdeviceproblems.h"
 
+#include <QApplication>
+
 namespace {
 
 QColor telegaCtrlRgb(int rgb)
@@ -112,9 +114,17 @@ void VisTelegaCtrl::setReqPosColor(int rgb)
 
 void VisTelegaCtrl::showBackground(const QColor &color)
 {
-    // A colour never set leaves the palette's own.
-    if (color.isValid())
+    if (color.isValid()) {
         DevicePanelParts::setColour(m_widget, QPalette::Window, color);
+        return;
+    }
+    // No colour of its own: the palette's background comes back, also after the request
+    // colour was shown.
+    QPalette palette = m_widget->palette();
+    const QPalette own = QApplication::palette(m_widget);
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        palette.setBrush(group, QPalette::Window, own.brush(group, QPalette::Window));
+    m_widget->setPalette(palette);
 }
 
 bool VisTelegaCtrl::autoFillBackground() const

@@ -17,6 +17,9 @@ namespace {
 // The colour text a row was read with: written back unchanged while the picker shows
 // no colour of its own, so that a colour the picker does not offer is not lost.
 const char *const trendsRowColourText = "colourText";
+// The group a row was read from, kept on its name cell: the readers list plot10 before
+// plot2, so a row's number is not its group's.
+constexpr int trendsRowGroupRole = Qt::UserRole + 1;
 
 } // namespace
 
@@ -50,11 +53,13 @@ VisAETrendsWidget::VisAETrendsWidget(QWidget *parent)
 }
 
 void VisAETrendsWidget::appendRow(const QString &name, const QString &colourText, const QString &tags,
-                                  const QString &legend)
+                                  const QString &legend, const QString &group)
 {
     const int row = m_table->rowCount();
     m_table->insertRow(row);
-    m_table->setItem(row, 0, new QTableWidgetItem(name));
+    auto *nameItem = new QTableWidgetItem(name);
+    nameItem->setData(trendsRowGroupRole, group);
+    m_table->setItem(row, 0, nameItem);
     auto *picker = new ColorListEditor;
     picker->setColor(QColor(colourText));
     picker->setProperty(trendsRowColourText, colourText);
@@ -74,11 +79,14 @@ void VisAETrendsWidget::remItem()
     const int row = m_table->currentRow();
     if (row < 0)
         return;
+    const QTableWidgetItem *nameItem = m_table->item(row, 0);
+    const QString group = nameItem ? nameItem->data(trendsRowGroupRole).toString() : QString();
     m_table->removeRow(row);
-    if (m_filePath.isEmpty())
+    // A row added since the file was read has no group there yet.
+    if (m_filePath.isEmpty() || group.isEmpty())
         return;
     QSettings file(m_filePath, QSettings::IniFormat);
-    file.remove(QStringLiteral("plot%1").arg(row));
+    file.remove(group);
     file.sync();
     if (file.status() != QSettings::NoError)
         logError(QStringLiteral("Файл графиков \"%1\" не записан.").arg(m_filePath), WEM_SENDER);
@@ -137,7 +145,8 @@ void VisAETrendsWidget::refreshView()
     for (const QString &group : groups) {
         file.beginGroup(group);
         appendRow(file.value(QStringLiteral("name")).toString(), file.value(QStringLiteral("color")).toString(),
-                  file.value(QStringLiteral("tags")).toString(), file.value(QStringLiteral("legend")).toString());
+                  file.value(QStringLiteral("tags")).toString(), file.value(QStringLiteral("legend")).toString(),
+                  group);
         file.endGroup();
     }
 }

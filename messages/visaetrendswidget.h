@@ -37,7 +37,9 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void appendRow(const QString &name, const QString &colourText, const QString &tags, const QString &legend);
+    // group: the file's group the row was read from; empty for a row not read from it.
+    void appendRow(const QString &name, const QString &colourText, const QString &tags, const QString &legend,
+                   const QString &group = QString());
     void fitColumns();
 
     QTableWidget *m_table = nullptr;

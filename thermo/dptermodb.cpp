@@ -513,6 +513,19 @@ void DpTermoDB::endDataSet()
     }
 }
 
+void DpTermoDB::closeDataSet()
+{
+    QMutexLocker lock(&m_dbMutex);
+    endDataSet();
+    m_dsStatement = IBPP::Statement();
+}
+
+bool DpTermoDB::isDataSetOpen() const
+{
+    QMutexLocker lock(&m_dbMutex);
+    return !m_dsTransaction.isNull() && m_dsTransaction.started();
+}
+
 bool DpTermoDB::openDataSet(const QString &sql, const QVariantList &values, QString *errorText)
 {
     QMutexLocker lock(&m_dbMutex);
@@ -559,8 +572,10 @@ bool DpTermoDB::nextRecord(QString *errorText)
     }
 }
 
-QVariant DpTermoDB::fieldValue(const QString &columnName, QString *errorText)
+QVariant DpTermoDB::fieldValue(const QString &columnName, QString *errorText, bool *isNull)
 {
+    if (isNull)
+        *isNull = false;
     QMutexLocker lock(&m_dbMutex);
     if (!connectedLocked() || m_dsTransaction.isNull() || !m_dsTransaction.started() || m_dsStatement.isNull())
         return QVariant();
@@ -575,8 +590,11 @@ QVariant DpTermoDB::fieldValue(const QString &columnName, QString *errorText)
     if (column < 1)
         return QVariant();
     try {
-        if (m_dsStatement.isNull(column))
+        if (m_dsStatement.isNull(column)) {
+            if (isNull)
+                *isNull = true;
             return QVariant();
+        }
         switch (m_dsStatement.columnType(column)) {
         case IBPP::ColumnType::Date: {
             IBPP::Date value;

@@ -107,9 +107,13 @@ public:
     bool openDataSet(const QString &sql, const QVariantList &values, QString *errorText);
     // False at the end or on an error.
     bool nextRecord(QString *errorText);
+    // Ends the open data set (its transaction committed); nothing when none is open.
+    void closeDataSet();
+    bool isDataSetOpen() const;
     // The column of the current row by name (case ignored), by its type; NULL gives an
-    // invalid variant, a missing column an empty text and the error text.
-    QVariant fieldValue(const QString &columnName, QString *errorText);
+    // invalid variant (and *isNull true, when given), a missing column an empty text and
+    // the error text.
+    QVariant fieldValue(const QString &columnName, QString *errorText, bool *isNull = nullptr);
 
     // Whether the last store used up its attempts.
     bool hasStoreFault() const { return m_storeFault; }

@@ -18,6 +18,11 @@ int EqTermoMB::indexOfName(const QString &name) const
     return m_names.indexOf(name);
 }
 
+int EqTermoMB::sensorCount(int) const
+{
+    return -1;
+}
+
 bool EqTermoMB::canBeChildOf(Component *parent, int mode)
 {
     Q_UNUSED(mode)

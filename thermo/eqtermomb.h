@@ -39,6 +39,9 @@ public:
     virtual float maxTemperature(int pdv, bool *error) = 0;
     // One value per sensor of the suspension, in sensor order.
     virtual QVector<float> temperatures(int pdv) = 0;
+    // The number of sensors the suspension has by the module's settings; -1 when not
+    // known (no such suspension). The archive keeps six readings whatever the count.
+    virtual int sensorCount(int pdv) const;
 
     bool canBeChildOf(Component *parent, int mode) override;
     void copyContentTo(Component *target) override;

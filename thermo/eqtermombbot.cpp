@@ -5,6 +5,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 EqTermoMbBOT::EqTermoMbBOT(QObject *parent)
     : EqTermoMB(parent)
 {
@@ -182,6 +184,13 @@ QVector<float> EqTermoMbBOT::temperatures(int pdv)
     for (const auto &binding : s.sensors)
         values.append(rawTemperature(*binding));
     return values;
+}
+
+int EqTermoMbBOT::sensorCount(int pdv) const
+{
+    if (pdv < 0 || pdv >= suspensionCount)
+        return -1;
+    return std::max(0, m_counts[std::size_t(pdv)]);
 }
 
 QString EqTermoMbBOT::sensorTagName(int pdv, int sensor) const

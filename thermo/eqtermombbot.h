@@ -46,6 +46,8 @@ public:
     float temperature(int pdv, int sensor) override;
     float maxTemperature(int pdv, bool *error) override;
     QVector<float> temperatures(int pdv) override;
+    // The suspension's count setting, 0 for one of 0 or less.
+    int sensorCount(int pdv) const override;
 
     // The tag a sensor reads (empty before the start or outside the suspension).
     QString sensorTagName(int pdv, int sensor) const;

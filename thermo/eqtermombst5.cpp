@@ -160,6 +160,11 @@ QVector<float> EqTermoMbST5::temperatures(int pdv)
     return values;
 }
 
+int EqTermoMbST5::sensorCount(int pdv) const
+{
+    return pdv >= 0 && pdv < suspensionCount ? sensorsPerSuspension : -1;
+}
+
 int EqTermoMbST5::tagValue(const QString &suffix)
 {
     IWemCurrentTag *current = tags();

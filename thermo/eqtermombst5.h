@@ -30,6 +30,8 @@ public:
     float temperature(int pdv, int sensor) override;
     float maxTemperature(int pdv, bool *error) override;
     QVector<float> temperatures(int pdv) override;
+    // Six for every suspension of the module.
+    int sensorCount(int pdv) const override;
 
     // Diagnostics of the administration page: the tag tagPath + suffix, looked up anew
     // on every call; 0 without a provider or tag.

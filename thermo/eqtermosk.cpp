@@ -66,6 +66,13 @@ QVector<float> EqTermoSK::temperatures(const QString &name)
     return module ? module->temperatures(index) : QVector<float>();
 }
 
+int EqTermoSK::sensorCount(const QString &name)
+{
+    int index = -1;
+    EqTermoMB *module = moduleForPdv(name, index);
+    return module ? module->sensorCount(index) : -1;
+}
+
 QStringList EqTermoSK::pdvNames()
 {
     QStringList names;

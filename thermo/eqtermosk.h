@@ -31,6 +31,9 @@ public:
     float temperature(const QString &name, int sensor);
     float maxTemperature(const QString &name, bool *error);
     QVector<float> temperatures(const QString &name);
+    // The number of sensors of the suspension by its module's settings; -1 when no
+    // module serves the name or the module does not know.
+    int sensorCount(const QString &name);
     // The names of the suspensions in use, in module and name order (duplicates kept).
     QStringList pdvNames();
 

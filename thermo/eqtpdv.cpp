@@ -25,8 +25,9 @@ int EqTPDV::sensorValues(int count, float *values) const
 {
     if (!values || count < 1)
         return 0;
-    // The sensors exist only between start and stop; before, nothing has been read.
-    if (int(m_sensors.size()) != m_sensorCount || m_sensors.empty())
+    // The sensors exist only between start and stop; before, nothing has been read. A
+    // count changed meanwhile counts from the next start: these are the sensors bound.
+    if (m_sensors.empty())
         return -1;
     for (const auto &binding : m_sensors) {
         if (binding->index < 0)

@@ -22,6 +22,7 @@
 
 #include <qcustomplot.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -154,13 +155,14 @@ QWidget *VisTermoHistoryDialog::buildSensorFrames()
 }
 
 VisTermoHistoryDialog *VisTermoHistoryDialog::create(IWemTermoHistory *history, const QString &pdvName,
-                                                     float precision)
+                                                     float precision, int sensors)
 {
     auto *dialog = new VisTermoHistoryDialog;
     dialog->m_history.reset(history);
     dialog->setWindowTitle(pdvName);
     dialog->m_pdvName = pdvName;
     dialog->m_precision = precision;
+    dialog->m_pdvSensors = sensors < 0 ? sensorCount : std::min(sensors, int(sensorCount));
     dialog->initGraphs();
     return dialog;
 }
@@ -346,10 +348,11 @@ void VisTermoHistoryDialog::refreshTrends()
     const QString name = m_pdvName;
     const QDateTime from = m_requestedBegin;
     const QDateTime to = m_requestedEnd;
+    const int sensors = m_pdvSensors;
     if (std::shared_ptr<TermoHistoryGate> gate = history->historyGate()) {
-        m_loader->load([gate, name, from, to](HistorySeries &series) {
+        m_loader->load([gate, name, sensors, from, to](HistorySeries &series) {
             WemTermoHistory out;
-            const bool ok = gate->read(name, sensorCount, from, to, out);
+            const bool ok = gate->read(name, sensors, from, to, out);
             series = termoHistoryToSeries(out);
             return ok;
         });
@@ -357,11 +360,11 @@ void VisTermoHistoryDialog::refreshTrends()
     }
     // A provider without a gate is read on the GUI thread, and only while it lives.
     const QPointer<QObject> alive(dynamic_cast<QObject *>(history));
-    m_loader->loadHere([history, alive, name, from, to](HistorySeries &series) {
+    m_loader->loadHere([history, alive, name, sensors, from, to](HistorySeries &series) {
         if (!alive)
             return false;
         WemTermoHistory out;
-        const bool ok = history->getTermoHistory(name, sensorCount, from, to, out);
+        const bool ok = history->getTermoHistory(name, sensors, from, to, out);
         series = termoHistoryToSeries(out);
         return ok;
     });

@@ -36,8 +36,11 @@ public:
     ~VisTermoHistoryDialog() override;
 
     // A parentless, application-modal dialog of the suspension, titled with its name,
-    // that deletes itself when closed; the caller shows it.
-    static VisTermoHistoryDialog *create(IWemTermoHistory *history, const QString &pdvName, float precision);
+    // that deletes itself when closed; the caller shows it. Only the suspension's
+    // `sensors` are read (all six when it is not known, below 0): the archive holds 0
+    // where it has none, which is no reading.
+    static VisTermoHistoryDialog *create(IWemTermoHistory *history, const QString &pdvName, float precision,
+                                         int sensors = -1);
 
     void setEndTime(const QDateTime &end);
     // A value above 0 becomes the period; the timer restarts in any case.
@@ -48,6 +51,8 @@ public:
 
     QString pdvName() const { return m_pdvName; }
     float precision() const { return m_precision; }
+    // The sensors read of the suspension: its count, at most six.
+    int pdvSensorCount() const { return m_pdvSensors; }
     int intervalSeconds() const { return m_interval; }
     QDateTime endTime() const { return m_endTime; }
     int refreshPeriod() const { return m_refreshPeriod; }
@@ -114,6 +119,7 @@ private:
     int m_refreshPeriod = 10;
     QString m_pdvName;
     float m_precision = 1.0f;
+    int m_pdvSensors = sensorCount;
     QList<VisActiveFrame *> m_frames;
     QList<QColor> m_colors;
     int m_style = Lines;

@@ -47,6 +47,7 @@ WemLinkList VisTermoReport::equipment() const
 void VisTermoReport::setEquipment(const WemLinkList &links)
 {
     m_widget->currentData()->setEquipment(links);
+    m_widget->storedData()->setEquipment(links);
     emit equipmentChanged();
 }
 

@@ -123,6 +123,11 @@ float VisTermoSK::temperature(const QString &name, int sensor)
     return m_silo ? m_silo->temperature(name, sensor) : TermoValue::NoSuspension;
 }
 
+int VisTermoSK::sensorCount(const QString &name)
+{
+    return m_silo ? m_silo->sensorCount(name) : -1;
+}
+
 void VisTermoSK::refreshState()
 {
     if (!m_widget)

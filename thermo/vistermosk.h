@@ -53,6 +53,8 @@ public:
 
     // One sensor of the named suspension from the silo; "no such suspension" without one.
     float temperature(const QString &name, int sensor);
+    // The named suspension's number of sensors from the silo; -1 when not known.
+    int sensorCount(const QString &name);
     // The silo resolved at the last start; null before it, after work stopped, or when
     // the link names no silo.
     EqTermoSK *silo() const { return m_silo; }

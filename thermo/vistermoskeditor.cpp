@@ -215,5 +215,6 @@ void VisTermoSKEditor::showTemperatureHistory()
         return;
     const float precision = m_current ? m_current->precision() : 1.0f;
     const QString name = m_nameLabel ? m_nameLabel->text() : QString();
-    VisTermoHistoryDialog::create(history, name, precision)->show();
+    const int sensors = m_current ? m_current->sensorCount(name) : -1;
+    VisTermoHistoryDialog::create(history, name, precision, sensors)->show();
 }

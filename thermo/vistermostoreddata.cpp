@@ -1,6 +1,9 @@
 #include "thermo/vistermostoreddata.h"
 
 #include "thermo/dptermodb.h"
+#include "thermo/eqtermosk.h"
+
+#include <QRegularExpression>
 
 VisTermoStoredData::VisTermoStoredData(QObject *parent)
     : QObject(parent)
@@ -83,6 +86,13 @@ bool VisTermoStoredData::next(QString &errorString)
     return found;
 }
 
+void VisTermoStoredData::close()
+{
+    if (m_database)
+        m_database->closeDataSet();
+    m_atEnd = true;
+}
+
 bool VisTermoStoredData::eof(QString &)
 {
     return m_atEnd;
@@ -96,5 +106,31 @@ QVariant VisTermoStoredData::value(const QString &fieldName, QString &errorStrin
         m_atEnd = true;
         return false;
     }
-    return m_database->fieldValue(fieldName, &errorString);
+    if (beyondSensorCount(fieldName))
+        return QString();
+    bool isNull = false;
+    const QVariant value = m_database->fieldValue(fieldName, &errorString, &isNull);
+    // Shown empty, as a report prints a missing reading; an invalid value would fail it.
+    return isNull ? QVariant(QString()) : value;
+}
+
+bool VisTermoStoredData::beyondSensorCount(const QString &fieldName)
+{
+    static const QRegularExpression sensorField(QStringLiteral("^T(\\d+)$"),
+                                                QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = sensorField.match(fieldName);
+    if (!match.hasMatch() || m_equipment.isEmpty())
+        return false;
+    // A query of the project's own may have no name column: that is no error of the field.
+    QString ignored;
+    const QString name = m_database->fieldValue(QStringLiteral("NAME"), &ignored).toString();
+    if (name.isEmpty())
+        return false;
+    for (const WemLink &link : qAsConst(m_equipment)) {
+        auto *silo = qobject_cast<EqTermoSK *>(link.object());
+        const int count = silo ? silo->sensorCount(name) : -1;
+        if (count >= 0)
+            return match.captured(1).toInt() > count;
+    }
+    return false;
 }

@@ -15,6 +15,10 @@ class DpTermoDB;
 // suspension's name, ordered by name. The query's "%1" stands for the moment, which goes
 // to the database as a bound value (a quoted '%1' included), never as text of the
 // statement.
+//
+// A NULL reads as an empty text. So does a sensor field "T<n>" beyond the sensor count of
+// the row's suspension ("NAME") in the linked silos: the archive keeps a 0 there, which
+// is no reading.
 class VisTermoStoredData : public QObject, public IRpDataSetExt
 {
     Q_OBJECT
@@ -26,6 +30,9 @@ public:
 
     WemLink dataBase() const { return m_dataBaseLink; }
     void setDataBase(const WemLink &link);
+    // The silos that know the suspensions' sensor counts.
+    WemLinkList equipment() const { return m_equipment; }
+    void setEquipment(const WemLinkList &links) { m_equipment = links; }
     QDateTime moment() const { return m_moment; }
     void setMoment(const QDateTime &moment) { m_moment = moment; }
     const QStringList &query() const { return m_query; }
@@ -38,9 +45,15 @@ public:
     bool next(QString &errorString) override;
     bool eof(QString &errorString) override;
     QVariant value(const QString &fieldName, QString &errorString) override;
+    // Ends the provider's data set that first() opened.
+    void close() override;
 
 private:
+    // Whether the field is a sensor the current row's suspension does not have.
+    bool beyondSensorCount(const QString &fieldName);
+
     bool m_atEnd = true;
+    WemLinkList m_equipment;
     QDateTime m_moment;
     WemLink m_dataBaseLink;
     QPointer<DpTermoDB> m_database;

@@ -154,7 +154,7 @@ QVariant VisButtonExt::getVar(int idx)
 void VisButtonExt::setVar(int idx, QVariant value)
 {
     if (m_varSet)
-        m_varSet->setValue(idx, value.toInt());
+        m_varSet->setValue(idx, value, fullName());
 }
 
 void VisButtonExt::refreshState()

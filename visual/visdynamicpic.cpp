@@ -123,7 +123,7 @@ QVariant VisDynamicPic::getVar(int idx)
 void VisDynamicPic::setVar(int idx, QVariant value)
 {
     if (m_varSet)
-        m_varSet->setValue(idx, value.toInt());
+        m_varSet->setValue(idx, value, fullName());
 }
 
 void VisDynamicPic::refreshState()

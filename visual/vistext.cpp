@@ -110,9 +110,10 @@ QString VisText::folderPath() const
 QString VisText::textFilePath() const
 {
     const QString folder = folderPath();
-    // "." and ".." would name a folder, not a file in it.
+    // "." and ".." would name a folder, not a file in it; the journal's name would have
+    // every save appended to the note itself.
     if (folder.isEmpty() || m_textFileName.isEmpty() || m_textFileName == QLatin1String(".")
-        || m_textFileName == QLatin1String(".."))
+        || m_textFileName == QLatin1String("..") || m_textFileName == QLatin1String(visTextJournalName))
         return QString();
     return folder + QLatin1Char('/') + m_textFileName;
 }
@@ -155,7 +156,9 @@ void VisText::birthAfterConnect()
     }
     const QString path = textFilePath();
     if (path.isEmpty()) {
-        logWarning(QStringLiteral("%1: no project folder or file name, the notepad stays read-only").arg(fullName()),
+        logWarning(QStringLiteral("%1: no project folder or usable file name (\"%2\"; \"%3\" is the journal), "
+                                  "the notepad stays read-only")
+                       .arg(fullName(), m_textFileName, QLatin1String(visTextJournalName)),
                    WEM_SENDER);
         return;
     }

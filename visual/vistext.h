@@ -49,7 +49,8 @@ public:
 
     bool isModified() const { return m_modified; }
     bool isConnected() const { return m_connected; }
-    // The text file and the journal; empty without a project folder or a usable name.
+    // The text file and the journal; empty without a project folder or a usable name
+    // (the journal's own name is none).
     QString textFilePath() const;
     QString journalPath() const;
 

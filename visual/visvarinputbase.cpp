@@ -65,7 +65,7 @@ QVariant VisVarInputBase::getVar(int idx)
 void VisVarInputBase::setVar(int idx, QVariant value)
 {
     if (m_varSet)
-        m_varSet->setValue(idx, value.toInt());
+        m_varSet->setValue(idx, value, fullName());
 }
 
 void VisVarInputBase::refreshState()

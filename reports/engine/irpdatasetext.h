@@ -14,6 +14,9 @@ public:
     virtual bool next(QString &errorString) = 0;
     virtual bool eof(QString &errorString) = 0;
     virtual QVariant value(const QString &fieldName, QString &errorString) = 0;
+    // A run has ended, also one that stopped in the middle of the rows: a source that
+    // holds a cursor lets it go.
+    virtual void close() {}
 };
 
 Q_DECLARE_INTERFACE(IRpDataSetExt, "wem.report.IRpDataSetExt")

@@ -35,6 +35,12 @@ QVariant RpDataSetExt::value(const QString &fieldName, QString &errorString)
     return m_source->value(fieldName, errorString);
 }
 
+void RpDataSetExt::close()
+{
+    if (m_source)
+        m_source->close();
+}
+
 bool RpDataSetExt::setExtDataSource(IRpDataSetExt *source)
 {
     m_source = source;

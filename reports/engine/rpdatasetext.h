@@ -18,6 +18,8 @@ public:
     bool next(QString &errorString) override;
     bool eof(QString &errorString) override;
     QVariant value(const QString &fieldName, QString &errorString) override;
+    // Passed on to the source.
+    void close() override;
     // Takes any source, a null one too.
     bool setExtDataSource(IRpDataSetExt *source) override;
 

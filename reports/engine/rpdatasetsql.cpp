@@ -170,8 +170,10 @@ QVariant RpDataSetSql::value(const QString &fieldName, QString &errorString)
         try {
             column = m_statement.columnNum(fieldName);
         } catch (const IBPP::Exception &e) {
-            fail(e.message(), errorString);
-            return QStringLiteral("");
+            // No value at all: an empty text would print, and the band would end quietly
+            // at the cursor this closes.
+            fail(QStringLiteral("Нет поля %1.\n%2").arg(fieldName, e.message()), errorString);
+            return QVariant();
         }
         m_columns.insert(fieldName, column);
     }

@@ -5,12 +5,14 @@
 
 #include "app/inspectorplaceholder.h"
 #include "app/mainwindow.h"
+#include "app/wemglobaloptions.h"
 #include "app/wemimagebox.h"
 #include "app/wemproject.h"
 #include "core/classlogger.h"
 #include "core/classregistry.h"
 #include "core/wemclock.h"
 #include "editor/projectbypages.h"
+#include "visual/vistoollabel.h"
 
 #include <QFile>
 #include <QLabel>
@@ -373,6 +375,25 @@ private slots:
         QPointer<InspectorPlaceholder> inspector = shell.window.inspector();
         shell.window.close();
         QVERIFY(!inspector);
+    }
+
+    // "[ProjectName]" of the scheme's texts names the project that runs, and "???" again
+    // once it has gone.
+    void theRunningProjectNamesTheProjectOption()
+    {
+        writeProject(QStringLiteral("plant.xml"), QStringLiteral("Элеватор 1"));
+        writeSettings({{"Autorun", 1}});
+        {
+            Shell shell(QStringLiteral("plant.xml"));
+            QCOMPARE(WemGlobalOptions::value(QStringLiteral("ProjectName")).toString(), QStringLiteral("???"));
+            shell.startUp();
+            QCOMPARE(shell.started.size(), 1);
+            QCOMPARE(VisToolLabel::substitute(QStringLiteral("Проект [ProjectName]")),
+                     QStringLiteral("Проект Элеватор 1"));
+            delete shell.started.takeFirst();
+            QCOMPARE(WemGlobalOptions::value(QStringLiteral("ProjectName")).toString(), QStringLiteral("???"));
+        }
+        QVERIFY(!WemGlobalOptions::instance());
     }
 };
 

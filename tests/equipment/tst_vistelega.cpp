@@ -340,6 +340,29 @@ private slots:
         QCOMPARE(b.label()->palette().color(QPalette::Window), colourB);
     }
 
+    // A control without a colour of its own goes back to the palette's background once
+    // the request has moved on.
+    void controlWithoutBackgroundColourLetsTheRequestColourGo()
+    {
+        TrolleyPlant plant;
+        VisTelegaCtrl control;
+        const QColor own = control.label()->palette().color(QPalette::Window);
+        control.setEquipment(WemLink(plant.trolley));
+        control.setReqPos(2);
+        control.setReqZdv(1);
+        control.setReqPosColor(QColor(Qt::green));
+        control.start(&plant.controller);
+        plant.run();
+        plant.provider.setValue(reqPos, 2);
+        plant.provider.setValue(reqZdv, 1);
+        plant.tick();
+        QCOMPARE(control.label()->palette().color(QPalette::Window), QColor(Qt::green));
+        plant.provider.setValue(reqPos, 3);
+        plant.tick();
+        QCOMPARE(control.label()->palette().color(QPalette::Window), own);
+        QCOMPARE(control.label()->palette().color(QPalette::Inactive, QPalette::Window), own);
+    }
+
     void controlWithoutTrolleyKeepsItsBackground()
     {
         TrolleyPlant plant;

@@ -111,6 +111,33 @@ private slots:
         QCOMPARE(page.table()->rowCount(), 2);
     }
 
+    // The readers list plot10 before plot2: a row removes the group it was read from.
+    void removingARowRemovesTheGroupItWasReadFrom()
+    {
+        VisAETrendsWidget page;
+        loadNamedSets(page, "eleven.ini", 11);
+        QCOMPARE(cell(page.table(), 2, 0), QString("set10"));
+        page.table()->setCurrentCell(2, 0);
+        page.remItem();
+        QSettings file(page.filePath(), QSettings::IniFormat);
+        QVERIFY(!file.childGroups().contains("plot10"));
+        QCOMPARE(file.value("plot2/name").toString(), QString("set2"));
+        // The rows below moved up; each still removes its own group.
+        QCOMPARE(cell(page.table(), 2, 0), QString("set2"));
+        page.table()->setCurrentCell(2, 0);
+        page.remItem();
+        file.sync();
+        QVERIFY(!file.childGroups().contains("plot2"));
+        QCOMPARE(file.childGroups().size(), 9);
+        // A row added since the file was read has no group yet: nothing else goes.
+        page.addItem();
+        page.table()->setCurrentCell(page.table()->rowCount() - 1, 0);
+        page.remItem();
+        file.sync();
+        QCOMPARE(file.childGroups().size(), 9);
+        QCOMPARE(page.table()->rowCount(), 9);
+    }
+
     void coloursReloadAndUnknownTextsSurviveASave_data()
     {
         QTest::addColumn<QString>("stored");

@@ -245,11 +245,38 @@ private slots:
         set->first(storage(), error);
         if (!field.isEmpty()) {
             QVERIFY(error.isEmpty());
-            QCOMPARE(set->value(field, error), QVariant(QStringLiteral("")));
+            QCOMPARE(set->value(field, error), QVariant());
         }
         QVERIFY2(error.startsWith(start.arg(dbName)), qPrintable(error));
         QVERIFY(error.size() > start.arg(dbName).size());
         QVERIFY(set->eof(error));
+        QVERIFY(!set->isTransactionOpen());
+    }
+
+    // A field the query lacks fails the run at its first row, and the error names it,
+    // wherever it stands in the row.
+    void missingFieldFailsTheRunNamingIt_data()
+    {
+        QTest::addColumn<QString>("rowText");
+        QTest::newRow("missing field last") << "[S.CODE] [S.NOPE]";
+        QTest::newRow("missing field first") << "[S.NOPE] [S.CODE]";
+    }
+    void missingFieldFailsTheRunNamingIt()
+    {
+        QFETCH(QString, rowText);
+        reportbuild::Listing spec;
+        spec.dataSet = QStringLiteral("S");
+        spec.rowText = rowText;
+        spec.sumField = QStringLiteral("TONS");
+        report = reportbuild::listing(spec);
+        report->addChild(reportDb(*fixture));
+        RpDataSetSql *set = sqlSet(QStringLiteral("Db"), QStringLiteral("SELECT CODE, TONS FROM GRAINS ORDER BY TONS"));
+        report->addChild(set);
+        QVERIFY2(report->prepare(), qPrintable(report->errorString()));
+        QVERIFY(!report->generate());
+        const QString error = report->errorString();
+        QVERIFY2(error.contains(QStringLiteral("\"S.NOPE\"")), qPrintable(error));
+        QVERIFY2(!error.contains(QStringLiteral("S.CODE")), qPrintable(error));
         QVERIFY(!set->isTransactionOpen());
     }
 

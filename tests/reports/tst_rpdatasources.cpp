@@ -13,8 +13,11 @@
 #include "reports/engine/rpprmcombobox.h"
 #include "reports/engine/rpprmdate.h"
 #include "reports/engine/rpprmtime.h"
+#include "tests/support/reportbuilder.h"
 
 #include <QFile>
+
+#include <memory>
 
 namespace {
 
@@ -33,6 +36,24 @@ public:
     bool eof(QString &) override { return row >= 2; }
     QVariant value(const QString &fieldName, QString &) override { return fieldName + QString::number(row); }
     int row = -1;
+};
+
+// Numbered rows "Name" 1 to count, "Weight" 1 each; counts the closes.
+class DataSourcesRows : public IRpDataSetExt
+{
+public:
+    explicit DataSourcesRows(int count) : count(count) {}
+    void first(QString &) override { row = 0; }
+    bool next(QString &) override { return ++row < count; }
+    bool eof(QString &) override { return row < 0 || row >= count; }
+    QVariant value(const QString &fieldName, QString &) override
+    {
+        return fieldName == QLatin1String("Weight") ? QVariant(1) : QVariant(QString::number(row + 1));
+    }
+    void close() override { ++closed; }
+    int count = 0;
+    int row = -1;
+    int closed = 0;
 };
 
 QString writeCsv(const QByteArray &bytes)
@@ -233,6 +254,32 @@ private slots:
             QCOMPARE(QString::fromLatin1(object->metaObject()->className()), name);
         }
         QVERIFY(!createReportObject(QStringLiteral("rpdatasetsql")));
+    }
+
+    // A run that stops in the middle of the rows lets the outside source go, as one that
+    // ends does.
+    void outsideSourceIsClosedWhenTheRunEnds()
+    {
+        std::unique_ptr<Report> report(reportbuild::listing());
+        auto *set = new RpDataSetExt;
+        set->setObjectName(QStringLiteral("Rows"));
+        report->addChild(set);
+        DataSourcesRows rows(60);
+        QVERIFY(report->setExtDataSource(QStringLiteral("Rows"), &rows));
+        report->setMaxPageCount(1);
+        QVERIFY(report->prepare());
+        QVERIFY(!report->generate());
+        QCOMPARE(report->errorString(), QStringLiteral("Ограничение количества страниц 1..."));
+        QVERIFY(rows.row > 0 && rows.row < rows.count);
+        QCOMPARE(rows.closed, 1);
+
+        report->setMaxPageCount(10);
+        QVERIFY2(report->generate(), qPrintable(report->errorString()));
+        QCOMPARE(rows.closed, 2);
+        // Without a source there is nothing to close.
+        QVERIFY(set->setExtDataSource(nullptr));
+        set->close();
+        QCOMPARE(rows.closed, 2);
     }
 
     void reportHandsOutsideSourcesByName()

@@ -10,6 +10,7 @@
 #include "providers/db/fb/exception.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -22,6 +23,11 @@ struct FbProviderFixture
 
     FbProviderFixture(const QString &schema, const QString &fileName)
         : file({schema}, fileName)
+    {
+    }
+    // A schema and the files of rows run after it.
+    FbProviderFixture(const QStringList &schemaFiles, const QString &fileName)
+        : file(schemaFiles, fileName)
     {
     }
     // Points the provider at the database through its path setter and host, opens it,

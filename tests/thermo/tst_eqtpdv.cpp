@@ -381,6 +381,25 @@ private slots:
         QCOMPARE(p.visual.columnWidget()->values(), (QVector<float>{100, 110, 120, 130, 140, 150}));
     }
 
+    // A count changed while the work runs counts from the next start; the column keeps
+    // following the sensors bound at this one.
+    void sensorCountChangedWhileRunningKeepsTheColumnLive_data()
+    {
+        QTest::addColumn<int>("changedTo");
+        QTest::newRow("more") << 6;
+        QTest::newRow("fewer") << 2;
+    }
+    void sensorCountChangedWhileRunningKeepsTheColumnLive()
+    {
+        QFETCH(int, changedTo);
+        TpdvPlant p(4, 6);
+        p.tick();
+        p.device->setSensorCount(changedTo);
+        p.provider.setValue(QStringLiteral("Line.K1.T0"), 55);
+        p.tick();
+        QCOMPARE(p.visual.columnWidget()->values(), (QVector<float>{55, 110, 120, 130, -10000, -10000}));
+    }
+
     void visualKeepsItsValuesWhileASensorIsMissing()
     {
         TpdvPlant p(6, 5, {"Line.K1.Time"});

@@ -4,6 +4,7 @@
 
 #include "tests/support/equipmentplant.h"
 #include "tests/support/fbtestdb.h"
+#include "tests/support/thermoarchiverows.h"
 #include "tests/support/wemtest.h"
 
 #include "core/wemclock.h"
@@ -243,6 +244,40 @@ private slots:
         QVERIFY(set.eof(error));
         QVERIFY(error.startsWith(QStringLiteral("Ошибка открытия набора данных.\n")));
         provider.close();
+    }
+
+    // A NULL reading and a sensor beyond the suspension's count (the archive's 0) read as
+    // an empty text; a suspension that no linked silo knows keeps all six.
+    void storedRowsShowNoValueWhereNoneWasRead()
+    {
+        ThermoArchiveRows rows;
+        QVERIFY2(rows.open(), qPrintable(rows.thermo.file.errorText()));
+        DpTermoDB &provider = rows.provider();
+        EqTermoSK &silo = rows.silo;
+        QCOMPARE(silo.sensorCount(QStringLiteral("Б1")), 3);
+        QCOMPARE(silo.sensorCount(QStringLiteral("П1")), -1);
+
+        VisTermoStoredData set;
+        set.setDataBase(WemLink(&provider));
+        set.setMoment(storedDay);
+        const QStringList fields{"NAME", "T1", "T2", "T3", "T4", "T6"};
+        QString error;
+        QCOMPARE(datasetRows(set, fields, error), (QStringList{"Б1|21|22|23|0|0", "П1|11||13|14|16"}));
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        set.setEquipment({WemLink(&silo)});
+        QCOMPARE(datasetRows(set, fields, error), (QStringList{"Б1|21|22|23||", "П1|11||13|14|16"}));
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        set.first(error);
+        set.next(error);
+        QCOMPARE(set.value(QStringLiteral("T2"), error), QVariant(QString()));
+        QCOMPARE(set.value(QStringLiteral("t5"), error), QVariant(15.0f));
+
+        // A run's end lets the provider's cursor go.
+        set.first(error);
+        QVERIFY(provider.isDataSetOpen());
+        set.close();
+        QVERIFY(!provider.isDataSetOpen());
+        QVERIFY(set.eof(error));
     }
 };
 

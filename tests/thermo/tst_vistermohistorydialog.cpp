@@ -140,6 +140,35 @@ private slots:
         QCOMPARE(d.dialog->windowModality(), Qt::ApplicationModal);
     }
 
+    // A suspension of fewer sensors: only its own are read and drawn, the archive's 0
+    // beyond them is no point; a count not known, or above six, reads all six.
+    void onlyTheSuspensionsSensorsAreDrawn_data()
+    {
+        QTest::addColumn<int>("sensors");
+        QTest::addColumn<int>("read");
+        QTest::newRow("four") << 4 << 4;
+        QTest::newRow("none") << 0 << 0;
+        QTest::newRow("not known") << -1 << 6;
+        QTest::newRow("more than six") << 8 << 6;
+    }
+    void onlyTheSuspensionsSensorsAreDrawn()
+    {
+        QFETCH(int, sensors);
+        QFETCH(int, read);
+        WemClock::useTestClock(dialogNow);
+        FakeTermoHistory history;
+        history.setSeries(sixSensors());
+        QPointer<VisTermoHistoryDialog> dialog = VisTermoHistoryDialog::create(&history, "С1-П1", 1.0f, sensors);
+        QCOMPARE(dialog->pdvSensorCount(), read);
+        dialog->show();
+        QVERIFY(wemtest::waitUntil([&] { return !dialog->isLoading(); }, 10000));
+        QCOMPARE(history.reads().last().sensorCount, read);
+        QCOMPARE(dialog->plot()->graphCount(), 6);
+        for (int i = 0; i < 6; ++i)
+            QCOMPARE(dialog->plot()->graph(i)->data()->size(), i < read ? 2 : 0);
+        delete dialog.data();
+    }
+
     void valuesAreRoundedToThePrecision_data()
     {
         QTest::addColumn<float>("precision");

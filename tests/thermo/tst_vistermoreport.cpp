@@ -7,6 +7,8 @@
 #include "tests/support/fbtestdb.h"
 #include "tests/support/modalscript.h"
 #include "tests/support/screenfit.h"
+#include "tests/support/thermoarchiverows.h"
+#include "tests/support/fbproviderfixture.h"
 #include "tests/support/wemtest.h"
 
 #include "app/visualproject.h"
@@ -174,6 +176,7 @@ private slots:
         page.start(&controller);
         QCOMPARE(page.reportWidget()->reportsFolder(), QStringLiteral("/reports"));
         QVERIFY(!page.reportWidget()->archiveButton()->isEnabled());
+        QCOMPARE(page.reportWidget()->archiveButton()->text(), QStringLiteral("Архив"));
 
         // Under a project in folder P: P + "/reports".
         WemProject root;
@@ -370,13 +373,9 @@ private slots:
 
     void archiveReportAtTheChosenMoment()
     {
-        FbTestDb db({FbTestDb::thermoSchema()}, QStringLiteral("thermo.fdb"));
-        QVERIFY2(db.isValid(), qPrintable(db.errorText()));
-        DpTermoDB provider;
-        provider.setHost(db.host());
-        provider.setDataBase(db.path());
-        provider.open();
-        QVERIFY(wemtest::waitUntil([&] { return provider.isOpen(); }));
+        FbProviderFixture<DpTermoDB> thermo(FbTestDb::thermoSchema(), QStringLiteral("thermo.fdb"));
+        QVERIFY2(thermo.open(&DpTermoDB::setDataBase), qPrintable(thermo.file.errorText()));
+        DpTermoDB &provider = *thermo.provider;
         const QDateTime moment(QDate(2024, 5, 10), QTime(12, 34));
         QVERIFY(provider.storeTemperature(moment.addSecs(-60), QStringLiteral("П1"), {10.0f, 11.0f, 12.0f, 13.0f, 14.0f, 15.0f}, 0));
         QVERIFY(provider.storeTemperature(moment.addSecs(30), QStringLiteral("П1"), {40.0f, 18.5f, 18.0f, 18.0f, 18.0f, 18.0f}, 0));
@@ -423,6 +422,36 @@ private slots:
         QStringList panel = termoRedPanel(widget);
         QCOMPARE(panel.value(0), QStringLiteral("Ошибка формирования отчёта!"));
         QVERIFY2(panel.value(1).contains(QStringLiteral("Нет связи с базой данных термометрии")), qPrintable(panel.join('\n')));
+    }
+
+    // A NULL reading and the archive's 0 beyond a suspension's sensors print as empty
+    // cells; neither fails the report.
+    void archiveReportPrintsNoValueWhereNoneWasRead()
+    {
+        ThermoArchiveRows rows;
+        QVERIFY2(rows.open(), qPrintable(rows.thermo.file.errorText()));
+        DpTermoDB &provider = rows.provider();
+
+        VisTermoReport page;
+        page.setReportsPath(demoReports());
+        page.setDataBase(WemLink(&provider));
+        page.setEquipment({WemLink(&rows.silo)});
+        ProcessController controller;
+        page.start(&controller);
+        VisTermoReportWdg *widget = page.reportWidget();
+        widget->dateEdit()->setDate(QDate(2024, 5, 10));
+        widget->timeEdit()->setTime(QTime(8, 0));
+        widget->archiveButton()->click();
+        QVERIFY2(termoRedPanel(widget).isEmpty(), qPrintable(termoRedPanel(widget).join('\n')));
+        QVERIFY(!provider.isDataSetOpen());
+
+        const QString pdf = writePdf(widget, QStringLiteral("gaps.pdf"));
+        const QString text = termoReportTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        QVERIFY2(text.contains(QRegularExpression(QStringLiteral("П1\\s+10\\.05 08:05\\s+11\\.0\\s+13\\.0\\s+14\\.0\\s+15\\.0\\s+16\\.0"))),
+                 qPrintable(text));
+        const QRegularExpressionMatch b1 = QRegularExpression(QStringLiteral("Б1\\s+10\\.05 08:05([^\\n]*)")).match(text);
+        QVERIFY2(b1.hasMatch(), qPrintable(text));
+        QCOMPARE(b1.captured(1).simplified(), QStringLiteral("21.0 22.0 23.0"));
     }
 
     void missingTemplateShowsTheRedPage()

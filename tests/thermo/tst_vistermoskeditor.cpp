@@ -9,6 +9,7 @@
 #include "app/wemuser.h"
 #include "core/wemclock.h"
 #include "equipment/qactivelabel.h"
+#include "thermo/eqtermombbot.h"
 #include "thermo/termoformat.h"
 #include "thermo/termovalue.h"
 #include "thermo/vistermohistorydialog.h"
@@ -273,6 +274,33 @@ private slots:
         s.history.setConnected(false);
         QTest::mouseClick(s.editor->nameLabel(), Qt::LeftButton);
         QVERIFY(s.historyDialogs().isEmpty());
+    }
+
+    // The history reads the suspension's own sensors: six of a version-5 module, the
+    // count set for a suspension of a BOT module.
+    void theHistoryReadsTheSuspensionsSensors_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<int>("sensors");
+        QTest::newRow("version 5") << "P1" << 6;
+        QTest::newRow("BOT, four sensors") << "B1" << 4;
+    }
+    void theHistoryReadsTheSuspensionsSensors()
+    {
+        QFETCH(QString, column);
+        QFETCH(int, sensors);
+        SiloScreen s;
+        auto *bot = new EqTermoMbBOT;
+        bot->setNames({QStringLiteral("B1")});
+        bot->setSensCount00(4);
+        QVERIFY(s.thermo.silo->addChild(bot));
+        s.visual->setBunkName({"P1;B1;"});
+        s.click(column == QLatin1String("P1") ? 0 : 1);
+        QCOMPARE(s.editor->nameLabel()->text(), column);
+        QTest::mouseClick(s.editor->nameLabel(), Qt::LeftButton);
+        const QList<VisTermoHistoryDialog *> dialogs = s.historyDialogs();
+        QCOMPARE(dialogs.size(), 1);
+        QCOMPARE(dialogs.at(0)->pdvSensorCount(), sensors);
     }
 
     void withoutAHistoryTheNameOpensNothing()

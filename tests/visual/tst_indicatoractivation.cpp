@@ -243,7 +243,7 @@ private slots:
         QTest::addColumn<QStringList>("done"); // empty: actionDone not called
         QTest::newRow("empty ctrlInfo, cancelled") << "" << "" << QStringList{"1="} << QStringList{};
         QTest::newRow("one word, changed") << "Силос" << "13,5" << QStringList{"1=Силос"}
-                                           << QStringList{"1=Силос", "2=Уставка = 13,5"};
+                                           << QStringList{"1=Силос", "2=Уставка = 13.5"};
         QTest::newRow("empty middle field") << "Уставка;;старое" << "7"
                                             << QStringList{"0=Уставка", "2=старое"}
                                             << QStringList{"0=Уставка", "2=Уставка = 7"};
@@ -341,7 +341,8 @@ private slots:
             QCOMPARE(screen.plant.provider.writes().first().value, written);
             QCOMPARE(modals.seen().size(), 1);
             QCOMPARE(screen.controller->done.size(), 1);
-            QCOMPARE(VisInternalParamEditor::lastChange(), "Уставка = " + entered);
+            // In the parameter's units, as written.
+            QCOMPARE(VisInternalParamEditor::lastChange(), "Уставка = " + entered.trimmed().replace(',', '.'));
             return;
         }
         QVERIFY(screen.plant.provider.writes().isEmpty());
@@ -349,6 +350,38 @@ private slots:
         QCOMPARE(modals.seen().at(1).text, told);
         QVERIFY(VisInternalParamEditor::lastChange().isEmpty());
         QVERIFY(screen.controller->done.isEmpty());
+    }
+
+    // The journal names the value that went to the plant, not the text typed.
+    void aTypedValueIsJournalledAsWritten_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("entered");
+        QTest::addColumn<QVariant>("written");
+        QTest::addColumn<QString>("change");
+        QTest::newRow("int tag, decimal comma") << int(IWemCurrentTag::TagInt) << "12,7" << QVariant(13) << "Счёт = 13";
+        QTest::newRow("int tag, half rounds away") << int(IWemCurrentTag::TagInt) << "-2.5" << QVariant(-3) << "Счёт = -3";
+        QTest::newRow("double tag") << int(IWemCurrentTag::TagDouble) << " 12,7 " << QVariant(12.7) << "Счёт = 12.7";
+    }
+    void aTypedValueIsJournalledAsWritten()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, entered);
+        QFETCH(QVariant, written);
+        QFETCH(QString, change);
+        IndicatorScreen screen;
+        screen.params->setParameters({testParameter("Режим", ""), testParameter("Счёт", "Count")});
+        screen.plant.provider.addTag("Line.Count", type, 0);
+        auto *value = editing(screen, screen.add(new VisIndicValue, "V1"), 1);
+        screen.run();
+        ModalScript modals;
+        modals.answer(enter(entered));
+        click(value);
+        QCOMPARE(screen.plant.provider.writes().size(), 1);
+        QCOMPARE(screen.plant.provider.writes().first().value, written);
+        QCOMPARE(VisInternalParamEditor::lastChange(), change);
+        QCOMPARE(screen.controller->done.size(), 1);
+        QCOMPARE(screen.controller->done.first().value(2), change);
     }
 
     void aMissingParameterIsToldOf_data()

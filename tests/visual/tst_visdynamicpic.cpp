@@ -194,6 +194,33 @@ private slots:
         QVERIFY(screen.plant.provider.writesTo("Line.V3").contains(42));
     }
 
+    // What a script hands to setVar reaches the plant as the number it means; a text
+    // that is no number writes nothing (the plain conversion made it 0).
+    void aScriptWritesOnlyNumbers_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QList<int>>("written");
+        QTest::newRow("number, rounded") << "12.7" << QList<int>{13};
+        QTest::newRow("text with a point") << "'12.7'" << QList<int>{13};
+        QTest::newRow("text with a comma") << "'12,7'" << QList<int>{13};
+        QTest::newRow("whole text with blanks") << "' -40 '" << QList<int>{-40};
+        QTest::newRow("letters") << "'abc'" << QList<int>{};
+        QTest::newRow("empty text") << "''" << QList<int>{};
+        QTest::newRow("number and letters") << "'12abc'" << QList<int>{};
+    }
+    void aScriptWritesOnlyNumbers()
+    {
+        QFETCH(QString, value);
+        QFETCH(QList<int>, written);
+        IndicatorScreen screen;
+        auto *pic = screen.add(new VisDynamicPic, "P1");
+        pic->setEqVarSet(WemLink(screen.vars));
+        pic->setScript({QStringLiteral("obj.setVar(3, %1);").arg(value)});
+        screen.run();
+        IndicatorScreen::tick();
+        QCOMPARE(screen.plant.provider.writesTo("Line.V3").mid(0, 1), written);
+    }
+
     void sizing_data()
     {
         QTest::addColumn<bool>("autoSize");

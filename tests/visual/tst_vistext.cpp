@@ -123,6 +123,24 @@ private slots:
         QCOMPARE(screen.notes->journalPath(), screen.folder.path() + QStringLiteral("/labels.txt"));
     }
 
+    // A note in the journal's file would get every save appended to itself: it is not
+    // opened, and the journal stays as it was.
+    void aNoteNamedLikeTheJournalIsNotOpened()
+    {
+        NotesScreen screen;
+        screen.notes->setTextFileName(QStringLiteral("labels.txt"));
+        const QByteArray journal = toCp1251(QStringLiteral("Tue Mar 3 10:00:00 2026 Page.Other : Смена 1\n\n"));
+        QVERIFY(QDir(screen.folder.path()).mkdir(QStringLiteral("vistext")));
+        QVERIFY(writeBytes(screen.journal(), journal));
+        screen.start();
+        QVERIFY(screen.notes->textFilePath().isEmpty());
+        screen.connectServers();
+        QVERIFY(screen.editor()->isReadOnly());
+        QVERIFY(!screen.editor()->toPlainText().contains(QStringLiteral("Смена 1")));
+        screen.disconnectServers();
+        QCOMPARE(readBytes(screen.journal()), journal);
+    }
+
     void isReadOnlyUntilConnectedThenShowsTheFile()
     {
         NotesScreen screen;
