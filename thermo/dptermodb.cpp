@@ -12,6 +12,7 @@
 
 
 #include <memory>
+#include <mutex>
 
 namespace {
 
@@ -330,6 +331,8 @@ bool DpTermoDB::storeTemperature(const QDateTime &time, const QString &pdvName, 
     QMutexLocker lock(&m_dbMutex);
     if (!connectedLocked())
         return false;
+    if (m_storeProbe)
+        m_storeProbe();
     const QDateTime stamp = time.addMSecs(-time.time().msec());
     for (int attempt = 0; attempt < 3; ++attempt) {
         IBPP::Transaction transaction;
@@ -513,9 +516,20 @@ void DpTermoDB::endDataSet()
     }
 }
 
+bool DpTermoDB::lockForDataSet(QString *errorText)
+{
+    if (m_dbMutex.tryLock(busyWaitMs))
+        return true;
+    if (errorText)
+        *errorText += busyText();
+    return false;
+}
+
 bool DpTermoDB::openDataSet(const QString &sql, const QVariantList &values, QString *errorText)
 {
-    QMutexLocker lock(&m_dbMutex);
+    if (!lockForDataSet(errorText))
+        return false;
+    std::unique_lock<QMutex> lock(m_dbMutex, std::adopt_lock);
     if (!connectedLocked())
         return false;
     // A data set still open before is abandoned.
@@ -543,7 +557,9 @@ bool DpTermoDB::openDataSet(const QString &sql, const QVariantList &values, QStr
 
 bool DpTermoDB::nextRecord(QString *errorText)
 {
-    QMutexLocker lock(&m_dbMutex);
+    if (!lockForDataSet(errorText))
+        return false;
+    std::unique_lock<QMutex> lock(m_dbMutex, std::adopt_lock);
     if (!connectedLocked() || m_dsTransaction.isNull() || !m_dsTransaction.started() || m_dsStatement.isNull())
         return false;
     try {
@@ -561,7 +577,9 @@ bool DpTermoDB::nextRecord(QString *errorText)
 
 QVariant DpTermoDB::fieldValue(const QString &columnName, QString *errorText)
 {
-    QMutexLocker lock(&m_dbMutex);
+    if (!lockForDataSet(errorText))
+        return QVariant();
+    std::unique_lock<QMutex> lock(m_dbMutex, std::adopt_lock);
     if (!connectedLocked() || m_dsTransaction.isNull() || !m_dsTransaction.started() || m_dsStatement.isNull())
         return QVariant();
     int column = 0;
