@@ -442,9 +442,10 @@ private slots:
             WemClock::advance(FbAttacher::connectTimeoutMs + 100);
             QCoreApplication::processEvents();
         }
+        // The attach did go to the server, on a worker.
+        QVERIFY(wemtest::waitUntil([&] { return silent.connectionCount() >= 1; }, 5000));
         QVERIFY2(meter.longestMs() < 100, qPrintable(QString::number(meter.longestMs())));
         meter.stop();
-        QVERIFY(silent.connectionCount() >= 1);
         QVERIFY(s.provider.writes().isEmpty());
     }
 

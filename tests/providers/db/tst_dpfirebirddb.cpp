@@ -794,7 +794,7 @@ private slots:
         // attachment to it hangs.
         station.provider->setHost(QStringLiteral("127.0.0.1/%1").arg(silent.port()));
         auto viewer = std::make_unique<TrendsViewer>();
-        viewer->setTagHistory(station.provider);
+        viewer->setTagHistory(station.provider.get());
         viewer->addGraph(QStringLiteral("Silo1.T"), QStringLiteral("T"), Qt::red);
         viewer->show();
         QCoreApplication::processEvents();
