@@ -357,9 +357,13 @@ private slots:
         QCoreApplication::processEvents();
         p.archiver->close();
         QVERIFY(!p.thread()->isFinished());
-        QVERIFY(wemtest::advanceUntil([&] { return !modals.seen().isEmpty(); }, DpTermoArc::stopTimeoutMs * 2));
+        const qint64 closed = WemClock::elapsedMs();
+        QVERIFY(!wemtest::advanceUntil([&] { return !modals.seen().isEmpty(); }, DpTermoArc::stopTimeoutMs - 50));
+        // Measured up to the alarm: the alarm is a window of its own, not a wait on the server.
         QVERIFY2(meter.longestMs() < 100, qPrintable(QString::number(meter.longestMs())));
         meter.stop();
+        QVERIFY(wemtest::advanceUntil([&] { return !modals.seen().isEmpty(); }, DpTermoArc::stopTimeoutMs));
+        QVERIFY(WemClock::elapsedMs() - closed >= DpTermoArc::stopTimeoutMs);
         QVERIFY(modals.seen().first().text.contains(DpTermoArc::stopFailedText()));
 
         // Opened again while the store still waits: no wait either; the same thread starts
