@@ -37,6 +37,9 @@ class HistoryLoader : public QObject
     Q_OBJECT
 public:
     static constexpr int answerTimeoutMs = 10000;
+    // What the screens say after noAnswer, and after a read that failed.
+    static QString noAnswerText() { return QStringLiteral("Архив тегов не отвечает."); }
+    static QString failedText() { return QStringLiteral("Не удалось прочитать архив тегов."); }
 
     // One read, run on the worker: fills the series; false when the source failed.
     using Job = std::function<bool(HistorySeries &series)>;

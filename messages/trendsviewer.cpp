@@ -82,7 +82,7 @@ TrendsViewer::TrendsViewer(QWidget *parent)
 {
     connect(m_loader, &HistoryLoader::prepared, this, &TrendsViewer::curvesLoaded);
     connect(m_loader, &HistoryLoader::noAnswer, this,
-            [this] { showStatus(QStringLiteral("Архив тегов не отвечает.")); });
+            [this] { showStatus(HistoryLoader::noAnswerText()); });
     connect(m_timer, &WemTimer::timeout, this, &TrendsViewer::timerTick);
 
     PlotToolBar bar;
@@ -388,7 +388,7 @@ void TrendsViewer::showStatus(const QString &text)
 
 void TrendsViewer::curvesLoaded(const QVariant &result, bool ok)
 {
-    showStatus(ok ? QString() : QStringLiteral("Не удалось прочитать архив тегов."));
+    showStatus(ok ? QString() : HistoryLoader::failedText());
     const TrendsViewerCurves curves = result.value<TrendsViewerCurves>();
     const int count = qMin(curves.data.size(), m_plot->graphCount());
     for (int i = 0; i < count; ++i)

@@ -801,7 +801,7 @@ private slots:
         StallMeter meter;
         QVERIFY(wemtest::advanceUntil([&] { return viewer->statusLabel()->isVisible(); },
                                       HistoryLoader::answerTimeoutMs * 2));
-        QCOMPARE(viewer->statusLabel()->text(), QStringLiteral("Архив тегов не отвечает."));
+        QCOMPARE(viewer->statusLabel()->text(), HistoryLoader::noAnswerText());
         QVERIFY(silent.connectionCount() >= 1);
         QVERIFY2(meter.longestMs() < 100, qPrintable(QString::number(meter.longestMs())));
         meter.stop();
