@@ -1,5 +1,7 @@
 #include "messages/historyloader.h"
 
+#include "core/wemtimer.h"
+
 #include <QCoreApplication>
 
 #include <algorithm>
@@ -21,8 +23,11 @@ void historyLoaderSortByTime(QVector<QPointF> &points)
 
 HistoryLoader::HistoryLoader(QObject *parent)
     : QObject(parent)
+    , m_answerTimer(new WemTimer(this))
 {
     qRegisterMetaType<HistorySeries>("HistorySeries");
+    m_answerTimer->setSingleShot(true);
+    connect(m_answerTimer, &WemTimer::timeout, this, &HistoryLoader::answerTimedOut);
 }
 
 HistoryLoader::~HistoryLoader() = default;
@@ -40,7 +45,7 @@ void HistoryLoader::load(Job job, Prepare prepare, bool here)
 void HistoryLoader::loadTags(IWemTagHistory *history, const QStringList &tags, const QDateTime &from,
                              const QDateTime &to, Prepare prepare)
 {
-    std::shared_ptr<TagHistoryReader> reader = history ? history->historyReader() : nullptr;
+    std::shared_ptr<TagHistoryReader> reader = keptReader(history);
     if (reader) {
         load(tagsJob(std::move(reader), tags, from, to), std::move(prepare), false);
         return;
@@ -60,6 +65,27 @@ void HistoryLoader::loadTags(IWemTagHistory *history, const QStringList &tags, c
             return ok;
         },
         std::move(prepare), true);
+}
+
+std::shared_ptr<TagHistoryReader> HistoryLoader::keptReader(IWemTagHistory *history)
+{
+    QObject *source = dynamic_cast<QObject *>(history);
+    // A provider that went (another may come at the same address) or was closed meanwhile
+    // hands out a new reader, or none.
+    const bool same = m_reader && history == m_readerFor && (!source || m_readerSource == source);
+    if (same && history->isActive())
+        return m_reader;
+    m_reader = history ? history->historyReader() : nullptr;
+    m_readerFor = m_reader ? history : nullptr;
+    m_readerSource = m_reader ? source : nullptr;
+    return m_reader;
+}
+
+void HistoryLoader::answerTimedOut()
+{
+    // Only while the latest load still waits for that read.
+    if (m_running)
+        emit noAnswer();
 }
 
 void HistoryLoader::cancel()
@@ -107,6 +133,7 @@ void HistoryLoader::startJob(Pending pending)
             Qt::QueuedConnection);
         return;
     }
+    m_answerTimer->start(answerTimeoutMs);
     std::thread([job = std::move(pending.job), prepare = std::move(pending.prepare), self, generation]() mutable {
         HistorySeries series;
         QVariant result;
@@ -145,6 +172,7 @@ void HistoryLoader::jobFinished(quint64 generation, const HistorySeries &series,
                                 bool hasResult, bool ok)
 {
     m_running = false;
+    m_answerTimer->stop();
     if (m_waiting.job) {
         Pending next = std::move(m_waiting);
         m_waiting = Pending();

@@ -11,6 +11,8 @@
 #include <QVector>
 
 #include <functional>
+
+class WemTimer;
 #include <memory>
 
 // One series of (time, value) points per requested name.
@@ -23,10 +25,22 @@ using HistorySeries = QVector<QVector<QPointF>>;
 // running read's result is dropped when it comes, and the new one starts then; of the
 // loads handed over meanwhile only the last one waits. A loader deleted while its read
 // runs lets the worker finish on its own and drops the result.
+//
+// A read on the worker that has not come back after answerTimeoutMs is announced
+// (noAnswer), so that the screen can say the archive does not answer; the loader then
+// keeps waiting for it rather than starting a thread per refresh against a dead server.
+//
+// loadTags keeps the provider's reader, and with it the reader's attachment, from one
+// load to the next while the provider stays the same and active.
 class HistoryLoader : public QObject
 {
     Q_OBJECT
 public:
+    static constexpr int answerTimeoutMs = 10000;
+    // What the screens say after noAnswer, and after a read that failed.
+    static QString noAnswerText() { return QStringLiteral("Архив тегов не отвечает."); }
+    static QString failedText() { return QStringLiteral("Не удалось прочитать архив тегов."); }
+
     // One read, run on the worker: fills the series; false when the source failed.
     using Job = std::function<bool(HistorySeries &series)>;
     // What the caller makes of the series read, run right after the read and on the same
@@ -61,6 +75,8 @@ signals:
     void loaded(const HistorySeries &series, bool ok);
     // The prepared result of the latest load, when it came with a Prepare.
     void prepared(const QVariant &result, bool ok);
+    // The read of the latest load has run answerTimeoutMs without an answer.
+    void noAnswer();
 
 private:
     struct Pending
@@ -75,6 +91,14 @@ private:
     void jobFinished(quint64 generation, const HistorySeries &series, const QVariant &result, bool hasResult,
                      bool ok);
 
+    // The reader of the provider last read, kept for the next loads.
+    std::shared_ptr<TagHistoryReader> keptReader(IWemTagHistory *history);
+    void answerTimedOut();
+
+    std::shared_ptr<TagHistoryReader> m_reader;
+    IWemTagHistory *m_readerFor = nullptr;
+    QPointer<QObject> m_readerSource;
+    WemTimer *m_answerTimer = nullptr;
     quint64 m_generation = 0;
     bool m_running = false;
     Pending m_waiting;

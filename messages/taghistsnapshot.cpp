@@ -23,6 +23,7 @@ TagHistSnapShot::TagHistSnapShot(QWidget *parent)
     , m_loader(new HistoryLoader(this))
 {
     connect(m_loader, &HistoryLoader::loaded, this, &TagHistSnapShot::snapshotLoaded);
+    connect(m_loader, &HistoryLoader::noAnswer, this, [this] { m_timeField->setText(HistoryLoader::noAnswerText()); });
     m_timeField = new QLineEdit;
     m_timeField->setReadOnly(true);
     m_table = new QTableView;
@@ -158,7 +159,12 @@ void TagHistSnapShot::readSnapshot()
 
 void TagHistSnapShot::snapshotLoaded(const HistorySeries &series, bool ok)
 {
-    Q_UNUSED(ok)
+    // Said where the time of the values stands, so that an empty table is never taken for
+    // an empty archive.
+    if (!ok)
+        m_timeField->setText(HistoryLoader::failedText());
+    else if (m_timeField->text() == HistoryLoader::failedText() || m_timeField->text() == HistoryLoader::noAnswerText())
+        m_timeField->clear();
     m_records.clear();
     m_rowCount = 0;
     for (int i = 0; i < series.size() && i < m_readTags.size(); ++i) {

@@ -81,6 +81,8 @@ TrendsViewer::TrendsViewer(QWidget *parent)
     , m_timer(new WemTimer(this))
 {
     connect(m_loader, &HistoryLoader::prepared, this, &TrendsViewer::curvesLoaded);
+    connect(m_loader, &HistoryLoader::noAnswer, this,
+            [this] { showStatus(HistoryLoader::noAnswerText()); });
     connect(m_timer, &WemTimer::timeout, this, &TrendsViewer::timerTick);
 
     PlotToolBar bar;
@@ -134,6 +136,13 @@ TrendsViewer::TrendsViewer(QWidget *parent)
     auto *bottom = new QHBoxLayout;
     bottom->setContentsMargins(2, 2, 2, 2);
     bottom->setSpacing(0);
+    m_statusLabel = new QLabel;
+    m_statusLabel->setTextFormat(Qt::PlainText);
+    QPalette statusPalette = m_statusLabel->palette();
+    statusPalette.setColor(QPalette::WindowText, Qt::red);
+    m_statusLabel->setPalette(statusPalette);
+    m_statusLabel->hide();
+    bottom->addWidget(m_statusLabel);
     bottom->addStretch();
     m_closeButton = new QPushButton(QStringLiteral("Закрыть"));
     connect(m_closeButton, &QPushButton::clicked, this, &QWidget::close);
@@ -371,9 +380,15 @@ void TrendsViewer::refreshTrends()
                        });
 }
 
+void TrendsViewer::showStatus(const QString &text)
+{
+    m_statusLabel->setText(text);
+    m_statusLabel->setVisible(!text.isEmpty());
+}
+
 void TrendsViewer::curvesLoaded(const QVariant &result, bool ok)
 {
-    Q_UNUSED(ok)
+    showStatus(ok ? QString() : HistoryLoader::failedText());
     const TrendsViewerCurves curves = result.value<TrendsViewerCurves>();
     const int count = qMin(curves.data.size(), m_plot->graphCount());
     for (int i = 0; i < count; ++i)

@@ -29,7 +29,8 @@ class WemTimer;
 // the plot and saves it as PDF.
 //
 // Values are read off the GUI thread (HistoryLoader): the curves keep what they show
-// until the new points come, and a newer window supersedes a read under way.
+// until the new points come, and a newer window supersedes a read under way. A read that
+// fails or gets no answer is said below the plot until a read comes back good.
 class TrendsViewer : public QWidget
 {
     Q_OBJECT
@@ -93,6 +94,8 @@ public:
     QCustomPlot *plot() const { return m_plot; }
     QLabel *rangeLabel() const { return m_rangeLabel; }
     QLabel *infoLabel() const { return m_infoLabel; }
+    // What went wrong with the latest read; empty and hidden while the reads come.
+    QLabel *statusLabel() const { return m_statusLabel; }
     QLineEdit *divisorEdit() const { return m_divisorEdit; }
     QPushButton *autoRefreshButton() const { return m_autoButton; }
     QPushButton *refreshPeriodButton() const { return m_refreshPeriodButton; }
@@ -141,6 +144,7 @@ private:
     void restartTimer();
     void timerTick();
     void curvesLoaded(const QVariant &result, bool ok);
+    void showStatus(const QString &text);
 
     GuardedInterface<IWemTagHistory> m_history;
     QCustomPlot *m_plot = nullptr;
@@ -157,6 +161,7 @@ private:
     WemTimer *m_timer = nullptr;
     QLabel *m_infoLabel = nullptr;
     QLabel *m_rangeLabel = nullptr;
+    QLabel *m_statusLabel = nullptr;
     QLineEdit *m_divisorEdit = nullptr;
     QPushButton *m_autoButton = nullptr;
     QPushButton *m_refreshPeriodButton = nullptr;

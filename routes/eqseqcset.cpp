@@ -7,6 +7,7 @@
 #include "core/wemmodal.h"
 #include "equipment/equipmentgroup.h"
 #include "providers/comm/iwemcurrenttag.h"
+#include "providers/db/fbattacher.h"
 #include "routes/ibppdataprovider.h"
 #include "routes/routesall.h"
 #include "routes/routesdialog.h"
@@ -37,6 +38,17 @@ bool seqcFlagOk(int value)
 EqSEQCSet::EqSEQCSet(QObject *parent)
     : EqBase(parent)
 {
+    m_attacher = new FbAttacher(
+        this, [this] { attachRoutesDb(); },
+        [this](FbAttacher::Outcome &outcome) {
+            if (!outcome.connected) {
+                logWarning(QStringLiteral("%1: база маршрутов не подключена: %2").arg(fullName(), outcome.error),
+                           WEM_SENDER);
+                return;
+            }
+            if (m_routesDb)
+                m_routesDb->adopt(outcome.database);
+        });
 }
 
 EqSEQCSet::~EqSEQCSet()
@@ -97,6 +109,21 @@ void EqSEQCSet::start(ProcessController *controller)
     // Registers for refreshes and takes the provider's current tags; children and stored
     // actions a set has none of.
     startTagReading(controller);
+    m_routesDb = std::make_shared<IBPPDataProvider>(m_host, m_path, m_user, m_password);
+    m_attacher->switchOn();
+    attachRoutesDb();
+}
+
+IDataProvider *EqSEQCSet::routesDatabase() const
+{
+    return m_routesDb.get();
+}
+
+void EqSEQCSet::attachRoutesDb()
+{
+    if (!m_routesDb || m_routesDb->isConnected() || !m_attacher->isIdle())
+        return;
+    m_attacher->start(0, m_routesDb->unattached());
 }
 
 void EqSEQCSet::workStop()
@@ -106,6 +133,7 @@ void EqSEQCSet::workStop()
     clearDeclaredTags();
     m_slots.clear();
     m_slotsBuilt = false;
+    m_attacher->switchOff();
 }
 
 void EqSEQCSet::refreshState()
@@ -184,13 +212,8 @@ void EqSEQCSet::applyAction(int slot, int action)
 
 bool EqSEQCSet::prepareSlot(int slot)
 {
-    if (!m_routesDb) {
-        m_routesDb = std::make_shared<IBPPDataProvider>(m_host, m_path, m_user, m_password);
-        m_routesDb->connect();
-    } else if (!m_routesDb->isConnected()) {
-        // The database was down at the first action, or the link to it went since.
-        m_routesDb->connect();
-    }
+    // The database was down at the start, or the link to it went since.
+    attachRoutesDb();
     return currentTag() && m_routesDb && slot >= 0 && slot < slotCount();
 }
 
@@ -385,6 +408,10 @@ void EqSEQCSet::selectRoute(int slot)
     QString refusal = slotRefusal(slot, running);
     if (!refusal.isEmpty()) {
         refuse(refusal);
+        return;
+    }
+    if (!m_routesDb->isConnected()) {
+        refuse(noRoutesDbText());
         return;
     }
     QPointer<EqSEQCSet> self(this);

@@ -13,6 +13,8 @@
 #include <memory>
 #include <vector>
 
+class FbAttacher;
+class IBPPDataProvider;
 class IDataProvider;
 class VisualProject;
 
@@ -43,6 +45,10 @@ struct SeqcSlot
 //
 // Loading, clearing and starting ask the logged-in user for the right to start and stop
 // routes and are journalled; a route is written only whole and only into a stopped slot.
+//
+// The routes database is attached off the GUI thread (FbAttacher) when the set starts,
+// and again in the background while it is down; a load asked for meanwhile is refused
+// with noRoutesDbText, so a button never waits on the database's server.
 class EqSEQCSet : public EqBase
 {
     Q_OBJECT
@@ -63,6 +69,10 @@ public:
     static constexpr int endMark = 65535;
     // Positions the conflict search compares.
     static constexpr int comparedPositions = 80;
+    static QString noRoutesDbText()
+    {
+        return QStringLiteral("Нет связи с базой маршрутов. Маршрут не загружен.");
+    }
 
     Q_INVOKABLE explicit EqSEQCSet(QObject *parent = nullptr);
     ~EqSEQCSet() override;
@@ -99,8 +109,8 @@ public:
     QString tagBase() const;
     int slotCount() const { return int(m_slots.size()); }
     const SeqcSlot *slotAt(int slot) const;
-    // The routes database's provider once an action made it; null before.
-    IDataProvider *routesDatabase() const { return m_routesDb.get(); }
+    // The routes database's provider from the start on; null before.
+    IDataProvider *routesDatabase() const;
     // The screens whose user is asked for the rights and whose place goes into the journal;
     // by default the first VisualProject under the same project root.
     void setVisualProject(VisualProject *project);
@@ -120,6 +130,8 @@ public slots:
 
 private:
     void createTagList();
+    // Starts attaching the routes database unless it is attached or an attach runs.
+    void attachRoutesDb();
     bool prepareSlot(int slot);
     // Why the slot may not be loaded or cleared now: it runs, or its state was not read
     // since the link came back; empty when it may.
@@ -146,7 +158,8 @@ private:
     // Each slot stays where it is while the list lives: EqBase holds its state binding.
     std::vector<std::unique_ptr<SeqcSlot>> m_slots;
     bool m_slotsBuilt = false;
-    std::shared_ptr<IDataProvider> m_routesDb;
+    std::shared_ptr<IBPPDataProvider> m_routesDb;
+    FbAttacher *m_attacher = nullptr;
     QPointer<ProcessController> m_controller;
     QPointer<VisualProject> m_project;
     // Counts starts and stops, so that an action that ran the event loop sees whether the

@@ -107,8 +107,22 @@ IBPPDataProvider::IBPPDataProvider(const QString &server, const QString &databas
     StationDbLogin station;
     if (user.isEmpty() || password.isEmpty())
         station = StationDbLogin::read();
-    m_db = IBPP::Database(server, database, user.isEmpty() ? station.user : user,
-                          password.isEmpty() ? station.password : password);
+    m_loginUser = user.isEmpty() ? station.user : user;
+    m_loginPassword = password.isEmpty() ? station.password : password;
+    m_db = unattached();
+}
+
+IBPP::Database IBPPDataProvider::unattached() const
+{
+    return IBPP::Database(m_server, m_database, m_loginUser, m_loginPassword);
+}
+
+void IBPPDataProvider::adopt(const IBPP::Database &database)
+{
+    rollbackWork();
+    disconnect();
+    m_db = database;
+    m_connected = !m_db.isNull() && m_db.connected();
 }
 
 IBPPDataProvider::~IBPPDataProvider()

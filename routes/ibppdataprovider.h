@@ -17,8 +17,16 @@ public:
 
     bool query(const QString &sql, bool modify, QList<ColumnNode *> &rows,
                const QVariantList &parameters = QVariantList()) override;
+    // Connects on the calling thread, which waits as long as the server does: the screens
+    // attach off the GUI thread instead (unattached, adopt).
     bool connect() override;
     bool disconnect() override;
+
+    // A handle on the same database with the same login, not connected, for an attach on
+    // a worker.
+    IBPP::Database unattached() const;
+    // Takes over an attachment made from unattached(); one the provider had goes.
+    void adopt(const IBPP::Database &database);
 
     bool beginWork() override;
     bool commitWork() override;
@@ -26,6 +34,8 @@ public:
     bool inWork() const override { return !m_work.isNull(); }
 
 private:
+    QString m_loginUser;
+    QString m_loginPassword;
     IBPP::Database m_db;
     // The transaction of the running unit of work; empty outside one.
     IBPP::Transaction m_work;

@@ -1,6 +1,9 @@
 #include "thermo/dptermoarc.h"
 
+#include "core/classlogger.h"
 #include "core/processcontroller.h"
+#include "core/vismessagedialog.h"
+#include "core/wemtimer.h"
 #include "equipment/dataprovidersgroup.h"
 #include "thermo/dptermoarcthread.h"
 #include "thermo/dptermodb.h"
@@ -10,8 +13,11 @@
 
 DpTermoArc::DpTermoArc(QObject *parent)
     : WemDataProvider(parent)
+    , m_stopTimer(new WemTimer(this))
     , m_thread(new DpTermoArcThread)
 {
+    m_stopTimer->setSingleShot(true);
+    connect(m_stopTimer, &WemTimer::timeout, this, &DpTermoArc::stopTimedOut);
 }
 
 DpTermoArc::DpTermoArc()
@@ -135,7 +141,21 @@ void DpTermoArc::close()
         m_controller->showMessage(QStringLiteral("Остановка архивации термометрии..."), QString());
     if (!self)
         return;
-    m_thread->end();
+    m_thread->requestStop();
+    if (m_thread->waitEnded(stopWaitMs)) {
+        m_stopTimer->stop();
+        return;
+    }
+    // A store is held up by its database; the thread ends when it comes back.
+    m_stopTimer->start(stopTimeoutMs);
+}
+
+void DpTermoArc::stopTimedOut()
+{
+    if (m_thread->state() != DpTermoArcThread::StopRequested || m_thread->waitEnded(0))
+        return;
+    logError(stopFailedText(), fullName());
+    VisMessageDialog::alarm(stopFailedText(), QStringLiteral("Архивация термометрии"));
 }
 
 bool DpTermoArc::isOpen()

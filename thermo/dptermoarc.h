@@ -6,11 +6,16 @@
 
 class DpTermoArcThread;
 class ProcessController;
+class WemTimer;
 
 // Archives silo temperatures: a service of the process controller, opened once the data
 // providers are connected and closed first at the end of the run. Its thread stores the
 // readings of every suspension of the linked silos (EqTermoSK) into the linked
 // thermometry database (DpTermoDB): first after startDelay seconds, then every period.
+//
+// close() does not wait for a store held up by a database that does not answer: it
+// waits stopWaitMs at most, and when the thread has still not ended after
+// stopTimeoutMs, the operator is told.
 class DpTermoArc : public WemDataProvider, public IWemProcessServer
 {
     Q_OBJECT
@@ -21,6 +26,15 @@ class DpTermoArc : public WemDataProvider, public IWemProcessServer
     Q_PROPERTY(int recordCount READ recordCount WRITE setRecordCount NOTIFY recordCountChanged)
     Q_PROPERTY(int startDelay READ startDelay WRITE setStartDelay NOTIFY startDelayChanged)
 public:
+    // Real time the screen waits for the thread at close.
+    static constexpr int stopWaitMs = 50;
+    // Test-clock time after which a thread that has not ended is reported.
+    static constexpr int stopTimeoutMs = 5000;
+    static QString stopFailedText()
+    {
+        return QStringLiteral("Архивация термометрии не остановилась: база данных термометрии не отвечает.");
+    }
+
     Q_INVOKABLE explicit DpTermoArc(QObject *parent);
     Q_INVOKABLE DpTermoArc();
     ~DpTermoArc() override;
@@ -65,7 +79,10 @@ signals:
     void startDelayChanged();
 
 private:
+    void stopTimedOut();
+
     ProcessController *m_controller = nullptr;
+    WemTimer *m_stopTimer = nullptr;
     DpTermoArcThread *m_thread;
     WemLinkList m_equipment;
     WemLink m_dataBase;

@@ -30,31 +30,38 @@ QDateTime DpTermoArcThread::nextDue() const
     return m_next;
 }
 
-bool DpTermoArcThread::stopRequested() const
+bool DpTermoArcThread::leaveRequested() const
 {
     QMutexLocker lock(&m_mutex);
-    return m_state == StopRequested;
+    return m_state != Running;
 }
 
 void DpTermoArcThread::begin()
 {
     {
         QMutexLocker lock(&m_mutex);
-        // Already open: the run goes on.
-        if (isRunning() && (m_state == Running || m_state == StartRequested))
-            return;
+        if (isRunning()) {
+            // Already open: the run goes on.
+            if (m_state == Running || m_state == StartRequested)
+                return;
+            // Never two runs side by side, and no wait for one held up by its database:
+            // the thread starts anew by itself once it is back.
+            if (m_state == StopRequested) {
+                m_state = StartRequested;
+                return;
+            }
+        }
     }
-    // Never two runs side by side: a run told to stop ends first.
+    // Ended: the thread is on its way out, if it is still there at all.
     wait();
     {
         QMutexLocker lock(&m_mutex);
         m_state = StartRequested;
     }
-    m_stop = false;
     start(QThread::InheritPriority);
 }
 
-void DpTermoArcThread::end()
+void DpTermoArcThread::requestStop()
 {
     {
         QMutexLocker lock(&m_mutex);
@@ -63,6 +70,20 @@ void DpTermoArcThread::end()
     }
     m_stop = true;
     WemClock::wakeWaiters();
+}
+
+bool DpTermoArcThread::waitEnded(int ms)
+{
+    if (!wait(static_cast<unsigned long>(qMax(0, ms))))
+        return false;
+    QMutexLocker lock(&m_mutex);
+    m_state = Ended;
+    return true;
+}
+
+void DpTermoArcThread::end()
+{
+    requestStop();
     wait();
     QMutexLocker lock(&m_mutex);
     m_state = Ended;
@@ -81,17 +102,27 @@ QDateTime DpTermoArcThread::nextCycleTime(const QDateTime &t, int period)
 
 void DpTermoArcThread::run()
 {
-    {
-        QMutexLocker lock(&m_mutex);
-        if (m_state == StopRequested) {
-            m_state = Ended;
-            return;
+    for (;;) {
+        {
+            QMutexLocker lock(&m_mutex);
+            if (m_state == StopRequested) {
+                m_state = Ended;
+                m_next = QDateTime();
+                return;
+            }
+            m_state = Running;
+            // Under the lock: a stop request after it sets the flag again.
+            m_stop = false;
+            m_next = WemClock::now().addSecs(m_startDelay);
         }
-        m_state = Running;
-        m_next = WemClock::now().addSecs(m_startDelay);
+        runCycles();
     }
+}
+
+void DpTermoArcThread::runCycles()
+{
     QDateTime next = nextDue();
-    while (!stopRequested()) {
+    while (!leaveRequested()) {
         // The elapsed time is read first: should the clock move between the two reads, the
         // wait ends early and the loop looks again, instead of waiting a period too long.
         const qint64 elapsed = WemClock::elapsedMs();
@@ -112,9 +143,6 @@ void DpTermoArcThread::run()
         }
         ++m_cycles;
     }
-    QMutexLocker lock(&m_mutex);
-    m_state = Ended;
-    m_next = QDateTime();
 }
 
 void DpTermoArcThread::runCycle(const QDateTime &t)
@@ -133,7 +161,7 @@ void DpTermoArcThread::runCycle(const QDateTime &t)
                 readings.append(qMakePair(name, silo->temperatures(name)));
         }
         for (const auto &reading : qAsConst(readings)) {
-            if (stopRequested())
+            if (leaveRequested())
                 return;
             // A failed store is logged and retried by the database and shows as its fault.
             m_database->storeTemperature(t, reading.first, reading.second, rows);

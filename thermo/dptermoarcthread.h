@@ -34,11 +34,17 @@ public:
     ~DpTermoArcThread() override;
 
     int state() const;
-    // Open: a start request, then the thread (waits first for a run that has not ended).
+    // Open: a start request, then the thread. A run told to stop that has not ended yet
+    // (a store waits on its database) is not waited for: that thread starts anew once
+    // it comes back.
     void begin();
     // Close: a stop request; returns once the thread has ended (between two suspensions
-    // at the latest).
+    // at the latest, or when a store waiting on its database comes back).
     void end();
+    // The stop request alone; the thread ends between two suspensions.
+    void requestStop();
+    // Waits up to ms (real time) for the thread to end; true once it has.
+    bool waitEnded(int ms);
 
     void setDatabase(DpTermoDB *database) { m_database = database; }
     DpTermoDB *database() const { return m_database; }
@@ -64,7 +70,10 @@ protected:
     void run() override;
 
 private:
-    bool stopRequested() const;
+    // The thread was told to stop or to start anew.
+    bool leaveRequested() const;
+    // One run: from its start delay on, until told to stop or to start anew.
+    void runCycles();
     void runCycle(const QDateTime &t);
 
     mutable QMutex m_mutex;

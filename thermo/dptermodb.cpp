@@ -12,6 +12,7 @@
 
 
 #include <memory>
+#include <mutex>
 
 namespace {
 
@@ -330,6 +331,8 @@ bool DpTermoDB::storeTemperature(const QDateTime &time, const QString &pdvName, 
     QMutexLocker lock(&m_dbMutex);
     if (!connectedLocked())
         return false;
+    if (m_storeProbe)
+        m_storeProbe();
     const QDateTime stamp = time.addMSecs(-time.time().msec());
     for (int attempt = 0; attempt < 3; ++attempt) {
         IBPP::Transaction transaction;
@@ -515,7 +518,11 @@ void DpTermoDB::endDataSet()
 
 void DpTermoDB::closeDataSet()
 {
-    QMutexLocker lock(&m_dbMutex);
+    // A store held up by its server keeps the lock: the data set is then left to the next
+    // open, which abandons it, rather than the GUI thread waiting for the store.
+    if (!lockForDataSet(nullptr))
+        return;
+    std::unique_lock<QMutex> lock(m_dbMutex, std::adopt_lock);
     endDataSet();
     m_dsStatement = IBPP::Statement();
 }
@@ -526,9 +533,21 @@ bool DpTermoDB::isDataSetOpen() const
     return !m_dsTransaction.isNull() && m_dsTransaction.started();
 }
 
+bool DpTermoDB::lockForDataSet(QString *errorText)
+{
+    if (m_dbMutex.tryLock(busyWaitMs))
+        return true;
+    if (errorText)
+        *errorText += busyText();
+    return false;
+}
+}
+
 bool DpTermoDB::openDataSet(const QString &sql, const QVariantList &values, QString *errorText)
 {
-    QMutexLocker lock(&m_dbMutex);
+    if (!lockForDataSet(errorText))
+        return false;
+    std::unique_lock<QMutex> lock(m_dbMutex, std::adopt_lock);
     if (!connectedLocked())
         return false;
     // A data set still open before is abandoned.
@@ -556,7 +575,9 @@ bool DpTermoDB::openDataSet(const QString &sql, const QVariantList &values, QStr
 
 bool DpTermoDB::nextRecord(QString *errorText)
 {
-    QMutexLocker lock(&m_dbMutex);
+    if (!lockForDataSet(errorText))
+        return false;
+    std::unique_lock<QMutex> lock(m_dbMutex, std::adopt_lock);
     if (!connectedLocked() || m_dsTransaction.isNull() || !m_dsTransaction.started() || m_dsStatement.isNull())
         return false;
     try {
@@ -576,7 +597,9 @@ QVariant DpTermoDB::fieldValue(const QString &columnName, QString *errorText, bo
 {
     if (isNull)
         *isNull = false;
-    QMutexLocker lock(&m_dbMutex);
+    if (!lockForDataSet(errorText))
+        return QVariant();
+    std::unique_lock<QMutex> lock(m_dbMutex, std::adopt_lock);
     if (!connectedLocked() || m_dsTransaction.isNull() || !m_dsTransaction.started() || m_dsStatement.isNull())
         return QVariant();
     int column = 0;

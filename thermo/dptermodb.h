@@ -16,6 +16,7 @@
 #include <QVector>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 class ProcessController;
@@ -31,7 +32,9 @@ class ProcessController;
 //
 // storeTemperature runs on the archiver's thread, the history on the GUI thread or a
 // worker, the data sets on the GUI thread: one mutex keeps them off the attachment at
-// the same time, and keeps the handle from being replaced or closed under them.
+// the same time, and keeps the handle from being replaced or closed under them. The data
+// sets wait for it busyWaitMs at most: a store held up by a server that does not answer
+// holds it without bound, and the report then says so instead of freezing the screen.
 //
 // An empty userName or password is taken from the station's "wem.ini" (StationDbLogin).
 class DpTermoDB : public WemDataProvider, public IWemProcessServer, public IDPDBSettings, public IWemTermoHistory
@@ -48,6 +51,12 @@ public:
     static constexpr int maxNameLength = 20;
     // TEMPERATURE has the columns T1 to T6.
     static constexpr int maxReadings = 6;
+    // Real time a data set waits for the attachment that another thread uses.
+    static constexpr int busyWaitMs = 50;
+    static QString busyText()
+    {
+        return QStringLiteral("База данных термометрии не отвечает: идёт запись архива.");
+    }
     static QString schemaResource() { return QStringLiteral(":/schema/thermo.sql"); }
 
     Q_INVOKABLE explicit DpTermoDB(QObject *parent);
@@ -118,6 +127,9 @@ public:
     // Whether the last store used up its attempts.
     bool hasStoreFault() const { return m_storeFault; }
 
+    // Test seam: runs at the start of every store on its thread, the attachment held.
+    void setStoreProbe(std::function<void()> probe) { m_storeProbe = std::move(probe); }
+
 signals:
     void hostChanged();
     void dataBaseChanged();
@@ -138,6 +150,9 @@ private:
     bool readHistory(IBPP::Statement &statement, const QString &pdvName, int sensorCount, const QDateTime &from,
                      const QDateTime &to, WemTermoHistory &out);
     void endDataSet();
+    // Takes the attachment for a data set within busyWaitMs; false, with busyText
+    // appended to *errorText, when another thread keeps it.
+    bool lockForDataSet(QString *errorText);
 
     ProcessController *m_controller = nullptr;
     QString m_host = QStringLiteral("localhost");
@@ -161,4 +176,5 @@ private:
     std::shared_ptr<std::atomic_bool> m_created;
     // Closed first as the provider goes.
     std::shared_ptr<TermoHistoryGate> m_historyGate;
+    std::function<void()> m_storeProbe;
 };

@@ -120,6 +120,10 @@ public:
     // IWemTagHistory: the archive of the tag's first TAGLIST row, its points in time order.
     bool getTagHistory(const QString &tagName, const QDateTime &from, const QDateTime &to,
                        QVector<TagHistoryPoint> &values) override;
+    // The same archive read on a worker, over an attachment of the reader's own (a Qt
+    // connection serves only the thread that opened it); null while the tag archive is
+    // not attached.
+    std::shared_ptr<TagHistoryReader> historyReader() override;
 
     // Stores an operator text message under the kind of that text, made when missing.
     void saveMessageText(const QString &text, const QString &objectName, const QString &data, int backColor,

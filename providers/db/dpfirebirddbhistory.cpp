@@ -2,8 +2,10 @@
 
 #include "providers/db/dpfirebirddb.h"
 
+#include "providers/db/archivereader.h"
 #include "providers/db/localtimeepoch.h"
 #include "providers/db/sqlidentifier.h"
+#include "providers/db/stationdblogin.h"
 
 #include <QSqlQuery>
 #include <QVariant>
@@ -74,4 +76,16 @@ bool DpFirebirdDB::getTagHistory(const QString &tagName, const QDateTime &from, 
         return false;
     }
     return true;
+}
+
+std::shared_ptr<TagHistoryReader> DpFirebirdDB::historyReader()
+{
+    if (!isActive(m_tagsDb))
+        return nullptr;
+    // Attached as the provider's own attach is, the login handed to the client library only.
+    const StationDbLogin login =
+        StationDbLogin::resolve(m_dbUserName, m_dbPassword, StationDbLogin{defaultUser(), defaultPassword()});
+    return std::make_shared<ArchiveReader>(m_host, m_tagsDb.databaseName(), login.user, login.password, QString(),
+                                           ArchiveReader::Archives::First,
+                                           QStringLiteral("DpFirebirdDB::historyReader"));
 }

@@ -83,6 +83,8 @@
 #include "core/cp1251.h"
 #include "visual/vislabel.h"
 #include "visual/vislabelwdg.h"
+#include "routes/eqseqcset.h"
+#include "routes/idataprovider.h"
 #include "thermo/dptermoarc.h"
 #include "thermo/dptermoarcthread.h"
 #include "thermo/dptermodb.h"
@@ -609,6 +611,10 @@ private slots:
         // The route slot of the transport line: the operator chooses the first route.
         auto *selectRoute = screens->findChild<VisSEQCButton *>(QStringLiteral("RouteSelect"));
         QVERIFY(selectRoute);
+        // The route set attaches its database off the GUI thread since the project started.
+        auto *seqc = qobject_cast<EqSEQCSet *>(selectRoute->equipment().object());
+        QVERIFY(seqc);
+        QVERIFY(waitUntil([&] { return seqc->routesDatabase() && seqc->routesDatabase()->isConnected(); }));
         modals.answer([](QDialog *d) {
             auto *routes = d->findChild<QTableWidget *>(QStringLiteral("routesTable"));
             if (!routes)

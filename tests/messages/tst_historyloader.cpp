@@ -5,6 +5,7 @@
 #include "tests/support/faketaghistory.h"
 #include "tests/support/wemtest.h"
 
+#include "core/wemclock.h"
 #include "messages/historyloader.h"
 
 #include <QSignalSpy>
@@ -82,6 +83,54 @@ private slots:
         const QList<FakeTagHistory::Read> reads = archive.reads();
         QCOMPARE(reads.size(), 2);
         QCOMPARE(reads.at(1).to, loaderDay.addSecs(200));
+    }
+
+    void oneReaderServesTheLoadsOfOneProvider()
+    {
+        FakeTagHistory archive;
+        archive.setPoints("A", {{at(1), 1}});
+        HistoryLoader loader;
+        for (int i = 0; i < 3; ++i) {
+            loader.loadTags(&archive, {"A"}, loaderDay, loaderDay.addSecs(10 + i));
+            QVERIFY(settle(loader));
+        }
+        // A reader keeps its attachment: one per refresh would attach every second.
+        QCOMPARE(archive.readersMade(), 1);
+        QCOMPARE(archive.readCount(), 3);
+        // A provider closed meanwhile is asked again, and so is another one.
+        archive.setActive(false);
+        loader.loadTags(&archive, {"A"}, loaderDay, loaderDay.addSecs(10));
+        QVERIFY(settle(loader));
+        QCOMPARE(archive.readersMade(), 2);
+        FakeTagHistory other;
+        loader.loadTags(&other, {"A"}, loaderDay, loaderDay.addSecs(10));
+        QVERIFY(settle(loader));
+        QCOMPARE(other.readersMade(), 1);
+    }
+
+    void aReadWithoutAnswerIsAnnouncedOnce()
+    {
+        FakeTagHistory archive;
+        HistoryLoader loader;
+        QSignalSpy silent(&loader, &HistoryLoader::noAnswer);
+        QSignalSpy spy(&loader, &HistoryLoader::loaded);
+        archive.hold();
+        loader.loadTags(&archive, {"A"}, loaderDay, loaderDay.addSecs(10));
+        QVERIFY(wemtest::waitUntil([&] { return archive.heldReads() == 1; }));
+        WemClock::advance(HistoryLoader::answerTimeoutMs - 10);
+        QCoreApplication::processEvents();
+        QCOMPARE(silent.count(), 0);
+        WemClock::advance(20);
+        QVERIFY(wemtest::waitUntil([&] { return silent.count() == 1; }, 2000));
+        // The loader waits on for the read instead of starting another one.
+        loader.loadTags(&archive, {"A"}, loaderDay, loaderDay.addSecs(20));
+        QCOMPARE(archive.readCount(), 1);
+        archive.release();
+        QVERIFY(settle(loader));
+        QCOMPARE(spy.count(), 1);
+        WemClock::advance(HistoryLoader::answerTimeoutMs * 2);
+        QCoreApplication::processEvents();
+        QCOMPARE(silent.count(), 1);
     }
 
     void cancelDropsTheResult()

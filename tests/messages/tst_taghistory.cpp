@@ -199,6 +199,26 @@ private slots:
         QCOMPARE(s.view.rowCount(), 0);
     }
 
+    void aFailedOrSilentArchiveIsSaidWhereTheTimeStands()
+    {
+        Snapshot s;
+        s.view.addTag("A", "a");
+        s.archive.setFailing(true);
+        QVERIFY(s.readAt(snapTime));
+        QCOMPARE(s.view.timeField()->text(), HistoryLoader::failedText());
+        s.archive.setFailing(false);
+        s.archive.hold();
+        s.view.timeEditor()->setDateTime(snapTime.addSecs(60));
+        QVERIFY(wemtest::waitUntil([&] { return s.archive.heldReads() == 1; }));
+        WemClock::advance(HistoryLoader::answerTimeoutMs + 10);
+        QVERIFY(wemtest::waitUntil([&] { return s.view.timeField()->text() == HistoryLoader::noAnswerText(); }, 2000));
+        // A read that comes back good takes the text away.
+        QSignalSpy shown(&s.view, &TagHistSnapShot::snapshotShown);
+        s.archive.release();
+        QVERIFY(shown.wait(10000));
+        QCOMPARE(s.view.timeField()->text(), QString());
+    }
+
     void theCsvIsWrittenInCp1251_data()
     {
         QTest::addColumn<QString>("typed");

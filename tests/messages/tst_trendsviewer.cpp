@@ -77,6 +77,27 @@ class TestTrendsViewer : public QObject
 {
     Q_OBJECT
 private slots:
+    void aFailedOrSilentArchiveIsSaidUntilAReadComesBackGood()
+    {
+        ShownViewer v;
+        v.addDefaultGraphs();
+        v.archive.setFailing(true);
+        QVERIFY(v.showAndWait());
+        QVERIFY(v.viewer->statusLabel()->isVisible());
+        QCOMPARE(v.viewer->statusLabel()->text(), HistoryLoader::failedText());
+        v.archive.setFailing(false);
+        v.archive.hold();
+        v.viewer->refreshTrends();
+        QVERIFY(wemtest::waitUntil([&] { return v.archive.heldReads() == 1; }));
+        WemClock::advance(HistoryLoader::answerTimeoutMs + 10);
+        QVERIFY(wemtest::waitUntil([&] { return v.viewer->statusLabel()->text() == HistoryLoader::noAnswerText(); },
+                                   2000));
+        QSignalSpy refreshed(v.viewer, &TrendsViewer::trendsRefreshed);
+        v.archive.release();
+        QVERIFY(refreshed.wait(10000));
+        QVERIFY(!v.viewer->statusLabel()->isVisible());
+    }
+
     void cleanup() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
     void aNewViewerShowsTwentyMinutesUpToNow()

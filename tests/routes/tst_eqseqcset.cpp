@@ -6,13 +6,18 @@
 #include "tests/support/wemtest.h"
 
 #include "app/visualproject.h"
+#include "providers/db/fbattacher.h"
+#include "routes/idataprovider.h"
 #include "routes/eqseqcset.h"
 #include "routes/routesdialog.h"
 #include "tests/routes/routesfixture.h"
 #include "tests/support/equipmentplant.h"
 #include "tests/support/fakemessagestore.h"
 #include "tests/support/kvbusplant.h"
+#include "tests/support/clockdrive.h"
 #include "tests/support/modalscript.h"
+#include "tests/support/silentserver.h"
+#include "tests/support/stallmeter.h"
 
 #include <QPushButton>
 #include <QTableWidget>
@@ -66,7 +71,9 @@ std::function<int(QDialog *)> chooseRoute(int row, int result = QDialog::Accepte
 
 // A route set "SEQC" with the slots R1 and R2 (tag path ^.LINE1, root PLC2), its
 // provider's tags, a routes database with the route "М1" of three mechanisms, a message
-// store for the journal and a project whose user holds the right to start routes.
+// store for the journal and a project whose user holds the right to start routes. Given
+// a routes path, the set looks there instead of in the fixture's database; otherwise it
+// has attached the fixture's.
 struct SeqcStation : EquipmentPlant
 {
     RoutesFixture routes;
@@ -76,9 +83,13 @@ struct SeqcStation : EquipmentPlant
     int route = 0;
     int rowA = 0;
 
-    explicit SeqcStation(int positions = 5, int state = 0)
+    explicit SeqcStation(int positions = 5, int state = 0, const QString &routesPath = QString())
     {
         configureSeqcSet(set, routes);
+        if (!routesPath.isEmpty()) {
+            set->setGetHost(QString());
+            set->setGetPath(routesPath);
+        }
         set->addVarName(QStringLiteral("R2"));
         set->setVisualProject(&project);
         addSlotTags(provider, seqcPrefix, positions, state);
@@ -98,9 +109,12 @@ struct SeqcStation : EquipmentPlant
         const QDir dir(wemtest::workDir());
         controller.setUp(dir.filePath("seqc.project.ini"), dir.filePath("wemadmin.ini"), &store);
         run();
+        if (routesPath.isEmpty() && !wemtest::waitUntil([this] { return routesAttached(); }))
+            qWarning("SeqcStation: the routes database was not attached");
         tick(2);
         allow({3});
     }
+    bool routesAttached() const { return set->routesDatabase() && set->routesDatabase()->isConnected(); }
     void allow(const QList<int> &rights) { project.user()->setClassic(QStringLiteral("Иванов"), 5, rights); }
     void act(const QString &name, int action)
     {
@@ -389,20 +403,54 @@ private slots:
         QVERIFY(s.provider.writes().isEmpty());
     }
 
-    void theRoutesDatabaseIsConnectedAgainWhileItIsDown()
+    void theRoutesDatabaseIsAttachedAgainWhileItIsDown()
     {
-        SeqcStation s;
         const QString later = wemtest::workDir() + QStringLiteral("/routes-later.fdb");
         QFile::remove(later);
-        s.set->setGetPath(later);
-        s.act(QStringLiteral("R1"), EqSEQCSet::ClearAction);
+        SeqcStation s(5, 0, later);
         QVERIFY(s.set->routesDatabase());
-        QVERIFY(!s.set->routesDatabase()->isConnected());
+        ModalScript modals;
+        modals.answer(1);
+        s.act(QStringLiteral("R1"), EqSEQCSet::SelectAction);
+        QCOMPARE(modals.seen().size(), 1);
+        QVERIFY(modals.seen().at(0).text.contains(EqSEQCSet::noRoutesDbText()));
+        QVERIFY(!s.routesAttached());
         QVERIFY(QFile::copy(s.routes.db.path(), later));
         QFile(later).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup
                                     | QFile::ReadOther | QFile::WriteOther);
-        s.act(QStringLiteral("R1"), EqSEQCSet::ClearAction);
-        QVERIFY(s.set->routesDatabase()->isConnected());
+        // Attached in the background, without an action asking.
+        QVERIFY(wemtest::advanceUntil([&] { return s.routesAttached(); }, FbAttacher::retryIntervalMs * 3));
+        modals.answer(chooseRoute(0));
+        s.act(QStringLiteral("R1"), EqSEQCSet::SelectAction);
+        QCOMPARE(s.writes().value(seqcPrefix + "_Code"), 3);
+    }
+
+    void aRouteButtonOnASilentRoutesServerNeitherStallsNorGoesUnsaid()
+    {
+        SilentServer silent;
+        QVERIFY(silent.isListening());
+        SeqcStation s(5, 0, silent.firebirdPath(QStringLiteral("routes.fdb")));
+        ModalScript modals;
+        modals.answer(1).answer(1).answer(1);
+        // Measured from the second press on: the first window of a program pays for setting
+        // up its fonts, which is no wait on the server.
+        std::unique_ptr<StallMeter> meter;
+        for (int i = 0; i < 3; ++i) {
+            if (i == 1)
+                meter = std::make_unique<StallMeter>();
+            s.act(QStringLiteral("R1"), EqSEQCSet::SelectAction);
+            QVERIFY(wemtest::advanceUntil([&] { return modals.seen().size() == i + 1; },
+                                          FbAttacher::connectTimeoutMs * 2));
+            QVERIFY(modals.seen().at(i).text.contains(EqSEQCSet::noRoutesDbText()));
+            // Past the attach's timeout, so that the next press finds it given up on.
+            WemClock::advance(FbAttacher::connectTimeoutMs + 100);
+            QCoreApplication::processEvents();
+        }
+        // The attach did go to the server, on a worker.
+        QVERIFY(wemtest::waitUntil([&] { return silent.connectionCount() >= 1; }, 5000));
+        QVERIFY2(meter->longestMs() < 100, qPrintable(QString::number(meter->longestMs())));
+        meter->stop();
+        QVERIFY(s.provider.writes().isEmpty());
     }
 
     void aLoadedRouteIsInTheSimulatorWithinTwoCycles()
@@ -425,6 +473,7 @@ private slots:
             routes.addChainRow(route, routes.addMechanism(QStringLiteral("Н-%1").arg(i), 30 + i), i);
         QVERIFY(kv.connect());
         kv.plant.run();
+        QVERIFY(wemtest::waitUntil([&] { return set->routesDatabase() && set->routesDatabase()->isConnected(); }));
         QVERIFY(kv.tick());
         QVERIFY(kv.tick());
         ModalScript modals;

@@ -151,6 +151,7 @@ std::shared_ptr<TagHistoryReader> FakeTagHistory::historyReader()
 {
     if (!m_workerReads)
         return nullptr;
+    ++m_readersMade;
     return std::make_shared<FakeTagHistoryReader>(m_state);
 }
 

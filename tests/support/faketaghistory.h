@@ -52,6 +52,8 @@ public:
     // Every read so far, in order (both kinds).
     QList<Read> reads() const;
     int readCount() const;
+    // Readers handed out by historyReader() so far.
+    int readersMade() const { return m_readersMade; }
     void clearReads();
 
     bool canBeChildOf(Component *parent, int mode) override;
@@ -71,4 +73,5 @@ private:
     std::shared_ptr<State> m_state;
     bool m_active = true;
     bool m_workerReads = true;
+    int m_readersMade = 0;
 };

@@ -3,12 +3,17 @@
 // how the thread starts, idles and stops.
 
 #include "tests/support/equipmentplant.h"
+#include "tests/support/clockdrive.h"
 #include "tests/support/fbtestdb.h"
+#include "tests/support/modalscript.h"
+#include "tests/support/silentserver.h"
+#include "tests/support/stallmeter.h"
 #include "tests/support/wemtest.h"
 
 #include "core/classregistry.h"
 #include "core/wemclock.h"
 #include "equipment/dataprovidersgroup.h"
+#include "providers/db/fb/exception.h"
 #include "providers/db/fb/statement.h"
 #include "providers/db/fb/transaction.h"
 #include "thermo/dptermoarc.h"
@@ -16,9 +21,11 @@
 #include "thermo/dptermodb.h"
 #include "thermo/eqtermombst5.h"
 #include "thermo/eqtermosk.h"
+#include "thermo/vistermostoreddata.h"
 
 #include <QElapsedTimer>
 
+#include <atomic>
 #include <memory>
 
 namespace {
@@ -312,6 +319,63 @@ private slots:
         QCOMPARE(p.thread()->nextDue(), WemClock::now().addSecs(300));
         QVERIFY(p.runCycle());
         QCOMPARE(p.rows().size(), 3);
+    }
+
+    void aStoreHeldUpByASilentServerFreezesNeitherCloseNorTheReport()
+    {
+        ArchivePlant p;
+        QVERIFY2(p.db.isValid(), qPrintable(p.db.errorText()));
+        QVERIFY(p.run());
+        auto silent = std::make_unique<SilentServer>();
+        QVERIFY(silent->isListening());
+        // The store waits on a server that took the connection and never answers, holding
+        // the thermometry database as a store to a hung remote server does.
+        std::atomic_bool held{false};
+        const QString path = silent->firebirdPath();
+        p.database->setStoreProbe([&held, path] {
+            if (held.exchange(true))
+                return;
+            IBPP::Database peer(QString(), path, QStringLiteral("SYSDBA"), QStringLiteral("masterkey"));
+            try {
+                peer.connect();
+            } catch (const IBPP::Exception &) {
+            }
+        });
+        WemClock::advanceTo(p.thread()->nextDue());
+        QVERIFY(wemtest::waitUntil([&] { return held.load(); }));
+
+        ModalScript modals;
+        modals.answer(1);
+        StallMeter meter;
+        VisTermoStoredData report;
+        report.setDataBase(WemLink(p.database));
+        report.setMoment(clockStart);
+        QString error;
+        report.first(error);
+        QVERIFY(report.eof(error));
+        QCOMPARE(error, DpTermoDB::busyText());
+        QCoreApplication::processEvents();
+        p.archiver->close();
+        QVERIFY(!p.thread()->isFinished());
+        const qint64 closed = WemClock::elapsedMs();
+        QVERIFY(!wemtest::advanceUntil([&] { return !modals.seen().isEmpty(); }, DpTermoArc::stopTimeoutMs - 50));
+        // Measured up to the alarm: the alarm is a window of its own, not a wait on the server.
+        QVERIFY2(meter.longestMs() < 100, qPrintable(QString::number(meter.longestMs())));
+        meter.stop();
+        QVERIFY(wemtest::advanceUntil([&] { return !modals.seen().isEmpty(); }, DpTermoArc::stopTimeoutMs));
+        QVERIFY(WemClock::elapsedMs() - closed >= DpTermoArc::stopTimeoutMs);
+        QVERIFY(modals.seen().first().text.contains(DpTermoArc::stopFailedText()));
+
+        // Opened again while the store still waits: no wait either; the same thread starts
+        // a new run once the server has gone and the store is back.
+        p.archiver->open();
+        silent.reset();
+        QVERIFY(wemtest::waitUntil([&] { return p.thread()->state() == DpTermoArcThread::Running; }));
+        QVERIFY(p.waitForDue());
+        QCOMPARE(p.thread()->nextDue(), WemClock::now().addSecs(300));
+        QVERIFY(p.runCycle());
+        // The held store ended with its suspension once back; the new run stored all three.
+        QCOMPARE(p.rows().size(), 4);
     }
 };
 

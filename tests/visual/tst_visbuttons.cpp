@@ -53,7 +53,7 @@ struct ButtonScreen : IndicatorScreen
 };
 
 // A screen with the route set "SEQC" (slots under Line.SEQC, a routes database that is
-// not there: the dialog opens empty) and a sequence button "Seqc" for slot R1 on it,
+// not there: a load is refused with the reason) and a sequence button "Seqc" for slot R1 on it,
 // asking the recording controller. The user may start routes (right 3); the journal goes
 // to the fake message store.
 struct SeqcButtonScreen : IndicatorScreen
@@ -310,8 +310,10 @@ private slots:
         QCOMPARE(screen.controller->done.size(), 1);
         QCOMPARE(modals.pending(), 0);
         QCOMPARE(modals.seen().size(), dialog ? 1 : 0);
-        if (dialog)
-            QCOMPARE(modals.seen().first().className, QString("RoutesDialog"));
+        if (dialog) {
+            QCOMPARE(modals.seen().first().className, QString("VisMessageDialog"));
+            QVERIFY(modals.seen().first().text.contains(EqSEQCSet::noRoutesDbText()));
+        }
         QCOMPARE(screen.writes(), writes);
         QCOMPARE(screen.store.savedTexts.size(), journal.isEmpty() ? 0 : 1);
         if (!journal.isEmpty())

@@ -7,7 +7,10 @@
 #include "tests/support/fakeprocessclient.h"
 #include "tests/support/fbrows.h"
 #include "tests/support/fbtestdb.h"
+#include "tests/support/clockdrive.h"
 #include "tests/support/modalscript.h"
+#include "tests/support/silentserver.h"
+#include "tests/support/stallmeter.h"
 #include "tests/support/wemtest.h"
 
 #include "core/classregistry.h"
@@ -16,7 +19,9 @@
 #include "core/wemclock.h"
 #include "core/wemsettings.h"
 #include "equipment/dataprovidersgroup.h"
+#include "messages/historyloader.h"
 #include "messages/messageschemewem.h"
+#include "messages/trendsviewer.h"
 #include "messages/wemalarmmessage.h"
 #include "messages/wemmessagerule.h"
 #include "messages/wemmessagetag.h"
@@ -26,6 +31,7 @@
 #include "providers/db/stationdblogin.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QMessageBox>
@@ -763,6 +769,14 @@ private slots:
         QCOMPARE(got, points);
         if (!fault.isEmpty())
             QCOMPARE(station.provider->faultText(), fault);
+        // The worker's reader reads the same points; a tag without an archive is no failure
+        // there, only an empty line.
+        std::shared_ptr<TagHistoryReader> reader = station.provider->historyReader();
+        QVERIFY(reader);
+        QVector<TagHistoryPoint> read{TagHistoryPoint(-1, -1)};
+        QCOMPARE(reader->read(tag, start, start.addSecs(3600), read),
+                 answer || fault == QStringLiteral("не найден архив..."));
+        QCOMPARE(read, values);
         // An unknown tag records no fault; a table that cannot be read does.
         QCOMPARE(station.provider->isFault(), !answer && fault != QStringLiteral("не найден архив..."));
         try {
@@ -771,9 +785,33 @@ private slots:
         FB_CATCH_DRIVER
     }
 
+    void aTrendOnAnArchiveGoneSilentNeitherStallsNorGoesUnsaid()
+    {
+        OPEN_STATION(station);
+        SilentServer silent;
+        QVERIFY(silent.isListening());
+        // The archive's server stops answering once the provider is attached: every new
+        // attachment to it hangs.
+        station.provider->setHost(QStringLiteral("127.0.0.1/%1").arg(silent.port()));
+        auto viewer = std::make_unique<TrendsViewer>();
+        viewer->setTagHistory(station.provider.get());
+        viewer->addGraph(QStringLiteral("Silo1.T"), QStringLiteral("T"), Qt::red);
+        viewer->show();
+        QCoreApplication::processEvents();
+        StallMeter meter;
+        QVERIFY(wemtest::advanceUntil([&] { return viewer->statusLabel()->isVisible(); },
+                                      HistoryLoader::answerTimeoutMs * 2));
+        QCOMPARE(viewer->statusLabel()->text(), HistoryLoader::noAnswerText());
+        QVERIFY(silent.connectionCount() >= 1);
+        QVERIFY2(meter.longestMs() < 100, qPrintable(QString::number(meter.longestMs())));
+        meter.stop();
+        viewer.reset();
+    }
+
     void historyOfAClosedArchiveSaysSo()
     {
         DpFirebirdDB provider;
+        QVERIFY(!provider.historyReader());
         QVector<TagHistoryPoint> values{TagHistoryPoint(1, 1)};
         QVERIFY(!provider.getTagHistory(QStringLiteral("t"), QDateTime(), QDateTime(), values));
         QVERIFY(values.isEmpty());

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "providers/db/fb/database.h"
+#include "providers/db/iwemtaghistory.h"
+
+#include <QString>
+
+namespace IBPP {
+class Statement;
+}
+
+// Reads the tag archive (TAGLIST, ARCLIST and the archive tables) on a worker thread,
+// over an attachment of its own: made at its first read and kept for the next ones, so
+// that a trend refreshing every second does not attach every second. A failed read drops
+// the attachment and the next read attaches anew. Both message-database providers hand
+// it out, whatever they read with on the GUI thread.
+class ArchiveReader : public TagHistoryReader
+{
+public:
+    enum class Archives {
+        // Every archive TAGLIST lists the tag in, merged in time order.
+        All,
+        // Only the archive of the first TAGLIST row.
+        First,
+    };
+
+    ArchiveReader(const QString &host, const QString &path, const QString &user, const QString &password,
+                  const QString &charSet, Archives archives, const QString &sender);
+
+    bool read(const QString &tagName, const QDateTime &from, const QDateTime &to,
+              QVector<TagHistoryPoint> &values) override;
+
+    // Reads the tag's rows into values (emptied first), in time order, on a started
+    // transaction; an empty value carries the last one on, as the trend draws it. Throws
+    // IBPP::Exception on a driver failure or when TAGLIST names an archive column that
+    // cannot be used.
+    static void readArchivedTag(IBPP::Statement &statement, const QString &tagName, const QDateTime &from,
+                                const QDateTime &to, QVector<TagHistoryPoint> &values,
+                                Archives archives = Archives::All);
+
+private:
+    QString m_host;
+    QString m_path;
+    QString m_user;
+    QString m_password;
+    QString m_charSet;
+    Archives m_archives;
+    QString m_sender;
+    IBPP::Database m_database;
+};
