@@ -541,7 +541,6 @@ bool DpTermoDB::lockForDataSet(QString *errorText)
         *errorText += busyText();
     return false;
 }
-}
 
 bool DpTermoDB::openDataSet(const QString &sql, const QVariantList &values, QString *errorText)
 {
