@@ -61,9 +61,12 @@ bool EqFreqDlt::isBlocked() const
 void EqFreqDlt::refreshState()
 {
     // A provider that is not ready resets the bindings: the command word must be read
-    // again before a command is computed from it.
-    if (!tagsReady())
+    // again before a command is computed from it, and the picture and the panel show
+    // the reset registers, not the run of a drive nobody sees any more.
+    if (!tagsReady()) {
+        updateCategories();
         return;
+    }
     IWemCurrentTag *tags = currentTag();
     if (!m_tags[NetAddr].isFound())
         lookUpAgain(&m_tags[NetAddr]);
