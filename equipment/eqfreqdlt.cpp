@@ -16,8 +16,10 @@ EqFreqDlt::EqFreqDlt(QObject *parent)
 {
     for (int i = 0; i < TagCount; ++i) {
         const QString suffix = QLatin1String(freqSuffixes[i]);
-        const bool command = i == R2000 || i == R2001 || i == R2002;
-        declareTag(&m_tags[i], command ? ReadWriteTag : ReadTag, [this, suffix] { return cachedTagBase() + suffix; });
+        // The set point is a value the drive keeps; the command word and the fault command
+        // are commands.
+        const TagUse use = i == R2000 || i == R2002 ? CommandTag : i == R2001 ? ReadWriteTag : ReadTag;
+        declareTag(&m_tags[i], use, [this, suffix] { return cachedTagBase() + suffix; });
     }
 }
 
