@@ -340,15 +340,9 @@ private slots:
         SeqcStation s;
         FakeCardReader reader;
         s.project.setCardReader(WemLink(&reader));
-        WemAccessRule rule;
-        rule.places = QStringLiteral("*");
-        rule.expr = QStringLiteral("*");
-        rule.allowed = true;
-        s.project.user()->setExtended(QStringLiteral("Петров"), 12, QStringLiteral("Весовая"), {{rule}},
-                                      {QStringLiteral("AB12")}, {WemCardConfirm{"*", "Seqc*"}});
+        makeCardUser(s.project.user(), QStringLiteral("Seqc*"));
         ModalScript modals;
-        modals.answer([&](QDialog *d) {
-            d->show();
+        modals.answer(layCardAfter(reader, [&] {
             if (linkDrops) {
                 s.provider.setReady(false);
                 s.tick();
@@ -357,10 +351,7 @@ private slots:
                 s.provider.setValue(seqcPrefix + "_Sost", 1);
                 s.tick();
             }
-            reader.presentCard(QStringLiteral("AB12"));
-            WemClock::advance(500);
-            return d->isVisible() ? int(QDialog::Rejected) : d->result();
-        });
+        }));
         modals.answer(0);
         s.act(QStringLiteral("R1"), EqSEQCSet::ClearAction);
         QCOMPARE(modals.seen().size(), 2);

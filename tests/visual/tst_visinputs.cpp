@@ -2,6 +2,7 @@
 
 #include "core/classlogger.h"
 #include "core/classregistry.h"
+#include "tests/support/fakecardreader.h"
 #include "tests/support/fakemessagestore.h"
 #include "tests/support/indicatorscreen.h"
 #include "tests/support/modalscript.h"
@@ -52,6 +53,16 @@ struct InputScreen : IndicatorScreen
         input->setEqVarSet(WemLink(vars));
         input->setVarIndex(index);
         input->setController(WemLink(controller));
+    }
+    // Puts the controller in the group and makes it the check box's controller; the
+    // journal goes to the store.
+    void bindCheckTo(UserActionController *ctrl, const QString &name, FakeMessageStore *store)
+    {
+        plant.controller.setUp(QString(), QString(), store);
+        ctrl->setObjectName(name);
+        if (!group->addChild(ctrl))
+            qFatal("InputScreen: the controller does not fit in the group");
+        check->setController(WemLink(ctrl));
     }
     // The last value written to variable i, -1 when none was.
     int var(int i) const
@@ -225,11 +236,7 @@ private slots:
     {
         InputScreen screen;
         FakeMessageStore store;
-        screen.plant.controller.setUp(QString(), QString(), &store);
-        auto *signing = new VisPQMCtrl;
-        signing->setObjectName("Sign");
-        QVERIFY(screen.group->addChild(signing));
-        screen.check->setController(WemLink(signing));
+        screen.bindCheckTo(new VisPQMCtrl, "Sign", &store);
         screen.check->setCtrlInfo("Подсушка;Сушилка 1;Вкл;Выкл");
         screen.run();
         screen.check->checkWdg()->click();
@@ -254,30 +261,17 @@ private slots:
         QFETCH(QString, text);
         InputScreen screen;
         FakeMessageStore store;
-        screen.plant.controller.setUp(QString(), QString(), &store);
-        auto *change = new VisChangeRouteCtrl;
-        change->setObjectName("Change");
-        QVERIFY(screen.group->addChild(change));
-        screen.check->setController(WemLink(change));
+        screen.bindCheckTo(new VisChangeRouteCtrl, "Change", &store);
         screen.setVar(3, before);
         screen.run();
-        WemAccessRule rule;
-        rule.places = QStringLiteral("*");
-        rule.expr = QStringLiteral("*");
-        rule.allowed = true;
-        screen.screens.user()->setExtended(QStringLiteral("Сидоров"), 12, QStringLiteral("Весовая"), {{rule}},
-                                           {QStringLiteral("AB12")}, {WemCardConfirm{"*", "Параметры"}});
+        makeCardUser(screen.screens.user(), QStringLiteral("Параметры"));
         QCOMPARE(screen.check->isChecked(), before == 1);
         bool shownBack = false;
         ModalScript modals;
-        modals.answer([&](QDialog *d) {
-            d->show();
+        modals.answer(layCardAfter(screen.reader, [&] {
             screen.tick();
             shownBack = screen.check->isChecked() == (before == 1);
-            screen.reader.presentCard(QStringLiteral("AB12"));
-            WemClock::advance(500);
-            return d->isVisible() ? int(QDialog::Rejected) : d->result();
-        });
+        }));
         screen.check->checkWdg()->click();
         QCOMPARE(modals.seen().size(), 1);
         QVERIFY(shownBack);
