@@ -90,6 +90,7 @@ void EqBase::declareTag(EqTagBinding *binding, TagUse use, std::function<QString
 {
     if (!binding)
         return;
+    binding->command = use == CommandTag;
     m_tags.append({binding, use, std::move(fullName), std::move(shownName)});
 }
 
@@ -179,7 +180,7 @@ void EqBase::refreshDeclared(const DeclaredTag &tag, IWemCurrentTag *tags)
     if (binding->index < EqTagBinding::Absent)
         binding->lookUp(tags, tag.fullName ? tag.fullName() : QString());
     if (tag.use != LookUpTag)
-        binding->exchange(tags, tag.use == ReadWriteTag);
+        binding->exchange(tags, tag.use == ReadWriteTag || tag.use == CommandTag);
 }
 
 void EqBase::resetTags()

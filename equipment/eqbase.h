@@ -64,6 +64,7 @@ protected:
     enum TagUse {
         ReadTag,      // looked up and read
         ReadWriteTag, // looked up, read, and queued writes sent after the read
+        CommandTag,   // the same, the writes sent as commands (IWemCurrentTag::writeCommand)
         LookUpTag,    // only looked up, so that a missing tag shows in the problems check
     };
 

@@ -17,7 +17,7 @@ EqButton::EqButton(QObject *parent)
     : EqBase(parent)
 {
     declareTag(
-        &m_binding, ReadWriteTag, [this] { return lookUpName(); }, [this] { return m_tagName; });
+        &m_binding, CommandTag, [this] { return lookUpName(); }, [this] { return m_tagName; });
 }
 
 void EqButton::setValue(int value)

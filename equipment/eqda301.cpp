@@ -11,10 +11,12 @@ const char *const da301TagNames[EqDA301::TagCount] = {
 EqDA301::EqDA301(QObject *parent)
     : EquipmentSubUnit(parent)
 {
-    // Every tag is handled alike: read, then a queued value written.
+    // Every tag is handled alike: read, then a queued value written; the three command
+    // tags are written as commands.
     for (int i = 0; i < TagCount; ++i) {
         const Tag which = Tag(i);
-        declareTag(&m_tags[i], ReadWriteTag, [this, which] { return tagName(which); });
+        const bool command = which == CmdStart || which == CmdStop || which == CmdZero;
+        declareTag(&m_tags[i], command ? CommandTag : ReadWriteTag, [this, which] { return tagName(which); });
     }
 }
 

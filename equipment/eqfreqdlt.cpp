@@ -16,8 +16,10 @@ EqFreqDlt::EqFreqDlt(QObject *parent)
 {
     for (int i = 0; i < TagCount; ++i) {
         const QString suffix = QLatin1String(freqSuffixes[i]);
-        const bool command = i == R2000 || i == R2001 || i == R2002;
-        declareTag(&m_tags[i], command ? ReadWriteTag : ReadTag, [this, suffix] { return cachedTagBase() + suffix; });
+        // The set point is a value the drive keeps; the command word and the fault command
+        // are commands.
+        const TagUse use = i == R2000 || i == R2002 ? CommandTag : i == R2001 ? ReadWriteTag : ReadTag;
+        declareTag(&m_tags[i], use, [this, suffix] { return cachedTagBase() + suffix; });
     }
 }
 
@@ -61,9 +63,12 @@ bool EqFreqDlt::isBlocked() const
 void EqFreqDlt::refreshState()
 {
     // A provider that is not ready resets the bindings: the command word must be read
-    // again before a command is computed from it.
-    if (!tagsReady())
+    // again before a command is computed from it, and the picture and the panel show
+    // the reset registers, not the run of a drive nobody sees any more.
+    if (!tagsReady()) {
+        updateCategories();
         return;
+    }
     IWemCurrentTag *tags = currentTag();
     if (!m_tags[NetAddr].isFound())
         lookUpAgain(&m_tags[NetAddr]);

@@ -11,8 +11,8 @@ EqMCHB::EqMCHB(QObject *parent)
     // Declaration order is the order of the problems check; the refresh has its own.
     declareSuffixTag(&m_sost, QStringLiteral("_Sost"), ReadTag);
     declareSuffixTag(&m_plata, QStringLiteral("_Plata"), ReadTag);
-    declareSuffixTag(&m_control, QStringLiteral("_Control"), ReadWriteTag);
-    declareSuffixTag(&m_blok, QStringLiteral("_Blok"), ReadWriteTag);
+    declareSuffixTag(&m_control, QStringLiteral("_Control"), CommandTag);
+    declareSuffixTag(&m_blok, QStringLiteral("_Blok"), CommandTag);
     declareSuffixTag(&m_channel1, QStringLiteral("_Channel1"), LookUpTag);
 }
 

@@ -10,7 +10,7 @@ EqMDTA::EqMDTA(QObject *parent)
 {
     declareSuffixTag(&m_sost, QStringLiteral("_Sost"), ReadTag);
     declareSuffixTag(&m_value, QStringLiteral("_Value"), ReadTag);
-    declareSuffixTag(&m_blok, QStringLiteral("_Blok"), ReadWriteTag);
+    declareSuffixTag(&m_blok, QStringLiteral("_Blok"), CommandTag);
 }
 
 int EqMDTA::runState() const

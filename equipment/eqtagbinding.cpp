@@ -32,7 +32,10 @@ void EqTagBinding::exchange(IWemCurrentTag *tags, bool writes)
     value = tags->readValue(index);
     readSinceReset = true;
     if (writes && writePending) {
-        tags->writeValue(index, writeValue);
+        if (command)
+            tags->writeCommand(index, writeValue);
+        else
+            tags->writeValue(index, writeValue);
         writePending = false;
     }
 }

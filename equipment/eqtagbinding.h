@@ -24,6 +24,9 @@ struct EqTagBinding
     // provider drops out, so this says the register was read since the link came back:
     // a command computed from `value` may go out only then.
     bool readSinceReset = false;
+    // Writes go out as commands (IWemCurrentTag::writeCommand): a register the
+    // controller acts on, not a value it keeps. Set by the declaration; reset keeps it.
+    bool command = false;
     // Spare slots for the objects that need more than an int per tag; cleared by reset.
     QVariant spare1;
     QVariant spare2;

@@ -30,7 +30,7 @@ EqTelega::EqTelega(QObject *parent)
     for (const auto &r : reported) {
         const QString suffix = QLatin1String(telegaSuffixes[r.tag]);
         const QString label = QLatin1String(r.label);
-        const TagUse use = r.tag == ReqPos || r.tag == ReqZdv ? ReadWriteTag : ReadTag;
+        const TagUse use = r.tag == ReqPos || r.tag == ReqZdv ? CommandTag : ReadTag;
         declareTag(&m_tags[r.tag], use, [this, suffix] { return cachedTagBase() + suffix; },
                    [this, label] { return cachedTagBase() + label; });
     }

@@ -7,8 +7,8 @@ EqValve::EqValve(QObject *parent)
 {
     // Declaration order is the order of the problems check; the refresh has its own.
     declareSuffixTag(&m_sost, QStringLiteral("_Sost"), ReadTag);
-    declareSuffixTag(&m_control, QStringLiteral("_Control"), ReadWriteTag);
-    declareSuffixTag(&m_blok, QStringLiteral("_Blok"), ReadWriteTag);
+    declareSuffixTag(&m_control, QStringLiteral("_Control"), CommandTag);
+    declareSuffixTag(&m_blok, QStringLiteral("_Blok"), CommandTag);
 }
 
 void EqValve::setControlBlocked(int value)

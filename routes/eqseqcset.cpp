@@ -304,22 +304,26 @@ void EqSEQCSet::stop_route(int &slot)
     RoutesTrace::out(QStringLiteral("void EqSEQCSet::stop_route(int&) with idx %1").arg(slot));
 }
 
+QSet<int> EqSEQCSet::routeAddresses(int slot)
+{
+    QSet<int> addresses;
+    IWemCurrentTag *tags = currentTag();
+    if (!tags || !slotAt(slot))
+        return addresses;
+    const QString prefix = QString::fromUtf8(m_slots[size_t(slot)]->prefix) + QStringLiteral("_Address");
+    for (int k = 0; k < comparedPositions; ++k) {
+        const int address = tags->readValue(tags->tagIndex(prefix + QString::number(k))) & 0xffff;
+        if (address == endMark)
+            break;
+        addresses.insert(address);
+    }
+    return addresses;
+}
+
 bool EqSEQCSet::routesShareDevice(int a, int b)
 {
-    IWemCurrentTag *tags = currentTag();
-    if (!tags || !slotAt(a) || !slotAt(b))
-        return false;
-    const QString prefixA = QString::fromUtf8(m_slots[size_t(a)]->prefix) + QStringLiteral("_Address");
-    const QString prefixB = QString::fromUtf8(m_slots[size_t(b)]->prefix) + QStringLiteral("_Address");
-    for (int k = 0; k < comparedPositions; ++k) {
-        const int addressA = tags->readValue(tags->tagIndex(prefixA + QString::number(k))) & 0xffff;
-        const int addressB = tags->readValue(tags->tagIndex(prefixB + QString::number(k))) & 0xffff;
-        if (addressA == endMark || addressB == endMark)
-            return false;
-        if (addressA == addressB)
-            return true;
-    }
-    return false;
+    // A device is shared wherever it stands in either route.
+    return routeAddresses(a).intersects(routeAddresses(b));
 }
 
 bool EqSEQCSet::routeSetInAnotherSlot(int slot)
@@ -473,7 +477,8 @@ void EqSEQCSet::clearRoute(int slot)
     if (!prepareSlot(slot))
         return;
     const QString name = slotName(slot);
-    const QString refusal = slotRefusal(slot, QStringLiteral("В невозможно очистить маршрут не в стопе"));
+    const QString running = QStringLiteral("В невозможно очистить маршрут не в стопе");
+    QString refusal = slotRefusal(slot, running);
     if (!refusal.isEmpty()) {
         refuse(refusal);
         return;
@@ -483,6 +488,12 @@ void EqSEQCSet::clearRoute(int slot)
     if (!checkRight(QStringLiteral("Seqc~%1~%2~Очистка маршрута").arg(fullName(), name)) || !self
         || run != m_runSerial)
         return;
+    // The card wait ran the refreshes: the slot may have started, or the link gone, since.
+    refusal = slotRefusal(slot, running);
+    if (!refusal.isEmpty()) {
+        refuse(refusal);
+        return;
+    }
     IWemCurrentTag *tags = currentTag();
     const int address = slotTagIndex(slot, QStringLiteral("_Address0"));
     const int code = slotTagIndex(slot, QStringLiteral("_Code"));

@@ -8,6 +8,7 @@
 #include <QChar>
 #include <QHash>
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 
 #include <memory>
@@ -103,6 +104,7 @@ public:
     bool isRouteRunning(int slot);
     // Whether another slot's route shares a device with this slot's.
     bool routeSetInAnotherSlot(int slot);
+    // Whether the two slots' routes have a device in common, at any positions.
     bool routesShareDevice(int a, int b);
 
     // The slot prefixes' common part: tag path + ".SEQC", tagRootId replaced by the root.
@@ -141,6 +143,8 @@ private:
     VisualProject *visualProject();
     void journal(const QString &messageText, const QString &text);
     void refuse(const QString &text);
+    // The device addresses of the slot's route (low 16 bits), up to its end mark.
+    QSet<int> routeAddresses(int slot);
     // The tag index of a slot tag looked up now; -1 without current tags.
     int slotTagIndex(int slot, const QString &suffix) const;
     // Checks the route against the controller's tags and value ranges; the refusal, or

@@ -72,7 +72,7 @@ void EqTPDV::start(ProcessController *controller)
     // appear in the project check.
     declareSuffixTag(&m_state, QStringLiteral("_Sost"), ReadTag);
     declareSuffixTag(&m_value, QStringLiteral("_Value"), ReadTag);
-    declareSuffixTag(&m_block, QStringLiteral("_Blok"), ReadWriteTag);
+    declareSuffixTag(&m_block, QStringLiteral("_Blok"), CommandTag);
     if (m_pdvType == Termo5) {
         for (int i = 0; i < m_sensorCount; ++i)
             m_sensors.push_back(std::make_unique<EqTagBinding>());

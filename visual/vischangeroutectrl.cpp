@@ -35,9 +35,22 @@ bool VisChangeRouteCtrl::doAction(QObject *visual, UserActionParams params)
     Q_UNUSED(params)
     if (!m_project)
         return false;
+    // What the operator acted on, read before the card wait: meanwhile the refresh shows
+    // a check box its variable again, which still holds the state before the click.
+    QString object = QStringLiteral("?");
+    QString text = QStringLiteral("?");
+    if (auto *button = qobject_cast<VisButton *>(visual)) {
+        object = button->ctrlInfo();
+        text = button->textUnselected();
+    } else if (auto *radio = qobject_cast<VisRadioButton *>(visual)) {
+        object = radio->ctrlInfo();
+        text = radio->text();
+    } else if (auto *check = qobject_cast<VisCheckBox *>(visual)) {
+        object = check->text();
+        text = check->isChecked() ? QStringLiteral("On") : QStringLiteral("Off");
+    }
     const QString operation = QStringLiteral("Параметры");
     const QPointer<VisChangeRouteCtrl> self(this);
-    const QPointer<QObject> visualGuard(visual);
     const bool carded = m_project->confirmByCard(operation);
     if (!self || !m_project)
         return false;
@@ -45,18 +58,6 @@ bool VisChangeRouteCtrl::doAction(QObject *visual, UserActionParams params)
         VisMessageDialog::alarm(
             QStringLiteral("«Изменение параметров маршрута»\nНедостаточно прав на выполнение операции!"), QString());
         return false;
-    }
-    QString object = QStringLiteral("?");
-    QString text = QStringLiteral("?");
-    if (auto *button = qobject_cast<VisButton *>(visualGuard.data())) {
-        object = button->ctrlInfo();
-        text = button->textUnselected();
-    } else if (auto *radio = qobject_cast<VisRadioButton *>(visualGuard.data())) {
-        object = radio->ctrlInfo();
-        text = radio->text();
-    } else if (auto *check = qobject_cast<VisCheckBox *>(visualGuard.data())) {
-        object = check->text();
-        text = check->isChecked() ? QStringLiteral("On") : QStringLiteral("Off");
     }
     writeJournal(processController(), m_project, QStringLiteral("Изменение параметров маршрута"), 0xFFFFFF, 0x404000,
                  object, text);

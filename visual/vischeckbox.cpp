@@ -63,7 +63,7 @@ void VisCheckBox::setNewValue(bool arg)
     const QString detail = field(fields, arg ? 4 : 5);
     if (!detail.isEmpty())
         params.insert(3, detail);
-    if (!controllerAgrees(DoThenDone, params))
+    if (!controllerAgrees(DoOnly, params))
         return;
     setVar(varIndex(), arg ? 1 : 0);
 }

@@ -25,8 +25,8 @@ private:
     bool m_ownChange = false;
 };
 
-// A check box on one variable: ticked writes 1, cleared writes 0, after the controller
-// (doAction, then actionDone) agrees. The refresh ticks it while the variable is above 0.
+// A check box on one variable: ticked writes 1, cleared writes 0, after the controller's
+// doAction agrees. The refresh ticks it while the variable is above 0.
 // The script sees "cbx".
 class VisCheckBox : public VisVarInputBase
 {

@@ -146,7 +146,9 @@ bool VisVarInputBase::controllerAgrees(ControllerCall call, const UserActionPara
                 WEM_SENDER);
         return false;
     }
-    if (controller)
+    // doAction has done whatever the controller does for a change: a second call would
+    // journal it twice.
+    if (call == ConfirmThenDone && controller)
         controller->actionDone(params);
     return self != nullptr;
 }

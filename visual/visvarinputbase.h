@@ -69,7 +69,7 @@ public slots:
 protected:
     enum ControllerCall {
         ConfirmThenDone, // confirmAction, then actionDone
-        DoThenDone,      // doAction with the visual, then actionDone
+        DoOnly,          // doAction with the visual, which journals the change itself
     };
 
     // The fields of ctrlInfo split at ";" (empty ones kept), and the map's positions 0

@@ -51,6 +51,12 @@ public:
     virtual int readValue(int index) = 0;
     // Ignored while the provider's read-only setting is on (where it has one).
     virtual void writeValue(int index, int value) = 0;
+    // writeValue for a command: a register the controller acts on and may clear after
+    // acting. A command caught by a failed link is not sent again after the reconnection
+    // (the new values cannot show whether the controller took it); unless the first
+    // reading shows it, it is dropped and the operator told. Providers that hold no
+    // writes over a reconnection send it as any value.
+    virtual void writeCommand(int index, int value) { writeValue(index, value); }
     virtual QString readText(int index) = 0;
     // Ignored while the provider's read-only setting is on (where it has one); providers
     // with integer tags write nothing for a text that is no whole decimal number.

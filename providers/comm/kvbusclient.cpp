@@ -147,13 +147,13 @@ QString KvBusClient::getString(int index)
     return m_thread->readText(index);
 }
 
-void KvBusClient::write(int index, const KvBusValue &value)
+void KvBusClient::write(int index, const KvBusValue &value, bool command)
 {
     // Every write path checks it: a read-only station must not move the plant, whichever
     // setter a caller happens to use.
     if (m_readOnlyTags)
         return;
-    m_thread->writeTag(index, value);
+    m_thread->writeTag(index, value, command);
 }
 
 void KvBusClient::setBool(int index, bool value)
@@ -194,6 +194,11 @@ int KvBusClient::readValue(int index)
 void KvBusClient::writeValue(int index, int value)
 {
     write(index, KvBusValue::fromInt(value));
+}
+
+void KvBusClient::writeCommand(int index, int value)
+{
+    write(index, KvBusValue::fromInt(value), true);
 }
 
 QString KvBusClient::readText(int index)

@@ -68,6 +68,7 @@ public:
     int tagIndex(QString name) override;
     int readValue(int index) override;
     void writeValue(int index, int value) override;
+    void writeCommand(int index, int value) override;
     QString readText(int index) override;
     void writeText(int index, QString value) override;
 
@@ -92,8 +93,8 @@ private slots:
 private:
     // The thread is created before the base takes it.
     KvBusClient(KvBusThread *thread, QObject *parent);
-    // Shared by the typed setters, writeValue and writeText.
-    void write(int index, const KvBusValue &value);
+    // Shared by the typed setters, writeValue, writeCommand and writeText.
+    void write(int index, const KvBusValue &value, bool command = false);
 
     KvBusThread *m_thread;  // owned by ThreadedProvider
     QString m_hostName;

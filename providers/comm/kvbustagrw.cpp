@@ -6,7 +6,18 @@
 
 void KvBusTagRW::storePending(const KvBusValue &value)
 {
+    store(value, false);
+}
+
+void KvBusTagRW::storePendingCommand(const KvBusValue &value)
+{
+    store(value, true);
+}
+
+void KvBusTagRW::store(const KvBusValue &value, bool command)
+{
     setPendingValue(value);
+    m_pendingCommand = command;
     m_pendingWrittenMs = WemClock::elapsedMs();
     m_pending = true;
 }
@@ -14,6 +25,7 @@ void KvBusTagRW::storePending(const KvBusValue &value)
 void KvBusTagRW::latchPending()
 {
     copyPendingToSent();
+    m_sentCommand = m_pendingCommand;
     m_sentWrittenMs = m_pendingWrittenMs;
     m_pending = false;
 }
@@ -35,7 +47,9 @@ bool KvBusTagRW::requeue(const KvBusValue &value, qint64 writtenMs)
     QMutexLocker lock(valueMutex());
     if (m_pending)
         return false;
+    // Only value writes are put back.
     setPendingValue(value);
+    m_pendingCommand = false;
     m_pendingWrittenMs = writtenMs;
     m_pending = true;
     return true;

@@ -25,6 +25,9 @@ public:
     // the operator made it. Takes the value mutex. Answers whether it was put back.
     bool requeue(const KvBusValue &value, qint64 writtenMs);
     void storePending(const KvBusValue &value) override;
+    // The same for a command (IWemCurrentTag::writeCommand): held over a failed link, it
+    // is not sent again unless the next reading shows it. The caller holds the value mutex.
+    void storePendingCommand(const KvBusValue &value);
 
     // The value taken for sending, in the tag's own type; protocol thread only.
     virtual KvBusValue sentValue() const = 0;
@@ -38,6 +41,8 @@ public:
     QString sentString() const { return sentValue().toText(); }
     // When the operator wrote the sent value (WemClock::elapsedMs).
     qint64 sentWrittenMs() const { return m_sentWrittenMs; }
+    // Whether the sent value is a command; protocol thread only.
+    bool sentIsCommand() const { return m_sentCommand; }
 
     // A value from the server, converted to the tag's type; the pending write stays.
     // The caller holds the value mutex.
@@ -58,7 +63,11 @@ protected:
     virtual void copyPendingToSent() = 0;
 
 private:
+    void store(const KvBusValue &value, bool command);
+
     std::atomic_bool m_pending{false};
+    bool m_pendingCommand = false;
+    bool m_sentCommand = false;
     qint64 m_pendingWrittenMs = 0;
     qint64 m_sentWrittenMs = 0;
 };

@@ -83,12 +83,15 @@ bool KvBusThread::tagValue(int index, KvBusValue *value) const
     return true;
 }
 
-bool KvBusThread::writeTag(int index, const KvBusValue &value)
+bool KvBusThread::writeTag(int index, const KvBusValue &value, bool command)
 {
     QMutexLocker lock(&m_valueMutex);
     if (!isReady() || index < 0 || index >= m_tags.size())
         return false;
-    m_tags.at(index)->storePending(value);
+    if (command)
+        m_tags.at(index)->storePendingCommand(value);
+    else
+        m_tags.at(index)->storePending(value);
     return true;
 }
 
@@ -476,4 +479,6 @@ void KvBusThread::restoreHeldWrites()
         emit logLine(WarningMessage, link + QStringLiteral("%1 held writes dropped (too old, superseded or no longer "
                                                            "offered)")
                                                 .arg(restored.dropped));
+    if (!restored.unconfirmed.isEmpty())
+        emit commandsUnconfirmed(restored.unconfirmed);
 }

@@ -60,9 +60,10 @@ public:
     // The value last received, in the tag's type; false (and value untouched) while not
     // ready or outside the list.
     bool tagValue(int index, KvBusValue *value) const;
-    // Makes value, converted to the tag's type, the tag's pending write. False (nothing
-    // written) while not ready or outside the list.
-    bool writeTag(int index, const KvBusValue &value);
+    // Makes value, converted to the tag's type, the tag's pending write, a command
+    // (IWemCurrentTag::writeCommand) or a value write. False (nothing written) while not
+    // ready or outside the list.
+    bool writeTag(int index, const KvBusValue &value, bool command = false);
     int readValue(int index) const;
     void writeValue(int index, int value);
     QString readText(int index) const;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMutex>
+#include <QStringList>
 #include <QThread>
 
 #include <atomic>
@@ -50,6 +51,9 @@ public:
 
 signals:
     void dataChanged();
+    // Held commands that the first reading after a reconnection did not show: dropped
+    // unsent, the operator is to be told (the provider does it on the GUI thread).
+    void commandsUnconfirmed(const QStringList &tagNames);
 
 protected:
     // For the subclass's connectTo, once it has stored the connection parameters.

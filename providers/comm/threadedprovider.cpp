@@ -1,6 +1,8 @@
 #include "providers/comm/threadedprovider.h"
 
+#include "core/classlogger.h"
 #include "core/processcontroller.h"
+#include "core/vismessagedialog.h"
 #include "equipment/dataprovidersgroup.h"
 #include "providers/comm/providerthread.h"
 
@@ -11,6 +13,24 @@ ThreadedProvider::ThreadedProvider(ProviderThread *thread, QObject *parent)
     : WemDataProvider(parent)
     , m_thread(thread)
 {
+    connect(m_thread, &ProviderThread::commandsUnconfirmed, this, &ThreadedProvider::reportUnconfirmedCommands,
+            Qt::QueuedConnection);
+}
+
+void ThreadedProvider::reportUnconfirmedCommands(const QStringList &tagNames)
+{
+    const QString tags = tagNames.join(QStringLiteral("\", \""));
+    logWarning(QStringLiteral("%1: команды на теги \"%2\" не подтверждены после восстановления связи и повторно не "
+                              "отправлены")
+                   .arg(fullName(), tags),
+               WEM_SENDER);
+    // As for a command that could not go out at the click: the operator decides whether
+    // to give it again.
+    VisMessageDialog::warning(QStringLiteral("Связь с контроллером восстановлена. Команды на теги \"%1\", отправленные "
+                                             "до обрыва связи, не подтверждены и повторно не отправлены. Проверьте "
+                                             "состояние оборудования и при необходимости повторите команду.")
+                                  .arg(tags),
+                              QStringLiteral("WEM"));
 }
 
 ThreadedProvider::~ThreadedProvider()

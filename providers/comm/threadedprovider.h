@@ -70,6 +70,8 @@ private:
     // Shows the text in the controller's clients; false when the events processed
     // meanwhile have deleted the provider.
     bool post(const QString &title);
+    // Logs the commands the thread dropped unconfirmed and tells the operator.
+    void reportUnconfirmedCommands(const QStringList &tagNames);
 
     ProviderThread *m_thread;
     ProcessController *m_controller = nullptr;

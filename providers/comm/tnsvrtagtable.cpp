@@ -182,11 +182,11 @@ void TnSvrTagTable::holdPendingWrites(HeldWrites<int> *held) const
     QMutexLocker lock(&m_mutex);
     for (const TnSvrTag &t : m_tags) {
         if (t.pending && !t.name.isEmpty())
-            held->hold(t.name, t.writeValue, t.writtenMs);
+            held->hold(t.name, t.writeValue, t.writtenMs, t.command);
     }
 }
 
-HeldWriteOutcome TnSvrTagTable::requeueWrite(const QString &name, int value, qint64 writtenMs)
+HeldWriteOutcome TnSvrTagTable::requeueWrite(const QString &name, int value, qint64 writtenMs, bool command)
 {
     QMutexLocker lock(&m_mutex);
     for (int i = 0; i < m_tags.size(); ++i) {
@@ -197,8 +197,11 @@ HeldWriteOutcome TnSvrTagTable::requeueWrite(const QString &name, int value, qin
             return HeldWriteOutcome::Dropped;
         if (t.value == value)
             return HeldWriteOutcome::AlreadyShown;
+        if (command)
+            return HeldWriteOutcome::Unconfirmed;
         t.writeValue = value;
         t.pending = true;
+        t.command = false;
         ++t.writeSerial;
         t.writtenMs = writtenMs;
         if (t.isFlag) {
@@ -207,7 +210,7 @@ HeldWriteOutcome TnSvrTagTable::requeueWrite(const QString &name, int value, qin
         }
         return HeldWriteOutcome::Requeued;
     }
-    return HeldWriteOutcome::Dropped;
+    return command ? HeldWriteOutcome::Unconfirmed : HeldWriteOutcome::Dropped;
 }
 
 int TnSvrTagTable::tagCount() const
@@ -247,7 +250,7 @@ int TnSvrTagTable::readValue(int index)
     return t.value;
 }
 
-void TnSvrTagTable::writeValue(int index, int value)
+void TnSvrTagTable::writeValue(int index, int value, bool command)
 {
     QMutexLocker lock(&m_mutex);
     if (!m_built || index < 1 || !inList(index))
@@ -255,6 +258,7 @@ void TnSvrTagTable::writeValue(int index, int value)
     TnSvrTag &t = m_tags[index];
     t.writeValue = value;
     t.pending = true;
+    t.command = command;
     ++t.writeSerial;
     t.writtenMs = WemClock::elapsedMs();
     if (t.isFlag) {

@@ -16,6 +16,7 @@ struct TnSvrTag
     int value = 0;      // last received
     int writeValue = 0; // last written by the GUI thread
     bool pending = false; // writeValue waits to be sent
+    bool command = false; // writeValue is a command (IWemCurrentTag::writeCommand)
     int flagState = 0;  // flag tags: 0 nothing to tell, 1 the flag was read, 2 written
     bool isFlag = false;
     // Count the GUI thread's writes and flag changes, so that an acknowledgement clears
@@ -87,10 +88,11 @@ public:
     bool matchesCheckText(const QString &serverCheckText) const;
     // Before the list goes: every write still waiting to be sent, by tag name.
     void holdPendingWrites(HeldWrites<int> *held) const;
-    // A held write becomes the pending write of the first tag of that exact name, unless
-    // the tag already shows the value, a newer write waits there, or the name is that of
-    // tag 0, which is never written.
-    HeldWriteOutcome requeueWrite(const QString &name, int value, qint64 writtenMs);
+    // A held value write becomes the pending write of the first tag of that exact name,
+    // unless the tag already shows the value, a newer write waits there, or the name is
+    // that of tag 0, which is never written. A held command is never put back: shown, or
+    // else unconfirmed (also when no tag of its name is there).
+    HeldWriteOutcome requeueWrite(const QString &name, int value, qint64 writtenMs, bool command);
 
     // --- GUI thread; neutral while the list is not built
     int tagCount() const;
@@ -101,7 +103,8 @@ public:
     // The value last received; reading a flag tag is reported to the server (state 1).
     int readValue(int index);
     // Index 0 is never written. Writing a flag tag is reported to the server (state 2).
-    void writeValue(int index, int value);
+    // A command is held over a failed link as HeldWrites says.
+    void writeValue(int index, int value, bool command = false);
 
     // A copy of one tag, whether built or not; a default tag outside the list.
     TnSvrTag tag(int index) const;

@@ -200,6 +200,13 @@ void TnSvrTcpClient::writeValue(int index, int value)
     thread()->writeValue(index, value);
 }
 
+void TnSvrTcpClient::writeCommand(int index, int value)
+{
+    if (m_readOnlyTags)
+        return;
+    thread()->writeValue(index, value, true);
+}
+
 QString TnSvrTcpClient::readText(int index)
 {
     // Outside the list, or while not ready (no tags), the neutral text is empty, not "0".

@@ -63,6 +63,7 @@ public:
     int tagIndex(QString name) override;
     int readValue(int index) override;
     void writeValue(int index, int value) override;
+    void writeCommand(int index, int value) override;
     QString readText(int index) override;
     void writeText(int index, QString value) override;
 

@@ -432,10 +432,12 @@ void TnSvrThread::restoreHeldWrites()
     // After the first reading, so that the flag marks are known and a held write to a
     // flag tag is reported as one.
     const HeldWrites<int>::Restored restored =
-        m_held.restore(WemClock::elapsedMs(), [this](const QString &name, int value, qint64 writtenMs) {
-            return m_table.requeueWrite(name, value, writtenMs);
+        m_held.restore(WemClock::elapsedMs(), [this](const QString &name, int value, qint64 writtenMs, bool command) {
+            return m_table.requeueWrite(name, value, writtenMs, command);
         });
     m_heldCount = 0;
     if (restored.requeued > 0)
         logInfo(QStringLiteral("TnSvr: %1 held writes queued again").arg(restored.requeued), WEM_SENDER);
+    if (!restored.unconfirmed.isEmpty())
+        emit commandsUnconfirmed(restored.unconfirmed);
 }

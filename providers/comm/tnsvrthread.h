@@ -59,7 +59,7 @@ public:
     // Reading a flag tag is reported to the server in the next cycle.
     int readValue(int index) { return m_table.readValue(index); }
     // Index 0 is never written.
-    void writeValue(int index, int value) { m_table.writeValue(index, value); }
+    void writeValue(int index, int value, bool command = false) { m_table.writeValue(index, value, command); }
 
     // A copy of one tag as the thread holds it, whether the list is built or not; for
     // diagnostics and tests.

@@ -299,6 +299,25 @@ private slots:
         QVERIFY(plant.d->commandWordTag().wasRead());
     }
 
+    void aDriveWhoseLinkDropsShowsNoRun()
+    {
+        Drive plant;
+        plant.set("Reg.R2101", 0x1B); // running backwards
+        plant.runAndRead();
+        QCOMPARE(plant.d->runCategory(), 1);
+        QCOMPARE(plant.d->runState(), 1);
+        plant.tags.setReady(false);
+        plant.tick();
+        // The registers are reset: the picture and the panel show what they hold now.
+        QCOMPARE(plant.d->statusWord(), 0);
+        QCOMPARE(plant.d->runCategory(), 0);
+        QCOMPARE(plant.d->runState(), 0);
+        QCOMPARE(plant.d->statusText(), QStringLiteral("Стоп"));
+        plant.tags.setReady(true);
+        plant.tick();
+        QCOMPARE(plant.d->runCategory(), 1);
+    }
+
     void valueTexts()
     {
         Drive plant;

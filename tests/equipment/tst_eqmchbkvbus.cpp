@@ -1,10 +1,26 @@
 #include "tests/support/wemtest.h"
 
+#include "core/classlogger.h"
 #include "core/wemclock.h"
 #include "equipment/eqmchb.h"
 #include "tests/support/kvbusplant.h"
+#include "tests/support/modalscript.h"
+
+#include <QSignalSpy>
 
 namespace {
+
+// Gives the client's thread real time, then moves the test clock on by 100 ms, until the
+// condition holds or maxMs of clock time have passed.
+bool driveUntil(const std::function<bool()> &done, qint64 maxMs)
+{
+    for (qint64 moved = 0; !QTest::qWaitFor(done, 20); moved += 100) {
+        if (moved >= maxMs)
+            return false;
+        WemClock::advance(100);
+    }
+    return true;
+}
 
 const QString sost = QStringLiteral("Line.MCHB_K1_Sost");
 const QString control = QStringLiteral("Line.MCHB_K1_Control");
@@ -77,6 +93,43 @@ private slots:
             QVERIFY(line.tick());
         QCOMPARE(line.m->controlMode(), int(EqMCHB::ManualOnMode));
         QVERIFY(line.m->isBlocked());
+    }
+
+    void aCommandTheControllerClearedIsNotSentAgainAfterAReconnection()
+    {
+        // The server takes the alarm reset and its answer is lost; the plant acts on it and
+        // clears the request bits before the station is back. The new list shows no
+        // trace of the command: sent again, it would reset the alarm a second time.
+        Line line;
+        QVERIFY(line.connect());
+        line.plant.run();
+        QVERIFY(line.tick());
+        QCOMPARE(line.m->controlValue(), 0x20);
+        initClassLogger(QString());
+        classLogger()->addSender(QStringLiteral("ThreadedProvider"), WarningMessage);
+        QSignalSpy logged(classLogger(), &ClassLogger::saveToLog);
+        ModalScript modals;
+        modals.answer(0);
+        line.m->requestAlarmReset();
+        line.m->refreshState(); // the client takes the write for its next cycle
+        line.sim.setAnswerDelayMs(-1);
+        QVERIFY(driveUntil([&] { return line.sim.writes().size() == 1; }, 5000));
+        QCOMPARE(line.sim.valueOf(control), QVariant(0x24));
+        line.sim.setValue(control, 0x20);
+        QVERIFY(driveUntil([&] { return !line.client->isReady(); }, 5000));
+        line.sim.setAnswerDelayMs(0);
+        QVERIFY(driveUntil([&] { return line.client->isReady(); }, 10000));
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(line.tick());
+        QCOMPARE(line.sim.writes().size(), 1);
+        QCOMPARE(line.sim.valueOf(control), QVariant(0x20));
+        // The operator is told, and the log names the register.
+        QCOMPARE(modals.seen().size(), 1);
+        QVERIFY2(modals.seen().first().text.contains(control), qPrintable(modals.seen().first().text));
+        bool named = false;
+        for (const QList<QVariant> &entry : qAsConst(logged))
+            named = named || entry.at(0).toString().contains(control);
+        QVERIFY(named);
     }
 };
 

@@ -139,6 +139,21 @@ private slots:
         QVERIFY(p.editor.reverseButton()->isDown());
     }
 
+    void aDroppedLinkLightsNoRunLamp()
+    {
+        Panel p;
+        p.set("Reg.R2101", 3);
+        p.show();
+        QCOMPARE(p.editor.runLamp()->styleSheet(), green);
+        p.provider.setReady(false);
+        p.tick();
+        p.editor.refreshState();
+        QCOMPARE(p.editor.statusLabel()->text(), QStringLiteral("Стоп "));
+        QCOMPARE(p.editor.runLamp()->styleSheet(), white);
+        QCOMPARE(p.editor.stopLamp()->styleSheet(), red);
+        QVERIFY(!p.editor.runButton()->isDown());
+    }
+
     void valueRows()
     {
         Panel p;

@@ -12,6 +12,7 @@
 #include "routes/routesdialog.h"
 #include "tests/routes/routesfixture.h"
 #include "tests/support/equipmentplant.h"
+#include "tests/support/fakecardreader.h"
 #include "tests/support/fakemessagestore.h"
 #include "tests/support/kvbusplant.h"
 #include "tests/support/clockdrive.h"
@@ -339,6 +340,42 @@ private slots:
         QCOMPARE(s.store.savedTexts.size(), 1);
     }
 
+    void clearingLooksAtTheSlotAgainAfterTheCard_data()
+    {
+        QTest::addColumn<bool>("linkDrops"); // else the slot starts
+        QTest::newRow("the slot started meanwhile") << false;
+        QTest::newRow("the link dropped and came back meanwhile") << true;
+    }
+    void clearingLooksAtTheSlotAgainAfterTheCard()
+    {
+        // The user's rules want the card for route actions; while it is awaited the
+        // refreshes go on and see the slot change.
+        QFETCH(bool, linkDrops);
+        SeqcStation s;
+        FakeCardReader reader;
+        s.project.setCardReader(WemLink(&reader));
+        makeCardUser(s.project.user(), QStringLiteral("Seqc*"));
+        ModalScript modals;
+        modals.answer(layCardAfter(reader, [&] {
+            if (linkDrops) {
+                s.provider.setReady(false);
+                s.tick();
+                s.provider.setReady(true);
+            } else {
+                s.provider.setValue(seqcPrefix + "_Sost", 1);
+                s.tick();
+            }
+        }));
+        modals.answer(0);
+        s.act(QStringLiteral("R1"), EqSEQCSet::ClearAction);
+        QCOMPARE(modals.seen().size(), 2);
+        QCOMPARE(modals.seen().first().className, QStringLiteral("CardConfirmDialog"));
+        if (!linkDrops)
+            QCOMPARE(modals.seen().last().text, QStringLiteral("В невозможно очистить маршрут не в стопе"));
+        QVERIFY(s.provider.writes().isEmpty());
+        QVERIFY(s.store.savedTexts.isEmpty());
+    }
+
     void withoutTheRightNothingHappens()
     {
         SeqcStation s;
@@ -375,22 +412,51 @@ private slots:
         QVERIFY(s.store.savedTexts.isEmpty());
     }
 
+    void conflictsAreFoundAtAnyPosition_data()
+    {
+        // The addresses of the routes in slots R1 and R2, each followed by the end mark.
+        QTest::addColumn<QList<int>>("first");
+        QTest::addColumn<QList<int>>("second");
+        QTest::addColumn<bool>("conflict");
+        QTest::newRow("same device at position 0") << QList<int>{12} << QList<int>{12} << true;
+        QTest::newRow("no device in common") << QList<int>{12, 20} << QList<int>{13, 21} << false;
+        QTest::newRow("shared at positions 1 and 0") << QList<int>{12, 13} << QList<int>{13, 14} << true;
+        QTest::newRow("shared at positions 0 and 2") << QList<int>{30, 31} << QList<int>{10, 11, 30} << true;
+        QTest::newRow("shared at the same later position") << QList<int>{12, 20} << QList<int>{13, 20} << true;
+        QTest::newRow("only the low 16 bits count") << QList<int>{12, 20} << QList<int>{20 + 65536} << true;
+        QTest::newRow("an empty route") << QList<int>{} << QList<int>{12} << false;
+        QTest::newRow("after the end mark nothing counts") << QList<int>{12, 65535, 13} << QList<int>{13} << false;
+    }
     void conflictsAreFoundAtAnyPosition()
+    {
+        QFETCH(QList<int>, first);
+        QFETCH(QList<int>, second);
+        QFETCH(bool, conflict);
+        SeqcStation s;
+        const auto load = [&s](const QString &prefix, const QList<int> &addresses) {
+            for (int k = 0; k <= addresses.size(); ++k)
+                s.provider.setValue(prefix + "_Address" + QString::number(k), k < addresses.size() ? addresses.at(k)
+                                                                                                   : 65535);
+        };
+        load(seqcPrefix, first);
+        load(seqcPrefix2, second);
+        QCOMPARE(s.set->routesShareDevice(0, 1), conflict);
+        QCOMPARE(s.set->routesShareDevice(1, 0), conflict);
+        QCOMPARE(s.set->routeSetInAnotherSlot(0), conflict);
+        QCOMPARE(s.set->routeSetInAnotherSlot(1), conflict);
+    }
+
+    void aStartInConflictIsRefused()
     {
         SeqcStation s;
         const auto set = [&s](const QString &prefix, int k, int value) {
             s.provider.setValue(prefix + "_Address" + QString::number(k), value);
         };
         set(seqcPrefix, 0, 12);
+        set(seqcPrefix, 1, 13);
+        set(seqcPrefix, 2, 65535);
         set(seqcPrefix2, 0, 13);
-        set(seqcPrefix, 1, 65535);
-        QVERIFY(!s.set->routesShareDevice(0, 1));
-        set(seqcPrefix, 1, 20);
-        set(seqcPrefix2, 1, 20);
-        QVERIFY(s.set->routesShareDevice(0, 1));
-        QVERIFY(s.set->routeSetInAnotherSlot(1));
-        set(seqcPrefix2, 1, 20 + 65536); // only the low 16 bits count
-        QVERIFY(s.set->routesShareDevice(0, 1));
+        set(seqcPrefix2, 1, 65535);
 
         ModalScript modals;
         modals.answer(0);

@@ -1,5 +1,10 @@
 #include "tests/support/fakecardreader.h"
 
+#include "app/wemuser.h"
+#include "core/wemclock.h"
+
+#include <QDialog>
+
 FakeCardReader::FakeCardReader(QObject *parent)
     : Component(parent)
 {
@@ -42,4 +47,26 @@ void FakeCardReader::refresh()
     ++refreshCount;
     if (onRefresh)
         onRefresh(this);
+}
+
+void makeCardUser(WemUser *user, const QString &operations)
+{
+    WemAccessRule rule;
+    rule.places = QStringLiteral("*");
+    rule.expr = QStringLiteral("*");
+    rule.allowed = true;
+    user->setExtended(QStringLiteral("Петров"), 12, QStringLiteral("Весовая"), {{rule}}, {QStringLiteral("AB12")},
+                      {WemCardConfirm{QStringLiteral("*"), operations}});
+}
+
+std::function<int(QDialog *)> layCardAfter(FakeCardReader &reader, std::function<void()> meanwhile)
+{
+    return [&reader, meanwhile](QDialog *d) {
+        d->show();
+        if (meanwhile)
+            meanwhile();
+        reader.presentCard(QStringLiteral("AB12"));
+        WemClock::advance(500);
+        return d->isVisible() ? int(QDialog::Rejected) : d->result();
+    };
 }

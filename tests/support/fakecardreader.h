@@ -7,6 +7,9 @@
 #include <QStringList>
 #include <functional>
 
+class QDialog;
+class WemUser;
+
 // An access-card reader for tests: presentCard makes a card appear as if read, and
 // onRefresh lets a test make one appear while a caller polls.
 class FakeCardReader : public Component, public IWemCardReader
@@ -38,3 +41,10 @@ private:
     QString m_code;
     bool m_newCard = false;
 };
+
+// Makes the user the extended user "Петров" (id 12), who may do everything and must
+// confirm by the card "AB12" every operation that matches the pattern.
+void makeCardUser(WemUser *user, const QString &operations);
+// A ModalScript answer for the card confirmation dialog: meanwhile runs while the card is
+// awaited (the refreshes go on), then the card "AB12" is laid on the reader.
+std::function<int(QDialog *)> layCardAfter(FakeCardReader &reader, std::function<void()> meanwhile);

@@ -2,9 +2,14 @@
 
 #include "core/classlogger.h"
 #include "core/classregistry.h"
+#include "tests/support/fakecardreader.h"
+#include "tests/support/fakemessagestore.h"
 #include "tests/support/indicatorscreen.h"
+#include "tests/support/modalscript.h"
 #include "visual/vischeckbox.h"
+#include "visual/vischangeroutectrl.h"
 #include "visual/viscombobox.h"
+#include "visual/vispqmctrl.h"
 #include "visual/visradiobutton.h"
 #include "visual/visuniversalctrl.h"
 
@@ -48,6 +53,16 @@ struct InputScreen : IndicatorScreen
         input->setEqVarSet(WemLink(vars));
         input->setVarIndex(index);
         input->setController(WemLink(controller));
+    }
+    // Puts the controller in the group and makes it the check box's controller; the
+    // journal goes to the store.
+    void bindCheckTo(UserActionController *ctrl, const QString &name, FakeMessageStore *store)
+    {
+        plant.controller.setUp(QString(), QString(), store);
+        ctrl->setObjectName(name);
+        if (!group->addChild(ctrl))
+            qFatal("InputScreen: the controller does not fit in the group");
+        check->setController(WemLink(ctrl));
     }
     // The last value written to variable i, -1 when none was.
     int var(int i) const
@@ -189,11 +204,10 @@ private slots:
         for (const UserActionParams &p : qAsConst(screen.controller->confirmed))
             gotConfirmed << visInputsMap(p);
         QCOMPARE(gotConfirmed, confirmed);
-        // The check box asks with doAction, then actionDone: the recorder keeps both.
-        QVERIFY(!screen.controller->done.isEmpty());
-        QCOMPARE(visInputsMap(screen.controller->done.last()), done);
-        if (input == "check")
-            QCOMPARE(visInputsMap(screen.controller->done.first()), done);
+        // The check box asks with doAction alone, the others with confirmAction and then
+        // actionDone: the recorder keeps doAction and actionDone alike.
+        QCOMPARE(screen.controller->done.size(), 1);
+        QCOMPARE(visInputsMap(screen.controller->done.first()), done);
         screen.tick();
         if (input == "combo")
             QCOMPARE(screen.var(4), 1);
@@ -215,7 +229,57 @@ private slots:
         screen.check->checkWdg()->click();
         screen.tick();
         QCOMPARE(screen.var(3), 0);
-        QCOMPARE(screen.controller->done.size(), 2);
+        QCOMPARE(screen.controller->done.size(), 1);
+    }
+
+    void aSignedCheckBoxChangeIsJournalledOnce()
+    {
+        InputScreen screen;
+        FakeMessageStore store;
+        screen.bindCheckTo(new VisPQMCtrl, "Sign", &store);
+        screen.check->setCtrlInfo("Подсушка;Сушилка 1;Вкл;Выкл");
+        screen.run();
+        screen.check->checkWdg()->click();
+        screen.tick();
+        QCOMPARE(screen.var(3), 1);
+        QCOMPARE(store.savedTexts.size(), 1);
+        QCOMPARE(store.savedTexts.first().data, QStringLiteral("Вкл"));
+    }
+
+    void theRouteParametersJournalTheClickAfterACardWait_data()
+    {
+        QTest::addColumn<int>("before");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("ticked") << 0 << "On";
+        QTest::newRow("cleared") << 1 << "Off";
+    }
+    void theRouteParametersJournalTheClickAfterACardWait()
+    {
+        // The user confirms route parameters by card; while the card is awaited the
+        // refresh shows the box its variable, which still holds the state before the click.
+        QFETCH(int, before);
+        QFETCH(QString, text);
+        InputScreen screen;
+        FakeMessageStore store;
+        screen.bindCheckTo(new VisChangeRouteCtrl, "Change", &store);
+        screen.setVar(3, before);
+        screen.run();
+        makeCardUser(screen.screens.user(), QStringLiteral("Параметры"));
+        QCOMPARE(screen.check->isChecked(), before == 1);
+        bool shownBack = false;
+        ModalScript modals;
+        modals.answer(layCardAfter(screen.reader, [&] {
+            screen.tick();
+            shownBack = screen.check->isChecked() == (before == 1);
+        }));
+        screen.check->checkWdg()->click();
+        QCOMPARE(modals.seen().size(), 1);
+        QVERIFY(shownBack);
+        QCOMPARE(store.savedTexts.size(), 1);
+        QCOMPARE(store.savedTexts.first().objectName, QStringLiteral("Подсушка"));
+        QCOMPARE(store.savedTexts.first().data, text);
+        screen.tick();
+        QCOMPARE(screen.var(3), before == 1 ? 0 : 1);
     }
 
     void aComboBoxWritesOnlyOperatorChanges()

@@ -111,6 +111,51 @@ private slots:
         QVERIFY(writes.isEmpty());
     }
 
+    void aHeldCommandIsNeverSentAgain_data()
+    {
+        // What the first reading after the reconnection shows of a command word 0x24.
+        QTest::addColumn<bool>("offered");
+        QTest::addColumn<int>("shown");
+        QTest::addColumn<int>("ageMs");
+        QTest::addColumn<int>("alreadyShown");
+        QTest::addColumn<bool>("unconfirmed");
+        QTest::newRow("cleared by the controller") << true << 0x20 << 0 << 0 << true;
+        QTest::newRow("shown: taken") << true << 0x24 << 0 << 1 << false;
+        QTest::newRow("no longer offered") << false << 0 << 0 << 0 << true;
+        // Too old for a value; a command is reported all the same.
+        QTest::newRow("older than ten seconds") << true << 0x20 << 11000 << 0 << true;
+    }
+    void aHeldCommandIsNeverSentAgain()
+    {
+        QFETCH(bool, offered);
+        QFETCH(int, shown);
+        QFETCH(int, ageMs);
+        QFETCH(int, alreadyShown);
+        QFETCH(bool, unconfirmed);
+        KvBusHeldWrites held;
+        TagList before({{2, "Ctl"}, {2, "Set"}});
+        before.tag("Ctl")->storePendingCommand(KvBusValue::fromInt(0x24));
+        before.tag("Set")->setInt(40);
+        QVERIFY(before.tag("Ctl")->takePending());
+        QVERIFY(before.tag("Set")->takePending());
+        QVERIFY(before.tag("Ctl")->sentIsCommand());
+        QVERIFY(!before.tag("Set")->sentIsCommand());
+        held.hold(*before.tag("Ctl"));
+        held.hold(*before.tag("Set"));
+        TagList after(offered ? QList<QPair<int, QString>>{{2, "Set"}, {2, "Ctl"}}
+                              : QList<QPair<int, QString>>{{2, "Set"}});
+        if (offered)
+            after.tag("Ctl")->receiveInt(shown);
+        const auto restored = held.restore(after.list, WemClock::elapsedMs() + ageMs);
+        QCOMPARE(restored.alreadyShown, alreadyShown);
+        QCOMPARE(restored.unconfirmed, unconfirmed ? QStringList{"Ctl"} : QStringList());
+        if (offered)
+            QVERIFY(!after.tag("Ctl")->isPending());
+        // The value write beside it goes out again while it is young enough.
+        QCOMPARE(after.tag("Set")->isPending(), ageMs <= KvBusHeldWrites::maxAgeMs);
+        QVERIFY(held.isEmpty());
+    }
+
     void heldWriteYieldsToANewerOne()
     {
         KvBusHeldWrites held;

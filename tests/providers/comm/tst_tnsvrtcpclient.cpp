@@ -6,6 +6,7 @@
 #include "core/wemclock.h"
 #include "providers/comm/tnsvrtcpclient.h"
 #include "providers/comm/tnsvrthread.h"
+#include "tests/support/modalscript.h"
 #include "tools/tnsvrsim/tnsvrsimserver.h"
 
 #include <QFileInfo>
@@ -609,6 +610,53 @@ private slots:
         QCOMPARE(net->sim.writes().size(), 1);
         QCOMPARE(net->sim.value(QStringLiteral("A")), 0x21);
         QCOMPARE(net->client->readValue(1), 0x21);
+    }
+
+    void aHeldCommandIsDroppedAndTheOperatorTold_data()
+    {
+        QTest::addColumn<bool>("applied"); // else the line never reached the server
+        QTest::newRow("applied, then cleared by the controller") << true;
+        QTest::newRow("lost on its way") << false;
+    }
+    void aHeldCommandIsDroppedAndTheOperatorTold()
+    {
+        // Neither case shows in the reading after the reconnection: whether the controller
+        // acted cannot be told, so the command is not sent again.
+        QFETCH(bool, applied);
+        standardTags();
+        CHECKED(bringOnline());
+        initClassLogger(QString());
+        classLogger()->addSender(QStringLiteral("ThreadedProvider"), WarningMessage);
+        QSignalSpy logged(classLogger(), &ClassLogger::saveToLog);
+        ModalScript modals;
+        modals.answer(0);
+        if (applied)
+            net->sim.setAnswerDelay(600000, QStringLiteral("WNM"));
+        else
+            net->sim.swallow(QStringLiteral("WNM"), 1);
+        net->client->writeCommand(1, 0x24);
+        WemClock::advance(ProviderThread::cycleMs);
+        QTRY_COMPARE(net->sim.commandCount(QStringLiteral("WNM")), 1);
+        if (applied) {
+            QCOMPARE(net->sim.value(QStringLiteral("A")), 0x24);
+            net->sim.setValue(QStringLiteral("A"), 0x20);
+        } else {
+            net->sim.dropClients();
+        }
+        advanceUntil([&] { return net->thread()->currentState() == ProviderThread::Waiting; });
+        net->sim.setAnswerDelay(0);
+        advanceUntil([&] { return net->client->isReady(); });
+        CHECKED(cycle());
+        CHECKED(cycle());
+        QCOMPARE(net->sim.connectionCount(), 2);
+        QCOMPARE(net->sim.commandCount(QStringLiteral("WNM")), 1);
+        QCOMPARE(net->sim.value(QStringLiteral("A")), applied ? 0x20 : 1);
+        QCOMPARE(modals.seen().size(), 1);
+        QVERIFY2(modals.seen().first().text.contains(QStringLiteral("\"A\"")), qPrintable(modals.seen().first().text));
+        bool found = false;
+        for (const QList<QVariant> &entry : logged)
+            found = found || entry.at(0).toString().contains(QStringLiteral("\"A\""));
+        QVERIFY(found);
     }
 
     void staleHeldWriteIsDroppedAndLogged()
