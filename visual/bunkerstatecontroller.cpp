@@ -97,12 +97,25 @@ int BunkerStateController::get_state(const QString &name, int type)
 
 bool BunkerStateController::hasBunker(const QString &name)
 {
+    bool justFilled = false;
     if (!m_filled) {
         if (!providerOpen())
             return false;
         fill_process_list();
+        justFilled = true;
     }
-    return indexOf(name) >= 0;
+    const int i = indexOf(name);
+    if (i < 0)
+        return false;
+    if (!justFilled && m_bunkers.at(i).state == UnknownState && providerOpen())
+        lookUpAgain(m_bunkers[i]);
+    return m_bunkers.at(i).state != UnknownState;
+}
+
+void BunkerStateController::lookUpAgain(Bunker &bunker)
+{
+    trace(QStringLiteral("BunkerStateController::lookUpAgain %1").arg(bunker.name));
+    bunker.state = m_provider->ensureBunk(bunker.name);
 }
 
 void BunkerStateController::fill_process_list()
@@ -128,24 +141,31 @@ void BunkerStateController::fill_process_list()
     m_filled = true;
 }
 
-bool BunkerStateController::add_toList(const QString &name, int type, QAbstractButton *button)
+void BunkerStateController::add_toList(const QString &name, int type, QAbstractButton *button)
 {
     if (indexOf(name) >= 0)
-        return true;
-    if (!providerOpen())
-        return false;
+        return;
     trace(QStringLiteral("BunkerStateController::add_toList %1").arg(name));
-    const int state = m_provider->ensureBunk(name);
-    // The database could neither give nor create it: the visual keeps asking.
-    if (state == -1)
-        return false;
     Bunker bunker;
-    bunker.state = state;
+    // A bunker the database could neither give nor create stays listed with an unknown
+    // state: it still guards the starts, and it is asked again.
+    bunker.state = providerOpen() ? m_provider->ensureBunk(name) : UnknownState;
     bunker.name = name;
     bunker.type = type;
     m_bunkers.append(bunker);
     m_buttons.append(button);
-    return true;
+}
+
+QString BunkerStateController::notStoredText(const QString &name)
+{
+    return QStringLiteral("Состояние бункера \"%1\" не сохранено: база данных состояний бункеров не ответила.")
+        .arg(name);
+}
+
+QString BunkerStateController::noRowText(const QString &name)
+{
+    return QStringLiteral("Состояние бункера \"%1\" не сохранено: в базе данных нет бункера с таким именем.")
+        .arg(name);
 }
 
 bool BunkerStateController::setBunkerState(const QString &name, int state, int type)
@@ -155,8 +175,16 @@ bool BunkerStateController::setBunkerState(const QString &name, int state, int t
     // Only the dialog's four states are states; -1 is "none chosen".
     if (state < 0 || state >= stateTexts().size())
         return false;
-    if (!m_provider->setBunkState(name, state))
+    switch (m_provider->storeBunkState(name, state)) {
+    case DpIBPBunkDB::Store::Stored:
+        break;
+    case DpIBPBunkDB::Store::NoRow:
+        VisMessageDialog::alarm(noRowText(name), QString());
         return false;
+    case DpIBPBunkDB::Store::Failed:
+        VisMessageDialog::alarm(notStoredText(name), QString());
+        return false;
+    }
     const int i = indexOf(name);
     if (i >= 0) {
         m_bunkers[i].state = state;

@@ -30,10 +30,13 @@ public:
     // The state that lets a start through.
     static constexpr int NormalState = 1;
 
+    // The cached state of a bunker whose look-up has not answered: no start passes it.
+    static constexpr int UnknownState = -1;
+
     struct Bunker
     {
         int reserved = 0;
-        int state = 0;
+        int state = UnknownState;
         QString name;
         int type = 0;
     };
@@ -63,16 +66,21 @@ public:
     bool confirmAction(UserActionParams params) override;
     bool actionDone(UserActionParams) override { return true; }
 
-    // The cached state of the named bunker (any letter case); -1 when it is not listed.
+    // The cached state of the named bunker (any letter case); -1 when it is not listed or
+    // its state is not known.
     int get_state(const QString &name, int type);
-    // Fills the list on first use; whether a bunker of that name is listed.
+    // Fills the list on first use; whether a bunker of that name is listed with a known
+    // state. A listed bunker whose look-up failed is asked again here.
     bool hasBunker(const QString &name);
     // Whether the database is open; when not, the list is emptied so that it is filled
     // again once it is.
     bool isConnected();
     // Stores a state 0 to 3 and journals it; the cache follows only a stored change.
-    // Whether it was stored.
+    // Whether it was stored; a change the database did not store is told to the operator.
     bool setBunkerState(const QString &name, int state, int type);
+
+    static QString notStoredText(const QString &name);
+    static QString noRowText(const QString &name);
 
     // The listed bunkers, in list order.
     const QList<Bunker> &bunkers() const { return m_bunkers; }
@@ -80,8 +88,10 @@ public:
 
 private:
     void fill_process_list();
-    // Whether the bunker is listed afterwards.
-    bool add_toList(const QString &name, int type, QAbstractButton *button);
+    // Lists the bunker, with an unknown state while the database cannot give one.
+    void add_toList(const QString &name, int type, QAbstractButton *button);
+    // Asks the database for the state of a listed bunker whose look-up failed.
+    void lookUpAgain(Bunker &bunker);
     bool providerOpen();
     int indexOf(const QString &name) const;
     void clearList();

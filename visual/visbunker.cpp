@@ -146,6 +146,9 @@ void VisBunker::refreshState()
         }
         if (m_stateController->isConnected()) {
             state = m_stateController->get_state(m_bunkName, int(m_bunkType));
+            // A start check that could not read the state: looked up again next cycle.
+            if (state == BunkerStateController::UnknownState)
+                m_bunkerKnown = false;
         } else {
             m_bunkerKnown = false;
             state = 0;

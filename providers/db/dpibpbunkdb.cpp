@@ -218,7 +218,7 @@ bool DpIBPBunkDB::insert_bunk(const QString &name, int &id, int &state)
     return select_bunk_with_state(name, id, state) == LookUp::Found;
 }
 
-bool DpIBPBunkDB::update_bunk_db(int id, int state)
+bool DpIBPBunkDB::update_bunk_db(int id, int state, bool *rowFound)
 {
     return runBunkStatement(
         dpIBPBunkDBUpdate, true,
@@ -227,6 +227,14 @@ bool DpIBPBunkDB::update_bunk_db(int id, int state)
             statement.set(1, state);
             statement.set(2, id);
             statement.execute();
+            if (rowFound) {
+                // An update of no row runs as well as one that changed the state.
+                statement.prepare(QStringLiteral("SELECT ID_BUNK FROM BUNKS WHERE ID_BUNK = ?"));
+                statement.set(1, id);
+                statement.execute();
+                *rowFound = statement.fetch();
+                statement.close();
+            }
             return true;
         },
         [] { trace(QStringLiteral(" can`t update bunker ")); });
@@ -272,13 +280,22 @@ int DpIBPBunkDB::ensureBunk(const QString &name)
     return state;
 }
 
-bool DpIBPBunkDB::setBunkState(const QString &name, int state)
+DpIBPBunkDB::Store DpIBPBunkDB::storeBunkState(const QString &name, int state)
 {
     if (name.isEmpty())
-        return false;
+        return Store::NoRow;
     int id = 0;
     int stored = 0;
-    if (select_bunk_with_state(name, id, stored) != LookUp::Found)
-        return false;
-    return update_bunk_db(id, state);
+    switch (select_bunk_with_state(name, id, stored)) {
+    case LookUp::Failed:
+        return Store::Failed;
+    case LookUp::Missing:
+        return Store::NoRow;
+    case LookUp::Found:
+        break;
+    }
+    bool rowFound = false;
+    if (!update_bunk_db(id, state, &rowFound))
+        return Store::Failed;
+    return rowFound ? Store::Stored : Store::NoRow;
 }

@@ -73,14 +73,21 @@ public:
     LookUp select_bunk_with_state(const QString &name, int &id, int &state);
     // Inserts the bunker with state 0, then reads it back: whether it is there now.
     bool insert_bunk(const QString &name, int &id, int &state);
-    bool update_bunk_db(int id, int state);
+    // Whether the statement ran; rowFound, when given, tells whether a row of that id was
+    // there to take the state.
+    bool update_bunk_db(int id, int state, bool *rowFound = nullptr);
     // The stored state; 0 for a bunker not in the table, -1 when it could not be read.
     int getBunkState(const QString &name);
     // The stored state of the bunker, created with 0 when missing; -1 when it could be
     // neither read nor created (then nothing is inserted).
     int ensureBunk(const QString &name);
-    // Whether the state was stored; a bunker not in the table changes nothing.
-    bool setBunkState(const QString &name, int state);
+    // What a state change came to.
+    enum class Store { Stored, NoRow, Failed };
+    // Stores the state of the bunker named exactly so; a bunker not in the table (also
+    // one whose name differs only in letter case) changes nothing and answers NoRow.
+    Store storeBunkState(const QString &name, int state);
+    // Whether the state was stored.
+    bool setBunkState(const QString &name, int state) { return storeBunkState(name, state) == Store::Stored; }
 
     // Run-time settings "Host" and "BunksDB" under the full name; nothing before start
     // or without a settings file.

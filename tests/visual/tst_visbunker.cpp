@@ -19,6 +19,8 @@
 #include "core/wemclock.h"
 #include "equipment/vismachwidget.h"
 #include "providers/db/dpibpbunkdb.h"
+#include "providers/db/fb/statement.h"
+#include "providers/db/fb/transaction.h"
 #include "visual/bunkerstatecontroller.h"
 #include "visual/bunkupdateui.h"
 #include "visual/visbunker.h"
@@ -365,6 +367,18 @@ private slots:
         QCOMPARE(b->shownState(), 1);
         QCOMPARE(s.bunkers->get_state(QStringLiteral("бункер 2"), 0), 1);
         QCOMPARE(s.bunkers->get_state(QStringLiteral("Бункер 9"), 0), -1);
+
+        // The database keeps the name as first written: a change through the other
+        // spelling finds no row, and the operator is told so.
+        s.user()->setClassic(QStringLiteral("Иванов"), 5, {});
+        ModalScript modals;
+        modals.answer(chooseState(3, QDialog::Accepted)).answer(1);
+        QTest::mouseDClick(b->machWidget(), Qt::LeftButton);
+        QCOMPARE(modals.seen().size(), 2);
+        QCOMPARE(modals.seen().last().text, BunkerStateController::noRowText(QStringLiteral("БУНКЕР 2")));
+        QCOMPARE(s.db.stored(QStringLiteral("Бункер 2")), 1);
+        QCOMPARE(s.bunkers->get_state(QStringLiteral("Бункер 2"), 0), 1);
+        QVERIFY(s.messages.savedTexts.isEmpty());
     }
 
     void aBunkerTheDatabaseCannotProvideStaysOutAndIsAskedForAgain()
@@ -374,12 +388,54 @@ private slots:
         const QString tooLong(80, QLatin1Char('x'));
         VisBunker *b = s.bunker(tooLong);
         s.runAs(0);
+        StdoutCapture out;
         for (int i = 0; i < 3; ++i)
             b->refreshState();
         QVERIFY(!b->bunkerKnown());
-        QVERIFY(s.bunkers->bunkers().isEmpty());
+        // Listed with an unknown state, and asked again at every cycle.
+        QCOMPARE(s.bunkers->bunkers().size(), 1);
+        QCOMPARE(s.bunkers->bunkers().at(0).state, int(BunkerStateController::UnknownState));
+        QCOMPARE(out.text().count(QStringLiteral("lookUpAgain ") + tooLong), 2);
         QVERIFY(!s.bunkers->hasBunker(tooLong));
         QCOMPARE(shownColour(b), bunkerColours.at(0));
+    }
+
+    void aBunkerWhoseLookUpFailedGuardsTheStartAndIsAskedAgain()
+    {
+        OPEN_STATION(s);
+        QVERIFY(s.db.add(QStringLiteral("Бункер 3"), 1));
+        QVERIFY(s.db.add(QStringLiteral("Бункер 4"), 1));
+        VisBunker *normal = s.bunker(QStringLiteral("Бункер 3"));
+        VisBunker *locked = s.bunker(QStringLiteral("Бункер 4"));
+        s.runAs(5);
+        // Another station puts "Бункер 4" into "Зачистка" and has not committed yet: the
+        // look-up meets its row lock.
+        IBPP::Transaction other(s.db.db);
+        try {
+            other.start();
+            IBPP::Statement statement(s.db.db, other);
+            statement.execute(QStringLiteral("UPDATE BUNKS SET ID_STATE = 2 WHERE NAME = 'Бункер 4'"));
+        }
+        FB_CATCH_DRIVER
+        normal->refreshState();
+        locked->refreshState();
+        QVERIFY(normal->bunkerKnown());
+        QVERIFY(!locked->bunkerKnown());
+        ModalScript modals;
+        // Unknown: the start is refused.
+        modals.answer(1);
+        QVERIFY(!s.bunkers->confirmAction({}));
+        QCOMPARE(modals.seen().last().title, QStringLiteral("Источник Бункер 4"));
+        other.commit();
+        // Known now, and in "Зачистка": still refused, by the state the database holds.
+        modals.answer(1);
+        QVERIFY(!s.bunkers->confirmAction({}));
+        QCOMPARE(modals.seen().last().title, QStringLiteral("Источник Бункер 4"));
+        QCOMPARE(modals.seen().size(), 2);
+        locked->refreshState();
+        QVERIFY(locked->bunkerKnown());
+        locked->refreshState();
+        QCOMPARE(locked->shownState(), 2);
     }
 
     void aDoubleClickStoresTheChosenStateAndJournalsIt()
@@ -512,9 +568,13 @@ private slots:
         b->refreshState();
         b->refreshState();
         QVERIFY(bunkerSql(s.db.db, QStringLiteral("DELETE FROM BUNKS")));
+        ModalScript modals;
+        modals.answer(1);
         QVERIFY(!s.bunkers->setBunkerState(QStringLiteral("Бункер 1"), 2, 0));
         QCOMPARE(s.bunkers->get_state(QStringLiteral("Бункер 1"), 0), 1);
         QVERIFY(s.messages.savedTexts.isEmpty());
+        QCOMPARE(modals.seen().size(), 1);
+        QCOMPARE(modals.seen().at(0).text, BunkerStateController::noRowText(QStringLiteral("Бункер 1")));
     }
 
     // --- the start check ---
