@@ -4,6 +4,7 @@
 #include "app/wemuser.h"
 #include "core/processcontroller.h"
 #include "core/vismessagedialog.h"
+#include "core/wemclock.h"
 #include "providers/db/dpibpbunkdb.h"
 #include "visual/visbunker.h"
 #include "visual/visgroupctrl.h"
@@ -77,6 +78,7 @@ void BunkerStateController::clearList()
     m_filled = false;
     m_bunkers.clear();
     m_buttons.clear();
+    forgetAnswers();
 }
 
 bool BunkerStateController::isConnected()
@@ -90,6 +92,7 @@ bool BunkerStateController::isConnected()
 int BunkerStateController::get_state(const QString &name, int type)
 {
     Q_UNUSED(type)
+    readStates();
     const int i = indexOf(name);
     trace(QStringLiteral("BunkerStateController::get_state %1 found=%2").arg(name).arg(i >= 0 ? 1 : 0));
     return i >= 0 ? m_bunkers.at(i).state : -1;
@@ -97,25 +100,57 @@ int BunkerStateController::get_state(const QString &name, int type)
 
 bool BunkerStateController::hasBunker(const QString &name)
 {
-    bool justFilled = false;
     if (!m_filled) {
         if (!providerOpen())
             return false;
         fill_process_list();
-        justFilled = true;
     }
+    readStates();
     const int i = indexOf(name);
-    if (i < 0)
-        return false;
-    if (!justFilled && m_bunkers.at(i).state == UnknownState && providerOpen())
-        lookUpAgain(m_bunkers[i]);
-    return m_bunkers.at(i).state != UnknownState;
+    return i >= 0 && m_bunkers.at(i).state != UnknownState;
 }
 
-void BunkerStateController::lookUpAgain(Bunker &bunker)
+void BunkerStateController::readStates()
 {
-    trace(QStringLiteral("BunkerStateController::lookUpAgain %1").arg(bunker.name));
-    bunker.state = m_provider->ensureBunk(bunker.name);
+    if (!providerOpen()) {
+        forgetAnswers();
+        return;
+    }
+    // A round under way, unless the provider forgot it (closed and opened again meanwhile).
+    if (m_reading > 0 && m_roundStarted.msecsTo(WemClock::now()) < 3 * FbAttacher::connectTimeoutMs)
+        return;
+    forgetAnswers();
+    m_roundStarted = WemClock::now();
+    const QPointer<BunkerStateController> self(this);
+    const quint64 generation = m_generation;
+    for (const Bunker &bunker : qAsConst(m_bunkers)) {
+        const QString name = bunker.name;
+        const bool asked = m_provider->lookUpLater(name, this, [self, name, generation](int state) {
+            if (self && self->m_generation == generation)
+                self->stateRead(name, state);
+        });
+        if (asked)
+            ++m_reading;
+    }
+}
+
+void BunkerStateController::stateRead(const QString &name, int state)
+{
+    --m_reading;
+    for (Bunker &bunker : m_bunkers) {
+        if (bunker.name == name) {
+            // The database could neither give nor create it: unknown, asked again.
+            bunker.state = state < 0 ? UnknownState : state;
+            break;
+        }
+    }
+}
+
+void BunkerStateController::forgetAnswers()
+{
+    ++m_generation;
+    m_reading = 0;
+    m_storing = 0;
 }
 
 void BunkerStateController::fill_process_list()
@@ -146,10 +181,9 @@ void BunkerStateController::add_toList(const QString &name, int type, QAbstractB
     if (indexOf(name) >= 0)
         return;
     trace(QStringLiteral("BunkerStateController::add_toList %1").arg(name));
+    // Unknown until the database answers; a bunker it can neither give nor create stays
+    // listed so: it still guards the starts, and it is asked again.
     Bunker bunker;
-    // A bunker the database could neither give nor create stays listed with an unknown
-    // state: it still guards the starts, and it is asked again.
-    bunker.state = providerOpen() ? m_provider->ensureBunk(name) : UnknownState;
     bunker.name = name;
     bunker.type = type;
     m_bunkers.append(bunker);
@@ -175,15 +209,29 @@ bool BunkerStateController::setBunkerState(const QString &name, int state, int t
     // Only the dialog's four states are states; -1 is "none chosen".
     if (state < 0 || state >= stateTexts().size())
         return false;
-    switch (m_provider->storeBunkState(name, state)) {
+    const QPointer<BunkerStateController> self(this);
+    const bool asked = m_provider->storeLater(name, state, this, [self, name, state, type](DpIBPBunkDB::Store store) {
+        if (self)
+            self->stateStored(name, state, type, store);
+    });
+    if (asked)
+        ++m_storing;
+    return asked;
+}
+
+void BunkerStateController::stateStored(const QString &name, int state, int type, DpIBPBunkDB::Store store)
+{
+    if (m_storing > 0)
+        --m_storing;
+    switch (store) {
     case DpIBPBunkDB::Store::Stored:
         break;
     case DpIBPBunkDB::Store::NoRow:
         VisMessageDialog::alarm(noRowText(name), QString());
-        return false;
+        return;
     case DpIBPBunkDB::Store::Failed:
         VisMessageDialog::alarm(notStoredText(name), QString());
-        return false;
+        return;
     }
     const int i = indexOf(name);
     if (i >= 0) {
@@ -192,7 +240,6 @@ bool BunkerStateController::setBunkerState(const QString &name, int state, int t
     }
     writeJournal(m_processController, m_project, QString::fromUtf8(ModeChangeAction.messageText),
                  ModeChangeAction.textColour, ModeChangeAction.backColour, name, stateTexts().at(state));
-    return true;
 }
 
 bool BunkerStateController::doAction(QObject *visual, UserActionParams params)
@@ -209,13 +256,12 @@ bool BunkerStateController::confirmAction(UserActionParams params)
     if (!m_filled && providerOpen())
         fill_process_list();
     // A closed database empties the list: the bunkers configured still stop the start,
-    // since none of them can be confirmed in "Норм".
+    // since none of them can be confirmed in "Норм". The states are those the last round
+    // read; one not known stops the start as well, and every bunker is asked again.
     if (!m_bunkers.isEmpty() || !m_usedVisBunks.isEmpty()) {
         if (!providerOpen()) {
             passed = false;
         } else {
-            for (Bunker &bunker : m_bunkers)
-                bunker.state = m_provider->getBunkState(bunker.name);
             for (int i = 0; i < m_bunkers.size(); ++i) {
                 QAbstractButton *button = m_buttons.at(i);
                 const bool used = !button || button->isChecked();
@@ -227,6 +273,7 @@ bool BunkerStateController::confirmAction(UserActionParams params)
             }
         }
     }
+    readStates();
     if (passed)
         return m_project && m_project->user()->kind != 0;
     VisMessageDialog::alarm(QStringLiteral("Невозможно выполнить запуск \n"),

@@ -327,8 +327,9 @@ bool DpBaseDB::queryFirstValue(const QString &sql, QObject *receiver, FirstValue
     if (!isOpen())
         return false;
     const QPointer<DpBaseDB> self(this);
+    const QString key = QStringLiteral("%1").arg(quintptr(receiver));
     return m_reads->read(
-        receiver, receiver,
+        key, receiver,
         [sql](IBPP::Database &db) {
             // Read-only: a statement that would change the database fails.
             IBPP::Transaction transaction(db, IBPP::AccessMode::Read, IBPP::Isolation::ReadCommittedNoRecordVersion,

@@ -40,14 +40,14 @@ void FbReads::switchOff()
     m_database = IBPP::Database();
 }
 
-bool FbReads::read(const void *key, QObject *context, Read read, Answer answer)
+bool FbReads::read(const QString &key, QObject *context, Read read, Answer answer)
 {
     if (!isOn())
         return false;
     Item item{key, context, std::move(read), std::move(answer)};
     bool replaced = false;
     for (Item &waiting : m_waiting) {
-        if (key && waiting.key == key) {
+        if (!key.isEmpty() && waiting.key == key) {
             waiting = std::move(item);
             replaced = true;
             break;

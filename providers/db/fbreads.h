@@ -45,12 +45,12 @@ public:
     bool isBusy() const { return m_attacher->isBusy(); }
 
     // False, asking nothing, while switched off.
-    bool read(const void *key, QObject *context, Read read, Answer answer);
+    bool read(const QString &key, QObject *context, Read read, Answer answer);
 
 private:
     struct Item
     {
-        const void *key = nullptr;
+        QString key;
         QPointer<QObject> context;
         Read read;
         Answer answer;
