@@ -849,7 +849,8 @@ private slots:
         QCOMPARE(demo.screens->user()->name, administrator);
         for (int i = 0; i < 2 && !frame->isWorking(); ++i)
             demo.second();
-        QVERIFY(frame->isWorking());
+        // The store connects on a worker; the frame fills when it answers.
+        QVERIFY(wemtest::waitUntil([&] { return frame->isWorking(); }));
         QCOMPARE(users(frame), QStringList({administrator, QStringLiteral("Инженер"), operatorName}));
         QCOMPARE(screenfit::cutCaptions(frame), QStringList());
         frame->findChild<QListWidget *>(QStringLiteral("users"))->setCurrentRow(1);
@@ -871,6 +872,7 @@ private slots:
             auto *page = dialog ? qobject_cast<UserExAdminWdg *>(dialog->pages()->widget(0)) : nullptr;
             if (page) {
                 demo.second();
+                wemtest::waitUntil([&] { return page->isWorking(); });
                 onPage = users(page);
             }
             return int(QDialog::Rejected);
