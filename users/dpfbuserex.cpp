@@ -16,6 +16,8 @@
 
 #include <QTime>
 
+#include <utility>
+
 namespace {
 
 // Every failure report of the store ends with this; log filters look for it as it stands.
@@ -70,10 +72,16 @@ IBPP::Transaction newTransaction(const IBPP::Database &database, bool write)
 
 DpFBUserEx::DpFBUserEx(QObject *parent)
     : WemDataProvider(parent)
+    // No retries of its own: the store has no process server, its callers ask again.
+    , m_attacher(new FbAttacher(
+          this, [] {}, [this](FbAttacher::Outcome &outcome) { attachFinished(outcome); }))
 {
 }
 
-DpFBUserEx::~DpFBUserEx() = default;
+DpFBUserEx::~DpFBUserEx()
+{
+    m_attacher->switchOff();
+}
 
 void DpFBUserEx::start(ProcessController *controller)
 {
@@ -137,6 +145,43 @@ bool DpFBUserEx::connectUserDb()
     } catch (const IBPP::Exception &) {
         // The caller decides what a store it cannot reach means; nothing to log here.
         return false;
+    }
+}
+
+void DpFBUserEx::connectUserDbLater(QObject *context, std::function<void(bool connected)> done)
+{
+    m_waiting.append(Waiting{context, std::move(done)});
+    if (m_attacher->isBusy())
+        return;
+    m_attacher->switchOn();
+    if (m_attacher->start(0, IBPP::Database(m_host, m_dbName, effectiveUser(), effectivePassword())))
+        return;
+    // The worker of an attach given up on still waits for its host.
+    m_attacher->switchOff();
+    answerWaiting(false);
+}
+
+void DpFBUserEx::attachFinished(FbAttacher::Outcome &outcome)
+{
+    // Until the next ask: a late attachment of a silent host is not waited for.
+    m_attacher->switchOff();
+    if (outcome.connected) {
+        disconnectUserDb();
+        m_database = outcome.database;
+    }
+    answerWaiting(outcome.connected);
+}
+
+void DpFBUserEx::answerWaiting(bool connected)
+{
+    const QList<Waiting> waiting = std::exchange(m_waiting, {});
+    const QPointer<DpFBUserEx> self(this);
+    for (const Waiting &one : waiting) {
+        // An answer may delete the store, or what waits on it.
+        if (!self)
+            return;
+        if (one.context)
+            one.done(connected);
     }
 }
 

@@ -2,8 +2,11 @@
 
 #include "core/wemdataprovider.h"
 #include "providers/db/fb/database.h"
+#include "providers/db/fbattacher.h"
 #include "users/iwemuserex.h"
 
+#include <QList>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 
@@ -70,7 +73,14 @@ public:
     static QString maskedCardCode(const QString &code);
 
     bool connectUserDb() override;
+    // Attaches on a worker (FbAttacher): a server that does not answer is given up after
+    // FbAttacher::connectTimeoutMs, and while its worker still waits no second attach
+    // starts (those asking meanwhile hear false at once). Callers that ask while an
+    // attach is under way all get its outcome.
+    void connectUserDbLater(QObject *context, std::function<void(bool connected)> done) override;
     void disconnectUserDb() override;
+    // An attach of connectUserDbLater is under way.
+    bool isConnecting() const { return m_attacher->isBusy(); }
     bool isUserPasswordCorrect(const QString &name, const QString &password) override;
     void getUserPrivileges(int userId, const QString &place, QList<WemAccessRuleList> &lists) override;
     QMap<QString, int> getUsers(const QString &place, bool all) override;
@@ -132,6 +142,9 @@ private:
              const std::function<void(IBPP::Statement &)> &body, const QString &cardCode = QString());
 
     bool isConnected() const;
+    void attachFinished(FbAttacher::Outcome &outcome);
+    // Hands the outcome to everybody waiting for the attach.
+    void answerWaiting(bool connected);
     // An empty userName or password is the station's own (StationDbLogin), so that the
     // project file need not carry database credentials.
     QString effectiveUser() const;
@@ -162,5 +175,12 @@ private:
     ProcessController *m_controller = nullptr;
     IBPP::Database m_database;
     bool m_errorFlag = false;
+    FbAttacher *m_attacher = nullptr;
+    struct Waiting
+    {
+        QPointer<QObject> context;
+        std::function<void(bool)> done;
+    };
+    QList<Waiting> m_waiting;
     int m_failCount = 0;
 };

@@ -7,6 +7,10 @@
 #include <QString>
 #include <QtPlugin>
 
+#include <functional>
+
+class QObject;
+
 // The extended user store: users with work places, access cards and their log, groups
 // with parent groups, memberships limited to work places, ordered access rules of users
 // and groups, and the operations that need a card confirmation.
@@ -22,6 +26,15 @@ public:
     // Builds a new connection from the current settings, replacing the old one.
     virtual bool connectUserDb() = 0;
     virtual void disconnectUserDb() = 0;
+    // Connects as connectUserDb does, without holding the caller's thread on a server
+    // that does not answer: `done` gets whether the store is connected now, on the
+    // caller's thread, and never after `context` is gone. A store that cannot wait on a
+    // peer answers at once, inside the call.
+    virtual void connectUserDbLater(QObject *context, std::function<void(bool connected)> done)
+    {
+        Q_UNUSED(context)
+        done(connectUserDb());
+    }
     // False for an empty name and for deleted users.
     virtual bool isUserPasswordCorrect(const QString &name, const QString &password) = 0;
     // Replaces lists with the user's effective rule lists at the place; empty after any

@@ -281,7 +281,20 @@ QWidget *UserExAdminWdg::buildCardRulesTab()
 
 void UserExAdminWdg::setServices(IWemUserEx *store, IWemCardReader *reader)
 {
+    disconnect(m_storeGone);
     m_services = UserExServices(store, reader);
+    m_connecting = false;
+    if (auto *object = dynamic_cast<QObject *>(store))
+        m_storeGone = connect(object, &QObject::destroyed, this, &UserExAdminWdg::storeGone);
+}
+
+void UserExAdminWdg::storeGone()
+{
+    // Its connect will never answer, and a filled frame has nothing to write to.
+    m_connecting = false;
+    m_connectFailed = true;
+    empty();
+    updateNotice();
 }
 
 void UserExAdminWdg::setRefusal(const QString &why)
@@ -302,14 +315,32 @@ void UserExAdminWdg::refresh(bool isWorking)
         updateNotice();
         return;
     }
-    if (m_working)
+    if (m_working || m_connecting)
         return;
     IWemUserEx *userStore = store();
     if (!userStore || !m_refusal.isEmpty()) {
         updateNotice();
         return;
     }
-    if (!userStore->connectUserDb()) {
+    m_connecting = true;
+    updateNotice();
+    const QPointer<UserExAdminWdg> self(this);
+    const quint64 session = m_session;
+    userStore->connectUserDbLater(this, [self, session](bool connected) {
+        if (self)
+            self->connectAnswered(connected, session);
+    });
+}
+
+void UserExAdminWdg::connectAnswered(bool connected, quint64 session)
+{
+    m_connecting = false;
+    // Emptied or refused meanwhile: the next refresh asks again.
+    if (session != m_session || !m_refusal.isEmpty() || !store()) {
+        updateNotice();
+        return;
+    }
+    if (!connected) {
         if (!m_connectFailed)
             logWarning(connectFailedText(), WEM_SENDER);
         m_connectFailed = true;
@@ -340,7 +371,10 @@ void UserExAdminWdg::empty()
 
 void UserExAdminWdg::updateNotice()
 {
-    const QString text = !m_refusal.isEmpty() ? m_refusal : m_connectFailed ? connectFailedText() : QString();
+    const QString text = !m_refusal.isEmpty() ? m_refusal
+        : m_connecting                          ? connectingText()
+        : m_connectFailed                       ? connectFailedText()
+                                                : QString();
     m_notice->setText(text);
     m_notice->setVisible(!text.isEmpty());
 }

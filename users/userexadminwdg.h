@@ -33,7 +33,9 @@ class UserExUserRuleDlg;
 // administer users, refresh(false) otherwise: the first true connects the store and fills
 // the frame, false empties it. While empty, every action is inert; a refusal set by the
 // host (the user may not administer users) keeps it empty and says why, as does a store
-// that cannot be connected (tried again at the next refresh).
+// that cannot be connected (tried again at the next refresh). The connect never holds the
+// GUI thread: the frame fills when the store answers it, and says meanwhile that it
+// connects. A store deleted under the frame empties it.
 class UserExAdminWdg : public QFrame
 {
     Q_OBJECT
@@ -58,6 +60,9 @@ public:
     int currentUserId() const { return m_userId; }
 
     static QString connectFailedText() { return QStringLiteral("Нет связи с базой пользователей"); }
+    static QString connectingText() { return QStringLiteral("Подключение к базе пользователей..."); }
+    // The store's connect asked for has not answered yet.
+    bool isConnecting() const { return m_connecting; }
 
 public slots:
     void refresh(bool isWorking);
@@ -107,6 +112,9 @@ private:
     QTableWidget *newTable(const QStringList &headers, int stretchColumn);
 
     IWemUserEx *store() const { return m_services.store(); }
+    // The answer of the store's connect asked for in the session given.
+    void connectAnswered(bool connected, quint64 session);
+    void storeGone();
     // Ends the working state: lists, tables and any open dialog of an action.
     void empty();
     void updateNotice();
@@ -159,6 +167,8 @@ private:
     quint64 m_session = 0;
     QString m_refusal;
     bool m_connectFailed = false;
+    bool m_connecting = false;
+    QMetaObject::Connection m_storeGone;
     QPointer<QDialog> m_openDialog;
 
     QMap<QString, int> m_users;

@@ -4,6 +4,7 @@
 #include "app/wemuser.h"
 #include "core/processcontroller.h"
 #include "core/vismessagedialog.h"
+#include "core/wemclock.h"
 #include "providers/db/dpibpbunkdb.h"
 #include "visual/visbunker.h"
 #include "visual/visgroupctrl.h"
@@ -77,6 +78,7 @@ void BunkerStateController::clearList()
     m_filled = false;
     m_bunkers.clear();
     m_buttons.clear();
+    forgetAnswers();
 }
 
 bool BunkerStateController::isConnected()
@@ -90,6 +92,7 @@ bool BunkerStateController::isConnected()
 int BunkerStateController::get_state(const QString &name, int type)
 {
     Q_UNUSED(type)
+    readStates();
     const int i = indexOf(name);
     trace(QStringLiteral("BunkerStateController::get_state %1 found=%2").arg(name).arg(i >= 0 ? 1 : 0));
     return i >= 0 ? m_bunkers.at(i).state : -1;
@@ -102,7 +105,52 @@ bool BunkerStateController::hasBunker(const QString &name)
             return false;
         fill_process_list();
     }
-    return indexOf(name) >= 0;
+    readStates();
+    const int i = indexOf(name);
+    return i >= 0 && m_bunkers.at(i).state != UnknownState;
+}
+
+void BunkerStateController::readStates()
+{
+    if (!providerOpen()) {
+        forgetAnswers();
+        return;
+    }
+    // A round under way, unless the provider forgot it (closed and opened again meanwhile).
+    if (m_reading > 0 && m_roundStarted.msecsTo(WemClock::now()) < 3 * FbAttacher::connectTimeoutMs)
+        return;
+    forgetAnswers();
+    m_roundStarted = WemClock::now();
+    const QPointer<BunkerStateController> self(this);
+    const quint64 generation = m_generation;
+    for (const Bunker &bunker : qAsConst(m_bunkers)) {
+        const QString name = bunker.name;
+        const bool asked = m_provider->lookUpLater(name, this, [self, name, generation](int state) {
+            if (self && self->m_generation == generation)
+                self->stateRead(name, state);
+        });
+        if (asked)
+            ++m_reading;
+    }
+}
+
+void BunkerStateController::stateRead(const QString &name, int state)
+{
+    --m_reading;
+    for (Bunker &bunker : m_bunkers) {
+        if (bunker.name == name) {
+            // The database could neither give nor create it: unknown, asked again.
+            bunker.state = state < 0 ? UnknownState : state;
+            break;
+        }
+    }
+}
+
+void BunkerStateController::forgetAnswers()
+{
+    ++m_generation;
+    m_reading = 0;
+    m_storing = 0;
 }
 
 void BunkerStateController::fill_process_list()
@@ -128,24 +176,30 @@ void BunkerStateController::fill_process_list()
     m_filled = true;
 }
 
-bool BunkerStateController::add_toList(const QString &name, int type, QAbstractButton *button)
+void BunkerStateController::add_toList(const QString &name, int type, QAbstractButton *button)
 {
     if (indexOf(name) >= 0)
-        return true;
-    if (!providerOpen())
-        return false;
+        return;
     trace(QStringLiteral("BunkerStateController::add_toList %1").arg(name));
-    const int state = m_provider->ensureBunk(name);
-    // The database could neither give nor create it: the visual keeps asking.
-    if (state == -1)
-        return false;
+    // Unknown until the database answers; a bunker it can neither give nor create stays
+    // listed so: it still guards the starts, and it is asked again.
     Bunker bunker;
-    bunker.state = state;
     bunker.name = name;
     bunker.type = type;
     m_bunkers.append(bunker);
     m_buttons.append(button);
-    return true;
+}
+
+QString BunkerStateController::notStoredText(const QString &name)
+{
+    return QStringLiteral("Состояние бункера \"%1\" не сохранено: база данных состояний бункеров не ответила.")
+        .arg(name);
+}
+
+QString BunkerStateController::noRowText(const QString &name)
+{
+    return QStringLiteral("Состояние бункера \"%1\" не сохранено: в базе данных нет бункера с таким именем.")
+        .arg(name);
 }
 
 bool BunkerStateController::setBunkerState(const QString &name, int state, int type)
@@ -155,8 +209,30 @@ bool BunkerStateController::setBunkerState(const QString &name, int state, int t
     // Only the dialog's four states are states; -1 is "none chosen".
     if (state < 0 || state >= stateTexts().size())
         return false;
-    if (!m_provider->setBunkState(name, state))
-        return false;
+    const QPointer<BunkerStateController> self(this);
+    const bool asked = m_provider->storeLater(name, state, this, [self, name, state, type](DpIBPBunkDB::Store store) {
+        if (self)
+            self->stateStored(name, state, type, store);
+    });
+    if (asked)
+        ++m_storing;
+    return asked;
+}
+
+void BunkerStateController::stateStored(const QString &name, int state, int type, DpIBPBunkDB::Store store)
+{
+    if (m_storing > 0)
+        --m_storing;
+    switch (store) {
+    case DpIBPBunkDB::Store::Stored:
+        break;
+    case DpIBPBunkDB::Store::NoRow:
+        VisMessageDialog::alarm(noRowText(name), QString());
+        return;
+    case DpIBPBunkDB::Store::Failed:
+        VisMessageDialog::alarm(notStoredText(name), QString());
+        return;
+    }
     const int i = indexOf(name);
     if (i >= 0) {
         m_bunkers[i].state = state;
@@ -164,7 +240,6 @@ bool BunkerStateController::setBunkerState(const QString &name, int state, int t
     }
     writeJournal(m_processController, m_project, QString::fromUtf8(ModeChangeAction.messageText),
                  ModeChangeAction.textColour, ModeChangeAction.backColour, name, stateTexts().at(state));
-    return true;
 }
 
 bool BunkerStateController::doAction(QObject *visual, UserActionParams params)
@@ -181,13 +256,12 @@ bool BunkerStateController::confirmAction(UserActionParams params)
     if (!m_filled && providerOpen())
         fill_process_list();
     // A closed database empties the list: the bunkers configured still stop the start,
-    // since none of them can be confirmed in "Норм".
+    // since none of them can be confirmed in "Норм". The states are those the last round
+    // read; one not known stops the start as well, and every bunker is asked again.
     if (!m_bunkers.isEmpty() || !m_usedVisBunks.isEmpty()) {
         if (!providerOpen()) {
             passed = false;
         } else {
-            for (Bunker &bunker : m_bunkers)
-                bunker.state = m_provider->getBunkState(bunker.name);
             for (int i = 0; i < m_bunkers.size(); ++i) {
                 QAbstractButton *button = m_buttons.at(i);
                 const bool used = !button || button->isChecked();
@@ -199,6 +273,7 @@ bool BunkerStateController::confirmAction(UserActionParams params)
             }
         }
     }
+    readStates();
     if (passed)
         return m_project && m_project->user()->kind != 0;
     VisMessageDialog::alarm(QStringLiteral("Невозможно выполнить запуск \n"),

@@ -1,14 +1,15 @@
 #pragma once
 
 #include "core/wemlink.h"
+#include "providers/db/dpibpbunkdb.h"
 #include "visual/useractioncontroller.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
 
-class DpIBPBunkDB;
 class ProcessController;
 class QAbstractButton;
 class VisualProject;
@@ -17,8 +18,10 @@ class VisualProject;
 // bunker visuals ask it for their state every cycle and change it through it; a start
 // button that names it is refused while a bunker the start uses is not in "Норм" (1).
 //
-// The cached states change only when the database says it stored a change, so the
-// screens never show a state the database does not hold. A stored change is journalled,
+// The states are read off the GUI thread, a round at a time while the visuals refresh;
+// a bunker whose state is not known stops every start it guards. The cached states change
+// only when the database says it stored a change or a read gives them, so the screens
+// never show a state the database does not hold. A stored change is journalled,
 // since the state gates route starts.
 class BunkerStateController : public UserActionController
 {
@@ -30,10 +33,13 @@ public:
     // The state that lets a start through.
     static constexpr int NormalState = 1;
 
+    // The cached state of a bunker whose look-up has not answered: no start passes it.
+    static constexpr int UnknownState = -1;
+
     struct Bunker
     {
         int reserved = 0;
-        int state = 0;
+        int state = UnknownState;
         QString name;
         int type = 0;
     };
@@ -63,25 +69,40 @@ public:
     bool confirmAction(UserActionParams params) override;
     bool actionDone(UserActionParams) override { return true; }
 
-    // The cached state of the named bunker (any letter case); -1 when it is not listed.
+    // The cached state of the named bunker (any letter case); -1 when it is not listed or
+    // its state is not known.
     int get_state(const QString &name, int type);
-    // Fills the list on first use; whether a bunker of that name is listed.
+    // Fills the list on first use; whether a bunker of that name is listed with a known
+    // state. A listed bunker whose look-up failed is asked again here.
     bool hasBunker(const QString &name);
     // Whether the database is open; when not, the list is emptied so that it is filled
     // again once it is.
     bool isConnected();
-    // Stores a state 0 to 3 and journals it; the cache follows only a stored change.
-    // Whether it was stored.
+    // Stores a state 0 to 3 off the GUI thread and journals it; the cache follows only a
+    // stored change. Whether the change was asked of the database; one the database did
+    // not store is told to the operator when its answer comes.
     bool setBunkerState(const QString &name, int state, int type);
+
+    static QString notStoredText(const QString &name);
+    static QString noRowText(const QString &name);
 
     // The listed bunkers, in list order.
     const QList<Bunker> &bunkers() const { return m_bunkers; }
     bool isFilled() const { return m_filled; }
+    // Look-ups or changes asked of the database have not answered yet.
+    bool isReading() const { return m_reading > 0 || m_storing > 0; }
 
 private:
     void fill_process_list();
-    // Whether the bunker is listed afterwards.
-    bool add_toList(const QString &name, int type, QAbstractButton *button);
+    // Lists the bunker with an unknown state.
+    void add_toList(const QString &name, int type, QAbstractButton *button);
+    // Asks the database for the state of every listed bunker, off the GUI thread, unless
+    // a round is under way.
+    void readStates();
+    void stateRead(const QString &name, int state);
+    void stateStored(const QString &name, int state, int type, DpIBPBunkDB::Store store);
+    // Answers still to come are dropped: the list they were asked for is gone.
+    void forgetAnswers();
     bool providerOpen();
     int indexOf(const QString &name) const;
     void clearList();
@@ -97,4 +118,8 @@ private:
     WemLinkList m_usageButtons;
     WemLinkList m_usedVisBunks;
     bool m_filled = false;
+    int m_reading = 0;
+    int m_storing = 0;
+    quint64 m_generation = 0;
+    QDateTime m_roundStarted;
 };

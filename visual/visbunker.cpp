@@ -140,12 +140,17 @@ void VisBunker::refreshState()
     int state = 0;
     if (m_stateController) {
         if (!m_bunkerKnown) {
-            // This cycle only looks the bunker up.
+            // The look-up runs off the GUI thread: the state shows in a cycle after its
+            // answer has come.
             m_bunkerKnown = m_stateController->hasBunker(m_bunkName);
-            return;
+            if (!m_bunkerKnown)
+                return;
         }
         if (m_stateController->isConnected()) {
             state = m_stateController->get_state(m_bunkName, int(m_bunkType));
+            // A start check that could not read the state: looked up again next cycle.
+            if (state == BunkerStateController::UnknownState)
+                m_bunkerKnown = false;
         } else {
             m_bunkerKnown = false;
             state = 0;

@@ -51,23 +51,53 @@ void VisDbLabel::workStop()
     VisIndicatorBase::workStop();
 }
 
-void VisDbLabel::takeFirstValue(QObject *receiver, QVector<QVariant> row, bool &stop)
-{
-    // A NULL is a value too: the module simply has none, and the operator may set one.
-    const QVariant first = row.value(0);
-    static_cast<VisDbLabel *>(receiver)->m_value = first.isValid() ? first : QVariant(QString());
-    stop = true;
-}
-
 void VisDbLabel::refreshState()
 {
-    const bool read = m_db && m_db->doQuery(m_query.join(QLatin1Char('\n')), this, &VisDbLabel::takeFirstValue, true);
+    if (m_reading) {
+        // Last refresh's read has not answered: a slow or silent server.
+        m_reading = false;
+        countFailure();
+        showValue();
+    }
+    const QPointer<VisDbLabel> self(this);
+    const bool asked = m_db
+        && m_db->queryFirstValue(m_query.join(QLatin1Char('\n')), this, [self](bool read, const QVariant &value) {
+               if (self)
+                   self->readAnswered(read, value);
+           },
+                                 true);
+    if (asked) {
+        m_reading = true;
+        return;
+    }
+    countFailure();
+    showValue();
+}
+
+void VisDbLabel::readAnswered(bool read, const QVariant &value)
+{
+    m_reading = false;
     if (read) {
         m_failures = 0;
-    } else if (++m_failures > 3) {
+        // No row leaves the value as it was.
+        if (value.isValid())
+            m_value = value;
+    } else {
+        countFailure();
+    }
+    showValue();
+}
+
+void VisDbLabel::countFailure()
+{
+    if (++m_failures > 3) {
         m_failures = 3;
         m_value = QVariant();
     }
+}
+
+void VisDbLabel::showValue()
+{
     setWidgetText(m_value.isValid() ? m_value.toString() : QStringLiteral("?"));
     m_script.run();
 }
@@ -121,10 +151,14 @@ void VisDbLabel::editInt()
     QVariantList values;
     for (int i = 0; i < markers; ++i)
         values.append(value);
-    if (m_db->doUpdate(sql, values, this, true))
+    if (m_db->doUpdate(sql, values, this, true)) {
         m_failures = 0;
-    else
-        ++m_failures;
+        return;
+    }
+    ++m_failures;
+    // The operator typed a value that is not stored: the label would go on showing the
+    // old one as if nothing had been asked.
+    dbLabelAlarm(QStringLiteral("Изменение значения."));
 }
 
 void VisDbLabel::editProduct(const QString &module)

@@ -14,9 +14,10 @@ class DpBaseDB;
 class VisLabelWdg;
 
 // A scheme label showing one value of the production database: the first column of the
-// first row of its select, re-read at every refresh, "?" once four refreshes in a row
-// have failed; its script ("lbl" the widget, "obj" the label) runs after the value is
-// shown. While a user is logged in a click changes the value: an integer bound into the
+// first row of its select, re-read at every refresh off the GUI thread and shown when it
+// comes, "?" once four refreshes in a row have failed (a read not answered by the next
+// refresh counts as failed); its script ("lbl" the widget, "obj" the label) runs after
+// the value is shown. While a user is logged in a click changes the value: an integer bound into the
 // update statement in place of "%1", or the product or batch of the production module
 // named first in editorOptions. The next refresh shows what the database then holds.
 class VisDbLabel : public VisIndicatorBase
@@ -75,6 +76,8 @@ public:
     // refreshes in a row. A NULL read is an empty text.
     QVariant value() const { return m_value; }
     int failureCount() const { return m_failures; }
+    // A read asked for has not answered yet.
+    bool isReading() const { return m_reading; }
 
     // Registers for the refresh, the base start, the provider, then the script.
     void start(ProcessController *controller) override;
@@ -108,7 +111,10 @@ private slots:
     void requestActivation();
 
 private:
-    static void takeFirstValue(QObject *receiver, QVector<QVariant> row, bool &stop);
+    void readAnswered(bool read, const QVariant &value);
+    void countFailure();
+    // The value, or "?", then the script.
+    void showValue();
     bool userLoggedIn();
     void editInt();
     void editProduct(const QString &module);
@@ -116,6 +122,7 @@ private:
 
     QVariant m_value;
     int m_failures = 0;
+    bool m_reading = false;
     VisScript m_script;
     WemLink m_dbLink;
     QPointer<DpBaseDB> m_db;

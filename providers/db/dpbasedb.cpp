@@ -29,6 +29,10 @@ DpBaseDB::DpBaseDB(QObject *parent)
                   attach();
           },
           [this](FbAttacher::Outcome &outcome) { attachFinished(outcome); }))
+    , m_reads(new FbReads(this, [this] {
+        const StationDbLogin login = StationDbLogin::resolve(m_dbUserName, m_dbPassword);
+        return IBPP::Database(m_host, m_db, login.user, login.password, QString(), QStringLiteral("WIN1251"));
+    }))
 {
 }
 
@@ -137,6 +141,7 @@ void DpBaseDB::attachFinished(FbAttacher::Outcome &outcome)
         dropQueries();
         database = outcome.database;
         connectFault = false;
+        m_reads->switchOn();
         return;
     }
     lastError = DbFaults::connectionFailed();
@@ -153,6 +158,7 @@ void DpBaseDB::dropQueries()
 
 void DpBaseDB::dbClose()
 {
+    m_reads->switchOff();
     dropQueries();
     if (database.isNull())
         return;
@@ -314,6 +320,44 @@ bool DpBaseDB::doQuery(const QString &sql, QObject *receiver, FuncSetField callb
     dropQueries();
     logError(DbFaults::queryFailed(m_title, failure), operation);
     return recordOutcome(operation, false, quiet);
+}
+
+bool DpBaseDB::queryFirstValue(const QString &sql, QObject *receiver, FirstValue answer, bool quiet)
+{
+    if (!isOpen())
+        return false;
+    const QPointer<DpBaseDB> self(this);
+    const QString key = QStringLiteral("%1").arg(quintptr(receiver));
+    return m_reads->read(
+        key, receiver,
+        [sql](IBPP::Database &db) {
+            // Read-only: a statement that would change the database fails.
+            IBPP::Transaction transaction(db, IBPP::AccessMode::Read, IBPP::Isolation::ReadCommittedNoRecordVersion,
+                                          IBPP::LockResolution::NoWait);
+            transaction.start();
+            IBPP::Statement statement(db, transaction);
+            statement.prepare(sql);
+            statement.execute();
+            QVariant first;
+            if (statement.fetch()) {
+                // A NULL is a value too: the module simply has none.
+                first = statement.columns() > 0 ? columnValue(statement, 1) : QVariant();
+                if (!first.isValid())
+                    first = QString();
+            }
+            statement.close();
+            transaction.commit();
+            return first;
+        },
+        [self, answer = std::move(answer), quiet](bool ok, const QVariant &value, const QString &error) {
+            if (!self)
+                return;
+            const QString operation = QStringLiteral("bool DpBaseDB::queryFirstValue(QString, QObject*, bool)");
+            if (!ok)
+                logError(DbFaults::queryFailed(self->m_title, error), operation);
+            self->recordOutcome(operation, ok, quiet);
+            answer(ok, value);
+        });
 }
 
 bool DpBaseDB::doUpdate(const QString &sql, QObject *requester, bool quiet)

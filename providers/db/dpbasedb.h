@@ -6,6 +6,7 @@
 #include "providers/db/fb/statement.h"
 #include "providers/db/fb/transaction.h"
 #include "providers/db/fbattacher.h"
+#include "providers/db/fbreads.h"
 #include "providers/db/idpdbsettings.h"
 
 #include <QDateTime>
@@ -24,7 +25,8 @@ class ProcessController;
 // doUpdate); their batch and product editors use the named operations.
 //
 // Every operation runs in a transaction of its own, one attempt, on the GUI thread while
-// the database is attached; otherwise it answers false at once and logs nothing. doQuery,
+// the database is attached; otherwise it answers false at once and logs nothing. The
+// labels' reads at every refresh go off the GUI thread (queryFirstValue). doQuery,
 // which the labels of every screen run at every refresh, is the exception: it keeps one
 // read-only read-committed transaction started and each select prepared once, so it sees
 // what others committed, locks nothing and does not hold back the database's garbage
@@ -88,6 +90,15 @@ public:
     // PRECISION double, BOOLEAN bool, CHAR and VARCHAR QString, DATE QDate, TIME QTime
     // and TIMESTAMP QDateTime (to the second), BLOB and ARRAY an invalid QVariant.
     bool doQuery(const QString &sql, QObject *receiver, FuncSetField callback, bool quiet);
+    // What queryFirstValue hands back: whether the select ran, and the first column of
+    // its first row (invalid when no row came, an empty text for NULL).
+    using FirstValue = std::function<void(bool read, const QVariant &value)>;
+    // As doQuery, for the first value alone, off the GUI thread (FbReads, over an
+    // attachment of its own); the answer comes on the GUI thread, never after the
+    // receiver is gone. A receiver that asks again before its last select started keeps
+    // one waiting. False, answering nothing, while the database is not attached.
+    bool queryFirstValue(const QString &sql, QObject *receiver, FirstValue answer, bool quiet);
+
     // Runs the project's modifying statement.
     bool doUpdate(const QString &sql, QObject *requester, bool quiet);
     // Runs a modifying statement with the values bound to its "?" markers in order: an
@@ -133,6 +144,7 @@ private:
     QString lastErrorSource;
 
     FbAttacher *m_attacher = nullptr;
+    FbReads *m_reads = nullptr;
 
     // doQuery's transaction and its prepared selects by text. A doQuery that a callback
     // runs meanwhile prepares its own statement, so no open cursor is run again.

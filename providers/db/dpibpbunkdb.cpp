@@ -33,6 +33,10 @@ DpIBPBunkDB::DpIBPBunkDB(QObject *parent)
                   attach();
           },
           [this](FbAttacher::Outcome &outcome) { attachFinished(outcome); }))
+    , m_reads(new FbReads(this, [this] {
+        const StationDbLogin login = StationDbLogin::resolve(m_dbUserName, m_dbPassword);
+        return IBPP::Database(m_host, m_dbPath, login.user, login.password, QString(), QStringLiteral("WIN1251"));
+    }))
 {
 }
 
@@ -139,6 +143,7 @@ void DpIBPBunkDB::attachFinished(FbAttacher::Outcome &outcome)
     if (outcome.connected) {
         database = outcome.database;
         connectFault = false;
+        m_reads->switchOn();
         return;
     }
     if (!outcome.error.isEmpty())
@@ -150,6 +155,7 @@ void DpIBPBunkDB::attachFinished(FbAttacher::Outcome &outcome)
 void DpIBPBunkDB::closeDBBunks()
 {
     trace(QStringLiteral("void DpIBPBunkDB::closeDBBunks()"));
+    m_reads->switchOff();
     connectFault = false;
     if (database.isNull())
         return;
@@ -163,15 +169,18 @@ void DpIBPBunkDB::closeDBBunks()
 }
 
 // --- bunkers ---
+//
+// The statements run on a handle given: the provider's own on the GUI thread, or the
+// reads' attachment on their worker (lookUpLater, storeLater).
 
-bool DpIBPBunkDB::runBunkStatement(const QString &operation, bool write,
+bool DpIBPBunkDB::runBunkStatement(const IBPP::Database &db, const QString &operation, bool write,
                                    const std::function<bool(IBPP::Statement &)> &attempt,
                                    const std::function<void()> &failedAttempt)
 {
-    if (!isOpen())
+    if (db.isNull() || !db.connected())
         return false;
     return FbAttempts::run(
-        database, write ? IBPP::AccessMode::Write : IBPP::AccessMode::Read, attempts, attempt,
+        db, write ? IBPP::AccessMode::Write : IBPP::AccessMode::Read, attempts, attempt,
         [&](const QString &message) {
             logError(QStringLiteral("Ошибка запроса к базе  данных BunksDB\n%1").arg(message), operation);
             if (failedAttempt)
@@ -179,10 +188,10 @@ bool DpIBPBunkDB::runBunkStatement(const QString &operation, bool write,
         });
 }
 
-DpIBPBunkDB::LookUp DpIBPBunkDB::select_bunk_with_state(const QString &name, int &id, int &state)
+DpIBPBunkDB::LookUp DpIBPBunkDB::selectOn(const IBPP::Database &db, const QString &name, int &id, int &state)
 {
     bool found = false;
-    const bool ran = runBunkStatement(dpIBPBunkDBSelect, false, [&](IBPP::Statement &statement) {
+    const bool ran = runBunkStatement(db, dpIBPBunkDBSelect, false, [&](IBPP::Statement &statement) {
         found = false;
         statement.prepare(QStringLiteral("SELECT ID_BUNK, NAME, ID_STATE FROM BUNKS WHERE NAME = ?"));
         statement.set(1, name);
@@ -204,9 +213,9 @@ DpIBPBunkDB::LookUp DpIBPBunkDB::select_bunk_with_state(const QString &name, int
     return found ? LookUp::Found : LookUp::Missing;
 }
 
-bool DpIBPBunkDB::insert_bunk(const QString &name, int &id, int &state)
+bool DpIBPBunkDB::insertOn(const IBPP::Database &db, const QString &name, int &id, int &state)
 {
-    const bool inserted = runBunkStatement(dpIBPBunkDBInsert, true, [&](IBPP::Statement &statement) {
+    const bool inserted = runBunkStatement(db, dpIBPBunkDBInsert, true, [&](IBPP::Statement &statement) {
         statement.prepare(QStringLiteral("INSERT INTO BUNKS (NAME, ID_STATE) VALUES (?, 0)"));
         statement.set(1, name);
         statement.execute();
@@ -215,21 +224,87 @@ bool DpIBPBunkDB::insert_bunk(const QString &name, int &id, int &state)
     if (inserted)
         trace(QStringLiteral(" added bunker ") + name);
     // Also after failed attempts: another station may have made it meanwhile.
-    return select_bunk_with_state(name, id, state) == LookUp::Found;
+    return selectOn(db, name, id, state) == LookUp::Found;
 }
 
-bool DpIBPBunkDB::update_bunk_db(int id, int state)
+bool DpIBPBunkDB::updateOn(const IBPP::Database &db, int id, int state, bool *rowFound)
 {
     return runBunkStatement(
-        dpIBPBunkDBUpdate, true,
+        db, dpIBPBunkDBUpdate, true,
         [&](IBPP::Statement &statement) {
             statement.prepare(QStringLiteral("UPDATE BUNKS SET ID_STATE = ? WHERE ID_BUNK = ?"));
             statement.set(1, state);
             statement.set(2, id);
             statement.execute();
+            if (rowFound) {
+                // An update of no row runs as well as one that changed the state.
+                statement.prepare(QStringLiteral("SELECT ID_BUNK FROM BUNKS WHERE ID_BUNK = ?"));
+                statement.set(1, id);
+                statement.execute();
+                *rowFound = statement.fetch();
+                statement.close();
+            }
             return true;
         },
         [] { trace(QStringLiteral(" can`t update bunker ")); });
+}
+
+int DpIBPBunkDB::ensureOn(const IBPP::Database &db, const QString &name)
+{
+    // A visual without a bunker name names no row.
+    if (name.isEmpty())
+        return -1;
+    int id = 0;
+    int state = -1;
+    switch (selectOn(db, name, id, state)) {
+    case LookUp::Found:
+        trace(QStringLiteral("Bunk found %1 id = %2, state =%3").arg(name).arg(id).arg(state));
+        return state;
+    case LookUp::Failed:
+        // Not knowing is no missing bunker: a second row of the same name would follow.
+        return -1;
+    case LookUp::Missing:
+        break;
+    }
+    trace(QStringLiteral("Bunk not found "));
+    if (!insertOn(db, name, id, state))
+        return -1;
+    return state;
+}
+
+DpIBPBunkDB::Store DpIBPBunkDB::storeOn(const IBPP::Database &db, const QString &name, int state)
+{
+    if (name.isEmpty())
+        return Store::NoRow;
+    int id = 0;
+    int stored = 0;
+    switch (selectOn(db, name, id, stored)) {
+    case LookUp::Failed:
+        return Store::Failed;
+    case LookUp::Missing:
+        return Store::NoRow;
+    case LookUp::Found:
+        break;
+    }
+    bool rowFound = false;
+    if (!updateOn(db, id, state, &rowFound))
+        return Store::Failed;
+    return rowFound ? Store::Stored : Store::NoRow;
+}
+
+DpIBPBunkDB::LookUp DpIBPBunkDB::select_bunk_with_state(const QString &name, int &id, int &state)
+{
+    return selectOn(database, name, id, state);
+}
+
+bool DpIBPBunkDB::insert_bunk(const QString &name, int &id, int &state)
+{
+    return insertOn(database, name, id, state);
+}
+
+bool DpIBPBunkDB::update_bunk_db(int id, int state, bool *rowFound)
+{
+    return updateOn(database, id, state, rowFound);
 }
 
 int DpIBPBunkDB::getBunkState(const QString &name)
@@ -251,34 +326,37 @@ int DpIBPBunkDB::getBunkState(const QString &name)
 
 int DpIBPBunkDB::ensureBunk(const QString &name)
 {
-    // A visual without a bunker name names no row.
-    if (name.isEmpty())
-        return -1;
-    int id = 0;
-    int state = -1;
-    switch (select_bunk_with_state(name, id, state)) {
-    case LookUp::Found:
-        trace(QStringLiteral("Bunk found %1 id = %2, state =%3").arg(name).arg(id).arg(state));
-        return state;
-    case LookUp::Failed:
-        // Not knowing is no missing bunker: a second row of the same name would follow.
-        return -1;
-    case LookUp::Missing:
-        break;
-    }
-    trace(QStringLiteral("Bunk not found "));
-    if (!insert_bunk(name, id, state))
-        return -1;
-    return state;
+    return ensureOn(database, name);
 }
 
-bool DpIBPBunkDB::setBunkState(const QString &name, int state)
+DpIBPBunkDB::Store DpIBPBunkDB::storeBunkState(const QString &name, int state)
 {
-    if (name.isEmpty())
+    return storeOn(database, name, state);
+}
+
+bool DpIBPBunkDB::lookUpLater(const QString &name, QObject *context, std::function<void(int state)> answer)
+{
+    if (!isOpen())
         return false;
-    int id = 0;
-    int stored = 0;
-    if (select_bunk_with_state(name, id, stored) != LookUp::Found)
+    return m_reads->read(
+        QStringLiteral("look-up ") + name, context, [name](IBPP::Database &db) { return QVariant(ensureOn(db, name)); },
+        [answer = std::move(answer)](bool ok, const QVariant &value, const QString &error) {
+            if (!ok)
+                logError(QStringLiteral("Ошибка запроса к базе  данных BunksDB\n%1").arg(error), dpIBPBunkDBSelect);
+            answer(ok ? value.toInt() : -1);
+        });
+}
+
+bool DpIBPBunkDB::storeLater(const QString &name, int state, QObject *context, std::function<void(Store store)> answer)
+{
+    if (!isOpen())
         return false;
-    return update_bunk_db(id, state);
+    // No key: every change the operator asked for is made, in the order asked.
+    return m_reads->read(
+        QString(), context, [name, state](IBPP::Database &db) { return QVariant(int(storeOn(db, name, state))); },
+        [answer = std::move(answer)](bool ok, const QVariant &value, const QString &error) {
+            if (!ok)
+                logError(QStringLiteral("Ошибка запроса к базе  данных BunksDB\n%1").arg(error), dpIBPBunkDBUpdate);
+            answer(ok ? Store(value.toInt()) : Store::Failed);
+        });
 }

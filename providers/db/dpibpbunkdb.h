@@ -4,6 +4,7 @@
 #include "core/wemdataprovider.h"
 #include "providers/db/fb/database.h"
 #include "providers/db/fbattacher.h"
+#include "providers/db/fbreads.h"
 
 #include <QString>
 
@@ -19,8 +20,9 @@ class Statement;
 // per bunker, found by its name, with an integer state whose meaning belongs to the
 // bunker-state controller, this provider's one caller. A bunker it creates starts at 0.
 //
-// Every bunker statement runs on the GUI thread in a transaction of its own, up to three
-// attempts, each failed one rolled back and logged; its failures never put the provider
+// Every bunker statement runs in a transaction of its own, up to three attempts, each
+// failed one rolled back and logged: on the GUI thread, or off it over an attachment of
+// their own for the controller's look-ups and changes (lookUpLater, storeLater); its failures never put the provider
 // in fault, the caller sees them in the operation's answer. Attaching runs off the GUI
 // thread (FbAttacher); while open and not attached the provider tries again by itself.
 // An empty dbUserName or dbPassword is taken from the station's "wem.ini".
@@ -73,14 +75,28 @@ public:
     LookUp select_bunk_with_state(const QString &name, int &id, int &state);
     // Inserts the bunker with state 0, then reads it back: whether it is there now.
     bool insert_bunk(const QString &name, int &id, int &state);
-    bool update_bunk_db(int id, int state);
+    // Whether the statement ran; rowFound, when given, tells whether a row of that id was
+    // there to take the state.
+    bool update_bunk_db(int id, int state, bool *rowFound = nullptr);
     // The stored state; 0 for a bunker not in the table, -1 when it could not be read.
     int getBunkState(const QString &name);
     // The stored state of the bunker, created with 0 when missing; -1 when it could be
     // neither read nor created (then nothing is inserted).
     int ensureBunk(const QString &name);
-    // Whether the state was stored; a bunker not in the table changes nothing.
-    bool setBunkState(const QString &name, int state);
+    // What a state change came to.
+    enum class Store { Stored, NoRow, Failed };
+    // Stores the state of the bunker named exactly so; a bunker not in the table (also
+    // one whose name differs only in letter case) changes nothing and answers NoRow.
+    Store storeBunkState(const QString &name, int state);
+    // Whether the state was stored.
+    bool setBunkState(const QString &name, int state) { return storeBunkState(name, state) == Store::Stored; }
+
+    // As ensureBunk and storeBunkState, off the GUI thread (FbReads, over an attachment of
+    // their own): the answer comes on the GUI thread, never after the context is gone. A
+    // look-up asked for again before it started keeps one waiting. False, answering
+    // nothing, while the database is not attached.
+    bool lookUpLater(const QString &name, QObject *context, std::function<void(int state)> answer);
+    bool storeLater(const QString &name, int state, QObject *context, std::function<void(Store store)> answer);
 
     // Run-time settings "Host" and "BunksDB" under the full name; nothing before start
     // or without a settings file.
@@ -90,10 +106,16 @@ private:
     void attach();
     void attachFinished(FbAttacher::Outcome &outcome);
     void closeDBBunks();
-    // Up to three attempts; each failed one is logged under the operation's text and
-    // `failedAttempt` runs after it.
-    bool runBunkStatement(const QString &operation, bool write, const std::function<bool(IBPP::Statement &)> &attempt,
-                          const std::function<void()> &failedAttempt = {});
+    // Up to three attempts on the handle; each failed one is logged under the operation's
+    // text and `failedAttempt` runs after it. False at once while the handle is not attached.
+    static bool runBunkStatement(const IBPP::Database &db, const QString &operation, bool write,
+                                 const std::function<bool(IBPP::Statement &)> &attempt,
+                                 const std::function<void()> &failedAttempt = {});
+    static LookUp selectOn(const IBPP::Database &db, const QString &name, int &id, int &state);
+    static bool insertOn(const IBPP::Database &db, const QString &name, int &id, int &state);
+    static bool updateOn(const IBPP::Database &db, int id, int state, bool *rowFound);
+    static int ensureOn(const IBPP::Database &db, const QString &name);
+    static Store storeOn(const IBPP::Database &db, const QString &name, int state);
     static void trace(const QString &line);
 
     QString m_host = QStringLiteral("localhost");
@@ -107,4 +129,5 @@ private:
     QString lastError;
 
     FbAttacher *m_attacher = nullptr;
+    FbReads *m_reads = nullptr;
 };

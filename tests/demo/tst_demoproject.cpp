@@ -678,8 +678,11 @@ private slots:
                 && aspiration);
         const bool intakeRuns = noria->sostValue() == 1 && conveyor1->sostValue() == 1;
         QCOMPARE(intakeRoute->lineColor(), intakeRuns ? intakeRoute->workColor() : intakeRoute->normColor());
-        QCOMPARE(intakeBatch->labelWdg()->text(), QStringLiteral("Партия: Партия 2/26"));
-        QCOMPARE(intakeProduct->labelWdg()->text(), QStringLiteral("Продукт: Пшеница 3 класса"));
+        // The labels' selects answer from a worker, a moment after the refresh.
+        QVERIFY(wemtest::waitUntil([&] {
+            return intakeBatch->labelWdg()->text() == QStringLiteral("Партия: Партия 2/26")
+                && intakeProduct->labelWdg()->text() == QStringLiteral("Продукт: Пшеница 3 класса");
+        }));
         modals.answer([](QDialog *d) {
             auto *input = qobject_cast<VisInputDialog *>(d);
             if (!input)
@@ -690,7 +693,8 @@ private slots:
         QTest::mouseRelease(intakeBatch->widget(), Qt::LeftButton);
         QCOMPARE(modals.pending(), 0);
         second();
-        QCOMPARE(intakeBatch->labelWdg()->text(), QStringLiteral("Партия: Партия 3/26"));
+        QVERIFY2(wemtest::waitUntil([&] { return intakeBatch->labelWdg()->text() == QStringLiteral("Партия: Партия 3/26"); }),
+                 qPrintable(intakeBatch->labelWdg()->text()));
         QCOMPARE(siloTable->table()->rowCount(), 3);
         for (int silo = 0; silo < 3; ++silo)
             QCOMPARE(siloTable->table()->item(silo, 0)->text(), QString::number(siloVars->value(silo), 'f', 1));
@@ -858,7 +862,8 @@ private slots:
         QCOMPARE(demo.screens->user()->name, administrator);
         for (int i = 0; i < 2 && !frame->isWorking(); ++i)
             demo.second();
-        QVERIFY(frame->isWorking());
+        // The store connects on a worker; the frame fills when it answers.
+        QVERIFY(wemtest::waitUntil([&] { return frame->isWorking(); }));
         QCOMPARE(users(frame), QStringList({administrator, QStringLiteral("Инженер"), operatorName}));
         QCOMPARE(screenfit::cutCaptions(frame), QStringList());
         frame->findChild<QListWidget *>(QStringLiteral("users"))->setCurrentRow(1);
@@ -880,6 +885,7 @@ private slots:
             auto *page = dialog ? qobject_cast<UserExAdminWdg *>(dialog->pages()->widget(0)) : nullptr;
             if (page) {
                 demo.second();
+                wemtest::waitUntil([&] { return page->isWorking(); });
                 onPage = users(page);
             }
             return int(QDialog::Rejected);
@@ -1167,8 +1173,10 @@ private slots:
             return int(QDialog::Accepted);
         });
         QTest::mouseDClick(pit->machWidget(), Qt::LeftButton);
-        QCOMPARE(bunkers->getBunkState(QStringLiteral("Бункер 1")), 1);
-        demo.second();
+        // Stored from a worker; the picture follows at a refresh after the answer.
+        QVERIFY(wemtest::waitUntil([&] { return bunkers->getBunkState(QStringLiteral("Бункер 1")) == 1; }));
+        for (int i = 0; i < 5 && pit->shownState() != 1; ++i)
+            demo.second();
         QCOMPARE(pit->shownState(), 1);
         const int seen = modals.seen().size();
         // The demo's button has no tag that would let it go again: the test releases it.

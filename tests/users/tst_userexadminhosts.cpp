@@ -54,6 +54,13 @@ const QString adminPassword = QStringLiteral("admin-1");
 const QString operatorName = QStringLiteral("Оператор");
 const QString operatorPassword = QStringLiteral("op-1");
 
+// The store's connect answers from the attach's worker, a moment after the refresh that
+// asked for it: whether the frame has filled by then.
+bool filled(UserExAdminWdg *frame)
+{
+    return wemtest::waitUntil([frame] { return frame->isWorking(); });
+}
+
 QStringList usersIn(UserExAdminWdg *frame)
 {
     QStringList names;
@@ -228,7 +235,7 @@ private slots:
         s.login(modals, adminName, adminPassword);
         QCOMPARE(s.station.user()->name, adminName);
         WemClock::advance(1000);
-        QVERIFY(s.frame()->isWorking());
+        QVERIFY(filled(s.frame()));
         QVERIFY(s.frame()->noticeLabel()->isHidden());
         QCOMPARE(usersIn(s.frame()), QStringList({adminName, operatorName}));
 
@@ -249,6 +256,7 @@ private slots:
                 return int(QDialog::Rejected);
             emptyAtFirst = !page->isWorking();
             WemClock::advance(1000);
+            filled(page);
             onPage = usersIn(page);
             return int(QDialog::Rejected);
         });
@@ -312,7 +320,7 @@ private slots:
         WemClock::advance(2000);
         QCOMPARE(modals.pending(), 0);
         QVERIFY(refreshesDuringTheWait >= 1);
-        QVERIFY(s.frame()->isWorking());
+        QVERIFY(filled(s.frame()));
         // Both hosts share the answer: no second card for the page.
         modals.answer(int(QDialog::Rejected));
         s.settings->showEditor();
@@ -365,7 +373,7 @@ private slots:
         }
         QCOMPARE(controller.state(), int(ProcessController::Working));
         // The refresh that reached the working state filled the frame.
-        QVERIFY(visual->frame()->isWorking());
+        QVERIFY(filled(visual->frame()));
         QCOMPARE(usersIn(visual->frame()), QStringList({"Иванов"}));
         client.active = false;
         WemClock::advance(1000);
@@ -384,7 +392,7 @@ private slots:
         ModalScript modals;
         s.login(modals, adminName, adminPassword);
         WemClock::advance(1000);
-        QVERIFY(s.frame()->isWorking());
+        QVERIFY(filled(s.frame()));
         modals.answer([&](QDialog *d) {
             qobject_cast<UserExUserInfo *>(d)->loginEdit()->setText("Новиков");
             s.station.screens->logout();
@@ -405,6 +413,8 @@ private slots:
         std::unique_ptr<QWidget> first(s.panel->createWidget());
         std::unique_ptr<QWidget> second(s.panel->createWidget());
         WemClock::advance(1000);
+        QVERIFY(filled(qobject_cast<UserExAdminWdg *>(first.get())));
+        QVERIFY(filled(qobject_cast<UserExAdminWdg *>(second.get())));
         QCOMPARE(usersIn(qobject_cast<UserExAdminWdg *>(first.get())), QStringList({adminName, operatorName}));
         first.reset();
         auto *frame = qobject_cast<UserExAdminWdg *>(second.get());
@@ -426,7 +436,7 @@ private slots:
         s.login(modals, adminName, adminPassword);
         WemClock::advance(1000);
         UserExAdminWdg *frame = s.frame();
-        QVERIFY(frame->isWorking());
+        QVERIFY(filled(frame));
         modals.answer([](QDialog *d) {
             auto *dialog = qobject_cast<UserExUserInfo *>(d);
             dialog->loginEdit()->setText("Новиков");

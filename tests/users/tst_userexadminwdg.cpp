@@ -7,6 +7,8 @@
 #include "tests/support/fakecardreader.h"
 #include "tests/support/modalscript.h"
 #include "tests/support/screenfit.h"
+#include "tests/support/silentserver.h"
+#include "tests/support/stallmeter.h"
 #include "tests/support/wemtest.h"
 #include "tests/users/userexfixture.h"
 
@@ -39,6 +41,14 @@ struct AdminFrame
     FakeCardReader reader;
 
     explicit AdminFrame(UserExDb &db) { frame.setServices(&db.store, &reader); }
+
+    // A refresh while working, and the store's answer to the connect it asked for, which
+    // comes from the attach's worker.
+    void refresh()
+    {
+        frame.refresh(true);
+        QVERIFY(wemtest::waitUntil([this] { return !frame.isConnecting(); }));
+    }
 
     template<class T>
     T *find(const char *name) const
@@ -195,7 +205,7 @@ private slots:
         QCOMPARE(db.store.connects, 0);
         QVERIFY(f.texts("users").isEmpty() && f.texts("groups").isEmpty() && f.rows("cardRules").isEmpty());
 
-        f.frame.refresh(true);
+        f.refresh();
         QVERIFY(f.frame.isWorking());
         QCOMPARE(f.texts("users"), QStringList({"Иванов"}));
         f.selectUser("Иванов");
@@ -217,12 +227,12 @@ private slots:
         db.addUser("Петров", "x");
         db.addUser("Иванов", "x");
         AdminFrame f(db);
-        f.frame.refresh(true);
+        f.refresh();
         // Users by name.
         QCOMPARE(f.texts("users"), QStringList({"Иванов", "Петров"}));
         f.selectUser("Петров");
         db.addUser("Сидоров", "x");
-        f.frame.refresh(true);
+        f.refresh();
         QCOMPARE(db.store.connects, 1);
         QCOMPARE(db.store.userReads, 1);
         QCOMPARE(f.texts("users"), QStringList({"Иванов", "Петров"}));
@@ -236,17 +246,73 @@ private slots:
         const QString path = db.store.dbName();
         db.store.setDbName(path + ".missing");
         AdminFrame f(db);
-        f.frame.refresh(true);
+        f.refresh();
         QVERIFY(!f.frame.isWorking());
         QVERIFY(!f.frame.noticeLabel()->isHidden());
         QCOMPARE(f.frame.noticeLabel()->text(), UserExAdminWdg::connectFailedText());
-        f.frame.refresh(true);
+        f.refresh();
         QCOMPARE(db.store.connects, 2);
         db.store.setDbName(path);
-        f.frame.refresh(true);
+        f.refresh();
         QVERIFY(f.frame.isWorking());
         QVERIFY(f.frame.noticeLabel()->isHidden());
         QCOMPARE(f.texts("users"), QStringList({"Иванов"}));
+    }
+
+    void aSilentStoreNeverHoldsTheScreenAndIsTold()
+    {
+        SilentServer server;
+        QVERIFY(server.isListening());
+        DpFBUserEx store;
+        store.setHost(QStringLiteral("127.0.0.1/%1").arg(server.port()));
+        store.setDbName(QStringLiteral("silent.fdb"));
+        store.setUserName(QStringLiteral("SYSDBA"));
+        store.setPassword(QStringLiteral("masterkey"));
+        UserExAdminWdg frame;
+        frame.setServices(&store, nullptr);
+        StallMeter meter;
+        frame.refresh(true);
+        QCOMPARE(frame.noticeLabel()->text(), UserExAdminWdg::connectingText());
+        QVERIFY(wemtest::waitUntil([&] { return server.connectionCount() == 1; }, 5000));
+        // The station refreshes every second while the store has not answered.
+        for (int second = 0; second < 8; ++second) {
+            QTest::qWait(5);
+            WemClock::advance(1000);
+            frame.refresh(true);
+        }
+        QTest::qWait(20);
+        QVERIFY2(meter.longestMs() < 100, qPrintable(QString::number(meter.longestMs())));
+        QVERIFY(!frame.isWorking());
+        QVERIFY(!frame.noticeLabel()->isHidden());
+        QCOMPARE(frame.noticeLabel()->text(), UserExAdminWdg::connectFailedText());
+        // The attach given up on still waits for its host: no second one meanwhile.
+        QCOMPARE(server.connectionCount(), 1);
+    }
+
+    void aStoreDeletedUnderAFilledFrameEmptiesIt()
+    {
+        OPEN_USEREX_DB(db);
+        db.addUser("Иванов", "x");
+        db.addGroup("Смена");
+        auto store = std::make_unique<DpFBUserEx>();
+        db.configure(*store);
+        UserExAdminWdg frame;
+        frame.setServices(store.get(), nullptr);
+        frame.refresh(true);
+        QVERIFY(wemtest::waitUntil([&] { return frame.isWorking(); }));
+        frame.findChild<QListWidget *>("users")->setCurrentRow(0);
+        store.reset();
+        QVERIFY(!frame.isWorking());
+        QCOMPARE(frame.noticeLabel()->text(), UserExAdminWdg::connectFailedText());
+        // Every action is inert now: none reaches the store that went.
+        ModalScript modals;
+        for (const char *name : {"addUserGroup", "addUser", "saveUser", "addCard", "addUserRule", "addGroup",
+                                 "saveGroup", "addGroupRule", "addCardRule"})
+            frame.findChild<QPushButton *>(name)->click();
+        QVERIFY(modals.seen().isEmpty());
+        frame.refresh(true);
+        QVERIFY(!frame.isWorking());
+        QVERIFY(!frame.isConnecting());
     }
 
     void withoutAStoreTheFrameStaysEmptyAndQuiet()
@@ -263,16 +329,16 @@ private slots:
         OPEN_USEREX_DB(db);
         db.addUser("Иванов", "x");
         AdminFrame f(db);
-        f.frame.refresh(true);
+        f.refresh();
         f.frame.setRefusal("Недостаточно прав");
         QVERIFY(!f.frame.isWorking());
         QVERIFY(f.texts("users").isEmpty());
         QCOMPARE(f.frame.noticeLabel()->text(), QString("Недостаточно прав"));
         QVERIFY(!f.frame.noticeLabel()->isHidden());
-        f.frame.refresh(true);
+        f.refresh();
         QVERIFY(!f.frame.isWorking());
         f.frame.setRefusal(QString());
-        f.frame.refresh(true);
+        f.refresh();
         QVERIFY(f.frame.isWorking());
         QVERIFY(f.frame.noticeLabel()->isHidden());
     }
@@ -299,7 +365,7 @@ private slots:
         OPEN_USEREX_DB(db);
         db.addUser("Иванов", "x");
         AdminFrame f(db);
-        f.frame.refresh(true);
+        f.refresh();
         ModalScript modals;
         modals.answer(newUser("Петров", "секрет 1", "Петров П. П.", "Пульт*"));
         f.press("addUser");
@@ -320,7 +386,7 @@ private slots:
     {
         OPEN_USEREX_DB(db);
         AdminFrame f(db);
-        f.frame.refresh(true);
+        f.refresh();
         db.addUser("Сидоров", "x");
         ModalScript modals;
         modals.answer(newUser("Петров", "x", QString(), QString()));
@@ -346,7 +412,7 @@ private slots:
         OPEN_USEREX_DB(db);
         db.addUser("Иванов", "x");
         AdminFrame f(db);
-        f.frame.refresh(true);
+        f.refresh();
         ModalScript modals;
         modals.answer(newUser(login, "y"));
         modals.answer(1);
@@ -370,7 +436,7 @@ private slots:
         QFETCH(QString, text);
         OPEN_USEREX_DB(db);
         AdminFrame f(db);
-        f.frame.refresh(true);
+        f.refresh();
         ModalScript modals;
         modals.answer(newUser(text, "x", text, text));
         f.press("addUser");
@@ -390,7 +456,7 @@ private slots:
     {
         OPEN_USEREX_DB(db);
         AdminFrame f(db);
-        f.frame.refresh(true);
+        f.refresh();
         ModalScript modals;
         // Longer than the name column.
         modals.answer(newUser(QString(65, QChar(0x0416)), "x"));
@@ -407,7 +473,7 @@ private slots:
         const int id = db.addUser("Иванов", "старый", "Пульт 1");
         db.addUser("Петров", "x");
         AdminFrame f(db);
-        f.frame.refresh(true);
+        f.refresh();
         f.selectUser("Иванов");
         QCOMPARE(f.edit("places")->text(), QString("Пульт 1"));
         ModalScript modals;
@@ -449,7 +515,7 @@ private slots:
         db.addUser("Иванов", "x");
         db.addUser("Петров", "x");
         AdminFrame f(db);
-        f.frame.refresh(true);
+        f.refresh();
         f.selectUser("Петров");
         const int reads = db.store.userReads;
         ModalScript modals;
@@ -475,7 +541,7 @@ private slots:
         db.look.logCardNumber("0A1B2C", WemClock::now().addSecs(-60), "Пульт 1");
         db.look.logCardNumber("FFEE01", WemClock::now().addSecs(-30), "Пульт 2");
         AdminFrame f(db);
-        f.frame.refresh(true);
+        f.refresh();
         f.selectUser("Иванов");
         ModalScript modals;
         modals.answer(act<UserExCardLogDlg>([](UserExCardLogDlg *d) {
@@ -498,7 +564,7 @@ private slots:
         OPEN_USEREX_DB(db);
         const int id = db.addUser("Иванов", "x");
         AdminFrame f(db);
-        f.frame.refresh(true);
+        f.refresh();
         f.selectUser("Иванов");
         // A card read before the dialog opened does not count.
         f.reader.presentCard("old0001");
@@ -530,7 +596,7 @@ private slots:
         db.look.addUserCard(petrov, "AA11");
         db.look.logCardNumber("AA11", WemClock::now(), QString());
         AdminFrame f(db);
-        f.frame.refresh(true);
+        f.refresh();
         ModalScript modals;
         const auto chooseFirst = act<UserExCardLogDlg>([](UserExCardLogDlg *d) {
             d->table()->setCurrentCell(0, 1);
@@ -554,7 +620,7 @@ private slots:
         const int id = db.addUser("Иванов", "x");
         db.look.logCardNumber("AA11", WemClock::now(), QString());
         AdminFrame f(db);
-        f.frame.refresh(true);
+        f.refresh();
         f.selectUser("Иванов");
         ModalScript modals;
         modals.answer(int(QDialog::Rejected));
@@ -570,7 +636,7 @@ private slots:
         db.look.addUserCard(id, "AA11");
         db.look.addUserCard(id, "BB22");
         AdminFrame f(db);
-        f.frame.refresh(true);
+        f.refresh();
         f.selectUser("Иванов");
         f.list("cards")->setCurrentRow(1);
         ModalScript modals;
@@ -594,7 +660,7 @@ private slots:
         const int shift = db.addGroup("Смена");
         const int engineers = db.addGroup("Инженеры");
         AdminFrame f(db);
-        f.frame.refresh(true);
+        f.refresh();
         f.selectUser("Иванов");
         ModalScript modals;
         modals.answer(fill<UserExUserGroupDlg>([](UserExUserGroupDlg *d) {
@@ -632,7 +698,7 @@ private slots:
         OPEN_USEREX_DB(db);
         const int id = db.addUser("Иванов", "x");
         AdminFrame f(db);
-        f.frame.refresh(true);
+        f.refresh();
         f.selectUser("Иванов");
         ModalScript modals;
         // No group exists to choose.
@@ -673,7 +739,7 @@ private slots:
         const int id = db.addUser("Иванов", "x");
         db.look.addUserRule(id, 100, "Пуск*", "*", 1);
         AdminFrame f(db);
-        f.frame.refresh(true);
+        f.refresh();
         f.selectUser("Иванов");
         ModalScript modals;
         modals.answer(rule(order, "Пользователи~*", "Пульт 1", 0));
@@ -702,7 +768,7 @@ private slots:
         const int id = db.addUser("Иванов", "x");
         db.look.addUserRule(id, 1, "Пуск*", "*", 2);
         AdminFrame f(db);
-        f.frame.refresh(true);
+        f.refresh();
         f.selectUser("Иванов");
         QCOMPARE(f.rows("userRules"), QStringList({"1|Пуск*|*|не действует"}));
         ModalScript modals;
@@ -723,7 +789,7 @@ private slots:
         const int id = db.addUser("Иванов", "x");
         db.look.addUserRule(id, 1, "Пуск*", "*", 1);
         AdminFrame f(db);
-        f.frame.refresh(true);
+        f.refresh();
         f.selectUser("Иванов");
         ModalScript modals;
         // No current row: nothing to ask.
@@ -746,7 +812,7 @@ private slots:
         OPEN_USEREX_DB(db);
         const int shift = db.addGroup("Смена");
         AdminFrame f(db);
-        f.frame.refresh(true);
+        f.refresh();
         ModalScript modals;
         modals.answer(fill<UserExGroupDlg>([](UserExGroupDlg *d) {
             d->nameEdit()->setText("Мастера");
@@ -795,7 +861,7 @@ private slots:
         OPEN_USEREX_DB(db);
         const int group = db.addGroup("Смена");
         AdminFrame f(db);
-        f.frame.refresh(true);
+        f.refresh();
         ModalScript modals;
         // No group chosen: the group page's buttons do nothing.
         f.press("addGroupRule");
@@ -829,7 +895,7 @@ private slots:
     {
         OPEN_USEREX_DB(db);
         AdminFrame f(db);
-        f.frame.refresh(true);
+        f.refresh();
         ModalScript modals;
         modals.answer(fill<UserExUserRuleDlg>([](UserExUserRuleDlg *d) {
             d->setExpression("Пользователи~*");
@@ -856,7 +922,7 @@ private slots:
     {
         OPEN_USEREX_DB(db);
         AdminFrame f(db);
-        f.frame.refresh(true);
+        f.refresh();
         bool disabled = false;
         ModalScript modals;
         modals.answer(fill<UserExUserInfo>([&](UserExUserInfo *d) {
@@ -871,7 +937,7 @@ private slots:
 
         // A question answered after the frame emptied deletes nothing either.
         db.addUser("Иванов", "x");
-        f.frame.refresh(true);
+        f.refresh();
         f.selectUser("Иванов");
         modals.answer([&](QDialog *) {
             f.frame.refresh(false);
@@ -886,7 +952,7 @@ private slots:
         OPEN_USEREX_DB(db);
         db.addUser("Иванов", "x");
         AdminFrame f(db);
-        f.frame.refresh(true);
+        f.refresh();
         f.selectUser("Иванов");
         db.store.disconnectUserDb();
         f.edit("fullName")->setText("Иванов И.");

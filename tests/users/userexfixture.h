@@ -22,6 +22,11 @@ public:
         ++connects;
         return DpFBUserEx::connectUserDb();
     }
+    void connectUserDbLater(QObject *context, std::function<void(bool connected)> done) override
+    {
+        ++connects;
+        DpFBUserEx::connectUserDbLater(context, std::move(done));
+    }
     QMap<QString, int> getUsers(const QString &place, bool all) override
     {
         ++userReads;

@@ -10,6 +10,8 @@
 #include "tests/support/fbrows.h"
 #include "tests/support/fbtestdb.h"
 #include "tests/support/modalscript.h"
+#include "tests/support/silentserver.h"
+#include "tests/support/stallmeter.h"
 #include "tests/support/screenfit.h"
 #include "tests/support/wemtest.h"
 
@@ -18,7 +20,10 @@
 #include "core/classregistry.h"
 #include "core/wemclock.h"
 #include "equipment/vismachwidget.h"
+#include "providers/db/dbfaults.h"
 #include "providers/db/dpibpbunkdb.h"
+#include "providers/db/fb/statement.h"
+#include "providers/db/fb/transaction.h"
 #include "visual/bunkerstatecontroller.h"
 #include "visual/bunkupdateui.h"
 #include "visual/visbunker.h"
@@ -146,6 +151,31 @@ struct BunkerStation : Station
     BunkerStation s;      \
     QVERIFY2(s.open(), qPrintable(s.db.file.errorText() + s.db.provider->faultText()))
 
+// The controller's look-ups and changes run off the GUI thread: waits for their answers.
+void settle(BunkerStateController *controller)
+{
+    QVERIFY(wemtest::waitUntil([controller] { return !controller->isReading(); }));
+}
+
+// One refresh of the visual, and the answers to what it asked.
+void refreshOf(VisBunker *bunker)
+{
+    bunker->refreshState();
+    if (BunkerStateController *controller = bunker->stateController())
+        settle(controller);
+}
+
+// Whether the controller lists the bunker with a known state, once its look-up has answered.
+bool listed(BunkerStateController *controller, const QString &name)
+{
+    controller->hasBunker(name);
+    settle(controller);
+    const bool known = controller->hasBunker(name);
+    // That call asked again: no answer is left to come after this.
+    settle(controller);
+    return known;
+}
+
 QColor shownColour(VisBunker *bunker)
 {
     return bunker->machWidget()->pixmap().toImage().pixelColor(4, 4);
@@ -234,8 +264,8 @@ private slots:
         QVERIFY(s.db.add(QStringLiteral("Бункер 3"), 2));
         VisBunker *b = s.bunker(QStringLiteral("Бункер 3"));
         s.runAs(0);
-        b->refreshState();
-        b->refreshState();
+        refreshOf(b);
+        refreshOf(b);
         QCOMPARE(b->shownState(), 2);
         QCOMPARE(shownColour(b), bunkerColours.at(2));
         b->setImageSize(QSize(40, 30));
@@ -330,16 +360,18 @@ private slots:
         s.runAs(0);
         QCOMPARE(shownColour(known), bunkerColours.at(0));
         StdoutCapture out;
-        known->refreshState();
-        QVERIFY(known->bunkerKnown());
+        // The first refresh asks; the answer comes off the GUI thread.
+        refreshOf(known);
+        QVERIFY(!known->bunkerKnown());
         QCOMPARE(known->shownState(), -1);
         QCOMPARE(shownColour(known), bunkerColours.at(0));
-        known->refreshState();
+        refreshOf(known);
+        QVERIFY(known->bunkerKnown());
         QCOMPARE(known->shownState(), 2);
         QCOMPARE(shownColour(known), bunkerColours.at(2));
         // A bunker the database did not hold is added with 0.
-        fresh->refreshState();
-        fresh->refreshState();
+        refreshOf(fresh);
+        refreshOf(fresh);
         QCOMPARE(fresh->shownState(), 0);
         QCOMPARE(s.db.stored(QStringLiteral("Новый \"бункер\" 'Ю'")), 0);
         const QString trace = out.text();
@@ -357,14 +389,27 @@ private slots:
         VisBunker *b = s.bunker(QStringLiteral("БУНКЕР 2"));
         s.runAs(0);
         for (int i = 0; i < 2; ++i) {
-            a->refreshState();
-            b->refreshState();
+            refreshOf(a);
+            refreshOf(b);
         }
         QCOMPARE(s.bunkers->bunkers().size(), 1);
         QCOMPARE(a->shownState(), 1);
         QCOMPARE(b->shownState(), 1);
         QCOMPARE(s.bunkers->get_state(QStringLiteral("бункер 2"), 0), 1);
         QCOMPARE(s.bunkers->get_state(QStringLiteral("Бункер 9"), 0), -1);
+
+        // The database keeps the name as first written: a change through the other
+        // spelling finds no row, and the operator is told so.
+        s.user()->setClassic(QStringLiteral("Иванов"), 5, {});
+        ModalScript modals;
+        modals.answer(chooseState(3, QDialog::Accepted)).answer(1);
+        QTest::mouseDClick(b->machWidget(), Qt::LeftButton);
+        settle(s.bunkers);
+        QCOMPARE(modals.seen().size(), 2);
+        QCOMPARE(modals.seen().last().text, BunkerStateController::noRowText(QStringLiteral("БУНКЕР 2")));
+        QCOMPARE(s.db.stored(QStringLiteral("Бункер 2")), 1);
+        QCOMPARE(s.bunkers->get_state(QStringLiteral("Бункер 2"), 0), 1);
+        QVERIFY(s.messages.savedTexts.isEmpty());
     }
 
     void aBunkerTheDatabaseCannotProvideStaysOutAndIsAskedForAgain()
@@ -375,11 +420,124 @@ private slots:
         VisBunker *b = s.bunker(tooLong);
         s.runAs(0);
         for (int i = 0; i < 3; ++i)
-            b->refreshState();
+            refreshOf(b);
         QVERIFY(!b->bunkerKnown());
-        QVERIFY(s.bunkers->bunkers().isEmpty());
-        QVERIFY(!s.bunkers->hasBunker(tooLong));
+        // Listed with an unknown state, which stops the start.
+        QCOMPARE(s.bunkers->bunkers().size(), 1);
+        QCOMPARE(s.bunkers->bunkers().at(0).state, int(BunkerStateController::UnknownState));
+        QVERIFY(!listed(s.bunkers, tooLong));
         QCOMPARE(shownColour(b), bunkerColours.at(0));
+        ModalScript modals;
+        modals.answer(1);
+        QVERIFY(!s.bunkers->confirmAction({}));
+        QCOMPARE(modals.seen().last().title, QStringLiteral("Источник ") + tooLong);
+    }
+
+    void aBunkerWhoseLookUpFailedGuardsTheStartAndIsAskedAgain()
+    {
+        OPEN_STATION(s);
+        QVERIFY(s.db.add(QStringLiteral("Бункер 3"), 1));
+        QVERIFY(s.db.add(QStringLiteral("Бункер 4"), 1));
+        VisBunker *normal = s.bunker(QStringLiteral("Бункер 3"));
+        VisBunker *locked = s.bunker(QStringLiteral("Бункер 4"));
+        s.runAs(5);
+        // Another station puts "Бункер 4" into "Зачистка" and has not committed yet: the
+        // look-up meets its row lock.
+        IBPP::Transaction other(s.db.db);
+        try {
+            other.start();
+            IBPP::Statement statement(s.db.db, other);
+            statement.execute(QStringLiteral("UPDATE BUNKS SET ID_STATE = 2 WHERE NAME = 'Бункер 4'"));
+        }
+        FB_CATCH_DRIVER
+        for (int cycle = 0; cycle < 2; ++cycle) {
+            refreshOf(normal);
+            refreshOf(locked);
+        }
+        QVERIFY(normal->bunkerKnown());
+        QVERIFY(!locked->bunkerKnown());
+        QCOMPARE(s.bunkers->get_state(QStringLiteral("Бункер 4"), 0), int(BunkerStateController::UnknownState));
+        settle(s.bunkers);
+        ModalScript modals;
+        // Unknown: the start is refused, and the bunker asked again.
+        modals.answer(1);
+        QVERIFY(!s.bunkers->confirmAction({}));
+        QCOMPARE(modals.seen().last().title, QStringLiteral("Источник Бункер 4"));
+        other.commit();
+        settle(s.bunkers);
+        QCOMPARE(s.bunkers->bunkers().at(1).state, 2);
+        // Known now, and in "Зачистка": still refused, by the state the database holds.
+        modals.answer(1);
+        QVERIFY(!s.bunkers->confirmAction({}));
+        QCOMPARE(modals.seen().last().title, QStringLiteral("Источник Бункер 4"));
+        QCOMPARE(modals.seen().size(), 2);
+        settle(s.bunkers);
+        refreshOf(locked);
+        QVERIFY(locked->bunkerKnown());
+        QCOMPARE(locked->shownState(), 2);
+    }
+
+    void aSlowDatabaseNeverHoldsTheScreen()
+    {
+        OPEN_STATION(s);
+        // The bunkers behind a view whose every select counts over a million rows first: a
+        // server that takes its time over each look-up.
+        try {
+            FbRows::run(s.db.db, {QStringLiteral("DROP TABLE BUNKS"),
+                          QStringLiteral("CREATE TABLE BUNKS_ROWS (ID_BUNK INTEGER NOT NULL PRIMARY KEY, "
+                                         "NAME VARCHAR(64) CHARACTER SET WIN1251, ID_STATE INTEGER)")});
+            FbRows::run(s.db.db, {QStringLiteral("CREATE VIEW BUNKS (ID_BUNK, NAME, ID_STATE) AS SELECT ID_BUNK, NAME, "
+                                         "ID_STATE FROM BUNKS_ROWS WHERE (SELECT COUNT(*) FROM RDB$FIELDS A, "
+                                         "RDB$FIELDS B, (SELECT FIRST 60 1 AS X FROM RDB$FIELDS) C) > 0"),
+                          QStringLiteral("INSERT INTO BUNKS_ROWS VALUES (1, 'Бункер 3', 2)")});
+        }
+        FB_CATCH_DRIVER
+        VisBunker *b = s.bunker(QStringLiteral("Бункер 3"));
+        s.runAs(5);
+        StallMeter meter;
+        refreshOf(b);
+        refreshOf(b);
+        QVERIFY2(meter.longestMs() < 100, qPrintable(QString::number(meter.longestMs())));
+        QCOMPARE(b->shownState(), 2);
+        // The start check takes the states read and asks again, off the GUI thread too.
+        ModalScript modals;
+        modals.answer(1);
+        meter.reset();
+        QVERIFY(!s.bunkers->confirmAction({}));
+        settle(s.bunkers);
+        QVERIFY2(meter.longestMs() < 100, qPrintable(QString::number(meter.longestMs())));
+        QCOMPARE(modals.seen().last().title, QStringLiteral("Источник Бункер 3"));
+    }
+
+    void aSilentServerNeverHoldsTheScreenAndTheStartIsRefused()
+    {
+        SilentServer server;
+        QVERIFY(server.isListening());
+        BunkerStation s;
+        s.db.provider->setHost(QStringLiteral("127.0.0.1/%1").arg(server.port()));
+        s.db.provider->setDbPath(QStringLiteral("silent.fdb"));
+        VisBunker *b = s.bunker(QStringLiteral("Бункер 3"));
+        s.runAs(5);
+        StallMeter meter;
+        s.db.provider->open();
+        for (int second = 0; second < 6; ++second) {
+            QTest::qWait(5);
+            WemClock::advance(1000);
+            b->refreshState();
+        }
+        QTest::qWait(20);
+        QVERIFY2(meter.longestMs() < 100, qPrintable(QString::number(meter.longestMs())));
+        QVERIFY(!b->bunkerKnown());
+        QCOMPARE(shownColour(b), bunkerColours.at(0));
+        // The station's state line names the database that does not answer, and the start
+        // it guards is refused.
+        QCOMPARE(s.db.provider->faultText(), DbFaults::connectionFailed());
+        ModalScript modals;
+        modals.answer(1);
+        QVERIFY(!s.bunkers->confirmAction({}));
+        QCOMPARE(modals.seen().size(), 1);
+        QCOMPARE(modals.seen().at(0).text, QStringLiteral("Невозможно выполнить запуск \n"));
+        s.db.provider->close();
     }
 
     void aDoubleClickStoresTheChosenStateAndJournalsIt()
@@ -389,13 +547,15 @@ private slots:
         VisBunker *b = s.bunker(QStringLiteral("Бункер 1"));
         b->setBunkType(VisBunker::DSt);
         s.runAs(5);
-        b->refreshState();
-        b->refreshState();
+        refreshOf(b);
+        refreshOf(b);
         ModalScript modals;
         QString name;
         int shownIndex = -2;
         modals.answer(chooseState(3, QDialog::Accepted, &name, &shownIndex));
         QTest::mouseDClick(b->machWidget(), Qt::LeftButton);
+        // The change is stored off the GUI thread; the cache and journal follow its answer.
+        settle(s.bunkers);
         QCOMPARE(modals.seen().size(), 1);
         QCOMPARE(name, QStringLiteral("Бункер 1"));
         QCOMPARE(shownIndex, 1);
@@ -404,7 +564,7 @@ private slots:
         QCOMPARE(s.bunkers->bunkers().at(0).type, int(VisBunker::DSt));
         // The picture follows at the next refresh.
         QCOMPARE(shownColour(b), bunkerColours.at(1));
-        b->refreshState();
+        refreshOf(b);
         QCOMPARE(shownColour(b), bunkerColours.at(3));
         QCOMPARE(s.messages.savedTexts.size(), 1);
         const FakeMessageStore::SavedText &record = s.messages.savedTexts.first();
@@ -416,12 +576,14 @@ private slots:
         // Accepting without a change still stores (and journals) the state.
         modals.answer(chooseState(-2, QDialog::Accepted));
         b->update_bunker();
+        settle(s.bunkers);
         QCOMPARE(s.db.stored(QStringLiteral("Бункер 1")), 3);
         QCOMPARE(s.messages.savedTexts.size(), 2);
 
         // Cancelling sends nothing.
         modals.answer(chooseState(0, QDialog::Rejected));
         b->update_bunker();
+        settle(s.bunkers);
         QCOMPARE(s.db.stored(QStringLiteral("Бункер 1")), 3);
         QCOMPARE(s.messages.savedTexts.size(), 2);
     }
@@ -433,7 +595,7 @@ private slots:
         VisBunker *b = s.bunker(QStringLiteral("Бункер 1"));
         s.runAs(5);
         // Only looked up yet: the shown state is -1, the dialog opens with none chosen.
-        b->refreshState();
+        refreshOf(b);
         ModalScript modals;
         int shownIndex = -2;
         bool okEnabled = true;
@@ -455,8 +617,8 @@ private slots:
         QVERIFY(s.db.add(QStringLiteral("Бункер 1"), 1));
         VisBunker *b = s.bunker(QStringLiteral("Бункер 1"));
         s.runAs(0);
-        b->refreshState();
-        b->refreshState();
+        refreshOf(b);
+        refreshOf(b);
         ModalScript modals;
         b->update_bunker();
         QVERIFY(modals.seen().isEmpty());
@@ -477,11 +639,11 @@ private slots:
         QVERIFY(s.db.add(QStringLiteral("Бункер 3"), 2));
         VisBunker *b = s.bunker(QStringLiteral("Бункер 3"));
         s.runAs(5);
-        b->refreshState();
-        b->refreshState();
+        refreshOf(b);
+        refreshOf(b);
         QCOMPARE(shownColour(b), bunkerColours.at(2));
         s.db.provider->close();
-        b->refreshState();
+        refreshOf(b);
         QVERIFY(!b->bunkerKnown());
         QCOMPARE(b->shownState(), 0);
         QCOMPARE(shownColour(b), bunkerColours.at(0));
@@ -495,11 +657,12 @@ private slots:
         QCOMPARE(modals.seen().size(), 1);
         QCOMPARE(modals.seen().at(0).title, QStringLiteral("Источник ---------"));
 
-        // Open again: looked up, then shown.
+        // Open again: looked up, then shown once the look-up has answered.
         QVERIFY(s.db.open());
-        b->refreshState();
+        refreshOf(b);
+        QVERIFY(!b->bunkerKnown());
+        refreshOf(b);
         QVERIFY(b->bunkerKnown());
-        b->refreshState();
         QCOMPARE(b->shownState(), 2);
     }
 
@@ -509,12 +672,18 @@ private slots:
         QVERIFY(s.db.add(QStringLiteral("Бункер 1"), 1));
         VisBunker *b = s.bunker(QStringLiteral("Бункер 1"));
         s.runAs(5);
-        b->refreshState();
-        b->refreshState();
+        refreshOf(b);
+        refreshOf(b);
         QVERIFY(bunkerSql(s.db.db, QStringLiteral("DELETE FROM BUNKS")));
-        QVERIFY(!s.bunkers->setBunkerState(QStringLiteral("Бункер 1"), 2, 0));
-        QCOMPARE(s.bunkers->get_state(QStringLiteral("Бункер 1"), 0), 1);
+        ModalScript modals;
+        modals.answer(1);
+        // Asked of the database; its answer tells the operator.
+        QVERIFY(s.bunkers->setBunkerState(QStringLiteral("Бункер 1"), 2, 0));
+        settle(s.bunkers);
+        QCOMPARE(s.bunkers->bunkers().at(0).state, 1);
         QVERIFY(s.messages.savedTexts.isEmpty());
+        QCOMPARE(modals.seen().size(), 1);
+        QCOMPARE(modals.seen().at(0).text, BunkerStateController::noRowText(QStringLiteral("Бункер 1")));
     }
 
     // --- the start check ---
@@ -546,11 +715,12 @@ private slots:
         s.bunker(QStringLiteral("Бункер 3"));
         VisButton *start = button ? s.usageButton(QStringLiteral("StartБУНКЕР 3")) : nullptr;
         s.runAs(user);
-        QVERIFY(s.bunkers->hasBunker(QStringLiteral("Бункер 3")));
+        QVERIFY(listed(s.bunkers, QStringLiteral("Бункер 3")));
         if (start)
             start->button()->setChecked(button == 2);
-        // The check reads the database, not the cache.
+        // The check takes the states of the last round of look-ups, which reads the database.
         QVERIFY(bunkerSql(s.db.db, QStringLiteral("UPDATE BUNKS SET ID_STATE = %1").arg(state)));
+        QVERIFY(listed(s.bunkers, QStringLiteral("Бункер 3")));
         ModalScript modals;
         if (!title.isEmpty())
             modals.answer(1).answer(1);
@@ -595,7 +765,7 @@ private slots:
         OPEN_STATION(s);
         s.bunker(QStringLiteral("Бункер 1"));
         s.runAs(0);
-        QVERIFY(s.bunkers->hasBunker(QStringLiteral("Бункер 1")));
+        QVERIFY(listed(s.bunkers, QStringLiteral("Бункер 1")));
         StdoutCapture out;
         s.root->workStop();
         QVERIFY(out.text().contains(QStringLiteral("BunkerStateController::workStop filled=1")));

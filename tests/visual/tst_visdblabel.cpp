@@ -8,6 +8,8 @@
 #include "tests/support/fbtestdb.h"
 #include "tests/support/indicatorscreen.h"
 #include "tests/support/modalscript.h"
+#include "tests/support/silentserver.h"
+#include "tests/support/stallmeter.h"
 #include "tests/support/wemtest.h"
 
 #include "app/visinputdialog.h"
@@ -16,6 +18,7 @@
 #include "core/componentfilexml.h"
 #include "core/vismessagedialog.h"
 #include "core/wemclock.h"
+#include "providers/db/dbfaults.h"
 #include "providers/db/dpbasedb.h"
 #include "visual/visdblabel.h"
 #include "visual/vislabelwdg.h"
@@ -63,6 +66,22 @@ struct DbLabelScreen
         ready = true;
     }
     QString shown() const { return label->labelWdg()->text(); }
+
+    // The label's select runs off the GUI thread: each refresh here also waits for its
+    // answer, which shows the value.
+    void settle() const { QVERIFY(wemtest::waitUntil([this] { return !label->isReading(); })); }
+    void start()
+    {
+        screen.run();
+        settle();
+    }
+    void tick(int cycles = 1) const
+    {
+        for (int i = 0; i < cycles; ++i) {
+            IndicatorScreen::tick();
+            settle();
+        }
+    }
 };
 
 #define DB_LABEL_SCREEN(s)                                                                                      \
@@ -178,7 +197,7 @@ private slots:
         DB_LABEL_SCREEN(s);
         // Split over lines as an engineer writes it.
         s.label->setQuery(query.split(QStringLiteral(" FROM ")).join(QStringLiteral("\nFROM ")).split('\n'));
-        s.screen.run();
+        s.start();
         QCOMPARE(s.shown(), text);
         QCOMPARE(s.label->failureCount(), 0);
     }
@@ -187,10 +206,10 @@ private slots:
     {
         DB_LABEL_SCREEN(s);
         s.label->setQuery({moduleBatch});
-        s.screen.run();
+        s.start();
         QCOMPARE(s.shown(), QString("1"));
         run(s.production.db, QStringLiteral("DELETE FROM MODULES WHERE NAME = 'Силос 1'"));
-        IndicatorScreen::tick(5);
+        s.tick(5);
         QCOMPARE(s.shown(), QString("1"));
     }
 
@@ -212,11 +231,11 @@ private slots:
         QFETCH(int, count);
         DB_LABEL_SCREEN(s);
         s.label->setQuery({moduleBatch});
-        s.screen.run();
+        s.start();
         QCOMPARE(s.shown(), QString("1"));
         for (QChar step : pattern) {
             s.label->setQuery({step == 'g' ? moduleBatch : QStringLiteral("SELECT NOTHING FROM NOWHERE")});
-            IndicatorScreen::tick();
+            s.tick();
         }
         QCOMPARE(s.shown(), text);
         QCOMPARE(s.label->failureCount(), count);
@@ -228,12 +247,55 @@ private slots:
     {
         DB_LABEL_SCREEN(s);
         s.label->setQuery({moduleBatch});
-        s.screen.run();
+        s.start();
         s.production.provider->close();
-        IndicatorScreen::tick(3);
+        s.tick(3);
         QCOMPARE(s.shown(), QString("1"));
-        IndicatorScreen::tick();
+        s.tick();
         QCOMPARE(s.shown(), QString("?"));
+    }
+
+    void aSlowSelectNeverHoldsTheScreen()
+    {
+        DB_LABEL_SCREEN(s);
+        s.label->setQuery({moduleBatch});
+        s.start();
+        // Over a million rows counted: a select the server takes its time over.
+        const QString slow = QStringLiteral("SELECT COUNT(*) FROM RDB$FIELDS A, RDB$FIELDS B, "
+                                            "(SELECT FIRST 60 1 AS X FROM RDB$FIELDS) C");
+        s.label->setQuery({slow});
+        StallMeter meter;
+        s.tick();
+        QVERIFY2(meter.longestMs() < 100, qPrintable(QString::number(meter.longestMs())));
+        QCOMPARE(s.shown(), one(s.production.db, slow));
+        QCOMPARE(s.label->failureCount(), 0);
+    }
+
+    void aSilentServerNeverHoldsTheScreenAndTheLabelSaysSo()
+    {
+        SilentServer server;
+        QVERIFY(server.isListening());
+        DpBaseDB provider;
+        provider.setHost(QStringLiteral("127.0.0.1/%1").arg(server.port()));
+        provider.setDataBase(QStringLiteral("silent.fdb"));
+        IndicatorScreen screen;
+        auto *label = screen.add(new VisDbLabel, "D1");
+        label->setQuery({moduleBatch});
+        label->setDb(WemLink(&provider));
+        StallMeter meter;
+        provider.open();
+        screen.run();
+        for (int second = 0; second < 6; ++second) {
+            QTest::qWait(5);
+            IndicatorScreen::tick();
+        }
+        QTest::qWait(20);
+        QVERIFY2(meter.longestMs() < 100, qPrintable(QString::number(meter.longestMs())));
+        QCOMPARE(label->labelWdg()->text(), QString("?"));
+        // The station's state line names the database that does not answer.
+        QVERIFY(provider.isFault());
+        QCOMPARE(provider.faultText(), DbFaults::connectionFailed());
+        provider.close();
     }
 
     void theScriptRunsAfterTheValue()
@@ -241,10 +303,10 @@ private slots:
         DB_LABEL_SCREEN(s);
         s.label->setQuery({moduleBatch});
         s.label->setScript({"lbl.text = 'Партия № ' + lbl.text;", "obj.setBackgroundColor(0x00ff00);"});
-        s.screen.run();
+        s.start();
         QCOMPARE(s.shown(), QString("Партия № 1"));
         QCOMPARE(s.label->backgroundColor(), QColor(0, 255, 0));
-        IndicatorScreen::tick();
+        s.tick();
         QCOMPARE(s.shown(), QString("Партия № 1"));
     }
 
@@ -271,7 +333,7 @@ private slots:
         DB_LABEL_SCREEN(s);
         s.label->setQuery({moduleBatch});
         s.label->setQueryUpdate(update);
-        s.screen.run();
+        s.start();
         int offered = 0;
         ModalScript modals;
         modals.answer(typeInt(typed, &offered));
@@ -280,7 +342,7 @@ private slots:
         QCOMPARE(offered, 1);
         QCOMPARE(one(s.production.db, "SELECT IDBATCH, IDPROD FROM MODULES WHERE NAME = 'Силос 1'"), stored);
         // The label shows it at the next refresh.
-        IndicatorScreen::tick();
+        s.tick();
         QCOMPARE(s.shown(), stored.section('|', 0, 0));
     }
 
@@ -297,7 +359,7 @@ private slots:
         DB_LABEL_SCREEN(s);
         s.label->setQuery({"SELECT NAME FROM PRODUCT WHERE IDPROD = 1"});
         s.label->setQueryUpdate({"UPDATE MODULES SET IDBATCH = %1 WHERE NAME = 'Силос 1'"});
-        s.screen.run();
+        s.start();
         ModalScript modals;
         modals.answer([](QDialog *dialog) {
             auto *input = qobject_cast<QInputDialog *>(dialog);
@@ -315,7 +377,7 @@ private slots:
         DB_LABEL_SCREEN(s);
         s.label->setQuery({moduleBatch});
         s.label->setQueryUpdate({"UPDATE MODULES SET IDBATCH = %1 WHERE NAME = 'Силос 1'"});
-        s.screen.run();
+        s.start();
         {
             ModalScript modals;
             modals.answer(QDialog::Rejected);
@@ -327,8 +389,13 @@ private slots:
         {
             ModalScript modals;
             modals.answer(typeInt(3));
+            modals.answer(1);
             click(s.label);
-            QCOMPARE(modals.seen().size(), 1); // no alarm: the count tells it
+            // The operator reads that the value typed was not stored.
+            QCOMPARE(modals.seen().size(), 2);
+            QCOMPARE(modals.seen().last().className, QString("VisMessageDialog"));
+            QVERIFY2(modals.seen().last().text.contains("Ошибка выполнения запроса!\n\n Изменение значения."),
+                     qPrintable(modals.seen().last().text));
         }
         QCOMPARE(s.label->failureCount(), 1);
         QCOMPARE(one(s.production.db, moduleBatch), QString("1"));
@@ -349,7 +416,7 @@ private slots:
         s.label->setQuery({moduleBatch});
         s.label->setEditorType(VisDbLabel::EditorType(editor));
         s.label->setEditorOptions({"Силос 1"});
-        s.screen.run();
+        s.start();
         s.screen.screens.user()->clear();
         ModalScript modals;
         click(s.label);
@@ -360,7 +427,7 @@ private slots:
     {
         DB_LABEL_SCREEN(s);
         s.label->setQuery({moduleBatch});
-        s.screen.run();
+        s.start();
         ModalScript modals;
         for (auto type : {VisDbLabel::etSelectionList, VisDbLabel::etBatches}) {
             s.label->setEditorType(type);
@@ -396,7 +463,7 @@ private slots:
         s.label->setQuery({moduleProduct});
         s.label->setEditorType(VisDbLabel::etSelectionList);
         s.label->setEditorOptions({"Силос 1", "ignored"});
-        s.screen.run();
+        s.start();
         QCOMPARE(s.shown(), QString("Пшеница 3 класса"));
         QStringList offered;
         ModalScript modals;
@@ -421,7 +488,7 @@ private slots:
         s.label->setQuery({moduleProduct});
         s.label->setEditorType(VisDbLabel::etSelectionList);
         s.label->setEditorOptions({"Силос 1"});
-        s.screen.run();
+        s.start();
         ModalScript modals;
         modals.answer(QDialog::Rejected);
         click(s.label);
@@ -450,7 +517,7 @@ private slots:
         s.label->setQuery({"SELECT 'Пшеница 3 класса' FROM RDB$DATABASE"});
         s.label->setEditorType(VisDbLabel::etSelectionList);
         s.label->setEditorOptions({"Силос 1"});
-        s.screen.run();
+        s.start();
         run(s.production.db, breakage);
         ModalScript modals;
         if (!alarm.contains("названий")) {
@@ -494,7 +561,7 @@ private slots:
                            "WHERE M.NAME = 'Силос 1'"});
         s.label->setEditorType(VisDbLabel::etBatches);
         s.label->setEditorOptions({"Силос 1"});
-        s.screen.run();
+        s.start();
         QString offered;
         ModalScript modals;
         modals.answer(typeText(typed, &offered));
@@ -514,7 +581,7 @@ private slots:
         s.label->setQuery({moduleBatch});
         s.label->setEditorType(VisDbLabel::etBatches);
         s.label->setEditorOptions({"Силос 1"});
-        s.screen.run();
+        s.start();
         QCOMPARE(s.shown(), QString(""));
         ModalScript modals;
         modals.answer(typeText("Партия 1/26"));
@@ -528,7 +595,7 @@ private slots:
         s.label->setQuery({"SELECT 'x' FROM RDB$DATABASE"});
         s.label->setEditorType(VisDbLabel::etBatches);
         s.label->setEditorOptions({"Силос 1"});
-        s.screen.run();
+        s.start();
         // The batches behind a view whose select fails on every row while an insert
         // into it still works: the look-up fails, an insert would not.
         run(s.production.db, QStringLiteral("DROP TABLE BATCHES"));
@@ -566,7 +633,7 @@ private slots:
         s.label->setQuery({"SELECT 'x' FROM RDB$DATABASE"});
         s.label->setEditorType(VisDbLabel::etBatches);
         s.label->setEditorOptions({"Силос 1"});
-        s.screen.run();
+        s.start();
         run(s.production.db, breakage);
         ModalScript modals;
         modals.answer(typeText("Партия 9")).answer(QDialog::Accepted);

@@ -1,0 +1,152 @@
+#include "providers/db/fbreads.h"
+
+#include "providers/db/fb/exception.h"
+
+struct FbReads::Batch
+{
+    // Filled on the GUI thread before the start; the worker only runs them.
+    QList<Read> reads;
+    // Written by the worker; read on the GUI thread once its outcome has come.
+    QList<bool> ok;
+    QVariantList values;
+    QStringList errors;
+};
+
+FbReads::FbReads(QObject *parent, std::function<IBPP::Database()> makeDatabase)
+    : QObject(parent)
+    , m_makeDatabase(std::move(makeDatabase))
+    , m_attacher(new FbAttacher(
+          this, [this] { startNext(); }, [this](FbAttacher::Outcome &outcome) { finished(outcome); }))
+{
+}
+
+FbReads::~FbReads()
+{
+    m_attacher->switchOff();
+}
+
+void FbReads::switchOn()
+{
+    m_attacher->switchOn();
+    startNext();
+}
+
+void FbReads::switchOff()
+{
+    m_attacher->switchOff();
+    m_waiting.clear();
+    m_running.clear();
+    m_batch.reset();
+    m_database = IBPP::Database();
+}
+
+bool FbReads::read(const QString &key, QObject *context, Read read, Answer answer)
+{
+    if (!isOn())
+        return false;
+    Item item{key, context, std::move(read), std::move(answer)};
+    bool replaced = false;
+    for (Item &waiting : m_waiting) {
+        if (!key.isEmpty() && waiting.key == key) {
+            waiting = std::move(item);
+            replaced = true;
+            break;
+        }
+    }
+    if (!replaced)
+        m_waiting.append(std::move(item));
+    startNext();
+    return true;
+}
+
+void FbReads::startNext()
+{
+    if (!isOn() || m_waiting.isEmpty() || m_attacher->isBusy())
+        return;
+    auto batch = std::make_shared<Batch>();
+    for (const Item &item : qAsConst(m_waiting))
+        batch->reads.append(item.read);
+    const IBPP::Database database = m_database.isNull() ? m_makeDatabase() : m_database;
+    const int tag = ++m_tag;
+    const bool started = m_attacher->start(tag, database, [batch](IBPP::Database &db, const std::function<void()> &answered) {
+        if (!db.connected())
+            db.connect();
+        for (const Read &read : qAsConst(batch->reads)) {
+            try {
+                batch->values.append(read(db));
+                batch->ok.append(true);
+                batch->errors.append(QString());
+            } catch (const IBPP::Exception &e) {
+                batch->values.append(QVariant());
+                batch->ok.append(false);
+                batch->errors.append(e.message());
+            }
+        }
+        // The timeout covers the reads too: a select the server never finishes is a
+        // server that does not answer.
+        answered();
+    });
+    if (!started) {
+        // The worker of a batch given up on still waits for its host.
+        const QList<Item> items = std::exchange(m_waiting, {});
+        QList<bool> ok;
+        QStringList errors;
+        for (int i = 0; i < items.size(); ++i) {
+            ok.append(false);
+            errors.append(QStringLiteral("Сервер не ответил на прежний запрос."));
+        }
+        answerAll(items, ok, QVariantList(), errors);
+        return;
+    }
+    m_database = IBPP::Database();
+    m_running = std::exchange(m_waiting, {});
+    m_batch = batch;
+}
+
+void FbReads::finished(FbAttacher::Outcome &outcome)
+{
+    if (outcome.tag != m_tag || !m_batch) {
+        // A batch given up on attached after all: its answers are long told, its
+        // attachment serves the next batch.
+        if (outcome.connected && m_database.isNull())
+            m_database = outcome.database;
+        startNext();
+        return;
+    }
+    const std::shared_ptr<Batch> batch = std::exchange(m_batch, nullptr);
+    const QList<Item> items = std::exchange(m_running, {});
+    if (outcome.connected)
+        m_database = outcome.database;
+    QList<bool> ok;
+    QVariantList values;
+    QStringList errors;
+    if (outcome.timedOut || batch->ok.size() != items.size()) {
+        // Timed out (the worker still holds the batch) or no attachment: none ran.
+        for (int i = 0; i < items.size(); ++i) {
+            ok.append(false);
+            errors.append(outcome.error);
+        }
+    } else {
+        ok = batch->ok;
+        values = batch->values;
+        errors = batch->errors;
+    }
+    const QPointer<FbReads> self(this);
+    answerAll(items, ok, values, errors);
+    if (self)
+        startNext();
+}
+
+void FbReads::answerAll(QList<Item> items, const QList<bool> &ok, const QVariantList &values,
+                        const QStringList &errors)
+{
+    const QPointer<FbReads> self(this);
+    for (int i = 0; i < items.size(); ++i) {
+        // An answer may close the provider or delete the runner.
+        if (!self)
+            return;
+        const Item &item = items.at(i);
+        if (item.context && item.answer)
+            item.answer(ok.value(i), values.value(i), errors.value(i));
+    }
+}

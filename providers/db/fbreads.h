@@ -1,0 +1,73 @@
+#pragma once
+
+#include "providers/db/fb/database.h"
+#include "providers/db/fbattacher.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+
+// Runs the reads a screen asks of a database provider at every refresh off the GUI thread,
+// on the worker of an FbAttacher, over an attachment of their own: a handle is used by one
+// thread at a time, and the provider's stays with the GUI thread.
+//
+// Reads asked for while a batch runs go together with the next one; a read asked for again
+// under the same key before it started replaces the waiting one, so a screen that asks
+// every second while the server is slow keeps one read waiting, not a queue. A batch whose
+// server has not answered within FbAttacher::connectTimeoutMs fails as a whole, and until
+// its worker lets go, the reads asked for fail at once. Answers come on the GUI thread,
+// never after their context or the runner is gone.
+class FbReads : public QObject
+{
+    Q_OBJECT
+public:
+    // Runs on the worker with the attached handle; may throw IBPP::Exception.
+    using Read = std::function<QVariant(IBPP::Database &database)>;
+    // Whether the read ran, what it gave, and the driver's text or the timeout when not.
+    using Answer = std::function<void(bool ok, const QVariant &value, const QString &error)>;
+
+    // makeDatabase gives a handle, not connected, from the provider's current settings.
+    FbReads(QObject *parent, std::function<IBPP::Database()> makeDatabase);
+    ~FbReads() override;
+
+    // From the provider's attach: reads may start.
+    void switchOn();
+    // At the provider's close: the attachment goes, and the reads asked for and under way
+    // are forgotten without an answer.
+    void switchOff();
+    bool isOn() const { return m_attacher->isOn(); }
+    // A batch runs on the worker.
+    bool isBusy() const { return m_attacher->isBusy(); }
+
+    // False, asking nothing, while switched off.
+    bool read(const QString &key, QObject *context, Read read, Answer answer);
+
+private:
+    struct Item
+    {
+        QString key;
+        QPointer<QObject> context;
+        Read read;
+        Answer answer;
+    };
+    struct Batch;
+
+    void startNext();
+    void finished(FbAttacher::Outcome &outcome);
+    // Answers every item, each while the runner and the item's context still live.
+    void answerAll(QList<Item> items, const QList<bool> &ok, const QVariantList &values, const QStringList &errors);
+
+    std::function<IBPP::Database()> m_makeDatabase;
+    FbAttacher *m_attacher;
+    // Between batches the attachment waits here; the worker has it while one runs.
+    IBPP::Database m_database;
+    QList<Item> m_waiting;
+    QList<Item> m_running;
+    std::shared_ptr<Batch> m_batch;
+    int m_tag = 0;
+};
