@@ -24,6 +24,9 @@ struct EqTagBinding
     // provider drops out, so this says the register was read since the link came back:
     // a command computed from `value` may go out only then.
     bool readSinceReset = false;
+    // The provider's tagListSerial at the look-up that found the tag absent; 0 when it
+    // was not absent or the provider cannot tell.
+    quint64 absentInList = 0;
     // Spare slots for the objects that need more than an int per tag; cleared by reset.
     QVariant spare1;
     QVariant spare2;
