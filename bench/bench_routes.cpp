@@ -85,7 +85,9 @@ void routesBenchScramble(IDataProvider &provider)
     provider.query(QStringLiteral("update rootdevices set ordernum = 1000 - ordernum"), true, none);
 }
 
-void BM_ApplyRoute(benchmark::State &state)
+// Apply of the route shown, every row changed (`apply`); or alone the reload and redraw
+// that follow its writes: the route's 80 rows read anew and the table filled with them.
+void routesBenchTableRun(benchmark::State &state, bool apply)
 {
     auto provider = std::make_shared<IBPPDataProvider>(QString(), routesBenchDatabase(), QStringLiteral("SYSDBA"),
                                                        QStringLiteral("-"));
@@ -93,6 +95,10 @@ void BM_ApplyRoute(benchmark::State &state)
     RoutesAll table(provider);
     table.loadData();
     for (auto _ : state) {
+        if (!apply) {
+            table.routes_cellClicked(0, 1);
+            continue;
+        }
         state.PauseTiming();
         routesBenchScramble(*provider);
         table.routes_cellClicked(0, 1);
@@ -102,21 +108,16 @@ void BM_ApplyRoute(benchmark::State &state)
     if (table.devicesTable()->rowCount() != routeDevices)
         state.SkipWithError("the route was not shown");
 }
+
+void BM_ApplyRoute(benchmark::State &state)
+{
+    routesBenchTableRun(state, true);
+}
 BENCHMARK(BM_ApplyRoute)->Unit(benchmark::kMillisecond)->Iterations(20);
 
-// The reload and redraw that follow Apply's writes: the route's 80 rows read anew and
-// the table filled with them.
 void BM_ShowRoute(benchmark::State &state)
 {
-    auto provider = std::make_shared<IBPPDataProvider>(QString(), routesBenchDatabase(), QStringLiteral("SYSDBA"),
-                                                       QStringLiteral("-"));
-    provider->connect();
-    RoutesAll table(provider);
-    table.loadData();
-    for (auto _ : state)
-        table.routes_cellClicked(0, 1);
-    if (table.devicesTable()->rowCount() != routeDevices)
-        state.SkipWithError("the route was not shown");
+    routesBenchTableRun(state, false);
 }
 BENCHMARK(BM_ShowRoute)->Unit(benchmark::kMillisecond)->Iterations(20);
 
