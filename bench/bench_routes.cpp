@@ -1,26 +1,29 @@
-// The routes: Apply of an 80-device route on the embedded database against isql-fb running
-// the same 80 updates in one transaction, and loading that route into a slot of the KvBus
-// simulator (the writes counted in the client's exchange cycles).
+// The routes: Apply of an 80-device route on the embedded database against the same 80
+// updates in one transaction through our Firebird layer (Apply also reads the route
+// anew and fills its table after the writes: BM_ShowRoute is that part alone), and
+// loading that route into a slot of the KvBus simulator (the writes counted in the
+// client's exchange cycles).
 //
 //   QT_QPA_PLATFORM=offscreen build-rel/bench/bench_routes --benchmark_min_time=0
 //
 // The database is made in WEM_BENCH_DATA (default "routes-data" in the working folder).
-// The isql-fb figure is a whole program run (start, attach, the updates, commit);
-// "isql-fb attach only" is that fixed cost alone.
 
 #include "app/visualproject.h"
 #include "app/wemuser.h"
 #include "bench/benchsupport.h"
-#include "core/cp1251.h"
 #include "core/processcontroller.h"
 #include "core/wemmodal.h"
 #include "equipment/equipmentgroup.h"
 #include "providers/comm/kvbusclient.h"
 #include "providers/comm/kvbuscommands.h"
 #include "providers/comm/kvbustag.h"
+#include "providers/db/fb/exception.h"
+#include "providers/db/fb/statement.h"
+#include "providers/db/fb/transaction.h"
 #include "routes/eqseqcset.h"
 #include "routes/ibppdataprovider.h"
 #include "routes/routesall.h"
+#include "routes/routesstatements.h"
 #include "tools/fbcreatedb/fbschemascript.h"
 #include "tools/kvbussim/kvbussimserver.h"
 
@@ -29,7 +32,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QTableWidget>
 #include <QThread>
 #include <benchmark/benchmark.h>
@@ -83,7 +85,9 @@ void routesBenchScramble(IDataProvider &provider)
     provider.query(QStringLiteral("update rootdevices set ordernum = 1000 - ordernum"), true, none);
 }
 
-void BM_ApplyRoute(benchmark::State &state)
+// Apply of the route shown, every row changed (`apply`); or alone the reload and redraw
+// that follow its writes: the route's 80 rows read anew and the table filled with them.
+void routesBenchTableRun(benchmark::State &state, bool apply)
 {
     auto provider = std::make_shared<IBPPDataProvider>(QString(), routesBenchDatabase(), QStringLiteral("SYSDBA"),
                                                        QStringLiteral("-"));
@@ -91,6 +95,10 @@ void BM_ApplyRoute(benchmark::State &state)
     RoutesAll table(provider);
     table.loadData();
     for (auto _ : state) {
+        if (!apply) {
+            table.routes_cellClicked(0, 1);
+            continue;
+        }
         state.PauseTiming();
         routesBenchScramble(*provider);
         table.routes_cellClicked(0, 1);
@@ -100,59 +108,64 @@ void BM_ApplyRoute(benchmark::State &state)
     if (table.devicesTable()->rowCount() != routeDevices)
         state.SkipWithError("the route was not shown");
 }
+
+void BM_ApplyRoute(benchmark::State &state)
+{
+    routesBenchTableRun(state, true);
+}
 BENCHMARK(BM_ApplyRoute)->Unit(benchmark::kMillisecond)->Iterations(20);
 
-double routesBenchIsql(const QString &script)
+void BM_ShowRoute(benchmark::State &state)
 {
-    const QString file = routesBenchFolder() + QStringLiteral("/bench.sql");
-    QFile out(file);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return -1;
-    out.write(toCp1251(QStringLiteral("CONNECT '%1' USER 'SYSDBA';\n").arg(routesBenchDatabase()) + script));
-    out.close();
-    QProcess isql;
-    isql.setStandardOutputFile(QProcess::nullDevice());
-    QElapsedTimer timer;
-    timer.start();
-    isql.start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("-i"), file});
-    if (!isql.waitForFinished(600000) || isql.exitCode() != 0)
-        return -1;
-    return timer.nsecsElapsed() / 1e9;
+    routesBenchTableRun(state, false);
 }
+BENCHMARK(BM_ShowRoute)->Unit(benchmark::kMillisecond)->Iterations(20);
 
-void routesBenchIsqlRun(benchmark::State &state, bool updates)
+// The floor: Apply's 80 updates, with the values it writes, in one transaction of the
+// kind it starts, through our Firebird layer on an attachment already open. The
+// argument 0 prepares the statement once, 1 anew for every row as Apply does.
+void BM_SameUpdatesInOneTransaction(benchmark::State &state)
 {
-    QString script;
-    if (updates) {
-        for (int i = 0; i < routeDevices; ++i)
-            script += QStringLiteral("update rootdevices set timestart = 3, timestop = 5, ordernum = %1, "
-                                     "fl_ctrlonly = 0, fl_armo = 1, fl_transparent = 1, fl_ctrlprod = 0, fl_prod = 0, "
-                                     "fl_soleowner = 0, dly_prodstop = 0 where id = %2;\n")
-                          .arg(i)
-                          .arg(i + 1);
-    }
-    script += QStringLiteral("commit;\n");
-    for (auto _ : state) {
-        const double seconds = routesBenchIsql(script);
-        if (seconds < 0) {
-            state.SkipWithError("isql-fb failed");
-            return;
+    const bool preparePerRow = state.range(0) != 0;
+    IBPPDataProvider scrambler(QString(), routesBenchDatabase(), QStringLiteral("SYSDBA"), QStringLiteral("-"));
+    scrambler.connect();
+    IBPP::Database db(QString(), routesBenchDatabase(), QStringLiteral("SYSDBA"), QStringLiteral("-"), QString(),
+                      QStringLiteral("WIN1251"));
+    try {
+        db.connect();
+        for (auto _ : state) {
+            state.PauseTiming();
+            routesBenchScramble(scrambler);
+            state.ResumeTiming();
+            IBPP::Transaction work(db, IBPP::AccessMode::Write, IBPP::Isolation::ReadCommittedRecordVersion,
+                                   IBPP::LockResolution::NoWait);
+            work.start();
+            IBPP::Statement update(db, work);
+            for (int row = 0; row < routeDevices; ++row) {
+                if (row == 0 || preparePerRow)
+                    update.prepare(QString::fromLatin1(RoutesSql::UpdateDeviceRow));
+                const int values[] = {3, 5, row, 0, 1, 1, 0, 0, 0, 0, row + 1};
+                for (int p = 0; p < 11; ++p)
+                    update.set(p + 1, values[p]);
+                update.execute();
+            }
+            work.commit();
         }
-        state.SetIterationTime(seconds);
+        // Every row written: the scrambled order numbers are all back below the count.
+        IBPP::Transaction check(db, IBPP::AccessMode::Read);
+        check.start();
+        IBPP::Statement count(db, check);
+        count.execute(QStringLiteral("select count(*) from rootdevices where ordernum < %1").arg(routeDevices));
+        int written = 0;
+        if (!count.fetch() || !count.get(1, written) || written != routeDevices)
+            state.SkipWithError("the updates did not reach every row");
+        check.commit();
+        db.disconnect();
+    } catch (const IBPP::Exception &e) {
+        state.SkipWithError(qPrintable(e.message()));
     }
 }
-
-void BM_IsqlSameUpdates(benchmark::State &state)
-{
-    routesBenchIsqlRun(state, true);
-}
-BENCHMARK(BM_IsqlSameUpdates)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-
-void BM_IsqlAttachOnly(benchmark::State &state)
-{
-    routesBenchIsqlRun(state, false);
-}
-BENCHMARK(BM_IsqlAttachOnly)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_SameUpdatesInOneTransaction)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // Loading the route into a slot: from the moment the route dialog is accepted (the
 // dialog and its route list before it are the operator's time, not the wire's) until the

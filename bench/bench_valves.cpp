@@ -2,9 +2,9 @@
 //  - BM_ValvePlantTick: one refresh tick of 500 gate valves, 200 diverter valves, 100
 //    drives and 50 trolleys (3, 3, 10 and 10 tags), one tag in twenty absent from the
 //    provider (and, for comparison, none); the look-ups happen in the set-up tick, so the
-//    timed tick is the steady
-//    state: one read per found tag, the queued writes, and the drives' and trolleys'
-//    look-up of their absent tags, which they ask for again at every refresh.
+//    timed tick is the steady state: one read per found tag, the queued writes, and the
+//    drives' and trolleys' check of their absent tags, which they ask the provider for
+//    again only once its tag list has changed.
 //  - BM_ValvePlantReadFloor: as many reads by index as the tick makes, in a bare loop:
 //    the floor the tick is measured against.
 //  - BM_ValveUnitPanelRefresh: one 500 ms refresh of a unit panel of 20 valve and drive
@@ -118,11 +118,13 @@ struct ValvePlant
 void BM_ValvePlantTick(benchmark::State &state)
 {
     ValvePlant plant(int(state.range(0)));
+    plant.provider.resetCounters();
     for (auto _ : state) {
         plant.queueCommands();
         plant.controller.tick();
         plant.provider.clearWrites();
     }
+    state.counters["lookups_per_tick"] = double(plant.provider.lookupCount()) / double(state.iterations());
     state.counters["devices"] = plant.devices;
     state.counters["reads"] = plant.foundIndexes.size();
     state.counters["absent"] = plant.absentTags;

@@ -155,12 +155,19 @@ bool EqBase::lookUpAgain(EqTagBinding *binding)
     if (binding->isFound())
         return true;
     IWemCurrentTag *tags = currentTag();
+    if (!tags)
+        return false;
+    // Taken before the look-up: a list replaced meanwhile gives another serial next time.
+    const quint64 serial = tags->tagListSerial();
+    if (binding->index == EqTagBinding::Absent && serial != 0 && binding->absentInList == serial)
+        return false;
     for (const DeclaredTag &tag : qAsConst(m_tags)) {
         if (tag.binding == binding) {
             binding->lookUp(tags, tag.fullName ? tag.fullName() : QString());
             break;
         }
     }
+    binding->absentInList = binding->index == EqTagBinding::Absent ? serial : 0;
     return binding->isFound();
 }
 

@@ -91,8 +91,9 @@ protected:
     // tagsReady, then refreshTag for every declared binding in order.
     void refreshTags();
     // For the objects that look a tag up again while it is not found, absent ones too:
-    // asks the provider for the declared binding's index when it is negative; true when
-    // the tag is found now. The caller has checked the provider.
+    // asks the provider for the declared binding's index when it is negative, except for
+    // an absent tag while the provider's tag list is the one it was absent from; true
+    // when the tag is found now. The caller has checked the provider.
     bool lookUpAgain(EqTagBinding *binding);
     void resetTags();
     // Kind 0 or 3: "Тэг потерян" for each declared tag that the provider lacks; kind 0

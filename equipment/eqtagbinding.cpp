@@ -9,6 +9,7 @@ void EqTagBinding::reset()
     writeValue = 0;
     writePending = false;
     readSinceReset = false;
+    absentInList = 0;
     spare1.clear();
     spare2.clear();
 }

@@ -27,6 +27,9 @@ struct EqTagBinding
     // Writes go out as commands (IWemCurrentTag::writeCommand): a register the
     // controller acts on, not a value it keeps. Set by the declaration; reset keeps it.
     bool command = false;
+    // The provider's tagListSerial at the look-up that found the tag absent; 0 when it
+    // was not absent or the provider cannot tell.
+    quint64 absentInList = 0;
     // Spare slots for the objects that need more than an int per tag; cleared by reset.
     QVariant spare1;
     QVariant spare2;

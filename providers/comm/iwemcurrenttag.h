@@ -48,6 +48,9 @@ public:
     // TagsNotLoaded while not ready, NoSuchTag when the list has no such name, else the
     // first tag in list order whose name equals it ignoring case.
     virtual int tagIndex(QString name) = 0;
+    // Changes whenever the tag list may have changed; while it stays the same, a name
+    // tagIndex found absent is still absent. 0 for a provider that cannot tell.
+    virtual quint64 tagListSerial() { return 0; }
     virtual int readValue(int index) = 0;
     // Ignored while the provider's read-only setting is on (where it has one).
     virtual void writeValue(int index, int value) = 0;

@@ -186,6 +186,11 @@ int KvBusClient::tagIndex(QString name)
     return m_thread->tagIndex(name);
 }
 
+quint64 KvBusClient::tagListSerial()
+{
+    return m_thread->tagListSerial();
+}
+
 int KvBusClient::readValue(int index)
 {
     return m_thread->readValue(index);

@@ -66,6 +66,7 @@ public:
     void setDouble(int index, double value) override;
     void setString(int index, QString value) override;
     int tagIndex(QString name) override;
+    quint64 tagListSerial() override;
     int readValue(int index) override;
     void writeValue(int index, int value) override;
     void writeCommand(int index, int value) override;

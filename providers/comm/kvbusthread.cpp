@@ -66,6 +66,12 @@ int KvBusThread::tagIndex(const QString &name) const
     return m_byName.value(name.toCaseFolded(), -1);
 }
 
+quint64 KvBusThread::tagListSerial() const
+{
+    QMutexLocker lock(&m_valueMutex);
+    return m_listSerial;
+}
+
 int KvBusThread::tagType(int index) const
 {
     QMutexLocker lock(&m_valueMutex);
@@ -454,6 +460,7 @@ void KvBusThread::replaceTags(const KvBusTagList &tags)
         old.swap(m_tags);
         m_tags = tags;
         m_byName.swap(byName);
+        ++m_listSerial;
     }
     // No reader can hold an old tag: the accessors hand out no pointers.
     for (KvBusTagRW *tag : qAsConst(old)) {

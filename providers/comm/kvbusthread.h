@@ -55,6 +55,8 @@ public:
     // -2 while not ready, -1 for no such tag, else the first tag whose name equals name
     // ignoring case.
     int tagIndex(const QString &name) const;
+    // Counts the lists published.
+    quint64 tagListSerial() const;
     // The server's type code 1 .. 5; 2 while not ready or outside the list.
     int tagType(int index) const;
     // The value last received, in the tag's type; false (and value untouched) while not
@@ -111,6 +113,7 @@ private:
     mutable QMutex m_valueMutex;    // shared by all tags of the list
     KvBusTagList m_tags;            // replaced under m_valueMutex only
     QHash<QString, int> m_byName;   // case-folded name -> first index; with m_tags
+    quint64 m_listSerial = 1;       // with m_tags
 
     QVector<int> m_pendingIndexes;  // protocol thread only
     std::atomic_bool m_tagSetChanged{false};

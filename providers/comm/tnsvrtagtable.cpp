@@ -39,6 +39,13 @@ void TnSvrTagTable::create(int count)
     m_built = false;
     m_tags = QVector<TnSvrTag>(qBound(0, count, int(maxTagCount)));
     ++m_generation;
+    namesChanged();
+}
+
+void TnSvrTagTable::namesChanged()
+{
+    m_byNameStale = true;
+    ++m_namesSerial;
 }
 
 void TnSvrTagTable::clear()
@@ -75,6 +82,7 @@ bool TnSvrTagTable::storeNames(const TnSvrPage &page)
         if (inList(index))
             m_tags[index].name = names.at(i);
     }
+    namesChanged();
     return true;
 }
 
@@ -230,11 +238,21 @@ int TnSvrTagTable::tagIndex(const QString &name) const
     QMutexLocker lock(&m_mutex);
     if (!m_built)
         return IWemCurrentTag::TagsNotLoaded;
-    for (int i = 0; i < m_tags.size(); ++i) {
-        if (m_tags.at(i).name.compare(name, Qt::CaseInsensitive) == 0)
-            return i;
+    if (m_byNameStale) {
+        m_byName.clear();
+        m_byName.reserve(m_tags.size());
+        // Backwards, so that the first tag of a name is the one kept.
+        for (int i = m_tags.size() - 1; i >= 0; --i)
+            m_byName.insert(m_tags.at(i).name.toCaseFolded(), i);
+        m_byNameStale = false;
     }
-    return IWemCurrentTag::NoSuchTag;
+    return m_byName.value(name.toCaseFolded(), IWemCurrentTag::NoSuchTag);
+}
+
+quint64 TnSvrTagTable::namesSerial() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_namesSerial;
 }
 
 int TnSvrTagTable::readValue(int index)

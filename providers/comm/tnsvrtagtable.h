@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QMutex>
 #include <QString>
 #include <QVector>
@@ -100,6 +101,9 @@ public:
     // -2 while not built, -1 for no such name, else the first tag whose name equals it
     // ignoring case.
     int tagIndex(const QString &name) const;
+    // Changes with every new list and every page of names stored: an absent name stays
+    // absent while it holds.
+    quint64 namesSerial() const;
     // The value last received; reading a flag tag is reported to the server (state 1).
     int readValue(int index);
     // Index 0 is never written. Writing a flag tag is reported to the server (state 2).
@@ -112,9 +116,17 @@ public:
 private:
     bool inList(int index) const { return index >= 0 && index < m_tags.size(); }
     bool storePages(const QVector<TnSvrPage> &pages, bool props);
+    void namesChanged();
+
 
     mutable QMutex m_mutex;
     QVector<TnSvrTag> m_tags;
     bool m_built = false;
     quint64 m_generation = 0; // counts the lists
+    // Case-folded name to the first index of that name; made at the first look-up after
+    // the names changed, as the equipment looks its tags up by name at every start and
+    // some look their absent tags up again at every refresh.
+    mutable QHash<QString, int> m_byName;
+    mutable bool m_byNameStale = true;
+    quint64 m_namesSerial = 1;
 };

@@ -186,6 +186,11 @@ int TnSvrTcpClient::tagIndex(QString name)
     return thread()->tagIndex(name);
 }
 
+quint64 TnSvrTcpClient::tagListSerial()
+{
+    return thread()->tagListSerial();
+}
+
 int TnSvrTcpClient::readValue(int index)
 {
     return thread()->readValue(index);

@@ -56,6 +56,7 @@ public:
     int tagCount() const { return m_table.tagCount(); }
     QString tagName(int index) const { return m_table.tagName(index); }
     int tagIndex(const QString &name) const { return m_table.tagIndex(name); }
+    quint64 tagListSerial() const { return m_table.namesSerial(); }
     // Reading a flag tag is reported to the server in the next cycle.
     int readValue(int index) { return m_table.readValue(index); }
     // Index 0 is never written.

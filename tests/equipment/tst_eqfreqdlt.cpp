@@ -239,7 +239,7 @@ private slots:
         QCOMPARE(plant.tags.log, second);
     }
 
-    void absentRegistersAreAskedForAgainAndNeverWritten()
+    void absentRegistersAreAskedForAgainOnlyInAChangedListAndNeverWritten()
     {
         QStringList withoutCommandWord = registers;
         withoutCommandWord.removeOne("Reg.R2000");
@@ -247,12 +247,20 @@ private slots:
         plant.runAndRead();
         plant.d->commandStop();
         plant.tick(2);
-        QCOMPARE(plant.tags.entries("look").count("look " + base + "Reg.R2000"), 3);
+        // Asked for once: the provider's list has not changed since.
+        QCOMPARE(plant.tags.entries("look").count("look " + base + "Reg.R2000"), 1);
         QVERIFY(plant.tags.entries("write").isEmpty());
         QStringList texts;
         for (const ComponentProblem &p : plant.d->problems(0))
             texts << p.tag + "|" + p.message;
         QCOMPARE(texts, QStringList{base + "_Reg2000|Тэг потерян"});
+        // The list gains it: found and read at the next refresh.
+        plant.tags.addTag(base + "Reg.R2000", IWemCurrentTag::TagInt, 5);
+        plant.tags.log.clear();
+        plant.tick();
+        QCOMPARE(plant.tags.entries("look"), QStringList{"look " + base + "Reg.R2000"});
+        QVERIFY(plant.tags.entries("read").contains("read " + base + "Reg.R2000"));
+        QVERIFY(plant.d->problems(0).isEmpty());
     }
 
     void lostNetworkAddressAndNoProvider()

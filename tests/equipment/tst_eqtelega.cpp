@@ -21,11 +21,19 @@ const QString base = QStringLiteral("Line.T1.");
 const QStringList suffixes{"ReqPos", "ReqZdv", "Error", "Alarm", "CurPos",
                            "LastPos", "Sost", "Sensors", "CurZdv", "SYSTEM.ErrorFlag"};
 
+// The logging provider, telling no list serial when asked so: absent tags are then
+// looked up again at every refresh.
+struct TrolleyTags : LoggingTagProvider
+{
+    bool tellsListSerial = true;
+    quint64 tagListSerial() override { return tellsListSerial ? LoggingTagProvider::tagListSerial() : 0; }
+};
+
 // A plant with trolley T1 and the tags the test names (all of them by default), on the
 // logging provider.
 struct Trolley : EquipmentPlant
 {
-    LoggingTagProvider tags;
+    TrolleyTags tags;
     EqTelega *t = add(new EqTelega, QStringLiteral("T1"));
 
     explicit Trolley(const QStringList &present = suffixes)
@@ -116,18 +124,29 @@ private slots:
         QVERIFY(!plant.t->isReqPosPending());
     }
 
+    void requestWaitsForItsTagToBeFound_data()
+    {
+        QTest::addColumn<bool>("tellsListSerial");
+        QTest::addColumn<int>("looksWhileAbsent");
+        // An unchanged list cannot have gained the tag: it is not asked for again.
+        QTest::newRow("list serial told") << true << 1;
+        QTest::newRow("provider cannot tell") << false << 3;
+    }
     void requestWaitsForItsTagToBeFound()
     {
+        QFETCH(bool, tellsListSerial);
+        QFETCH(int, looksWhileAbsent);
         QStringList withoutReqPos = suffixes;
         withoutReqPos.removeOne("ReqPos");
         Trolley plant(withoutReqPos);
+        plant.tags.tellsListSerial = tellsListSerial;
         plant.run();
         plant.tick();
         plant.t->setReqPos(4);
         plant.tick(2);
-        // The absent tag is asked for at every refresh.
-        QCOMPARE(plant.tags.entries("look").count("look " + base + "ReqPos"), 3);
+        QCOMPARE(plant.tags.entries("look").count("look " + base + "ReqPos"), looksWhileAbsent);
         QVERIFY(plant.writesTo("ReqPos").isEmpty());
+        // The list gains the tag: the next refresh finds it.
         plant.tags.addTag(base + "ReqPos", IWemCurrentTag::TagInt, 1);
         plant.tick();
         // Found and read in this refresh; the request goes at the next one.

@@ -126,6 +126,7 @@ int FakeTagProvider::addTag(const QString &name, int type, const QVariant &value
     const QString key = name.toCaseFolded();
     if (!m_index.contains(key))
         m_index.insert(key, m_tags.size() - 1);
+    ++m_listSerial;
     return m_tags.size() - 1;
 }
 

@@ -59,11 +59,16 @@ public:
     {
         m_tags.clear();
         m_index.clear();
+        ++m_listSerial;
     }
 
     // Not ready: tagIndex -2, neutral reads, writes ignored, no channel maps. Ready from
     // the start.
-    void setReady(bool ready) { m_ready = ready; }
+    void setReady(bool ready)
+    {
+        m_ready = ready;
+        ++m_listSerial;
+    }
     void setFault(bool fault, const QString &title = QString(), const QString &text = QString());
     // Read-only: writeValue and writeText are ignored; the typed setters still write.
     void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
@@ -107,6 +112,8 @@ public:
     void setDouble(int index, double value) override;
     void setString(int index, QString value) override;
     int tagIndex(QString name) override;
+    // Moves with every tag added, the list cleared and the readiness set.
+    quint64 tagListSerial() override { return m_listSerial; }
     int readValue(int index) override;
     void writeValue(int index, int value) override;
     QString readText(int index) override;
@@ -136,6 +143,7 @@ private:
     // Case-folded name to the index of the first tag of that name: look-ups stay cheap in
     // the benchmarks' plants of thousands of tags.
     QHash<QString, int> m_index;
+    quint64 m_listSerial = 1;
     QList<Write> m_writes;
     bool m_ready = true;
     bool m_open = false;

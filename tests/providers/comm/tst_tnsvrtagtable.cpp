@@ -118,6 +118,30 @@ private slots:
         QCOMPARE(table.tagIndex(name), index);
     }
 
+    void aNewListIsLookedUpByItsOwnNames()
+    {
+        TnSvrTagTable table;
+        build(table, {"A", "B", "C"});
+        QCOMPARE(table.tagIndex("b"), 1);
+        const quint64 serial = table.namesSerial();
+        QVERIFY(table.storeValues(TnSvrPage::parseValues("1#0!7", true, 0, table.size())));
+        table.readValue(0);
+        QCOMPARE(table.namesSerial(), serial);
+
+        build(table, {"C", "A"});
+        QVERIFY(table.namesSerial() != serial);
+        QCOMPARE(table.tagIndex("B"), int(IWemCurrentTag::NoSuchTag));
+        QCOMPARE(table.tagIndex("a"), 1);
+        QCOMPARE(table.tagIndex("c"), 0);
+
+        // A page of names stored into the built list is found at once.
+        const quint64 built = table.namesSerial();
+        QVERIFY(table.storeNames(TnSvrPage::parseNames("1#1!D", true, 1, table.size())));
+        QVERIFY(table.namesSerial() != built);
+        QCOMPARE(table.tagIndex("d"), 1);
+        QCOMPARE(table.tagIndex("A"), int(IWemCurrentTag::NoSuchTag));
+    }
+
     void indexesOutsideTheListAreNeutral_data()
     {
         QTest::addColumn<int>("index");
