@@ -2,6 +2,7 @@
 
 #include "tools/demoplant/demoarchive.h"
 #include "tools/demoplant/demoplant.h"
+#include "core/quitsignals.h"
 #include "tools/kvbussim/kvbussimserver.h"
 
 #include <QCommandLineParser>
@@ -47,7 +48,15 @@ void print(const QString &line)
 
 int main(int argc, char *argv[])
 {
+    QuitSignals::blockInAllThreads();
     QCoreApplication app(argc, argv);
+    // The archive's engine must not take SIGTERM and SIGINT for itself: the plant ends
+    // through the end of main, which closes the archive and the server.
+    QuitSignals quitSignals;
+    QObject::connect(&quitSignals, &QuitSignals::quitRequested, &app, [](int number) {
+        print(QStringLiteral("wemdemoplant: signal %1, ending").arg(number));
+        QCoreApplication::quit();
+    });
     QCommandLineParser parser;
     parser.setApplicationDescription(QString::fromUtf8(description));
     parser.addHelpOption();
@@ -156,6 +165,9 @@ int main(int argc, char *argv[])
         }
     });
     const int rc = app.exec();
+    archiveTimer.stop();
+    archive.reset();
     sim.stop();
+    print(QStringLiteral("wemdemoplant: ended"));
     return rc;
 }
