@@ -35,7 +35,8 @@ const char *const description =
     "Commands on standard input, one per line:\n"
     "  trip MACHINE   trip a machine now (its tag base, e.g. Line1.MCHB_N1)\n"
     "  list           print the machines, sensors and bells found\n"
-    "  quit           end the program\n";
+    "  quit           end the program\n"
+    "SIGTERM, SIGINT and SIGHUP end it as quit does, the archive closed.\n";
 
 void print(const QString &line)
 {
