@@ -14,6 +14,7 @@
 #include "editor/projectbypages.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QIcon>
@@ -205,6 +206,8 @@ WemProject *MainWindow::runProject(const QString &path, WemProject *edited)
     // The project's root carries its name; a project that goes takes "[ProjectName]" back to "???".
     m_globalOptions->projectRoot = project;
     project->start(nullptr);
+    m_projects.removeAll(nullptr);
+    m_projects.append(project);
     logInfo(QStringLiteral("Проект запущен: %1").arg(project->fileName()), WEM_SENDER);
     emit projectStarted(project);
     return project;
@@ -263,6 +266,24 @@ void MainWindow::closeProjectInspector()
         return;
     m_inspector->close();
     delete m_inspector;
+}
+
+void MainWindow::endWork()
+{
+    // Nobody is there to answer any more: every window ends as if closed.
+    WemModal::setAnswerer([](QDialog *) { return 0; });
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget *window : windows) {
+        auto *dialog = qobject_cast<QDialog *>(window);
+        if (dialog && dialog->isVisible())
+            dialog->reject();
+    }
+    const QList<QPointer<WemProject>> projects = m_projects;
+    for (const QPointer<WemProject> &project : projects) {
+        if (project)
+            project->endWork();
+    }
+    QCoreApplication::quit();
 }
 
 void MainWindow::runPlaceholderProject()

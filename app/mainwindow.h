@@ -63,6 +63,12 @@ public:
     // The inspector's stand-in once opened; null before.
     InspectorPlaceholder *inspector() const;
 
+public slots:
+    // The program is told to end (a signal from the system): every running project ends
+    // without asking, its users logged out and its settings saved, windows left open
+    // end as closed, and the event loop quits.
+    void endWork();
+
 signals:
     // The start-up step ended with no window of the program left to show.
     void nothingToShow();
@@ -97,6 +103,7 @@ private:
     bool m_firstShow = true;
     bool m_reportEditorOnly = false;
     QPointer<InspectorPlaceholder> m_inspector;
+    QList<QPointer<WemProject>> m_projects; // the runs started here
     WemSystemLogger *m_systemLogger;
     WemTimer *m_startTimer;
     WemGlobalOptions *m_globalOptions;

@@ -1,8 +1,11 @@
 #include "app/wemproject.h"
 
+#include "app/visualproject.h"
 #include "core/processcontroller.h"
 #include "core/projectfilestem.h"
 #include "providers/db/iwemmessagestore.h"
+
+#include <QPointer>
 
 WemProject::WemProject(QObject *parent)
     : Component(parent)
@@ -47,4 +50,19 @@ void WemProject::workStopRequest()
 {
     workStop();
     deleteLater();
+}
+
+void WemProject::endWork()
+{
+    const QPointer<WemProject> self(this);
+    QList<QPointer<VisualProject>> screens;
+    for (VisualProject *screen : findChildren<VisualProject *>(QString(), Qt::FindDirectChildrenOnly))
+        screens.append(screen);
+    // All users out while the stores are still open; a logout may run a window.
+    for (const QPointer<VisualProject> &screen : qAsConst(screens)) {
+        if (screen)
+            screen->logout();
+    }
+    if (self && m_controller->isRunning())
+        workStopRequest();
 }

@@ -35,6 +35,9 @@ public slots:
     // request arrives inside a signal of one of the project's own components, which
     // must not be destroyed under its own emission.
     void workStopRequest();
+    // Ends the run without asking, as the exit button does once confirmed: the screens
+    // log their users out (journalled), then the project stops and goes.
+    void endWork();
     QString fileName() const { return m_fileName; }
     void setFileName(const QString &fileName) { m_fileName = fileName; }
     void setMessageStore(const WemLink &link) { m_messageStore = link; }

@@ -3,18 +3,25 @@
 #include "app/mainwindow.h"
 #include "app/wemcommandline.h"
 #include "core/classlogger.h"
+#include "core/quitsignals.h"
 
 #include <QApplication>
 #include <QFile>
 
 int WemStartup::run(int &argc, char **argv)
 {
+    QuitSignals::blockInAllThreads();
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("wem"));
     const WemCommandLine options = WemCommandLine::parse(argc, argv);
     int code = 0;
     {
         MainWindow window;
+        QuitSignals quitSignals;
+        QObject::connect(&quitSignals, &QuitSignals::quitRequested, &window, [&window](int number) {
+            logInfo(QStringLiteral("Сигнал %1: работа завершается").arg(number), WEM_SENDER);
+            window.endWork();
+        });
         // After the window: it starts the log, which a sheet that cannot be read goes to.
         applyStyleSheet(QStringLiteral("./style.qss"));
         window.setProjectFile(options.projectFile());
@@ -23,6 +30,8 @@ int WemStartup::run(int &argc, char **argv)
         QObject::connect(&window, &MainWindow::nothingToShow, &app, &QCoreApplication::quit, Qt::QueuedConnection);
         window.show();
         code = app.exec();
+        // The projects that ended went with deleteLater.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     return code;
 }

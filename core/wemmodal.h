@@ -45,7 +45,8 @@ public:
     // keeps what the user set in it.
     static bool printDialog(QPrinter *printer, QWidget *parent);
 
-    // Test control: the answerer replaces exec() until it is cleared with an empty one.
+    // The answerer replaces exec() until it is cleared with an empty one: a test's
+    // answers, or the program's own when it is told to end and nobody is there.
     static void setAnswerer(Answerer answerer);
     static bool hasAnswerer();
 };

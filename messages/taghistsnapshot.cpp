@@ -78,15 +78,18 @@ QStringList TagHistSnapShot::expandTagRange(const QStringList &parts, bool *tooM
         const qint64 to = parts.at(i + 1).trimmed().toLongLong();
         if (from > to)
             return {};
-        if (qint64(result.size()) * (to - from + 1) > maxFamilyNames) {
+        // Counted unsigned: "0..9223372036854775807" must not wrap to a small number.
+        const quint64 span = quint64(to) - quint64(from);
+        if (span >= quint64(maxFamilyNames) || quint64(result.size()) * (span + 1) > quint64(maxFamilyNames)) {
             if (tooMany)
                 *tooMany = true;
             return {};
         }
         QStringList next;
-        for (qint64 k = from; k <= to; ++k)
+        // Stepped by the count, so a range that ends at the largest number ends too.
+        for (quint64 n = 0; n <= span; ++n)
             for (const QString &name : qAsConst(result))
-                next.append(name + QStringLiteral("%1").arg(k, 2, 10, QLatin1Char('0')));
+                next.append(name + QStringLiteral("%1").arg(qint64(quint64(from) + n), 2, 10, QLatin1Char('0')));
         if (i + 2 < parts.size()) {
             for (QString &name : next)
                 name += parts.at(i + 2);

@@ -20,10 +20,18 @@ ComPortModule::ComPortModule(QObject *parent)
 
 ComPortModule::~ComPortModule()
 {
-    emit aboutToGo(this);
+    stopPolling();
+    deleteChildren();
+}
+
+void ComPortModule::stopPolling()
+{
+    if (m_pollingStopped)
+        return;
+    m_pollingStopped = true;
     if (ComPort *line = comPort())
         line->releaseModule(this);
-    deleteChildren();
+    emit aboutToGo(this);
 }
 
 void ComPortModule::setAdress(uint value)

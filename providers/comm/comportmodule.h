@@ -71,11 +71,17 @@ signals:
     void enableChanged();
     void emulateChanged();
     void timeOutChanged();
-    // Emitted first thing in the destructor: whoever polls the module stops doing so
-    // before the signal returns.
+    // Emitted once, by stopPolling, while the module is still whole: whoever polls the
+    // module stops doing so before the signal returns.
     void aboutToGo(ComPortModule *module);
 
 protected:
+    // Every module class that can be made calls this first thing in its destructor:
+    // stops the line's thread and takes the module off its line, then emits aboutToGo.
+    // Later, in this base's destructor, the class's own members are gone and poll is
+    // pure. A second call does nothing.
+    void stopPolling();
+
     void setNoLink(bool value) { m_noLink = value; }
 
     // The read transaction of the framed protocol (true on failure). Pauses pauseMs, then
@@ -98,4 +104,5 @@ private:
     std::atomic_bool m_emulate{false};
     std::atomic_int m_timeOut{1000};
     std::atomic_bool m_noLink{true};
+    bool m_pollingStopped = false;
 };

@@ -14,6 +14,11 @@ CpmDat3::CpmDat3()
 {
 }
 
+CpmDat3::~CpmDat3()
+{
+    stopPolling();
+}
+
 int CpmDat3::codeValue(quint8 code)
 {
     return int(std::lround(4000000.0 / (141.0 * code + 4000.0)));

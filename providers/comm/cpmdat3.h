@@ -11,6 +11,7 @@ class CpmDat3 : public CpmInputModule
 public:
     Q_INVOKABLE explicit CpmDat3(QObject *parent);
     Q_INVOKABLE CpmDat3();
+    ~CpmDat3() override;
 
     // The value of a converter code.
     static int codeValue(quint8 code);

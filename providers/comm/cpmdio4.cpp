@@ -15,6 +15,11 @@ CpmDIO4::CpmDIO4()
 {
 }
 
+CpmDIO4::~CpmDIO4()
+{
+    stopPolling();
+}
+
 bool CpmDIO4::poll(QSerialPort *port, bool emulation)
 {
     if (!enable() || emulation || !port)

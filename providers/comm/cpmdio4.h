@@ -18,6 +18,7 @@ class CpmDIO4 : public ComPortModule
 public:
     Q_INVOKABLE explicit CpmDIO4(QObject *parent);
     Q_INVOKABLE CpmDIO4();
+    ~CpmDIO4() override;
 
     // Under emulation nothing is asked and the readings stay as they are.
     bool poll(QSerialPort *port, bool emulation) override;

@@ -15,6 +15,11 @@ CpmDOUTTester::CpmDOUTTester()
 {
 }
 
+CpmDOUTTester::~CpmDOUTTester()
+{
+    stopPolling();
+}
+
 bool CpmDOUTTester::poll(QSerialPort *port, bool emulation)
 {
     if (enable() && !emulation && port)

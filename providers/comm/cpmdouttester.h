@@ -18,6 +18,7 @@ class CpmDOUTTester : public ComPortModule
 public:
     Q_INVOKABLE explicit CpmDOUTTester(QObject *parent);
     Q_INVOKABLE CpmDOUTTester();
+    ~CpmDOUTTester() override;
 
     // Writes the outputs when enabled (not under emulation); always true.
     bool poll(QSerialPort *port, bool emulation) override;

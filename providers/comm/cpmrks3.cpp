@@ -10,6 +10,11 @@ CpmRKS3::CpmRKS3()
 {
 }
 
+CpmRKS3::~CpmRKS3()
+{
+    stopPolling();
+}
+
 int CpmRKS3::scaledValue(int d) const
 {
     const unsigned divisor = unsigned(m_divisor == 0 ? 1 : m_divisor);

@@ -11,6 +11,7 @@ class CpmRKS3 : public CpmInputModule
 public:
     Q_INVOKABLE explicit CpmRKS3(QObject *parent);
     Q_INVOKABLE CpmRKS3();
+    ~CpmRKS3() override;
 
     // The value of a 7-bit reading on this module's scale.
     int scaledValue(int d) const;

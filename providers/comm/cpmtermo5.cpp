@@ -36,6 +36,11 @@ CpmTermo5::CpmTermo5()
 {
 }
 
+CpmTermo5::~CpmTermo5()
+{
+    stopPolling();
+}
+
 float CpmTermo5::sensorTemperature(const Calibration &cal, int j, quint16 code, quint16 codeHigh, quint16 codeLow,
                                    float *resistance)
 {

@@ -34,6 +34,7 @@ public:
 
     Q_INVOKABLE explicit CpmTermo5(QObject *parent);
     Q_INVOKABLE CpmTermo5();
+    ~CpmTermo5() override;
 
     // The temperature of sensor j from its code and the codes of the two references
     // (high: register 7, low: register 6), or a status code; the resistance goes to

@@ -35,7 +35,10 @@ CpmTermoMLN::CpmTermoMLN()
 {
 }
 
-CpmTermoMLN::~CpmTermoMLN() = default;
+CpmTermoMLN::~CpmTermoMLN()
+{
+    stopPolling();
+}
 
 void CpmTermoMLN::setSens00(const QStringList &codes)
 {

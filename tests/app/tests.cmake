@@ -23,3 +23,8 @@ wem_add_test(app weminfopanel)
 wem_add_test(app wemctrlbutton)
 wem_add_test(app search)
 wem_add_test(app visadditionalscreen)
+# Starts the built station and the demo plant on embedded databases and signals them.
+wem_add_test(app quitsignals)
+target_compile_definitions(tst_quitsignals PRIVATE WEM_BINARY="$<TARGET_FILE:wem>"
+  DEMOPLANT_BINARY="$<TARGET_FILE:wemdemoplant>")
+add_dependencies(tst_quitsignals wem wemdemoplant)

@@ -10,16 +10,20 @@
 #include "app/wemproject.h"
 #include "core/classlogger.h"
 #include "core/classregistry.h"
+#include "core/processcontroller.h"
 #include "core/wemclock.h"
+#include "core/wemmodal.h"
 #include "editor/projectbypages.h"
 #include "visual/vistoollabel.h"
 
+#include <QDialog>
 #include <QFile>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QTimer>
 #include <memory>
 
 namespace {
@@ -394,6 +398,30 @@ private slots:
             QCOMPARE(WemGlobalOptions::value(QStringLiteral("ProjectName")).toString(), QStringLiteral("???"));
         }
         QVERIFY(!WemGlobalOptions::instance());
+    }
+
+    // Told to end by the system: a window left open ends as closed, one opened later waits
+    // for nobody, and the running project stops and goes. Last here: the quit it asks for
+    // stays pending for every later event loop of the program.
+    void endWorkEndsTheRunsAndWaitsForNobody()
+    {
+        writeProject(QStringLiteral("plant.xml"), QStringLiteral("Plant"));
+        writeSettings({{"Autorun", 1}});
+        Shell shell(QStringLiteral("plant.xml"));
+        shell.startUp();
+        QCOMPARE(shell.started.size(), 1);
+        QPointer<WemProject> running = shell.started.takeFirst();
+        QVERIFY(running->controller()->isRunning());
+
+        QDialog open;
+        QTimer::singleShot(0, &shell.window, &MainWindow::endWork);
+        QCOMPARE(open.exec(), int(QDialog::Rejected));
+        QDialog later;
+        QCOMPARE(WemModal::exec(&later), int(QDialog::Rejected));
+        wemtest::failUnansweredModals();
+        QVERIFY(running && !running->controller()->isRunning());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!running);
     }
 };
 

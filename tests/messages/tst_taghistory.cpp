@@ -90,6 +90,14 @@ private slots:
         QTest::newRow("letters count as 0") << "T..x..1" << QStringList{"T00", "T01"} << false;
         QTest::newRow("over a thousand") << "T..1..100000" << QStringList{} << true;
         QTest::newRow("a thousand by two") << "A..1..2..B..1..600" << QStringList{} << true;
+        // Counts that overflow a signed 64-bit number must still be seen as too many.
+        QTest::newRow("the whole positive range") << "T..0..9223372036854775807" << QStringList{} << true;
+        QTest::newRow("the whole range") << "T..-9223372036854775808..9223372036854775807" << QStringList{} << true;
+        QTest::newRow("ends at the largest number") << "T..9223372036854775806..9223372036854775807"
+                                                    << QStringList{"T9223372036854775806", "T9223372036854775807"}
+                                                    << false;
+        QTest::newRow("two names by half the range") << "A..1..2..B..1..4611686018427387904" << QStringList{}
+                                                      << true;
     }
 
     void familiesExpand()

@@ -2,6 +2,7 @@
 
 #include "tools/demoplant/demoarchive.h"
 #include "tools/demoplant/demoplant.h"
+#include "core/quitsignals.h"
 #include "tools/kvbussim/kvbussimserver.h"
 
 #include <QCommandLineParser>
@@ -34,7 +35,8 @@ const char *const description =
     "Commands on standard input, one per line:\n"
     "  trip MACHINE   trip a machine now (its tag base, e.g. Line1.MCHB_N1)\n"
     "  list           print the machines, sensors and bells found\n"
-    "  quit           end the program\n";
+    "  quit           end the program\n"
+    "SIGTERM, SIGINT and SIGHUP end it as quit does, the archive closed.\n";
 
 void print(const QString &line)
 {
@@ -47,7 +49,15 @@ void print(const QString &line)
 
 int main(int argc, char *argv[])
 {
+    QuitSignals::blockInAllThreads();
     QCoreApplication app(argc, argv);
+    // The archive's engine must not take SIGTERM and SIGINT for itself: the plant ends
+    // through the end of main, which closes the archive and the server.
+    QuitSignals quitSignals;
+    QObject::connect(&quitSignals, &QuitSignals::quitRequested, &app, [](int number) {
+        print(QStringLiteral("wemdemoplant: signal %1, ending").arg(number));
+        QCoreApplication::quit();
+    });
     QCommandLineParser parser;
     parser.setApplicationDescription(QString::fromUtf8(description));
     parser.addHelpOption();
@@ -156,6 +166,9 @@ int main(int argc, char *argv[])
         }
     });
     const int rc = app.exec();
+    archiveTimer.stop();
+    archive.reset();
     sim.stop();
+    print(QStringLiteral("wemdemoplant: ended"));
     return rc;
 }

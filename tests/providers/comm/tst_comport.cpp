@@ -12,6 +12,9 @@
 #include "providers/comm/comport.h"
 #include "providers/comm/comportthread.h"
 #include "providers/comm/cpmdat3.h"
+#include "providers/comm/cpmdio4.h"
+#include "providers/comm/cpmdouttester.h"
+#include "providers/comm/cpmrks3.h"
 #include "providers/comm/cpmtermo5.h"
 #include "providers/comm/cpmtermomln.h"
 #include "tests/support/clockdrive.h"
@@ -245,6 +248,54 @@ private slots:
         const int before = line.polls();
         QVERIFY(advanceUntil([&] { return line.polls() > before + 1; }));
         QCOMPARE(line.sim.requestCount("line", 3), requests);
+    }
+
+    // A module deleted while its line polls it: once its base is being destroyed, its
+    // own members are gone and its poll is the base's pure one. The line's thread is
+    // stopped before that, while the module is still whole.
+    void pollStopsWhileADeletedModuleIsWhole_data()
+    {
+        QTest::addColumn<QByteArray>("className");
+        for (const QMetaObject *kind : {&CpmDat3::staticMetaObject, &CpmRKS3::staticMetaObject,
+                                        &CpmDIO4::staticMetaObject, &CpmDOUTTester::staticMetaObject,
+                                        &CpmTermo5::staticMetaObject, &CpmTermoMLN::staticMetaObject})
+            QTest::newRow(kind->className()) << QByteArray(kind->className());
+    }
+    void pollStopsWhileADeletedModuleIsWhole()
+    {
+        QFETCH(QByteArray, className);
+        Line line;
+        line.port->setEmulation(true);
+        ComPortModule *module = nullptr;
+        for (const QMetaObject *kind : {&CpmDat3::staticMetaObject, &CpmRKS3::staticMetaObject,
+                                        &CpmDIO4::staticMetaObject, &CpmDOUTTester::staticMetaObject,
+                                        &CpmTermo5::staticMetaObject, &CpmTermoMLN::staticMetaObject})
+            if (className == kind->className())
+                module = qobject_cast<ComPortModule *>(kind->newInstance());
+        QVERIFY(module);
+        module->setObjectName("Module");
+        line.port->addChild(module);
+        line.port->start(&line.controller);
+        line.port->open();
+        QVERIFY(advanceUntil([&] { return line.polls() >= 2; }));
+        // The module says it goes while still whole, and by then its line polls it no more.
+        QByteArray wholeAs;
+        int pollsWhenGoing = -1;
+        bool runningWhenGoing = true;
+        connect(module, &ComPortModule::aboutToGo, this, [&] {
+            wholeAs = module->metaObject()->className();
+            runningWhenGoing = line.port->thread()->isRunning();
+            pollsWhenGoing = line.polls();
+            // Were the thread still running on a module already cut down to its base,
+            // this round would call the pure poll.
+            if (runningWhenGoing)
+                advanceUntil([&] { return line.polls() > pollsWhenGoing; });
+        });
+        delete module;
+        QVERIFY(pollsWhenGoing >= 2);
+        QCOMPARE(wholeAs, className);
+        QVERIFY(!runningWhenGoing);
+        QVERIFY(line.port->modules().isEmpty());
     }
 };
 

@@ -374,6 +374,25 @@ private slots:
         QVERIFY(!loop.client->thread()->tagSetChanged());
     }
 
+    // The station may change the link's parameters and reconnect while the thread is in a
+    // connection step that reads them: the thread takes them whole (under a lock; a
+    // build with ThreadSanitizer reports the race without it) and the last request wins.
+    void parametersChangedDuringConnectionStepsTakeEffectWhole()
+    {
+        Loop loop;
+        QVERIFY(loop.connect());
+        const int rounds = 100;
+        for (int i = 1; i <= rounds; ++i) {
+            loop.client->setTagFilter(QStringLiteral("Фильтр %1 ").arg(i).repeated(1 + i % 5));
+            loop.client->setUseCRC(i % 2 == 0);
+            loop.client->connectToHost();
+            WemClock::advance(ProviderThread::cycleMs);
+        }
+        const QString last = QStringLiteral("Фильтр %1 ").arg(rounds).repeated(1 + rounds % 5);
+        QVERIFY(loop.reconnect());
+        QVERIFY(advanceUntil([&] { return loop.sim.lastFilter() == last && loop.client->isReady(); }, 3000));
+    }
+
     void reconnectsAboutFiveSecondsAfterThePeerDrops()
     {
         Loop loop;

@@ -1,0 +1,228 @@
+// The built programs end on SIGTERM, SIGINT and SIGHUP through their normal exit while
+// the embedded Firebird engine is attached (it sets handlers of its own for SIGTERM and
+// SIGINT that shut the engine down and leave the program running): the station with a
+// logged-in operator on its message database, the demo plant with its tag archive.
+
+#include "tests/support/wemtest.h"
+
+#include "core/classlogger.h"
+#include "core/cp1251.h"
+#include "core/wemclock.h"
+#include "providers/db/dpibppdb.h"
+#include "tests/support/fbtestdb.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <csignal>
+
+using wemtest::waitUntil;
+
+namespace {
+
+// Real time: the programs run on the wall clock, the station's start-up step one second
+// after its splash.
+const int startMs = 30000;
+// What the programs are given to end.
+const int endMs = 10000;
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
+    file.write(bytes);
+}
+
+QString readLog(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? fromCp1251(file.readAll()) : QString();
+}
+
+// Both programs run without a display and with the engine's lock folder of this test.
+QProcessEnvironment programEnvironment()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.remove(QStringLiteral("WEM_FB_USE_SERVER"));
+    return environment;
+}
+
+// Sends the signal and waits for the program's own end; kills it when it does not come.
+bool endsOnSignal(QProcess &program, int signalNumber, QString *why)
+{
+    ::kill(pid_t(program.processId()), signalNumber);
+    if (program.waitForFinished(endMs) && program.exitStatus() == QProcess::NormalExit
+        && program.exitCode() == 0)
+        return true;
+    *why = program.state() == QProcess::NotRunning
+        ? QStringLiteral("ended with status %1, code %2").arg(program.exitStatus()).arg(program.exitCode())
+        : QStringLiteral("still running %1 ms after the signal").arg(endMs);
+    program.kill();
+    program.waitForFinished();
+    return false;
+}
+
+void quitSignalRows()
+{
+    QTest::addColumn<int>("signalNumber");
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("SIGINT") << int(SIGINT);
+    QTest::newRow("SIGHUP") << int(SIGHUP);
+}
+
+} // namespace
+
+class TestQuitSignals : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        WEM_FB_INIT_TEST_CASE();
+        WemClock::useRealClock();
+        // The test's own provider takes its login from the station's file, as the program does.
+        QVERIFY(FbTestDb::writeStationLogin());
+        QVERIFY(QDir().mkpath("logs"));
+        writeFile("logger.ini", "[ERR]\nDpIBPPDB=1\n");
+        initClassLogger("./logs/");
+    }
+
+    // The operator logs in by himself on the message database; the signal ends the run as
+    // the exit button does: the logout is journalled and the screens' settings are saved.
+    void stationEndsThroughItsNormalExit_data() { quitSignalRows(); }
+    void stationEndsThroughItsNormalExit()
+    {
+        QFETCH(int, signalNumber);
+        FbTestDb messages({FbTestDb::messagesSchema()}, QStringLiteral("messages.fdb"));
+        FbTestDb tags({FbTestDb::tagArchiveSchema()}, QStringLiteral("tags.fdb"));
+        QVERIFY2(messages.isValid() && tags.isValid(), qPrintable(messages.errorText() + tags.errorText()));
+        DpIBPPDB store;
+        store.setHost(messages.host());
+        store.setDbMessages(messages.path());
+        store.setDbTags(tags.path());
+        store.open();
+        QVERIFY(waitUntil([&] { return store.isOpen() || !store.isOnline(); }));
+        QVERIFY2(store.isOpen(), qPrintable(store.faultText() + readLog("logs/wem_main.log")));
+        QVERIFY(store.addUser(QStringLiteral("Администратор"), QStringLiteral("x"), QString()));
+        QVERIFY(store.addUser(QStringLiteral("Оператор"), QString(), QString()));
+        store.close();
+
+        QTemporaryDir folder(wemtest::workDir() + QStringLiteral("/station-XXXXXX"));
+        QVERIFY(folder.isValid());
+        // The project by pages: the root names them, each lives in a file of its own.
+        writeFile(folder.filePath(QStringLiteral("station.vpr")),
+                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                  "<object class=\"WemProject\" name=\"Station\">\n"
+                  "  <object class=\"DataProvidersGroup\" name=\"Providers\"/>\n"
+                  "  <object class=\"VisualProject\" name=\"Screens\"/>\n"
+                  "</object>\n");
+        writeFile(folder.filePath(QStringLiteral("station.Providers.vpg")),
+                  QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                 "<object class=\"DataProvidersGroup\" name=\"Providers\">\n"
+                                 "  <object class=\"DpIBPPDB\" name=\"MessageDb\">\n"
+                                 "    <property propname=\"host\"></property>\n"
+                                 "    <property propname=\"dbMessages\">%1</property>\n"
+                                 "    <property propname=\"dbTags\">%2</property>\n"
+                                 "  </object>\n"
+                                 "</object>\n")
+                      .arg(messages.path(), tags.path())
+                      .toUtf8());
+        writeFile(folder.filePath(QStringLiteral("station.Screens.vpg")),
+                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                  "<object class=\"VisualProject\" name=\"Screens\">\n"
+                  "  <property propname=\"userInfoProvider\">/../Providers/MessageDb</property>\n"
+                  "</object>\n");
+        {
+            QSettings project(folder.filePath(QStringLiteral("station.project.ini")), QSettings::IniFormat);
+            project.setValue(QStringLiteral("Station_Screens/AutoLoginUserName"), QStringLiteral("Оператор"));
+        }
+        writeFile(folder.filePath(QStringLiteral("logger.ini")), "[INFO]\nVisualProject=1\n[ERR]\nDpIBPPDB=1\n");
+        {
+            QSettings station(folder.filePath(QStringLiteral("wem.ini")), QSettings::IniFormat);
+            station.setValue(QStringLiteral("Firebird/User"), messages.user());
+            station.setValue(QStringLiteral("Firebird/Password"), messages.password());
+        }
+
+        QProcess program;
+        program.setProcessEnvironment(programEnvironment());
+        program.setWorkingDirectory(folder.path());
+        program.setProcessChannelMode(QProcess::ForwardedChannels);
+        program.start(QStringLiteral(WEM_BINARY), {"-p", "station.vpr", "-r", "1"});
+        QVERIFY(program.waitForStarted());
+        const QString log = folder.filePath(QStringLiteral("logs/wem_main.log"));
+        const bool loggedIn = QTest::qWaitFor(
+            [&] {
+                return readLog(log).contains(QStringLiteral("Вход пользователя"))
+                    || program.state() == QProcess::NotRunning;
+            },
+            startMs);
+        if (!loggedIn || program.state() != QProcess::Running) {
+            program.kill();
+            program.waitForFinished();
+            QFAIL(qPrintable(QStringLiteral("the operator was not logged in:\n") + readLog(log)));
+        }
+
+        QString why;
+        QVERIFY2(endsOnSignal(program, signalNumber, &why), qPrintable(why));
+
+        store.open();
+        QVERIFY(waitUntil([&] { return store.isOpen() || !store.isOnline(); }));
+        QVERIFY2(store.isOpen(), qPrintable(store.faultText()));
+        QList<WemJournalRecord> journal;
+        store.fillMessagesJournal(journal, QString(), WemClock::now().addDays(-1), WemClock::now().addDays(1),
+                                  QString(), QString(), QString(), QString(), QString());
+        store.close();
+        QStringList kinds;
+        for (const WemJournalRecord &record : qAsConst(journal))
+            kinds << record.ruleName + QLatin1Char('/') + record.userName;
+        kinds.sort();
+        QCOMPARE(kinds, QStringList({QStringLiteral("Вход в систему/Оператор"),
+                                     QStringLiteral("Выход из системы/Оператор")}));
+        QSettings project(folder.filePath(QStringLiteral("station.project.ini")), QSettings::IniFormat);
+        QCOMPARE(project.value(QStringLiteral("Station_Screens/LastUser")).toString(), QStringLiteral("Оператор"));
+    }
+
+    // The plant with its archive attached ends as on "quit": the archive closed, the
+    // server stopped.
+    void plantEndsThroughItsNormalExit_data() { quitSignalRows(); }
+    void plantEndsThroughItsNormalExit()
+    {
+        QFETCH(int, signalNumber);
+        FbTestDb archive({FbTestDb::tagArchiveSchema()}, QStringLiteral("tags.fdb"));
+        QVERIFY2(archive.isValid(), qPrintable(archive.errorText()));
+        const QString table = wemtest::workDir() + QStringLiteral("/plant.tags");
+        writeFile(table, "Line.MCHB_N1_Sost int 1\nLine.MCHB_N1_Plata int 1\nLine.MCHB_N1_Control int 0\n"
+                         "Line.MDTA_T1_Sost int 1\nLine.MDTA_T1_Value int 200\n");
+
+        QProcess plant;
+        plant.setProcessEnvironment(programEnvironment());
+        plant.setProcessChannelMode(QProcess::MergedChannels);
+        plant.start(QStringLiteral(DEMOPLANT_BINARY), {"--tags", table, "--archive", archive.path()});
+        QVERIFY(plant.waitForStarted());
+        QByteArray output;
+        const bool archiving = QTest::qWaitFor(
+            [&] {
+                output += plant.readAll();
+                return output.contains("wemdemoplant: archive of") || plant.state() == QProcess::NotRunning;
+            },
+            startMs);
+        if (!archiving || plant.state() != QProcess::Running) {
+            plant.kill();
+            plant.waitForFinished();
+            QFAIL(output.constData());
+        }
+
+        QString why;
+        const bool ended = endsOnSignal(plant, signalNumber, &why);
+        output += plant.readAll();
+        QVERIFY2(ended, qPrintable(why + QLatin1Char('\n') + QString::fromUtf8(output)));
+        QVERIFY2(output.contains("wemdemoplant: ended"), output.constData());
+    }
+};
+
+WEM_TEST_MAIN(TestQuitSignals)
+#include "tst_quitsignals.moc"
