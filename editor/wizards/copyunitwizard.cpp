@@ -148,6 +148,11 @@ void CopyUnitWizard::setSource(WemUnit *unit, VisBase *target, CompTreeModel *mo
         m_curName->setText(pinnedSearch());
 }
 
+WemUnit *CopyUnitWizard::createdUnit() const
+{
+    return m_createdUnit;
+}
+
 void CopyUnitWizard::setBaseName()
 {
     m_curName->setText(m_baseName->text());

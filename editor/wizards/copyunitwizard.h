@@ -26,7 +26,7 @@ public:
 
     void setSource(WemUnit *unit, VisBase *target, CompTreeModel *model);
     // The unit made by the last accepted run; null until then.
-    WemUnit *createdUnit() const { return m_createdUnit; }
+    WemUnit *createdUnit() const;
 
     QPushButton *baseNameButton() const { return m_baseName; }
     QLineEdit *searchEdit() const { return m_curName; }

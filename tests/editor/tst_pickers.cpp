@@ -7,9 +7,11 @@
 #include "editor/getcompdialog.h"
 #include "editor/selectcomponentdialog.h"
 #include "editor/wemtreeview.h"
+#include "editor/wizards/copyunitwizard.h"
 #include "equipment/equipmentgroup.h"
 #include "equipment/equipmentproject.h"
 #include "tests/support/modalscript.h"
+#include "tests/support/screenfit.h"
 #include "tests/support/testcomponents.h"
 #include "tests/support/wemtest.h"
 
@@ -135,6 +137,8 @@ private slots:
     void namesReplacedBelowACopy_data();
     void namesReplacedBelowACopy();
     void nameDialogKeepsItsTexts();
+    void dialogsFitWithWholeCaptions_data();
+    void dialogsFitWithWholeCaptions();
 };
 
 void TstPickers::init()
@@ -377,6 +381,34 @@ void TstPickers::nameDialogKeepsItsTexts()
     QCOMPARE(dialog.findText(), QStringLiteral("_1"));
     QCOMPARE(dialog.replaceText(), QStringLiteral("_2"));
     QVERIFY(modals.seen().value(0).text.contains(QStringLiteral("Заменить на")));
+}
+
+void TstPickers::dialogsFitWithWholeCaptions_data()
+{
+    QTest::addColumn<QString>("dialog");
+    QTest::newRow("class chooser") << "SelectComponentDialog";
+    QTest::newRow("component chooser") << "GetCompDialog";
+    QTest::newRow("name change dialog") << "ChangeNamesDialog";
+    QTest::newRow("copy-unit wizard") << "CopyUnitWizard";
+}
+
+void TstPickers::dialogsFitWithWholeCaptions()
+{
+    QFETCH(QString, dialog);
+    std::unique_ptr<QDialog> window;
+    if (dialog == "SelectComponentDialog") {
+        auto *chooser = new SelectComponentDialog;
+        chooser->fillClasses(&PickerPages::staticMetaObject);
+        window.reset(chooser);
+    } else if (dialog == "GetCompDialog") {
+        window.reset(new GetCompDialog);
+    } else if (dialog == "ChangeNamesDialog") {
+        window.reset(new ChangeNamesDialog);
+    } else {
+        window.reset(new CopyUnitWizard);
+    }
+    QVERIFY(screenfit::fits(window.get()));
+    QCOMPARE(screenfit::cutCaptions(window.get()), QStringList());
 }
 
 WEM_TEST_MAIN(TstPickers)
