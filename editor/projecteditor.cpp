@@ -260,19 +260,21 @@ void ProjectEditor::componentDelete()
 
 void ProjectEditor::componentCut()
 {
-    if (!m_clipboard)
-        m_clipboard = new ComponentMimeData(nullptr, true);
-    m_clipboard->setParent(this);
-    m_clipboard->set(currentComponent(), false);
-    m_clipboard->setData(QString::fromLatin1(ComponentMimeData::mimeType), QByteArray());
+    storeInClipboard(false);
 }
 
 void ProjectEditor::componentCopy()
 {
-    if (!m_clipboard)
+    storeInClipboard(true);
+}
+
+void ProjectEditor::storeInClipboard(bool copy)
+{
+    if (!m_clipboard) {
         m_clipboard = new ComponentMimeData(nullptr, true);
-    m_clipboard->setParent(this);
-    m_clipboard->set(currentComponent(), true);
+        m_clipboard->setParent(this);
+    }
+    m_clipboard->set(currentComponent(), copy);
     m_clipboard->setData(QString::fromLatin1(ComponentMimeData::mimeType), QByteArray());
 }
 

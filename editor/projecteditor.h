@@ -85,6 +85,7 @@ public slots:
 
 private:
     void createModels();
+    void storeInClipboard(bool copy);
     void moveComponents(int how);
     void alignComponents(bool horizontal);
     void pasteMove(Component *source);

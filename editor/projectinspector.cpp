@@ -400,17 +400,25 @@ void ProjectInspector::actNewProject()
     projectChangedSet();
 }
 
-void ProjectInspector::actLoadProjectWithSelect()
+bool ProjectInspector::readyToLoad()
 {
     QPointer<ProjectInspector> self(this);
     if (!maybeSave(QStringLiteral("Загрузка проекта")) || !self)
+        return false;
+    closeVisualEditor();
+    closeObjectInspector();
+    return true;
+}
+
+void ProjectInspector::actLoadProjectWithSelect()
+{
+    if (!readyToLoad())
         return;
+    QPointer<ProjectInspector> self(this);
     const QString path = WemModal::getOpenFileName(this, QStringLiteral("Открыть проект"), QString(), fileFilter);
     // Cancelled: the project being edited stays as it is.
     if (!self || path.isEmpty())
         return;
-    closeVisualEditor();
-    closeObjectInspector();
     loadAndRemember(path);
 }
 
@@ -418,14 +426,8 @@ void ProjectInspector::actLoadProjectOnHistory()
 {
     auto *source = qobject_cast<QAction *>(sender());
     const QString path = source ? source->data().toString() : QString();
-    QPointer<ProjectInspector> self(this);
-    if (!maybeSave(QStringLiteral("Загрузка проекта")) || !self)
-        return;
-    closeVisualEditor();
-    closeObjectInspector();
-    if (!source)
-        return;
-    loadAndRemember(path);
+    if (readyToLoad() && source)
+        loadAndRemember(path);
 }
 
 void ProjectInspector::openProject(QString strPath)

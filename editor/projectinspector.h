@@ -91,6 +91,8 @@ private:
     void updateRecentFilesMenu();
     // False when the user cancelled or the save failed: what asked must not go on.
     bool maybeSave(const QString &title);
+    // The save question of a load, then the companion windows closed; false to stop.
+    bool readyToLoad();
     // Saves under the project's name, or asks for one; false when nothing was saved.
     bool saveCurrent();
     bool saveAs();

@@ -345,6 +345,36 @@ public:
         return true;
     }
 
+    // The unit panel opened by a click on the machine's picture: the machine's row; null
+    // when the panel shows none.
+    static VisMchbEditor *machinePanel(VisMCHA *picture, EqMCHB *machine, VisUnitEditor *unitPanel)
+    {
+        emit picture->activated();
+        for (VisSubUnitEditor *shown : unitPanel->shownSubPanels()) {
+            auto *candidate = qobject_cast<VisMchbEditor *>(shown);
+            if (candidate && candidate->equipment() == machine)
+                return candidate;
+        }
+        return nullptr;
+    }
+
+    // "ВКЛ" on the machine's row, confirmed without the bell; true when the confirmation
+    // came and was answered.
+    static bool switchOn(ModalScript &modals, VisMchbEditor *sub)
+    {
+        modals.answer([](QDialog *d) {
+            auto *dialog = qobject_cast<VisMchbControlConfirm *>(d);
+            if (!dialog)
+                return int(QDialog::Rejected);
+            dialog->bellOption()->setChecked(false);
+            dialog->executeButton()->click();
+            return dialog->result();
+        });
+        QTest::mousePress(sub->manualOnButton(), Qt::LeftButton);
+        QTest::mouseRelease(sub->manualOnButton(), Qt::LeftButton);
+        return modals.pending() == 0;
+    }
+
     // One second of the station and the plant: the controller's tick, the client's cycle
     // that it wakes, and the plant's answer.
     void second()
@@ -620,30 +650,14 @@ private slots:
         tabs->setCurrentPage(0);
 
         // The unit panel of the transport line, and its scraper conveyor.
-        emit picture->activated();
+        VisMchbEditor *sub = DemoRun::machinePanel(picture, machine, unitPanel);
         QVERIFY(unitPanel->panel() && !unitPanel->panel()->isHidden());
-        VisMchbEditor *sub = nullptr;
-        for (VisSubUnitEditor *shown : unitPanel->shownSubPanels()) {
-            auto *candidate = qobject_cast<VisMchbEditor *>(shown);
-            if (candidate && candidate->equipment() == machine)
-                sub = candidate;
-        }
         QVERIFY(sub);
         WemClock::advance(500);
         saveScreenshot(unitPanel->panel(), "demo-unitpanel.png");
 
         // "ВКЛ", confirmed without the bell.
-        modals.answer([](QDialog *d) {
-            auto *dialog = qobject_cast<VisMchbControlConfirm *>(d);
-            if (!dialog)
-                return int(QDialog::Rejected);
-            dialog->bellOption()->setChecked(false);
-            dialog->executeButton()->click();
-            return dialog->result();
-        });
-        QTest::mousePress(sub->manualOnButton(), Qt::LeftButton);
-        QTest::mouseRelease(sub->manualOnButton(), Qt::LeftButton);
-        QCOMPARE(modals.pending(), 0);
+        QVERIFY(DemoRun::switchOn(modals, sub));
 
         // The command in the plant, the machine starting and then running.
         for (int i = 0; i < 3 && (sim.valueOf(machineBase + "_Control").toInt() & 0x3) != 0x3; ++i)
@@ -832,26 +846,10 @@ private slots:
         QVERIFY2(demo.login(modals, QStringLiteral("Оператор"), true), qPrintable(demo.error));
         for (int i = 0; i < 3; ++i)
             demo.second();
-        emit picture->activated();
-        VisMchbEditor *sub = nullptr;
-        for (VisSubUnitEditor *shown : unitPanel->shownSubPanels()) {
-            auto *candidate = qobject_cast<VisMchbEditor *>(shown);
-            if (candidate && candidate->equipment() == machine)
-                sub = candidate;
-        }
+        VisMchbEditor *sub = DemoRun::machinePanel(picture, machine, unitPanel);
         QVERIFY(sub);
         WemClock::advance(500);
-        modals.answer([](QDialog *d) {
-            auto *dialog = qobject_cast<VisMchbControlConfirm *>(d);
-            if (!dialog)
-                return int(QDialog::Rejected);
-            dialog->bellOption()->setChecked(false);
-            dialog->executeButton()->click();
-            return dialog->result();
-        });
-        QTest::mousePress(sub->manualOnButton(), Qt::LeftButton);
-        QTest::mouseRelease(sub->manualOnButton(), Qt::LeftButton);
-        QCOMPARE(modals.pending(), 0);
+        QVERIFY(DemoRun::switchOn(modals, sub));
         for (int i = 0; i < 3 && (demo.sim.valueOf(machineBase + "_Control").toInt() & 0x3) != 0x3; ++i)
             demo.second();
         QCOMPARE(demo.sim.valueOf(machineBase + "_Control").toInt() & 0x3, 0x3);
