@@ -1,7 +1,7 @@
 #include "app/mainwindow.h"
 
-#include "app/inspectorplaceholder.h"
 #include "app/wemglobaloptions.h"
+#include "editor/projectinspector.h"
 #include "app/wemimagebox.h"
 #include "app/wemproject.h"
 #include "core/classlogger.h"
@@ -94,7 +94,7 @@ MainWindow::~MainWindow()
     closeProjectInspector();
 }
 
-InspectorPlaceholder *MainWindow::inspector() const
+ProjectInspector *MainWindow::inspector() const
 {
     return m_inspector;
 }
@@ -245,18 +245,13 @@ bool MainWindow::loadTemporaryCopy(WemProject *edited, WemProject *project)
 
 void MainWindow::openProjectInspector()
 {
-    notBuilt(QStringLiteral("Инспектор проекта"));
-    showPlaceholder();
-}
-
-void MainWindow::showPlaceholder()
-{
     if (!m_inspector) {
-        m_inspector = new InspectorPlaceholder;
-        connect(m_inspector, &InspectorPlaceholder::runProject, this, &MainWindow::runPlaceholderProject);
+        m_inspector = new ProjectInspector(nullptr, m_settings, m_projectFile);
+        connect(m_inspector, &ProjectInspector::runProject, this, &MainWindow::runCurrentProject);
+        connect(m_inspector, &ProjectInspector::editAppSettings, this, &MainWindow::showApplicationSettings);
     }
-    m_inspector->setProjectFile(m_projectFile);
     m_inspector->show();
+    m_inspector->raise();
     hide();
 }
 
@@ -286,10 +281,12 @@ void MainWindow::endWork()
     QCoreApplication::quit();
 }
 
-void MainWindow::runPlaceholderProject()
+void MainWindow::runCurrentProject()
 {
-    if (!runProject(m_projectFile, nullptr))
-        runFailed(m_projectFile);
+    if (!m_inspector || !m_inspector->project())
+        return;
+    if (!runProject(QString(), m_inspector->project()))
+        logWarning(QStringLiteral("Редактируемый проект не запущен"), WEM_SENDER);
 }
 
 void MainWindow::runFailed(const QString &path)
@@ -297,7 +294,7 @@ void MainWindow::runFailed(const QString &path)
     WemModal::messageBox(nullptr, QMessageBox::Critical, QStringLiteral("Ошибка"),
                          QStringLiteral("Проект не запущен: %1")
                              .arg(path.isEmpty() ? QStringLiteral("файл проекта не задан") : path));
-    showPlaceholder();
+    openProjectInspector();
 }
 
 void MainWindow::showApplicationSettings()
@@ -312,6 +309,11 @@ void MainWindow::editWorkedProject()
 }
 
 void MainWindow::notBuilt(const QString &what)
+{
+    showNotBuilt(what);
+}
+
+void showNotBuilt(const QString &what)
 {
     WemModal::messageBox(nullptr, QMessageBox::Information, QStringLiteral("WEM"),
                          QStringLiteral("%1 ещё не построен.").arg(what));

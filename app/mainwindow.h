@@ -4,7 +4,7 @@
 #include <QString>
 #include <QWidget>
 
-class InspectorPlaceholder;
+class ProjectInspector;
 class QLabel;
 class QSettings;
 class QVBoxLayout;
@@ -21,15 +21,17 @@ QSettings *applicationSettings();
 extern QString helpPath;
 extern QString templatesPath;
 
+// Tells the user that a part of the program is not built yet: "<what> ещё не построен.".
+void showNotBuilt(const QString &what);
+
 // The first window of the program. It shows the splash, and one second after it was
 // first shown reads "wem.ini", fills the class registry and hands over to the report
 // designer, a project run at once, or the project inspector; from then on it stays
 // hidden, runs projects and holds the program settings. It registers the program's
 // global options, whose project is the one it started last.
 //
-// The report designer, the application settings dialog and the project inspector are
-// not built yet: the window says so, and in place of the inspector it shows a
-// placeholder from which the project can be run.
+// The report designer and the application settings dialog are not built yet: the window
+// says so.
 class MainWindow : public QWidget
 {
     Q_OBJECT
@@ -60,8 +62,8 @@ public:
     WemSystemLogger *systemLogger() const { return m_systemLogger; }
     QLabel *statusLabel() const { return m_status; }
     QLabel *pictureLabel() const { return m_picture; }
-    // The inspector's stand-in once opened; null before.
-    InspectorPlaceholder *inspector() const;
+    // The project inspector once opened; null before.
+    ProjectInspector *inspector() const;
 
 public slots:
     // The program is told to end (a signal from the system): every running project ends
@@ -87,11 +89,11 @@ private slots:
     void closeProjectInspector();
     void showApplicationSettings();
     void editWorkedProject();
-    void runPlaceholderProject();
+    // Runs a copy of the project being edited (saved by pages under temporaryFolder()).
+    void runCurrentProject();
 
 private:
     void loadSettings();
-    void showPlaceholder();
     void runFailed(const QString &path);
     void notBuilt(const QString &what);
 
@@ -102,7 +104,7 @@ private:
     int m_autorun = 0;
     bool m_firstShow = true;
     bool m_reportEditorOnly = false;
-    QPointer<InspectorPlaceholder> m_inspector;
+    QPointer<ProjectInspector> m_inspector;
     QList<QPointer<WemProject>> m_projects; // the runs started here
     WemSystemLogger *m_systemLogger;
     WemTimer *m_startTimer;

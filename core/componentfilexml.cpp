@@ -152,6 +152,7 @@ bool ComponentFileXml::save(const QString &fileName, Component *root, int depthL
         return false;
     m_fileName = fileName;
     m_depthLimit = depthLimit;
+    m_saveError.clear();
 
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
@@ -168,6 +169,7 @@ bool ComponentFileXml::save(const QString &fileName, Component *root, int depthL
     m_writer.reset();
 
     if (!written) {
+        m_saveError = m_writeError;
         report(ErrorMessage, m_writeError);
         file.cancelWriting();
         return false;
@@ -328,6 +330,7 @@ QString ComponentFileXml::position(qint64 line, qint64 column) const
 void ComponentFileXml::cannotWrite(const QString &reason)
 {
     const QString line = QStringLiteral("Error: Cannot write file ") + m_fileName + QStringLiteral(": ") + reason;
+    m_saveError = line;
     std::fprintf(stderr, "%s\n", toCp1251(line).constData());
     std::fflush(stderr);
     report(ErrorMessage, line);

@@ -41,6 +41,9 @@ public:
     // the file could not be written or a stored value has no XML form; the previous file
     // is then left as it was.
     bool save(const QString &fileName, Component *root, int depthLimit);
+    // Why the last save failed, as logged ("Error: Cannot write file ..."); empty after
+    // a save that succeeded.
+    QString saveError() const { return m_saveError; }
 
 private:
     // depth: the nesting of the component's element, the root's being 1.
@@ -65,4 +68,5 @@ private:
     PendingRecords m_pending;
     QString m_fileName; // of the file being read or written, for the log
     QString m_writeError;
+    QString m_saveError;
 };

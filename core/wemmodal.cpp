@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QAction>
+#include <QMenu>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -11,6 +13,11 @@ namespace {
 WemModal::Answerer &answerer()
 {
     static WemModal::Answerer a;
+    return a;
+}
+WemModal::MenuAnswerer &menuAnswerer()
+{
+    static WemModal::MenuAnswerer a;
     return a;
 }
 } // namespace
@@ -101,6 +108,38 @@ QString WemModal::getSaveFileName(QWidget *parent, const QString &caption, const
     if (exec(&dialog) != QDialog::Accepted)
         return QString();
     return dialog.selectedFiles().value(0);
+}
+
+QString WemModal::getOpenFileName(QWidget *parent, const QString &caption, const QString &dir,
+                                  const QString &filter)
+{
+    QFileDialog dialog(parent, caption, dir, filter);
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (exec(&dialog) != QDialog::Accepted)
+        return QString();
+    return dialog.selectedFiles().value(0);
+}
+
+QAction *WemModal::execMenu(QMenu *menu, const QPoint &pos)
+{
+    if (!menu)
+        return nullptr;
+    if (menuAnswerer()) {
+        // As QMenu::exec does, the chosen action is triggered.
+        MenuAnswerer a = menuAnswerer();
+        QAction *chosen = a(menu);
+        if (chosen)
+            chosen->trigger();
+        return chosen;
+    }
+    return menu->exec(pos);
+}
+
+void WemModal::setMenuAnswerer(MenuAnswerer a)
+{
+    menuAnswerer() = std::move(a);
 }
 
 bool WemModal::printDialog(QPrinter *printer, QWidget *parent)

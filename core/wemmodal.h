@@ -5,7 +5,10 @@
 #include <QStringList>
 #include <functional>
 
+class QAction;
 class QDialog;
+class QMenu;
+class QPoint;
 class QPrinter;
 class QWidget;
 
@@ -41,6 +44,16 @@ public:
     // QFileDialog with its selectFile().
     static QString getSaveFileName(QWidget *parent, const QString &caption, const QString &dir,
                                    const QString &filter);
+    // The name of an existing file to read, from the program's own file dialog; empty
+    // when the user cancels. A test answers the QFileDialog with its selectFile().
+    static QString getOpenFileName(QWidget *parent, const QString &caption, const QString &dir,
+                                   const QString &filter);
+    // A popup menu at a screen position; the action chosen, null when none. A test's menu
+    // answerer is handed the filled menu instead and returns one of its actions.
+    static QAction *execMenu(QMenu *menu, const QPoint &pos);
+    using MenuAnswerer = std::function<QAction *(QMenu *menu)>;
+    static void setMenuAnswerer(MenuAnswerer answerer);
+
     // The print dialog over the printer; true when the user chose to print. The printer
     // keeps what the user set in it.
     static bool printDialog(QPrinter *printer, QWidget *parent);

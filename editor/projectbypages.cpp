@@ -7,6 +7,13 @@
 #include "core/projectfilestem.h"
 #include "core/wemmodal.h"
 
+#include <QFile>
+#include <QStringList>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
 namespace {
 
 // A page name comes from the project file; one holding a path separator would put its
@@ -66,24 +73,53 @@ bool loadProjectByPages(const QString &path, WemProject *project, WemSystemLogge
     return true;
 }
 
-bool saveProjectByPages(const QString &path, Component *root, WemSystemLogger *logger)
+bool saveProjectByPages(const QString &path, Component *root, WemSystemLogger *logger, QString *why)
 {
-    if (!root || path.isEmpty())
+    auto fail = [why](const QString &reason) {
+        logError(reason, WEM_SENDER);
+        if (why)
+            *why = reason;
         return false;
+    };
+    if (!root || path.isEmpty())
+        return fail(QStringLiteral("Проект не сохранён: нет проекта или имени файла"));
 
-    ComponentFileXml writer;
-    writer.setLogger(logger);
-    bool ok = writer.save(path, root, 0);
+    QStringList targets{path};
     for (int i = 0; i < root->childCount(); ++i) {
-        Component *page = root->child(i);
-        if (!isSafePageName(page->objectName())) {
-            logError(QStringLiteral("%1: page name \"%2\" would leave the project's folder; page not written")
-                         .arg(path, page->objectName()),
-                     WEM_SENDER);
-            ok = false;
-            continue;
-        }
-        ok = writer.save(pageFileName(path, page->objectName()), page, -1) && ok;
+        const QString name = root->child(i)->objectName();
+        if (!isSafePageName(name))
+            return fail(QStringLiteral("Проект не сохранён: имя \"%1\" выводит файл страницы из папки проекта").arg(name));
+        const QString page = pageFileName(path, name);
+        if (targets.contains(page))
+            return fail(QStringLiteral("Проект не сохранён: у двух частей проекта один файл страницы %1").arg(page));
+        targets << page;
     }
-    return ok;
+
+    // Each file goes to a staging name beside its target first.
+    const QString staging = QStringLiteral(".saving");
+    QStringList written;
+    auto dropStaged = [&written] {
+        for (const QString &file : written)
+            QFile::remove(file);
+    };
+    for (int i = 0; i < targets.size(); ++i) {
+        ComponentFileXml writer;
+        writer.setLogger(logger);
+        const QString stage = targets.at(i) + staging;
+        const bool ok = i == 0 ? writer.save(stage, root, 0) : writer.save(stage, root->child(i - 1), -1);
+        if (!ok) {
+            dropStaged();
+            return fail(QStringLiteral("Проект не сохранён: ") + writer.saveError());
+        }
+        written << stage;
+    }
+    for (int i = 0; i < targets.size(); ++i) {
+        // rename(2) replaces the target in one step.
+        if (std::rename(QFile::encodeName(written.at(i)).constData(), QFile::encodeName(targets.at(i)).constData()) != 0) {
+            const QString reason = qt_error_string(errno);
+            dropStaged();
+            return fail(QStringLiteral("Проект не сохранён: файл %1 не заменён: %2").arg(targets.at(i), reason));
+        }
+    }
+    return true;
 }

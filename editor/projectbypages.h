@@ -13,6 +13,9 @@ class WemSystemLogger;
 // Fills a new, empty project root. On failure the reader has shown why, and the root is
 // left as it was given: no pages, no properties or name from the files.
 bool loadProjectByPages(const QString &path, WemProject *project, WemSystemLogger *logger = nullptr);
-// Writes every file even when one fails; false when any failed (each failed file keeps
-// its previous content).
-bool saveProjectByPages(const QString &path, Component *root, WemSystemLogger *logger = nullptr);
+// Writes the main file and every page beside their old versions first and puts them in
+// place only once all were written, so a failed save leaves every old file as it was.
+// False, with the reason in `why` when given, when any file failed or two top-level
+// parts would share one page file (nothing is written then).
+bool saveProjectByPages(const QString &path, Component *root, WemSystemLogger *logger = nullptr,
+                        QString *why = nullptr);

@@ -7,6 +7,15 @@
 # default 25) with the demo operator logging in by himself (tools/demologin), a
 # screenshot of its screen is written to WEM_DEMO_SCREENSHOT (default
 # build/demo-run/demo.png), and the demo ends.
+#
+# With --edit the program opens the demo's copy of its project in the project editor
+# ("Инспектор проекта") instead of running it; F5 there runs the edited project against
+# the plant. Without a display the screenshot then shows the editor.
+EDIT=
+if [ "${1:-}" = "--edit" ]; then
+  EDIT=1
+  shift
+fi
 source "$(dirname "$0")/common.sh"
 wem_install
 wem_build
@@ -120,6 +129,24 @@ echo "The plant serves its tags on 127.0.0.1:$PORT; its log is $PLANT_LOG."
 echo
 
 cd "$RUN"
+if [ -n "$EDIT" ]; then
+  if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+    SHOT=${WEM_DEMO_SCREENSHOT:-$RUN/demo.png}
+    SECONDS_TO_RUN=${WEM_DEMO_SECONDS:-25}
+    echo "No display: the project editor runs under xvfb-run for $SECONDS_TO_RUN s; the screenshot goes to $SHOT."
+    xvfb-run -a -s "-screen 0 1280x900x24" bash -c '
+      "$1" -p "$2" </dev/null & wem=$!
+      sleep "$3"
+      "$4" "$5"; shot=$?
+      kill "$wem" 2>/dev/null; wait "$wem" 2>/dev/null
+      exit $shot' demo "$BIN/wem" "$RUN/elevator.vpr" "$SECONDS_TO_RUN" "$BIN/wemscreenshot" "$SHOT"
+    echo "Screenshot: $SHOT"
+    exit 0
+  fi
+  echo "The project editor opens on $RUN/elevator.vpr; F5 runs the edited project against the plant."
+  "$BIN/wem" -p "$RUN/elevator.vpr"
+  exit 0
+fi
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   SHOT=${WEM_DEMO_SCREENSHOT:-$RUN/demo.png}
   SECONDS_TO_RUN=${WEM_DEMO_SECONDS:-25}

@@ -3,7 +3,6 @@
 #include "tests/support/testcomponents.h"
 #include "tests/support/wemtest.h"
 
-#include "app/inspectorplaceholder.h"
 #include "app/mainwindow.h"
 #include "app/wemglobaloptions.h"
 #include "app/wemimagebox.h"
@@ -14,8 +13,11 @@
 #include "core/wemclock.h"
 #include "core/wemmodal.h"
 #include "editor/projectbypages.h"
+#include "editor/projecteditor.h"
+#include "editor/projectinspector.h"
 #include "visual/vistoollabel.h"
 
+#include <QAction>
 #include <QDialog>
 #include <QFile>
 #include <QLabel>
@@ -121,24 +123,22 @@ private slots:
         QCOMPARE(classLogger()->logFolder(), QStringLiteral("./logs/"));
     }
 
-    // Without a command line and with an empty "wem.ini" the project inspector opens (here
-    // its stand-in, after the notice), with no project path.
+    // Without a command line and with an empty "wem.ini" the project inspector opens with
+    // no project.
     void startupStepWaitsOneSecondThenOpensInspector()
     {
         ModalScript modals;
-        modals.answer(QMessageBox::Ok);
         Shell shell;
         shell.window.show();
         WemClock::advance(999);
         QCOMPARE(shell.window.statusLabel()->text(), QStringLiteral("..."));
         QVERIFY(!shell.window.settings());
         WemClock::advance(1);
-        QCOMPARE(modals.seen().size(), 1);
-        QCOMPARE(modals.seen().at(0).text, QStringLiteral("Инспектор проекта ещё не построен."));
+        QCOMPARE(modals.seen().size(), 0);
         QVERIFY(shell.window.inspector());
         QVERIFY(shell.window.inspector()->isVisible());
-        QCOMPARE(shell.window.inspector()->projectFile(), QString());
-        QVERIFY(!shell.window.inspector()->runButton()->isEnabled());
+        QVERIFY(!shell.window.inspector()->project());
+        QCOMPARE(shell.window.inspector()->infoLabel()->text(), QStringLiteral("?"));
         QVERIFY(!shell.window.isVisible());
         QVERIFY(shell.started.isEmpty());
         QCOMPARE(applicationSettings(), shell.window.settings());
@@ -149,13 +149,12 @@ private slots:
         shell.window.hide();
         shell.window.show();
         WemClock::advance(2000);
-        QCOMPARE(modals.seen().size(), 1);
+        QCOMPARE(modals.seen().size(), 0);
     }
 
     void readsProgramFolders()
     {
         ModalScript modals;
-        modals.answer(QMessageBox::Ok);
         writeSettings({{"ImagesPath", "pics/"}, {"HelpPath", "help/"}, {"TemplatesPath", "tmpl/"}});
         Shell shell;
         shell.startUp();
@@ -165,7 +164,6 @@ private slots:
 
         writeSettings({});
         Shell defaults;
-        modals.answer(QMessageBox::Ok);
         defaults.startUp();
         QCOMPARE(imagesPath, QStringLiteral("../Images/"));
         QCOMPARE(helpPath, QStringLiteral("../wem-help/"));
@@ -200,7 +198,7 @@ private slots:
         writeProject(last, QStringLiteral("Plant"));
         writeSettings(settings, last);
         ModalScript modals;
-        if (opens != QLatin1String("run"))
+        if (opens == QLatin1String("report"))
             modals.answer(QMessageBox::Ok);
         Shell shell(QString(), autorunSwitch, reportSwitch);
         shell.startUp();
@@ -213,6 +211,10 @@ private slots:
             QVERIFY(modals.seen().isEmpty());
         }
         QCOMPARE(bool(shell.window.inspector()), opens == QLatin1String("inspector"));
+        if (opens == QLatin1String("inspector")) {
+            QVERIFY(modals.seen().isEmpty());
+            QCOMPARE(shell.window.inspector()->project()->objectName(), QStringLiteral("Plant"));
+        }
         QCOMPARE(shell.nothingToShow, opens == QLatin1String("report"));
         if (opens == QLatin1String("report"))
             QCOMPARE(modals.seen().at(0).text, QStringLiteral("Редактор отчётов ещё не построен."));
@@ -238,38 +240,52 @@ private slots:
         QFETCH(QString, expected);
         writeSettings({}, lastProject);
         ModalScript modals;
-        modals.answer(QMessageBox::Ok);
+        modals.answer(QMessageBox::Ok); // no such file: the reader says so
         Shell shell(commandLine);
         shell.startUp();
         QCOMPARE(shell.window.projectFile(), expected);
-        QCOMPARE(shell.window.inspector()->projectFile(), expected);
-        QVERIFY(shell.window.inspector()->textLabel()->text().contains(expected));
+        QCOMPARE(modals.seen().size(), 1);
+        QVERIFY(modals.seen().at(0).text.contains(QStringLiteral("Ошибка открытия файла!")));
+        QVERIFY(!shell.window.inspector()->project());
+        QCOMPARE(shell.window.inspector()->infoLabel()->text(), QStringLiteral("?"));
     }
 
     // An auto-run that fails must not leave the program without a window: the error is
-    // shown, then the inspector's stand-in, from which the project can be run again.
+    // shown, then the project inspector, from which the project can be run (F5) once it
+    // opens.
     void failedAutorunKeepsAWindow()
     {
         const QString path = QDir::current().absoluteFilePath(QStringLiteral("missing/plant.xml"));
         QFile::remove(path);
         ModalScript modals;
-        modals.answer(QMessageBox::Ok).answer(QMessageBox::Ok);
+        modals.answer(QMessageBox::Ok).answer(QMessageBox::Ok).answer(QMessageBox::Ok);
         Shell shell(path, true);
         shell.startUp();
-        QCOMPARE(modals.seen().size(), 2);
+        QCOMPARE(modals.seen().size(), 3);
         QVERIFY(modals.seen().at(0).text.contains(QStringLiteral("Ошибка открытия файла!")));
         QCOMPARE(modals.seen().at(1).text, QStringLiteral("Проект не запущен: ") + path);
+        QVERIFY(modals.seen().at(2).text.contains(QStringLiteral("Ошибка открытия файла!")));
         QVERIFY(shell.started.isEmpty());
         QVERIFY(!shell.window.isVisible());
-        QVERIFY(shell.window.inspector());
-        QVERIFY(shell.window.inspector()->isVisible());
-        QVERIFY(shell.window.inspector()->runButton()->isEnabled());
+        ProjectInspector *inspector = shell.window.inspector();
+        QVERIFY(inspector);
+        QVERIFY(inspector->isVisible());
+        // Without a project F5 runs nothing.
+        inspector->action(QStringLiteral("Запуск проекта"))->trigger();
+        QVERIFY(shell.started.isEmpty());
 
         writeProject(path, QStringLiteral("Again"));
-        shell.window.inspector()->runButton()->click();
+        inspector->openProject(path);
+        QAction *run = inspector->action(QStringLiteral("Запуск проекта"));
+        QCOMPARE(run->shortcut(), QKeySequence(Qt::Key_F5));
+        run->trigger();
         QCOMPARE(shell.started.size(), 1);
         QCOMPARE(shell.started.at(0)->objectName(), QStringLiteral("Again"));
-        QCOMPARE(modals.seen().size(), 2);
+        // It runs the copy saved under "temp", which keeps the edited project's file name.
+        QVERIFY(QFile::exists(QStringLiteral("temp/editproject.vpr")));
+        QCOMPARE(shell.started.at(0)->fileName(), path);
+        QVERIFY(shell.started.at(0) != inspector->project());
+        QCOMPARE(modals.seen().size(), 3);
     }
 
     void failedAutorunWithoutAnyProject()
@@ -289,7 +305,6 @@ private slots:
     void runsEditedProjectAsTemporaryCopy()
     {
         ModalScript modals;
-        modals.answer(QMessageBox::Ok);
         Shell shell;
         shell.startUp();
 
@@ -333,7 +348,6 @@ private slots:
     void temporaryCopyFailures()
     {
         ModalScript modals;
-        modals.answer(QMessageBox::Ok);
         Shell shell;
         shell.startUp();
         WemProject edited;
@@ -345,14 +359,15 @@ private slots:
         writeFile(QStringLiteral("temp"), "not a folder");
         modals.answer(QMessageBox::Ok);
         QVERIFY(!shell.window.runProject(QString(), &edited));
-        QCOMPARE(modals.seen().size(), 2);
-        QVERIFY(modals.seen().at(1).text.contains(QStringLiteral("temp")));
+        QCOMPARE(modals.seen().size(), 1);
+        QVERIFY(modals.seen().at(0).text.contains(QStringLiteral("temp")));
         QVERIFY(shell.started.isEmpty());
         QFile::remove(QStringLiteral("temp"));
     }
 
-    // Requests from a running project: the editor opens the inspector's stand-in (the
-    // project goes on running), the settings dialog is announced as not built.
+    // Requests from a running project: the editor opens the project inspector on the
+    // project's file (the project goes on running), the settings dialog is announced as
+    // not built.
     void requestsOfARunningProject()
     {
         writeProject(QStringLiteral("plant.xml"), QStringLiteral("Plant"));
@@ -368,15 +383,20 @@ private slots:
         QCOMPARE(modals.seen().size(), 1);
         QCOMPARE(modals.seen().at(0).text, QStringLiteral("Диалог параметров программы ещё не построен."));
 
-        modals.answer(QMessageBox::Ok);
         emit running->runEditor();
-        QCOMPARE(modals.seen().size(), 2);
-        QCOMPARE(modals.seen().at(1).text, QStringLiteral("Инспектор проекта ещё не построен."));
-        QVERIFY(shell.window.inspector() && shell.window.inspector()->isVisible());
-        QCOMPARE(shell.window.inspector()->projectFile(), QStringLiteral("plant.xml"));
+        QCOMPARE(modals.seen().size(), 1);
+        QPointer<ProjectInspector> inspector = shell.window.inspector();
+        QVERIFY(inspector && inspector->isVisible());
+        QCOMPARE(inspector->editor()->fileName(), QStringLiteral("plant.xml"));
+        QCOMPARE(inspector->project()->objectName(), QStringLiteral("Plant"));
+        QVERIFY(inspector->project() != running);
+        // Asked again, the same inspector shows.
+        inspector->hide();
+        emit running->runEditor();
+        QCOMPARE(shell.window.inspector(), inspector.data());
+        QVERIFY(inspector->isVisible());
 
         // Closing the main window closes the inspector.
-        QPointer<InspectorPlaceholder> inspector = shell.window.inspector();
         shell.window.close();
         QVERIFY(!inspector);
     }

@@ -42,7 +42,11 @@
 #include "equipment/viszdvaeditor.h"
 #include "equipment/vismchbcontrolconfirm.h"
 #include "messages/messageprocessmodul.h"
+#include "core/componentxml.h"
 #include "editor/projectbypages.h"
+#include "editor/projecteditor.h"
+#include "editor/projectinspector.h"
+#include "visual/vismchlabel.h"
 #include "providers/comm/comport.h"
 #include "providers/comm/comportthread.h"
 #include "providers/comm/cpmtermo5.h"
@@ -130,6 +134,9 @@
 #include "thermo/vistpdvwidget.h"
 
 #include <QAbstractButton>
+#include <QAction>
+#include <QXmlStreamWriter>
+#include <QInputDialog>
 #include <QSignalSpy>
 #include <QFile>
 #include <QFileInfo>
@@ -169,6 +176,61 @@ void saveScreenshot(QWidget *widget, const QString &name)
 // The demo as the demo command runs it: its databases made from our schema files and the
 // demo's rows, the plant on the KvBus simulator, and the program's main window running a
 // copy of the demo project pointed at both.
+// The differences between two project trees of the same shape, one line each: a class,
+// a child count, a name or a stored value that differs; links compare by the position of
+// their target in its tree, so that a renamed target is still the same one.
+QStringList treeDifferences(Component *a, Component *b)
+{
+    auto positionOf = [](Component *c) {
+        QStringList rows;
+        for (Component *x = c; x; x = qobject_cast<Component *>(x->parent()))
+            if (auto *parent = qobject_cast<Component *>(x->parent()))
+                rows.prepend(QString::number(parent->indexOf(x)));
+        return c ? rows.join(QLatin1Char('/')) : QStringLiteral("none");
+    };
+    QStringList differences;
+    const QString where = Component::fullName(b);
+    if (QLatin1String(a->metaObject()->className()) != QLatin1String(b->metaObject()->className()))
+        return {where + QStringLiteral(": class")};
+    if (a->objectName() != b->objectName())
+        differences << where + QStringLiteral(": name ") + a->objectName();
+    const QMetaObject *meta = a->metaObject();
+    for (int i = 0; i < meta->propertyCount(); ++i) {
+        const QMetaProperty property = meta->property(i);
+        if (!property.isStored() || !property.isWritable() || QLatin1String(property.name()) == "objectName")
+            continue;
+        const QVariant va = property.read(a);
+        const QVariant vb = property.read(b);
+        bool same = false;
+        if (va.userType() == qMetaTypeId<WemLink>())
+            same = positionOf(va.value<WemLink>().object()) == positionOf(vb.value<WemLink>().object());
+        else if (va.userType() == qMetaTypeId<WemLinkList>()) {
+            const WemLinkList la = va.value<WemLinkList>();
+            const WemLinkList lb = vb.value<WemLinkList>();
+            same = la.size() == lb.size();
+            for (int k = 0; same && k < la.size(); ++k)
+                same = positionOf(la.at(k).object()) == positionOf(lb.at(k).object());
+        } else if (va.userType() == QMetaType::QFont) {
+            same = va.value<QFont>().toString() == vb.value<QFont>().toString();
+        } else if (va.userType() >= QMetaType::User) {
+            // The list types compare as the project file writes them.
+            QString ta, tb;
+            QXmlStreamWriter wa(&ta), wb(&tb);
+            same = ComponentXml::writeUserValue(wa, va, a, ComponentXml::RelativeLinks)
+                   && ComponentXml::writeUserValue(wb, vb, b, ComponentXml::RelativeLinks) && ta == tb;
+        } else {
+            same = va == vb;
+        }
+        if (!same)
+            differences << where + QStringLiteral(": ") + QLatin1String(property.name());
+    }
+    if (a->childCount() != b->childCount())
+        return differences << where + QStringLiteral(": children");
+    for (int i = 0; i < a->childCount(); ++i)
+        differences << treeDifferences(a->child(i), b->child(i));
+    return differences;
+}
+
 class DemoRun
 {
 public:
@@ -179,15 +241,15 @@ public:
     ModuleSim modules;
     QMap<QString, QString> passwords;
     MainWindow window;
-    // Changes the copied project before the program runs it, as an engineer does in the
-    // editor; false stops the start.
-    std::function<bool(const QString &projectPath)> beforeRun;
     QPointer<WemProject> root;
     VisualProject *screens = nullptr;
     KvBusClient *client = nullptr;
     DpIBPPDB *messageDb = nullptr;
     DpTermoDB *thermoDb = nullptr;
     QString error;
+    // Changes the copied project before the program runs it, as an engineer does in the
+    // editor: called with the copy's main file; false stops the start.
+    std::function<bool(const QString &mainFile)> edit;
 
     ~DemoRun()
     {
@@ -272,8 +334,8 @@ public:
         registerComponentClasses();
         // The pictures the build rendered, as the demo finds them beside its run folder.
         imagesPath = QStringLiteral(WEM_IMAGES_DIR "/");
-        if (beforeRun && !beforeRun(run.filePath("elevator.vpr")))
-            return fail("the project copy could not be changed");
+        if (edit && !edit(run.filePath("elevator.vpr")))
+            return fail(error.isEmpty() ? QStringLiteral("the edit failed") : error);
         root = window.runProject(run.filePath("elevator.vpr"), nullptr);
         if (!root)
             return fail("the project did not run");
@@ -286,6 +348,36 @@ public:
         QObject::connect(client->thread(), &ProviderThread::dataChanged, &m_context, [this] { ++m_cycles; },
                          Qt::DirectConnection);
         return true;
+    }
+
+    // The unit panel opened by a click on the machine's picture: the machine's row; null
+    // when the panel shows none.
+    static VisMchbEditor *machinePanel(VisMCHA *picture, EqMCHB *machine, VisUnitEditor *unitPanel)
+    {
+        emit picture->activated();
+        for (VisSubUnitEditor *shown : unitPanel->shownSubPanels()) {
+            auto *candidate = qobject_cast<VisMchbEditor *>(shown);
+            if (candidate && candidate->equipment() == machine)
+                return candidate;
+        }
+        return nullptr;
+    }
+
+    // "ВКЛ" on the machine's row, confirmed without the bell; true when the confirmation
+    // came and was answered.
+    static bool switchOn(ModalScript &modals, VisMchbEditor *sub)
+    {
+        modals.answer([](QDialog *d) {
+            auto *dialog = qobject_cast<VisMchbControlConfirm *>(d);
+            if (!dialog)
+                return int(QDialog::Rejected);
+            dialog->bellOption()->setChecked(false);
+            dialog->executeButton()->click();
+            return dialog->result();
+        });
+        QTest::mousePress(sub->manualOnButton(), Qt::LeftButton);
+        QTest::mouseRelease(sub->manualOnButton(), Qt::LeftButton);
+        return modals.pending() == 0;
     }
 
     // One second of the station and the plant: the controller's tick, the client's cycle
@@ -563,30 +655,14 @@ private slots:
         tabs->setCurrentPage(0);
 
         // The unit panel of the transport line, and its scraper conveyor.
-        emit picture->activated();
+        VisMchbEditor *sub = DemoRun::machinePanel(picture, machine, unitPanel);
         QVERIFY(unitPanel->panel() && !unitPanel->panel()->isHidden());
-        VisMchbEditor *sub = nullptr;
-        for (VisSubUnitEditor *shown : unitPanel->shownSubPanels()) {
-            auto *candidate = qobject_cast<VisMchbEditor *>(shown);
-            if (candidate && candidate->equipment() == machine)
-                sub = candidate;
-        }
         QVERIFY(sub);
         WemClock::advance(500);
         saveScreenshot(unitPanel->panel(), "demo-unitpanel.png");
 
         // "ВКЛ", confirmed without the bell.
-        modals.answer([](QDialog *d) {
-            auto *dialog = qobject_cast<VisMchbControlConfirm *>(d);
-            if (!dialog)
-                return int(QDialog::Rejected);
-            dialog->bellOption()->setChecked(false);
-            dialog->executeButton()->click();
-            return dialog->result();
-        });
-        QTest::mousePress(sub->manualOnButton(), Qt::LeftButton);
-        QTest::mouseRelease(sub->manualOnButton(), Qt::LeftButton);
-        QCOMPARE(modals.pending(), 0);
+        QVERIFY(DemoRun::switchOn(modals, sub));
 
         // The command in the plant, the machine starting and then running.
         for (int i = 0; i < 3 && (sim.valueOf(machineBase + "_Control").toInt() & 0x3) != 0x3; ++i)
@@ -703,6 +779,95 @@ private slots:
 
     // The demo's thermometry database comes with a day of readings of silo 1, and its
     // archiver adds a row per suspension each minute once the station works.
+    // The editor and the station on one project: the demo's copy is opened in the project
+    // inspector, a unit renamed and a label moved, and saved. Read again it is the
+    // original but for those edits, and the station runs it: the operator's command
+    // reaches the plant.
+    void theStationRunsWhatTheEditorSaved()
+    {
+        DemoRun demo;
+        QStringList differences;
+        demo.edit = [&](const QString &mainFile) {
+            // The original as the station has it after one save by pages without the
+            // editor, so that only what the editor did can differ.
+            const QString baseline = QFileInfo(mainFile).path() + QStringLiteral("/baseline/elevator.vpr");
+            WemProject original, before;
+            if (!QDir().mkpath(QFileInfo(baseline).path()) || !loadProjectByPages(mainFile, &original)
+                || !saveProjectByPages(baseline, &original) || !loadProjectByPages(baseline, &before))
+                return false;
+            ProjectInspector inspector(nullptr, nullptr, mainFile);
+            ProjectEditor *editor = inspector.editor();
+            WemProject *project = inspector.project();
+            auto *unit = project ? project->findChild<WemUnit *>(QStringLiteral("UN1")) : nullptr;
+            auto *conveyor = project ? project->findChild<WemUnit *>(QStringLiteral("UK1")) : nullptr;
+            auto *label = conveyor ? conveyor->findChild<VisMchLabel *>(QStringLiteral("Name")) : nullptr;
+            if (!unit || !label)
+                return false;
+            editor->selectComponent(unit);
+            ModalScript modals;
+            modals.answer([](QDialog *d) {
+                auto *input = qobject_cast<QInputDialog *>(d);
+                if (!input)
+                    return 0;
+                input->setTextValue(QStringLiteral("N_9"));
+                return int(QDialog::Accepted);
+            });
+            editor->componentRename();
+            label->setPos(label->pos() + QPoint(10, 5));
+            if (!inspector.isChanged())
+                return false;
+            inspector.action(QStringLiteral("Сохранить"))->trigger();
+            if (inspector.isChanged())
+                return false;
+            WemProject after;
+            if (!loadProjectByPages(mainFile, &after))
+                return false;
+            differences = treeDifferences(&before, &after);
+            return true;
+        };
+        QVERIFY2(demo.start({QStringLiteral("Оператор")}), qPrintable(demo.error));
+        differences.sort();
+        const QString unit = QStringLiteral("Elevator/Screens/Tabs/Priem/vu_N.9");
+        const QString equipment = QStringLiteral("Elevator/Equipment/Priem/eq_N.9");
+        QStringList expected{unit + ": name UN1",
+                             unit + "/N.9Name: name Name",
+                             unit + "/N.9Name: text",
+                             unit + "/N.9N1: name N1",
+                             unit + "/N.9PitName: name PitName",
+                             unit + "/N.9PitName: text",
+                             unit + "/N.9Pit: name Pit",
+                             unit + "/N.9T1: name T1",
+                             unit + "/N.9T1Name: name T1Name",
+                             unit + "/N.9T1Name: text",
+                             equipment + ": name N1",
+                             equipment + ": tagRoot",
+                             equipment + ": title",
+                             equipment + "/N.9N1: name N1",
+                             equipment + "/N.9T1: name T1",
+                             "Elevator/Screens/Tabs/Priem/UK1/Name: pos"};
+        expected.sort();
+        QVERIFY2(differences == expected, qPrintable(differences.join(QLatin1Char('\n'))));
+
+        // The station runs the edited files: the operator switches the scraper conveyor on.
+        VisualProject *screens = demo.screens;
+        auto *machine = demo.root->findChild<EqMCHB *>(QStringLiteral("K3"));
+        auto *picture = screens->findChild<VisMCHA *>(QStringLiteral("K3"));
+        auto *unitPanel = screens->findChild<VisUnitEditor *>(QStringLiteral("UnitPanel"));
+        QVERIFY(machine && picture && unitPanel);
+        QVERIFY(demo.root->findChild<WemUnit *>(QStringLiteral("vu_N.9")));
+        ModalScript modals;
+        QVERIFY2(demo.login(modals, QStringLiteral("Оператор"), true), qPrintable(demo.error));
+        for (int i = 0; i < 3; ++i)
+            demo.second();
+        VisMchbEditor *sub = DemoRun::machinePanel(picture, machine, unitPanel);
+        QVERIFY(sub);
+        WemClock::advance(500);
+        QVERIFY(DemoRun::switchOn(modals, sub));
+        for (int i = 0; i < 3 && (demo.sim.valueOf(machineBase + "_Control").toInt() & 0x3) != 0x3; ++i)
+            demo.second();
+        QCOMPARE(demo.sim.valueOf(machineBase + "_Control").toInt() & 0x3, 0x3);
+    }
+
     void theArchiverStoresSilo1IntoTheThermometryDatabase()
     {
         DemoRun demo;
@@ -1087,7 +1252,7 @@ private slots:
                                  QStringLiteral("lbl.text = 'Силос №1: ' + level + ' %';")};
         QStringList loadedBack;
         DemoRun demo;
-        demo.beforeRun = [&](const QString &path) {
+        demo.edit = [&](const QString &path) {
             WemProject project;
             if (!loadProjectByPages(path, &project))
                 return false;

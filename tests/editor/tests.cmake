@@ -1,1 +1,6 @@
 wem_add_test(editor projectbypages)
+wem_add_test(editor comptreemodel)
+wem_add_test(editor pickers)
+wem_add_test(editor copyunitwizard)
+wem_add_test(editor projecteditor)
+wem_add_test(editor projectinspector)

@@ -205,13 +205,25 @@ private slots:
         QCOMPARE(loaded.messageStore().object(), nullptr);
     }
 
-    void failedPageIsReportedAndOthersAreWritten()
+    // A save that fails at any file puts none of its files in place: the project on disk
+    // stays the one saved before, whole.
+    void failedPageLeavesEveryOldFile()
     {
         PagedProject source;
-        QDir().mkpath(QStringLiteral("blocked/plant.Screens.vpg"));
-        QVERIFY(!saveProjectByPages(QStringLiteral("blocked/plant.vpr"), &source.project));
-        QVERIFY(readBytes(QStringLiteral("blocked/plant.vpr")).contains("name=\"Plant\""));
-        QVERIFY(readBytes(QStringLiteral("blocked/plant.Equipment.vpg")).contains("name=\"Vars\""));
+        QDir().mkpath(QStringLiteral("blocked"));
+        QVERIFY(saveProjectByPages(QStringLiteral("blocked/plant.vpr"), &source.project));
+        const QByteArray mainBefore = readBytes(QStringLiteral("blocked/plant.vpr"));
+        const QByteArray equipmentBefore = readBytes(QStringLiteral("blocked/plant.Equipment.vpg"));
+        source.project.child(1)->child(0)->setObjectName(QStringLiteral("Renamed"));
+        source.project.setObjectName(QStringLiteral("Changed"));
+        QDir().mkpath(QStringLiteral("blocked/plant.Screens.vpg.saving"));
+        QString why;
+        QVERIFY(!saveProjectByPages(QStringLiteral("blocked/plant.vpr"), &source.project, nullptr, &why));
+        QVERIFY2(why.contains(QStringLiteral("plant.Screens.vpg")), qPrintable(why));
+        QCOMPARE(readBytes(QStringLiteral("blocked/plant.vpr")), mainBefore);
+        QCOMPARE(readBytes(QStringLiteral("blocked/plant.Equipment.vpg")), equipmentBefore);
+        QCOMPARE(filesIn(QStringLiteral("blocked")),
+                 (QStringList{"plant.Equipment.vpg", "plant.Screens.vpg", "plant.vpr"}));
     }
 
     void pageNamesStayInTheProjectFolder()
@@ -220,11 +232,20 @@ private slots:
         addNamed<TestComponent>(&project, QStringLiteral("Screens"));
         addNamed<TestComponent>(&project, QStringLiteral("x/../../escaped"));
         QDir().mkpath(QStringLiteral("inside/deeper"));
-        QVERIFY(!saveProjectByPages(QStringLiteral("inside/deeper/p.vpr"), &project));
-        QCOMPARE(filesIn(QStringLiteral("inside/deeper")), (QStringList{"p.Screens.vpg", "p.vpr"}));
+        QString why;
+        QVERIFY(!saveProjectByPages(QStringLiteral("inside/deeper/p.vpr"), &project, nullptr, &why));
+        QVERIFY(why.contains(QStringLiteral("x/../../escaped")));
+        QVERIFY(filesIn(QStringLiteral("inside/deeper")).isEmpty());
         QVERIFY(filesIn(QStringLiteral("inside")).isEmpty());
         QVERIFY(!QFile::exists(QStringLiteral("escaped.vpg")));
 
+        // A project file whose page is named so is refused when read.
+        QDir().mkpath(QStringLiteral("inside/deeper"));
+        QFile main(QStringLiteral("inside/deeper/p.vpr"));
+        QVERIFY(main.open(QIODevice::WriteOnly));
+        main.write("<?xml version=\"1.0\"?>\n<object class=\"WemProject\" name=\"P\">\n"
+                   "<object class=\"TestComponent\" name=\"x/../../escaped\"/>\n</object>\n");
+        main.close();
         ModalScript modals;
         modals.answer(QMessageBox::Ok);
         WemProject loaded;
@@ -232,6 +253,21 @@ private slots:
         QCOMPARE(modals.seen().size(), 1);
         QVERIFY(modals.seen().at(0).text.startsWith(QStringLiteral("Ошибка открытия файла! ")));
         QCOMPARE(loaded.childCount(), 0);
+    }
+
+    // Two top-level parts whose page files coincide would overwrite each other: the save
+    // is refused before anything is written.
+    void coincidingPageFilesAreRefused()
+    {
+        WemProject project;
+        auto *first = addNamed<TestComponent>(&project, QStringLiteral("Screens"));
+        auto *second = addNamed<TestComponent>(&project, QStringLiteral("Other"));
+        second->setObjectName(first->objectName()); // a rename the sibling check does not see
+        QDir().mkpath(QStringLiteral("twice"));
+        QString why;
+        QVERIFY(!saveProjectByPages(QStringLiteral("twice/p.vpr"), &project, nullptr, &why));
+        QVERIFY2(why.contains(QStringLiteral("p.Screens.vpg")), qPrintable(why));
+        QVERIFY(filesIn(QStringLiteral("twice")).isEmpty());
     }
 
     // The project of the file format's own example: what this build has of its classes

@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QtTest>
 
@@ -13,12 +14,13 @@ ModalScript::ModalScript()
 {
     // One script at a time; when it goes the failing default comes back.
     WemModal::setAnswerer([this](QDialog *d) { return handle(d); });
+    WemModal::setMenuAnswerer([this](QMenu *m) { return handleMenu(m); });
 }
 
 ModalScript::~ModalScript()
 {
-    if (!m_answers.isEmpty())
-        qWarning("ModalScript: %d answer(s) not used", int(m_answers.size()));
+    if (!m_answers.isEmpty() || !m_menuAnswers.isEmpty())
+        qWarning("ModalScript: %d answer(s) not used", int(m_answers.size() + m_menuAnswers.size()));
     wemtest::failUnansweredModals();
 }
 
@@ -45,6 +47,33 @@ ModalScript &ModalScript::answerFile(const QString &path)
         files->selectFile(path);
         return int(QDialog::Accepted);
     });
+}
+
+ModalScript &ModalScript::answerMenu(const QString &actionText)
+{
+    m_menuAnswers.append(actionText);
+    return *this;
+}
+
+QAction *ModalScript::handleMenu(QMenu *menu)
+{
+    QStringList entries;
+    for (QAction *action : menu->actions())
+        entries << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    m_menus.append(entries);
+    if (m_menuAnswers.isEmpty()) {
+        QTest::qFail(qPrintable(QStringLiteral("unexpected popup menu: %1").arg(entries.join(QLatin1Char('|')))),
+                     __FILE__, __LINE__);
+        return nullptr;
+    }
+    const QString wanted = m_menuAnswers.takeFirst();
+    if (wanted.isEmpty())
+        return nullptr;
+    for (QAction *action : menu->actions())
+        if (!action->isSeparator() && action->text() == wanted)
+            return action;
+    QTest::qFail(qPrintable(QStringLiteral("the menu has no entry \"%1\"").arg(wanted)), __FILE__, __LINE__);
+    return nullptr;
 }
 
 QString ModalScript::dialogText(QDialog *dialog)

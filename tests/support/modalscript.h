@@ -5,7 +5,9 @@
 #include <QStringList>
 #include <functional>
 
+class QAction;
 class QDialog;
+class QMenu;
 
 // Answers the modal windows a test expects, in order, and records every one it saw.
 // While a ModalScript lives it is the answerer of WemModal; when it goes, the default
@@ -35,6 +37,12 @@ public:
     ModalScript &answer(std::function<int(QDialog *)> handler);
     // Answers a file dialog with this file chosen (accepted); any other window fails.
     ModalScript &answerFile(const QString &path);
+    // Answers the next popup menu by choosing the action of that text ("" closes it
+    // choosing nothing); the menu's entries are recorded in seenMenus().
+    ModalScript &answerMenu(const QString &actionText);
+
+    // The entries of every popup menu seen, separators as "-", submenus by their title.
+    const QList<QStringList> &seenMenus() const { return m_menus; }
 
     const QList<Seen> &seen() const { return m_seen; }
     // Answers queued but not used yet.
@@ -45,6 +53,9 @@ public:
 
 private:
     int handle(QDialog *dialog);
+    QAction *handleMenu(QMenu *menu);
     QList<std::function<int(QDialog *)>> m_answers;
     QList<Seen> m_seen;
+    QStringList m_menuAnswers;
+    QList<QStringList> m_menus;
 };

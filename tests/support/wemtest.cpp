@@ -5,8 +5,10 @@
 #include "core/wemclock.h"
 #include "core/wemmodal.h"
 
+#include <QAction>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QMenu>
 #include <QThread>
 
 namespace {
@@ -42,6 +44,14 @@ void failUnansweredModals()
                                       dialog->windowTitle(), ModalScript::dialogText(dialog));
         QTest::qFail(qPrintable(what), __FILE__, __LINE__);
         return 0;
+    });
+    WemModal::setMenuAnswerer([](QMenu *menu) -> QAction * {
+        QStringList entries;
+        for (QAction *action : menu->actions())
+            entries << action->text();
+        QTest::qFail(qPrintable(QStringLiteral("popup menu nobody answered: ") + entries.join(QLatin1Char('|'))),
+                     __FILE__, __LINE__);
+        return nullptr;
     });
 }
 

@@ -1,0 +1,526 @@
+#include "editor/projectinspector.h"
+
+#include "app/aboutwidget.h"
+#include "app/mainwindow.h"
+#include "app/wemproject.h"
+#include "core/classlogger.h"
+#include "core/wemmodal.h"
+#include "editor/comptreemodel.h"
+#include "editor/comptreeselectionmodel.h"
+#include "editor/projecteditor.h"
+#include "editor/wemtreeview.h"
+#include "visual/visbase.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPointer>
+#include <QSettings>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString group = QStringLiteral("ProjectInspector");
+const QString fileFilter = QStringLiteral("VPR (*.vpr);;All (*)");
+const int recentRead = 10;
+
+// The tree's font, shared by the editor's trees; set from the settings.
+QFont &treeFont()
+{
+    static QFont font(QStringLiteral("Sans Serif"), 10);
+    return font;
+}
+
+} // namespace
+
+ProjectInspector::ProjectInspector(QWidget *parent, QSettings *settings, QString projectPath)
+    : QMainWindow(parent)
+    , m_settings(settings)
+    , m_projectPath(projectPath)
+{
+    auto *frame = new QFrame(this);
+    frame->setFrameShape(QFrame::Panel);
+    frame->setFrameShadow(QFrame::Sunken);
+    auto *layout = new QVBoxLayout(frame);
+    layout->setContentsMargins(5, 5, 5, 5);
+    layout->setSpacing(3);
+    auto *info = new QHBoxLayout;
+    info->setSpacing(1);
+    info->setContentsMargins(2, 2, 2, 2);
+    auto *current = new QLabel(QStringLiteral("Текущий: "), frame);
+    current->setSizePolicy(QSizePolicy::Maximum, current->sizePolicy().verticalPolicy());
+    m_infoLabel = new QLabel(frame);
+    m_infoLabel->setTextFormat(Qt::PlainText);
+    m_infoLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_infoLabel->setMinimumWidth(100);
+    m_infoLabel->setSizePolicy(QSizePolicy::Minimum, m_infoLabel->sizePolicy().verticalPolicy());
+    info->addWidget(current);
+    info->addWidget(m_infoLabel);
+    info->addStretch();
+    layout->addLayout(info);
+    m_treeView = new WemTreeView(frame);
+    m_treeView->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_treeView->setHeaderHidden(true);
+    layout->addWidget(m_treeView);
+
+    setCentralWidget(frame);
+    setWindowTitle(QStringLiteral("Инспектор проекта"));
+
+    m_editor = new ProjectEditor(this);
+    connect(m_editor, &ProjectEditor::modelChanged, this, &ProjectInspector::setModel);
+    connect(m_editor, &ProjectEditor::projectChanged, this, &ProjectInspector::projectChangedSet);
+    setModel(m_editor->model(), m_editor->selectionModel());
+
+    createActions();
+    createMenus();
+    loadSettings();
+
+    QString path = m_projectPath;
+    if (path.isEmpty() && !m_recentFiles.isEmpty())
+        path = m_recentFiles.first();
+    if (!path.isEmpty())
+        m_editor->loadProject(path);
+    projectInfoRefresh();
+
+    connect(m_treeView, &QTreeView::doubleClicked, this, &ProjectInspector::openObjectInspector);
+    connect(m_treeView, &QTreeView::doubleClicked, this, &ProjectInspector::showVisualComponent);
+    connect(m_treeView, &WemTreeView::showEditor, this, &ProjectInspector::openObjectInspector);
+    connect(m_treeView, &QWidget::customContextMenuRequested, this, &ProjectInspector::createPopUpMenu);
+    connect(m_treeView, &WemTreeView::moveUp, m_editor, &ProjectEditor::componentMoveUp);
+    connect(m_treeView, &WemTreeView::moveDown, m_editor, &ProjectEditor::componentMoveDown);
+    m_equipmentFind = new QShortcut(QKeySequence(QStringLiteral("Alt+F")), this);
+    connect(m_equipmentFind, &QShortcut::activated, m_editor, &ProjectEditor::equipmentFind);
+    m_equipmentNext = new QShortcut(QKeySequence(Qt::Key_F4), this);
+    connect(m_equipmentNext, &QShortcut::activated, m_editor, &ProjectEditor::nextEquipmentFind);
+}
+
+ProjectInspector::~ProjectInspector() = default;
+
+WemProject *ProjectInspector::project() const
+{
+    return m_editor->project();
+}
+
+QAction *ProjectInspector::action(const QString &text) const
+{
+    for (QAction *a : findChildren<QAction *>())
+        if (a->text() == text)
+            return a;
+    return nullptr;
+}
+
+void ProjectInspector::setModel(QAbstractItemModel *model, QItemSelectionModel *selectionModel)
+{
+    m_treeView->setModel(model);
+    if (selectionModel)
+        m_treeView->setSelectionModel(selectionModel);
+}
+
+void ProjectInspector::loadSettings()
+{
+    if (!m_settings) {
+        resize(sizeHint().expandedTo(menuBar()->sizeHint() + QSize(40, 300)));
+        return;
+    }
+    m_settings->beginGroup(group);
+    // Without a stored geometry the window opens wide enough for its menus.
+    if (m_settings->contains(QStringLiteral("Geometry")))
+        setGeometry(m_settings->value(QStringLiteral("Geometry"), QRect(10, 10, 50, 100)).toRect());
+    else
+        resize(sizeHint().expandedTo(menuBar()->sizeHint() + QSize(40, 300)));
+    restoreState(m_settings->value(QStringLiteral("windowState")).toByteArray());
+    m_settings->endGroup();
+
+    const int n = m_settings->beginReadArray(QStringLiteral("LastFiles"));
+    for (int i = 0; i < qMin(n, recentRead); ++i) {
+        m_settings->setArrayIndex(i);
+        const QString name = m_settings->value(QStringLiteral("Name")).toString();
+        // An empty or repeated entry would stand in the menu as a dead or double line.
+        if (!name.isEmpty() && !m_recentFiles.contains(name))
+            m_recentFiles.append(name);
+    }
+    m_settings->endArray();
+    updateRecentFilesMenu();
+    applySettings();
+}
+
+void ProjectInspector::saveSettings()
+{
+    if (!m_settings)
+        return;
+    m_settings->beginGroup(group);
+    m_settings->setValue(QStringLiteral("Geometry"), geometry());
+    m_settings->setValue(QStringLiteral("windowState"), saveState());
+    m_settings->endGroup();
+    m_settings->beginWriteArray(QStringLiteral("LastFiles"), m_recentFiles.size());
+    for (int i = 0; i < m_recentFiles.size(); ++i) {
+        m_settings->setArrayIndex(i);
+        m_settings->setValue(QStringLiteral("Name"), m_recentFiles.at(i));
+    }
+    m_settings->endArray();
+    m_settings->sync();
+    if (m_settings->status() != QSettings::NoError)
+        logWarning(QStringLiteral("Настройки инспектора проекта не записаны в %1").arg(m_settings->fileName()),
+                   WEM_SENDER);
+}
+
+void ProjectInspector::applySettings()
+{
+    if (!m_settings)
+        return;
+    m_settings->beginGroup(group);
+    treeFont().setFamily(m_settings->value(QStringLiteral("TreeFontName"), QStringLiteral("Sans Serif")).toString());
+    treeFont().setPointSize(m_settings->value(QStringLiteral("TreeFontSize"), 10).toInt());
+    m_settings->endGroup();
+    m_treeView->setFont(treeFont());
+}
+
+void ProjectInspector::createActions()
+{
+    auto own = [this](const QString &text, const QString &tip, const QKeySequence &key, auto slot) {
+        auto *a = new QAction(text, this);
+        a->setStatusTip(tip);
+        if (!key.isEmpty()) {
+            a->setShortcut(key);
+            a->setShortcutContext(Qt::WindowShortcut);
+        }
+        connect(a, &QAction::triggered, this, slot);
+        return a;
+    };
+    auto edit = [this](int kind, auto receiver, auto slot) {
+        QAction *a = ProjectEditor::createAction(kind, this);
+        a->setShortcutContext(Qt::WindowShortcut);
+        connect(a, &QAction::triggered, receiver, slot);
+        return a;
+    };
+    m_new = own(QStringLiteral("&Новый"), QStringLiteral("Create a new file"), QKeySequence::New,
+                &ProjectInspector::actNewProject);
+    m_open = own(QStringLiteral("Открыть"), QStringLiteral("Open a file"), QKeySequence::Open,
+                 &ProjectInspector::actLoadProjectWithSelect);
+    m_save = own(QStringLiteral("Сохранить"), QStringLiteral("Save a file"), QKeySequence::Save,
+                 &ProjectInspector::actSaveProject);
+    m_saveAs = own(QStringLiteral("Сохранить как..."), QStringLiteral("Save a file as..."), QKeySequence::SaveAs,
+                   &ProjectInspector::actSaveProjectAs);
+    m_template = edit(12, this, &ProjectInspector::openTemplateEditor);
+    m_add = edit(0, this, &ProjectInspector::componentAdd);
+    m_delete = edit(1, m_editor, &ProjectEditor::componentDelete);
+    m_cut = edit(3, m_editor, &ProjectEditor::componentCut);
+    m_copy = edit(4, m_editor, &ProjectEditor::componentCopy);
+    m_paste = edit(5, m_editor, &ProjectEditor::componentPaste);
+    m_copyToClipboard = edit(6, m_editor, &ProjectEditor::componentCopyToClipboard);
+    m_pasteFromClipboard = edit(7, m_editor, &ProjectEditor::componentPasteFromClipboard);
+    m_up = edit(8, m_editor, &ProjectEditor::componentMoveUp);
+    m_down = edit(9, m_editor, &ProjectEditor::componentMoveDown);
+    m_toFront = edit(10, m_editor, &ProjectEditor::componentMoveToFront);
+    m_toBack = edit(11, m_editor, &ProjectEditor::componentMoveToBack);
+    m_properties = edit(2, this, &ProjectInspector::openObjectInspector);
+    m_show = own(QStringLiteral("Отобразить"), QStringLiteral("Отобразить"), QKeySequence(),
+                 &ProjectInspector::showVisualComponent);
+    m_run = own(QStringLiteral("Запуск проекта"), QStringLiteral("Run"), QKeySequence(Qt::Key_F5),
+                &ProjectInspector::runProject);
+    m_reportDesigner = own(QStringLiteral("Редактор отчётов"), QStringLiteral("Редактор отчётов"),
+                           QKeySequence(Qt::Key_F7), &ProjectInspector::runReportEditor);
+    m_check = own(QStringLiteral("Проверка проекта"), QStringLiteral("Project check"), QKeySequence(),
+                  &ProjectInspector::checkProject);
+    m_settingsAction = own(QStringLiteral("Параметры..."), QStringLiteral("Application settings"), QKeySequence(),
+                           &ProjectInspector::editAppSettings);
+    m_help = own(QStringLiteral("Контекстная справка"), QStringLiteral("Context help"), QKeySequence(Qt::Key_F1),
+                 &ProjectInspector::showHelp);
+    m_about = own(QStringLiteral("О программе..."), QStringLiteral("About..."), QKeySequence(),
+                  &ProjectInspector::showAboutWdg);
+    m_find = own(QStringLiteral("Поиск"), QStringLiteral("Find"), QKeySequence(QStringLiteral("Ctrl+F")),
+                 &ProjectInspector::findVisualComponent);
+    m_findNext = own(QStringLiteral("Продолжить поиск"), QStringLiteral("Find next"), QKeySequence(Qt::Key_F3),
+                     &ProjectInspector::findNextVisualComponent);
+}
+
+void ProjectInspector::createMenus()
+{
+    QMenu *file = menuBar()->addMenu(QStringLiteral("Файл"));
+    file->addActions({m_new, m_open, m_save, m_saveAs});
+    file->addSeparator();
+    m_recentMenu = file->addMenu(QStringLiteral("&Недавние"));
+    QMenu *edit = menuBar()->addMenu(QStringLiteral("Правка"));
+    edit->addActions({m_add, m_template});
+    edit->addSeparator();
+    edit->addActions({m_cut, m_copy, m_paste});
+    edit->addSeparator();
+    edit->addAction(m_delete);
+    edit->addSeparator();
+    edit->addActions({m_toFront, m_toBack, m_up, m_down});
+    edit->addSeparator();
+    edit->addAction(m_properties);
+    edit->addSeparator();
+    edit->addActions({m_find, m_findNext});
+    QMenu *run = menuBar()->addMenu(QStringLiteral("Запуск"));
+    run->addActions({m_run, m_reportDesigner});
+    menuBar()->addMenu(QStringLiteral("Сервис"))->addAction(m_check);
+    menuBar()->addMenu(QStringLiteral("Настройки"))->addAction(m_settingsAction);
+    menuBar()->addMenu(QStringLiteral("Справка"))->addActions({m_help, m_about});
+    updateRecentFilesMenu();
+}
+
+void ProjectInspector::createPopUpMenu(QPoint pos)
+{
+    QMenu menu;
+    menu.addActions({m_add, m_template});
+    menu.addSeparator();
+    menu.addActions({m_cut, m_copy, m_paste});
+    menu.addSeparator();
+    menu.addActions({m_copyToClipboard, m_pasteFromClipboard});
+    menu.addSeparator();
+    menu.addAction(m_delete);
+    menu.addSeparator();
+    menu.addAction(m_properties);
+    if (qobject_cast<VisBase *>(m_editor->currentComponent())) {
+        menu.addSeparator();
+        menu.addAction(m_show);
+    }
+    menu.addSeparator();
+    menu.addActions({m_toFront, m_up, m_down, m_toBack});
+    WemModal::execMenu(&menu, m_treeView->viewport()->mapToGlobal(pos));
+}
+
+void ProjectInspector::addRecentFile(const QString &path)
+{
+    m_recentFiles.removeAll(path);
+    m_recentFiles.prepend(path);
+    updateRecentFilesMenu();
+}
+
+void ProjectInspector::updateRecentFilesMenu()
+{
+    if (!m_recentMenu)
+        return;
+    m_recentMenu->clear();
+    for (const QString &path : m_recentFiles) {
+        QAction *a = m_recentMenu->addAction(path);
+        // The path itself travels as data: the text may gain a mnemonic "&".
+        a->setData(path);
+        connect(a, &QAction::triggered, this, &ProjectInspector::actLoadProjectOnHistory);
+    }
+}
+
+void ProjectInspector::projectInfoRefresh()
+{
+    WemProject *project = m_editor->project();
+    m_infoLabel->setText(project ? project->fileName() : QStringLiteral("?"));
+    QFont font = m_infoLabel->font();
+    font.setWeight(m_changed ? 75 : 50);
+    m_infoLabel->setFont(font);
+}
+
+void ProjectInspector::projectChangedSet()
+{
+    m_changed = true;
+    projectInfoRefresh();
+}
+
+void ProjectInspector::projectChangedReset()
+{
+    m_changed = false;
+    projectInfoRefresh();
+}
+
+void ProjectInspector::saveFailed()
+{
+    const QString why = m_editor->lastSaveError();
+    WemModal::messageBox(this, QMessageBox::Critical, QStringLiteral("Сохранение проекта"),
+                         why.isEmpty() ? QStringLiteral("Проект не сохранён.") : why);
+}
+
+bool ProjectInspector::saveAs()
+{
+    QPointer<ProjectInspector> self(this);
+    const QString path = WemModal::getSaveFileName(this, QStringLiteral("Сохранить проект"), QString(), fileFilter);
+    if (!self || path.isEmpty())
+        return false;
+    if (!m_editor->saveProjectAs(path)) {
+        saveFailed();
+        return false;
+    }
+    if (!self)
+        return false;
+    addRecentFile(path);
+    projectChangedReset();
+    return true;
+}
+
+bool ProjectInspector::saveCurrent()
+{
+    if (!m_editor->project())
+        return false;
+    if (m_editor->fileName().isEmpty())
+        return saveAs();
+    if (!m_editor->saveProject()) {
+        saveFailed();
+        return false;
+    }
+    projectChangedReset();
+    return true;
+}
+
+bool ProjectInspector::maybeSave(const QString &title)
+{
+    if (!m_changed || !m_editor->project())
+        return true;
+    QPointer<ProjectInspector> self(this);
+    const QMessageBox::StandardButton answer =
+        WemModal::messageBox(this, QMessageBox::Question, title, QStringLiteral("Сохранить текущие изменения?"),
+                             QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    if (!self)
+        return false;
+    if (answer == QMessageBox::Yes)
+        return saveCurrent();
+    return answer == QMessageBox::No;
+}
+
+void ProjectInspector::loadAndRemember(const QString &path)
+{
+    m_editor->loadProject(path);
+    if (!path.isEmpty())
+        addRecentFile(path);
+    projectChangedReset();
+}
+
+void ProjectInspector::actNewProject()
+{
+    if (!maybeSave(QStringLiteral("Создание нового проекта")))
+        return;
+    closeObjectInspector();
+    closeVisualEditor();
+    m_editor->newProject();
+    projectChangedSet();
+}
+
+bool ProjectInspector::readyToLoad()
+{
+    QPointer<ProjectInspector> self(this);
+    if (!maybeSave(QStringLiteral("Загрузка проекта")) || !self)
+        return false;
+    closeVisualEditor();
+    closeObjectInspector();
+    return true;
+}
+
+void ProjectInspector::actLoadProjectWithSelect()
+{
+    if (!readyToLoad())
+        return;
+    QPointer<ProjectInspector> self(this);
+    const QString path = WemModal::getOpenFileName(this, QStringLiteral("Открыть проект"), QString(), fileFilter);
+    // Cancelled: the project being edited stays as it is.
+    if (!self || path.isEmpty())
+        return;
+    loadAndRemember(path);
+}
+
+void ProjectInspector::actLoadProjectOnHistory()
+{
+    auto *source = qobject_cast<QAction *>(sender());
+    const QString path = source ? source->data().toString() : QString();
+    if (readyToLoad() && source)
+        loadAndRemember(path);
+}
+
+void ProjectInspector::openProject(QString strPath)
+{
+    loadAndRemember(strPath);
+}
+
+void ProjectInspector::actSaveProject()
+{
+    saveCurrent();
+}
+
+void ProjectInspector::actSaveProjectAs()
+{
+    if (m_editor->project())
+        saveAs();
+}
+
+void ProjectInspector::componentAdd()
+{
+    m_editor->addComponent();
+}
+
+void ProjectInspector::closeEvent(QCloseEvent *event)
+{
+    QPointer<ProjectInspector> self(this);
+    if (!maybeSave(QStringLiteral("Закрытие проекта"))) {
+        if (self)
+            event->ignore();
+        return;
+    }
+    saveSettings();
+    closeVisualEditor();
+    closeObjectInspector();
+    m_editor->closeProject();
+    m_changed = false;
+    projectInfoRefresh();
+    event->accept();
+}
+
+void ProjectInspector::showVisualComponent()
+{
+    if (qobject_cast<VisBase *>(m_editor->currentComponent()))
+        showNotBuilt(QStringLiteral("Визуальный редактор"));
+}
+
+void ProjectInspector::findVisualComponent()
+{
+    showNotBuilt(QStringLiteral("Поиск на экранах проекта"));
+}
+
+void ProjectInspector::findNextVisualComponent()
+{
+    showNotBuilt(QStringLiteral("Поиск на экранах проекта"));
+}
+
+void ProjectInspector::showHelp()
+{
+    showNotBuilt(QStringLiteral("Справочник"));
+}
+
+void ProjectInspector::showAboutWdg()
+{
+    AboutWidget about(this);
+    WemModal::exec(&about);
+}
+
+void ProjectInspector::openObjectInspector()
+{
+    showNotBuilt(QStringLiteral("Инспектор объектов"));
+}
+
+void ProjectInspector::closeObjectInspector()
+{
+    // Nothing is open until the object inspector exists.
+}
+
+void ProjectInspector::closeVisualEditor()
+{
+    // Nothing is open until the visual editor exists.
+}
+
+void ProjectInspector::openTemplateEditor()
+{
+    showNotBuilt(QStringLiteral("Редактор шаблонов"));
+}
+
+void ProjectInspector::runReportEditor()
+{
+    showNotBuilt(QStringLiteral("Редактор отчётов"));
+}
+
+void ProjectInspector::checkProject()
+{
+    showNotBuilt(QStringLiteral("Проверка проекта"));
+}
