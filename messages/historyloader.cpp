@@ -1,11 +1,11 @@
 #include "messages/historyloader.h"
+#include "core/workerthreads.h"
 
 #include "core/wemtimer.h"
 
 #include <QCoreApplication>
 
 #include <algorithm>
-#include <thread>
 
 namespace {
 
@@ -134,7 +134,7 @@ void HistoryLoader::startJob(Pending pending)
         return;
     }
     m_answerTimer->start(answerTimeoutMs);
-    std::thread([job = std::move(pending.job), prepare = std::move(pending.prepare), self, generation]() mutable {
+    WorkerThreads::start([job = std::move(pending.job), prepare = std::move(pending.prepare), self, generation]() mutable {
         HistorySeries series;
         QVariant result;
         bool ok = false;
@@ -165,7 +165,7 @@ void HistoryLoader::startJob(Pending pending)
                     self->jobFinished(generation, series, result, hasResult, ok);
             },
             Qt::QueuedConnection);
-    }).detach();
+    });
 }
 
 void HistoryLoader::jobFinished(quint64 generation, const HistorySeries &series, const QVariant &result,

@@ -1,4 +1,5 @@
 #include "providers/db/fbattacher.h"
+#include "core/workerthreads.h"
 
 #include "core/classlogger.h"
 #include "core/processcontroller.h"
@@ -12,7 +13,6 @@
 #include <QStandardPaths>
 
 #include <atomic>
-#include <thread>
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>
@@ -106,7 +106,7 @@ bool FbAttacher::start(int tag, const IBPP::Database &database, Work work)
     m_job = job;
     m_connectTimer->start();
 
-    std::thread([job]() mutable {
+    WorkerThreads::start([job]() mutable {
         try {
             if (job->work) {
                 Job *self = job.get();
@@ -132,7 +132,7 @@ bool FbAttacher::start(int tag, const IBPP::Database &database, Work work)
                     job->owner->jobFinished(job);
             },
             Qt::QueuedConnection);
-    }).detach();
+    });
     return true;
 }
 

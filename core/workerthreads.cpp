@@ -1,0 +1,76 @@
+#include "core/workerthreads.h"
+
+#include <QCoreApplication>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+std::mutex &lock()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::condition_variable &ended()
+{
+    static std::condition_variable condition;
+    return condition;
+}
+
+int &count()
+{
+    static int value = 0;
+    return value;
+}
+
+void waitAtExit()
+{
+    WorkerThreads::waitForAll(WorkerThreads::exitWaitMs);
+}
+
+} // namespace
+
+namespace WorkerThreads {
+
+void start(std::function<void()> work)
+{
+    {
+        std::lock_guard<std::mutex> guard(lock());
+        ++count();
+    }
+    // Registered once per application object, from the GUI thread that starts workers.
+    static QCoreApplication *registeredFor = nullptr;
+    if (QCoreApplication *app = QCoreApplication::instance(); app && app != registeredFor) {
+        registeredFor = app;
+        qAddPostRoutine(waitAtExit);
+    }
+    std::thread([work = std::move(work)]() mutable {
+        try {
+            work();
+        } catch (...) {
+            // A worker must not take the program down; its caller learns nothing came.
+        }
+        work = nullptr;
+        std::lock_guard<std::mutex> guard(lock());
+        --count();
+        ended().notify_all();
+    }).detach();
+}
+
+bool waitForAll(int timeoutMs)
+{
+    std::unique_lock<std::mutex> guard(lock());
+    return ended().wait_for(guard, std::chrono::milliseconds(timeoutMs), [] { return count() == 0; });
+}
+
+int running()
+{
+    std::lock_guard<std::mutex> guard(lock());
+    return count();
+}
+
+} // namespace WorkerThreads

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <functional>
+
+// Worker threads that nobody joins: an attach or a read handed off the GUI thread, whose
+// result comes back as a queued call. The program does not wait for them while it runs,
+// but it must not end under them: a worker still inside a client library while the
+// process runs its exit handlers takes the process down. So each one is counted, and the
+// application object, as it goes, waits a bounded time for those still running.
+namespace WorkerThreads {
+
+// How long the end of the program waits at most for workers still running (one hung on
+// a dead host is then left behind).
+constexpr int exitWaitMs = 3000;
+
+// Runs work on a new thread of its own, counted until it returns.
+void start(std::function<void()> work);
+// Waits until no counted worker runs or timeoutMs have passed; true when none runs.
+bool waitForAll(int timeoutMs);
+// Counted workers running now.
+int running();
+
+} // namespace WorkerThreads
