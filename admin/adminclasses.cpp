@@ -1,8 +1,18 @@
 #include "core/classregistry.h"
 
 #include "admin/visadminsettingseditor.h"
+// The provider, address and tag panels.
+#include "admin/visaebasedb.h"
+#include "admin/visaecomports.h"
+#include "admin/visaefirebirddb.h"
+#include "admin/visaeibppdb.h"
 
 void registerAdminClasses()
 {
     registerComponentClass(&VisAdminSettingsEditor::staticMetaObject);
+    // The provider, address and tag panels.
+    registerComponentClass(&VisAEBaseDB::staticMetaObject);
+    registerComponentClass(&VisAEFirebirdDB::staticMetaObject);
+    registerComponentClass(&VisAEIBPPDB::staticMetaObject);
+    registerComponentClass(&VisAEComPorts::staticMetaObject);
 }
