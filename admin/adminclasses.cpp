@@ -6,6 +6,8 @@
 #include "admin/visaecomports.h"
 #include "admin/visaefirebirddb.h"
 #include "admin/visaeibppdb.h"
+#include "admin/visaekvbusclient.h"
+#include "admin/visaetnsvr.h"
 
 void registerAdminClasses()
 {
@@ -15,4 +17,6 @@ void registerAdminClasses()
     registerComponentClass(&VisAEFirebirdDB::staticMetaObject);
     registerComponentClass(&VisAEIBPPDB::staticMetaObject);
     registerComponentClass(&VisAEComPorts::staticMetaObject);
+    registerComponentClass(&VisAEKvBusClient::staticMetaObject);
+    registerComponentClass(&VisAETnSvr::staticMetaObject);
 }

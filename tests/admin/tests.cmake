@@ -1,3 +1,5 @@
 wem_add_test(admin visadmindialog)
 wem_add_test(admin visaedbpanels)
 wem_add_test(admin visaecomports)
+wem_add_test(admin visaeclients)
+target_link_libraries(tst_visaeclients PRIVATE kvbussimlib tnsvrsimlib)
