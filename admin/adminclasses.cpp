@@ -2,6 +2,7 @@
 
 #include "admin/visadminsettingseditor.h"
 // The provider, address and tag panels.
+#include "admin/visaeaddresseditor.h"
 #include "admin/visaebasedb.h"
 #include "admin/visaecomports.h"
 #include "admin/visaefirebirddb.h"
@@ -19,4 +20,5 @@ void registerAdminClasses()
     registerComponentClass(&VisAEComPorts::staticMetaObject);
     registerComponentClass(&VisAEKvBusClient::staticMetaObject);
     registerComponentClass(&VisAETnSvr::staticMetaObject);
+    registerComponentClass(&VisAEAddressEditor::staticMetaObject);
 }
