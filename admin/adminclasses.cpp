@@ -8,6 +8,7 @@
 #include "admin/visaefirebirddb.h"
 #include "admin/visaeibppdb.h"
 #include "admin/visaekvbusclient.h"
+#include "admin/visaetagtbl.h"
 #include "admin/visaetnsvr.h"
 
 void registerAdminClasses()
@@ -21,4 +22,5 @@ void registerAdminClasses()
     registerComponentClass(&VisAEKvBusClient::staticMetaObject);
     registerComponentClass(&VisAETnSvr::staticMetaObject);
     registerComponentClass(&VisAEAddressEditor::staticMetaObject);
+    registerComponentClass(&VisAETagTbl::staticMetaObject);
 }

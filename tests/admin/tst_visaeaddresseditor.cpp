@@ -2,7 +2,7 @@
 // rows use them, found at any depth of the equipment, read when the page is shown and
 // when the address changes.
 
-#include "tests/support/faketagprovider.h"
+#include "tests/admin/channelplant.h"
 #include "tests/support/screenfit.h"
 #include "tests/support/wemtest.h"
 
@@ -26,55 +26,6 @@
 
 namespace {
 
-// A project with two machines: "Нория 1" in the project, "Нория 2" in a folder of a
-// folder. Their control channels are packed into the fake provider's tags.
-struct AddressPlant
-{
-    FakeTagProvider provider;
-    EquipmentProject project;
-    ProcessController controller;
-    EquipmentUnit *first = new EquipmentUnit;
-    EquipmentGroup *outer = new EquipmentGroup;
-    EquipmentGroup *inner = new EquipmentGroup;
-    EquipmentUnit *second = new EquipmentUnit;
-
-    AddressPlant()
-    {
-        project.setObjectName("Plant");
-        project.setTagPath("Line");
-        project.setDataProvider(WemLink(&provider));
-        first->setObjectName("U1");
-        first->setTitle("Нория 1");
-        second->setObjectName("U2");
-        second->setTitle("Нория 2");
-        outer->setObjectName("F1");
-        inner->setObjectName("F2");
-        project.addChild(first);
-        project.addChild(outer);
-        outer->addChild(inner);
-        inner->addChild(second);
-        addMachine(first, "K1");
-        addMachine(second, "K2");
-        // Started as the project root does: the devices compose their tag names.
-        project.start(&controller);
-    }
-    void addMachine(EquipmentUnit *unit, const QString &name)
-    {
-        provider.addTag("Line.MCHB_" + name + "_Channel1", IWemCurrentTag::TagInt, 0);
-        provider.addTag("Line.MCHB_" + name + "_Channel2", IWemCurrentTag::TagInt, 0);
-        auto *machine = new EqMCHB;
-        machine->setObjectName(name);
-        machine->setProperty("tagName", name);
-        unit->addChild(machine);
-    }
-    // The machine's control channels: module and terminal of each.
-    void wire(const QString &machine, int module1, int channel1, int module2, int channel2)
-    {
-        provider.setValue("Line.MCHB_" + machine + "_Channel1", EqDynamicParameter::packChannel(module1, channel1, true));
-        provider.setValue("Line.MCHB_" + machine + "_Channel2", EqDynamicParameter::packChannel(module2, channel2, true));
-    }
-};
-
 QMap<int, QString> usedRows(VisAEAddrEditorwdg *page)
 {
     QMap<int, QString> rows;
@@ -96,7 +47,7 @@ private slots:
 
     void showsTheUnitsOnEachChannelOfTheAddress()
     {
-        AddressPlant plant;
+        ChannelPlant plant;
         VisAEAddrEditorwdg page;
         page.setup(&plant.project, nullptr);
         plant.wire("K1", 3, 5, 3, 70);
