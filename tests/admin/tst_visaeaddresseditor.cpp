@@ -3,6 +3,7 @@
 // when the address changes.
 
 #include "tests/admin/channelplant.h"
+#include "tests/admin/adminpanelcheck.h"
 #include "tests/support/screenfit.h"
 #include "tests/support/wemtest.h"
 
@@ -92,18 +93,11 @@ private slots:
         QCOMPARE(page->table()->rowCount(), 64);
         QVERIFY(usedRows(page).isEmpty());
         QCOMPARE(page->table()->horizontalHeaderItem(1)->text(), QString("Устройство"));
-        QVERIFY(screenfit::fits(page));
-        QCOMPARE(screenfit::cutCaptions(page), QStringList());
     }
 
     void thePanelIsMadeByNameOnlyUnderTheAdministration()
     {
-        std::unique_ptr<Component> made(createComponent("VisAEAddressEditor"));
-        QVERIFY(qobject_cast<VisAEAddressEditor *>(made.get()));
-        VisAdminSettingsEditor editor;
-        VisEditorsGroup group;
-        QVERIFY(made->canBeChildOf(&editor, 1));
-        QVERIFY(!made->canBeChildOf(&group, 1));
+        QCOMPARE(adminPanelFault("VisAEAddressEditor"), QString());
     }
 };
 

@@ -3,6 +3,7 @@
 // sorting, cell writes that reach the simulator, "Установить всем..." after its
 // question), the remembered filter text, and the rows following a reloaded tag list.
 
+#include "tests/admin/adminpanelcheck.h"
 #include "tests/support/classlogspy.h"
 #include "tests/support/modalscript.h"
 #include "tests/support/screenfit.h"
@@ -373,16 +374,7 @@ private slots:
     void panelsAreMadeByNameAndFit()
     {
         QFETCH(QString, panelClass);
-        std::unique_ptr<Component> made(createComponent(qPrintable(panelClass)));
-        auto *panel = qobject_cast<VisAEPanel *>(made.get());
-        QVERIFY(panel);
-        VisAdminSettingsEditor editor;
-        VisEditorsGroup group;
-        QVERIFY(panel->canBeChildOf(&editor, 1));
-        QVERIFY(!panel->canBeChildOf(&group, 1));
-        std::unique_ptr<QWidget> page(panel->createWidget());
-        QVERIFY(screenfit::fits(page.get()));
-        QCOMPARE(screenfit::cutCaptions(page.get()), QStringList());
+        QCOMPARE(adminPanelFault(panelClass), QString());
     }
 };
 

@@ -2,6 +2,7 @@
 // reach the line or module (and its run-time settings) only when "Да" confirms them, on
 // selecting another item, on leaving the panel and on closing the dialog.
 
+#include "tests/admin/adminpanelcheck.h"
 #include "tests/support/modalscript.h"
 #include "tests/support/screenfit.h"
 #include "tests/support/wemtest.h"
@@ -315,13 +316,9 @@ private slots:
 
     void thePanelIsMadeByNameAndKeepsItsLinks()
     {
+        QCOMPARE(adminPanelFault("VisAEComPorts"), QString());
         std::unique_ptr<Component> made(createComponent("VisAEComPorts"));
         auto *panel = qobject_cast<VisAEComPorts *>(made.get());
-        QVERIFY(panel);
-        VisAdminSettingsEditor editor;
-        VisEditorsGroup group;
-        QVERIFY(panel->canBeChildOf(&editor, 1));
-        QVERIFY(!panel->canBeChildOf(&group, 1));
         QSignalSpy portsChanged(panel, &VisAEComPorts::portsChanged);
         QSignalSpy groupChanged(panel, &VisAEComPorts::dataProviderGroupChanged);
         ComPort line;

@@ -2,6 +2,7 @@
 // dialog opens and written into the provider's run-time settings on "Сохранить
 // настройки", where its next attach reads them.
 
+#include "tests/admin/adminpanelcheck.h"
 #include "tests/support/modalscript.h"
 #include "tests/support/screenfit.h"
 #include "tests/support/wemtest.h"
@@ -251,15 +252,8 @@ private slots:
     void panelsAreMadeByNameOnlyUnderTheAdministration()
     {
         QFETCH(QString, panelClass);
+        QCOMPARE(adminPanelFault(panelClass), QString());
         std::unique_ptr<Component> panel(createComponent(qPrintable(panelClass)));
-        QVERIFY(qobject_cast<VisAEDBPanel *>(panel.get()));
-        VisAdminSettingsEditor editor;
-        VisEditorsGroup group;
-        QVERIFY(panel->canBeChildOf(&editor, 1));
-        QVERIFY(!panel->canBeChildOf(&group, 1));
-        std::unique_ptr<QWidget> page(qobject_cast<VisAEPanel *>(panel.get())->createWidget());
-        QVERIFY(screenfit::fits(page.get()));
-        QCOMPARE(screenfit::cutCaptions(page.get()), QStringList());
 
         // A copy keeps the title and the link.
         auto *original = qobject_cast<VisAEDBPanel *>(panel.get());

@@ -3,6 +3,7 @@
 // steps of a load off the GUI thread, and the CSV file in CP1251.
 
 #include "tests/admin/channelplant.h"
+#include "tests/admin/adminpanelcheck.h"
 #include "tests/support/modalscript.h"
 #include "tests/support/screenfit.h"
 #include "tests/support/wemtest.h"
@@ -195,16 +196,7 @@ private slots:
 
     void thePanelIsMadeByNameAndFits()
     {
-        std::unique_ptr<Component> made(createComponent("VisAETagTbl"));
-        auto *panel = qobject_cast<VisAETagTbl *>(made.get());
-        QVERIFY(panel);
-        VisAdminSettingsEditor editor;
-        VisEditorsGroup group;
-        QVERIFY(panel->canBeChildOf(&editor, 1));
-        QVERIFY(!panel->canBeChildOf(&group, 1));
-        std::unique_ptr<QWidget> page(panel->createWidget());
-        QVERIFY(screenfit::fits(page.get()));
-        QCOMPARE(screenfit::cutCaptions(page.get()), QStringList());
+        QCOMPARE(adminPanelFault("VisAETagTbl"), QString());
     }
 };
 
