@@ -9,6 +9,7 @@
 #include "admin/visaeibppdb.h"
 #include "admin/visaekvbusclient.h"
 #include "admin/visaetagtbl.h"
+#include "admin/visaetermost5.h"
 #include "admin/visaetnsvr.h"
 
 void registerAdminClasses()
@@ -23,4 +24,5 @@ void registerAdminClasses()
     registerComponentClass(&VisAETnSvr::staticMetaObject);
     registerComponentClass(&VisAEAddressEditor::staticMetaObject);
     registerComponentClass(&VisAETagTbl::staticMetaObject);
+    registerComponentClass(&VisAETermoST5::staticMetaObject);
 }
