@@ -1,8 +1,10 @@
 #include "admin/visaecomportswdg.h"
 
+#include "admin/visaeframetermomln.h"
 #include "core/vismessagedialog.h"
 #include "providers/comm/comport.h"
 #include "providers/comm/comportmodule.h"
+#include "providers/comm/cpmtermomln.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -103,6 +105,8 @@ QObject *VisAEComPortsWdg::itemObject(QTreeWidgetItem *item) const
 
 void VisAEComPortsWdg::fixChanges()
 {
+    if (m_termo)
+        m_termo->cancel();
     m_tree->setCurrentItem(nullptr);
 }
 
@@ -188,7 +192,19 @@ void VisAEComPortsWdg::showModule(ComPortModule *module)
     m_moduleEmulation->setChecked(module->emulate());
     m_timeOut->setValue(module->timeOut());
     m_lower->setCurrentIndex(0);
+    if (auto *mln = qobject_cast<CpmTermoMLN *>(module))
+        showTermoFrame(mln);
     m_pages->setCurrentWidget(m_modulePage);
+}
+
+void VisAEComPortsWdg::showTermoFrame(CpmTermoMLN *module)
+{
+    if (!m_termo) {
+        m_termo = new VisAEFrameTermoMLN;
+        m_lower->addWidget(m_termo);
+    }
+    m_lower->setCurrentWidget(m_termo);
+    m_termo->setModule(module);
 }
 
 bool VisAEComPortsWdg::confirmChanges()

@@ -8,6 +8,7 @@
 
 class ComPort;
 class ComPortModule;
+class CpmTermoMLN;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -16,6 +17,7 @@ class QSplitter;
 class QStackedWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
+class VisAEFrameTermoMLN;
 
 // The serial lines and their modules in a tree, and the page of the selected one. The
 // page's values are applied to the line or module when another item is selected or the
@@ -44,9 +46,12 @@ public:
     QCheckBox *moduleEnable() const { return m_moduleEnable; }
     QCheckBox *moduleEmulation() const { return m_moduleEmulation; }
     QSpinBox *moduleTimeOut() const { return m_timeOut; }
+    // Null until an MLN module was first shown.
+    VisAEFrameTermoMLN *termoFrame() const { return m_termo; }
 
 public slots:
-    // No item is current any more: the shown item's changes are applied (or dropped).
+    // No item is current any more: the shown item's changes are applied (or dropped), and
+    // a running sensor search or measurement ends.
     void fixChanges();
 
 private slots:
@@ -57,6 +62,7 @@ private:
     void buildModulePage();
     void showPort(ComPort *port);
     void showModule(ComPortModule *module);
+    void showTermoFrame(CpmTermoMLN *module);
     void applyPortChanges(ComPort *port);
     void applyModuleChanges(ComPortModule *module);
     // Whether the administrator confirms the changes; false also when the page went
@@ -82,6 +88,7 @@ private:
     QCheckBox *m_moduleEmulation = nullptr;
     QSpinBox *m_timeOut = nullptr;
     QStackedWidget *m_lower = nullptr;
+    VisAEFrameTermoMLN *m_termo = nullptr;
     // The lines and modules of the tree: an item's object counts only while it lives.
     QList<QPointer<QObject>> m_objects;
 };

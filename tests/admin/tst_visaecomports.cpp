@@ -11,6 +11,7 @@
 #include "admin/visadminsettingseditor.h"
 #include "admin/visaecomports.h"
 #include "admin/visaecomportswdg.h"
+#include "admin/visaeframetermomln.h"
 #include "core/classregistry.h"
 #include "core/processcontroller.h"
 #include "core/wemclock.h"
@@ -19,6 +20,7 @@
 #include "equipment/dataprovidersgroup.h"
 #include "providers/comm/comport.h"
 #include "providers/comm/cpmdat3.h"
+#include "providers/comm/cpmtermomln.h"
 #include "visual/viseditorsgroup.h"
 
 #include <QCheckBox>
@@ -281,6 +283,24 @@ private slots:
         QCOMPARE(modals.seen().last().text, QString("Сохранить изменения?"));
         QVERIFY(lines.line2->emulation());
         QCOMPARE(lines.stored(lines.line2, "emulation").toBool(), true);
+    }
+
+    void anMlnModuleShowsItsSensorTool()
+    {
+        Lines lines;
+        auto *mln = new CpmTermoMLN;
+        mln->setObjectName("M3");
+        lines.line1->addChild(mln);
+        std::unique_ptr<VisAEComPortsWdg> page(lines.page());
+        QVERIFY(!page->termoFrame());
+        select(page.get(), "Line1/M3");
+        QVERIFY(page->termoFrame());
+        QCOMPARE(page->lowerStack()->currentWidget(), page->termoFrame());
+        // A line keeps the tool below; another module shows the empty page.
+        select(page.get(), "Line1");
+        QCOMPARE(page->lowerStack()->currentWidget(), page->termoFrame());
+        select(page.get(), "Line1/M1");
+        QCOMPARE(page->lowerStack()->currentIndex(), 0);
     }
 
     void aSaveThatMissesTheFileSaysSo()
