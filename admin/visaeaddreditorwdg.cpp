@@ -1,5 +1,6 @@
 #include "admin/visaeaddreditorwdg.h"
 
+#include "admin/equipmentunits.h"
 #include "core/wemsettings.h"
 #include "equipment/eqdynamicparameter.h"
 #include "equipment/eqdynamicparameters.h"
@@ -100,20 +101,8 @@ void VisAEAddrEditorwdg::load_channels()
     if (!m_project)
         return;
     m_units.clear();
-    collectUnits(m_project);
+    collectEquipmentUnits(m_project, m_units);
     update_devs_to_plate(m_address->value());
-}
-
-void VisAEAddrEditorwdg::collectUnits(Component *parent)
-{
-    for (int i = 0; i < parent->childCount(); ++i) {
-        Component *child = parent->child(i);
-        if (!child)
-            continue;
-        if (auto *unit = qobject_cast<EquipmentUnit *>(child))
-            m_units.append(unit);
-        collectUnits(child);
-    }
 }
 
 void VisAEAddrEditorwdg::update_devs_to_plate(int ival)

@@ -44,7 +44,6 @@ protected:
 
 private:
     void buildTable();
-    void collectUnits(Component *parent);
     void collectChannels(EquipmentUnit *unit, int address);
     void fillTable();
     void fitColumns();

@@ -76,31 +76,16 @@ void VisAEComPortsWdg::setPorts(const WemLinkList &ports)
         if (!port)
             continue;
         auto *portItem = new QTreeWidgetItem(m_tree, {port->objectName()});
-        portItem->setData(0, Qt::UserRole, QVariant::fromValue<void *>(port));
-        m_objects.append(port);
+        m_objects.attach(portItem, port);
         for (int i = 0; i < port->childCount(); ++i) {
             auto *module = qobject_cast<ComPortModule *>(port->child(i));
             if (!module)
                 continue;
             auto *moduleItem = new QTreeWidgetItem(portItem, {module->objectName()});
-            moduleItem->setData(0, Qt::UserRole, QVariant::fromValue<void *>(module));
-            m_objects.append(module);
+            m_objects.attach(moduleItem, module);
         }
     }
     m_tree->expandAll();
-}
-
-QObject *VisAEComPortsWdg::itemObject(QTreeWidgetItem *item) const
-{
-    if (!item)
-        return nullptr;
-    // Only compared, never followed: the object may be gone.
-    const void *object = item->data(0, Qt::UserRole).value<void *>();
-    for (const QPointer<QObject> &live : m_objects) {
-        if (live && live.data() == object)
-            return live.data();
-    }
-    return nullptr;
 }
 
 void VisAEComPortsWdg::fixChanges()
@@ -115,8 +100,8 @@ void VisAEComPortsWdg::itemChanged(QTreeWidgetItem *current, QTreeWidgetItem *pr
     QPointer<VisAEComPortsWdg> self(this);
     // The question of the previous item may run while the tree changes under it: the
     // current item is read again afterwards.
-    QPointer<QObject> shown = itemObject(current);
-    if (QObject *left = itemObject(previous)) {
+    QPointer<QObject> shown = m_objects.object(current);
+    if (QObject *left = m_objects.object(previous)) {
         if (auto *port = qobject_cast<ComPort *>(left))
             applyPortChanges(port);
         else if (auto *module = qobject_cast<ComPortModule *>(left))

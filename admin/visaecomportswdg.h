@@ -1,5 +1,6 @@
 #pragma once
 
+#include "admin/treeitemobjects.h"
 #include "core/wemlink.h"
 
 #include <QFrame>
@@ -69,9 +70,6 @@ private:
     // while the question was open.
     bool confirmChanges();
     void reportSaveFailure(const QString &name);
-    // The line or module behind an item while it lives, else null. Items carry the
-    // object's address only, so that a deleted one is never followed.
-    QObject *itemObject(QTreeWidgetItem *item) const;
 
     QTreeWidget *m_tree = nullptr;
     QStackedWidget *m_pages = nullptr;
@@ -89,6 +87,6 @@ private:
     QSpinBox *m_timeOut = nullptr;
     QStackedWidget *m_lower = nullptr;
     VisAEFrameTermoMLN *m_termo = nullptr;
-    // The lines and modules of the tree: an item's object counts only while it lives.
-    QList<QPointer<QObject>> m_objects;
+    // The lines and modules behind the tree's items.
+    TreeItemObjects m_objects;
 };

@@ -1,5 +1,6 @@
 #include "admin/visaetagtblwdg.h"
 
+#include "admin/equipmentunits.h"
 #include "admin/tagplatemodel.h"
 #include "core/cp1251.h"
 #include "core/vismessagedialog.h"
@@ -32,18 +33,6 @@ struct VisAETagTblwdg::TaskGate
 };
 
 namespace {
-
-void collectUnits(Component *parent, QList<QPointer<EquipmentUnit>> &units)
-{
-    for (int i = 0; i < parent->childCount(); ++i) {
-        Component *child = parent->child(i);
-        if (!child)
-            continue;
-        if (auto *unit = qobject_cast<EquipmentUnit *>(child))
-            units.append(unit);
-        collectUnits(child, units);
-    }
-}
 
 // The channel settings of the units; empty when the page went meanwhile.
 QList<TagPlateRow> equipmentRows(const QList<QPointer<EquipmentUnit>> &units, const std::atomic_bool &cancel)
@@ -208,7 +197,7 @@ void VisAETagTblwdg::loadChannels()
     m_serverRows.clear();
     setStatus(QStringLiteral("Pending Equ prj ."));
     QList<QPointer<EquipmentUnit>> units;
-    collectUnits(m_project, units);
+    collectEquipmentUnits(m_project, units);
     std::shared_ptr<TaskGate> gate = m_gate;
     runTask([this, gate, units] {
         QList<TagPlateRow> rows = equipmentRows(units, gate->cancel);

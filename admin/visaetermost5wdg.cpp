@@ -97,32 +97,16 @@ void VisAETermoST5Wdg::loadSilos(const WemLinkList &silos)
         if (!silo)
             continue;
         auto *siloItem = new QTreeWidgetItem(m_tree, {silo->objectName()});
-        siloItem->setData(0, Qt::UserRole, QVariant::fromValue<void *>(silo));
-        m_objects.append(silo);
+        m_objects.attach(siloItem, silo);
         for (int i = 0; i < silo->childCount(); ++i) {
             auto *module = qobject_cast<EqTermoMbST5 *>(silo->child(i));
             if (!module)
                 continue;
             m_modules.append(module);
-            m_objects.append(module);
-            auto *item = new QTreeWidgetItem(siloItem, {module->objectName()});
-            item->setData(0, Qt::UserRole, QVariant::fromValue<void *>(module));
+            m_objects.attach(new QTreeWidgetItem(siloItem, {module->objectName()}), module);
         }
     }
     m_tree->expandAll();
-}
-
-QObject *VisAETermoST5Wdg::itemObject(QTreeWidgetItem *item) const
-{
-    if (!item)
-        return nullptr;
-    // Only compared, never followed: the object may be gone.
-    const void *object = item->data(0, Qt::UserRole).value<void *>();
-    for (const QPointer<QObject> &live : m_objects) {
-        if (live && live.data() == object)
-            return live.data();
-    }
-    return nullptr;
 }
 
 void VisAETermoST5Wdg::fixChanges()
@@ -147,7 +131,7 @@ void VisAETermoST5Wdg::itemChanged(QTreeWidgetItem *current, QTreeWidgetItem *pr
     m_module = nullptr;
     resetModes();
     m_lower->setCurrentIndex(0);
-    QObject *object = itemObject(current);
+    QObject *object = m_objects.object(current);
     if (auto *silo = qobject_cast<EqTermoSK *>(object)) {
         buildSiloPage();
         m_siloTitle->setText(silo->objectName());
@@ -243,7 +227,7 @@ void VisAETermoST5Wdg::buildTestPage()
 
 void VisAETermoST5Wdg::moduleTest()
 {
-    auto *module = qobject_cast<EqTermoMbST5 *>(itemObject(m_tree->currentItem()));
+    auto *module = qobject_cast<EqTermoMbST5 *>(m_objects.object(m_tree->currentItem()));
     if (!module)
         return;
     buildTestPage();
@@ -313,7 +297,7 @@ void VisAETermoST5Wdg::findPdv()
         for (int s = 0; s < m_tree->topLevelItemCount(); ++s) {
             QTreeWidgetItem *siloItem = m_tree->topLevelItem(s);
             for (int c = 0; c < siloItem->childCount(); ++c) {
-                if (itemObject(siloItem->child(c)) == module.data()) {
+                if (m_objects.object(siloItem->child(c)) == module.data()) {
                     m_tree->setCurrentItem(siloItem->child(c));
                     m_pdv = index;
                     return;
@@ -326,7 +310,7 @@ void VisAETermoST5Wdg::findPdv()
 
 void VisAETermoST5Wdg::createKvCfg()
 {
-    auto *silo = qobject_cast<EqTermoSK *>(itemObject(m_tree->currentItem()));
+    auto *silo = qobject_cast<EqTermoSK *>(m_objects.object(m_tree->currentItem()));
     if (!silo)
         return;
     QStringList p = {QStringLiteral("plugin.peripherial:"), indented(2, QStringLiteral("enable: on")), QString()};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "admin/treeitemobjects.h"
 #include "core/wemlink.h"
 
 #include <QFrame>
@@ -68,7 +69,6 @@ private:
     void buildModulePage();
     void buildTestPage();
     void resetModes();
-    QObject *itemObject(QTreeWidgetItem *item) const;
 
     QTreeWidget *m_tree;
     QStackedWidget *m_detail;
@@ -91,8 +91,8 @@ private:
     QList<QPushButton *> m_buttons;
     QTableWidget *m_table = nullptr;
     QList<QPointer<EqTermoMbST5>> m_modules;
-    // The tree's silos and modules: an item's object counts only while it lives.
-    QList<QPointer<QObject>> m_objects;
+    // The silos and modules behind the tree's items.
+    TreeItemObjects m_objects;
     QPointer<EqTermoMbST5> m_module;
     int m_pdv = 0;
     WemTimer *m_timer;
