@@ -163,6 +163,21 @@ private slots:
         client.workStop();
     }
 
+    void aSaveThatMissesTheFileSaysSo()
+    {
+        // Not started: the client has no settings file.
+        KvBusClient client;
+        client.setObjectName("kvbus");
+        VisAEKvBusWdg page;
+        page.setup(&client, nullptr, "Admin/Kv", nullptr);
+        page.portEdit()->setText("4321");
+        ModalScript modals;
+        modals.answer(1);
+        page.saveButton()->click();
+        QCOMPARE(modals.seen().size(), 1);
+        QCOMPARE(modals.seen().first().text, QString("Не удалось записать настройки клиента в файл настроек проекта."));
+    }
+
     void theTableFiltersAndSortsAsText()
     {
         KvLoop loop;
