@@ -1,8 +1,28 @@
 #include "core/classregistry.h"
 
 #include "admin/visadminsettingseditor.h"
+// The provider, address and tag panels.
+#include "admin/visaeaddresseditor.h"
+#include "admin/visaebasedb.h"
+#include "admin/visaecomports.h"
+#include "admin/visaefirebirddb.h"
+#include "admin/visaeibppdb.h"
+#include "admin/visaekvbusclient.h"
+#include "admin/visaetagtbl.h"
+#include "admin/visaetermost5.h"
+#include "admin/visaetnsvr.h"
 
 void registerAdminClasses()
 {
     registerComponentClass(&VisAdminSettingsEditor::staticMetaObject);
+    // The provider, address and tag panels.
+    registerComponentClass(&VisAEBaseDB::staticMetaObject);
+    registerComponentClass(&VisAEFirebirdDB::staticMetaObject);
+    registerComponentClass(&VisAEIBPPDB::staticMetaObject);
+    registerComponentClass(&VisAEComPorts::staticMetaObject);
+    registerComponentClass(&VisAEKvBusClient::staticMetaObject);
+    registerComponentClass(&VisAETnSvr::staticMetaObject);
+    registerComponentClass(&VisAEAddressEditor::staticMetaObject);
+    registerComponentClass(&VisAETagTbl::staticMetaObject);
+    registerComponentClass(&VisAETermoST5::staticMetaObject);
 }

@@ -5,6 +5,7 @@
 #include "core/wemsettings.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QRect>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -101,4 +102,13 @@ void VisAdminDialog::closeEvent(QCloseEvent *event)
     leaveItem(m_tree->currentItem());
     writeGeometry();
     QDialog::closeEvent(event);
+}
+
+void VisAdminDialog::keyPressEvent(QKeyEvent *event)
+{
+    if (event->matches(QKeySequence::Cancel)) {
+        close();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }

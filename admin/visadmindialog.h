@@ -5,6 +5,7 @@
 #include <QPointer>
 
 class QCloseEvent;
+class QKeyEvent;
 class QSplitter;
 class QStackedWidget;
 class QTreeWidget;
@@ -39,9 +40,11 @@ public slots:
     void currentPanelChanged(QTreeWidgetItem *current, QTreeWidgetItem *previous);
 
 protected:
-    // The shown panel is left and the geometry written before the dialog ends. Escape
-    // rejects without a close event, so it does neither.
+    // The shown panel is left and the geometry written before the dialog ends.
     void closeEvent(QCloseEvent *event) override;
+    // Escape would reject without a close event, leaving pending edits unapplied and
+    // forced modules forced: it takes the close path instead.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void leaveItem(QTreeWidgetItem *item);

@@ -123,14 +123,14 @@ void DpTermoDB::setPassword(const QString &password)
     emit passwordChanged();
 }
 
-void DpTermoDB::saveRuntimeSettings()
+bool DpTermoDB::saveRuntimeSettings()
 {
     if (!m_controller || !m_controller->projectSettings())
-        return;
+        return false;
     WemSettings *settings = m_controller->projectSettings();
     settings->setValue(fullName(), QStringLiteral("Host"), m_host);
     settings->setValue(fullName(), QStringLiteral("DataBase"), m_dataBase);
-    settings->sync();
+    return settings->sync();
 }
 
 void DpTermoDB::loadRuntimeSettings()

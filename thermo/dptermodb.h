@@ -73,7 +73,7 @@ public:
     void setPassword(const QString &password);
 
     // IDPRuntimeStored: "Host" and "DataBase" under the full name.
-    void saveRuntimeSettings() override;
+    bool saveRuntimeSettings() override;
     void loadRuntimeSettings();
 
     // Component

@@ -139,16 +139,16 @@ void ComPort::loadRuntimeSettings()
         setEmulation(v.toBool());
 }
 
-void ComPort::saveRuntimeSettings()
+bool ComPort::saveRuntimeSettings()
 {
     WemSettings *s = settings();
     if (!s)
-        return;
+        return false;
     const QString group = fullName();
     s->setValue(group, QStringLiteral("portName"), m_portName);
     s->setValue(group, QStringLiteral("enable"), m_enable);
     s->setValue(group, QStringLiteral("emulation"), m_emulation);
-    s->sync();
+    return s->sync();
 }
 
 bool ComPort::isReady()

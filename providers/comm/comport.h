@@ -39,7 +39,8 @@ public:
     QList<ComPortModule *> modules();
     // Writes "portName", "enable" and "emulation" under the full name and syncs; nothing
     // before the first start of work.
-    void saveRuntimeSettings();
+    // True only when the values reached the settings file.
+    bool saveRuntimeSettings();
     // A module of the line is going: the thread is stopped before it may touch the
     // module again, and the module leaves its list. The controller opens the line anew.
     void releaseModule(ComPortModule *module);

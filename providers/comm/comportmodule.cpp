@@ -91,16 +91,16 @@ void ComPortModule::loadRuntimeSettings()
         setTimeOut(v.toInt());
 }
 
-void ComPortModule::saveRuntimeSettings()
+bool ComPortModule::saveRuntimeSettings()
 {
     if (!m_settings)
-        return;
+        return false;
     const QString group = fullName();
     m_settings->setValue(group, QStringLiteral("NetAddress"), int(adress()));
     m_settings->setValue(group, QStringLiteral("enable"), enable());
     m_settings->setValue(group, QStringLiteral("emulation"), emulate());
     m_settings->setValue(group, QStringLiteral("timeOut"), timeOut());
-    m_settings->sync();
+    return m_settings->sync();
 }
 
 void ComPortModule::start(ProcessController *controller)

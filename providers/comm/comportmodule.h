@@ -54,7 +54,8 @@ public:
     // The line the module hangs on: its Qt parent as a ComPort, or null.
     ComPort *comPort() const;
     void loadRuntimeSettings();
-    void saveRuntimeSettings();
+    // True only when the values reached the settings file.
+    bool saveRuntimeSettings();
 
     // One exchange with the module on an open port (none under emulation). True when it
     // succeeded or was not attempted, false when a request failed.

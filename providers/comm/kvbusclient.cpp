@@ -77,11 +77,11 @@ void KvBusClient::loadRuntimeSettings()
         m_useCRC = v.toBool();
 }
 
-void KvBusClient::saveRuntimeSettings()
+bool KvBusClient::saveRuntimeSettings()
 {
     WemSettings *s = settings();
     if (!s)
-        return;
+        return false;
     const QString group = fullName();
     s->setValue(group, keyHostName, m_hostName);
     s->setValue(group, keyHostPort, m_hostPort);
@@ -89,7 +89,7 @@ void KvBusClient::saveRuntimeSettings()
     s->setValue(group, keyReloadOnWrgTags, m_thread->reloadOnWrgTags());
     s->setValue(group, keyReadOnlyTags, m_readOnlyTags);
     s->setValue(group, keyUseCRC, m_useCRC);
-    s->sync();
+    return s->sync();
 }
 
 int KvBusClient::tagCount() const

@@ -43,7 +43,8 @@ public:
     // Run-time settings under the component's full name; nothing before the first start
     // of work.
     void loadRuntimeSettings() override;
-    void saveRuntimeSettings();
+    // True only when the values reached the settings file.
+    bool saveRuntimeSettings();
 
     int tagCount() const;
     QString tagName(int index) const;

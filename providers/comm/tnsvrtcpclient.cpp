@@ -100,18 +100,18 @@ void TnSvrTcpClient::loadRuntimeSettings()
         m_readOnlyTags = v.toBool();
 }
 
-void TnSvrTcpClient::saveRuntimeSettings()
+bool TnSvrTcpClient::saveRuntimeSettings()
 {
     WemSettings *s = settings();
     if (!s)
-        return;
+        return false;
     const QString group = fullName();
     s->setValue(group, QStringLiteral("hostName"), m_hostName);
     s->setValue(group, QStringLiteral("hostPort"), m_hostPort);
     s->setValue(group, QStringLiteral("tagFilter"), m_tagFilter);
     s->setValue(group, QStringLiteral("reloadOnWrgTags"), reloadOnWrgTags());
     s->setValue(group, QStringLiteral("readOnlyTags"), m_readOnlyTags);
-    s->sync();
+    return s->sync();
 }
 
 bool TnSvrTcpClient::isOnline()

@@ -39,7 +39,8 @@ public:
     QString tagName(int index) const;
     // Writes the five settings under the full name and syncs; nothing before the first
     // start of work.
-    void saveRuntimeSettings();
+    // True only when the values reached the settings file.
+    bool saveRuntimeSettings();
 
     TnSvrThread *thread() const;
 

@@ -76,9 +76,9 @@ void DpBaseDB::loadRuntimeSettings()
                              {{QStringLiteral("Host"), &m_host}, {QStringLiteral("DataBase"), &m_db}});
 }
 
-void DpBaseDB::saveRuntimeSettings()
+bool DpBaseDB::saveRuntimeSettings()
 {
-    RuntimeSettingKeys::save(controller, fullName(),
+    return RuntimeSettingKeys::save(controller, fullName(),
                              {{QStringLiteral("Host"), &m_host}, {QStringLiteral("DataBase"), &m_db}});
 }
 

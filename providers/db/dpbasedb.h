@@ -63,7 +63,7 @@ public:
     void setDbPassword(const QString &password) { m_dbPassword = password; }
 
     // IDPDBSettings: keys "Host" and "DataBase" under the full name.
-    void saveRuntimeSettings() override;
+    bool saveRuntimeSettings() override;
     QString host() override { return m_host; }
     void setHost(const QString &host) override { m_host = host; }
     QString dataBase() override { return m_db; }

@@ -110,9 +110,9 @@ void DpFirebirdDB::loadRuntimeSettings()
                               {QStringLiteral("MessagesDB"), &m_dbMessages}});
 }
 
-void DpFirebirdDB::saveRuntimeSettings()
+bool DpFirebirdDB::saveRuntimeSettings()
 {
-    RuntimeSettingKeys::save(controller, fullName(),
+    return RuntimeSettingKeys::save(controller, fullName(),
                              {{QStringLiteral("Host"), &m_host},
                               {QStringLiteral("TagsDB"), &m_dbTags},
                               {QStringLiteral("MessagesDB"), &m_dbMessages}});

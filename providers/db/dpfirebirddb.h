@@ -137,7 +137,7 @@ public:
     // Run-time settings "Host", "TagsDB" and "MessagesDB" under the full name; nothing
     // before start or without a settings file. The login is never among them.
     void loadRuntimeSettings();
-    void saveRuntimeSettings();
+    bool saveRuntimeSettings();
 
 protected:
     bool isMessageStoreActive() override;

@@ -74,9 +74,9 @@ void DpIBPPDB::loadRuntimeSettings()
                               {QStringLiteral("MessagesDB"), &m_dbMessages}});
 }
 
-void DpIBPPDB::saveRuntimeSettings()
+bool DpIBPPDB::saveRuntimeSettings()
 {
-    RuntimeSettingKeys::save(controller, fullName(),
+    return RuntimeSettingKeys::save(controller, fullName(),
                              {{QStringLiteral("Host"), &m_host},
                               {QStringLiteral("TagsDB"), &m_dbTags},
                               {QStringLiteral("MessagesDB"), &m_dbMessages}});

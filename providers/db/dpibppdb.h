@@ -121,7 +121,7 @@ public:
     // Run-time settings "Host", "TagsDB" and "MessagesDB" under the full name; nothing
     // before start or without a settings file.
     void loadRuntimeSettings();
-    void saveRuntimeSettings();
+    bool saveRuntimeSettings();
 
     // See FbAttacher::prepareEmbeddedEngine.
     static QString prepareEmbeddedEngine() { return FbAttacher::prepareEmbeddedEngine(); }

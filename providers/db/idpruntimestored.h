@@ -9,6 +9,6 @@ public:
 
     // Writes the provider's connection keys under its full name into the project
     // settings and syncs the file. Nothing before the provider is started or when the
-    // controller has no settings file.
-    virtual void saveRuntimeSettings() = 0;
+    // controller has no settings file. True only when the keys reached the file.
+    virtual bool saveRuntimeSettings() = 0;
 };

@@ -15,12 +15,12 @@ void RuntimeSettingKeys::load(ProcessController *controller, const QString &grou
     }
 }
 
-void RuntimeSettingKeys::save(ProcessController *controller, const QString &group, const QList<Key> &keys)
+bool RuntimeSettingKeys::save(ProcessController *controller, const QString &group, const QList<Key> &keys)
 {
     if (!controller || !controller->projectSettings())
-        return;
+        return false;
     WemSettings *settings = controller->projectSettings();
     for (const Key &key : keys)
         settings->setValue(group, key.name, *key.value);
-    settings->sync();
+    return settings->sync();
 }

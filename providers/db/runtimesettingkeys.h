@@ -18,7 +18,7 @@ struct Key
 
 // A key that is not stored leaves its value as the project file set it.
 void load(ProcessController *controller, const QString &group, const QList<Key> &keys);
-// Writes the keys in order, then syncs the file.
-void save(ProcessController *controller, const QString &group, const QList<Key> &keys);
+// Writes the keys in order, then syncs the file; true only when they reached it.
+bool save(ProcessController *controller, const QString &group, const QList<Key> &keys);
 
 } // namespace RuntimeSettingKeys

@@ -207,7 +207,7 @@ private slots:
         QCOMPARE(reopened.geometry(), QRect(40, 50, 700, 500));
     }
 
-    void escapeNeitherLeavesNorStores()
+    void escapeTakesTheClosePath()
     {
         const QString file = QDir(wemtest::workDir()).filePath("escape.project.ini");
         QFile::remove(file);
@@ -219,12 +219,15 @@ private slots:
         dialog.setSettings(&settings);
         dialog.addPanel(qobject_cast<VisAEPanel *>(setup.editor->child(0)));
         dialog.tree()->setCurrentItem(dialog.tree()->topLevelItem(0));
+        dialog.setGeometry(QRect(30, 40, 600, 450));
         setup.log.clear();
         dialog.show();
         QTest::keyClick(&dialog, Qt::Key_Escape);
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
-        QCOMPARE(setup.log, QStringList());
-        QVERIFY(!QSettings(file, QSettings::IniFormat).contains("AdminDialog/Geometry"));
+        QVERIFY(!dialog.isVisible());
+        // Left once, not again through the reject that the close handling runs.
+        QCOMPARE(setup.log, QStringList({"leave A"}));
+        QCOMPARE(QSettings(file, QSettings::IniFormat).value("AdminDialog/Geometry").toRect(), QRect(30, 40, 600, 450));
     }
 
     void withoutSettingsTheDialogSitsOverItsParent()

@@ -1,0 +1,311 @@
+#include "admin/visaetagtblwdg.h"
+
+#include "admin/equipmentunits.h"
+#include "admin/tagplatemodel.h"
+#include "core/cp1251.h"
+#include "core/vismessagedialog.h"
+#include "core/wemmodal.h"
+#include "equipment/eqdynamicparameter.h"
+#include "equipment/eqdynamicparameters.h"
+#include "equipment/equipmentproject.h"
+#include "equipment/equipmentunit.h"
+#include "providers/comm/tnsvrtcpclient.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMutex>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QSet>
+#include <QTableView>
+#include <QThreadPool>
+#include <QVBoxLayout>
+#include <QWaitCondition>
+
+struct VisAETagTblwdg::TaskGate
+{
+    QMutex mutex;
+    QWaitCondition idle;
+    int running = 0;
+    std::atomic_bool cancel{false};
+};
+
+namespace {
+
+// The channel settings of the units; empty when the page went meanwhile.
+QList<TagPlateRow> equipmentRows(const QList<QPointer<EquipmentUnit>> &units, const std::atomic_bool &cancel)
+{
+    QList<TagPlateRow> rows;
+    for (const QPointer<EquipmentUnit> &unit : units) {
+        if (cancel)
+            return {};
+        if (!unit)
+            continue;
+        std::unique_ptr<EqDynamicParameters> table(unit->createDynamicParameters());
+        if (!table)
+            continue;
+        table->resetTags();
+        table->refresh();
+        QString device;
+        for (EqDynamicParameter *parameter : table->rows()) {
+            if (parameter->kind() == EqDynamicParameter::HeadingRow) {
+                device = parameter->caption();
+                continue;
+            }
+            if (parameter->kind() != EqDynamicParameter::ChannelRow || !parameter->isBound())
+                continue;
+            TagPlateRow row;
+            row.module = parameter->channelModule();
+            row.channel = parameter->channelNumber();
+            row.device = device;
+            row.description = parameter->caption();
+            row.tagName = parameter->tagName();
+            if (parameter->valueType() == 4) {
+                const QString text = parameter->textValue();
+                const int dot = text.indexOf(QLatin1Char('.'));
+                row.boardText = dot < 0 ? text : text.left(dot);
+                row.channelText = dot < 0 ? QStringLiteral("") : text.mid(dot + 1);
+                if (row.boardText.isNull())
+                    row.boardText = QStringLiteral("");
+            }
+            rows.append(row);
+        }
+    }
+    return rows;
+}
+
+QList<TagPlateRow> serverRows(TnSvrTcpClient *client, const QSet<QString> &usedTags)
+{
+    QList<TagPlateRow> rows;
+    TagPlateRow heading;
+    heading.module = -1;
+    heading.channel = -1;
+    rows.append(heading);
+    const int count = client->tagCount();
+    for (int i = 0; i < count; ++i) {
+        const QString name = client->tagName(i);
+        if (!name.contains(QStringLiteral("Channel")) && !name.contains(QStringLiteral("Chnl")))
+            continue;
+        if (usedTags.contains(name.toLower()))
+            continue;
+        const int value = client->readValue(i);
+        TagPlateRow row;
+        row.module = (value >> 8) & 0xFF;
+        row.channel = value & 0x7F;
+        row.device = name;
+        rows.append(row);
+    }
+    return rows;
+}
+
+QByteArray csvLine(const TagPlateRow &row)
+{
+    return toCp1251(QStringLiteral("%1;%2;%3;%4\r\n").arg(row.module).arg(row.channel).arg(row.device, row.description));
+}
+
+} // namespace
+
+VisAETagTblwdg::VisAETagTblwdg(QWidget *parent)
+    : QFrame(parent)
+    , m_model(new TagPlateModel(this))
+    , m_view(new QTableView)
+    , m_place(new QCheckBox(QStringLiteral("Место в посылке (1-64)")))
+    , m_refresh(new QPushButton(QStringLiteral("Обновить")))
+    , m_save(new QPushButton(QStringLiteral("Сохранить")))
+    , m_status(new QLabel)
+    , m_gate(std::make_shared<TaskGate>())
+{
+    setFrameStyle(QFrame::Box | QFrame::Sunken);
+    m_view->setModel(m_model);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(m_place);
+    buttons->addStretch();
+    buttons->addWidget(m_refresh);
+    buttons->addWidget(m_save);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_view);
+    layout->addLayout(buttons);
+    layout->addWidget(m_status);
+    connect(m_refresh, &QPushButton::clicked, this, &VisAETagTblwdg::loadChannels);
+    connect(m_save, &QPushButton::clicked, this, &VisAETagTblwdg::saveChannels);
+    connect(this, &VisAETagTblwdg::equs_loaded, this, &VisAETagTblwdg::load_tcp);
+    connect(this, &VisAETagTblwdg::tcps_loaded, this, &VisAETagTblwdg::sort_vcts);
+    connect(this, &VisAETagTblwdg::vcts_sorted, this, &VisAETagTblwdg::procs_loaded);
+}
+
+VisAETagTblwdg::~VisAETagTblwdg()
+{
+    m_gate->cancel = true;
+    QMutexLocker lock(&m_gate->mutex);
+    while (m_gate->running > 0)
+        m_gate->idle.wait(&m_gate->mutex);
+}
+
+void VisAETagTblwdg::setup(EquipmentProject *project, TnSvrTcpClient *client)
+{
+    m_project = project;
+    m_client = client;
+}
+
+void VisAETagTblwdg::setStatus(const QString &text)
+{
+    m_status->setText(text);
+    emit statusChanged(text);
+}
+
+void VisAETagTblwdg::runTask(std::function<void()> work)
+{
+    std::shared_ptr<TaskGate> gate = m_gate;
+    {
+        QMutexLocker lock(&gate->mutex);
+        ++gate->running;
+    }
+    QThreadPool::globalInstance()->start([gate, work] {
+        work();
+        QMutexLocker lock(&gate->mutex);
+        --gate->running;
+        gate->idle.wakeAll();
+    });
+}
+
+void VisAETagTblwdg::showEvent(QShowEvent *event)
+{
+    QFrame::showEvent(event);
+    loadChannels();
+}
+
+void VisAETagTblwdg::resizeEvent(QResizeEvent *event)
+{
+    QFrame::resizeEvent(event);
+    m_view->resizeColumnToContents(2);
+    m_view->resizeColumnToContents(3);
+}
+
+void VisAETagTblwdg::loadChannels()
+{
+    if (!m_project)
+        return;
+    if (m_loading) {
+        m_loadAgain = true;
+        return;
+    }
+    m_loading = true;
+    m_loadAgain = false;
+    m_equRows.clear();
+    m_serverRows.clear();
+    setStatus(QStringLiteral("Pending Equ prj ."));
+    QList<QPointer<EquipmentUnit>> units;
+    collectEquipmentUnits(m_project, units);
+    std::shared_ptr<TaskGate> gate = m_gate;
+    runTask([this, gate, units] {
+        QList<TagPlateRow> rows = equipmentRows(units, gate->cancel);
+        if (gate->cancel)
+            return;
+        QMetaObject::invokeMethod(
+            this,
+            [this, rows] {
+                m_equRows = rows;
+                emit equs_loaded();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void VisAETagTblwdg::load_tcp()
+{
+    setStatus(QStringLiteral("Pending TCP srv .."));
+    QSet<QString> used;
+    for (const TagPlateRow &row : qAsConst(m_equRows))
+        used.insert(row.tagName.toLower());
+    QPointer<TnSvrTcpClient> client = m_client;
+    std::shared_ptr<TaskGate> gate = m_gate;
+    runTask([this, gate, client, used] {
+        QList<TagPlateRow> rows;
+        if (client)
+            rows = serverRows(client, used);
+        if (gate->cancel)
+            return;
+        QMetaObject::invokeMethod(
+            this,
+            [this, rows] {
+                m_serverRows = rows;
+                emit tcps_loaded();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void VisAETagTblwdg::sort_vcts()
+{
+    setStatus(QStringLiteral("Updating ..."));
+    m_finishedSorts = 0;
+    std::shared_ptr<TaskGate> gate = m_gate;
+    QList<TagPlateRow> equRows = m_equRows;
+    runTask([this, gate, equRows]() mutable {
+        sortTagPlateRows(equRows);
+        addBoardSeparatorsAndGaps(equRows);
+        if (gate->cancel)
+            return;
+        QMetaObject::invokeMethod(
+            this,
+            [this, equRows] {
+                m_equRows = equRows;
+                ++m_finishedSorts;
+                emit vcts_sorted();
+            },
+            Qt::QueuedConnection);
+    });
+    QList<TagPlateRow> serverRows = m_serverRows;
+    runTask([this, gate, serverRows]() mutable {
+        sortTagPlateRows(serverRows);
+        if (gate->cancel)
+            return;
+        QMetaObject::invokeMethod(
+            this,
+            [this, serverRows] {
+                m_serverRows = serverRows;
+                ++m_finishedSorts;
+                emit vcts_sorted();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void VisAETagTblwdg::procs_loaded()
+{
+    // Both sorts, with or without a client: the equipment rows are complete only then.
+    if (m_finishedSorts < 2)
+        return;
+    setStatus(QStringLiteral("Finalizing ....."));
+    m_model->setRows(m_equRows + m_serverRows);
+    m_view->resizeColumnToContents(2);
+    m_view->resizeColumnToContents(3);
+    setStatus(QStringLiteral("Ready"));
+    m_loading = false;
+    if (m_loadAgain)
+        loadChannels();
+}
+
+void VisAETagTblwdg::saveChannels()
+{
+    if (m_equRows.isEmpty())
+        return;
+    const QString path = WemModal::getSaveFileName(this, tr("Save File"), QStringLiteral("./"), tr("Files (*.csv )"));
+    if (path.isEmpty())
+        return;
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(toCp1251(QStringLiteral("Плата; Канал ; Устройство; Описание\r\n")));
+        for (const TagPlateRow &row : qAsConst(m_equRows))
+            file.write(csvLine(row));
+        file.write(toCp1251(QStringLiteral("; ; Устройства; Не найдены в EquProject\r\n")));
+        for (const TagPlateRow &row : qAsConst(m_serverRows))
+            file.write(csvLine(row));
+        if (file.commit())
+            return;
+    }
+    VisMessageDialog::warning(QStringLiteral("Не удалось записать файл \"%1\": %2").arg(path, file.errorString()),
+                              QStringLiteral("WEM - Таблица тегов"), this);
+}

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "admin/tagplaterow.h"
+
+#include <QFrame>
+#include <QList>
+#include <QPointer>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+class EquipmentProject;
+class EquipmentUnit;
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QTableView;
+class TagPlateModel;
+class TnSvrTcpClient;
+
+// The tag table page: every channel setting of the equipment on its board and place, the
+// unused places before a used one, two devices on one place in yellow, and the
+// controller server's channel tags that no equipment uses. A load runs in four steps on
+// the global thread pool; each task works on lists of its own and hands them back to
+// the page, which shows the result in one model reset. One load runs at a time: a refresh
+// asked for meanwhile runs after it. When the page goes, the tasks stop at the next unit
+// and the page waits for them.
+class VisAETagTblwdg : public QFrame
+{
+    Q_OBJECT
+public:
+    explicit VisAETagTblwdg(QWidget *parent = nullptr);
+    ~VisAETagTblwdg() override;
+
+    // Both may be null.
+    void setup(EquipmentProject *project, TnSvrTcpClient *client);
+
+    TagPlateModel *model() const { return m_model; }
+    QTableView *view() const { return m_view; }
+    QPushButton *refreshButton() const { return m_refresh; }
+    QPushButton *saveButton() const { return m_save; }
+    QLabel *statusLabel() const { return m_status; }
+    bool isLoading() const { return m_loading; }
+
+signals:
+    void equs_loaded();
+    void tcps_loaded();
+    void vcts_sorted();
+    // The status label's text changed.
+    void statusChanged(const QString &text);
+
+public slots:
+    void loadChannels();
+    void saveChannels();
+    void load_tcp();
+    void sort_vcts();
+    void procs_loaded();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    struct TaskGate;
+    void setStatus(const QString &text);
+    // Runs the work on the global pool; the page waits for it before it goes.
+    void runTask(std::function<void()> work);
+
+    QPointer<EquipmentProject> m_project;
+    TagPlateModel *m_model;
+    QTableView *m_view;
+    QCheckBox *m_place;
+    QPushButton *m_refresh;
+    QPushButton *m_save;
+    QLabel *m_status;
+    std::atomic<quint8> m_finishedSorts{0};
+    QList<TagPlateRow> m_equRows;
+    QList<TagPlateRow> m_serverRows;
+    QPointer<TnSvrTcpClient> m_client;
+    std::shared_ptr<TaskGate> m_gate;
+    bool m_loading = false;
+    bool m_loadAgain = false;
+};
