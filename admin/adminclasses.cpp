@@ -6,6 +6,8 @@
 #include "admin/processes/servicesmanager.h"
 #include "admin/processes/visprocessctrl.h"
 #include "admin/visadminsettingseditor.h"
+#include "admin/visaeapplication.h"
+#include "admin/visaevisualproject.h"
 
 void registerAdminClasses()
 {
@@ -16,4 +18,7 @@ void registerAdminClasses()
     registerComponentClass(&ServicesManager::staticMetaObject);
     registerComponentClass(&CServiceUnit::staticMetaObject);
     registerComponentClass(&VisProcessCtrl::staticMetaObject);
+    // The operator place's settings panels.
+    registerComponentClass(&VisAEApplication::staticMetaObject);
+    registerComponentClass(&VisAEVisualProject::staticMetaObject);
 }

@@ -11,3 +11,4 @@ set_target_properties(tst_x11windowlayer PROPERTIES UNITY_BUILD OFF
 add_test(NAME admin/x11windowlayer COMMAND xvfb-run -a $<TARGET_FILE:tst_x11windowlayer>
   WORKING_DIRECTORY ${WEM_TEST_RUN_DIR})
 set_tests_properties(admin/x11windowlayer PROPERTIES TIMEOUT 300)
+wem_add_test(admin visaeapplication)
