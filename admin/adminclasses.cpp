@@ -7,6 +7,7 @@
 #include "admin/processes/visprocessctrl.h"
 #include "admin/visadminsettingseditor.h"
 #include "admin/visaeapplication.h"
+#include "admin/visaeusers.h"
 #include "admin/visaevisualproject.h"
 
 void registerAdminClasses()
@@ -21,4 +22,5 @@ void registerAdminClasses()
     // The operator place's settings panels.
     registerComponentClass(&VisAEApplication::staticMetaObject);
     registerComponentClass(&VisAEVisualProject::staticMetaObject);
+    registerComponentClass(&VisAEUsers::staticMetaObject);
 }

@@ -12,3 +12,4 @@ add_test(NAME admin/x11windowlayer COMMAND xvfb-run -a $<TARGET_FILE:tst_x11wind
   WORKING_DIRECTORY ${WEM_TEST_RUN_DIR})
 set_tests_properties(admin/x11windowlayer PROPERTIES TIMEOUT 300)
 wem_add_test(admin visaeapplication)
+wem_add_test(admin visaeusers)
