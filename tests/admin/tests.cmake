@@ -13,3 +13,4 @@ add_test(NAME admin/x11windowlayer COMMAND xvfb-run -a $<TARGET_FILE:tst_x11wind
 set_tests_properties(admin/x11windowlayer PROPERTIES TIMEOUT 300)
 wem_add_test(admin visaeapplication)
 wem_add_test(admin visaeusers)
+wem_add_db_test(admin visaeusersdb)

@@ -60,7 +60,16 @@ struct Site
     }
     VisAEUsersWdg *wdg() const { return static_cast<VisAEUsersWdg *>(page.get()); }
     QTableWidget *users() const { return page->findChildren<QTableWidget *>().value(0); }
-    QList<QCheckBox *> boxes() const { return page->findChildren<QCheckBox *>(); }
+    // The boxes of the privilege list as it stands (a reload leaves the old ones to a
+    // deferred delete).
+    QList<QCheckBox *> boxes() const
+    {
+        QList<QCheckBox *> list;
+        QTableWidget *rules = page->findChildren<QTableWidget *>().value(1);
+        for (int row = 0; row < rules->rowCount(); ++row)
+            list << qobject_cast<QCheckBox *>(rules->cellWidget(row, 0));
+        return list;
+    }
     QCheckBox *box(const QString &name) const
     {
         for (QCheckBox *b : boxes())
