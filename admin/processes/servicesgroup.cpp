@@ -40,6 +40,7 @@ void ServicesGroup::start(ProcessController *controller)
     connect(controller, SIGNAL(refresh()), this, SLOT(refreshState()));
     m_units.clear();
     m_holding.clear();
+    m_toStart.clear();
     const int count = childCount();
     for (int i = 0; i < count; ++i) {
         Component *item = child(i);
@@ -61,6 +62,7 @@ void ServicesGroup::workStop()
         m_controller->addBlocking(-m_holding.size());
     }
     m_holding.clear();
+    m_toStart.clear();
     m_controller = nullptr;
 }
 
@@ -88,12 +90,14 @@ void ServicesGroup::servicePhase()
 {
     if (m_ruleForStart != enmSRSAtStart)
         return;
+    const bool idle = m_toStart.isEmpty();
     for (auto it = m_units.cbegin(); it != m_units.cend(); ++it) {
         CServiceUnit *unit = it.value();
         if (unit->isRunning())
             continue;
         if (!unit->isStarted()) {
-            unit->start();
+            if (!m_toStart.contains(it.key()))
+                m_toStart << it.key();
             continue;
         }
         if (!m_holding.contains(it.key()))
@@ -103,10 +107,24 @@ void ServicesGroup::servicePhase()
         if (m_roleForPC == enmBPCTillOKEnd && !unit->isFinishedOk() && m_controller)
             m_controller->setServiceError(true);
     }
+    if (idle && !m_toStart.isEmpty())
+        startNext();
+}
+
+void ServicesGroup::startNext()
+{
+    if (m_toStart.isEmpty())
+        return;
+    CServiceUnit *unit = m_units.value(m_toStart.takeFirst());
+    if (unit && !unit->isStarted())
+        unit->start();
+    if (!m_toStart.isEmpty())
+        QMetaObject::invokeMethod(this, &ServicesGroup::startNext, Qt::QueuedConnection);
 }
 
 void ServicesGroup::stopPhase()
 {
+    m_toStart.clear();
     for (auto it = m_units.cbegin(); it != m_units.cend(); ++it) {
         if (m_controller)
             m_controller->setServiceError(false);

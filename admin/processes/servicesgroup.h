@@ -5,6 +5,7 @@
 #include <QMap>
 #include <QPointer>
 #include <QSet>
+#include <QStringList>
 
 class CServiceUnit;
 class ProcessController;
@@ -60,6 +61,8 @@ private:
     void stopPhase();
     void hold(const QString &path);
     void release(const QString &path);
+    // Starts the first queued unit and queues the next call while more wait.
+    void startNext();
 
     EnmSvcBlokPC m_roleForPC = enmBPCNo;
     EnmSvcRuleStart m_ruleForStart = enmSRSAtStart;
@@ -67,4 +70,8 @@ private:
     QMap<QString, CServiceUnit *> m_units;
     // Entries whose program keeps the controller's count raised.
     QSet<QString> m_holding;
+    // Entries due to start, in path order. A process start forks the station and can
+    // take tens of milliseconds on a loaded machine: one start per event-loop turn keeps
+    // the GUI thread's stalls that short.
+    QStringList m_toStart;
 };

@@ -8,6 +8,7 @@
 #include "tests/support/fakeprocessclient.h"
 #include "tests/support/fakeprocessserver.h"
 #include "tests/support/shellprograms.h"
+#include "tests/support/stallmeter.h"
 
 using namespace shellprograms;
 
@@ -77,7 +78,11 @@ struct Rig
 bool waitEnded(CServiceUnit *unit)
 {
     return wemtest::waitUntil(
-        [unit] { return unit->program()->process()->state() == QProcess::NotRunning && !unit->isRunning(); }, 10000);
+        [unit] {
+            return unit->isStarted() && unit->program()->process()->state() == QProcess::NotRunning
+                && !unit->isRunning();
+        },
+        10000);
 }
 
 QString path(const QString &name)
@@ -126,7 +131,9 @@ private slots:
         QCOMPARE(rig.controller.blockingCount(), 2);
         rig.tick();
         QCOMPARE(rig.controller.state(), int(ProcessController::Connect));
-        QCOMPARE(order, (QStringList{"A", "B"}));
+        // One start per event-loop turn, in path order.
+        QCOMPARE(order, QStringList{"A"});
+        QTRY_COMPARE(order, (QStringList{"A", "B"}));
         for (int i = 0; i < 3; ++i) {
             QTest::qWait(20);
             rig.tick();
@@ -285,6 +292,24 @@ private slots:
         release(go);
         QVERIFY(waitEnded(slow));
         QVERIFY(rig.tickUntilOpened());
+    }
+
+    // Starting the programs of a service phase never waits on them: twenty units, some
+    // of which cannot start, keep the GUI thread free.
+    void aServicePhaseDoesNotStallTheGuiThread()
+    {
+        Rig rig(ServicesGroup::enmBPCTillSomeEnd);
+        for (int i = 0; i < 20; ++i) {
+            const QString unitPath = i % 4 == 3 ? path(QStringLiteral("missing-%1").arg(i))
+                                                : script(QStringLiteral("stall-%1.sh").arg(i), "exit 0");
+            rig.addUnit(QStringLiteral("U%1").arg(i), unitPath);
+        }
+        rig.startWork();
+        QCOMPARE(rig.controller.blockingCount(), 20);
+        StallMeter meter;
+        rig.tick();
+        QVERIFY(rig.tickUntilOpened(100));
+        QVERIFY2(meter.longestMs() < 100, qPrintable(QString::number(meter.longestMs())));
     }
 
     // After the user leaves and logs in again, every unit runs again and holds again;
