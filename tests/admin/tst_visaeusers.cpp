@@ -8,6 +8,7 @@
 #include "tests/support/fakeuserstore.h"
 #include "tests/support/modalscript.h"
 #include "tests/support/screenfit.h"
+#include "tests/support/userspagedriver.h"
 #include "visual/viseditorsgroup.h"
 
 #include <QCheckBox>
@@ -28,12 +29,11 @@ public:
 
 // A project with a user store, its administration component and the users panel; the
 // administrator "Админ" (id 2, users right) is logged in unless the test says otherwise.
-struct Site
+struct Site : UsersPageDriver
 {
     VisualProject project;
     ShoutingUserStore store;
     VisAEUsers *panel = new VisAEUsers;
-    std::unique_ptr<QWidget> page;
 
     Site()
     {
@@ -52,79 +52,9 @@ struct Site
         logIn({WemUser::USERS});
     }
     void logIn(const QList<int> &rights) { project.user()->setClassic("Админ", 2, rights); }
-    VisAEUsersWdg *open()
-    {
-        page.reset(panel->createWidget());
-        page->show();
-        return wdg();
-    }
-    VisAEUsersWdg *wdg() const { return static_cast<VisAEUsersWdg *>(page.get()); }
-    QTableWidget *users() const { return page->findChildren<QTableWidget *>().value(0); }
-    // The boxes of the privilege list as it stands (a reload leaves the old ones to a
-    // deferred delete).
-    QList<QCheckBox *> boxes() const
-    {
-        QList<QCheckBox *> list;
-        QTableWidget *rules = page->findChildren<QTableWidget *>().value(1);
-        for (int row = 0; row < rules->rowCount(); ++row)
-            list << qobject_cast<QCheckBox *>(rules->cellWidget(row, 0));
-        return list;
-    }
-    QCheckBox *box(const QString &name) const
-    {
-        for (QCheckBox *b : boxes())
-            if (b->text() == name)
-                return b;
-        return nullptr;
-    }
-    QPushButton *button(const QString &text) const
-    {
-        for (QPushButton *b : page->findChildren<QPushButton *>())
-            if (b->text() == text)
-                return b;
-        return nullptr;
-    }
-    QStringList userNames() const
-    {
-        QStringList names;
-        for (int row = 0; row < users()->rowCount(); ++row)
-            names << users()->item(row, 0)->text();
-        return names;
-    }
-    void select(const QString &name)
-    {
-        const int row = userNames().indexOf(name);
-        users()->setCurrentCell(row, 0);
-        wdg()->showUserRules(users()->model()->index(row, 0));
-    }
-    QStringList ticked() const
-    {
-        QStringList names;
-        for (QCheckBox *b : boxes())
-            if (b->isChecked())
-                names << b->text();
-        return names;
-    }
+    VisAEUsersWdg *open() { return openFrom(panel); }
     QString rightName(int id) const { return store.privileges.value(id); }
 };
-
-// Fills the add-user dialog and presses its "Ok"; records whether the password edit was
-// empty when it opened.
-std::function<int(QDialog *)> fillDialog(const QString &name, const QString &password, const QString &info,
-                                         bool *passwordWasEmpty = nullptr)
-{
-    return [=](QDialog *dialog) {
-        const QList<QLineEdit *> edits = dialog->findChildren<QLineEdit *>();
-        if (passwordWasEmpty)
-            *passwordWasEmpty = edits.value(1)->text().isEmpty();
-        if (!name.isNull())
-            edits.value(0)->setText(name);
-        edits.value(1)->setText(password);
-        edits.value(2)->setText(info);
-        QMetaObject::invokeMethod(dialog, "pressedOk");
-        return dialog->result();
-    };
-}
 
 } // namespace
 
@@ -229,7 +159,7 @@ private slots:
         site.open();
         ModalScript modals;
         bool passwordEmpty = false;
-        modals.answer(fillDialog("Борисов", "secret-1", "смена А", &passwordEmpty));
+        modals.answer(UsersPageDriver::fillDialog("Борисов", "secret-1", "смена А", &passwordEmpty));
         site.button("+")->click();
         QCOMPARE(modals.seen().size(), 1);
         QVERIFY(passwordEmpty);
@@ -243,7 +173,7 @@ private slots:
         std::sort(sorted.begin(), sorted.end());
         QCOMPARE(names, sorted);
         // The password typed last time is gone at the next opening.
-        modals.answer(fillDialog("Вторый", "p", "", &passwordEmpty));
+        modals.answer(UsersPageDriver::fillDialog("Вторый", "p", "", &passwordEmpty));
         passwordEmpty = false;
         site.button("+")->click();
         QVERIFY(passwordEmpty);
@@ -254,7 +184,7 @@ private slots:
         Site site;
         site.open();
         ModalScript modals;
-        modals.answer(fillDialog("   ", "p", "i"));
+        modals.answer(UsersPageDriver::fillDialog("   ", "p", "i"));
         site.store.calls.clear();
         site.button("+")->click();
         QVERIFY(site.store.calls.filter("addUser").isEmpty());
@@ -268,11 +198,10 @@ private slots:
         QString shownName;
         modals.answer([&](QDialog *dialog) {
             shownName = dialog->findChildren<QLineEdit *>().value(0)->text();
-            return fillDialog(QString(), "new-pass", "ignored")(dialog);
+            return UsersPageDriver::fillDialog(QString(), "new-pass", "ignored")(dialog);
         });
         site.store.calls.clear();
-        const int row = site.userNames().indexOf("Сидоров");
-        site.wdg()->updateUserInDB(site.users()->model()->index(row, 0));
+        site.wdg()->updateUserInDB(site.indexOf("Сидоров"));
         QCOMPARE(shownName, QStringLiteral("Сидоров"));
         QVERIFY(site.store.calls.contains("setUserPsw 5"));
         QVERIFY(site.store.calls.filter("addUser").isEmpty());

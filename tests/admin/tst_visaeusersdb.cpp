@@ -2,6 +2,7 @@
 // withdraws, adds and removes is what the database holds afterwards.
 #include "tests/support/fbtestdb.h"
 #include "tests/support/modalscript.h"
+#include "tests/support/userspagedriver.h"
 #include "tests/support/wemtest.h"
 
 #include "admin/visadminsettingseditor.h"
@@ -20,14 +21,13 @@
 
 namespace {
 
-struct Site
+struct Site : UsersPageDriver
 {
     FbTestDb messages{{FbTestDb::messagesSchema()}, QStringLiteral("messages.fdb")};
     FbTestDb tags{{FbTestDb::tagArchiveSchema()}, QStringLiteral("tags.fdb")};
     VisualProject project;
     DpIBPPDB *provider = new DpIBPPDB;
     VisAEUsers *panel = new VisAEUsers;
-    std::unique_ptr<QWidget> page;
 
     Site()
     {
@@ -45,7 +45,7 @@ struct Site
         page.reset();
         provider->close();
     }
-    bool open()
+    bool attach()
     {
         if (!messages.isValid() || !tags.isValid())
             return false;
@@ -55,56 +55,8 @@ struct Site
         provider->open();
         return wemtest::waitUntil([&] { return provider->isOpen() || !provider->isOnline(); }) && provider->isOpen();
     }
-    VisAEUsersWdg *show()
-    {
-        page.reset(panel->createWidget());
-        page->show();
-        return static_cast<VisAEUsersWdg *>(page.get());
-    }
-    QTableWidget *users() const { return page->findChildren<QTableWidget *>().value(0); }
-    QStringList userNames() const
-    {
-        QStringList names;
-        for (int row = 0; row < users()->rowCount(); ++row)
-            names << users()->item(row, 0)->text();
-        return names;
-    }
-    void select(const QString &name)
-    {
-        const int row = userNames().indexOf(name);
-        users()->setCurrentCell(row, 0);
-        static_cast<VisAEUsersWdg *>(page.get())->showUserRules(users()->model()->index(row, 0));
-    }
-    // The boxes of the privilege list as it stands (a reload leaves the old ones to a
-    // deferred delete).
-    QList<QCheckBox *> boxes() const
-    {
-        QList<QCheckBox *> list;
-        QTableWidget *rules = page->findChildren<QTableWidget *>().value(1);
-        for (int row = 0; row < rules->rowCount(); ++row)
-            list << qobject_cast<QCheckBox *>(rules->cellWidget(row, 0));
-        return list;
-    }
-    QPushButton *button(const QString &text) const
-    {
-        for (QPushButton *b : page->findChildren<QPushButton *>())
-            if (b->text() == text)
-                return b;
-        return nullptr;
-    }
+    VisAEUsersWdg *show() { return openFrom(panel); }
 };
-
-std::function<int(QDialog *)> fill(const QString &name, const QString &password)
-{
-    return [=](QDialog *dialog) {
-        const QList<QLineEdit *> edits = dialog->findChildren<QLineEdit *>();
-        if (!name.isNull())
-            edits.value(0)->setText(name);
-        edits.value(1)->setText(password);
-        QMetaObject::invokeMethod(dialog, "pressedOk");
-        return dialog->result();
-    };
-}
 
 } // namespace
 
@@ -124,14 +76,14 @@ private slots:
     void administersUsersAndPrivilegesInTheDatabase()
     {
         Site site;
-        QVERIFY2(site.open(), qPrintable(site.messages.errorText() + site.provider->faultText()));
+        QVERIFY2(site.attach(), qPrintable(site.messages.errorText() + site.provider->faultText()));
         site.show();
         // A fresh database gets its privileges from the rights list.
         QVERIFY(site.boxes().size() > 18);
         QCOMPARE(site.boxes().size(), site.provider->getAllPrivileges().size());
 
         ModalScript modals;
-        modals.answer(fill("Борисов", "first-pass"));
+        modals.answer(UsersPageDriver::fillDialog("Борисов", "first-pass"));
         site.button("+")->click();
         QVERIFY(site.userNames().contains("Борисов"));
         const int id = site.provider->getUsers().value("Борисов", -1);
@@ -148,9 +100,8 @@ private slots:
         QCOMPARE(left.size(), 1);
         QCOMPARE(site.provider->getPrivById(int(left.first())), site.boxes().at(1)->text());
 
-        modals.answer(fill(QString(), "second-pass"));
-        const int row = site.userNames().indexOf("Борисов");
-        static_cast<VisAEUsersWdg *>(site.page.get())->updateUserInDB(site.users()->model()->index(row, 0));
+        modals.answer(UsersPageDriver::fillDialog(QString(), "second-pass"));
+        site.wdg()->updateUserInDB(site.indexOf("Борисов"));
         QVERIFY(site.provider->isUserPasswordCorrect(id, "second-pass"));
         QVERIFY(!site.provider->isUserPasswordCorrect(id, "first-pass"));
 
