@@ -76,6 +76,9 @@ VisAEUsersWdg::VisAEUsersWdg(QWidget *parent)
     layout->addLayout(right);
     setPendingButtons(false);
 
+    // All twenty privileges of the rights list in view, without scrolling.
+    resize(860, 760);
+
     m_dialog = new VisAEAddUserWdg(this);
     connect(m_refresh, &QPushButton::clicked, this, &VisAEUsersWdg::refreshAll);
     connect(m_accept, &QPushButton::clicked, this, &VisAEUsersWdg::acptRule);

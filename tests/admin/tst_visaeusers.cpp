@@ -74,6 +74,12 @@ private slots:
         QVERIFY(site.ticked().isEmpty());
         QVERIFY(!site.button("Принять")->isEnabled());
         QVERIFY(screenfit::fits(site.page.get()));
+        const QStringList cut = screenfit::cutCaptions(site.page.get());
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char(10))));
+        auto *dialog = site.page->findChild<QDialog *>();
+        QVERIFY(dialog);
+        QVERIFY(screenfit::fits(dialog));
+        QCOMPARE(screenfit::cutCaptions(dialog), QStringList());
     }
 
     // A table short of the rights list is filled from it when the page opens.
