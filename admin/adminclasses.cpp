@@ -1,5 +1,10 @@
 #include "core/classregistry.h"
 
+#include "admin/processes/cserviceunit.h"
+#include "admin/processes/extprocess.h"
+#include "admin/processes/servicesgroup.h"
+#include "admin/processes/servicesmanager.h"
+#include "admin/processes/visprocessctrl.h"
 #include "admin/visadminsettingseditor.h"
 // The provider, address and tag panels.
 #include "admin/visaeaddresseditor.h"
@@ -11,6 +16,9 @@
 #include "admin/visaetagtbl.h"
 #include "admin/visaetermost5.h"
 #include "admin/visaetnsvr.h"
+#include "admin/visaeapplication.h"
+#include "admin/visaeusers.h"
+#include "admin/visaevisualproject.h"
 
 void registerAdminClasses()
 {
@@ -25,4 +33,14 @@ void registerAdminClasses()
     registerComponentClass(&VisAEAddressEditor::staticMetaObject);
     registerComponentClass(&VisAETagTbl::staticMetaObject);
     registerComponentClass(&VisAETermoST5::staticMetaObject);
+    // External and service programs.
+    registerComponentClass(&ExtProcess::staticMetaObject);
+    registerComponentClass(&ServicesGroup::staticMetaObject);
+    registerComponentClass(&ServicesManager::staticMetaObject);
+    registerComponentClass(&CServiceUnit::staticMetaObject);
+    registerComponentClass(&VisProcessCtrl::staticMetaObject);
+    // The operator place's settings panels.
+    registerComponentClass(&VisAEApplication::staticMetaObject);
+    registerComponentClass(&VisAEVisualProject::staticMetaObject);
+    registerComponentClass(&VisAEUsers::staticMetaObject);
 }

@@ -84,6 +84,12 @@ public:
     // The tab sets wrap their pages in scroll areas of this size when it is set.
     bool useScrollArea() const { return m_useScrollArea; }
     QSize scrollAreaSize() const { return QSize(m_scrollAreaSizeX, m_scrollAreaSizeY); }
+    void setUseScrollArea(bool on) { m_useScrollArea = on; }
+    void setScrollAreaSize(const QSize &size)
+    {
+        m_scrollAreaSizeX = size.width();
+        m_scrollAreaSizeY = size.height();
+    }
 
     QPoint pos() const;
     void setPos(const QPoint &pos);

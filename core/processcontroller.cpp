@@ -37,6 +37,8 @@ void ProcessController::setUp(const QString &projectSettingsPath, const QString 
     m_services.clear();
     m_clients.clear();
     m_state = Idle;
+    m_blocking = 0;
+    m_serviceError = false;
     m_projectSettings->setFileName(projectSettingsPath);
     m_adminSettings->setFileName(adminSettingsPath);
     m_messageStore = store;
@@ -187,6 +189,22 @@ void ProcessController::tick()
     case Connect:
         if (!showAndGoOn(guard, QStringLiteral("Выполнение служебных... "), QString()))
             return;
+        if (m_blocking > 0 || m_serviceError) {
+            if (m_blocking > 0) {
+                if (!emitAndGoOn(guard, &ProcessController::refresh))
+                    return;
+            } else if (!showAndGoOn(guard, QStringLiteral("Ошибка служебных, см.логи "), QString())) {
+                return;
+            }
+            // Leaving before the servers opened: the service groups still need their stop
+            // refresh, which arms their programs again and clears the error for the next
+            // login.
+            if (!active) {
+                m_state = Disconnect;
+                emitAndGoOn(guard, &ProcessController::refresh);
+            }
+            break;
+        }
         if (!showAndGoOn(guard, QStringLiteral("Подключение... "), QString()))
             return;
         m_state = Connecting;

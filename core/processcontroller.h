@@ -15,7 +15,8 @@ class WemTimer;
 
 // The run-time hub of a running project. It keeps the data providers (servers), the
 // services started once every server is connected, and the clients that ask for work
-// and show the state texts. A 1000 ms cycle connects the servers while a client asks
+// and show the state texts. A 1000 ms cycle first waits for the blocking service
+// programs (see blockingCount), then connects the servers while a client asks
 // for work and closes them when none does; outside connecting, every tick emits
 // refresh(), which reaches the registered components in their group order.
 //
@@ -68,6 +69,14 @@ public:
     IWemMessageStore *messageStore() const { return m_messageStore; }
 
     int state() const { return m_state; }
+
+    // Service programs that must end before the servers open: while the count is above
+    // zero the cycle stays in Connect and refreshes; with the service error set it shows
+    // the error there and opens nothing. setUp clears both.
+    int blockingCount() const { return m_blocking; }
+    void addBlocking(int delta) { m_blocking += delta; }
+    bool serviceError() const { return m_serviceError; }
+    void setServiceError(bool error) { m_serviceError = error; }
     // Inside a step of the cycle. Work that runs a modal window is put off until the step
     // has ended: a step that pauses for a state text processes events meanwhile.
     bool isInTick() const { return m_inTick; }
@@ -130,4 +139,6 @@ private:
     SignalReorderer *m_reorderer = nullptr;
     quint64 m_run = 0; // counts start and stop calls
     bool m_inTick = false;
+    int m_blocking = 0;
+    bool m_serviceError = false;
 };

@@ -1,0 +1,97 @@
+#include "admin/processes/extprocess.h"
+
+#include "core/classlogger.h"
+#include "core/wemtimer.h"
+
+ExtProcess::ExtProcess(QObject *parent)
+    : Component(parent)
+    , m_process(new QProcess(this))
+    , m_startVerdict(new WemTimer(this))
+{
+    m_process->setReadChannel(QProcess::StandardError);
+    connect(m_process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
+            &ExtProcess::procsFinished, Qt::DirectConnection);
+    connect(m_process, &QProcess::started, this, &ExtProcess::onStarted);
+    connect(m_process, &QProcess::errorOccurred, this, &ExtProcess::onError);
+    m_startVerdict->setSingleShot(true);
+    m_startVerdict->setInterval(startTimeoutMs);
+    connect(m_startVerdict, &WemTimer::timeout, this, &ExtProcess::onStartTimeout);
+}
+
+ExtProcess::~ExtProcess()
+{
+    // QProcess ends a program that still runs when it is destroyed; that end is no
+    // event of this component any more.
+    m_process->disconnect(this);
+}
+
+bool ExtProcess::checkAppName()
+{
+    if (!m_appName.isEmpty())
+        return true;
+    m_running = false;
+    m_finishedOk = false;
+    return false;
+}
+
+bool ExtProcess::isRunning()
+{
+    return checkAppName() && m_running;
+}
+
+void ExtProcess::resetStart()
+{
+    m_started = false;
+}
+
+void ExtProcess::copyContentTo(Component *target)
+{
+    Component::copyContentTo(target);
+}
+
+void ExtProcess::procsFinished(int iExitCode, QProcess::ExitStatus status)
+{
+    Q_UNUSED(iExitCode)
+    m_startVerdict->stop();
+    m_running = false;
+    m_finishedOk = status == QProcess::NormalExit;
+    if (!m_finishedOk)
+        logWarning(QStringLiteral("%1: программа \"%2\" завершилась аварийно (%3)")
+                       .arg(Component::fullName(), m_appName, m_process->errorString()),
+                   WEM_SENDER);
+}
+
+void ExtProcess::launch()
+{
+    if (m_process->state() != QProcess::NotRunning)
+        return;
+    m_startVerdict->start();
+    m_process->start(m_appName, m_params, QIODevice::ReadWrite);
+}
+
+void ExtProcess::endAbnormally(const QString &reason)
+{
+    m_startVerdict->stop();
+    m_running = false;
+    m_finishedOk = false;
+    logWarning(QStringLiteral("%1: программа \"%2\" не запущена: %3").arg(Component::fullName(), m_appName, reason),
+               WEM_SENDER);
+}
+
+void ExtProcess::onStarted()
+{
+    m_startVerdict->stop();
+}
+
+void ExtProcess::onError(QProcess::ProcessError error)
+{
+    // A crash reaches procsFinished as well; only a failed start ends here.
+    if (error == QProcess::FailedToStart && m_running)
+        endAbnormally(m_process->errorString());
+}
+
+void ExtProcess::onStartTimeout()
+{
+    if (m_process->state() == QProcess::Starting && m_running)
+        endAbnormally(QStringLiteral("не запустилась за %1 мс").arg(startTimeoutMs));
+}

@@ -1,0 +1,376 @@
+#include "admin/visaeuserswdg.h"
+
+#include "admin/visaeadduserwdg.h"
+#include "app/visualproject.h"
+#include "app/wemuser.h"
+#include "core/classlogger.h"
+#include "core/vismessagedialog.h"
+#include "core/wemmodal.h"
+#include "providers/db/iwemuser.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString usersOperation = QStringLiteral("Пользователи");
+const QString supervisor = QStringLiteral("supervisor");
+// Fewer privileges than this means the table was never filled from the rights list.
+const int filledPrivilegeCount = 19;
+
+QTableWidget *makeList(const QString &header, QWidget *parent)
+{
+    auto *list = new QTableWidget(0, 1, parent);
+    auto *item = new QTableWidgetItem(header);
+    QFont font = item->font();
+    font.setWeight(75);
+    item->setFont(font);
+    item->setTextAlignment(Qt::AlignCenter);
+    item->setFlags(Qt::ItemIsEnabled);
+    list->setHorizontalHeaderItem(0, item);
+    list->verticalHeader()->hide();
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    return list;
+}
+
+} // namespace
+
+VisAEUsersWdg::VisAEUsersWdg(QWidget *parent)
+    : QFrame(parent)
+{
+    setFrameStyle(QFrame::Box | QFrame::Sunken);
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(10, 10, 10, 10);
+    layout->setAlignment(Qt::AlignLeft);
+
+    auto *left = new QVBoxLayout;
+    m_userList = makeList(QStringLiteral("Пользователь"), this);
+    left->addWidget(m_userList);
+    auto *userButtons = new QHBoxLayout;
+    m_refresh = new QPushButton(QStringLiteral("Обнов."), this);
+    m_add = new QPushButton(QStringLiteral("+"), this);
+    m_remove = new QPushButton(QStringLiteral("-"), this);
+    userButtons->addWidget(m_refresh);
+    userButtons->addStretch();
+    userButtons->addWidget(m_add);
+    userButtons->addWidget(m_remove);
+    userButtons->addSpacing(5);
+    left->addLayout(userButtons);
+    layout->addLayout(left);
+
+    auto *right = new QVBoxLayout;
+    m_ruleList = makeList(QStringLiteral("Правило"), this);
+    right->addWidget(m_ruleList);
+    auto *ruleButtons = new QHBoxLayout;
+    ruleButtons->addStretch();
+    m_accept = new QPushButton(QStringLiteral("Принять"), this);
+    m_decline = new QPushButton(QStringLiteral("Отмена"), this);
+    ruleButtons->addWidget(m_accept);
+    ruleButtons->addWidget(m_decline);
+    right->addLayout(ruleButtons);
+    layout->addLayout(right);
+    setPendingButtons(false);
+
+    // All twenty privileges of the rights list in view, without scrolling.
+    resize(860, 760);
+
+    m_dialog = new VisAEAddUserWdg(this);
+    connect(m_refresh, &QPushButton::clicked, this, &VisAEUsersWdg::refreshAll);
+    connect(m_accept, &QPushButton::clicked, this, &VisAEUsersWdg::acptRule);
+    connect(m_decline, &QPushButton::clicked, this, &VisAEUsersWdg::declRule);
+    connect(m_add, &QPushButton::clicked, this, &VisAEUsersWdg::addUser);
+    connect(m_remove, &QPushButton::clicked, this, &VisAEUsersWdg::remUser);
+    connect(m_userList, &QTableWidget::clicked, this, &VisAEUsersWdg::showUserRules);
+    connect(m_userList, &QTableWidget::doubleClicked, this, &VisAEUsersWdg::updateUserInDB);
+    checkRulesToAct();
+}
+
+void VisAEUsersWdg::setStore(QObject *provider, VisualProject *project)
+{
+    m_provider = provider;
+    m_project = project;
+}
+
+IWemUser *VisAEUsersWdg::store() const
+{
+    return qobject_cast<IWemUser *>(m_provider.data());
+}
+
+void VisAEUsersWdg::setPendingButtons(bool on)
+{
+    m_accept->setEnabled(on && m_permitted);
+    m_decline->setEnabled(on && m_permitted);
+}
+
+void VisAEUsersWdg::showEvent(QShowEvent *event)
+{
+    QFrame::showEvent(event);
+    refreshAll();
+    checkRulesToAct();
+}
+
+void VisAEUsersWdg::resizeEvent(QResizeEvent *event)
+{
+    QFrame::resizeEvent(event);
+    m_userList->setMaximumWidth(width() / 3 - 15);
+    m_ruleList->setMinimumWidth((2 * width()) / 3 - 20);
+    m_userList->setColumnWidth(0, m_userList->width());
+    m_ruleList->setColumnWidth(0, m_ruleList->width());
+}
+
+void VisAEUsersWdg::checkRulesToAct()
+{
+    m_permitted = false;
+    WemUser *user = m_project ? m_project->user() : nullptr;
+    if (user && user->kind != 0) {
+        QPointer<VisAEUsersWdg> self(this);
+        const bool confirmed = m_project->confirmByCard(usersOperation, this);
+        // The card wait ran the event loop: the page or the project may be gone.
+        if (!self)
+            return;
+        user = m_project ? m_project->user() : nullptr;
+        m_permitted = confirmed && user && user->isPermitted(WemUser::USERS, usersOperation);
+    }
+    for (QWidget *widget : {static_cast<QWidget *>(m_ruleList), static_cast<QWidget *>(m_userList),
+                            static_cast<QWidget *>(m_refresh), static_cast<QWidget *>(m_add),
+                            static_cast<QWidget *>(m_remove)})
+        widget->setEnabled(m_permitted);
+    if (!m_permitted)
+        setPendingButtons(false);
+}
+
+void VisAEUsersWdg::refreshAll()
+{
+    if (!store())
+        return;
+    loadUsers();
+    preloadRules();
+}
+
+void VisAEUsersWdg::loadUsers()
+{
+    IWemUser *users = store();
+    if (!users)
+        return;
+    m_users = users->getUsers();
+    m_userList->setRowCount(0);
+    m_userList->setRowCount(m_users.size());
+    int row = 0;
+    for (auto it = m_users.cbegin(); it != m_users.cend(); ++it, ++row) {
+        auto *item = new QTableWidgetItem(it.key());
+        item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+        m_userList->setItem(row, 0, item);
+    }
+}
+
+void VisAEUsersWdg::preloadRules()
+{
+    IWemUser *users = store();
+    if (!users)
+        return;
+    m_allRules = users->getAllPrivileges();
+    if (m_allRules.size() < filledPrivilegeCount) {
+        users->createUserPriveleges();
+        m_allRules = users->getAllPrivileges();
+    }
+    showAllRules();
+}
+
+void VisAEUsersWdg::createRules()
+{
+    if (IWemUser *users = store())
+        users->createUserPriveleges();
+}
+
+void VisAEUsersWdg::showAllRules()
+{
+    m_boxes.clear();
+    m_userRules.clear();
+    m_ruleList->setRowCount(0);
+    m_ruleList->setRowCount(m_allRules.size());
+    int row = 0;
+    for (auto it = m_allRules.cbegin(); it != m_allRules.cend(); ++it, ++row) {
+        auto *box = new QCheckBox(it.key());
+        const QString name = it.key();
+        connect(box, &QCheckBox::toggled, this, [this, name] { changeUserRules(name); });
+        m_ruleList->setCellWidget(row, 0, box);
+        m_boxes << box;
+    }
+    m_selectedId = -1;
+    setPendingButtons(false);
+}
+
+void VisAEUsersWdg::showUserRules(const QModelIndex &index)
+{
+    const QString name = index.isValid() ? index.data().toString() : QString();
+    if (!name.isEmpty())
+        loadUserRules(name);
+}
+
+void VisAEUsersWdg::loadUserRules(const QString &name)
+{
+    IWemUser *users = store();
+    if (!users)
+        return;
+    m_selectedId = m_users.value(name, 0);
+    const QList<WemUser::Privilege> rights = m_selectedId > 0 ? users->getUserPrivileges(m_selectedId)
+                                                               : QList<WemUser::Privilege>();
+    unMarkUserRule();
+    for (WemUser::Privilege right : rights)
+        markUserRule(users->getPrivById(int(right)), int(right));
+    // Loading is no change of the administrator's.
+    setPendingButtons(false);
+}
+
+void VisAEUsersWdg::unMarkUserRule()
+{
+    m_userRules.clear();
+    for (QCheckBox *box : m_boxes)
+        box->setChecked(false);
+}
+
+void VisAEUsersWdg::markUserRule(const QString &name, int id)
+{
+    if (name.isEmpty())
+        return;
+    for (QCheckBox *box : m_boxes) {
+        if (box->text().compare(name, Qt::CaseInsensitive) == 0) {
+            box->setChecked(true);
+            m_userRules.insert(box->text(), id);
+        }
+    }
+}
+
+void VisAEUsersWdg::changeUserRules(const QString &)
+{
+    setPendingButtons(true);
+}
+
+void VisAEUsersWdg::acptRule()
+{
+    if (!store() || !m_permitted || m_selectedId <= 0)
+        return;
+    procsAddRemRules();
+    showUserRules(m_userList->currentIndex());
+    setPendingButtons(false);
+}
+
+void VisAEUsersWdg::procsAddRemRules()
+{
+    QList<int> grant;
+    QList<int> withdraw;
+    for (QCheckBox *box : m_boxes) {
+        const QString name = box->text();
+        if (box->isChecked() && !m_userRules.contains(name) && m_allRules.contains(name))
+            grant << m_allRules.value(name);
+        else if (!box->isChecked() && m_userRules.contains(name))
+            withdraw << m_userRules.value(name);
+    }
+    addUserRules(grant);
+    remUserRules(withdraw);
+}
+
+void VisAEUsersWdg::addUserRules(const QList<int> &rights)
+{
+    if (IWemUser *users = store(); users && m_permitted && m_selectedId > 0)
+        users->setUserPriveleges(m_selectedId, rights);
+}
+
+void VisAEUsersWdg::remUserRules(const QList<int> &rights)
+{
+    if (IWemUser *users = store(); users && m_permitted && m_selectedId > 0)
+        users->resetUserPriveleges(m_selectedId, rights);
+}
+
+void VisAEUsersWdg::declRule()
+{
+    if (!store())
+        return;
+    showUserRules(m_userList->currentIndex());
+    setPendingButtons(false);
+}
+
+bool VisAEUsersWdg::runDialog()
+{
+    m_dialog->prepare();
+    QPointer<VisAEUsersWdg> self(this);
+    const int result = WemModal::exec(m_dialog);
+    return self && result == QDialog::Accepted;
+}
+
+void VisAEUsersWdg::addUser()
+{
+    if (!store() || !m_permitted)
+        return;
+    m_editMode = false;
+    m_dialog->setName(QString());
+    if (runDialog())
+        addUserToDB();
+}
+
+void VisAEUsersWdg::updateUserInDB(const QModelIndex &index)
+{
+    if (!store() || !m_permitted || !index.isValid())
+        return;
+    showUserRules(index);
+    if (m_selectedId <= 0)
+        return;
+    m_editMode = true;
+    m_dialog->setName(index.data().toString());
+    if (runDialog())
+        addUserToDB();
+}
+
+void VisAEUsersWdg::addUserToDB()
+{
+    IWemUser *users = store();
+    if (!users || !m_permitted)
+        return;
+    if (m_editMode) {
+        if (m_selectedId > 0)
+            users->setUserPsw(m_selectedId, m_dialog->password());
+    } else if (!m_dialog->name().trimmed().isEmpty()) {
+        users->addUser(m_dialog->name().trimmed(), m_dialog->password(), m_dialog->information());
+    }
+    refreshAll();
+}
+
+void VisAEUsersWdg::remUser()
+{
+    remUserFrmDB();
+}
+
+void VisAEUsersWdg::remUserFrmDB()
+{
+    if (!store() || !m_permitted)
+        return;
+    const QModelIndex index = m_userList->currentIndex();
+    const QString name = index.isValid() ? index.data().toString() : QString();
+    if (name.isEmpty() || name.compare(supervisor, Qt::CaseInsensitive) == 0)
+        return;
+    const int id = m_users.value(name, -1);
+    if (id <= 0)
+        return;
+    WemUser *current = m_project ? m_project->user() : nullptr;
+    if (current && (current->id == id || current->name.compare(name, Qt::CaseInsensitive) == 0)) {
+        VisMessageDialog::warning(QStringLiteral("Нельзя удалить пользователя, под которым выполнен вход."),
+                                  QStringLiteral("Пользователи"), this);
+        return;
+    }
+    QPointer<VisAEUsersWdg> self(this);
+    const int answer = VisMessageDialog::query(QStringLiteral("Удалить пользователя %1?").arg(name),
+                                               QStringLiteral("Пользователи"), this);
+    if (!self || answer != 2)
+        return;
+    IWemUser *users = store();
+    if (!users)
+        return;
+    users->remUser(id);
+    logInfo(QStringLiteral("Пользователь %1 удалён (%2)").arg(name, current ? current->name : QString()), WEM_SENDER);
+    refreshAll();
+}

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QFrame>
+#include <QList>
+#include <QMap>
+#include <QModelIndex>
+#include <QPointer>
+
+class IWemUser;
+class QCheckBox;
+class QPushButton;
+class QTableWidget;
+class VisAEAddUserWdg;
+class VisualProject;
+
+// The users page: the store's users on the left, its privileges as check boxes on the
+// right. Only a logged-in user with the users right (after the card step, where the user
+// store wants one) may act; for anyone else the page is inert. Ticks stay on screen until
+// "Принять" grants and withdraws them.
+class VisAEUsersWdg : public QFrame
+{
+    Q_OBJECT
+public:
+    explicit VisAEUsersWdg(QWidget *parent = nullptr);
+
+    // The provider that answers IWemUser (or anything else: then there is no store) and
+    // the project whose logged-in user acts.
+    void setStore(QObject *provider, VisualProject *project);
+
+    // Whether the current user may act, as the last check found.
+    bool isPermitted() const { return m_permitted; }
+    int selectedUserId() const { return m_selectedId; }
+
+public slots:
+    void refreshAll();
+    void addUser();
+    void remUser();
+    void acptRule();
+    void declRule();
+    void createRules();
+    void preloadRules();
+    void addUserToDB();
+    void remUserFrmDB();
+    void updateUserInDB(const QModelIndex &index);
+    void loadUsers();
+    void procsAddRemRules();
+    void loadUserRules(const QString &name);
+    void addUserRules(const QList<int> &rights);
+    void remUserRules(const QList<int> &rights);
+    void showAllRules();
+    void showUserRules(const QModelIndex &index);
+    void changeUserRules(const QString &name);
+    void markUserRule(const QString &name, int id);
+    void unMarkUserRule();
+    void checkRulesToAct();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    IWemUser *store() const;
+    void setPendingButtons(bool on);
+    // Runs the dialog through the modal seam; false when cancelled or the page went.
+    bool runDialog();
+
+    QPointer<QObject> m_provider;
+    QPointer<VisualProject> m_project;
+    QTableWidget *m_userList = nullptr;
+    QTableWidget *m_ruleList = nullptr;
+    QPushButton *m_refresh = nullptr;
+    QPushButton *m_add = nullptr;
+    QPushButton *m_remove = nullptr;
+    QPushButton *m_accept = nullptr;
+    QPushButton *m_decline = nullptr;
+    QMap<QString, int> m_allRules;
+    QMap<QString, int> m_userRules;
+    QMap<QString, int> m_users;
+    QList<QCheckBox *> m_boxes;
+    int m_selectedId = -1; // -1: nobody clicked yet; 0: a name not in the list
+    bool m_editMode = false;
+    bool m_permitted = false;
+    VisAEAddUserWdg *m_dialog = nullptr;
+};

@@ -1,0 +1,300 @@
+#include "tests/support/wemtest.h"
+
+#include "admin/visadminsettingseditor.h"
+#include "admin/visaeusers.h"
+#include "admin/visaeuserswdg.h"
+#include "app/visualproject.h"
+#include "app/wemuser.h"
+#include "tests/support/fakeuserstore.h"
+#include "tests/support/modalscript.h"
+#include "tests/support/screenfit.h"
+#include "tests/support/userspagedriver.h"
+#include "visual/viseditorsgroup.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <memory>
+
+namespace {
+
+// Names its privileges in capitals when asked by id, as a store whose two lookups spell
+// them differently.
+class ShoutingUserStore : public FakeUserStore
+{
+public:
+    QString getPrivById(int id) override { return FakeUserStore::getPrivById(id).toUpper(); }
+};
+
+// A project with a user store, its administration component and the users panel; the
+// administrator "Админ" (id 2, users right) is logged in unless the test says otherwise.
+struct Site : UsersPageDriver
+{
+    VisualProject project;
+    ShoutingUserStore store;
+    VisAEUsers *panel = new VisAEUsers;
+
+    Site()
+    {
+        store.setObjectName("Users");
+        auto *group = new VisEditorsGroup;
+        project.addChild(group);
+        auto *editor = new VisAdminSettingsEditor;
+        group->addChild(editor);
+        editor->addChild(panel);
+        project.setUserInfoProvider(WemLink(&store));
+        store.addScriptedUser("Сидоров", 5, "s", {1, 3});
+        store.addScriptedUser("Админ", 2, "a", {7});
+        store.addScriptedUser("supervisor", 1, "x");
+        store.addScriptedUser("Алексеев", 4, "b");
+        store.createUserPriveleges();
+        logIn({WemUser::USERS});
+    }
+    void logIn(const QList<int> &rights) { project.user()->setClassic("Админ", 2, rights); }
+    VisAEUsersWdg *open() { return openFrom(panel); }
+    QString rightName(int id) const { return store.privileges.value(id); }
+};
+
+} // namespace
+
+class TstVisAEUsers : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void usersInNameOrderAndAllPrivileges()
+    {
+        Site site;
+        site.open();
+        QStringList sorted{"Админ", "Алексеев", "Сидоров", "supervisor"};
+        std::sort(sorted.begin(), sorted.end());
+        QCOMPARE(site.userNames(), sorted);
+        QCOMPARE(site.boxes().size(), site.store.privileges.size());
+        QVERIFY(site.ticked().isEmpty());
+        QVERIFY(!site.button("Принять")->isEnabled());
+        QVERIFY(screenfit::fits(site.page.get()));
+        const QStringList cut = screenfit::cutCaptions(site.page.get());
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char(10))));
+        auto *dialog = site.page->findChild<QDialog *>();
+        QVERIFY(dialog);
+        QVERIFY(screenfit::fits(dialog));
+        QCOMPARE(screenfit::cutCaptions(dialog), QStringList());
+    }
+
+    // A table short of the rights list is filled from it when the page opens.
+    void privilegesCreatedWhenFew_data()
+    {
+        QTest::addColumn<int>("present");
+        QTest::addColumn<bool>("created");
+        QTest::newRow("empty") << 0 << true;
+        QTest::newRow("18") << 18 << true;
+        QTest::newRow("19") << 19 << false;
+    }
+
+    void privilegesCreatedWhenFew()
+    {
+        QFETCH(int, present);
+        QFETCH(bool, created);
+        Site site;
+        site.store.privileges.clear();
+        for (int i = 1; i <= present; ++i)
+            site.store.privileges.insert(i, QStringLiteral("P%1").arg(i, 2, 10, QLatin1Char('0')));
+        site.store.calls.clear();
+        site.open();
+        QCOMPARE(site.store.calls.contains("createUserPriveleges"), created);
+        QCOMPARE(site.boxes().size(), site.store.privileges.size());
+    }
+
+    void clickTicksTheUsersPrivilegesIgnoringCase()
+    {
+        Site site;
+        site.open();
+        site.select("Сидоров");
+        QCOMPARE(site.wdg()->selectedUserId(), 5);
+        QStringList expected{site.rightName(1), site.rightName(3)};
+        QStringList ticked = site.ticked();
+        expected.sort();
+        ticked.sort();
+        QCOMPARE(ticked, expected);
+        QVERIFY(!site.button("Принять")->isEnabled());
+        site.box(site.rightName(2))->setChecked(true);
+        QVERIFY(site.button("Принять")->isEnabled());
+        QVERIFY(site.button("Отмена")->isEnabled());
+        site.button("Отмена")->click();
+        QVERIFY(!site.box(site.rightName(2))->isChecked());
+        QVERIFY(!site.button("Принять")->isEnabled());
+    }
+
+    void acceptGrantsThenWithdraws()
+    {
+        Site site;
+        site.open();
+        site.select("Сидоров");
+        site.box(site.rightName(2))->setChecked(true);
+        site.box(site.rightName(1))->setChecked(false);
+        site.store.calls.clear();
+        site.button("Принять")->click();
+        const int grant = site.store.calls.indexOf("setUserPriveleges 5");
+        const int withdraw = site.store.calls.indexOf("resetUserPriveleges 5");
+        QVERIFY(grant >= 0);
+        QVERIFY(withdraw > grant);
+        QList<int> rights = site.store.user(5)->rights;
+        std::sort(rights.begin(), rights.end());
+        QCOMPARE(rights, (QList<int>{2, 3}));
+        QVERIFY(!site.button("Принять")->isEnabled());
+        QVERIFY(site.box(site.rightName(2))->isChecked());
+    }
+
+    // A name the store does not list selects nobody: nothing is written for id 0.
+    void aNameNotInTheListSelectsNobody()
+    {
+        Site site;
+        site.open();
+        site.wdg()->loadUserRules("Чужой");
+        QCOMPARE(site.wdg()->selectedUserId(), 0);
+        site.boxes().first()->setChecked(true);
+        site.store.calls.clear();
+        site.wdg()->acptRule();
+        QVERIFY(site.store.calls.filter("UserPriveleges").isEmpty());
+    }
+
+    void addUserWithPasswordAndInformation()
+    {
+        Site site;
+        site.open();
+        ModalScript modals;
+        bool passwordEmpty = false;
+        modals.answer(UsersPageDriver::fillDialog("Борисов", "secret-1", "смена А", &passwordEmpty));
+        site.button("+")->click();
+        QCOMPARE(modals.seen().size(), 1);
+        QVERIFY(passwordEmpty);
+        const FakeUserStore::User &added = site.store.users.last();
+        QCOMPARE(added.name, QStringLiteral("Борисов"));
+        QCOMPARE(added.password, QStringLiteral("secret-1"));
+        QCOMPARE(added.info, QStringLiteral("смена А"));
+        QStringList names = site.userNames();
+        QVERIFY(names.contains("Борисов"));
+        QStringList sorted = names;
+        std::sort(sorted.begin(), sorted.end());
+        QCOMPARE(names, sorted);
+        // The password typed last time is gone at the next opening.
+        modals.answer(UsersPageDriver::fillDialog("Вторый", "p", "", &passwordEmpty));
+        passwordEmpty = false;
+        site.button("+")->click();
+        QVERIFY(passwordEmpty);
+    }
+
+    void anEmptyNameAddsNobody()
+    {
+        Site site;
+        site.open();
+        ModalScript modals;
+        modals.answer(UsersPageDriver::fillDialog("   ", "p", "i"));
+        site.store.calls.clear();
+        site.button("+")->click();
+        QVERIFY(site.store.calls.filter("addUser").isEmpty());
+    }
+
+    void doubleClickChangesOnlyThePassword()
+    {
+        Site site;
+        site.open();
+        ModalScript modals;
+        QString shownName;
+        modals.answer([&](QDialog *dialog) {
+            shownName = dialog->findChildren<QLineEdit *>().value(0)->text();
+            return UsersPageDriver::fillDialog(QString(), "new-pass", "ignored")(dialog);
+        });
+        site.store.calls.clear();
+        site.wdg()->updateUserInDB(site.indexOf("Сидоров"));
+        QCOMPARE(shownName, QStringLiteral("Сидоров"));
+        QVERIFY(site.store.calls.contains("setUserPsw 5"));
+        QVERIFY(site.store.calls.filter("addUser").isEmpty());
+        QCOMPARE(site.store.user(5)->password, QStringLiteral("new-pass"));
+    }
+
+    // Removal asks first; "supervisor" in any case stays without a question, and the
+    // logged-in user cannot remove himself.
+    void removal_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<int>("modals");
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("yes") << "Алексеев" << 2 << 1 << true;
+        QTest::newRow("no") << "Алексеев" << 3 << 1 << false;
+        QTest::newRow("supervisor") << "supervisor" << 0 << 0 << false;
+        QTest::newRow("himself") << "Админ" << 1 << 1 << false;
+    }
+
+    void removal()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, answer);
+        QFETCH(int, modals);
+        QFETCH(bool, removed);
+        Site site;
+        site.store.users[2].name = "SuperVisor";
+        site.open();
+        ModalScript script;
+        if (modals)
+            script.answer(answer);
+        site.select(name == "supervisor" ? QStringLiteral("SuperVisor") : name);
+        const int id = site.wdg()->selectedUserId();
+        site.button("-")->click();
+        QCOMPARE(script.seen().size(), modals);
+        QCOMPARE(site.store.user(id) == nullptr, removed);
+        QCOMPARE(site.userNames().contains(name), !removed && name != "supervisor");
+    }
+
+    // Without the users right, or with nobody logged in, the page shows but does nothing.
+    void inertWithoutTheUsersRight_data()
+    {
+        QTest::addColumn<bool>("loggedIn");
+        QTest::newRow("no right") << true;
+        QTest::newRow("nobody") << false;
+    }
+
+    void inertWithoutTheUsersRight()
+    {
+        QFETCH(bool, loggedIn);
+        Site site;
+        if (loggedIn)
+            site.project.user()->setClassic("Сидоров", 5, {1, 3});
+        else
+            site.project.user()->kind = 0;
+        site.open();
+        QVERIFY(!site.wdg()->isPermitted());
+        QVERIFY(!site.users()->isEnabled());
+        QVERIFY(!site.button("+")->isEnabled());
+        QVERIFY(!site.button("-")->isEnabled());
+        QVERIFY(!site.button("Обнов.")->isEnabled());
+        ModalScript modals;
+        site.wdg()->addUser();
+        site.select("Алексеев");
+        site.wdg()->remUser();
+        site.boxes().first()->setChecked(true);
+        site.store.calls.clear();
+        site.wdg()->acptRule();
+        QVERIFY(modals.seen().isEmpty());
+        QVERIFY(site.store.calls.filter("UserPriveleges").isEmpty());
+        QVERIFY(site.store.calls.filter("remUser").isEmpty());
+    }
+
+    void closedOrMissingStoreLeavesThePageEmpty()
+    {
+        Site site;
+        site.store.active = false;
+        site.open();
+        QCOMPARE(site.users()->rowCount(), 0);
+        QVERIFY(site.boxes().isEmpty());
+        site.project.setUserInfoProvider(WemLink());
+        site.open();
+        QCOMPARE(site.users()->rowCount(), 0);
+        site.wdg()->acptRule();
+    }
+};
+
+WEM_TEST_MAIN(TstVisAEUsers)
+#include "tst_visaeusers.moc"
