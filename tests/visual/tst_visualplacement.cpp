@@ -86,6 +86,7 @@ const QMap<QString, QStringList> &acceptedParents()
         {"VisUniversalCtrl", {"VisGroupCtrl"}},
         {"VisAdminCtrl", {"VisGroupCtrl"}},
         {"VisPQMCtrl", {"VisGroupCtrl"}},
+        {"VisProcessCtrl", {"VisGroupCtrl"}},
         {"VisTPdv", unit},
         {"VisTermoPdv", unit},
         {"VisTermoReport", {"VisualProject", "VisLayoutPage", "WemToolsPanel", "VisTabPage", "VisPanel"}},
