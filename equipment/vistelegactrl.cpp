@@ -144,6 +144,11 @@ QFrame::Shadow VisTelegaCtrl::shadow() const
 
 void VisTelegaCtrl::setShadow(QFrame::Shadow shadow)
 {
+    // A control without a frame has no shadow (0), which no key names: the project file
+    // stores it empty and reads it back as -1. Only a real shadow is taken, else -1 would
+    // set every shadow bit of the frame style.
+    if (shadow != QFrame::Plain && shadow != QFrame::Raised && shadow != QFrame::Sunken)
+        return;
     m_widget->setFrameShadow(shadow);
 }
 

@@ -151,6 +151,18 @@ class TestVisTelega : public QObject
 {
     Q_OBJECT
 private slots:
+    // A control without a frame keeps no shadow through the project file, whose form of a
+    // shadow no key names reads back as -1.
+    void aControlWithoutShadowKeepsNoneThroughTheFile()
+    {
+        VisTelegaCtrl control;
+        QCOMPARE(int(control.shadow()), 0);
+        QVERIFY(control.setProperty("shadow", QVariant::fromValue(-1)));
+        QCOMPARE(int(control.shadow()), 0);
+        control.setShadow(QFrame::Sunken);
+        QCOMPARE(control.shadow(), QFrame::Sunken);
+    }
+
     void initTestCase() { registerComponentClasses(); }
     void init() { WemClock::useTestClock(); }
     void cleanup() { deletePostedObjects(); }
