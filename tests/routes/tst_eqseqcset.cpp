@@ -484,8 +484,16 @@ private slots:
         QVERIFY(QFile::copy(s.routes.db.path(), later));
         QFile(later).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup
                                     | QFile::ReadOther | QFile::WriteOther);
-        // Attached in the background, without an action asking.
-        QVERIFY(wemtest::advanceUntil([&] { return s.routesAttached(); }, FbAttacher::retryIntervalMs * 3));
+        // Attached in the background by a retry, without an action asking. The attaches
+        // run on a worker in real time, which a loaded machine stretches: the first one
+        // (of the missing file) may still be under way at the first retry, which then
+        // starts nothing. So the clock moves retry by retry, each given real time.
+        bool attached = false;
+        for (int retry = 0; retry < 5 && !attached; ++retry) {
+            WemClock::advance(FbAttacher::retryIntervalMs);
+            attached = wemtest::waitUntil([&] { return s.routesAttached(); }, 5000);
+        }
+        QVERIFY(attached);
         modals.answer(chooseRoute(0));
         s.act(QStringLiteral("R1"), EqSEQCSet::SelectAction);
         QCOMPARE(s.writes().value(seqcPrefix + "_Code"), 3);
