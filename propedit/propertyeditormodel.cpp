@@ -10,6 +10,12 @@
 #include "propedit/propedtpoint.h"
 #include "propedit/propedtsize.h"
 #include "propedit/propedtstringlist.h"
+#include "propedit/componentchoice.h"
+#include "propedit/propedtwemlink.h"
+#include "propedit/propedtwemlinklist.h"
+#include "propedit/propedtwemparameter.h"
+#include "propedit/propedtwemposset.h"
+#include "propedit/enumpropertytext.h"
 
 #include <QSet>
 #include <QVector>
@@ -106,6 +112,26 @@ PropEdt *PropertyEditorModel::createItem(QMetaProperty property)
         if (PropEdtPassword::isPasswordName(QString::fromLatin1(property.name())))
             return new PropEdtPassword(property, nullptr);
         break;
+    case QVariant::UserType: {
+        // Link and list rows, by the registered name of the value type; the link rows
+        // choose their targets under the top of the current object's tree.
+        const int type = property.userType();
+        if (type == userPropertyTypeId(QStringLiteral("WemLink"))) {
+            auto *item = new PropEdtWemLink(property, nullptr);
+            item->setRoot(topComponent(currentObject()));
+            return item;
+        }
+        if (type == userPropertyTypeId(QStringLiteral("WemLinkList"))) {
+            auto *item = new PropEdtWemLinkList(property, nullptr);
+            item->setRoot(topComponent(currentObject()));
+            return item;
+        }
+        if (type == userPropertyTypeId(QStringLiteral("WemParameterList")))
+            return new PropEdtWemParameter(property, nullptr);
+        if (type == userPropertyTypeId(QStringLiteral("WemPositionSet")))
+            return new PropEdtWemPosSet(property, nullptr);
+        break;
+    }
     default:
         break;
     }

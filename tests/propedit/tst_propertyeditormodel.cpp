@@ -169,17 +169,16 @@ private slots:
 
     void everyRowOfAComponentHasItsTabulatedItem()
     {
-        // The link, list, parameter, position and message rows are plain until their own
-        // rows come.
+        // The message rows are plain until their own rows come.
         const QMap<QString, QString> expected{
             {"objectName", "PropEdt"}, {"baseNote", "PropEdt"}, {"flag", "PropEdt"},
             {"number", "PropEdt"}, {"count", "PropEdt"}, {"ratio", "PropEdt"},
             {"measure", "PropEdt"}, {"title", "PropEdt"}, {"mark", "PropEdtChar"},
             {"lines", "PropEdtStringList"}, {"colour", "PropColor"}, {"font", "PropEdtFont"},
             {"point", "PropEdtPoint"}, {"size", "PropEdtSize"}, {"angle", "PropEdtEnum"},
-            {"options", "PropEdtFlags"}, {"alignment", "PropEdtFlags"}, {"link", "PropEdt"},
-            {"links", "PropEdt"}, {"parameters", "PropEdt"}, {"messages", "PropEdt"},
-            {"positions", "PropEdt"}, {"transient", "PropEdt"}};
+            {"options", "PropEdtFlags"}, {"alignment", "PropEdtFlags"}, {"link", "PropEdtWemLink"},
+            {"links", "PropEdtWemLinkList"}, {"parameters", "PropEdtWemParameter"}, {"messages", "PropEdt"},
+            {"positions", "PropEdtWemPosSet"}, {"transient", "PropEdt"}};
         TestAllProperties object;
         PropertyEditorModel model;
         model.setObjects({&object});
