@@ -46,11 +46,16 @@ bool ComponentClipboardXml::writeComponent(Component *component)
     ComponentXml::WriteOptions options;
     options.links = ComponentXml::FullNameLinks;
     options.fullNameAttribute = m_fullNameMode;
+    // Every program of the desktop reads the clipboard: passwords stay in the project.
+    QStringList withheld;
+    options.withheldPasswords = &withheld;
     QString error;
     if (!ComponentXml::writeObject(m_writer, component, 0, options, &error)) {
         report(ErrorMessage, error);
         return false;
     }
+    for (const QString &name : qAsConst(withheld))
+        report(WarningMessage, QStringLiteral("clipboard text: the passwords of %1 are copied empty").arg(name));
     return true;
 }
 
@@ -80,6 +85,11 @@ bool ComponentClipboardXml::beginRead(const QByteArray &bytes, const QString &ro
     // Onto the first element inside the root, or onto the root's end when it holds none.
     m_reader.readNextStartElement();
     return !m_reader.hasError();
+}
+
+bool ComponentClipboardXml::isEmptyBox() const
+{
+    return m_buffer && m_buffer->isOpen() && m_reader.isEndElement() && !m_reader.hasError();
 }
 
 bool ComponentClipboardXml::readComponents(QList<Component *> &components, PasteLinkTable *table)

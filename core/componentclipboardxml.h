@@ -38,6 +38,8 @@ public:
 
     // Pasting: false when the text is no XML or its first element is not the root.
     bool beginRead(const QByteArray &bytes, const QString &rootName);
+    // After a successful beginRead: the root holds no element (a copy of nothing).
+    bool isEmptyBox() const;
     // Appends a new component without parent for each object element under the root and
     // fills the table (a table of this object's own when none is given). On failure
     // nothing is appended, and what the read had made is deleted.

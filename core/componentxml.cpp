@@ -353,7 +353,7 @@ bool ComponentXml::writeObject(QXmlStreamWriter &writer, Component *component, i
     if (options.fullNameAttribute)
         writer.writeAttribute(QStringLiteral("fullName"), component->fullName());
     if (options.depthLimit < 0 || depth <= options.depthLimit) {
-        if (!writeProperties(writer, component, options.links, error))
+        if (!writeProperties(writer, component, options.links, error, options.withheldPasswords))
             return false;
         writeActions(writer, component, options.links);
         for (int i = 0;; ++i) {
@@ -368,8 +368,13 @@ bool ComponentXml::writeObject(QXmlStreamWriter &writer, Component *component, i
     return true;
 }
 
+bool ComponentXml::isPasswordName(const QString &propertyName)
+{
+    return propertyName.contains(QLatin1String("password"), Qt::CaseInsensitive);
+}
+
 bool ComponentXml::writeProperties(QXmlStreamWriter &writer, Component *component, LinkForm links,
-                                   QString *error)
+                                   QString *error, QStringList *withheldPasswords)
 {
     const QMetaObject *meta = component->metaObject();
     for (int i = 0; i < meta->propertyCount(); ++i) {
@@ -378,7 +383,13 @@ bool ComponentXml::writeProperties(QXmlStreamWriter &writer, Component *componen
             continue;
         writer.writeStartElement(QStringLiteral("property"));
         writer.writeAttribute(QStringLiteral("propname"), QString::fromLatin1(property.name()));
-        const QVariant value = property.read(component);
+        QVariant value = property.read(component);
+        if (withheldPasswords && value.userType() == QMetaType::QString
+            && isPasswordName(QString::fromLatin1(property.name()))) {
+            if (!value.toString().isEmpty() && !withheldPasswords->contains(component->fullName()))
+                withheldPasswords->append(component->fullName());
+            value = QString();
+        }
         if (!writeValue(writer, component, property, value, links)) {
             if (error)
                 *error = QStringLiteral("Неизвестный тип свойства: %1. Класс: %2. Компонент: %3.")

@@ -4,6 +4,7 @@
 #include <QMetaProperty>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVector>
 #include <functional>
@@ -61,14 +62,20 @@ public:
         bool fullNameAttribute = false;
         // Components deeper than this are written bare (class and name); negative: none.
         int depthLimit = -1;
+        // When given, text properties named as passwords are written empty and the full
+        // name of each component that had one set is appended here.
+        QStringList *withheldPasswords = nullptr;
     };
+
+    // A property whose name holds "password", in any case.
+    static bool isPasswordName(const QString &propertyName);
 
     // False when a stored value has no XML form or the writer failed; `error` then tells
     // which component and property, and nothing more of the component is written.
     static bool writeObject(QXmlStreamWriter &writer, Component *component, int depth,
                             const WriteOptions &options, QString *error);
     static bool writeProperties(QXmlStreamWriter &writer, Component *component, LinkForm links,
-                                QString *error);
+                                QString *error, QStringList *withheldPasswords = nullptr);
     // The content of a value of one of the five list and link types; false for any other
     // type, with nothing written.
     static bool writeUserValue(QXmlStreamWriter &writer, const QVariant &value, Component *owner,

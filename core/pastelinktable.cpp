@@ -24,14 +24,17 @@ bool PasteLinkTable::link(int index, Component *&owner, Component *&pastedTarget
     owner = record.owner;
     propertyName = record.propertyName;
     path = record.path;
-    pastedTarget = nullptr;
-    for (const auto &entry : m_copiedNames) {
-        if (entry.first && entry.second == record.path) {
-            pastedTarget = entry.first;
-            break;
-        }
-    }
+    pastedTarget = pastedComponent(record.path);
     return true;
+}
+
+Component *PasteLinkTable::pastedComponent(const QString &copiedName) const
+{
+    for (const auto &entry : m_copiedNames) {
+        if (entry.first && entry.second == copiedName)
+            return entry.first;
+    }
+    return nullptr;
 }
 
 QString PasteLinkTable::copiedName(Component *component) const

@@ -30,6 +30,8 @@ public:
     QString copiedName(Component *component) const;
     void setCopiedName(Component *component, const QString &name);
     void removeCopiedName(Component *component);
+    // The pasted component copied under that name (the first read); null when none.
+    Component *pastedComponent(const QString &copiedName) const;
 
     // Filled by the clipboard reader; single links are in `links`.
     PendingRecords &pending() { return m_pending; }

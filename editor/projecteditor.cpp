@@ -5,6 +5,8 @@
 #include "app/wemproject.h"
 #include "app/wemunit.h"
 #include "core/component.h"
+#include "core/componentclipboardxml.h"
+#include "core/pastelinktable.h"
 #include "core/wemfunctions.h"
 #include "core/wemmodal.h"
 #include "editor/changenamesdialog.h"
@@ -13,6 +15,8 @@
 #include "editor/equipmentsearch.h"
 #include "editor/projectbypages.h"
 #include "editor/selectcomponentdialog.h"
+#include "editor/wizards/boxcopywizard.h"
+#include "editor/wizards/boxpastewizard.h"
 #include "editor/wizards/copyunitwizard.h"
 #include "equipment/equipmentproject.h"
 #include "equipment/equipmentunit.h"
@@ -24,6 +28,8 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QWidget>
@@ -32,6 +38,9 @@
 namespace {
 
 enum MoveHow { Up = 0, Down = 1, ToFront = 2, ToBack = 3 };
+
+// The root element of components on the system clipboard.
+const QString clipboardRoot = QStringLiteral("WEM_OBJECTS_BOX");
 
 // The last "_"-separated part of a name; the whole name when it has none.
 QString lastPart(const QString &name)
@@ -356,12 +365,66 @@ void ProjectEditor::pasteCopy(Component *source)
 
 void ProjectEditor::componentCopyToClipboard()
 {
-    showNotBuilt(QStringLiteral("Обмен компонентами через буфер обмена"));
+    copyToClipboard(m_model, m_selectionModel);
 }
 
 void ProjectEditor::componentPasteFromClipboard()
 {
-    showNotBuilt(QStringLiteral("Обмен компонентами через буфер обмена"));
+    pasteFromClipboard(m_model, m_selectionModel);
+}
+
+void ProjectEditor::copyToClipboard(CompTreeModel *model, CompTreeSelectionModel *selection)
+{
+    QList<Component *> components;
+    BoxCopyWizard wizard;
+    wizard.setup(model, selection, &components);
+    // "Отмена" leaves the clipboard as it was.
+    if (WemModal::exec(&wizard) != QDialog::Accepted)
+        return;
+    ComponentClipboardXml writer;
+    writer.beginWrite(clipboardRoot);
+    for (Component *component : qAsConst(components)) {
+        if (!writer.writeComponent(component)) {
+            WemModal::messageBox(nullptr, QMessageBox::Critical, QStringLiteral("WEM"),
+                                 QStringLiteral("Ошибка копирования компонента в буфер обмена.\n") + component->fullName());
+            return;
+        }
+    }
+    QString text;
+    writer.endWrite(text);
+    QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard);
+}
+
+void ProjectEditor::pasteFromClipboard(CompTreeModel *model, CompTreeSelectionModel *selection)
+{
+    const QString text = QGuiApplication::clipboard()->text(QClipboard::Clipboard);
+    ComponentClipboardXml reader;
+    if (text.isEmpty() || !reader.beginRead(text.toUtf8(), clipboardRoot)) {
+        WemModal::messageBox(nullptr, QMessageBox::Critical, QStringLiteral("WEM"),
+                             QStringLiteral("Буфер обмена содержит некорректные данные."));
+        return;
+    }
+    QList<Component *> pasted;
+    PasteLinkTable table;
+    if (!reader.isEmptyBox() && !reader.readComponents(pasted, &table)) {
+        WemModal::messageBox(nullptr, QMessageBox::Critical, QStringLiteral("WEM"),
+                             QStringLiteral("Ошибка загрузки компонента из буфера обмена."));
+        return;
+    }
+    // What the wizard did not insert (it closed early) belongs to nobody.
+    QList<QPointer<Component>> read;
+    for (Component *component : qAsConst(pasted))
+        read.append(component);
+    QPointer<CompTreeModel> guardedModel(model);
+    BoxPasteWizard wizard;
+    wizard.setup(model, selection, &pasted, &table);
+    WemModal::exec(&wizard);
+    wizard.finish();
+    for (const QPointer<Component> &component : qAsConst(read))
+        if (component && !component->parent())
+            delete component.data();
+    if (guardedModel)
+        guardedModel->refreshInfo();
 }
 
 void ProjectEditor::componentMoveUp()

@@ -54,6 +54,10 @@ public:
     // With a box "err100" for no child, "err0" when the placement rules refuse.
     bool insertComponent(Component *child, Component *parent);
     static Component *cloneComponent(Component *component);
+    // Components between projects through the system clipboard, on any component tree:
+    // the box copy wizard collects them, the box paste wizard places them.
+    static void copyToClipboard(CompTreeModel *model, CompTreeSelectionModel *selection);
+    static void pasteFromClipboard(CompTreeModel *model, CompTreeSelectionModel *selection);
     // The actions of the editor's operations by kind (0 "Добавить" ... 16 "Поиск equ").
     static QAction *createAction(int kind, QObject *parent);
 

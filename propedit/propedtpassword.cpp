@@ -1,5 +1,7 @@
 #include "propedit/propedtpassword.h"
 
+#include "core/componentxml.h"
+
 #include <QLineEdit>
 
 PropEdtPassword::PropEdtPassword(QMetaProperty property, PropEdt *parentItem)
@@ -9,7 +11,7 @@ PropEdtPassword::PropEdtPassword(QMetaProperty property, PropEdt *parentItem)
 
 bool PropEdtPassword::isPasswordName(const QString &propertyName)
 {
-    return propertyName.contains(QLatin1String("password"), Qt::CaseInsensitive);
+    return ComponentXml::isPasswordName(propertyName);
 }
 
 QString PropEdtPassword::mask()

@@ -270,6 +270,16 @@ private slots:
             QVERIFY2(log.has(logged), qPrintable(log.entries.join("\n")));
     }
 
+    void emptyBoxIsToldApart()
+    {
+        ComponentClipboardXml reader;
+        QVERIFY(!reader.isEmptyBox());
+        QVERIFY(reader.beginRead(boxText(QByteArray()), box));
+        QVERIFY(reader.isEmptyBox());
+        QVERIFY(reader.beginRead(boxText("<object class=\"TestComponent\" name=\"A\"/>"), box));
+        QVERIFY(!reader.isEmptyBox());
+    }
+
     void nestingUpToTheLimitPastes()
     {
         ComponentClipboardXml reader;

@@ -658,11 +658,12 @@ void TstProjectEditor::actionsByKind()
     }
     QVERIFY(ProjectEditor::createAction(17, &owner)->text().isEmpty());
 
+    // Without a project the copy wizard lists nothing.
     ModalScript modals;
-    modals.answer(QMessageBox::Ok);
+    modals.answer(int(QDialog::Rejected));
     ProjectEditor editor;
     editor.componentCopyToClipboard();
-    QVERIFY(modals.seen().value(0).text.endsWith(QStringLiteral("ещё не построен.")));
+    QCOMPARE(modals.seen().value(0).className, QStringLiteral("BoxCopyWizard"));
 }
 
 WEM_TEST_MAIN(TstProjectEditor)

@@ -57,3 +57,35 @@ inline Component *linked(QObject *object, const char *property = "equipment")
 }
 
 } // namespace unitplant
+
+#include "editor/comptreemodel.h"
+#include "editor/comptreeselectionmodel.h"
+#include "editor/projecteditor.h"
+#include "tests/support/wemtest.h"
+
+namespace unitplant {
+
+// A project editor on a copy of the plant in a folder of the test.
+struct EditedPlant
+{
+    ProjectEditor editor;
+    QString path;
+    bool loaded = false;
+    explicit EditedPlant(const QString &folder)
+    {
+        registerComponentClasses();
+        path = copyTo(QDir(wemtest::workDir()).filePath(folder));
+        loaded = editor.loadProject(path);
+    }
+    Component *at(const QString &p) { return editor.project() ? unitplant::at(editor.project(), p) : nullptr; }
+    // Selects the components, the first one current.
+    void select(const QList<Component *> &components)
+    {
+        editor.selectionModel()->selectComponents(components, QItemSelectionModel::ClearAndSelect);
+        editor.selectionModel()->setCurrentIndex(components.isEmpty() ? QModelIndex()
+                                                                      : componentIndex(editor.model(), components.first()),
+                                                 QItemSelectionModel::NoUpdate);
+    }
+};
+
+} // namespace unitplant
