@@ -22,6 +22,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -537,6 +538,60 @@ private slots:
         QCOMPARE(linked(at("Screens/Tabs/Page1/vu_M12_7/foreign_M12_7")), at("Equipment/Line1/eq_X9/X9_sensor"));
         QCOMPARE(posOf(at("Screens/Tabs/Page1/vu_M12_7/mch_M12_7")), picture + QPoint(12, 12));
         QCOMPARE(linked(at("Screens/Tabs/Page1/vu_M12_3")), at("Equipment/Line1/eq_M12_3"));
+    }
+
+    // The demo's receiving-line unit (visual unit and equipment unit) pasted into another
+    // project's screen and equipment: its pictures point to the pasted devices after a
+    // save and a load, 12 pixels right of and below the copied ones.
+    void demoUnitKeepsItsLinksInAnotherProject()
+    {
+        ProjectEditor demo;
+        QVERIFY(demo.loadProject(qEnvironmentVariable("WEM_TEST_DATA", QStringLiteral(WEM_TEST_DATA_DIR))
+                                 + QStringLiteral("/../../../demo/elevator.vpr")));
+        auto demoAt = [&demo](const QString &path) { return unitplant::at(demo.project(), path); };
+        Component *unit = demoAt("Screens/Tabs/Priem/UN1");
+        QVERIFY(unit);
+        demo.selectionModel()->selectComponents({unit}, QItemSelectionModel::ClearAndSelect);
+        QStringList listed;
+        ModalScript modals;
+        modals.answer([&](QDialog *d) {
+            auto *wizard = qobject_cast<BoxCopyWizard *>(d);
+            wizard->linkedBox()->setChecked(true);
+            for (int i = 0; i < wizard->componentView()->count(); ++i)
+                listed << wizard->componentView()->item(i)->text();
+            return int(QDialog::Accepted);
+        });
+        demo.componentCopyToClipboard();
+        QCOMPARE(listed.mid(0, 2), (QStringList{unit->fullName(), demoAt("Equipment/Priem/N1")->fullName()}));
+        const QPoint picture = posOf(demoAt("Screens/Tabs/Priem/UN1/N1"));
+
+        unitplant::EditedPlant into(QStringLiteral("demointo"));
+        into.select({into.at("Screens/Tabs/Page1")});
+        modals.answer([&](QDialog *d) {
+            auto *wizard = qobject_cast<BoxPasteWizard *>(d);
+            wizard->searchEdit()->setText("N1");
+            wizard->replaceEdit()->setText("N2");
+            wizard->applyButton()->click(); // the visual unit
+            wizard->parentEdit()->setText("Plant/Equipment/Line1");
+            wizard->applyButton()->click(); // its equipment unit
+            while (wizard->skipButton()->isEnabled())
+                wizard->skipButton()->click(); // what else it links to
+            return int(QDialog::Rejected);
+        });
+        into.editor.componentPasteFromClipboard();
+        QCOMPARE(modals.pending(), 0);
+        QVERIFY(into.editor.saveProject());
+
+        WemProject loaded;
+        QVERIFY(loadProjectByPages(into.path, &loaded));
+        auto at = [&loaded](const QString &path) { return unitplant::at(&loaded, path); };
+        Component *pastedUnit = at("Screens/Tabs/Page1/UN2");
+        Component *pastedEquipment = at("Equipment/Line1/N2");
+        QVERIFY(pastedUnit && pastedEquipment);
+        QCOMPARE(linked(pastedUnit), pastedEquipment);
+        QCOMPARE(linked(at("Screens/Tabs/Page1/UN2/N2")), at("Equipment/Line1/N2/N2"));
+        QCOMPARE(linked(at("Screens/Tabs/Page1/UN2/T1")), at("Equipment/Line1/N2/T1"));
+        QCOMPARE(posOf(at("Screens/Tabs/Page1/UN2/N2")), picture + QPoint(12, 12));
     }
 };
 
