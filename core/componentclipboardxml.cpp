@@ -70,6 +70,20 @@ bool ComponentClipboardXml::endWrite(QString &text)
     return true;
 }
 
+bool ComponentClipboardXml::writeComponents(const QList<Component *> &components, const QString &rootName,
+                                            QString &text)
+{
+    beginWrite(rootName);
+    for (Component *component : components) {
+        if (!writeComponent(component)) {
+            QString ignored;
+            endWrite(ignored);
+            return false;
+        }
+    }
+    return endWrite(text);
+}
+
 bool ComponentClipboardXml::beginRead(const QByteArray &bytes, const QString &rootName)
 {
     if (!m_buffer)

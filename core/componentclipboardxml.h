@@ -36,6 +36,10 @@ public:
     // The text written, UTF-8 decoded; false (text untouched) when no write is open.
     bool endWrite(QString &text);
 
+    // All of it for a list of components; false (text untouched) when one could not be
+    // written (the log says why).
+    bool writeComponents(const QList<Component *> &components, const QString &rootName, QString &text);
+
     // Pasting: false when the text is no XML or its first element is not the root.
     bool beginRead(const QByteArray &bytes, const QString &rootName);
     // After a successful beginRead: the root holds no element (a copy of nothing).

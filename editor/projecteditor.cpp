@@ -381,17 +381,12 @@ void ProjectEditor::copyToClipboard(CompTreeModel *model, CompTreeSelectionModel
     // "Отмена" leaves the clipboard as it was.
     if (WemModal::exec(&wizard) != QDialog::Accepted)
         return;
-    ComponentClipboardXml writer;
-    writer.beginWrite(clipboardRoot);
-    for (Component *component : qAsConst(components)) {
-        if (!writer.writeComponent(component)) {
-            WemModal::messageBox(nullptr, QMessageBox::Critical, QStringLiteral("WEM"),
-                                 QStringLiteral("Ошибка копирования компонента в буфер обмена.\n") + component->fullName());
-            return;
-        }
-    }
     QString text;
-    writer.endWrite(text);
+    if (!ComponentClipboardXml().writeComponents(components, clipboardRoot, text)) {
+        WemModal::messageBox(nullptr, QMessageBox::Critical, QStringLiteral("WEM"),
+                             QStringLiteral("Ошибка копирования компонентов в буфер обмена."));
+        return;
+    }
     QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard);
 }
 

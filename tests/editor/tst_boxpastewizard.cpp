@@ -32,12 +32,8 @@ const QString box = QStringLiteral("WEM_OBJECTS_BOX");
 
 QString copyText(const QList<Component *> &components)
 {
-    ComponentClipboardXml writer;
-    writer.beginWrite(box);
-    for (Component *component : components)
-        writer.writeComponent(component);
     QString text;
-    writer.endWrite(text);
+    ComponentClipboardXml().writeComponents(components, box, text);
     return text;
 }
 
@@ -83,6 +79,32 @@ struct Pasting
     }
     Component *at(const QString &path) { return target.at(path); }
 };
+
+// Pastes the clipboard into the plant: the unit onto Page1 and its equipment under Line1,
+// both renamed, whatever else skipped; saves and reads the saved files back (null when any
+// step fails).
+std::unique_ptr<WemProject> pasteUnitSaveAndLoad(unitplant::EditedPlant &into, const QString &search,
+                                                 const QString &replacement)
+{
+    into.select({into.at("Screens/Tabs/Page1")});
+    ModalScript modals;
+    modals.answer([&](QDialog *d) {
+        auto *wizard = qobject_cast<BoxPasteWizard *>(d);
+        wizard->searchEdit()->setText(search);
+        wizard->replaceEdit()->setText(replacement);
+        wizard->applyButton()->click(); // the visual unit
+        wizard->parentEdit()->setText("Plant/Equipment/Line1");
+        wizard->applyButton()->click(); // its equipment unit
+        while (wizard->skipButton()->isEnabled())
+            wizard->skipButton()->click(); // what else it links to
+        return int(QDialog::Rejected);
+    });
+    into.editor.componentPasteFromClipboard();
+    auto loaded = std::make_unique<WemProject>();
+    if (modals.pending() != 0 || !into.editor.saveProject() || !loadProjectByPages(into.path, loaded.get()))
+        return nullptr;
+    return loaded;
+}
 
 void resetSettings()
 {
@@ -451,6 +473,25 @@ private slots:
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("kept"));
     }
 
+    void copyThatCannotBeWrittenLeavesTheClipboard()
+    {
+        TestComponent root;
+        root.setObjectName("R");
+        auto *opaque = new TestNoXmlForm;
+        root.addChild(opaque);
+        CompTreeModel model;
+        model.setRoot(&root);
+        CompTreeSelectionModel selection(&model);
+        selection.selectComponents({opaque}, QItemSelectionModel::ClearAndSelect);
+        QGuiApplication::clipboard()->setText("kept");
+        ModalScript modals;
+        modals.answer(int(QDialog::Accepted)).answer(QMessageBox::Ok);
+        ProjectEditor::copyToClipboard(&model, &selection);
+        QCOMPARE(modals.seen().size(), 2);
+        QCOMPARE(modals.seen().at(1).text, QStringLiteral("Ошибка копирования компонентов в буфер обмена."));
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("kept"));
+    }
+
     void emptyBoxPastesNothing()
     {
         unitplant::EditedPlant e(QStringLiteral("empty"));
@@ -512,24 +553,9 @@ private slots:
         from.editor.componentCopyToClipboard();
         const QPoint picture = posOf(from.at("Screens/Tabs/Page1/vu_M12_3/mch_M12_3"));
 
-        into.select({into.at("Screens/Tabs/Page1")});
-        modals.answer([&](QDialog *d) {
-            auto *wizard = qobject_cast<BoxPasteWizard *>(d);
-            wizard->searchEdit()->setText("M12_3");
-            wizard->replaceEdit()->setText("M12_7");
-            wizard->applyButton()->click();                        // the unit
-            wizard->parentEdit()->setText("Plant/Equipment/Line1");
-            wizard->applyButton()->click();                        // its equipment
-            wizard->skipButton()->click();                         // the foreign sensor
-            return int(QDialog::Rejected);
-        });
-        into.editor.componentPasteFromClipboard();
-        QCOMPARE(modals.pending(), 0);
-        QVERIFY(into.editor.saveProject());
-
-        WemProject loaded;
-        QVERIFY(loadProjectByPages(into.path, &loaded));
-        auto at = [&loaded](const QString &path) { return unitplant::at(&loaded, path); };
+        const std::unique_ptr<WemProject> loaded = pasteUnitSaveAndLoad(into, "M12_3", "M12_7");
+        QVERIFY(loaded);
+        auto at = [&loaded](const QString &path) { return unitplant::at(loaded.get(), path); };
         Component *unit = at("Screens/Tabs/Page1/vu_M12_7");
         Component *equipment = at("Equipment/Line1/eq_M12_7");
         QVERIFY(unit && equipment);
@@ -566,25 +592,9 @@ private slots:
         const QPoint picture = posOf(demoAt("Screens/Tabs/Priem/UN1/N1"));
 
         unitplant::EditedPlant into(QStringLiteral("demointo"));
-        into.select({into.at("Screens/Tabs/Page1")});
-        modals.answer([&](QDialog *d) {
-            auto *wizard = qobject_cast<BoxPasteWizard *>(d);
-            wizard->searchEdit()->setText("N1");
-            wizard->replaceEdit()->setText("N2");
-            wizard->applyButton()->click(); // the visual unit
-            wizard->parentEdit()->setText("Plant/Equipment/Line1");
-            wizard->applyButton()->click(); // its equipment unit
-            while (wizard->skipButton()->isEnabled())
-                wizard->skipButton()->click(); // what else it links to
-            return int(QDialog::Rejected);
-        });
-        into.editor.componentPasteFromClipboard();
-        QCOMPARE(modals.pending(), 0);
-        QVERIFY(into.editor.saveProject());
-
-        WemProject loaded;
-        QVERIFY(loadProjectByPages(into.path, &loaded));
-        auto at = [&loaded](const QString &path) { return unitplant::at(&loaded, path); };
+        const std::unique_ptr<WemProject> loaded = pasteUnitSaveAndLoad(into, "N1", "N2");
+        QVERIFY(loaded);
+        auto at = [&loaded](const QString &path) { return unitplant::at(loaded.get(), path); };
         Component *pastedUnit = at("Screens/Tabs/Page1/UN2");
         Component *pastedEquipment = at("Equipment/Line1/N2");
         QVERIFY(pastedUnit && pastedEquipment);
