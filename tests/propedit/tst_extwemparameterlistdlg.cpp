@@ -110,6 +110,7 @@ private slots:
         header->hideSection(0);
         QVERIFY2(wemtest::clippedHeadings(header).isEmpty(), qPrintable(wemtest::clippedHeadings(header).join("\n")));
         QVERIFY(screenfit::fits(&dialog));
+        QVERIFY2(screenfit::cutCaptions(&dialog).isEmpty(), qPrintable(screenfit::cutCaptions(&dialog).join("\n")));
     }
 
     void formIsBuiltWithItsHints()
