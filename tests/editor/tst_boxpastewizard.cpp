@@ -7,6 +7,7 @@
 
 #include "app/wemunit.h"
 #include "core/componentclipboardxml.h"
+#include "core/componentfilexml.h"
 #include "core/pastelinktable.h"
 #include "core/wemaction.h"
 #include "editor/getcompdialog.h"
@@ -533,6 +534,12 @@ private slots:
         QVERIFY(!text.contains(QStringLiteral("secret-1")));
         QVERIFY(text.contains(QStringLiteral("<property propname=\"dbPassword\"></property>")));
         QCOMPARE(provider->property("dbPassword").toString(), QStringLiteral("secret-1"));
+        // The project file keeps it.
+        const QString file = QDir(wemtest::workDir()).filePath(QStringLiteral("password.vpr"));
+        QVERIFY(ComponentFileXml().save(file, &root, -1));
+        QFile saved(file);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QVERIFY(saved.readAll().contains("secret-1"));
         QCOMPARE(log.count(QStringLiteral("R/Holder/Db"), QStringLiteral("password")), 1);
     }
 
