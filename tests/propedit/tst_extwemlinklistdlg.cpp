@@ -20,15 +20,6 @@
 
 namespace {
 
-template <typename T>
-T *makeChild(Component *parent, const QString &name)
-{
-    auto *child = new T;
-    child->setObjectName(name);
-    parent->addChild(child);
-    return child;
-}
-
 // Project { Equipment { Pump, Fan, Belt }, Owner }.
 struct ListTree
 {
@@ -40,11 +31,11 @@ struct ListTree
     ListTree()
     {
         project.setObjectName(QStringLiteral("Project"));
-        equipment = makeChild<TestComponent>(&project, QStringLiteral("Equipment"));
-        pump = makeChild<TestComponent>(equipment, QStringLiteral("Pump"));
-        fan = makeChild<TestComponent>(equipment, QStringLiteral("Fan"));
-        belt = makeChild<TestComponent>(equipment, QStringLiteral("Belt"));
-        owner = makeChild<TestAllProperties>(&project, QStringLiteral("Owner"));
+        equipment = addNamedChild<TestComponent>(&project, QStringLiteral("Equipment"));
+        pump = addNamedChild<TestComponent>(equipment, QStringLiteral("Pump"));
+        fan = addNamedChild<TestComponent>(equipment, QStringLiteral("Fan"));
+        belt = addNamedChild<TestComponent>(equipment, QStringLiteral("Belt"));
+        owner = addNamedChild<TestAllProperties>(&project, QStringLiteral("Owner"));
     }
 };
 

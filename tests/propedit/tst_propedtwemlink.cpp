@@ -26,15 +26,6 @@ public:
     WemLink link;
 };
 
-template <typename T>
-T *makeChild(Component *parent, const QString &name)
-{
-    auto *child = new T;
-    child->setObjectName(name);
-    parent->addChild(child);
-    return child;
-}
-
 // Project { Equipment { Pump, Fan }, Screen { A, B } }: A and B link to the equipment.
 struct LinkTree
 {
@@ -46,12 +37,12 @@ struct LinkTree
     LinkTree()
     {
         project.setObjectName(QStringLiteral("Project"));
-        equipment = makeChild<TestComponent>(&project, QStringLiteral("Equipment"));
-        screen = makeChild<TestComponent>(&project, QStringLiteral("Screen"));
-        pump = makeChild<TestComponent>(equipment, QStringLiteral("Pump"));
-        fan = makeChild<TestComponent>(equipment, QStringLiteral("Fan"));
-        a = makeChild<TestAllProperties>(screen, QStringLiteral("A"));
-        b = makeChild<TestAllProperties>(screen, QStringLiteral("B"));
+        equipment = addNamedChild<TestComponent>(&project, QStringLiteral("Equipment"));
+        screen = addNamedChild<TestComponent>(&project, QStringLiteral("Screen"));
+        pump = addNamedChild<TestComponent>(equipment, QStringLiteral("Pump"));
+        fan = addNamedChild<TestComponent>(equipment, QStringLiteral("Fan"));
+        a = addNamedChild<TestAllProperties>(screen, QStringLiteral("A"));
+        b = addNamedChild<TestAllProperties>(screen, QStringLiteral("B"));
     }
 };
 

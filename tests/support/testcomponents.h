@@ -57,3 +57,13 @@ class TestNoConstructorComponent : public TestComponent
 public:
     explicit TestNoConstructorComponent(QObject *parent = nullptr);
 };
+
+// A new T named `name`, added under parent when the placement rules let it.
+template <typename T>
+T *addNamedChild(Component *parent, const QString &name)
+{
+    auto *child = new T;
+    child->setObjectName(name);
+    parent->addChild(child);
+    return child;
+}
