@@ -579,8 +579,7 @@ private slots:
     void demoUnitKeepsItsLinksInAnotherProject()
     {
         ProjectEditor demo;
-        QVERIFY(demo.loadProject(qEnvironmentVariable("WEM_TEST_DATA", QStringLiteral(WEM_TEST_DATA_DIR))
-                                 + QStringLiteral("/../../../demo/elevator.vpr")));
+        QVERIFY(demo.loadProject(QDir::cleanPath(QStringLiteral(WEM_TEST_DATA_DIR "/../../../demo/elevator.vpr"))));
         auto demoAt = [&demo](const QString &path) { return unitplant::at(demo.project(), path); };
         Component *unit = demoAt("Screens/Tabs/Priem/UN1");
         QVERIFY(unit);

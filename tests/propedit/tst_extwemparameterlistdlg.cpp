@@ -5,6 +5,8 @@
 #include "tests/support/testallproperties.h"
 #include "tests/support/wemtest.h"
 
+#include "app/wemproject.h"
+#include "editor/projectbypages.h"
 #include "propedit/extparameterdlg.h"
 #include "propedit/extwemparameterlistdlg.h"
 #include "propedit/pewwemparameterlist.h"
@@ -280,6 +282,35 @@ private slots:
             QCOMPARE(second.parameters.size(), 0);
             QCOMPARE(changes.size(), 0);
         }
+    }
+
+    // The demo's silo parameter table in its dialog: a heading row without tag, the
+    // conversion and the enumeration joined on one line.
+    void demoSiloParametersFillTheTable()
+    {
+        WemProject demo;
+        QVERIFY(loadProjectByPages(QDir::cleanPath(QStringLiteral(WEM_TEST_DATA_DIR "/../../../demo/elevator.vpr")),
+                                   &demo));
+        QObject *silos = demo.findChild<QObject *>(QStringLiteral("SilosParams"));
+        QVERIFY(silos);
+        PropertyView view({silos});
+        const QModelIndex cell = view.cell("parameters");
+        QCOMPARE(cell.data().toString(), QStringLiteral("[ParameterList]"));
+        auto *editor = view.openEditor<PewWemParameterList>(cell);
+        QVERIFY(editor);
+        QList<QStringList> rows;
+        ModalScript modals;
+        modals.answer([&rows](QDialog *d) {
+            QTableWidget *table = qobject_cast<ExtWemParameterListDlg *>(d)->table();
+            for (int r = 0; r < table->rowCount(); ++r)
+                rows << row(table, r);
+            return int(QDialog::Rejected);
+        });
+        editor->button()->click();
+        QCOMPARE(rows.size(), 5);
+        QCOMPARE(rows.at(0), (QStringList{"Весовой дозатор", "", "", "", "0"}));
+        QCOMPARE(rows.at(1), (QStringList{"Доза, т", "WEIGH_W1_Batch", "/10", "", "1"}));
+        QCOMPARE(rows.at(4), (QStringList{"Режим загрузки", "Mode", "", "0=Автоматический; 1=Ручной", "0"}));
     }
 };
 

@@ -4,6 +4,10 @@
 #include "tests/support/testallproperties.h"
 #include "tests/support/wemtest.h"
 
+#include "app/wemproject.h"
+#include "editor/projectbypages.h"
+#include "equipment/eqtelega.h"
+#include "equipment/vistelega.h"
 #include "propedit/extwempositionsetdlg.h"
 #include "propedit/pewwempositionset.h"
 
@@ -171,6 +175,34 @@ private slots:
             QCOMPARE(second.positions, WemPositionSet());
             QCOMPARE(changes.size(), 0);
         }
+    }
+
+    // The demo's trolley stands at the same place as position 0 and as position 4: "-" on
+    // row 4 leaves positions 0 to 3 as they were.
+    void demoTrolleyLosesTheSelectedPosition()
+    {
+        WemProject demo;
+        QVERIFY(loadProjectByPages(QDir::cleanPath(QStringLiteral(WEM_TEST_DATA_DIR "/../../../demo/elevator.vpr")),
+                                   &demo));
+        auto *trolley = demo.findChild<VisTelega *>(QStringLiteral("TL1"));
+        QVERIFY(trolley);
+        const WemPositionSet before = trolley->property("positions").value<WemPositionSet>();
+        QCOMPARE(before.size(), 5);
+        QCOMPARE(before.QList<QPoint>::at(0), before.QList<QPoint>::at(4));
+        PropertyView view({trolley});
+        const QModelIndex cell = view.cell("positions");
+        QCOMPARE(cell.data().toString(), QStringLiteral("[(388,160), (68,160), (168,160), (268,160), (388,160)]"));
+        auto *editor = view.openEditor<PewWemPositionSet>(cell);
+        QVERIFY(editor);
+        ModalScript modals;
+        modals.answer([](QDialog *d) {
+            auto *dialog = qobject_cast<ExtWemPositionSetDlg *>(d);
+            dialog->table()->setCurrentCell(4, 0);
+            dialog->prmDelete();
+            return int(QDialog::Accepted);
+        });
+        editor->button()->click();
+        QCOMPARE(trolley->property("positions").value<WemPositionSet>(), before.mid(0, 4));
     }
 };
 
