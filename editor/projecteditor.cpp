@@ -410,7 +410,6 @@ void ProjectEditor::pasteFromClipboard(CompTreeModel *model, CompTreeSelectionMo
     QList<QPointer<Component>> read;
     for (Component *component : qAsConst(pasted))
         read.append(component);
-    QPointer<CompTreeModel> guardedModel(model);
     BoxPasteWizard wizard;
     wizard.setup(model, selection, &pasted, &table);
     WemModal::exec(&wizard);
@@ -418,8 +417,6 @@ void ProjectEditor::pasteFromClipboard(CompTreeModel *model, CompTreeSelectionMo
     for (const QPointer<Component> &component : qAsConst(read))
         if (component && !component->parent())
             delete component.data();
-    if (guardedModel)
-        guardedModel->refreshInfo();
 }
 
 void ProjectEditor::componentMoveUp()

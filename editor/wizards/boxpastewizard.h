@@ -48,6 +48,8 @@ public:
     void finish();
 
     int currentIndex() const { return m_index; }
+    // The pasted component shown; null when none is left.
+    Component *current() const;
     QPushButton *nameButton() const { return m_name; }
     QLineEdit *searchEdit() const { return m_search; }
     QLineEdit *replaceEdit() const { return m_replace; }
@@ -73,7 +75,6 @@ protected:
     void done(int result) override;
 
 private:
-    Component *current() const;
     Component *root() const;
     void showItem(int index);
     Component *defaultParent(Component *object);

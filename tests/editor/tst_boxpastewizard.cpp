@@ -474,6 +474,28 @@ private slots:
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("kept"));
     }
 
+    void componentsNeverInsertedAreDeleted()
+    {
+        unitplant::EditedPlant e(QStringLiteral("closed"));
+        QGuiApplication::clipboard()->setText(copyText({e.at("Equipment/Line1/eq_X9"), e.at("Equipment/Line1/eq_M12_3")}));
+        QPointer<Component> first, second;
+        bool secondShown = false;
+        ModalScript modals;
+        modals.answer([&](QDialog *d) {
+            auto *wizard = qobject_cast<BoxPasteWizard *>(d);
+            first = wizard->current();
+            wizard->skipButton()->click();
+            second = wizard->current();
+            secondShown = second && second->objectName() == QLatin1String("eq_M12_3");
+            return int(QDialog::Rejected);
+        });
+        e.editor.componentPasteFromClipboard();
+        QVERIFY(secondShown);
+        QVERIFY(!first);
+        QVERIFY(!second);
+        QCOMPARE(e.at("Equipment/Line1")->childCount(), 2);
+    }
+
     void copyThatCannotBeWrittenLeavesTheClipboard()
     {
         TestComponent root;
