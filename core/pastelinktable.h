@@ -2,6 +2,7 @@
 
 #include "core/componentxml.h"
 
+#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QPointer>
@@ -41,4 +42,8 @@ private:
     PendingRecords m_pending;
     // In reading order, so that of two components copied under one name the first wins.
     QList<QPair<QPointer<Component>, QString>> m_copiedNames;
+    // The first component of each name, made again after a change: a paste resolves
+    // thousands of links against thousands of names.
+    mutable QHash<QString, QPointer<Component>> m_firstByName;
+    mutable bool m_indexStale = true;
 };

@@ -21,9 +21,12 @@ namespace {
 
 void fillView(QListWidget *view, const QList<Component *> &components)
 {
-    view->clear();
+    QStringList names;
+    names.reserve(components.size());
     for (Component *component : components)
-        view->addItem(component->fullName());
+        names << component->fullName();
+    view->clear();
+    view->addItems(names);
 }
 
 } // namespace

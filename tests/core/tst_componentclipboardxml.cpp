@@ -343,6 +343,25 @@ private slots:
         QVERIFY(!writer.writeComponent(&component));
     }
 
+    void pasteTableFirstOfANameWins()
+    {
+        PasteLinkTable table;
+        TestComponent second, third;
+        auto *first = new TestComponent;
+        table.setCopiedName(first, QStringLiteral("R/A"));
+        table.setCopiedName(&second, QStringLiteral("R/A"));
+        table.setCopiedName(&third, QStringLiteral("R/A"));
+        QCOMPARE(table.pastedComponent(QStringLiteral("R/A")), static_cast<Component *>(first));
+        QCOMPARE(table.pastedComponent(QStringLiteral("R/B")), nullptr);
+        delete first;
+        QCOMPARE(table.pastedComponent(QStringLiteral("R/A")), static_cast<Component *>(&second));
+        table.removeCopiedName(&second);
+        QCOMPARE(table.pastedComponent(QStringLiteral("R/A")), static_cast<Component *>(&third));
+        table.setCopiedName(&third, QStringLiteral("R/C"));
+        QCOMPARE(table.pastedComponent(QStringLiteral("R/A")), nullptr);
+        QCOMPARE(table.pastedComponent(QStringLiteral("R/C")), static_cast<Component *>(&third));
+    }
+
     void pasteTableForgetsOnClear()
     {
         PasteLinkTable table;
