@@ -10,6 +10,7 @@
 #include "propedit/propedtpoint.h"
 #include "propedit/propedtsize.h"
 #include "propedit/propedtstringlist.h"
+#include "propedit/specialpropertyitem.h"
 
 #include <QSet>
 #include <QVector>
@@ -137,8 +138,10 @@ void PropertyEditorModel::rebuild()
         const QMetaProperty property = meta->property(i);
         const bool common = std::all_of(otherClasses.cbegin(), otherClasses.cend(),
                                         [&property](const QMetaObject *other) { return hasSameProperty(other, property); });
-        if (common)
-            m_items.append(createItem(property));
+        if (!common)
+            continue;
+        PropEdt *item = createSpecialPropertyItem(current, property);
+        m_items.append(item ? item : createItem(property));
     }
 }
 

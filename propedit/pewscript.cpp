@@ -1,0 +1,61 @@
+#include "propedit/pewscript.h"
+
+#include "core/wemmodal.h"
+#include "propedit/scripteditor.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QShowEvent>
+
+PewScript::PewScript(QWidget *parent)
+    : QWidget(parent)
+{
+    setAutoFillBackground(true);
+    auto *button = new QPushButton(QStringLiteral("Редактировать"), this);
+    connect(button, &QPushButton::clicked, this, &PewScript::execExtEditor);
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(1);
+    layout->addWidget(button);
+}
+
+void PewScript::setScript(const QStringList &lines)
+{
+    m_lines = lines;
+}
+
+void PewScript::setObject(QObject *object)
+{
+    m_object = object;
+}
+
+void PewScript::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // A modal loop run inside the view's show of its cell editor would run before the
+    // view has finished opening it; the queued call runs once the view is done. Only the
+    // first show opens it: a view that hides and shows its editors again (scrolling)
+    // must not bring the dialog back.
+    if (m_opened || event->spontaneous())
+        return;
+    m_opened = true;
+    QMetaObject::invokeMethod(this, &PewScript::execExtEditor, Qt::QueuedConnection);
+}
+
+void PewScript::execExtEditor()
+{
+    ScriptEditor editor;
+    editor.setScript(m_lines);
+    editor.setObject(m_object);
+    // The view may close this cell editor while the dialog runs.
+    QPointer<PewScript> self(this);
+    const int result = WemModal::exec(&editor);
+    if (!self)
+        return;
+    if (result == QDialog::Accepted) {
+        m_lines = editor.script();
+        emit commitData();
+    } else {
+        emit cancel();
+    }
+}

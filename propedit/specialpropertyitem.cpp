@@ -1,0 +1,10 @@
+#include "propedit/specialpropertyitem.h"
+
+#include "propedit/propedtscript.h"
+
+PropEdt *createSpecialPropertyItem(QObject *object, const QMetaProperty &property)
+{
+    if (PropEdt *item = PropEdtScript::create(object, property))
+        return item;
+    return nullptr;
+}
