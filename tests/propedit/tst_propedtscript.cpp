@@ -1,14 +1,12 @@
 #include "tests/support/modalscript.h"
 #include "tests/support/propertyview.h"
 #include "tests/support/screenfit.h"
+#include "tests/support/taglistplant.h"
 #include "tests/support/testallproperties.h"
 #include "tests/support/wemtest.h"
 
 #include "core/vismessagedialog.h"
 #include "core/wemlink.h"
-#include "equipment/eqparameters.h"
-#include "equipment/eqvarset.h"
-#include "equipment/equipmentgroup.h"
 #include "propedit/pewscript.h"
 #include "propedit/propedtscript.h"
 #include "propedit/scripteditor.h"
@@ -45,32 +43,6 @@ public:
 };
 
 namespace {
-
-// A folder under the tag path "Line" with a variable set of four variables and a
-// parameter list of two.
-struct ScriptPlant
-{
-    EquipmentGroup group;
-    EqVarSet *vars = new EqVarSet;
-    EqParameters *parameters = new EqParameters;
-
-    ScriptPlant()
-    {
-        group.setObjectName("Plant");
-        group.setTagPath("Line");
-        vars->setObjectName("Vars");
-        vars->setVarNames({"T1", "T2", "T3", "T4"});
-        parameters->setObjectName("Params");
-        WemParameter a, b;
-        a.name = "A";
-        a.tagName = "PA";
-        b.name = "B";
-        b.tagName = "PB";
-        parameters->setParameters({a, b});
-        QVERIFY(group.addChild(vars));
-        QVERIFY(group.addChild(parameters));
-    }
-};
 
 QPlainTextEdit *textBox(QDialog *dialog)
 {
@@ -198,7 +170,7 @@ private slots:
     // The dialog waits for the event loop: the view finishes opening its editor first.
     void editingOpensTheEditorOnceTheCellEditorShows()
     {
-        ScriptPlant plant;
+        TagListPlant plant;
         ScriptHost first, second;
         first.script = QStringList{"var a = 1;"};
         first.eqVarSet = WemLink(plant.vars);
@@ -279,7 +251,7 @@ private slots:
         QFETCH(QString, links);
         QFETCH(QStringList, vars);
         QFETCH(QStringList, parameters);
-        ScriptPlant plant;
+        TagListPlant plant;
         ScriptHost host;
         for (const QString &link : links.split(',', Qt::SkipEmptyParts)) {
             const QString property = link.section('=', 0, 0);
@@ -317,7 +289,7 @@ private slots:
         QFETCH(int, tab);
         QFETCH(int, row);
         QFETCH(QString, text);
-        ScriptPlant plant;
+        TagListPlant plant;
         ScriptHost host;
         if (linked) {
             host.eqVarSet = WemLink(plant.vars);
@@ -359,7 +331,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(int, position);
         QFETCH(QString, tag);
-        ScriptPlant plant;
+        TagListPlant plant;
         ScriptHost host;
         host.eqVarSet = WemLink(plant.vars);
         host.eqParameters = WemLink(plant.parameters);
