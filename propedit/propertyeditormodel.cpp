@@ -1,6 +1,8 @@
 #include "propedit/propertyeditormodel.h"
 
 #include "propedit/propedt.h"
+#include "messages/propedtwemmessagesdescr.h"
+#include "propedit/enumpropertytext.h"
 #include "propedit/propcolor.h"
 #include "propedit/propedtchar.h"
 #include "propedit/propedtenum.h"
@@ -110,6 +112,10 @@ PropEdt *PropertyEditorModel::createItem(QMetaProperty property)
     default:
         break;
     }
+    // The message lists of the equipment's message objects.
+    if (int(property.type()) == QVariant::UserType
+        && property.userType() == userPropertyTypeId(QStringLiteral("WemMessageDescriptionList")))
+        return new PropEdtWemMessagesDescr(property, nullptr);
     return new PropEdt(property, nullptr);
 }
 
