@@ -1,13 +1,11 @@
 #pragma once
 
 #include "core/wemmessagedescription.h"
+#include "propedit/pewbuttoneditor.h"
 
-#include <QWidget>
-
-// Cell editor of a message-description list: one button "Редактировать" that opens the
-// list dialog on a working copy. "OK" takes the dialog's list and emits commitData();
-// anything else emits cancel() and keeps the list.
-class PewWemMessagesDescrList : public QWidget
+// Cell editor of a message-description list: its button opens the list dialog on a
+// working copy of the list.
+class PewWemMessagesDescrList : public PewButtonEditor
 {
     Q_OBJECT
 public:
@@ -16,12 +14,8 @@ public:
     void setList(const WemMessageDescriptionList &list);
     WemMessageDescriptionList list() const { return m_list; }
 
-signals:
-    void commitData();
-    void cancel();
-
 public slots:
-    void execExtEditor();
+    void execExtEditor() override;
 
 private:
     WemMessageDescriptionList m_list;

@@ -1,22 +1,12 @@
 #include "propedit/pewscript.h"
 
-#include "core/wemmodal.h"
 #include "propedit/scripteditor.h"
 
-#include <QHBoxLayout>
-#include <QPushButton>
 #include <QShowEvent>
 
 PewScript::PewScript(QWidget *parent)
-    : QWidget(parent)
+    : PewButtonEditor(parent)
 {
-    setAutoFillBackground(true);
-    auto *button = new QPushButton(QStringLiteral("Редактировать"), this);
-    connect(button, &QPushButton::clicked, this, &PewScript::execExtEditor);
-    auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(1);
-    layout->addWidget(button);
 }
 
 void PewScript::setScript(const QStringList &lines)
@@ -47,15 +37,5 @@ void PewScript::execExtEditor()
     ScriptEditor editor;
     editor.setScript(m_lines);
     editor.setObject(m_object);
-    // The view may close this cell editor while the dialog runs.
-    QPointer<PewScript> self(this);
-    const int result = WemModal::exec(&editor);
-    if (!self)
-        return;
-    if (result == QDialog::Accepted) {
-        m_lines = editor.script();
-        emit commitData();
-    } else {
-        emit cancel();
-    }
+    runDialog(&editor, [this, &editor] { m_lines = editor.script(); });
 }

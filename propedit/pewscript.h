@@ -1,14 +1,14 @@
 #pragma once
 
+#include "propedit/pewbuttoneditor.h"
+
 #include <QPointer>
 #include <QStringList>
-#include <QWidget>
 
-// Cell editor of a script row: one button "Редактировать". The script editor opens by
-// itself once the cell editor shows (from the event loop, not inside the show) and again
-// on the button. "Ok" takes the dialog's lines and emits commitData(); anything else
-// emits cancel() and keeps the lines.
-class PewScript : public QWidget
+// Cell editor of a script row: the script editor opens by itself once the cell editor
+// shows (from the event loop, not inside the show) and again on the button, on a working
+// copy of the lines.
+class PewScript : public PewButtonEditor
 {
     Q_OBJECT
 public:
@@ -19,12 +19,8 @@ public:
     // The component whose variable set and parameter list the editor lists.
     void setObject(QObject *object);
 
-signals:
-    void commitData();
-    void cancel();
-
 public slots:
-    void execExtEditor();
+    void execExtEditor() override;
 
 protected:
     void showEvent(QShowEvent *event) override;

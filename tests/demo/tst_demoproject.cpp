@@ -134,6 +134,7 @@
 #include "thermo/vistpdvwidget.h"
 
 #include "equipment/parametertablewindow.h"
+#include "tests/support/dialogprobe.h"
 #include <QPlainTextEdit>
 #include <QSpinBox>
 #include "messages/eqmessages.h"
@@ -1405,15 +1406,11 @@ private slots:
                 emit vars->cellDoubleClicked(0, 1);
                 text->moveCursor(QTextCursor::End);
                 text->insertPlainText(QStringLiteral(";\nlbl.text = 'Силос №1 (правка): ' + level + ' %';"));
-                for (QPushButton *button : d->findChildren<QPushButton *>())
-                    if (button->text() == QStringLiteral("Ok"))
-                        button->click();
+                dialogprobe::button(d, QStringLiteral("Ok"))->click();
                 return d->result();
             });
             modals.answer([&](QDialog *list) {
-                for (QPushButton *button : list->findChildren<QPushButton *>())
-                    if (button->text() == QStringLiteral("Добавить"))
-                        button->click();
+                dialogprobe::button(list, QStringLiteral("Добавить"))->click();
                 return int(QDialog::Accepted);
             });
             modals.answer([&](QDialog *entry) {
@@ -1438,8 +1435,7 @@ private slots:
             auto *list = messageRows.openEditor<PewWemMessagesDescrList>(messageRows.cell(QStringLiteral("messages")));
             if (!list)
                 return false;
-            for (QPushButton *button : list->findChildren<QPushButton *>())
-                button->click();
+            dialogprobe::button(list, QStringLiteral("Редактировать"))->click();
             if (modals.pending() != 0 || messages->messages().size() != 5)
                 return false;
             return saveProjectByPages(path, &project);

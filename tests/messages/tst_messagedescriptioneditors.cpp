@@ -1,3 +1,4 @@
+#include "tests/support/dialogprobe.h"
 #include "tests/support/modalscript.h"
 #include "tests/support/propertyview.h"
 #include "tests/support/screenfit.h"
@@ -39,14 +40,6 @@ QStringList texts(const WemMessageDescriptionList &list)
     return all;
 }
 
-QPushButton *button(QWidget *widget, const QString &text)
-{
-    for (QPushButton *b : widget->findChildren<QPushButton *>())
-        if (b->text() == text)
-            return b;
-    return nullptr;
-}
-
 QTableWidget *table(QWidget *dialog)
 {
     return dialog->findChild<QTableWidget *>();
@@ -67,6 +60,8 @@ QLineEdit *field(QDialog *dialog, int n)
 }
 
 } // namespace
+
+using dialogprobe::button;
 
 class TestMessageDescriptionEditors : public QObject
 {
@@ -290,6 +285,8 @@ private slots:
         QCOMPARE(table(&list)->columnWidth(1), 200);
         QCOMPARE(table(&list)->columnWidth(2), 130);
         QCOMPARE(table(&list)->horizontalHeader()->sectionResizeMode(0), QHeaderView::Stretch);
+        QCOMPARE(dialogprobe::buttonRowText(list.layout()->itemAt(1)->layout()),
+                 QStringLiteral("Добавить,Копировать,Удалить,stretch,Вверх,Вниз,stretch,OK,Отмена"));
 
         ExtMessageDescrDlg editor;
         QCOMPARE(editor.width(), 400);

@@ -1,3 +1,4 @@
+#include "tests/support/dialogprobe.h"
 #include "tests/support/modalscript.h"
 #include "tests/support/propertyview.h"
 #include "tests/support/screenfit.h"
@@ -49,14 +50,6 @@ QPlainTextEdit *textBox(QDialog *dialog)
     return dialog->findChild<QPlainTextEdit *>();
 }
 
-QPushButton *button(QWidget *widget, const QString &text)
-{
-    for (QPushButton *b : widget->findChildren<QPushButton *>())
-        if (b->text() == text)
-            return b;
-    return nullptr;
-}
-
 QTableWidget *table(QDialog *dialog, int n)
 {
     return dialog->findChild<QTableWidget *>(n == 0 ? "varSet" : "parameters");
@@ -84,6 +77,8 @@ void placeCursor(QPlainTextEdit *box, int position)
 }
 
 } // namespace
+
+using dialogprobe::button;
 
 class TestPropEdtScript : public QObject
 {
