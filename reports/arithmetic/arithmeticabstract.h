@@ -14,7 +14,7 @@ class ArithmeticAbstract : public QObject
 {
     Q_OBJECT
 public:
-    // Codes index the sign string ".+-*/".
+    // Codes index the sign string ".+-*/"; the parser takes them from calcOperatorCode.
     enum Operator { NoOperator = 0, Add = 1, Subtract = 2, Multiply = 3, Divide = 4 };
 
     explicit ArithmeticAbstract(QObject *parent = nullptr);

@@ -6,26 +6,6 @@
 #include "reports/arithmetic/arithmeticvar.h"
 #include "reports/engine/calcscan.h"
 
-namespace {
-
-int arithmeticOperatorCode(char c)
-{
-    switch (c) {
-    case '+':
-        return ArithmeticAbstract::Add;
-    case '-':
-        return ArithmeticAbstract::Subtract;
-    case '*':
-        return ArithmeticAbstract::Multiply;
-    case '/':
-        return ArithmeticAbstract::Divide;
-    default:
-        return ArithmeticAbstract::NoOperator;
-    }
-}
-
-} // namespace
-
 ArithmeticExpression::ArithmeticExpression(QObject *parent) : ArithmeticAbstract(parent) {}
 
 bool ArithmeticExpression::setExpression(const QString &text, IArithmeticStorage *storage)
@@ -68,7 +48,7 @@ bool ArithmeticExpression::parse()
         if (isCalcBlank(c))
             continue;
         const bool lastWaits = last && last->operatorCode() == NoOperator;
-        if (const int code = arithmeticOperatorCode(c)) {
+        if (const int code = calcOperatorCode(c)) {
             if (lastWaits)
                 last->setOperatorCode(code);
             else if (code == Subtract && !pendingMinus)

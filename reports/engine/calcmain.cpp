@@ -7,22 +7,6 @@
 
 namespace {
 
-int calcOperatorCode(char c)
-{
-    switch (c) {
-    case '+':
-        return CalcMain::Add;
-    case '-':
-        return CalcMain::Subtract;
-    case '*':
-        return CalcMain::Multiply;
-    case '/':
-        return CalcMain::Divide;
-    default:
-        return 0;
-    }
-}
-
 QString calcOperatorText(int code)
 {
     switch (code) {

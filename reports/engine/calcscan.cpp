@@ -10,6 +10,22 @@ bool isCalcWordChar(char c)
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '_';
 }
 
+int calcOperatorCode(char c)
+{
+    switch (c) {
+    case '+':
+        return 1;
+    case '-':
+        return 2;
+    case '*':
+        return 3;
+    case '/':
+        return 4;
+    default:
+        return 0;
+    }
+}
+
 bool findClosingParenthesis(const QByteArray &latin, int &i)
 {
     int depth = 0;

@@ -11,6 +11,10 @@ bool isCalcBlank(char c);
 // A name or number is a run of A-Z, a-z, 0-9, "." and "_".
 bool isCalcWordChar(char c);
 
+// The operator codes both calculations use: 1 "+", 2 "-", 3 "*", 4 "/"; 0 for any other
+// character.
+int calcOperatorCode(char c);
+
 // From the "(" at i, the matching ")": i is left on it, or at the end of the text when
 // there is none.
 bool findClosingParenthesis(const QByteArray &latin, int &i);
