@@ -71,7 +71,10 @@ QString headerLine(const char *key, int value)
 QString moduleText(EqBase *root, CtrlToolExportContext &context)
 {
     const QString tagPath = root ? root->tagPath() : QString();
-    QString text = QStringLiteral("//PROJNAME=") + tagPath + crlf + QStringLiteral("//MODULENAME=") + tagPath + crlf;
+    QString text;
+    // About 700 characters per device; one allocation rather than a growing string.
+    text.reserve(1024 + 720 * context.deviceCount);
+    text += QStringLiteral("//PROJNAME=") + tagPath + crlf + QStringLiteral("//MODULENAME=") + tagPath + crlf;
     text += QStringLiteral("//PLATFORM_PLC_ID=\r\n%CYCLE=\r\n%IPHOST=\r\n%COM1GENERAL=\r\n"
                            "%COM1BAUD=57600\r\n%COM2BAUD=9600\r\n%COM3BAUD=9600\r\n%COM4BAUD=57600\r\n"
                            "%COM1PARITY=1\r\n%COM2PARITY=1\r\n%COM3PARITY=1\r\n%COM1STOP=0\r\n%COM2STOP=0\r\n");
@@ -82,17 +85,17 @@ QString moduleText(EqBase *root, CtrlToolExportContext &context)
     text += headerLine("%EXTIRR=", context.externalIrregular);
     text += headerLine("%SAVETBL=", context.saveTable);
     text += QStringLiteral("%TSNETADDR=0\r\n%PROGID=\r\n\r\n// Устройства\r\n");
-    text += writeDeviceRecords(context);
+    writeDeviceRecords(context, text);
     text += QStringLiteral("\r\n//Таблица внешнего доступа\r\n");
     // One address and one save counter through the whole table; the save lines exist
     // only once it is built.
     int address = 0;
     int save = 0;
-    text += writeMachineExternalTable(context, address, save);
-    text += writeSensorExternalTable(context, address, save);
+    writeMachineExternalTable(context, address, save, text);
+    writeSensorExternalTable(context, address, save, text);
     text += QStringLiteral("\r\n// Таблица SaveTbl\r\n");
-    text += writeMachineSaveTable(context);
-    text += writeSensorSaveTable(context);
+    writeMachineSaveTable(context, text);
+    writeSensorSaveTable(context, text);
     return text;
 }
 
@@ -238,68 +241,62 @@ void groupConvertersByTitleWord(QMap<QString, QStringList> &groups, const QList<
     }
 }
 
-QString writeConverterTexts(const Init::MCHB_to_TN *machine)
+void writeConverterTexts(const Init::MCHB_to_TN *machine, QString &text)
 {
-    QString text = machine->text();
+    text += machine->text();
     for (const Init::MDTA_to_TN *sensor : machine->sensors)
         text += sensor->text();
-    return text;
 }
 
-QString writeDeviceRecords(const CtrlToolExportContext &context)
+void writeDeviceRecords(const CtrlToolExportContext &context, QString &text)
 {
-    QString text;
     int m = 0;
     int s = 0;
     while (m < context.machines.size() && s < context.freeSensors.size()) {
         if (context.freeSensors.at(s)->number <= context.machines.at(m)->number)
             text += context.freeSensors.at(s++)->text();
         else
-            text += writeConverterTexts(context.machines.at(m++));
+            writeConverterTexts(context.machines.at(m++), text);
     }
     while (m < context.machines.size())
-        text += writeConverterTexts(context.machines.at(m++));
+        writeConverterTexts(context.machines.at(m++), text);
     while (s < context.freeSensors.size())
         text += context.freeSensors.at(s++)->text();
-    return text;
 }
 
-QString writeMachineExternalTable(CtrlToolExportContext &context, int &address, int &save)
+void writeMachineExternalTable(CtrlToolExportContext &context, int &address, int &save, QString &text)
 {
-    QString text;
     for (Init::MCHB_to_TN *machine : qAsConst(context.machines)) {
         text += machine->externalTable(address, save);
         for (Init::MDTA_to_TN *sensor : qAsConst(machine->sensors))
             text += sensor->externalTable(address, save);
     }
-    return text;
 }
 
-QString writeSensorExternalTable(CtrlToolExportContext &context, int &address, int &save)
+void writeSensorExternalTable(CtrlToolExportContext &context, int &address, int &save, QString &text)
 {
-    QString text;
     for (Init::MDTA_to_TN *sensor : qAsConst(context.freeSensors))
         text += sensor->externalTable(address, save);
-    return text;
 }
 
-QString writeMachineSaveTable(const CtrlToolExportContext &context)
+void writeMachineSaveTable(const CtrlToolExportContext &context, QString &text)
 {
-    QString text;
     for (const Init::MCHB_to_TN *machine : context.machines) {
-        text += machine->saveLines.join(QString());
-        for (const Init::MDTA_to_TN *sensor : machine->sensors)
-            text += sensor->saveLines.join(QString());
+        for (const QString &line : machine->saveLines)
+            text += line;
+        for (const Init::MDTA_to_TN *sensor : machine->sensors) {
+            for (const QString &line : sensor->saveLines)
+                text += line;
+        }
     }
-    return text;
 }
 
-QString writeSensorSaveTable(const CtrlToolExportContext &context)
+void writeSensorSaveTable(const CtrlToolExportContext &context, QString &text)
 {
-    QString text;
-    for (const Init::MDTA_to_TN *sensor : context.freeSensors)
-        text += sensor->saveLines.join(QString());
-    return text;
+    for (const Init::MDTA_to_TN *sensor : context.freeSensors) {
+        for (const QString &line : sensor->saveLines)
+            text += line;
+    }
 }
 
 bool composeCtrlToolFiles(EqBase *root, CtrlToolFiles &files, QString *why)

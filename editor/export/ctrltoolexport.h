@@ -78,10 +78,10 @@ bool collectCtrlToolConverters(CtrlToolExportContext &context, Component *compon
 void groupConvertersByTitleWord(QMap<QString, QStringList> &groups, const QList<Init::MCHB_to_TN *> &machines);
 bool lessByNumber(const Init::some_to_TN *a, const Init::some_to_TN *b);
 
-// The module file's sections from the collected converters.
-QString writeDeviceRecords(const CtrlToolExportContext &context);
-QString writeConverterTexts(const Init::MCHB_to_TN *machine);
-QString writeMachineExternalTable(CtrlToolExportContext &context, int &address, int &save);
-QString writeSensorExternalTable(CtrlToolExportContext &context, int &address, int &save);
-QString writeMachineSaveTable(const CtrlToolExportContext &context);
-QString writeSensorSaveTable(const CtrlToolExportContext &context);
+// The module file's sections from the collected converters, appended to text.
+void writeDeviceRecords(const CtrlToolExportContext &context, QString &text);
+void writeConverterTexts(const Init::MCHB_to_TN *machine, QString &text);
+void writeMachineExternalTable(CtrlToolExportContext &context, int &address, int &save, QString &text);
+void writeSensorExternalTable(CtrlToolExportContext &context, int &address, int &save, QString &text);
+void writeMachineSaveTable(const CtrlToolExportContext &context, QString &text);
+void writeSensorSaveTable(const CtrlToolExportContext &context, QString &text);

@@ -2,9 +2,26 @@
 
 namespace Init {
 
+void appendHex(QString &text, int n, int digits)
+{
+    char reversed[2 * sizeof(unsigned)];
+    int length = 0;
+    unsigned value = unsigned(n);
+    do {
+        reversed[length++] = "0123456789ABCDEF"[value % 16];
+        value /= 16;
+    } while (value != 0);
+    for (int k = length; k < digits; ++k)
+        text += QLatin1Char('0');
+    while (length > 0)
+        text += QLatin1Char(reversed[--length]);
+}
+
 QString hexText(int n, int digits)
 {
-    return QStringLiteral("%1").arg(n, digits, 16, QLatin1Char('0')).toUpper();
+    QString text;
+    appendHex(text, n, digits);
+    return text;
 }
 
 some_to_TN::~some_to_TN() = default;
@@ -16,23 +33,39 @@ QString some_to_TN::text() const
 
 QString some_to_TN::recordHead(const char *kind) const
 {
-    return QStringLiteral("~%1:%2 %3 [%4]%5\r\n")
-        .arg(hexText(number, 4), hexText(secondNumber, 4), QLatin1String(kind), deviceTag, deviceTitle);
+    QString head = QStringLiteral("~");
+    appendHex(head, number, 4);
+    head += QLatin1Char(':');
+    appendHex(head, secondNumber, 4);
+    head += QLatin1Char(' ') + QLatin1String(kind) + QStringLiteral(" [") + deviceTag + QLatin1Char(']') + deviceTitle
+            + QStringLiteral("\r\n");
+    return head;
 }
 
-QString some_to_TN::registerLines(const Register *registers, int count, const char *kind, int &address,
-                                  int &save, QStringList &saveLines) const
+QString some_to_TN::registerLines(const Register *registers, int count, const char *kind, int &address, int &save,
+                                  QStringList &saveLines) const
 {
-    const QString module = hexText(secondNumber, 4);
+    // Written piece by piece: an export of thousands of devices makes these lines by the
+    // hundred thousand.
+    const QString prefix = QStringLiteral(" - - 00.") + QLatin1String(kind) + QLatin1Char('_') + deviceTag
+                           + QLatin1Char('_');
     QString lines;
+    lines.reserve(count * (prefix.size() + 32));
     for (int k = 0; k < count; ++k) {
         const Register &r = registers[k];
-        const QString place = QStringLiteral("%1:%2.%3").arg(hexText(address, 4), module, hexText(r.code, 2));
-        lines += QStringLiteral("@%1 %2 - - 00.%3_%4_%5\r\n")
-                     .arg(place, QLatin1String(r.writable ? "RW" : "RO"), QLatin1String(kind), deviceTag,
-                          QLatin1String(r.name));
+        QString place;
+        appendHex(place, address, 4);
+        place += QLatin1Char(':');
+        appendHex(place, secondNumber, 4);
+        place += QLatin1Char('.');
+        appendHex(place, r.code, 2);
+        lines += QLatin1Char('@') + place + QLatin1Char(' ') + QLatin1String(r.writable ? "RW" : "RO") + prefix
+                 + QLatin1String(r.name) + QStringLiteral("\r\n");
         if (r.saved) {
-            saveLines.append(QStringLiteral("$%1=%2.D\r\n").arg(place, hexText(save)));
+            QString line = QLatin1Char('$') + place + QLatin1Char('=');
+            appendHex(line, save, 0);
+            line += QStringLiteral(".D\r\n");
+            saveLines.append(line);
             save += 2;
         }
         if (r.advances)

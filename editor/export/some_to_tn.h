@@ -48,7 +48,9 @@ protected:
     QString recordHead(const char *kind) const;
 };
 
-// n in upper-case hexadecimal, at least `digits` digits (longer values keep all theirs).
+// n (not negative) in upper-case hexadecimal, at least `digits` digits (longer values
+// keep all theirs).
 QString hexText(int n, int digits = 0);
+void appendHex(QString &text, int n, int digits = 0);
 
 } // namespace Init
