@@ -174,6 +174,20 @@ private slots:
         QCOMPARE(recordSummary(files.module), records);
     }
 
+    void sensorOfMachine7000NamesItsMachine()
+    {
+        // 7000 is the tool's mark for "no machine"; machine number 7000 is still a machine.
+        QString devices;
+        for (int k = 0; k <= 7000; ++k)
+            devices += QStringLiteral("M:a:K,");
+        ExportProject project({QStringLiteral("Нория||") + devices + QStringLiteral("S:b:S")});
+        CtrlToolFiles files;
+        QVERIFY(composeCtrlToolFiles(&project.root, files));
+        QVERIFY(files.module.contains(QStringLiteral("\r\n%DEVICES=1B5A\r\n")));
+        QVERIFY(files.module.contains(QStringLiteral("\r\n{1B59.0}\r\n0{7000.0}\r\n.\r\n")));
+        QVERIFY(files.module.contains(QStringLiteral("~1B59:1B59 MDTA [S]Нория b\r\n<1B58.5>\r\n<1B58.1>\r\n")));
+    }
+
     void groupsMachinesByTheSecondWordOfTheirTitle_data()
     {
         QTest::addColumn<QStringList>("units");
