@@ -1,6 +1,6 @@
 #include "admin/visaemanagerprcwdg.h"
 
-#include "core/classlogger.h"
+#include "admin/visaepanel.h"
 #include "core/wemmodal.h"
 #include "core/wemsettings.h"
 
@@ -25,14 +25,8 @@ VisaeManagerPrcwdg::VisaeManagerPrcwdg(QWidget *parent)
     setFrameStyle(QFrame::Box | QFrame::Sunken);
     const QStringList headings{QStringLiteral("Путь до приложения"), QStringLiteral("Параметры запуска"),
                                QStringLiteral("Расписание запуска")};
-    for (int c = 0; c < headings.size(); ++c) {
-        auto *heading = new QTableWidgetItem(headings.at(c));
-        heading->setFlags(Qt::ItemIsEnabled);
-        QFont bold = heading->font();
-        bold.setWeight(75);
-        heading->setFont(bold);
-        m_table->setHorizontalHeaderItem(c, heading);
-    }
+    for (int c = 0; c < headings.size(); ++c)
+        m_table->setHorizontalHeaderItem(c, VisAEPanel::headingItem(headings.at(c)));
     m_table->verticalHeader()->hide();
     m_table->setColumnWidth(0, width() * 2 / 5);
     m_table->setColumnWidth(1, width() * 2 / 5);

@@ -114,14 +114,6 @@ QStringList devices(const QTableWidget *table)
     return rows;
 }
 
-QPushButton *button(QWidget *page, const QString &text)
-{
-    for (QPushButton *b : page->findChildren<QPushButton *>())
-        if (b->text() == text)
-            return b;
-    return nullptr;
-}
-
 } // namespace
 
 class TstVisAECompsProbl : public QObject
@@ -190,7 +182,7 @@ private slots:
         QCOMPARE(table->rowCount(), 4);
         plant.mend(plant.silos);
         QCOMPARE(table->rowCount(), 4);
-        button(page.get(), QStringLiteral("Обновить"))->click();
+        clickButton(page.get(), QStringLiteral("Обновить"));
         QCOMPARE(table->rowCount(), 3);
         plant.mend(plant.line);
         page->hide();
@@ -198,7 +190,7 @@ private slots:
         page->show();
         QCOMPARE(table->rowCount(), 0);
         stub(&plant.project, "Extra");
-        button(page.get(), QStringLiteral("Обновить"))->click();
+        clickButton(page.get(), QStringLiteral("Обновить"));
         QCOMPARE(devices(table), QStringList{"Extra"});
     }
 
@@ -210,7 +202,7 @@ private slots:
         page->show();
         const QStringList before = devices(table);
         plant.mend(plant.line);
-        button(page.get(), QStringLiteral("Сохранить"))->click();
+        clickButton(page.get(), QStringLiteral("Сохранить"));
         QCOMPARE(devices(table), before);
     }
 
@@ -222,7 +214,7 @@ private slots:
         std::unique_ptr<QWidget> page(panel->createWidget());
         QCOMPARE(panel->project(), nullptr);
         page->show();
-        button(page.get(), QStringLiteral("Обновить"))->click();
+        clickButton(page.get(), QStringLiteral("Обновить"));
         QCOMPARE(qobject_cast<VisAECompsProblwdg *>(page.get())->table()->rowCount(), 0);
     }
 };

@@ -18,6 +18,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QSettings>
 
@@ -61,16 +62,6 @@ QStringList listed(VisAEExtProgramWdg *page)
     return names;
 }
 
-void click(QWidget *page, const QString &text)
-{
-    for (QPushButton *b : page->findChildren<QPushButton *>())
-        if (b->text() == text) {
-            b->click();
-            return;
-        }
-    QFAIL(qPrintable("no button " + text));
-}
-
 QListWidgetItem *item(VisAEExtProgramWdg *page, const QString &name)
 {
     const QList<QListWidgetItem *> found = page->list()->findItems(name, Qt::MatchExactly);
@@ -81,6 +72,21 @@ QListWidgetItem *item(VisAEExtProgramWdg *page, const QString &name)
 QString markingScript(const QString &path, const QString &marker)
 {
     return script(path, QStringLiteral("echo ran > '%1'").arg(marker));
+}
+
+// Lists the program in "extprocs.ini" as a file written by hand would (plain texts; no
+// caption key for an empty caption) and answers its entry.
+Entry listProgram(const QString &path, const QString &caption)
+{
+    Entry entry;
+    VisAEExtProgramAdd::splitPath(path, entry.directory, entry.name, entry.extension);
+    entry.caption = caption;
+    QSettings ini(VisAEExtProgramWdg::fileName(), QSettings::IniFormat);
+    ini.setValue(entry.name + "/Path", entry.directory);
+    ini.setValue(entry.name + "/EXT", entry.extension);
+    if (!caption.isEmpty())
+        ini.setValue(entry.name + "/Capt", caption);
+    return entry;
 }
 
 } // namespace
@@ -155,7 +161,7 @@ private slots:
         page.show();
         ModalScript modals;
         answerAdd(modals, path, QStringLiteral("Весы — учёт"));
-        click(&page, "+");
+        clickButton(&page, "+");
         QCOMPARE(modals.seen().size(), 2);
         QCOMPARE(listed(&page), QStringList{"весы"});
         page.hide();
@@ -211,15 +217,10 @@ private slots:
         QImage blue(16, 16, QImage::Format_ARGB32);
         blue.fill(Qt::blue);
         QVERIFY(blue.save(base + ".png"));
-        Entry entry{"весы", QFileInfo(tool).absolutePath() + "/", ".sh", QString()};
+        const Entry entry = listProgram(tool, QString());
         QCOMPARE(VisAEExtProgramWdg::pictureOf(entry), base + ".png");
         QVERIFY(red.save(base + ".ico"));
         QCOMPARE(VisAEExtProgramWdg::pictureOf(entry), base + ".ico");
-        {
-            QSettings file(VisAEExtProgramWdg::fileName(), QSettings::IniFormat);
-            file.setValue(QStringLiteral("весы/Path"), entry.directory);
-            file.setValue(QStringLiteral("весы/EXT"), ".sh");
-        }
         VisAEExtProgramWdg page;
         page.show();
         const QImage shown = item(&page, "весы")->icon().pixmap(16, 16).toImage();
@@ -251,16 +252,7 @@ private slots:
         layer.windows = windows;
         const QString marker = QDir::current().absoluteFilePath("ran.marker");
         QFile::remove(marker);
-        const QString path = markingScript(file, marker);
-        Entry entry;
-        VisAEExtProgramAdd::splitPath(path, entry.directory, entry.name, entry.extension);
-        {
-            QSettings ini(VisAEExtProgramWdg::fileName(), QSettings::IniFormat);
-            ini.setValue(entry.name + "/Path", entry.directory);
-            ini.setValue(entry.name + "/EXT", entry.extension);
-            if (!caption.isEmpty())
-                ini.setValue(entry.name + "/Capt", caption);
-        }
+        const Entry entry = listProgram(markingScript(file, marker), caption);
         VisAEExtProgramWdg page;
         page.show();
         QVERIFY(item(&page, entry.name));
@@ -277,6 +269,31 @@ private slots:
         QVERIFY(wemtest::waitUntil([&] { return page.program()->process()->state() == QProcess::NotRunning; }, 10000));
     }
 
+    // A program started from the page goes on when the dialog closes; its component goes
+    // once the program has ended.
+    void aStartedProgramOutlivesThePage()
+    {
+        FakeWindowLayer layer;
+        const QString go = QDir::current().absoluteFilePath("outlive.go");
+        QFile::remove(go);
+        const Entry entry = listProgram(waitingScript("long/весы.sh", go), QStringLiteral("Весы"));
+        auto page = std::make_unique<VisAEExtProgramWdg>();
+        page->show();
+        emit page->list()->itemDoubleClicked(item(page.get(), entry.name));
+        QPointer<WinProcess> program(page->program());
+        QVERIFY(wemtest::waitUntil([&] { return program->process()->state() == QProcess::Running; }, 10000));
+        page.reset();
+        QVERIFY(program);
+        QCOMPARE(program->process()->state(), QProcess::Running);
+        release(go);
+        QVERIFY(wemtest::waitUntil(
+            [&] {
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                return !program;
+            },
+            10000));
+    }
+
     // A program that cannot start (its file is not executable) is told, whether it starts
     // alone or through the page's program component.
     void aFailedStartIsTold_data()
@@ -291,14 +308,7 @@ private slots:
         QFETCH(QString, caption);
         FakeWindowLayer layer;
         const QString path = script("broken/склад.sh", "exit 0", false);
-        Entry entry;
-        VisAEExtProgramAdd::splitPath(path, entry.directory, entry.name, entry.extension);
-        {
-            QSettings ini(VisAEExtProgramWdg::fileName(), QSettings::IniFormat);
-            ini.setValue(entry.name + "/Path", entry.directory);
-            ini.setValue(entry.name + "/EXT", entry.extension);
-            ini.setValue(entry.name + "/Capt", caption);
-        }
+        const Entry entry = listProgram(path, caption);
         VisAEExtProgramWdg page;
         page.show();
         ModalScript modals;
@@ -318,15 +328,15 @@ private slots:
         page.show();
         ModalScript modals;
         answerAdd(modals, QString());
-        click(&page, "+");
+        clickButton(&page, "+");
         QVERIFY(page.entries().isEmpty());
         QCOMPARE(page.addDialog()->fileEdit()->text(), QString());
         QVERIFY(!page.addDialog()->okButton()->isEnabled());
         answerAdd(modals, first, QString());
-        click(&page, "+");
+        clickButton(&page, "+");
         QCOMPARE(page.entries().value("склад").caption, QStringLiteral("склад"));
         answerAdd(modals, second, "Второй");
-        click(&page, "+");
+        clickButton(&page, "+");
         QCOMPARE(page.entries().size(), 1);
         QCOMPARE(page.entries().value("склад").directory, QFileInfo(second).absolutePath() + "/");
         page.hide();
@@ -342,11 +352,11 @@ private slots:
         page.show();
         ModalScript modals;
         answerAdd(modals, a);
-        click(&page, "+");
+        clickButton(&page, "+");
         answerAdd(modals, b);
-        click(&page, "+");
+        clickButton(&page, "+");
         page.list()->setCurrentItem(item(&page, "a"));
-        click(&page, "-");
+        clickButton(&page, "-");
         QCOMPARE(listed(&page), QStringList{"b"});
         page.hide();
         QSettings file(VisAEExtProgramWdg::fileName(), QSettings::IniFormat);

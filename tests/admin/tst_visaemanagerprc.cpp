@@ -54,16 +54,6 @@ QStringList rows(QTableWidget *table)
     return shown;
 }
 
-void click(QWidget *page, const QString &text)
-{
-    for (QPushButton *b : page->findChildren<QPushButton *>())
-        if (b->text() == text) {
-            b->click();
-            return;
-        }
-    QFAIL(qPrintable("no button " + text));
-}
-
 QString program(const QString &name)
 {
     const QString path = QDir(wemtest::workDir()).filePath(name);
@@ -92,8 +82,8 @@ private slots:
         const QString path = program("Программа.sh");
         ModalScript modals;
         modals.answerFile(path).answer(QDialog::Rejected);
-        click(page.get(), QStringLiteral("Добавить"));
-        click(page.get(), QStringLiteral("Добавить"));
+        clickButton(page.get(), QStringLiteral("Добавить"));
+        clickButton(page.get(), QStringLiteral("Добавить"));
         QCOMPARE(modals.seen().size(), 2);
         QCOMPARE(modals.seen().at(0).title, QStringLiteral("Select file"));
         QCOMPARE(rows(page->table()), QStringList({path + "|", "|"}));
@@ -115,12 +105,12 @@ private slots:
         ModalScript modals;
         modals.answerFile(program("a.sh")).answerFile(program("b.sh")).answerFile(program("c.sh"));
         for (int i = 0; i < 3; ++i)
-            click(page.get(), QStringLiteral("Добавить"));
+            clickButton(page.get(), QStringLiteral("Добавить"));
         page->table()->setCurrentCell(1, 0);
-        click(page.get(), QStringLiteral("Удалить"));
+        clickButton(page.get(), QStringLiteral("Удалить"));
         QCOMPARE(rows(page->table()), QStringList({program("a.sh") + "|", program("c.sh") + "|"}));
         page->table()->setCurrentCell(-1, -1);
-        click(page.get(), QStringLiteral("Удалить"));
+        clickButton(page.get(), QStringLiteral("Удалить"));
         QCOMPARE(page->table()->rowCount(), 2);
     }
 
@@ -133,14 +123,14 @@ private slots:
         QCOMPARE(page->table()->rowCount(), 0);
         ModalScript modals;
         modals.answerFile(program("a.sh")).answerFile(program("b.sh"));
-        click(page.get(), QStringLiteral("Добавить"));
-        click(page.get(), QStringLiteral("Добавить"));
+        clickButton(page.get(), QStringLiteral("Добавить"));
+        clickButton(page.get(), QStringLiteral("Добавить"));
         page->table()->item(1, 1)->setText("--режим ночь");
-        click(page.get(), QStringLiteral("Сохранить"));
+        clickButton(page.get(), QStringLiteral("Сохранить"));
         const QStringList saved = rows(page->table());
         page->table()->setCurrentCell(0, 0);
-        click(page.get(), QStringLiteral("Удалить"));
-        click(page.get(), QStringLiteral("Обновить"));
+        clickButton(page.get(), QStringLiteral("Удалить"));
+        clickButton(page.get(), QStringLiteral("Обновить"));
         QCOMPARE(rows(page->table()), saved);
         QVERIFY(qobject_cast<QComboBox *>(page->table()->cellWidget(1, 2)));
         std::unique_ptr<VisaeManagerPrcwdg> again(site.open());
@@ -158,9 +148,9 @@ private slots:
         std::unique_ptr<QWidget> page(panel->createWidget());
         ModalScript modals;
         modals.answer(QMessageBox::Ok);
-        click(page.get(), QStringLiteral("Сохранить"));
+        clickButton(page.get(), QStringLiteral("Сохранить"));
         QCOMPARE(modals.seen().size(), 1);
-        click(page.get(), QStringLiteral("Обновить"));
+        clickButton(page.get(), QStringLiteral("Обновить"));
     }
 };
 

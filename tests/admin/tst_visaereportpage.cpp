@@ -68,16 +68,6 @@ struct ReportSite
     int listed() { return reports->pageWidget()->reportTree()->topLevelItemCount(); }
 };
 
-void click(QWidget *page, const QString &text)
-{
-    for (QPushButton *b : page->findChildren<QPushButton *>())
-        if (b->text() == text) {
-            b->click();
-            return;
-        }
-    QFAIL(qPrintable("no button " + text));
-}
-
 QLineEdit *folderEdit(QWidget *page)
 {
     return qobject_cast<VisAEReportPageWdg *>(page)->folderEdit();
@@ -123,7 +113,7 @@ private slots:
         }
         QCOMPARE(site.listed(), 0);
         folderEdit(page.get())->setText(other);
-        click(page.get(), saveText);
+        clickButton(page.get(), saveText);
         QCOMPARE(site.reports->reportsPath(), other);
         QCOMPARE(site.stored().toString(), other);
         QCOMPARE(site.listed(), 1);
@@ -157,14 +147,14 @@ private slots:
         std::unique_ptr<QWidget> page(site.panel->createWidget());
         folderEdit(page.get())->setText(typed);
         QVERIFY(!QFile::exists(expectedFolder));
-        click(page.get(), createText);
+        clickButton(page.get(), createText);
         QCOMPARE(QFileInfo(site.reports->reportsFolder()).absoluteFilePath(), expectedFolder);
         {
             QSettings ini(expectedFolder + "/reports.ini", QSettings::IniFormat);
             ini.setIniCodec("UTF-8");
             ini.setValue("reports/Своя", "own.xml");
         }
-        click(page.get(), createText);
+        clickButton(page.get(), createText);
         QSettings ini(expectedFolder + "/reports.ini", QSettings::IniFormat);
         ini.setIniCodec("UTF-8");
         ini.beginGroup("reports");
@@ -201,7 +191,7 @@ private slots:
         folderEdit(page.get())->setText(site.folder.filePath("blocked"));
         ModalScript modals;
         modals.answer(QMessageBox::Ok);
-        click(page.get(), createText);
+        clickButton(page.get(), createText);
         QCOMPARE(modals.seen().size(), 1);
         QVERIFY2(modals.seen().at(0).text.contains(site.folder.filePath("blocked")), qPrintable(modals.seen().at(0).text));
     }
@@ -214,8 +204,8 @@ private slots:
         std::unique_ptr<QWidget> page(site.panel->createWidget());
         QCOMPARE(folderEdit(page.get())->text(), QString());
         folderEdit(page.get())->setText(site.folder.filePath("typed"));
-        click(page.get(), saveText);
-        click(page.get(), createText);
+        clickButton(page.get(), saveText);
+        clickButton(page.get(), createText);
         QCOMPARE(site.reports->reportsPath(), site.folder.filePath("set"));
         QVERIFY(!site.stored().isValid());
         QVERIFY(!QFile::exists(site.folder.filePath("typed")));

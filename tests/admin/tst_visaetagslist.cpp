@@ -60,16 +60,6 @@ QStringList names(QTableWidget *table)
     return shown;
 }
 
-void click(QWidget *page, const QString &text)
-{
-    for (QPushButton *b : page->findChildren<QPushButton *>())
-        if (b->text() == text) {
-            b->click();
-            return;
-        }
-    QFAIL(qPrintable("no button " + text));
-}
-
 void selectRow(QTableWidget *table, int row)
 {
     table->setCurrentCell(row, 0);
@@ -107,7 +97,7 @@ private slots:
         page.show();
         QCOMPARE(page.table()->rowCount(), 0);
         for (int i = 0; i < 11; ++i)
-            click(&page, QStringLiteral("Добавить"));
+            clickButton(&page, QStringLiteral("Добавить"));
         QCOMPARE(page.table()->item(2, 0)->text(), QStringLiteral("id3"));
         QCOMPARE(page.table()->item(2, 1)->text(), QStringLiteral("tag"));
         QCOMPARE(page.table()->item(2, 2)->text(), QStringLiteral("legend"));
@@ -140,7 +130,7 @@ private slots:
         page.show();
         // Case-sensitive order of the group names: upper case before lower case.
         QCOMPARE(names(page.table()), QStringList({"Своя", "Ручная", "Нории", "Сушилка"}));
-        click(&page, QStringLiteral("Сохранить"));
+        clickButton(&page, QStringLiteral("Сохранить"));
         QCOMPARE(fileLists(), QStringList({"tag_grp000: Своя|Z1|z", "tag_grp001: Ручная|H1|h",
                                            "tag_grp002: Нории|K1;K2|1;2", "tag_grp003: Сушилка|S1|s"}));
         QCOMPARE(names(page.table()), QStringList({"Своя", "Ручная", "Нории", "Сушилка"}));
@@ -173,7 +163,7 @@ private slots:
         page.show();
         QCOMPARE(names(page.table()), QStringList({"Своя", "A", "B"}));
         selectRow(page.table(), row);
-        click(&page, QStringLiteral("Удалить"));
+        clickButton(&page, QStringLiteral("Удалить"));
         QCOMPARE(page.table()->rowCount(), 2);
         QStringList removed = fileLists();
         removed.sort();
@@ -189,7 +179,7 @@ private slots:
         VisAETagListWidget page;
         page.show();
         page.table()->setCurrentCell(-1, -1);
-        click(&page, QStringLiteral("Удалить"));
+        clickButton(&page, QStringLiteral("Удалить"));
         QCOMPARE(page.table()->rowCount(), 1);
         QCOMPARE(fileLists(), QStringList{"tag_grp000: A|a|a"});
     }
@@ -210,7 +200,7 @@ private slots:
         page.table()->item(0, 0)->setText("Нории");
         page.table()->item(0, 1)->setText("K1.Sost;K2.Sost");
         page.table()->item(0, 2)->setText("Н1;Н2");
-        click(&page, QStringLiteral("Добавить"));
+        clickButton(&page, QStringLiteral("Добавить"));
         page.hide();
         TagsListWdg dialog;
         VisTagHistoryController::readTagsList(&dialog);
@@ -225,10 +215,10 @@ private slots:
         QVERIFY(QDir().mkdir(VisAETagListWidget::fileName()));
         VisAETagListWidget page;
         page.show();
-        click(&page, QStringLiteral("Добавить"));
+        clickButton(&page, QStringLiteral("Добавить"));
         ModalScript modals;
         modals.answer(QMessageBox::Ok).answer(QMessageBox::Ok);
-        click(&page, QStringLiteral("Сохранить"));
+        clickButton(&page, QStringLiteral("Сохранить"));
         page.hide();
         QCOMPARE(modals.seen().size(), 2);
         QVERIFY(modals.seen().at(0).text.contains(QStringLiteral("не записаны")));
