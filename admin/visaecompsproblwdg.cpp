@@ -1,11 +1,13 @@
 #include "admin/visaecompsproblwdg.h"
 
+#include "admin/visaepanel.h"
 #include "app/wemproject.h"
 #include "core/wemsettings.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -13,7 +15,7 @@ namespace {
 
 QTableWidgetItem *problemCell(const QString &text)
 {
-    auto *item = new QTableWidgetItem(QStringLiteral("    ") + text);
+    auto *item = new QTableWidgetItem(text);
     item->setFlags(item->flags() & ~Qt::ItemIsEditable);
     return item;
 }
@@ -26,14 +28,8 @@ VisAECompsProblwdg::VisAECompsProblwdg(QWidget *parent)
 {
     setFrameStyle(QFrame::Box | QFrame::Sunken);
     const QStringList headings{QStringLiteral("Устройство"), QStringLiteral("Ошибка"), QStringLiteral("Описание")};
-    for (int c = 0; c < headings.size(); ++c) {
-        auto *heading = new QTableWidgetItem(headings.at(c));
-        heading->setFlags(Qt::ItemIsEnabled);
-        QFont bold = heading->font();
-        bold.setWeight(75);
-        heading->setFont(bold);
-        m_table->setHorizontalHeaderItem(c, heading);
-    }
+    for (int c = 0; c < headings.size(); ++c)
+        m_table->setHorizontalHeaderItem(c, VisAEPanel::headingItem(headings.at(c)));
     m_table->setColumnWidth(2, qMax(100, width() - 100));
 
     auto *refresh = new QPushButton(QStringLiteral("Обновить"), this);
@@ -89,14 +85,25 @@ void VisAECompsProblwdg::showEvent(QShowEvent *event)
 
 void VisAECompsProblwdg::fillTable()
 {
-    m_table->setUpdatesEnabled(false);
-    m_table->clearContents();
     m_table->setRowCount(m_problems.size());
-    for (int row = 0; row < m_problems.size(); ++row) {
-        const ComponentProblem &problem = m_problems.at(row);
-        m_table->setItem(row, 0, problemCell(problem.component));
-        m_table->setItem(row, 1, problemCell(problem.tag));
-        m_table->setItem(row, 2, problemCell(problem.message));
+    {
+        // The rows are announced to the view by setRowCount; a change signal for each of
+        // thousands of cells would only tell it again, at many times the cost of the walk.
+        // The cells of the last gathering take the new texts.
+        const QSignalBlocker quiet(m_table->model());
+        auto put = [this](int row, int column, const QString &text) {
+            const QString shown = QStringLiteral("    ") + text;
+            if (QTableWidgetItem *cell = m_table->item(row, column))
+                cell->setText(shown);
+            else
+                m_table->setItem(row, column, problemCell(shown));
+        };
+        for (int row = 0; row < m_problems.size(); ++row) {
+            const ComponentProblem &problem = m_problems.at(row);
+            put(row, 0, problem.component);
+            put(row, 1, problem.tag);
+            put(row, 2, problem.message);
+        }
     }
-    m_table->setUpdatesEnabled(true);
+    m_table->viewport()->update();
 }
