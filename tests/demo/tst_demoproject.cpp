@@ -113,6 +113,14 @@
 #include "visual/visuniteditor.h"
 #include "admin/visadmindialog.h"
 #include "admin/visadminsettingseditor.h"
+// The peripheral pages of "Настройка".
+#include "admin/visaecompsproblwdg.h"
+#include "admin/visaeextprogramwdg.h"
+#include "admin/visaemanagerprcwdg.h"
+#include "admin/visaereportpagewdg.h"
+#include "admin/visaeseqcedtwdg.h"
+#include "admin/visaetaglistwidget.h"
+#include "routes/routesall.h"
 #include "users/userexadmingate.h"
 #include "users/userexadminwdg.h"
 #include "users/userexcardlogdlg.h"
@@ -165,6 +173,7 @@
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QTemporaryDir>
+#include <QSettings>
 
 namespace {
 
@@ -1066,6 +1075,89 @@ private slots:
         });
         settings->showEditor();
         QCOMPARE(onPage, users(frame));
+
+        // The peripheral pages of "Настройка", each shown once: the problems of the running
+        // project, the demo's tag groups, its routes database, the help window among the
+        // external programs, a program kept by the process manager, the reports' folder.
+        {
+            QFile::remove(QStringLiteral("tags_list.ini"));
+            QVERIFY(QFile::copy(demoDir + "/tags_list.ini", QStringLiteral("tags_list.ini")));
+            QFile::setPermissions(QStringLiteral("tags_list.ini"), QFile::ReadOwner | QFile::WriteOwner);
+            const QString helpFolder = QDir(QCoreApplication::applicationDirPath() + "/../../bin").absolutePath() + "/";
+            QFile extSource(demoDir + "/extprocs.ini");
+            QVERIFY(extSource.open(QIODevice::ReadOnly));
+            QFile extCopy(QStringLiteral("extprocs.ini"));
+            QVERIFY(extCopy.open(QIODevice::WriteOnly));
+            extCopy.write(QString::fromUtf8(extSource.readAll()).replace("HELP_FOLDER", helpFolder).toUtf8());
+            extCopy.close();
+            QList<ComponentProblem> problems;
+            VisAECompsProblwdg::gatherProblems(demo.root, problems);
+            int demoGroups = 0;
+            {
+                QSettings demoLists(demoDir + "/tags_list.ini", QSettings::IniFormat);
+                demoGroups = demoLists.childGroups().size();
+            }
+            QStringList seen;
+            // What the pages show, read inside the dialog and compared after it.
+            int problemRows = -1, listRows = -1, routeRows = -1, listedPrograms = -1, keptPrograms = -1;
+            VisAEExtProgramWdg::Entry help;
+            QString keptPath, shownFolder;
+            modals.answer([&](QDialog *d) {
+                auto *dialog = qobject_cast<VisAdminDialog *>(d);
+                if (!dialog)
+                    return int(QDialog::Rejected);
+                dialog->show();
+                auto page = [&](const QString &title) -> QWidget * {
+                    const QList<QTreeWidgetItem *> items = dialog->tree()->findItems(title, Qt::MatchExactly);
+                    if (items.isEmpty())
+                        return nullptr;
+                    dialog->tree()->setCurrentItem(items.first());
+                    seen << title;
+                    return dialog->pages()->currentWidget();
+                };
+                if (auto *p = qobject_cast<VisAECompsProblwdg *>(page(QStringLiteral("Проблемы"))))
+                    problemRows = p->table()->rowCount();
+                if (auto *p = qobject_cast<VisAETagListWidget *>(page(QStringLiteral("Списки тегов"))))
+                    listRows = p->table()->rowCount();
+                if (auto *p = qobject_cast<VisAESEQCEdtWdg *>(page(QStringLiteral("Маршруты")))) {
+                    if (wemtest::waitUntil([p] { return p->isAttached(); }))
+                        routeRows = p->routesTable()->routesTable()->rowCount();
+                }
+                if (auto *p = qobject_cast<VisAEExtProgramWdg *>(page(QStringLiteral("Внешние программы")))) {
+                    help = p->entries().value(QStringLiteral("wemdemohelp"));
+                    listedPrograms = p->list()->count();
+                }
+                if (auto *p = qobject_cast<VisaeManagerPrcwdg *>(page(QStringLiteral("Процессы")))) {
+                    modals.answerFile(demo.run.filePath("elevator.vpr"));
+                    for (QPushButton *b : p->findChildren<QPushButton *>())
+                        if (b->text() == QStringLiteral("Добавить") || b->text() == QStringLiteral("Сохранить"))
+                            b->click();
+                    p->table()->setRowCount(0);
+                    p->loadSettings();
+                    keptPrograms = p->table()->rowCount();
+                    keptPath = keptPrograms > 0 ? p->table()->item(0, 0)->text() : QString();
+                }
+                if (auto *p = qobject_cast<VisAEReportPageWdg *>(page(QStringLiteral("Папка отчётов"))))
+                    shownFolder = p->folderEdit()->text();
+                dialog->close();
+                return int(QDialog::Rejected);
+            });
+            settings->showEditor();
+            QCOMPARE(seen, QStringList({"Проблемы", "Списки тегов", "Маршруты", "Внешние программы", "Процессы",
+                                        "Папка отчётов"}));
+            QCOMPARE(problemRows, problems.size());
+            QCOMPARE(listRows, demoGroups);
+            // The demo's two routes.
+            QCOMPARE(routeRows, 2);
+            QCOMPARE(help.caption, QStringLiteral("Справка элеватора"));
+            QCOMPARE(help.program(), helpFolder + "wemdemohelp");
+            QCOMPARE(listedPrograms, QFileInfo::exists(help.program()) ? 1 : 0);
+            QCOMPARE(keptPrograms, 1);
+            QCOMPARE(keptPath, demo.run.filePath("elevator.vpr"));
+            QCOMPARE(shownFolder, demo.screens->findChild<VisReportPage *>(QStringLiteral("ReportPage"))->reportsPath());
+            QFile::remove(QStringLiteral("tags_list.ini"));
+            QFile::remove(QStringLiteral("extprocs.ini"));
+        }
         demo.screens->logout();
         QVERIFY(!frame->isWorking());
         for (int i = 0; i < 3; ++i)
