@@ -1,4 +1,6 @@
 #include "app/mainwindow.h"
+#include "app/wemctrlbutton.h"
+#include "equipment/eqmchb.h"
 #include "propedit/weminfohints.h"
 #include "tests/support/testcomponents.h"
 #include "tests/support/wemtest.h"
@@ -49,6 +51,8 @@ private slots:
     void anchorTitleKeepsTheVisibleText_data();
     void anchorTitleKeepsTheVisibleText();
     void tableTagsAreStripped();
+    void ourPagesGiveTheDemoHints_data();
+    void ourPagesGiveTheDemoHints();
 };
 
 void TstWemInfoHints::hintsFollowThePageRules_data()
@@ -155,6 +159,35 @@ void TstWemInfoHints::tableTagsAreStripped()
     QCOMPARE(WemInfoHints::stripTableTags("<table><tr><td>a</td>  <td>b</td></tr></table>"), QStringLiteral("a b"));
     // Only these tags, and only in this case.
     QCOMPARE(WemInfoHints::stripTableTags("<TD>a</TD> <b>b</b>"), QStringLiteral("<TD>a</TD> <b>b</b>"));
+}
+
+void TstWemInfoHints::ourPagesGiveTheDemoHints_data()
+{
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<QString>("property");
+    QTest::addColumn<QString>("start");
+    QTest::newRow("machine's own") << "EqMCHB" << "title" << "<p>Название машины";
+    QTest::newRow("machine's base") << "EqMCHB" << "tagRoot" << "<p>Корень имён тэгов";
+    QTest::newRow("every component's") << "EqMCHB" << "objectName" << "<p>Имя компонента";
+    QTest::newRow("tool strip button") << "WemCtrlButton" << "textUnselected" << "<p>Надпись кнопки";
+}
+
+void TstWemInfoHints::ourPagesGiveTheDemoHints()
+{
+    QFETCH(QString, className);
+    QFETCH(QString, property);
+    QFETCH(QString, start);
+    // The data folder need not exist: the way to the sources is cut by its text.
+    helpPath = QDir::cleanPath(QStringLiteral(WEM_TEST_DATA_DIR "/../../../demo/help")) + QLatin1Char('/');
+    std::unique_ptr<QObject> object;
+    if (className == QLatin1String("EqMCHB"))
+        object = std::make_unique<EqMCHB>();
+    else
+        object = std::make_unique<WemCtrlButton>();
+    WemInfoHints hints;
+    const QString hint = hints.hintText(object.get(), property);
+    helpPath = QStringLiteral("../wem-help/");
+    QVERIFY2(hint.startsWith(start), qPrintable(hint));
 }
 
 WEM_TEST_MAIN(TstWemInfoHints)
