@@ -16,29 +16,12 @@
 
 namespace {
 
-QStringList rows(const QAbstractItemModel *model, const QModelIndex &parent = QModelIndex())
-{
-    QStringList texts;
-    for (int row = 0; row < model->rowCount(parent); ++row)
-        texts << model->index(row, 0, parent).data().toString();
-    return texts;
-}
+using actiontree::button;
+using actiontree::rowOf;
+using actiontree::rowTexts;
 
-QModelIndex rowOf(const QAbstractItemModel *model, const QString &text, const QModelIndex &parent = QModelIndex())
-{
-    for (int row = 0; row < model->rowCount(parent); ++row)
-        if (model->index(row, 0, parent).data().toString() == text)
-            return model->index(row, 0, parent);
-    return QModelIndex();
-}
 
-QPushButton *button(QWidget *dialog, const QString &text)
-{
-    for (QPushButton *b : dialog->findChildren<QPushButton *>())
-        if (b->text() == text)
-            return b;
-    return nullptr;
-}
+
 
 // Chooses the receiver in a dialog's tree as a click does.
 void chooseReceiver(WemTreeView *tree, Component *receiver)
@@ -76,7 +59,7 @@ void TstCompSignalsEditor::viewerListsTheChosenReceiversSlots()
     viewer.setRoot(&tree.root);
     chooseReceiver(viewer.receiverTree(), tree.b);
     QCOMPARE(viewer.slotsModel()->object(), tree.b);
-    QCOMPARE(rows(viewer.slotsView()->model()), QStringList({"onPing()", "setValue(int)", "setText(QString)"}));
+    QCOMPARE(rowTexts(viewer.slotsView()->model()), QStringList({"onPing()", "setValue(int)", "setText(QString)"}));
     // A row without a component empties the list.
     viewer.currentReciverChanged(QModelIndex(), QModelIndex());
     QCOMPARE(viewer.slotsView()->model()->rowCount(), 0);
@@ -172,7 +155,7 @@ void TstCompSignalsEditor::editorFollowsTheCurrentSender()
     QVERIFY(!editor.sender());
     tree.choose(tree.a);
     QCOMPARE(editor.sender(), tree.a);
-    QCOMPARE(rows(editor.signalsView()->model(), rowOf(editor.signalsView()->model(), "ping()")),
+    QCOMPARE(rowTexts(editor.signalsView()->model(), rowOf(editor.signalsView()->model(), "ping()")),
              QStringList({"/../B/onPing()"}));
     tree.choose(tree.b);
     QCOMPARE(editor.sender(), tree.b);
@@ -225,7 +208,7 @@ void TstCompSignalsEditor::editorAddsAndRemovesActions()
     if (!slot.isEmpty() || duplicate)
         chooseSlot(editor.slotsView(), "onPing()");
     button(&editor, press)->click();
-    QCOMPARE(rows(signalsModel, rowOf(signalsModel, "ping()")), shown);
+    QCOMPARE(rowTexts(signalsModel, rowOf(signalsModel, "ping()")), shown);
     QCOMPARE(tree.a->actionCount(), shown.size());
     QCOMPARE(changed.count(), changes);
 }

@@ -45,18 +45,12 @@ namespace {
 
 QStringList rows(const QAbstractItemModel &model, const QModelIndex &parent = QModelIndex())
 {
-    QStringList texts;
-    for (int row = 0; row < model.rowCount(parent); ++row)
-        texts << model.index(row, 0, parent).data().toString();
-    return texts;
+    return actiontree::rowTexts(&model, parent);
 }
 
 QModelIndex signalRow(const CompSignalsModel &model, const QString &signature)
 {
-    for (int row = 0; row < model.rowCount(); ++row)
-        if (model.index(row, 0).data().toString() == signature)
-            return model.index(row, 0);
-    return QModelIndex();
+    return actiontree::rowOf(&model, signature);
 }
 
 const QStringList testSignals{"ping()", "valueChanged(int)", "textChanged(QString)"};

@@ -29,6 +29,9 @@
 
 namespace {
 
+using actiontree::button;
+using actiontree::rowOf;
+
 const QString marker = QStringLiteral("<div class=\"description\">");
 
 // Root
@@ -95,29 +98,8 @@ struct Site
     }
 };
 
-QStringList rowNames(const QAbstractItemModel *model, const QModelIndex &parent = QModelIndex())
-{
-    QStringList names;
-    for (int row = 0; row < model->rowCount(parent); ++row)
-        names << model->index(row, 0, parent).data().toString();
-    return names;
-}
 
-QModelIndex rowOf(const QAbstractItemModel *model, const QString &text, const QModelIndex &parent = QModelIndex())
-{
-    for (int row = 0; row < model->rowCount(parent); ++row)
-        if (model->index(row, 0, parent).data().toString() == text)
-            return model->index(row, 0, parent);
-    return QModelIndex();
-}
 
-QPushButton *button(QWidget *widget, const QString &text)
-{
-    for (QPushButton *b : widget->findChildren<QPushButton *>())
-        if (b->text() == text)
-            return b;
-    return nullptr;
-}
 
 QString helpFolder(const QString &name)
 {
@@ -211,7 +193,7 @@ void TstWemObjectInspector::pagesFollowSelectionAndCurrent()
     QCOMPARE(inspector.objectLabel()->text(), QStringLiteral("P2 (TestAllProperties)"));
     QCOMPARE(inspector.currentClassName(), QStringLiteral("TestAllProperties"));
     QCOMPARE(inspector.propertyModel()->currentObject(), site.p2);
-    QCOMPARE(rowNames(inspector.actionsView()->model()), QStringList({"ping()", "valueChanged(int)", "textChanged(QString)"}));
+    QCOMPARE(actiontree::rowTexts(inspector.actionsView()->model()), QStringList({"ping()", "valueChanged(int)", "textChanged(QString)"}));
 
     // The current component alone changes the label and the actions, not the properties.
     site.selection.setCurrentComponent(site.p3, QItemSelectionModel::NoUpdate);
@@ -219,7 +201,7 @@ void TstWemObjectInspector::pagesFollowSelectionAndCurrent()
     QCOMPARE(inspector.propertyModel()->objects().size(), 3);
 
     site.select({site.t});
-    QCOMPARE(rowNames(inspector.propertyModel()), QStringList({"objectName"}));
+    QCOMPARE(actiontree::rowTexts(inspector.propertyModel()), QStringList({"objectName"}));
     QCOMPARE(inspector.objectLabel()->text(), QStringLiteral("T (TestComponent)"));
     site.selection.clear();
     QVERIFY(inspector.objectLabel()->text().isEmpty());
@@ -234,7 +216,7 @@ void TstWemObjectInspector::actionsPageAddsAndRemovesActions()
     QVERIFY(ActionTree::store(site.p1, "ping()", site.p2, "onPing()"));
     site.select({site.p1});
     QAbstractItemModel *actions = inspector.actionsView()->model();
-    QCOMPARE(rowNames(actions, rowOf(actions, "ping()")), QStringList({"/../P2/onPing()"}));
+    QCOMPARE(actiontree::rowTexts(actions, rowOf(actions, "ping()")), QStringList({"/../P2/onPing()"}));
 
     QSignalSpy changed(&inspector, &WemObjectInspector::dataCahnged);
     const QModelIndex value = rowOf(actions, "valueChanged(int)");
@@ -244,12 +226,12 @@ void TstWemObjectInspector::actionsPageAddsAndRemovesActions()
     QVERIFY(viewer->isVisible());
     QCOMPARE(viewer->windowTitle(), QStringLiteral("Инспектор слотов"));
     viewer->receiverTree()->setCurrentIndex(componentIndex(&site.model, site.p3));
-    QCOMPARE(rowNames(viewer->slotsView()->model()), QStringList({"onPing()", "setValue(int)", "setText(QString)"}));
+    QCOMPARE(actiontree::rowTexts(viewer->slotsView()->model()), QStringList({"onPing()", "setValue(int)", "setText(QString)"}));
     viewer->slotsView()->setCurrentIndex(rowOf(viewer->slotsView()->model(), "setValue(int)"));
     button(viewer, "Ok")->click();
     QCOMPARE(site.p1->actionCount(), 2);
     QCOMPARE(changed.count(), 1);
-    QCOMPARE(rowNames(actions, rowOf(actions, "valueChanged(int)")), QStringList({"/../P3/setValue(int)"}));
+    QCOMPARE(actiontree::rowTexts(actions, rowOf(actions, "valueChanged(int)")), QStringList({"/../P3/setValue(int)"}));
     // The choice went into the action: a second Ok of nothing adds nothing.
     QVERIFY(viewer->slotSignature().isEmpty());
 
@@ -414,7 +396,7 @@ void TstWemObjectInspector::deletedComponentsAreForgotten()
     // A receiver deleted: the action reads "/slot".
     site.model.removeComponent(site.p2);
     QAbstractItemModel *actions = site.inspector.actionsView()->model();
-    QCOMPARE(rowNames(actions, rowOf(actions, "ping()")), QStringList({"/onPing()"}));
+    QCOMPARE(actiontree::rowTexts(actions, rowOf(actions, "ping()")), QStringList({"/onPing()"}));
 
     // The inspected component deleted while the tree says nothing.
     {

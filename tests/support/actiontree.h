@@ -5,6 +5,10 @@
 #include "editor/comptreeselectionmodel.h"
 #include "tests/support/testcomponents.h"
 
+#include <QAbstractItemModel>
+#include <QPushButton>
+#include <QWidget>
+
 // A small project tree of test components under a component tree model and its selection
 // model, as the editor holds them:
 //   Root
@@ -58,3 +62,34 @@ struct ActionTree
     }
     QModelIndex indexOf(Component *component) const { return componentIndex(&model, component); }
 };
+
+// Reading the lists of the actions dialogs as the user sees them.
+namespace actiontree {
+
+// The texts of the rows under the parent (the top level when invalid).
+inline QStringList rowTexts(const QAbstractItemModel *model, const QModelIndex &parent = QModelIndex())
+{
+    QStringList texts;
+    for (int row = 0; row < model->rowCount(parent); ++row)
+        texts << model->index(row, 0, parent).data().toString();
+    return texts;
+}
+
+// The row of that text under the parent; invalid when there is none.
+inline QModelIndex rowOf(const QAbstractItemModel *model, const QString &text, const QModelIndex &parent = QModelIndex())
+{
+    for (int row = 0; row < model->rowCount(parent); ++row)
+        if (model->index(row, 0, parent).data().toString() == text)
+            return model->index(row, 0, parent);
+    return QModelIndex();
+}
+
+inline QPushButton *button(QWidget *widget, const QString &text)
+{
+    for (QPushButton *b : widget->findChildren<QPushButton *>())
+        if (b->text() == text)
+            return b;
+    return nullptr;
+}
+
+} // namespace actiontree
