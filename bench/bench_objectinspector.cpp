@@ -4,8 +4,10 @@
 // three classes (labels, value indicators and flow indicators, taken in turn), against
 // the property model alone set to the same objects in the same run (the floor). Each
 // iteration changes to the other of two selections of the same shape.
-//  - BM_InspectorSelection/N and BM_PropertyModelFloor/N, N = 1 and 500; BM_SelectionAlone/N,
-//    the selection model's own work on the same change, which comes before the inspector's.
+//  - BM_InspectorSelection/visuals:N/paint:1 and BM_PropertyModelFloor/N, N = 1 and 500;
+//    paint:0, the same without the repaint (the inspector's models and labels alone);
+//    BM_SelectionAlone/N, the selection model's own work on the same change, which comes
+//    before the inspector's.
 //  - BM_FirstHint: the first hint of a class whose help page describes 300 properties
 //    (the page read and parsed, the cache cleared before each question).
 // Goal: 500 visuals within 1.5 times the floor, one visual under 10 ms; the page under
@@ -104,6 +106,7 @@ void BM_InspectorSelection(benchmark::State &state)
 {
     Plant &p = plant();
     const int n = int(state.range(0));
+    const bool paint = state.range(1) != 0;
     const QList<Component *> choices[2] = {p.pick(n, 0), p.pick(n, 1)};
     QElapsedTimer clock;
     QObject::connect(&p.selection, &QItemSelectionModel::selectionChanged, &p.selection, [&clock] { clock.start(); });
@@ -117,7 +120,8 @@ void BM_InspectorSelection(benchmark::State &state)
         const QList<Component *> &chosen = choices[turn++ % 2];
         p.selection.selectComponents(chosen, QItemSelectionModel::ClearAndSelect);
         p.selection.setCurrentComponent(chosen.first(), QItemSelectionModel::NoUpdate);
-        inspector.repaint();
+        if (paint)
+            inspector.repaint();
         state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
     }
     if (inspector.propertyModel()->objects().size() != n || inspector.inspectedComponent() != choices[(turn + 1) % 2].first())
@@ -186,7 +190,14 @@ void BM_FirstHint(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_InspectorSelection)->Arg(1)->Arg(500)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InspectorSelection)
+    ->ArgNames({"visuals", "paint"})
+    ->Args({1, 1})
+    ->Args({500, 1})
+    ->Args({1, 0})
+    ->Args({500, 0})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SelectionAlone)->Arg(1)->Arg(500)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PropertyModelFloor)->Arg(1)->Arg(500)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstHint)->Unit(benchmark::kMillisecond);
