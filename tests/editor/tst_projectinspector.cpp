@@ -468,6 +468,10 @@ void TstProjectInspector::objectInspectorDockFollowsTheProject()
     QCOMPARE(inspector.dockWidgetArea(dock), Qt::TopDockWidgetArea);
     QCOMPARE(objects->inspectedComponent(), unitVisual);
     QCOMPARE(objects->propertyView()->font().pointSize(), 12);
+    // The window with its dock still fits the station, every caption whole.
+    QVERIFY(screenfit::fits(&inspector));
+    const QStringList cut = screenfit::cutCaptions(&inspector);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join('\n')));
 
     // F11 goes to the first property of the class, F1 opens its page at the property.
     emit f11->activated();
