@@ -4,15 +4,19 @@
 #include "app/mainwindow.h"
 #include "app/wemproject.h"
 #include "core/classlogger.h"
+#include "core/component.h"
 #include "core/wemmodal.h"
 #include "editor/comptreemodel.h"
 #include "editor/comptreeselectionmodel.h"
 #include "editor/projecteditor.h"
 #include "editor/wemtreeview.h"
+#include "propedit/weminfohints.h"
+#include "propedit/wemobjectinspector.h"
 #include "visual/visbase.h"
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDockWidget>
 #include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -44,6 +48,7 @@ ProjectInspector::ProjectInspector(QWidget *parent, QSettings *settings, QString
     : QMainWindow(parent)
     , m_settings(settings)
     , m_projectPath(projectPath)
+    , m_infoHints(std::make_unique<WemInfoHints>())
 {
     auto *frame = new QFrame(this);
     frame->setFrameShape(QFrame::Panel);
@@ -99,6 +104,8 @@ ProjectInspector::ProjectInspector(QWidget *parent, QSettings *settings, QString
     connect(m_equipmentFind, &QShortcut::activated, m_editor, &ProjectEditor::equipmentFind);
     m_equipmentNext = new QShortcut(QKeySequence(Qt::Key_F4), this);
     connect(m_equipmentNext, &QShortcut::activated, m_editor, &ProjectEditor::nextEquipmentFind);
+    // Bound to the object inspector once it is made: nothing happens before.
+    m_inspectorFocus = new QShortcut(QKeySequence(Qt::Key_F11), this);
 }
 
 ProjectInspector::~ProjectInspector() = default;
@@ -106,6 +113,16 @@ ProjectInspector::~ProjectInspector() = default;
 WemProject *ProjectInspector::project() const
 {
     return m_editor->project();
+}
+
+WemObjectInspector *ProjectInspector::objectInspector() const
+{
+    return m_objectInspector;
+}
+
+QDockWidget *ProjectInspector::objectInspectorDock() const
+{
+    return m_objectInspectorDock;
 }
 
 QAction *ProjectInspector::action(const QString &text) const
@@ -175,6 +192,8 @@ void ProjectInspector::applySettings()
 {
     if (!m_settings)
         return;
+    if (m_objectInspector)
+        m_objectInspector->applyFontSettings(m_settings);
     m_settings->beginGroup(group);
     treeFont().setFamily(m_settings->value(QStringLiteral("TreeFontName"), QStringLiteral("Sans Serif")).toString());
     treeFont().setPointSize(m_settings->value(QStringLiteral("TreeFontSize"), 10).toInt());
@@ -486,7 +505,12 @@ void ProjectInspector::findNextVisualComponent()
 
 void ProjectInspector::showHelp()
 {
-    showNotBuilt(QStringLiteral("Справочник"));
+    if (m_objectInspector) {
+        showClassHelp(m_objectInspector->currentClassName(), m_objectInspector->currentPropertyName());
+        return;
+    }
+    Component *current = m_editor->currentComponent();
+    showClassHelp(current ? QString::fromLatin1(current->metaObject()->className()) : QString(), QString());
 }
 
 void ProjectInspector::showAboutWdg()
@@ -497,12 +521,36 @@ void ProjectInspector::showAboutWdg()
 
 void ProjectInspector::openObjectInspector()
 {
-    showNotBuilt(QStringLiteral("Инспектор объектов"));
+    if (!m_objectInspector) {
+        m_objectInspector = new WemObjectInspector(nullptr, m_settings);
+        connect(m_inspectorFocus, &QShortcut::activated, m_objectInspector, &WemObjectInspector::setFocusFromF11);
+        connect(m_objectInspector, &WemObjectInspector::dataCahnged, this, &ProjectInspector::projectChangedSet);
+        m_objectInspector->setInfoHints(m_infoHints.get());
+        m_objectInspector->setProject(m_editor->project());
+        m_objectInspector->setSelectionModel(m_editor->selectionModel());
+        m_objectInspector->show();
+        m_objectInspectorDock = new QDockWidget(m_objectInspector->windowTitle(), this);
+        m_objectInspectorDock->setObjectName(QStringLiteral("dockObjectInspector"));
+        m_objectInspectorDock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
+        m_objectInspectorDock->setAllowedAreas(Qt::AllDockWidgetAreas);
+        m_objectInspectorDock->setWidget(m_objectInspector);
+        if (!restoreDockWidget(m_objectInspectorDock))
+            addDockWidget(Qt::TopDockWidgetArea, m_objectInspectorDock);
+    }
+    if (!m_objectInspectorDock->isVisible()) {
+        m_objectInspectorDock->show();
+        m_objectInspectorDock->setFloating(false);
+    }
 }
 
 void ProjectInspector::closeObjectInspector()
 {
-    // Nothing is open until the object inspector exists.
+    if (!m_objectInspector)
+        return;
+    removeDockWidget(m_objectInspectorDock);
+    m_objectInspector->close();
+    delete m_objectInspector;
+    delete m_objectInspectorDock;
 }
 
 void ProjectInspector::closeVisualEditor()

@@ -4,8 +4,10 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 class ProjectEditor;
+class QDockWidget;
 class QAbstractItemModel;
 class QAction;
 class QItemSelectionModel;
@@ -13,6 +15,8 @@ class QLabel;
 class QMenu;
 class QSettings;
 class QShortcut;
+class WemInfoHints;
+class WemObjectInspector;
 class WemProject;
 class WemTreeView;
 
@@ -41,8 +45,13 @@ public:
     QStringList recentFiles() const { return m_recentFiles; }
     // The window's action of that text (as the menus show it); null when none.
     QAction *action(const QString &text) const;
+    // The object inspector and its dock; null until first opened and after New, a load or
+    // the close of the window.
+    WemObjectInspector *objectInspector() const;
+    QDockWidget *objectInspectorDock() const;
+    WemInfoHints *infoHints() const { return m_infoHints.get(); }
 
-    // Re-reads the settings (the tree font).
+    // Re-reads the settings (the tree font, and the object inspector's fonts).
     void applySettings();
 
 signals:
@@ -66,7 +75,7 @@ private slots:
     void componentAdd();
     void createPopUpMenu(QPoint pos);
 
-    // The companion windows; they are not built yet and say so.
+    // The companion windows; those not built yet say so.
     void showVisualComponent();
     void findVisualComponent();
     void findNextVisualComponent();
@@ -136,4 +145,8 @@ private:
     QAction *m_findNext = nullptr;
     QShortcut *m_equipmentFind = nullptr;
     QShortcut *m_equipmentNext = nullptr;
+    QShortcut *m_inspectorFocus = nullptr;
+    std::unique_ptr<WemInfoHints> m_infoHints;
+    QPointer<WemObjectInspector> m_objectInspector;
+    QPointer<QDockWidget> m_objectInspectorDock;
 };
