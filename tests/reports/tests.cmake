@@ -8,3 +8,5 @@ wem_add_db_test(reports rpdatasetsql)
 wem_add_test(reports rpdatasources)
 wem_add_test(reports reportgenerate)
 wem_add_db_test(reports visreportpage)
+# The report designer.
+wem_add_test(reports reportdesignertree)
