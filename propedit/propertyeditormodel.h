@@ -29,8 +29,8 @@ public:
     void refresh();
 
     // The row item for a property, chosen by the property's type. The item is top-level
-    // and belongs to the caller.
-    PropEdt *createItem(QMetaProperty property);
+    // and belongs to the caller. A model of other objects may choose differently.
+    virtual PropEdt *createItem(QMetaProperty property);
     // The item behind an index of a property model; null for any other index.
     static PropEdt *itemOf(const QModelIndex &index);
 

@@ -11,3 +11,4 @@ wem_add_db_test(reports visreportpage)
 # The report designer.
 wem_add_test(reports reportdesignertree)
 wem_add_test(reports reporteditor)
+wem_add_test(reports reportobjectinspector)
