@@ -76,7 +76,8 @@ void ReportEditorWidgetBand::paint(QPainter *painter, ReportDrawBox *drawBox, Rp
     font.setWeight(QFont::Normal);
     painter->setFont(font);
     const QFontMetrics metrics(font);
-    QRect captionRect(QPoint(x, y - metrics.height()), metrics.boundingRect(caption).size());
+    // The advance, not the ink's bounding box: that one leaves the closing bracket out.
+    QRect captionRect(QPoint(x, y - metrics.height()), QSize(metrics.horizontalAdvance(caption), metrics.height()));
     const int grow = qMax(0, pen.width() - 1);
     captionRect.adjust(0, 0, grow, grow);
     painter->fillRect(captionRect, Qt::lightGray);
