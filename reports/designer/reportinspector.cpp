@@ -1,6 +1,7 @@
 #include "reports/designer/reportinspector.h"
 
 #include "core/classlogger.h"
+#include "core/recentfiles.h"
 #include "core/wemmodal.h"
 #include "reports/designer/reporteditor.h"
 #include "reports/designer/reportobjectinspector.h"
@@ -139,15 +140,7 @@ void ReportInspector::loadSettings()
     restoreState(m_settings->value(QStringLiteral("windowState")).toByteArray(), 0);
     m_settings->endGroup();
 
-    const int n = m_settings->beginReadArray(recentArray);
-    for (int i = 0; i < qMin(n, recentRead); ++i) {
-        m_settings->setArrayIndex(i);
-        const QString name = m_settings->value(QStringLiteral("Name")).toString();
-        // An empty or repeated entry would stand in the menu as a dead or double line.
-        if (!name.isEmpty() && !m_recentFiles.contains(name))
-            m_recentFiles.append(name);
-    }
-    m_settings->endArray();
+    m_recentFiles = RecentFiles::read(m_settings, recentArray, recentRead);
     applySettings();
 }
 
@@ -159,12 +152,7 @@ void ReportInspector::saveSettings()
     m_settings->setValue(QStringLiteral("Geometry"), geometry());
     m_settings->setValue(QStringLiteral("windowState"), saveState(0));
     m_settings->endGroup();
-    m_settings->beginWriteArray(recentArray, m_recentFiles.size());
-    for (int i = 0; i < m_recentFiles.size(); ++i) {
-        m_settings->setArrayIndex(i);
-        m_settings->setValue(QStringLiteral("Name"), m_recentFiles.at(i));
-    }
-    m_settings->endArray();
+    RecentFiles::write(m_settings, recentArray, m_recentFiles);
     m_settings->sync();
     if (m_settings->status() != QSettings::NoError)
         logWarning(QStringLiteral("Настройки редактора отчётов не записаны в %1").arg(m_settings->fileName()),
@@ -240,21 +228,13 @@ void ReportInspector::createMenus()
 
 void ReportInspector::rebuildRecentMenu()
 {
-    if (!m_recentMenu)
-        return;
-    m_recentMenu->clear();
-    for (const QString &name : qAsConst(m_recentFiles)) {
-        QAction *a = m_recentMenu->addAction(name);
-        // The name travels as data: the text may gain a mnemonic "&".
-        a->setData(name);
+    for (QAction *a : RecentFiles::fillMenu(m_recentMenu, m_recentFiles))
         connect(a, &QAction::triggered, this, &ReportInspector::actLoadProjectOnHistory);
-    }
 }
 
 void ReportInspector::addRecentFile(const QString &name)
 {
-    m_recentFiles.removeAll(name);
-    m_recentFiles.prepend(name);
+    RecentFiles::putFirst(m_recentFiles, name);
     rebuildRecentMenu();
 }
 

@@ -190,6 +190,27 @@ ReportModelObject *ReportModelObject::adoptChild(int row, ReportModelObject *nod
     return placeChild(row, node);
 }
 
+ReportModelObject *ReportModelObject::placeAnnounced(int row, ReportModelObject *node)
+{
+    ReportModelObject *placed = placeChild(row, node);
+    if (placed)
+        announceChildList();
+    return placed;
+}
+
+ReportModelObject *ReportModelObject::adoptAnnounced(int row, ReportModelObject *node)
+{
+    ReportModelObject *placed = adoptChild(row, node);
+    if (placed)
+        announceChildList();
+    return placed;
+}
+
+void ReportModelObject::announceChildList()
+{
+    emit childListChanged();
+}
+
 bool ReportModelObject::childrenShow(const QList<QObject *> &objects, int firstRow) const
 {
     for (int i = 0; i < objects.size(); ++i) {

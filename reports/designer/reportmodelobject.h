@@ -75,6 +75,12 @@ protected:
     ReportModelObject *placeChild(int row, ReportModelObject *node);
     // Moves a node from whatever parent node holds it to the row of this one.
     ReportModelObject *adoptChild(int row, ReportModelObject *node);
+    // placeChild and adoptChild that announce the change of the rows when they made one.
+    ReportModelObject *placeAnnounced(int row, ReportModelObject *node);
+    ReportModelObject *adoptAnnounced(int row, ReportModelObject *node);
+    // Emits the signal that followers of the node's rows connect to: childListChanged
+    // here; the page node has a signal of its own.
+    virtual void announceChildList();
     // Whether the child nodes show these objects one for one, each consistent.
     bool childrenShow(const QList<QObject *> &objects, int firstRow = 0) const;
     // A new object of the class offered to owner (an ILSFilterClass); its node, or null

@@ -27,18 +27,12 @@ ReportModelObject *RMOBandAbstract::createChild(const QString &className)
 
 ReportModelObject *RMOBandAbstract::insertChild(int row, ReportModelObject *node)
 {
-    ReportModelObject *placed = placeChild(row, node);
-    if (placed)
-        emit childListChanged();
-    return placed;
+    return placeAnnounced(row, node);
 }
 
 ReportModelObject *RMOBandAbstract::moveChild(int row, ReportModelObject *node)
 {
-    ReportModelObject *placed = adoptChild(row, node);
-    if (placed)
-        emit childListChanged();
-    return placed;
+    return adoptAnnounced(row, node);
 }
 
 QString RMOBandAbstract::displayText() const

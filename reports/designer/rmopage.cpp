@@ -20,7 +20,7 @@ void RMOPage::setReportObject(QObject *object)
     clearChildren();
     if (m_page)
         appendChildNodes(bands());
-    emit childListChanged();
+    announceChildList();
 }
 
 QStringList RMOPage::childClassNames() const
@@ -35,24 +35,18 @@ ReportModelObject *RMOPage::createChild(const QString &className)
 
 ReportModelObject *RMOPage::insertChild(int row, ReportModelObject *node)
 {
-    ReportModelObject *placed = placeChild(row, node);
-    if (placed)
-        emit childListChanged();
-    return placed;
+    return placeAnnounced(row, node);
 }
 
 ReportModelObject *RMOPage::moveChild(int row, ReportModelObject *node)
 {
-    ReportModelObject *placed = adoptChild(row, node);
-    if (placed)
-        emit childListChanged();
-    return placed;
+    return adoptAnnounced(row, node);
 }
 
 bool RMOPage::removeChild(ReportModelObject *node)
 {
     takeChild(node);
-    emit childListChanged();
+    announceChildList();
     return true;
 }
 
@@ -126,4 +120,9 @@ QList<QObject *> RMOPage::bands() const
     for (int i = 0; i < m_page->bandCount(); ++i)
         objects.append(m_page->band(i));
     return objects;
+}
+
+void RMOPage::announceChildList()
+{
+    emit childListChanged();
 }

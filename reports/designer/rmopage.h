@@ -33,6 +33,9 @@ public:
 signals:
     void childListChanged();
 
+protected:
+    void announceChildList() override;
+
 private:
     QList<QObject *> bands() const;
 
