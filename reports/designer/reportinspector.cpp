@@ -486,7 +486,7 @@ void ReportInspector::changeParentWidget(QWidget *win, QWidget *parent, bool par
     if (parentClose) {
         if (win->parentWidget() != parent)
             return;
-        win->setParent(nullptr, win->windowFlags() & ~Qt::Dialog);
+        win->setParent(nullptr, (win->windowFlags() & ~Qt::WindowType_Mask) | Qt::Window);
     } else {
         if (win->parentWidget() == parent)
             return;

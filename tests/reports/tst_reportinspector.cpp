@@ -439,6 +439,26 @@ private slots:
         QCOMPARE(again.recentFiles(), QStringList{path});
     }
 
+    // A host hangs the designer on one of its windows (it stays above it) and takes it
+    // off again; a visible designer stays visible.
+    void hangsOnHostWindow()
+    {
+        auto settings = designerSettings();
+        QWidget host;
+        host.show();
+        ReportInspector window(nullptr, settings.get(), QString());
+        window.show();
+        window.backgroundEditorActivate(&host);
+        QCOMPARE(window.parentWidget(), &host);
+        QVERIFY(window.windowFlags().testFlag(Qt::Dialog));
+        QVERIFY(window.isVisible());
+        window.backgroundEditorClose(nullptr);
+        QCOMPARE(window.parentWidget(), &host);
+        window.backgroundEditorClose(&host);
+        QVERIFY(!window.parentWidget());
+        QVERIFY(window.isVisible());
+    }
+
     // Every window of the designer opens whole on the smallest station screen.
     void windowsFitTheScreen()
     {
