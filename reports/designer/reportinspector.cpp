@@ -26,10 +26,10 @@
 
 namespace {
 
-const QString inspectorGroup = QStringLiteral("ReportInspector");
-const QString recentArray = QStringLiteral("ReportLastFiles");
-const QString templateFilter = QStringLiteral("VPR (*.xml);;All (*)");
-const int recentRead = 10;
+const QString designerGroup = QStringLiteral("ReportInspector");
+const QString designerRecentArray = QStringLiteral("ReportLastFiles");
+const QString designerTemplateFilter = QStringLiteral("VPR (*.xml);;All (*)");
+const int designerRecentRead = 10;
 
 // One font for the trees of all designer windows.
 QFont &designerTreeFont()
@@ -131,7 +131,7 @@ void ReportInspector::loadSettings()
         resize(420, 600);
         return;
     }
-    m_settings->beginGroup(inspectorGroup);
+    m_settings->beginGroup(designerGroup);
     // A stored geometry wins; the first time the window opens whole on the screen.
     if (m_settings->contains(QStringLiteral("Geometry")))
         setGeometry(m_settings->value(QStringLiteral("Geometry")).toRect());
@@ -140,7 +140,7 @@ void ReportInspector::loadSettings()
     restoreState(m_settings->value(QStringLiteral("windowState")).toByteArray(), 0);
     m_settings->endGroup();
 
-    m_recentFiles = RecentFiles::read(m_settings, recentArray, recentRead);
+    m_recentFiles = RecentFiles::read(m_settings, designerRecentArray, designerRecentRead);
     applySettings();
 }
 
@@ -148,11 +148,11 @@ void ReportInspector::saveSettings()
 {
     if (!m_settings)
         return;
-    m_settings->beginGroup(inspectorGroup);
+    m_settings->beginGroup(designerGroup);
     m_settings->setValue(QStringLiteral("Geometry"), geometry());
     m_settings->setValue(QStringLiteral("windowState"), saveState(0));
     m_settings->endGroup();
-    RecentFiles::write(m_settings, recentArray, m_recentFiles);
+    RecentFiles::write(m_settings, designerRecentArray, m_recentFiles);
     m_settings->sync();
     if (m_settings->status() != QSettings::NoError)
         logWarning(QStringLiteral("Настройки редактора отчётов не записаны в %1").arg(m_settings->fileName()),
@@ -163,7 +163,7 @@ void ReportInspector::applySettings()
 {
     if (!m_settings)
         return;
-    m_settings->beginGroup(inspectorGroup);
+    m_settings->beginGroup(designerGroup);
     designerTreeFont().setFamily(m_settings->value(QStringLiteral("TreeFontName"), QStringLiteral("Sans Serif")).toString());
     designerTreeFont().setPointSize(m_settings->value(QStringLiteral("TreeFontSize"), 10).toInt());
     m_settings->endGroup();
@@ -277,7 +277,7 @@ bool ReportInspector::saveAs()
     if (!m_editor->report())
         return false;
     QPointer<ReportInspector> self(this);
-    const QString name = WemModal::getSaveFileName(this, QStringLiteral("Сохранить проект"), QString(), templateFilter);
+    const QString name = WemModal::getSaveFileName(this, QStringLiteral("Сохранить проект"), QString(), designerTemplateFilter);
     if (!self || name.isEmpty())
         return false;
     if (!m_editor->saveReportAs(name)) {
@@ -351,7 +351,7 @@ void ReportInspector::actLoadProjectWithSelect()
     QPointer<ReportInspector> self(this);
     if (!askSave(QStringLiteral("Загрузка проекта")) || !self)
         return;
-    const QString name = WemModal::getOpenFileName(this, QStringLiteral("Открыть проект"), QString(), templateFilter);
+    const QString name = WemModal::getOpenFileName(this, QStringLiteral("Открыть проект"), QString(), designerTemplateFilter);
     // Cancelled: the open template stays as it is.
     if (!self || name.isEmpty())
         return;

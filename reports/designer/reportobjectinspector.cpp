@@ -15,7 +15,7 @@
 
 namespace {
 
-const QString inspectorGroup = QStringLiteral("ReportObjectInspector");
+const QString objectInspectorGroup = QStringLiteral("ReportObjectInspector");
 
 } // namespace
 
@@ -51,7 +51,7 @@ ReportObjectInspector::ReportObjectInspector(QWidget *parent, QSettings *setting
 
     connect(m_model, &QAbstractItemModel::dataChanged, this, &ReportObjectInspector::propertyEdited);
     if (m_settings) {
-        m_settings->beginGroup(inspectorGroup);
+        m_settings->beginGroup(objectInspectorGroup);
         // The stored place wins; the first time the window opens whole.
         setGeometry(m_settings->value(QStringLiteral("Geometry"), QRect(0, 0, 360, 520)).toRect());
         move(m_settings->value(QStringLiteral("Position"), QPoint(50, 100)).toPoint());
@@ -119,7 +119,7 @@ void ReportObjectInspector::applyFontSettings(QSettings *settings)
 {
     if (!settings)
         return;
-    settings->beginGroup(inspectorGroup);
+    settings->beginGroup(objectInspectorGroup);
     QFont font = m_view->font();
     font.setFamily(settings->value(QStringLiteral("TreeFontName"), QStringLiteral("Sans Serif")).toString());
     font.setPointSize(settings->value(QStringLiteral("TreeFontSize"), 10).toInt());
@@ -130,7 +130,7 @@ void ReportObjectInspector::applyFontSettings(QSettings *settings)
 void ReportObjectInspector::closeEvent(QCloseEvent *event)
 {
     if (m_settings) {
-        m_settings->beginGroup(inspectorGroup);
+        m_settings->beginGroup(objectInspectorGroup);
         m_settings->setValue(QStringLiteral("Geometry"), geometry());
         m_settings->setValue(QStringLiteral("Position"), pos());
         m_settings->endGroup();

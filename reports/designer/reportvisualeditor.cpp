@@ -15,7 +15,7 @@
 
 namespace {
 
-const QString visualGroup = QStringLiteral("ReportVisualEditor");
+const QString visualEditorGroup = QStringLiteral("ReportVisualEditor");
 
 } // namespace
 
@@ -50,7 +50,7 @@ void ReportVisualEditor::setEditor(ReportEditor *editor, QSettings *settings)
     }
     rebind();
     if (settings) {
-        settings->beginGroup(visualGroup);
+        settings->beginGroup(visualEditorGroup);
         if (settings->contains(QStringLiteral("Geometry")))
             setGeometry(settings->value(QStringLiteral("Geometry")).toRect());
         move(settings->value(QStringLiteral("Position"), QPoint(50, 100)).toPoint());
@@ -84,7 +84,7 @@ void ReportVisualEditor::refreshProperty()
 void ReportVisualEditor::closeEvent(QCloseEvent *event)
 {
     if (m_settings) {
-        m_settings->beginGroup(visualGroup);
+        m_settings->beginGroup(visualEditorGroup);
         m_settings->setValue(QStringLiteral("Geometry"), geometry());
         m_settings->setValue(QStringLiteral("Position"), pos());
         m_settings->endGroup();
