@@ -1,5 +1,6 @@
 #include "reports/designer/reportpropertymodel.h"
 
+#include "propedit/propedtimagename.h"
 #include "propedit/propedtpointf.h"
 #include "propedit/propedtsizef.h"
 
@@ -18,4 +19,11 @@ PropEdt *ReportPropertyModel::createItem(QMetaProperty property)
         }
     }
     return PropertyEditorModel::createItem(property);
+}
+
+PropEdt *ReportPropertyModel::createRowItem(QObject *object, const QMetaProperty &property)
+{
+    if (PropEdt *item = PropEdtImageName::create(object, property))
+        return item;
+    return createItem(property);
 }

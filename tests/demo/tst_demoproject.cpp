@@ -133,6 +133,15 @@
 #include "thermo/vistpdv.h"
 #include "thermo/vistpdvwidget.h"
 
+#include "equipment/parametertablewindow.h"
+#include "tests/support/dialogprobe.h"
+#include <QPlainTextEdit>
+#include <QSpinBox>
+#include "messages/eqmessages.h"
+#include "messages/pewwemmessagesdescrlist.h"
+#include "propedit/pewscript.h"
+#include "visual/visindicvalue.h"
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QXmlStreamWriter>
@@ -1364,6 +1373,110 @@ private slots:
         QCOMPARE(fromCp1251(file.readAll()), QStringLiteral("Смену сдал: Петров"));
         pit->showMe();
         saveScreenshot(screens->projectWidget(), "demo-intake.png");
+    }
+
+    // The engineer rewrites a silo label's script in the script editor (the level's call
+    // inserted from the variable table) and adds a message to "SilosMessages" in the
+    // message list editor; the project saved by pages runs in the station: the label
+    // shows the new text from the plant, and the level's pop-up the new message while it
+    // holds.
+    void scriptAndMessageRowsReachTheStation()
+    {
+        const QString newMessage = QStringLiteral("Силос 1 заполнен больше чем наполовину");
+        QStringList insertedFrom;
+        DemoRun demo;
+        demo.edit = [&](const QString &path) {
+            WemProject project;
+            if (!loadProjectByPages(path, &project))
+                return false;
+            auto *silo = project.findChild<VisLabel *>(QStringLiteral("Silo1"));
+            auto *messages = project.findChild<EqMessages *>(QStringLiteral("SilosMessages"));
+            if (!silo || !messages)
+                return false;
+            ModalScript modals;
+            modals.answer([&](QDialog *d) {
+                auto *text = d->findChild<QPlainTextEdit *>();
+                auto *vars = d->findChild<QTableWidget *>(QStringLiteral("varSet"));
+                if (!text || !vars || vars->rowCount() == 0)
+                    return int(QDialog::Rejected);
+                insertedFrom << vars->item(0, 1)->text();
+                text->setPlainText(QStringLiteral("var level = "));
+                text->moveCursor(QTextCursor::End);
+                vars->setCurrentCell(0, 1);
+                emit vars->cellDoubleClicked(0, 1);
+                text->moveCursor(QTextCursor::End);
+                text->insertPlainText(QStringLiteral(";\nlbl.text = 'Силос №1 (правка): ' + level + ' %';"));
+                dialogprobe::button(d, QStringLiteral("Ok"))->click();
+                return d->result();
+            });
+            modals.answer([&](QDialog *list) {
+                dialogprobe::button(list, QStringLiteral("Добавить"))->click();
+                return int(QDialog::Accepted);
+            });
+            modals.answer([&](QDialog *entry) {
+                const QList<QLineEdit *> fields = entry->findChildren<QLineEdit *>();
+                auto *rule = entry->findChild<QComboBox *>();
+                auto *value = entry->findChild<QSpinBox *>();
+                if (fields.size() < 2 || !rule || !value)
+                    return int(QDialog::Rejected);
+                fields.at(0)->setText(newMessage);
+                fields.at(1)->setText(QStringLiteral("LEVEL_S1"));
+                rule->setCurrentIndex(2);
+                value->setValue(50);
+                return int(QDialog::Accepted);
+            });
+            PropertyView siloRows({silo});
+            siloRows.view.show();
+            if (!siloRows.openEditor<PewScript>(siloRows.cell(QStringLiteral("script"))))
+                return false;
+            // The script editor opens from the event loop.
+            QCoreApplication::processEvents();
+            PropertyView messageRows({messages});
+            auto *list = messageRows.openEditor<PewWemMessagesDescrList>(messageRows.cell(QStringLiteral("messages")));
+            if (!list)
+                return false;
+            dialogprobe::button(list, QStringLiteral("Редактировать"))->click();
+            if (modals.pending() != 0 || messages->messages().size() != 5)
+                return false;
+            return saveProjectByPages(path, &project);
+        };
+        QVERIFY2(demo.start({QStringLiteral("Инженер")}), qPrintable(demo.error));
+        QCOMPARE(insertedFrom, QStringList{QStringLiteral("Silos.LEVEL_S1")});
+        auto *silo = demo.screens->findChild<VisLabel *>(QStringLiteral("Silo1"));
+        auto *level = demo.screens->findChild<VisIndicValue *>(QStringLiteral("Level1"));
+        QVERIFY(silo && level);
+        QCOMPARE(silo->script().value(0), QStringLiteral("var level = obj.getVar(0);"));
+
+        ModalScript modals;
+        QVERIFY(demo.login(modals, QStringLiteral("Инженер")));
+        const QString levelTag = QStringLiteral("Silos.LEVEL_S1");
+        QVERIFY(demo.sim.setValue(levelTag, 60));
+        for (int i = 0; i < 10 && !silo->labelWdg()->text().startsWith(QStringLiteral("Силос №1 (правка): ")); ++i)
+            demo.second();
+        QVERIFY2(silo->labelWdg()->text().startsWith(QStringLiteral("Силос №1 (правка): ")),
+                 qPrintable(silo->labelWdg()->text()));
+
+        // The pop-up shows the active messages of the silos.
+        const auto popupMessages = [&] {
+            QString shown = QStringLiteral("no pop-up");
+            modals.answer([&shown](QDialog *d) {
+                if (auto *window = qobject_cast<ParameterTableWindow *>(d))
+                    shown = window->messagesView()->toPlainText();
+                return int(QDialog::Rejected);
+            });
+            QTest::mouseRelease(level->labelWidget(), Qt::LeftButton);
+            return shown;
+        };
+        QVERIFY(demo.sim.setValue(levelTag, 60));
+        demo.second();
+        demo.second();
+        QString shown = popupMessages();
+        QVERIFY2(shown.contains(newMessage), qPrintable(shown));
+        QVERIFY(demo.sim.setValue(levelTag, 20));
+        demo.second();
+        demo.second();
+        shown = popupMessages();
+        QVERIFY2(!shown.contains(newMessage) && shown != QStringLiteral("no pop-up"), qPrintable(shown));
     }
 };
 

@@ -8,6 +8,7 @@
 
 #include "propedit/propedt.h"
 #include "propedit/propedtpassword.h"
+#include "propedit/propedtstringlist.h"
 #include "propedit/wempropertydelegat.h"
 #include "reports/designer/reportobjectinspector.h"
 #include "reports/designer/reportpropertymodel.h"
@@ -102,6 +103,18 @@ private slots:
                  (QStringList{"objectName", "pos", "size", "data", "displayFormat"}));
         QCOMPARE(i.inspector.nameLabel()->text(), QStringLiteral("Title (RpMemo)"));
         QCOMPARE(valueOf(i.rows(), "data").data(Qt::EditRole).toStringList(), QStringList{"Отчёт"});
+    }
+
+    // A memo's script is a plain list of lines: the designer has no component whose
+    // variables a script editor could list.
+    void memoScriptIsPlainStringList()
+    {
+        Inspecting i;
+        i.select({"Лист/PageHeader/Title"});
+        PropEdt *script = PropertyEditorModel::itemOf(valueOf(i.rows(), "script"));
+        QVERIFY(script);
+        QCOMPARE(script->metaObject()->className(), "PropEdtStringList");
+        QVERIFY(qobject_cast<PropEdtStringList *>(script));
     }
 
     // A memo and a shape share only their common rows; an edit changes both.
