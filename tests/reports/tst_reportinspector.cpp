@@ -279,6 +279,23 @@ private slots:
         QCOMPARE(window.isChanged(), !saved);
     }
 
+    // Yes to the question whose save then fails: the window stays, with its changes.
+    void failedSaveOnCloseKeepsWindow()
+    {
+        auto settings = designerSettings();
+        ReportInspector window(nullptr, settings.get(), QString());
+        window.actNewProject();
+        window.show();
+        ModalScript modals;
+        modals.answer(QMessageBox::Yes).answerFile(QStringLiteral("/proc/no/such/folder/r.xml")).answer(QMessageBox::Ok);
+        QVERIFY(!window.close());
+        QCOMPARE(modals.seen().size(), 3);
+        QCOMPARE(modals.seen().at(2).title, QStringLiteral("Сохранение отчёта"));
+        QVERIFY(window.isVisible());
+        QVERIFY(window.isChanged());
+        QVERIFY(window.controller()->fileName().isEmpty());
+    }
+
     // A save that fails says why and keeps the mark and the file name.
     void failedSaveSaysWhy()
     {
