@@ -5,6 +5,7 @@
 #include "app/wemproject.h"
 #include "core/classlogger.h"
 #include "core/component.h"
+#include "core/recentfiles.h"
 #include "core/wemmodal.h"
 #include "editor/comptreemodel.h"
 #include "editor/comptreeselectionmodel.h"
@@ -155,15 +156,7 @@ void ProjectInspector::loadSettings()
     restoreState(m_settings->value(QStringLiteral("windowState")).toByteArray());
     m_settings->endGroup();
 
-    const int n = m_settings->beginReadArray(QStringLiteral("LastFiles"));
-    for (int i = 0; i < qMin(n, recentRead); ++i) {
-        m_settings->setArrayIndex(i);
-        const QString name = m_settings->value(QStringLiteral("Name")).toString();
-        // An empty or repeated entry would stand in the menu as a dead or double line.
-        if (!name.isEmpty() && !m_recentFiles.contains(name))
-            m_recentFiles.append(name);
-    }
-    m_settings->endArray();
+    m_recentFiles = RecentFiles::read(m_settings, QStringLiteral("LastFiles"), recentRead);
     updateRecentFilesMenu();
     applySettings();
 }
@@ -176,12 +169,7 @@ void ProjectInspector::saveSettings()
     m_settings->setValue(QStringLiteral("Geometry"), geometry());
     m_settings->setValue(QStringLiteral("windowState"), saveState());
     m_settings->endGroup();
-    m_settings->beginWriteArray(QStringLiteral("LastFiles"), m_recentFiles.size());
-    for (int i = 0; i < m_recentFiles.size(); ++i) {
-        m_settings->setArrayIndex(i);
-        m_settings->setValue(QStringLiteral("Name"), m_recentFiles.at(i));
-    }
-    m_settings->endArray();
+    RecentFiles::write(m_settings, QStringLiteral("LastFiles"), m_recentFiles);
     m_settings->sync();
     if (m_settings->status() != QSettings::NoError)
         logWarning(QStringLiteral("Настройки инспектора проекта не записаны в %1").arg(m_settings->fileName()),
@@ -309,22 +297,14 @@ void ProjectInspector::createPopUpMenu(QPoint pos)
 
 void ProjectInspector::addRecentFile(const QString &path)
 {
-    m_recentFiles.removeAll(path);
-    m_recentFiles.prepend(path);
+    RecentFiles::putFirst(m_recentFiles, path);
     updateRecentFilesMenu();
 }
 
 void ProjectInspector::updateRecentFilesMenu()
 {
-    if (!m_recentMenu)
-        return;
-    m_recentMenu->clear();
-    for (const QString &path : m_recentFiles) {
-        QAction *a = m_recentMenu->addAction(path);
-        // The path itself travels as data: the text may gain a mnemonic "&".
-        a->setData(path);
+    for (QAction *a : RecentFiles::fillMenu(m_recentMenu, m_recentFiles))
         connect(a, &QAction::triggered, this, &ProjectInspector::actLoadProjectOnHistory);
-    }
 }
 
 void ProjectInspector::projectInfoRefresh()

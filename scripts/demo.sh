@@ -11,9 +11,18 @@
 # With --edit the program opens the demo's copy of its project in the project editor
 # ("Инспектор проекта") instead of running it; F5 there runs the edited project against
 # the plant. Without a display the screenshot then shows the editor.
+#
+# With --designer the program opens the report designer alone (wem -e 1) in the run
+# folder, on the demo's report templates with "reports/journal.xml" as its recent file;
+# no plant is needed. Without a display the screenshot shows the designer with its object
+# inspector and visual editor (tools/demodesigner opens them).
 EDIT=
+DESIGNER=
 if [ "${1:-}" = "--edit" ]; then
   EDIT=1
+  shift
+elif [ "${1:-}" = "--designer" ]; then
+  DESIGNER=1
   shift
 fi
 source "$(dirname "$0")/common.sh"
@@ -24,6 +33,35 @@ BIN=$WEM_BUILD/bin
 RUN=$WEM_BUILD/demo-run
 SCHEMA=$WEM_ROOT/providers/db/schema
 DEMO=$WEM_ROOT/demo
+
+if [ -n "$DESIGNER" ]; then
+  mkdir -p "$RUN/reports"
+  cp "$DEMO/reports/"* "$RUN/reports/"
+  # The designer's recent files in the program's settings: the journal first; the rest of
+  # the file stays as the program left it.
+  INI=$RUN/wem.ini
+  touch "$INI"
+  sed -i '/^\[ReportLastFiles\]/,/^\[/{/^\[ReportLastFiles\]/d;/^\[/!d}' "$INI"
+  printf '\n[ReportLastFiles]\n1\\Name=reports/journal.xml\nsize=1\n' >>"$INI"
+  cd "$RUN"
+  if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+    SHOT=${WEM_DEMO_SCREENSHOT:-$RUN/demo.png}
+    SECONDS_TO_RUN=${WEM_DEMO_SECONDS:-25}
+    echo "No display: the report designer runs under xvfb-run for $SECONDS_TO_RUN s; the screenshot goes to $SHOT."
+    xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+      "$1" -e 1 </dev/null & wem=$!
+      sleep "$2"
+      "$3" "$4"; shot=$?
+      kill "$wem" 2>/dev/null; wait "$wem" 2>/dev/null
+      exit $shot' demo "$BIN/wemdemodesigner" "$SECONDS_TO_RUN" "$BIN/wemscreenshot" "$SHOT"
+    echo "Screenshot: $SHOT"
+    exit 0
+  fi
+  echo "The report designer opens on $RUN/reports/journal.xml; F5 runs the saved template."
+  "$BIN/wem" -e 1
+  exit 0
+fi
+
 mkdir -p "$RUN/fblock"
 chmod 700 "$RUN/fblock"
 # The embedded engine keeps its locks here, away from the system's folder.
