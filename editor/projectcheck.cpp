@@ -1,0 +1,264 @@
+#include "editor/projectcheck.h"
+
+#include "core/component.h"
+#include "core/wemlink.h"
+#include "editor/comptreemodel.h"
+#include "editor/comptreeselectionmodel.h"
+#include "equipment/eqbase.h"
+#include "propedit/enumpropertytext.h"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QHeaderView>
+#include <QMetaProperty>
+#include <QSettings>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString group = QStringLiteral("ProjectCheck");
+
+} // namespace
+
+ProjectCheck::ProjectCheck(QWidget *parent, QSettings *settings)
+    : QWidget(parent)
+{
+    m_tree = new QTreeWidget;
+    m_tree->setColumnCount(2);
+    m_tree->setHeaderHidden(true);
+    m_table = new QTableWidget;
+    m_table->setColumnCount(1);
+    m_table->setRowCount(0);
+    m_table->setFixedHeight(140);
+    m_table->setHorizontalHeaderLabels({QStringLiteral("Ссылаются")});
+
+    auto *frame = new QFrame;
+    auto *inner = new QVBoxLayout(frame);
+    inner->setContentsMargins(0, 0, 0, 0);
+    inner->setSpacing(1);
+    inner->addWidget(m_tree);
+    inner->addWidget(m_table);
+    auto *tabs = new QTabWidget(this);
+    tabs->addTab(frame, QStringLiteral("Ссылки на обрудование"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(1);
+    layout->addWidget(tabs);
+
+    refresh();
+    connect(m_tree, &QTreeWidget::itemClicked, this, &ProjectCheck::treeEqItemClick);
+    connect(m_table, &QTableWidget::itemClicked, this, &ProjectCheck::linkTableItemClick);
+    m_settings = settings;
+    loadSettings();
+    setWindowTitle(QStringLiteral("Проверка проекта"));
+}
+
+void ProjectCheck::loadSettings()
+{
+    if (!m_settings)
+        return;
+    // The stored default, 400 by 200, cuts the tab's caption; without a stored geometry
+    // the window opens at the size its layout asks for.
+    const QString key = group + QStringLiteral("/Geometry");
+    if (m_settings->contains(key))
+        setGeometry(m_settings->value(key, QRect(10, 10, 400, 200)).toRect());
+    else
+        setGeometry(QRect(QPoint(10, 10), sizeHint().expandedTo(QSize(400, 200))));
+}
+
+void ProjectCheck::saveSettings()
+{
+    if (!m_settings)
+        return;
+    m_settings->setValue(group + QStringLiteral("/Geometry"), geometry());
+    m_settings->sync();
+}
+
+void ProjectCheck::closeEvent(QCloseEvent *event)
+{
+    saveSettings();
+    QWidget::closeEvent(event);
+}
+
+void ProjectCheck::setSelectionModel(QItemSelectionModel *model)
+{
+    m_selection = model;
+    QAbstractItemModel *tree = model ? model->model() : nullptr;
+    if (tree != m_model) {
+        if (m_model)
+            disconnect(m_model, nullptr, this, nullptr);
+        m_model = tree;
+        if (tree) {
+            for (auto signal : {&QAbstractItemModel::rowsAboutToBeInserted, &QAbstractItemModel::rowsAboutToBeRemoved})
+                connect(tree, signal, this, &ProjectCheck::clear);
+            for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+                connect(tree, signal, this, &ProjectCheck::refresh);
+            connect(tree, &QAbstractItemModel::modelAboutToBeReset, this, &ProjectCheck::clear);
+            connect(tree, &QAbstractItemModel::modelReset, this, &ProjectCheck::refresh);
+            connect(tree, &QAbstractItemModel::rowsAboutToBeMoved, this, &ProjectCheck::clear);
+            connect(tree, &QAbstractItemModel::rowsMoved, this, &ProjectCheck::refresh);
+        }
+    }
+    refresh();
+}
+
+void ProjectCheck::refresh()
+{
+    auto *tree = m_selection ? qobject_cast<const CompTreeModel *>(m_selection->model()) : nullptr;
+    if (tree && tree->root())
+        checkProject(tree->root());
+}
+
+void ProjectCheck::clear()
+{
+    m_links.clear();
+    m_tree->clear();
+    m_table->clearContents();
+    m_table->setRowCount(0);
+}
+
+QList<QObject *> ProjectCheck::linksTo(EqBase *object) const
+{
+    QList<QObject *> linking;
+    for (const QPointer<QObject> &c : m_links.values(object))
+        if (c)
+            linking.append(c);
+    return linking;
+}
+
+void ProjectCheck::checkProject(Component *root)
+{
+    m_linkType = userPropertyTypeId(QStringLiteral("WemLink"));
+    Counts counts;
+    collectEquipment(root, counts);
+    m_links.clear();
+    collectLinks(root, counts);
+    fillEquipmentTree(counts);
+}
+
+void ProjectCheck::collectEquipment(Component *component, Counts &counts)
+{
+    if (!component)
+        return;
+    if (auto *equipment = qobject_cast<EqBase *>(component))
+        counts.insert(equipment, 0);
+    for (int i = 0; i < component->childCount(); ++i)
+        collectEquipment(component->child(i), counts);
+}
+
+void ProjectCheck::collectLinks(Component *component, Counts &counts)
+{
+    if (!component)
+        return;
+    const QMetaObject *meta = component->metaObject();
+    for (int i = 0; i < meta->propertyCount(); ++i) {
+        const QMetaProperty property = meta->property(i);
+        // Only what can hold a link is read: reading every property would build every
+        // list and string of the project for nothing.
+        if (!m_linkType || (property.userType() != m_linkType && property.userType() != QMetaType::QVariant))
+            continue;
+        const QVariant value = property.read(component);
+        if (value.userType() != m_linkType)
+            continue;
+        auto *target = qobject_cast<EqBase *>(value.value<WemLink>().object());
+        // A target outside the checked tree is no key of the counts.
+        auto it = target ? counts.find(target) : counts.end();
+        if (it == counts.end())
+            continue;
+        ++it.value();
+        m_links.insert(target, component);
+    }
+    for (int i = 0; i < component->childCount(); ++i)
+        collectLinks(component->child(i), counts);
+}
+
+void ProjectCheck::fillEquipmentTree(const Counts &counts)
+{
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        EqBase *object = it.key();
+        QTreeWidgetItem *current = nullptr;
+        for (const QString &part : Component::fullName(object).split(QLatin1Char('/'))) {
+            QTreeWidgetItem *found = nullptr;
+            if (!current) {
+                for (int i = 0; i < m_tree->topLevelItemCount() && !found; ++i)
+                    if (m_tree->topLevelItem(i)->text(0) == part)
+                        found = m_tree->topLevelItem(i);
+                if (!found) {
+                    found = new QTreeWidgetItem(QStringList{part, part});
+                    m_tree->addTopLevelItem(found);
+                }
+            } else {
+                for (int i = 0; i < current->childCount() && !found; ++i)
+                    if (current->child(i)->text(0) == part)
+                        found = current->child(i);
+                if (!found) {
+                    found = new QTreeWidgetItem(QStringList{part});
+                    current->addChild(found);
+                }
+            }
+            current = found;
+        }
+        if (!current)
+            continue;
+        const int count = it.value();
+        current->setText(1, QString::number(count));
+        current->setData(0, Qt::UserRole, QVariant::fromValue(static_cast<QObject *>(object)));
+        if (count <= 0) {
+            current->setBackground(0, Qt::yellow);
+            current->setBackground(1, Qt::yellow);
+        }
+    }
+    m_tree->expandAll();
+    m_tree->resizeColumnToContents(0);
+}
+
+void ProjectCheck::makeCurrent(QObject *object)
+{
+    auto *component = qobject_cast<Component *>(object);
+    if (!component || !m_selection)
+        return;
+    if (auto *tree = qobject_cast<CompTreeSelectionModel *>(m_selection.data())) {
+        tree->setCurrentComponent(component, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        return;
+    }
+    const QModelIndex index = componentIndex(m_selection->model(), component);
+    if (index.isValid())
+        m_selection->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+void ProjectCheck::treeEqItemClick()
+{
+    m_table->clearContents();
+    QTreeWidgetItem *item = m_tree->currentItem();
+    if (!item)
+        return;
+    auto *object = qobject_cast<EqBase *>(item->data(0, Qt::UserRole).value<QObject *>());
+    if (!object)
+        return;
+    makeCurrent(object);
+    const QList<QObject *> linking = linksTo(object);
+    for (int n = 0; n < linking.size(); ++n) {
+        m_table->setRowCount(n + 1);
+        QTableWidgetItem *cell = m_table->item(n, 0);
+        if (!cell) {
+            cell = new QTableWidgetItem;
+            m_table->setItem(n, 0, cell);
+        }
+        cell->setText(Component::fullName(linking.at(n)));
+        cell->setData(Qt::UserRole, QVariant::fromValue(linking.at(n)));
+        cell->setFlags(cell->flags() & ~Qt::ItemIsEditable);
+    }
+    m_table->resizeColumnsToContents();
+}
+
+void ProjectCheck::linkTableItemClick()
+{
+    const int row = m_table->currentRow();
+    QTableWidgetItem *cell = row >= 0 ? m_table->item(row, 0) : nullptr;
+    if (!cell)
+        return;
+    makeCurrent(cell->data(Qt::UserRole).value<QObject *>());
+}
