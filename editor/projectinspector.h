@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+class Component;
+class ProjectCheck;
 class ProjectEditor;
 class QAbstractItemModel;
 class QAction;
@@ -13,6 +15,7 @@ class QLabel;
 class QMenu;
 class QSettings;
 class QShortcut;
+class VisualEditor;
 class WemProject;
 class WemTreeView;
 
@@ -42,8 +45,12 @@ public:
     // The window's action of that text (as the menus show it); null when none.
     QAction *action(const QString &text) const;
 
-    // Re-reads the settings (the tree font).
+    // Re-reads the settings (the tree font, the visual editor's grid).
     void applySettings();
+
+    // The companion windows; null until first used.
+    VisualEditor *visualEditor() const;
+    ProjectCheck *projectCheck() const;
 
 signals:
     void runProject();
@@ -66,18 +73,27 @@ private slots:
     void componentAdd();
     void createPopUpMenu(QPoint pos);
 
-    // The companion windows; they are not built yet and say so.
+    // The visual editor, the search on its screens and the project check.
     void showVisualComponent();
+    QWidget *searchScope();
     void findVisualComponent();
     void findNextVisualComponent();
+    void openVisualEditor(Component *root);
+    void closeVisualEditor();
+    void objectDataChange();
+    void backgroundEditorActivate(QWidget *win);
+    void backgroundEditorClose(QWidget *win);
+    void changeParentWidget(QWidget *win, QWidget *parent, bool parentClose);
+    void checkProject();
+    void closeProjectCheckWdg();
+
+    // The companion windows still to be built; they say so.
     void showHelp();
     void showAboutWdg();
     void openObjectInspector();
     void closeObjectInspector();
-    void closeVisualEditor();
     void openTemplateEditor();
     void runReportEditor();
-    void checkProject();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -98,6 +114,8 @@ private:
     bool saveAs();
     void saveFailed();
     void loadAndRemember(const QString &path);
+    // The window's file, run and search actions also work while the visual editor is active.
+    void addEditorActions(QWidget *window);
 
     QSettings *m_settings;
     QString m_projectPath;
@@ -136,4 +154,7 @@ private:
     QAction *m_findNext = nullptr;
     QShortcut *m_equipmentFind = nullptr;
     QShortcut *m_equipmentNext = nullptr;
+
+    QPointer<VisualEditor> m_visualEditor;
+    QPointer<ProjectCheck> m_projectCheck;
 };

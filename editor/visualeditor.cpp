@@ -9,6 +9,7 @@
 #include "editor/visedtelement.h"
 #include "editor/visedtsizecontrol.h"
 #include "visual/visbase.h"
+#include "visual/viscontainer.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -321,7 +322,12 @@ void VisualEditor::setCurrent(Component *component, int flags)
 
 void VisualEditor::showCurrent()
 {
-    if (auto *visual = qobject_cast<VisBase *>(currentComponent()))
+    auto *visual = qobject_cast<VisBase *>(currentComponent());
+    // A picture of a unit is asked for through its unit: only a container brings its
+    // page or tab to the front, and a unit is none.
+    while (visual && !qobject_cast<VisContainer *>(visual->parent()) && qobject_cast<VisBase *>(visual->parent()))
+        visual = static_cast<VisBase *>(visual->parent());
+    if (visual)
         visual->showMe();
 }
 
