@@ -4,8 +4,8 @@
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
+#include <QWidget>
 
-class QWidget;
 class VisEdtElement;
 
 // The marks of one selected visual's widget in the visual editor: four corner handles

@@ -178,6 +178,11 @@ VisBase *VisualEditor::root() const
     return m_root;
 }
 
+QRubberBand *VisualEditor::rubberBand() const
+{
+    return m_band;
+}
+
 QWidget *VisualEditor::rootWidget() const
 {
     return m_root ? m_rootWidget.data() : nullptr;

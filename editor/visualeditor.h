@@ -51,7 +51,7 @@ public:
     bool snapping() const { return m_snap; }
     QPoint menuPoint() const { return m_menuPoint; }
     QList<VisEdtSizeControl *> handleSets() const { return m_handles; }
-    QRubberBand *rubberBand() const { return m_band; }
+    QRubberBand *rubberBand() const;
     // The editor's action of that text; null when none.
     QAction *action(const QString &text) const;
 
