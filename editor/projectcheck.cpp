@@ -177,34 +177,47 @@ void ProjectCheck::collectLinks(Component *component, Counts &counts)
 
 void ProjectCheck::fillEquipmentTree(const Counts &counts)
 {
+    // The children of each item by their text, the first of equal texts, indexed when an
+    // item is first walked through: a unit of a thousand devices is not searched a
+    // thousand times. The null item stands for the top level.
+    QHash<QTreeWidgetItem *, QHash<QString, QTreeWidgetItem *>> byText;
+    auto childrenOf = [this, &byText](QTreeWidgetItem *parent) -> QHash<QString, QTreeWidgetItem *> & {
+        auto it = byText.find(parent);
+        if (it != byText.end())
+            return it.value();
+        QHash<QString, QTreeWidgetItem *> &index = byText[parent];
+        const int n = parent ? parent->childCount() : m_tree->topLevelItemCount();
+        for (int i = 0; i < n; ++i) {
+            QTreeWidgetItem *child = parent ? parent->child(i) : m_tree->topLevelItem(i);
+            if (!index.contains(child->text(0)))
+                index.insert(child->text(0), child);
+        }
+        return index;
+    };
     for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
         EqBase *object = it.key();
         QTreeWidgetItem *current = nullptr;
         for (const QString &part : Component::fullName(object).split(QLatin1Char('/'))) {
-            QTreeWidgetItem *found = nullptr;
-            if (!current) {
-                for (int i = 0; i < m_tree->topLevelItemCount() && !found; ++i)
-                    if (m_tree->topLevelItem(i)->text(0) == part)
-                        found = m_tree->topLevelItem(i);
-                if (!found) {
+            QHash<QString, QTreeWidgetItem *> &children = childrenOf(current);
+            QTreeWidgetItem *found = children.value(part);
+            if (!found) {
+                if (!current) {
                     found = new QTreeWidgetItem(QStringList{part, part});
                     m_tree->addTopLevelItem(found);
-                }
-            } else {
-                for (int i = 0; i < current->childCount() && !found; ++i)
-                    if (current->child(i)->text(0) == part)
-                        found = current->child(i);
-                if (!found) {
+                } else {
                     found = new QTreeWidgetItem(QStringList{part});
                     current->addChild(found);
                 }
+                children.insert(part, found);
             }
             current = found;
         }
         if (!current)
             continue;
         const int count = it.value();
-        current->setText(1, QString::number(count));
+        const QString text = QString::number(count);
+        if (current->text(1) != text)
+            current->setText(1, text);
         current->setData(0, Qt::UserRole, QVariant::fromValue(static_cast<QObject *>(object)));
         if (count <= 0) {
             current->setBackground(0, Qt::yellow);
