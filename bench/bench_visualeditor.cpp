@@ -140,7 +140,8 @@ void BM_DragStep(benchmark::State &state)
     for (auto _ : state) {
         // Back and forth by a grid step, so that every step moves every widget.
         send(pressed, QEvent::MouseMove, start + QPoint(4 * (step % 2 + 1), 4 * (step % 2 + 1)));
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+        // What the step left to the event loop: the handles' re-placement, the repaint.
+        QCoreApplication::sendPostedEvents();
         ++step;
     }
     send(pressed, QEvent::MouseButtonRelease, start);
@@ -162,16 +163,29 @@ void BM_DragFloorWidgetMove(benchmark::State &state)
         const QPoint offset(4 * (step % 2 + 1), 4 * (step % 2 + 1));
         for (int i = 0; i < widgets.size(); ++i)
             widgets.at(i)->move(origins.at(i) + offset);
+        QCoreApplication::sendPostedEvents();
         ++step;
     }
 }
 
+// The check as every change of the tree runs it: the window emptied, then filled anew.
 void BM_ProjectCheck(benchmark::State &state)
 {
     Scene &s = scene();
+    for (auto _ : state) {
+        s.check->clear();
+        s.check->checkProject(&s.plant);
+    }
+    state.counters["components"] = 4 * units + 6;
+}
+
+// The check run again over the tree it filled (its items reused).
+void BM_ProjectCheckAgain(benchmark::State &state)
+{
+    Scene &s = scene();
+    s.check->checkProject(&s.plant);
     for (auto _ : state)
         s.check->checkProject(&s.plant);
-    state.counters["components"] = 4 * units + 6;
 }
 
 int readEveryProperty(Component *component)
@@ -215,6 +229,7 @@ void BM_InsertWithEditorAndCheckOpen(benchmark::State &state)
 BENCHMARK(BM_DragStep)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DragFloorWidgetMove)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ProjectCheck)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProjectCheckAgain)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProjectCheckFloorPropertyWalk)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InsertWithEditorAndCheckOpen)->Unit(benchmark::kMillisecond);
 

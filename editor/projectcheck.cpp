@@ -17,6 +17,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <functional>
+
 namespace {
 
 const QString group = QStringLiteral("ProjectCheck");
@@ -29,6 +31,9 @@ ProjectCheck::ProjectCheck(QWidget *parent, QSettings *settings)
     m_tree = new QTreeWidget;
     m_tree->setColumnCount(2);
     m_tree->setHeaderHidden(true);
+    // One line of text per row: the layout of thousands of expanded rows needs no
+    // height of its own per row.
+    m_tree->setUniformRowHeights(true);
     m_table = new QTableWidget;
     m_table->setColumnCount(1);
     m_table->setRowCount(0);
@@ -122,11 +127,7 @@ void ProjectCheck::clear()
 
 QList<QObject *> ProjectCheck::linksTo(EqBase *object) const
 {
-    QList<QObject *> linking;
-    for (const QPointer<QObject> &c : m_links.values(object))
-        if (c)
-            linking.append(c);
-    return linking;
+    return m_links.values(object);
 }
 
 void ProjectCheck::checkProject(Component *root)
@@ -194,10 +195,18 @@ void ProjectCheck::fillEquipmentTree(const Counts &counts)
         }
         return index;
     };
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
-        EqBase *object = it.key();
-        QTreeWidgetItem *current = nullptr;
-        for (const QString &part : Component::fullName(object).split(QLatin1Char('/'))) {
+    // The item of an object's full name (its name and those of its ancestors joined by
+    // "/", then split at "/"), found level by level from the item of its parent, which
+    // the objects of one unit share.
+    QHash<const QObject *, QTreeWidgetItem *> itemOf;
+    std::function<QTreeWidgetItem *(const QObject *)> itemFor = [&](const QObject *object) -> QTreeWidgetItem * {
+        if (!object)
+            return nullptr;
+        auto known = itemOf.constFind(object);
+        if (known != itemOf.constEnd())
+            return known.value();
+        QTreeWidgetItem *current = itemFor(object->parent());
+        for (const QString &part : object->objectName().split(QLatin1Char('/'))) {
             QHash<QString, QTreeWidgetItem *> &children = childrenOf(current);
             QTreeWidgetItem *found = children.value(part);
             if (!found) {
@@ -212,6 +221,12 @@ void ProjectCheck::fillEquipmentTree(const Counts &counts)
             }
             current = found;
         }
+        itemOf.insert(object, current);
+        return current;
+    };
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        EqBase *object = it.key();
+        QTreeWidgetItem *current = itemFor(object);
         if (!current)
             continue;
         const int count = it.value();

@@ -57,6 +57,7 @@ private:
     QPointer<QAbstractItemModel> m_model;
     QTableWidget *m_table = nullptr;
     QTreeWidget *m_tree = nullptr;
-    QMultiHash<EqBase *, QPointer<QObject>> m_links;
+    // Filled by each check; every change of the tree empties it before anything goes.
+    QMultiHash<EqBase *, QObject *> m_links;
     int m_linkType = 0;
 };

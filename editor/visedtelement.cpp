@@ -34,9 +34,19 @@ void VisEdtElement::placeAround(QWidget *target)
         hide();
         return;
     }
+    const QRect g = target->geometry();
+    // Placed around this very geometry already: the queued re-placement after a move
+    // that the editor has re-placed at once costs nothing.
+    if (parentWidget() == parent && g == m_placedFor && m_placedKind == m_kind && m_placedTarget == target)
+        return;
+    // Following its target through a move or resize, the element keeps its place in the
+    // stack; it is restacked when placed first, or around another target or page.
+    const bool restack = parentWidget() != parent || m_placedKind != m_kind || m_placedTarget != target;
     if (parentWidget() != parent)
         setParent(parent);
-    const QRect g = target->geometry();
+    m_placedFor = g;
+    m_placedKind = m_kind;
+    m_placedTarget = target;
     const int x = g.x();
     const int y = g.y();
     const int w = g.width();
@@ -65,23 +75,28 @@ void VisEdtElement::placeAround(QWidget *target)
         break;
     case RightEdge:
         setGeometry(x + w - 1, y, 1, h);
-        lower();
+        if (restack)
+            lower();
         break;
     case LeftEdge:
         setGeometry(x, y, 1, h);
-        lower();
+        if (restack)
+            lower();
         break;
     case TopEdge:
         setGeometry(x, y, w, 1);
-        lower();
+        if (restack)
+            lower();
         break;
     case BottomEdge:
         setGeometry(x, y + h - 1, w, 1);
-        lower();
+        if (restack)
+            lower();
         break;
     case Frame:
         setGeometry(x - 2, y - 2, w + 4, h + 4);
-        stackUnder(target);
+        if (restack)
+            stackUnder(target);
         break;
     default:
         shown = false;

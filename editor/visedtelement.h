@@ -52,4 +52,8 @@ private:
     QPoint m_press;
     QPoint m_startPos;
     QSize m_startSize{-1, -1};
+    // The target geometry and kind of the last placement.
+    QRect m_placedFor;
+    int m_placedKind = -1;
+    QPointer<QWidget> m_placedTarget;
 };

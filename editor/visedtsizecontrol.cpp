@@ -2,12 +2,44 @@
 
 #include "editor/visedtelement.h"
 
+#include <QCoreApplication>
 #include <QWidget>
+
+namespace {
+
+// The handle sets whose re-placement waits for the event loop. A drag step moves every
+// marked widget: one deferred call re-places all of them, instead of one posted event
+// (and one wake-up of the event loop) per set.
+QList<QPointer<VisEdtSizeControl>> &waiting()
+{
+    static QList<QPointer<VisEdtSizeControl>> sets;
+    return sets;
+}
+
+void refreshWaiting()
+{
+    const QList<QPointer<VisEdtSizeControl>> sets = waiting();
+    waiting().clear();
+    for (const QPointer<VisEdtSizeControl> &set : sets)
+        if (set)
+            set->refresh();
+}
+
+} // namespace
 
 VisEdtSizeControl::VisEdtSizeControl(QObject *parent)
     : QObject(parent)
 {
-    connect(this, &VisEdtSizeControl::changed, this, &VisEdtSizeControl::refresh, Qt::QueuedConnection);
+    connect(this, &VisEdtSizeControl::changed, this, &VisEdtSizeControl::queueRefresh);
+}
+
+void VisEdtSizeControl::queueRefresh()
+{
+    if (waiting().contains(this))
+        return;
+    if (waiting().isEmpty())
+        QMetaObject::invokeMethod(QCoreApplication::instance(), &refreshWaiting, Qt::QueuedConnection);
+    waiting().append(this);
 }
 
 VisEdtSizeControl::~VisEdtSizeControl()
@@ -29,7 +61,7 @@ VisEdtElement *VisEdtSizeControl::addElement(int kind, QObject *eventFilter)
     element->setKind(kind);
     if (eventFilter) {
         element->installEventFilter(eventFilter);
-        connect(element, &VisEdtElement::changed, this, &VisEdtSizeControl::refresh, Qt::QueuedConnection);
+        connect(element, &VisEdtElement::changed, this, &VisEdtSizeControl::queueRefresh);
     }
     m_elements.append(element);
     return element;

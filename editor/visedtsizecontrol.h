@@ -10,7 +10,7 @@ class VisEdtElement;
 
 // The marks of one selected visual's widget in the visual editor: four corner handles
 // and four edge lines, or one frame when several visuals are selected. The elements are
-// re-placed after every change through a queued refresh, so a move or resize is drawn
+// re-placed after every change through a deferred refresh, so a move or resize is drawn
 // once the event that caused it is done. A target or an element that goes (its page
 // deleted with it) is dropped, not touched.
 class VisEdtSizeControl : public QObject
@@ -42,6 +42,8 @@ public slots:
     void refresh();
 
 private:
+    // Re-places the elements once the event that changed the target is done.
+    void queueRefresh();
     void dropElements();
     VisEdtElement *addElement(int kind, QObject *eventFilter);
 
