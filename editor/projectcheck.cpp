@@ -1,5 +1,6 @@
 #include "editor/projectcheck.h"
 
+#include "core/classlogger.h"
 #include "core/component.h"
 #include "core/wemlink.h"
 #include "editor/comptreemodel.h"
@@ -80,6 +81,9 @@ void ProjectCheck::saveSettings()
         return;
     m_settings->setValue(group + QStringLiteral("/Geometry"), geometry());
     m_settings->sync();
+    if (m_settings->status() != QSettings::NoError)
+        logWarning(QStringLiteral("Положение окна проверки проекта не записано в %1").arg(m_settings->fileName()),
+                   WEM_SENDER);
 }
 
 void ProjectCheck::closeEvent(QCloseEvent *event)

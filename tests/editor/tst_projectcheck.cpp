@@ -7,6 +7,7 @@
 #include "editor/projectcheck.h"
 #include "equipment/equipmentunit.h"
 #include "equipment/equipmentproject.h"
+#include "tests/support/classlogspy.h"
 #include "tests/support/screenfit.h"
 #include "tests/support/testcomponents.h"
 #include "tests/support/testequipment.h"
@@ -310,6 +311,18 @@ void TstProjectCheck::windowFitsAndKeepsItsGeometry()
     QCOMPARE(settings.value(QStringLiteral("ProjectCheck/Geometry")).toRect(), QRect(50, 60, 500, 300));
     ProjectCheck again(nullptr, &settings);
     QCOMPARE(again.geometry(), QRect(50, 60, 500, 300));
+
+    // A settings file that cannot be written (its folder is a file) is logged.
+    const QString blocker = QDir(wemtest::workDir()).filePath(QStringLiteral("notafolder"));
+    QFile(blocker).open(QIODevice::WriteOnly);
+    QSettings unwritable(blocker + QStringLiteral("/check.ini"), QSettings::IniFormat);
+    ClassLogSpy log;
+    {
+        ProjectCheck check(nullptr, &unwritable);
+        check.show();
+        check.close();
+    }
+    QCOMPARE(log.count(QStringLiteral("не записано")), 1);
 }
 
 QTEST_MAIN(TstProjectCheck)
