@@ -21,6 +21,7 @@
 #include "editor/projectcheck.h"
 #include "editor/visualeditor.h"
 #include "equipment/eqmchb.h"
+#include "tests/support/mousesteps.h"
 #include "equipment/equipmentgroup.h"
 #include "equipment/equipmentproject.h"
 #include "equipment/equipmentunit.h"
@@ -113,12 +114,7 @@ Scene &scene()
     return *sceneHolder();
 }
 
-void send(QWidget *w, QEvent::Type type, const QPoint &global)
-{
-    QMouseEvent event(type, w->mapFromGlobal(global), global, type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
-                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(w, &event);
-}
+using mousesteps::send;
 
 QList<Component *> draggedPictures(Scene &s)
 {

@@ -11,6 +11,7 @@
 #include "editor/visualeditoroptionswdg.h"
 #include "tests/editor/unitplant.h"
 #include "tests/support/modalscript.h"
+#include "tests/support/mousesteps.h"
 #include "tests/support/wemtest.h"
 #include "visual/vistabs.h"
 
@@ -35,20 +36,7 @@ std::unique_ptr<QSettings> settingsFile(const QString &name)
     return std::make_unique<QSettings>(path, QSettings::IniFormat);
 }
 
-void mouse(QWidget *w, QEvent::Type type, const QPoint &global)
-{
-    QMouseEvent event(type, w->mapFromGlobal(global), global, type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
-                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(w, &event);
-}
-
-void drag(QWidget *w, const QPoint &offset)
-{
-    const QPoint start = w->mapToGlobal(w->rect().center());
-    mouse(w, QEvent::MouseButtonPress, start);
-    mouse(w, QEvent::MouseMove, start + offset);
-    mouse(w, QEvent::MouseButtonRelease, start + offset);
-}
+using mousesteps::drag;
 
 // Shows the component in the visual editor as "Отобразить" in the tree's menu does.
 VisualEditor *show(ProjectInspector &inspector, Component *component)

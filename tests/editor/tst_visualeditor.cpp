@@ -13,6 +13,7 @@
 #include "equipment/equipmentproject.h"
 #include "tests/editor/unitplant.h"
 #include "tests/support/modalscript.h"
+#include "tests/support/mousesteps.h"
 #include "tests/support/screenfit.h"
 #include "tests/support/testvisuals.h"
 #include "tests/support/wemtest.h"
@@ -91,36 +92,14 @@ struct Scene
     }
 };
 
-// Mouse events as the window system sends them: Qt 5's QTest::mouseMove only moves the
-// cursor, so the events go to the widget with their screen positions.
+using mousesteps::centre;
+using mousesteps::click;
+using mousesteps::drag;
+
 void mouse(QWidget *w, QEvent::Type type, const QPoint &global, Qt::MouseButton button = Qt::LeftButton,
            Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
-    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
-    QMouseEvent event(type, w->mapFromGlobal(global), global, type == QEvent::MouseMove ? Qt::NoButton : button,
-                      held, modifiers);
-    QApplication::sendEvent(w, &event);
-}
-
-QPoint centre(QWidget *w)
-{
-    return w->mapToGlobal(w->rect().center());
-}
-
-// Press on the widget's centre, move by the offset, release there; events all to the
-// pressed widget, as a grabbed mouse sends them.
-void drag(QWidget *w, const QPoint &offset, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    const QPoint start = centre(w);
-    mouse(w, QEvent::MouseButtonPress, start, Qt::LeftButton, modifiers);
-    mouse(w, QEvent::MouseMove, start + offset, Qt::LeftButton, modifiers);
-    mouse(w, QEvent::MouseButtonRelease, start + offset, Qt::LeftButton, modifiers);
-}
-
-void click(QWidget *w, Qt::KeyboardModifiers modifiers = Qt::NoModifier, Qt::MouseButton button = Qt::LeftButton)
-{
-    mouse(w, QEvent::MouseButtonPress, centre(w), button, modifiers);
-    mouse(w, QEvent::MouseButtonRelease, centre(w), button, modifiers);
+    mousesteps::send(w, type, global, button, modifiers);
 }
 
 void key(QWidget *w, int k, Qt::KeyboardModifiers modifiers)
