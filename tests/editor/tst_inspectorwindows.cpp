@@ -17,6 +17,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QSettings>
@@ -111,7 +112,15 @@ void TstInspectorWindows::showWantsAVisualOnTheScreens()
     // Equipment, and the project root itself, show nothing.
     QVERIFY(!show(inspector, unitplant::at(inspector.project(), QStringLiteral("Equipment/Line1/eq_M12_3"))));
     QVERIFY(!show(inspector, inspector.project()));
-    QVERIFY(show(inspector, unitplant::at(inspector.project(), label)));
+    QVERIFY(!inspector.isChanged());
+    Component *shown = unitplant::at(inspector.project(), QStringLiteral("Screens/Tabs"));
+    QVERIFY(show(inspector, shown));
+    // A resize in the visual editor marks the project changed as a move does.
+    const QSize before = widgetOf(shown)->size();
+    QKeyEvent taller(QEvent::KeyPress, Qt::Key_Down, Qt::ShiftModifier);
+    QApplication::sendEvent(widgetOf(shown), &taller);
+    QCOMPARE(widgetOf(shown)->size(), before + QSize(0, 1));
+    QVERIFY(inspector.isChanged());
 }
 
 void TstInspectorWindows::movesMarkTheProjectAndSaveOnlyTheGeometry()
