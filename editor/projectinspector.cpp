@@ -566,7 +566,8 @@ void ProjectInspector::showVisualComponent()
     VisualProject *screens = visual ? visual->visualProject() : nullptr;
     if (!screens || !screens->projectWidget())
         return;
-    if (!m_visualEditor)
+    // An editor whose screens went (deleted in the tree) takes the new ones.
+    if (!m_visualEditor || !m_visualEditor->root())
         openVisualEditor(screens);
     if (!m_visualEditor)
         return;

@@ -69,6 +69,7 @@ class TstInspectorWindows : public QObject
 private slots:
     void initTestCase() { registerComponentClasses(); }
     void showOpensTheDemoScreensWithTheConveyorMarked();
+    void deletedScreensMakeWayForNewOnes();
     void showWantsAVisualOnTheScreens();
     void movesMarkTheProjectAndSaveOnlyTheGeometry();
     void appliedSettingsReachTheNextDrag();
@@ -104,6 +105,20 @@ void TstInspectorWindows::showOpensTheDemoScreensWithTheConveyorMarked()
     QCOMPARE(show(inspector, other), editor);
     QCOMPARE(editor->root(), screens);
     QCOMPARE(editor->handleSets().first()->target(), widgetOf(other));
+}
+
+void TstInspectorWindows::deletedScreensMakeWayForNewOnes()
+{
+    ProjectInspector inspector(nullptr, nullptr, unitplant::sourceFolder() + QStringLiteral("/plant.vpr"));
+    VisualEditor *editor = show(inspector, unitplant::at(inspector.project(), label));
+    QVERIFY(editor);
+    inspector.editor()->model()->removeComponent(unitplant::at(inspector.project(), QStringLiteral("Screens")));
+    QVERIFY(!editor->root());
+    auto *screens = new VisualProject;
+    screens->setObjectName(QStringLiteral("Screens2"));
+    QVERIFY(inspector.editor()->model()->addComponent(screens, inspector.project()));
+    QCOMPARE(show(inspector, screens), editor);
+    QCOMPARE(editor->root(), screens);
 }
 
 void TstInspectorWindows::showWantsAVisualOnTheScreens()
