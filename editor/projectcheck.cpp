@@ -136,7 +136,10 @@ QList<QObject *> ProjectCheck::linksTo(EqBase *object) const
 
 void ProjectCheck::checkProject(Component *root)
 {
-    m_linkType = userPropertyTypeId(QStringLiteral("WemLink"));
+    const int linkType = userPropertyTypeId(QStringLiteral("WemLink"));
+    if (linkType != m_linkType)
+        m_linkProperties.clear();
+    m_linkType = linkType;
     Counts counts;
     collectEquipment(root, counts);
     m_links.clear();
@@ -154,18 +157,29 @@ void ProjectCheck::collectEquipment(Component *component, Counts &counts)
         collectEquipment(component->child(i), counts);
 }
 
+const QVector<int> &ProjectCheck::linkProperties(const QMetaObject *meta)
+{
+    auto known = m_linkProperties.constFind(meta);
+    if (known != m_linkProperties.constEnd())
+        return known.value();
+    // Only what can hold a link is read: reading every property would build every list
+    // and string of the project for nothing. A class's properties are looked at once.
+    QVector<int> indexes;
+    for (int i = 0; i < meta->propertyCount(); ++i) {
+        const int type = meta->property(i).userType();
+        if (m_linkType && (type == m_linkType || type == QMetaType::QVariant))
+            indexes.append(i);
+    }
+    return m_linkProperties.insert(meta, indexes).value();
+}
+
 void ProjectCheck::collectLinks(Component *component, Counts &counts)
 {
     if (!component)
         return;
     const QMetaObject *meta = component->metaObject();
-    for (int i = 0; i < meta->propertyCount(); ++i) {
-        const QMetaProperty property = meta->property(i);
-        // Only what can hold a link is read: reading every property would build every
-        // list and string of the project for nothing.
-        if (!m_linkType || (property.userType() != m_linkType && property.userType() != QMetaType::QVariant))
-            continue;
-        const QVariant value = property.read(component);
+    for (int i : linkProperties(meta)) {
+        const QVariant value = meta->property(i).read(component);
         if (value.userType() != m_linkType)
             continue;
         auto *target = qobject_cast<EqBase *>(value.value<WemLink>().object());
@@ -203,6 +217,9 @@ void ProjectCheck::fillEquipmentTree(const Counts &counts)
     // "/", then split at "/"), found level by level from the item of its parent, which
     // the objects of one unit share.
     QHash<const QObject *, QTreeWidgetItem *> itemOf;
+    // New top-level items join the tree at the end, with all below them: one insertion
+    // for the view instead of one per item.
+    QList<QTreeWidgetItem *> newTopLevel;
     std::function<QTreeWidgetItem *(const QObject *)> itemFor = [&](const QObject *object) -> QTreeWidgetItem * {
         if (!object)
             return nullptr;
@@ -216,7 +233,7 @@ void ProjectCheck::fillEquipmentTree(const Counts &counts)
             if (!found) {
                 if (!current) {
                     found = new QTreeWidgetItem(QStringList{part, part});
-                    m_tree->addTopLevelItem(found);
+                    newTopLevel.append(found);
                 } else {
                     found = new QTreeWidgetItem(QStringList{part});
                     current->addChild(found);
@@ -243,7 +260,21 @@ void ProjectCheck::fillEquipmentTree(const Counts &counts)
             current->setBackground(1, Qt::yellow);
         }
     }
-    m_tree->expandAll();
+    m_tree->addTopLevelItems(newTopLevel);
+    // Expanded completely: every item that has children shows them (a leaf has nothing
+    // to open, and marking thousands of them would cost more than the whole check).
+    QList<QTreeWidgetItem *> pending;
+    for (int i = 0; i < m_tree->topLevelItemCount(); ++i)
+        pending.append(m_tree->topLevelItem(i));
+    while (!pending.isEmpty()) {
+        QTreeWidgetItem *item = pending.takeLast();
+        if (item->childCount() == 0)
+            continue;
+        if (!item->isExpanded())
+            item->setExpanded(true);
+        for (int i = 0; i < item->childCount(); ++i)
+            pending.append(item->child(i));
+    }
     m_tree->resizeColumnToContents(0);
 }
 

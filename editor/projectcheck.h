@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QMultiHash>
 #include <QPointer>
+#include <QVector>
 #include <QWidget>
 
 class Component;
@@ -49,6 +50,8 @@ private:
     void saveSettings();
     void collectEquipment(Component *component, Counts &counts);
     void collectLinks(Component *component, Counts &counts);
+    // The indexes of the properties of a class that can hold a link.
+    const QVector<int> &linkProperties(const QMetaObject *meta);
     void fillEquipmentTree(const Counts &counts);
     void makeCurrent(QObject *object);
 
@@ -60,4 +63,5 @@ private:
     // Filled by each check; every change of the tree empties it before anything goes.
     QMultiHash<EqBase *, QObject *> m_links;
     int m_linkType = 0;
+    QHash<const QMetaObject *, QVector<int>> m_linkProperties;
 };

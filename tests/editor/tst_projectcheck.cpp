@@ -185,7 +185,9 @@ void TstProjectCheck::countsSingleLinksToEquipment()
     QCOMPARE(check.linksTo(plant.m1), (QList<QObject *>{plant.l1, plant.l1, plant.s1}));
     QCOMPARE(check.linksTo(plant.s1), QList<QObject *>{plant.l2});
     QVERIFY(check.equipmentTree()->isHeaderHidden());
-    QVERIFY(check.equipmentTree()->isExpanded(check.equipmentTree()->model()->index(0, 0)));
+    // Expanded completely: every level that holds something shows it.
+    for (const char *path : {"Plant", "Plant/Equipment", "Plant/Equipment/Line"})
+        QVERIFY2(itemAt(check.equipmentTree(), path)->isExpanded(), path);
 }
 
 void TstProjectCheck::clicksSelectInTheProjectTree()
