@@ -89,6 +89,7 @@ struct Scene
         view->show();
         check = std::make_unique<ProjectCheck>(nullptr, nullptr);
         check->setSelectionModel(selection.get());
+        check->show();
         QCoreApplication::processEvents();
     }
     ~Scene()
