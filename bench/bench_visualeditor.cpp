@@ -12,6 +12,7 @@
 //   build-rel/bench/bench_visualeditor --benchmark_min_time=1
 
 #include "app/visualproject.h"
+#include "bench/benchprojects.h"
 #include "app/wemproject.h"
 #include "app/wemunit.h"
 #include "core/classregistry.h"
@@ -41,16 +42,6 @@ namespace {
 const int units = 1000;
 const int dragged = 50;
 
-template<typename T>
-T *addNamed(Component *parent, const QString &name)
-{
-    auto *child = new T;
-    child->setObjectName(name);
-    if (!parent->addChild(child))
-        qFatal("the benchmark project does not build");
-    return child;
-}
-
 struct Scene
 {
     WemProject plant;
@@ -69,12 +60,16 @@ struct Scene
         auto *screens = addNamed<VisualProject>(&plant, QStringLiteral("Screens"));
         auto *tabs = addNamed<VisTabs>(screens, QStringLiteral("Tabs"));
         page = addNamed<VisTabPage>(tabs, QStringLiteral("Page"));
+        if (!equipment || !line || !screens || !tabs || !page)
+            qFatal("the benchmark project does not build");
         for (int i = 0; i < units; ++i) {
             auto *eqUnit = addNamed<EquipmentUnit>(line, QStringLiteral("eq_%1").arg(i));
-            auto *machine = addNamed<EqMCHB>(eqUnit, QStringLiteral("M%1").arg(i));
+            auto *machine = eqUnit ? addNamed<EqMCHB>(eqUnit, QStringLiteral("M%1").arg(i)) : nullptr;
             auto *unit = addNamed<WemUnit>(page, QStringLiteral("vu_%1").arg(i));
+            auto *picture = unit ? addNamed<VisMCHA>(unit, QStringLiteral("mch_%1").arg(i)) : nullptr;
+            if (!machine || !picture)
+                qFatal("the benchmark project does not build");
             unit->setEquipment(WemLink(eqUnit));
-            auto *picture = addNamed<VisMCHA>(unit, QStringLiteral("mch_%1").arg(i));
             picture->setEquipment(WemLink(machine));
             picture->widget()->setGeometry((i % 40) * 30, (i / 40) * 30, 24, 24);
             pictures << picture;
