@@ -2,6 +2,8 @@
 
 #include "app/aboutwidget.h"
 #include "app/mainwindow.h"
+#include "app/visualproject.h"
+#include "app/visualprojectwidget.h"
 #include "app/wemproject.h"
 #include "core/classlogger.h"
 #include "core/component.h"
@@ -9,13 +11,16 @@
 #include "core/wemmodal.h"
 #include "editor/comptreemodel.h"
 #include "editor/comptreeselectionmodel.h"
+#include "editor/projectcheck.h"
 #include "editor/projecteditor.h"
+#include "editor/visualeditor.h"
 #include "editor/wemtreeview.h"
 #include "propedit/weminfohints.h"
 #include "propedit/wemobjectinspector.h"
 #include "visual/visbase.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDockWidget>
 #include <QFileInfo>
@@ -109,7 +114,15 @@ ProjectInspector::ProjectInspector(QWidget *parent, QSettings *settings, QString
     m_inspectorFocus = new QShortcut(QKeySequence(Qt::Key_F11), this);
 }
 
-ProjectInspector::~ProjectInspector() = default;
+ProjectInspector::~ProjectInspector()
+{
+    // While the visual editor is open this window is kept above it as its child: it must
+    // leave it before the editor goes, or the editor would take it along.
+    if (m_visualEditor && parentWidget() == m_visualEditor)
+        setParent(nullptr);
+    delete m_visualEditor.data();
+    delete m_projectCheck.data();
+}
 
 WemProject *ProjectInspector::project() const
 {
@@ -182,6 +195,8 @@ void ProjectInspector::applySettings()
         return;
     if (m_objectInspector)
         m_objectInspector->applyFontSettings(m_settings);
+    if (m_visualEditor)
+        m_visualEditor->loadSettings(m_settings);
     m_settings->beginGroup(group);
     treeFont().setFamily(m_settings->value(QStringLiteral("TreeFontName"), QStringLiteral("Sans Serif")).toString());
     treeFont().setPointSize(m_settings->value(QStringLiteral("TreeFontSize"), 10).toInt());
@@ -459,28 +474,13 @@ void ProjectInspector::closeEvent(QCloseEvent *event)
         return;
     }
     saveSettings();
+    closeProjectCheckWdg();
     closeVisualEditor();
     closeObjectInspector();
     m_editor->closeProject();
     m_changed = false;
     projectInfoRefresh();
     event->accept();
-}
-
-void ProjectInspector::showVisualComponent()
-{
-    if (qobject_cast<VisBase *>(m_editor->currentComponent()))
-        showNotBuilt(QStringLiteral("Визуальный редактор"));
-}
-
-void ProjectInspector::findVisualComponent()
-{
-    showNotBuilt(QStringLiteral("Поиск на экранах проекта"));
-}
-
-void ProjectInspector::findNextVisualComponent()
-{
-    showNotBuilt(QStringLiteral("Поиск на экранах проекта"));
 }
 
 void ProjectInspector::showHelp()
@@ -533,11 +533,6 @@ void ProjectInspector::closeObjectInspector()
     delete m_objectInspectorDock;
 }
 
-void ProjectInspector::closeVisualEditor()
-{
-    // Nothing is open until the visual editor exists.
-}
-
 void ProjectInspector::openTemplateEditor()
 {
     showNotBuilt(QStringLiteral("Редактор шаблонов"));
@@ -548,7 +543,134 @@ void ProjectInspector::runReportEditor()
     showNotBuilt(QStringLiteral("Редактор отчётов"));
 }
 
+VisualEditor *ProjectInspector::visualEditor() const
+{
+    return m_visualEditor;
+}
+
+ProjectCheck *ProjectInspector::projectCheck() const
+{
+    return m_projectCheck;
+}
+
+void ProjectInspector::addEditorActions(QWidget *window)
+{
+    window->addActions({m_new, m_open, m_save, m_saveAs, m_run, m_reportDesigner, m_help, m_find, m_findNext});
+}
+
+void ProjectInspector::openVisualEditor(Component *root)
+{
+    if (!root)
+        return;
+    if (!m_visualEditor) {
+        m_visualEditor = new VisualEditor(nullptr);
+        m_visualEditor->init(m_editor, m_settings);
+        addEditorActions(m_visualEditor);
+        connect(m_visualEditor, &VisualEditor::winActivate, this, &ProjectInspector::backgroundEditorActivate);
+        connect(m_visualEditor, &VisualEditor::winClose, this, &ProjectInspector::backgroundEditorClose);
+        connect(m_visualEditor, &VisualEditor::dataChanged, this, &ProjectInspector::objectDataChange);
+        connect(m_visualEditor, &VisualEditor::execObjectEditor, this, &ProjectInspector::openObjectInspector);
+        connect(m_visualEditor, &VisualEditor::execTemplateEditor, this, &ProjectInspector::openTemplateEditor);
+    }
+    m_visualEditor->setRoot(root);
+    m_visualEditor->show();
+}
+
+void ProjectInspector::closeVisualEditor()
+{
+    if (!m_visualEditor)
+        return;
+    VisualEditor *editor = m_visualEditor;
+    m_visualEditor = nullptr;
+    // Released first: a window kept above the editor is its child, and would go with it.
+    backgroundEditorClose(editor);
+    editor->close();
+    delete editor;
+}
+
+void ProjectInspector::showVisualComponent()
+{
+    auto *visual = qobject_cast<VisBase *>(m_editor->currentComponent());
+    VisualProject *screens = visual ? visual->visualProject() : nullptr;
+    if (!screens || !screens->projectWidget())
+        return;
+    // An editor whose screens went (deleted in the tree) takes the new ones.
+    if (!m_visualEditor || !m_visualEditor->root())
+        openVisualEditor(screens);
+    if (!m_visualEditor)
+        return;
+    if (m_visualEditor->isHidden())
+        m_visualEditor->show();
+    if (QWidget *w = visual->widget())
+        w->window()->activateWindow();
+}
+
+void ProjectInspector::objectDataChange()
+{
+    projectChangedSet();
+    // A move or a resize on the screens shows in the inspected rows at once.
+    if (m_objectInspector)
+        m_objectInspector->refreshData();
+}
+
+void ProjectInspector::backgroundEditorActivate(QWidget *win)
+{
+    changeParentWidget(this, win, false);
+}
+
+void ProjectInspector::backgroundEditorClose(QWidget *win)
+{
+    changeParentWidget(this, win, true);
+}
+
+void ProjectInspector::changeParentWidget(QWidget *win, QWidget *parent, bool parentClose)
+{
+    if (!win)
+        return;
+    const bool wasVisible = win->isVisible();
+    if (parentClose) {
+        if (win->parentWidget() != parent)
+            return;
+        win->setParent(nullptr);
+    } else {
+        // A window cannot be kept above itself or above one of its own children.
+        if (!parent || win->parentWidget() == parent || win == parent || win->isAncestorOf(parent))
+            return;
+        win->setParent(parent, windowFlags() | Qt::Dialog);
+    }
+    if (wasVisible)
+        win->show();
+}
+
+QWidget *ProjectInspector::searchScope()
+{
+    if (auto *active = qobject_cast<VisualProjectWidget *>(QApplication::activeWindow()))
+        return active;
+    return m_visualEditor ? m_visualEditor->rootWidget() : nullptr;
+}
+
+void ProjectInspector::findVisualComponent()
+{
+    if (auto *screens = qobject_cast<VisualProjectWidget *>(searchScope()))
+        emit screens->findVisComp();
+}
+
+void ProjectInspector::findNextVisualComponent()
+{
+    if (auto *screens = qobject_cast<VisualProjectWidget *>(searchScope()))
+        emit screens->findNextVisComp();
+}
+
 void ProjectInspector::checkProject()
 {
-    showNotBuilt(QStringLiteral("Проверка проекта"));
+    if (!m_projectCheck)
+        m_projectCheck = new ProjectCheck(nullptr, m_settings);
+    m_projectCheck->setSelectionModel(m_editor->selectionModel());
+    m_projectCheck->show();
+}
+
+void ProjectInspector::closeProjectCheckWdg()
+{
+    if (m_projectCheck)
+        m_projectCheck->close();
 }

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <memory>
 
+class Component;
+class ProjectCheck;
 class ProjectEditor;
 class QDockWidget;
 class QAbstractItemModel;
@@ -17,6 +19,7 @@ class QSettings;
 class QShortcut;
 class WemInfoHints;
 class WemObjectInspector;
+class VisualEditor;
 class WemProject;
 class WemTreeView;
 
@@ -51,8 +54,13 @@ public:
     QDockWidget *objectInspectorDock() const;
     WemInfoHints *infoHints() const { return m_infoHints.get(); }
 
-    // Re-reads the settings (the tree font, and the object inspector's fonts).
+    // Re-reads the settings (the tree font, the object inspector's fonts, the visual
+    // editor's grid).
     void applySettings();
+
+    // The companion windows; null until first used.
+    VisualEditor *visualEditor() const;
+    ProjectCheck *projectCheck() const;
 
 signals:
     void runProject();
@@ -75,18 +83,27 @@ private slots:
     void componentAdd();
     void createPopUpMenu(QPoint pos);
 
-    // The companion windows; those not built yet say so.
+    // The visual editor, the search on its screens and the project check.
     void showVisualComponent();
+    QWidget *searchScope();
     void findVisualComponent();
     void findNextVisualComponent();
+    void openVisualEditor(Component *root);
+    void closeVisualEditor();
+    void objectDataChange();
+    void backgroundEditorActivate(QWidget *win);
+    void backgroundEditorClose(QWidget *win);
+    void changeParentWidget(QWidget *win, QWidget *parent, bool parentClose);
+    void checkProject();
+    void closeProjectCheckWdg();
+
+    // The help and the object inspector; the others still say they are not built.
     void showHelp();
     void showAboutWdg();
     void openObjectInspector();
     void closeObjectInspector();
-    void closeVisualEditor();
     void openTemplateEditor();
     void runReportEditor();
-    void checkProject();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -107,6 +124,8 @@ private:
     bool saveAs();
     void saveFailed();
     void loadAndRemember(const QString &path);
+    // The window's file, run and search actions also work while the visual editor is active.
+    void addEditorActions(QWidget *window);
 
     QSettings *m_settings;
     QString m_projectPath;
@@ -149,4 +168,7 @@ private:
     std::unique_ptr<WemInfoHints> m_infoHints;
     QPointer<WemObjectInspector> m_objectInspector;
     QPointer<QDockWidget> m_objectInspectorDock;
+
+    QPointer<VisualEditor> m_visualEditor;
+    QPointer<ProjectCheck> m_projectCheck;
 };

@@ -10,7 +10,8 @@
 #
 # With --edit the program opens the demo's copy of its project in the project editor
 # ("Инспектор проекта") instead of running it; F5 there runs the edited project against
-# the plant. Without a display the screenshot then shows the editor.
+# the plant. Without a display the screenshot then shows the editor, with the conveyor K2
+# of the transport screen shown in the visual editor ("Отобразить" in the tree's menu).
 #
 # With --designer the program opens the report designer alone (wem -e 1) in the run
 # folder, on the demo's report templates with "reports/journal.xml" as its recent file;
@@ -170,20 +171,24 @@ echo
 
 cd "$RUN"
 if [ -n "$EDIT" ]; then
+  DEMO_SHOWN=Screens/Tabs/Trans/UK2/K2
   if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     SHOT=${WEM_DEMO_SCREENSHOT:-$RUN/demo.png}
     SECONDS_TO_RUN=${WEM_DEMO_SECONDS:-25}
-    echo "No display: the project editor runs under xvfb-run for $SECONDS_TO_RUN s; the screenshot goes to $SHOT."
+    echo "No display: the project editor runs under xvfb-run for $SECONDS_TO_RUN s and shows the conveyor K2"
+    echo "in the visual editor; the screenshot goes to $SHOT."
     xvfb-run -a -s "-screen 0 1280x900x24" bash -c '
-      "$1" -p "$2" </dev/null & wem=$!
-      sleep "$3"
-      "$4" "$5"; shot=$?
+      "$1" "$2" -p "$3" </dev/null & wem=$!
+      sleep "$4"
+      "$5" "$6"; shot=$?
       kill "$wem" 2>/dev/null; wait "$wem" 2>/dev/null
-      exit $shot' demo "$BIN/wem" "$RUN/elevator.vpr" "$SECONDS_TO_RUN" "$BIN/wemscreenshot" "$SHOT"
+      exit $shot' demo "$BIN/wemdemoshow" "$DEMO_SHOWN" "$RUN/elevator.vpr" "$SECONDS_TO_RUN" \
+      "$BIN/wemscreenshot" "$SHOT"
     echo "Screenshot: $SHOT"
     exit 0
   fi
   echo "The project editor opens on $RUN/elevator.vpr; F5 runs the edited project against the plant."
+  echo "\"Отобразить\" in the tree's menu of a visual (such as $DEMO_SHOWN) shows it in the visual editor."
   "$BIN/wem" -p "$RUN/elevator.vpr"
   exit 0
 fi
