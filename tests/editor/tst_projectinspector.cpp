@@ -246,8 +246,8 @@ void TstProjectInspector::menusAndShortcuts()
     // yet say so.
     ModalScript modals;
     modals.answer(QMessageBox::Ok);
-    inspector.action(QStringLiteral("Проверка проекта"))->trigger();
-    QCOMPARE(modals.seen().value(0).text, QStringLiteral("Проверка проекта ещё не построен."));
+    inspector.action(QStringLiteral("Шаблон"))->trigger();
+    QCOMPARE(modals.seen().value(0).text, QStringLiteral("Редактор шаблонов ещё не построен."));
 }
 
 void TstProjectInspector::contextMenuFollowsTheCurrentComponent()
