@@ -1,6 +1,8 @@
 #include "propedit/propertyeditormodel.h"
 
 #include "propedit/propedt.h"
+#include "messages/propedtwemmessagesdescr.h"
+#include "propedit/enumpropertytext.h"
 #include "propedit/propcolor.h"
 #include "propedit/propedtchar.h"
 #include "propedit/propedtenum.h"
@@ -15,7 +17,7 @@
 #include "propedit/propedtwemlinklist.h"
 #include "propedit/propedtwemparameter.h"
 #include "propedit/propedtwemposset.h"
-#include "propedit/enumpropertytext.h"
+#include "propedit/specialpropertyitem.h"
 
 #include <QSet>
 #include <QVector>
@@ -135,7 +137,17 @@ PropEdt *PropertyEditorModel::createItem(QMetaProperty property)
     default:
         break;
     }
+    // The message lists of the equipment's message objects.
+    if (int(property.type()) == QVariant::UserType
+        && property.userType() == userPropertyTypeId(QStringLiteral("WemMessageDescriptionList")))
+        return new PropEdtWemMessagesDescr(property, nullptr);
     return new PropEdt(property, nullptr);
+}
+
+PropEdt *PropertyEditorModel::createRowItem(QObject *object, const QMetaProperty &property)
+{
+    PropEdt *item = createSpecialPropertyItem(object, property);
+    return item ? item : createItem(property);
 }
 
 PropEdt *PropertyEditorModel::itemOf(const QModelIndex &index)
@@ -163,8 +175,9 @@ void PropertyEditorModel::rebuild()
         const QMetaProperty property = meta->property(i);
         const bool common = std::all_of(otherClasses.cbegin(), otherClasses.cend(),
                                         [&property](const QMetaObject *other) { return hasSameProperty(other, property); });
-        if (common)
-            m_items.append(createItem(property));
+        if (!common)
+            continue;
+        m_items.append(createRowItem(current, property));
     }
 }
 

@@ -30,7 +30,11 @@ public:
 
     // The row item for a property, chosen by the property's type. The item is top-level
     // and belongs to the caller.
-    PropEdt *createItem(QMetaProperty property);
+    virtual PropEdt *createItem(QMetaProperty property);
+    // The row of a property of the object: the row its name claims
+    // (createSpecialPropertyItem), else the one of its type. A model of other objects
+    // may choose differently.
+    virtual PropEdt *createRowItem(QObject *object, const QMetaProperty &property);
     // The item behind an index of a property model; null for any other index.
     static PropEdt *itemOf(const QModelIndex &index);
 

@@ -169,7 +169,6 @@ private slots:
 
     void everyRowOfAComponentHasItsTabulatedItem()
     {
-        // The message rows are plain until their own rows come.
         const QMap<QString, QString> expected{
             {"objectName", "PropEdt"}, {"baseNote", "PropEdt"}, {"flag", "PropEdt"},
             {"number", "PropEdt"}, {"count", "PropEdt"}, {"ratio", "PropEdt"},
@@ -177,7 +176,7 @@ private slots:
             {"lines", "PropEdtStringList"}, {"colour", "PropColor"}, {"font", "PropEdtFont"},
             {"point", "PropEdtPoint"}, {"size", "PropEdtSize"}, {"angle", "PropEdtEnum"},
             {"options", "PropEdtFlags"}, {"alignment", "PropEdtFlags"}, {"link", "PropEdtWemLink"},
-            {"links", "PropEdtWemLinkList"}, {"parameters", "PropEdtWemParameter"}, {"messages", "PropEdt"},
+            {"links", "PropEdtWemLinkList"}, {"parameters", "PropEdtWemParameter"}, {"messages", "PropEdtWemMessagesDescr"},
             {"positions", "PropEdtWemPosSet"}, {"transient", "PropEdt"}};
         TestAllProperties object;
         PropertyEditorModel model;
