@@ -32,10 +32,8 @@ struct VisAETagTblwdg::TaskGate
     std::atomic_bool cancel{false};
 };
 
-namespace {
-
-// The channel settings of the units; empty when the page went meanwhile.
-QList<TagPlateRow> equipmentRows(const QList<QPointer<EquipmentUnit>> &units, const std::atomic_bool &cancel)
+QList<TagPlateRow> VisAETagTblwdg::equipmentRows(const QList<QPointer<EquipmentUnit>> &units,
+                                                 const std::atomic_bool &cancel)
 {
     QList<TagPlateRow> rows;
     for (const QPointer<EquipmentUnit> &unit : units) {
@@ -76,7 +74,7 @@ QList<TagPlateRow> equipmentRows(const QList<QPointer<EquipmentUnit>> &units, co
     return rows;
 }
 
-QList<TagPlateRow> serverRows(TnSvrTcpClient *client, const QSet<QString> &usedTags)
+QList<TagPlateRow> VisAETagTblwdg::serverRows(TnSvrTcpClient *client, const QSet<QString> &usedTags)
 {
     QList<TagPlateRow> rows;
     TagPlateRow heading;
@@ -99,6 +97,8 @@ QList<TagPlateRow> serverRows(TnSvrTcpClient *client, const QSet<QString> &usedT
     }
     return rows;
 }
+
+namespace {
 
 QByteArray csvLine(const TagPlateRow &row)
 {
@@ -216,15 +216,19 @@ void VisAETagTblwdg::loadChannels()
 void VisAETagTblwdg::load_tcp()
 {
     setStatus(QStringLiteral("Pending TCP srv .."));
-    QSet<QString> used;
-    for (const TagPlateRow &row : qAsConst(m_equRows))
-        used.insert(row.tagName.toLower());
     QPointer<TnSvrTcpClient> client = m_client;
     std::shared_ptr<TaskGate> gate = m_gate;
-    runTask([this, gate, client, used] {
+    // The used names are gathered on the pool too: tens of thousands of them would stall
+    // the page.
+    const QList<TagPlateRow> equRows = m_equRows;
+    runTask([this, gate, client, equRows] {
         QList<TagPlateRow> rows;
-        if (client)
+        if (client) {
+            QSet<QString> used;
+            for (const TagPlateRow &row : equRows)
+                used.insert(row.tagName.toLower());
             rows = serverRows(client, used);
+        }
         if (gate->cancel)
             return;
         QMetaObject::invokeMethod(

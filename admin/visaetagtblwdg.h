@@ -5,6 +5,8 @@
 #include <QFrame>
 #include <QList>
 #include <QPointer>
+#include <QSet>
+#include <QString>
 
 #include <atomic>
 #include <functional>
@@ -42,6 +44,13 @@ public:
     QPushButton *saveButton() const { return m_save; }
     QLabel *statusLabel() const { return m_status; }
     bool isLoading() const { return m_loading; }
+
+    // The steps of a load, callable on any thread. The channel settings of the units (empty
+    // when cancel was set meanwhile); the server section: its heading row and the client's
+    // channel tags whose lower-case names are not among the used ones.
+    static QList<TagPlateRow> equipmentRows(const QList<QPointer<EquipmentUnit>> &units,
+                                            const std::atomic_bool &cancel);
+    static QList<TagPlateRow> serverRows(TnSvrTcpClient *client, const QSet<QString> &usedTags);
 
 signals:
     void equs_loaded();
