@@ -22,6 +22,7 @@
 #include <QTableView>
 #include <QThreadPool>
 #include <QVBoxLayout>
+#include <QVector>
 #include <QWaitCondition>
 
 struct VisAETagTblwdg::TaskGate
@@ -199,18 +200,44 @@ void VisAETagTblwdg::loadChannels()
     QList<QPointer<EquipmentUnit>> units;
     collectEquipmentUnits(m_project, units);
     std::shared_ptr<TaskGate> gate = m_gate;
-    runTask([this, gate, units] {
-        QList<TagPlateRow> rows = equipmentRows(units, gate->cancel);
-        if (gate->cancel)
-            return;
-        QMetaObject::invokeMethod(
-            this,
-            [this, rows] {
-                m_equRows = rows;
-                emit equs_loaded();
-            },
-            Qt::QueuedConnection);
-    });
+    // The units' settings are read in slices on as many pool threads (a plant of thousands
+    // of units would keep one busy for most of the load); the last slice to end joins them
+    // in unit order and hands them over.
+    struct Slices
+    {
+        QMutex mutex;
+        QVector<QList<TagPlateRow>> rows;
+        int left = 0;
+    };
+    const int count = qBound(1, units.size() / minUnitsPerSlice, qMax(1, QThreadPool::globalInstance()->maxThreadCount()));
+    auto slices = std::make_shared<Slices>();
+    slices->rows.resize(count);
+    slices->left = count;
+    for (int i = 0; i < count; ++i) {
+        const int from = units.size() * i / count;
+        const QList<QPointer<EquipmentUnit>> part = units.mid(from, units.size() * (i + 1) / count - from);
+        runTask([this, gate, slices, part, i] {
+            QList<TagPlateRow> rows = equipmentRows(part, gate->cancel);
+            if (gate->cancel)
+                return;
+            QList<TagPlateRow> all;
+            {
+                QMutexLocker lock(&slices->mutex);
+                slices->rows[i] = rows;
+                if (--slices->left > 0)
+                    return;
+                for (const QList<TagPlateRow> &slice : qAsConst(slices->rows))
+                    all += slice;
+            }
+            QMetaObject::invokeMethod(
+                this,
+                [this, all] {
+                    m_equRows = all;
+                    emit equs_loaded();
+                },
+                Qt::QueuedConnection);
+        });
+    }
 }
 
 void VisAETagTblwdg::load_tcp()

@@ -24,7 +24,7 @@ class TnSvrTcpClient;
 // The tag table page: every channel setting of the equipment on its board and place, the
 // unused places before a used one, two devices on one place in yellow, and the
 // controller server's channel tags that no equipment uses. A load runs in four steps on
-// the global thread pool; each task works on lists of its own and hands them back to
+// the global thread pool (the first in slices of the units, side by side); each task works on lists of its own and hands them back to
 // the page, which shows the result in one model reset. One load runs at a time: a refresh
 // asked for meanwhile runs after it. When the page goes, the tasks stop at the next unit
 // and the page waits for them.
@@ -71,6 +71,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // A slice of the units' settings worth a pool thread of its own.
+    static constexpr int minUnitsPerSlice = 100;
     struct TaskGate;
     void setStatus(const QString &text);
     // Runs the work on the global pool; the page waits for it before it goes.
