@@ -11,6 +11,8 @@
 // Goal: "Ready" within 1.5 times the floor and no stall over 50 ms; the address change
 // under 100 ms; the refresh under 50 ms. Real clock.
 
+#include "bench/benchsupport.h"
+
 #include "admin/equipmentunits.h"
 #include "admin/tagplatemodel.h"
 #include "admin/tagplaterow.h"
@@ -55,19 +57,7 @@ const int unitCount = 2000;
 const int machinesPerUnit = 5;
 const int serverTagCount = 10000;
 
-// Runs the event loop until done() or the limit passed; false on the limit.
-template<class Done>
-bool spin(Done done, int limitMs = 60000)
-{
-    QElapsedTimer limit;
-    limit.start();
-    while (!done()) {
-        if (limit.elapsed() > limitMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-    }
-    return true;
-}
+using benchsupport::runEventsUntil;
 
 // The started plant: each machine's two control channels packed with a module and a
 // place, some places used twice.
@@ -123,7 +113,7 @@ struct ChannelServer
         client.setObjectName("TnSvr");
         client.thread()->connectTo(QStringLiteral("127.0.0.1"), sim.port(), QStringLiteral("*"));
         client.thread()->startWork();
-        return spin([this] { return client.thread()->isOnline() && client.tagCount() == serverTagCount + 1; });
+        return runEventsUntil([this] { return client.thread()->isOnline() && client.tagCount() == serverTagCount + 1; });
     }
 };
 
@@ -152,7 +142,7 @@ void BM_TagTableReady(benchmark::State &state)
     // On the screen, as in the dialog: showing it runs the first load, which is waited for.
     page.resize(1000, 700);
     page.show();
-    if (!spin([&] { return page.statusLabel()->text() == QLatin1String("Ready") && !page.isLoading(); })) {
+    if (!runEventsUntil([&] { return page.statusLabel()->text() == QLatin1String("Ready") && !page.isLoading(); })) {
         state.SkipWithError("the first load did not end");
         return;
     }
@@ -163,7 +153,7 @@ void BM_TagTableReady(benchmark::State &state)
         QElapsedTimer timer;
         timer.start();
         page.loadChannels();
-        const bool ready = spin([&] { return !page.isLoading(); });
+        const bool ready = runEventsUntil([&] { return !page.isLoading(); });
         state.SetIterationTime(timer.nsecsElapsed() / 1e9);
         worstStall = std::max(worstStall, double(meter.longestMs()));
         meter.stop();
@@ -238,7 +228,7 @@ void BM_TagServerRefresh(benchmark::State &state)
     client.setObjectName("TagServer");
     client.thread()->connectTo(QStringLiteral("127.0.0.1"), port, QStringLiteral("*"), false);
     client.thread()->startWork();
-    if (port <= 0 || !spin([&] { return client.thread()->isReady() && client.tagCount() == serverTagCount; })) {
+    if (port <= 0 || !runEventsUntil([&] { return client.thread()->isReady() && client.tagCount() == serverTagCount; })) {
         state.SkipWithError("the tag-server client did not connect");
         return;
     }

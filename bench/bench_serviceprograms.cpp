@@ -5,6 +5,8 @@
 //  - BM_ServicePhaseFloor: 20 bare QProcess::start calls timed to their last started.
 // Goal: within 1.5 times the floor; no stall over 50 ms.
 
+#include "bench/benchsupport.h"
+
 #include "admin/processes/cserviceunit.h"
 #include "admin/processes/servicesgroup.h"
 #include "admin/processes/winprocess.h"
@@ -28,13 +30,10 @@ const int unitCount = 20;
 const QString program = QStringLiteral("/bin/true");
 
 // Runs the event loop until done() or 10 s passed.
-template <class Done>
+template<class Done>
 void spin(Done done)
 {
-    QElapsedTimer limit;
-    limit.start();
-    while (!done() && limit.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    benchsupport::runEventsUntil(done, 10000);
 }
 
 void BM_ServicePhase(benchmark::State &state)
