@@ -75,19 +75,13 @@ QList<TagPlateRow> VisAETagTblwdg::equipmentRows(const QList<QPointer<EquipmentU
     return rows;
 }
 
-QList<TagPlateRow> VisAETagTblwdg::serverRows(TnSvrTcpClient *client, const QSet<QString> &usedTags)
+QList<TagPlateRow> VisAETagTblwdg::serverChannelTags(TnSvrTcpClient *client)
 {
     QList<TagPlateRow> rows;
-    TagPlateRow heading;
-    heading.module = -1;
-    heading.channel = -1;
-    rows.append(heading);
     const int count = client->tagCount();
     for (int i = 0; i < count; ++i) {
         const QString name = client->tagName(i);
         if (!name.contains(QStringLiteral("Channel")) && !name.contains(QStringLiteral("Chnl")))
-            continue;
-        if (usedTags.contains(name.toLower()))
             continue;
         const int value = client->readValue(i);
         TagPlateRow row;
@@ -95,6 +89,24 @@ QList<TagPlateRow> VisAETagTblwdg::serverRows(TnSvrTcpClient *client, const QSet
         row.channel = value & 0x7F;
         row.device = name;
         rows.append(row);
+    }
+    return rows;
+}
+
+QList<TagPlateRow> VisAETagTblwdg::serverRows(const QList<TagPlateRow> &channelTags,
+                                              const QList<TagPlateRow> &equipmentRows)
+{
+    QSet<QString> used;
+    for (const TagPlateRow &row : equipmentRows)
+        used.insert(row.tagName.toLower());
+    QList<TagPlateRow> rows;
+    TagPlateRow heading;
+    heading.module = -1;
+    heading.channel = -1;
+    rows.append(heading);
+    for (const TagPlateRow &row : channelTags) {
+        if (!used.contains(row.device.toLower()))
+            rows.append(row);
     }
     return rows;
 }
@@ -196,6 +208,7 @@ void VisAETagTblwdg::loadChannels()
     m_loadAgain = false;
     m_equRows.clear();
     m_serverRows.clear();
+    m_channelTags.clear();
     setStatus(QStringLiteral("Pending Equ prj ."));
     QList<QPointer<EquipmentUnit>> units;
     collectEquipmentUnits(m_project, units);
@@ -203,39 +216,57 @@ void VisAETagTblwdg::loadChannels()
     // The units' settings are read in slices on as many pool threads (a plant of thousands
     // of units would keep one busy for most of the load); the last slice to end joins them
     // in unit order and hands them over.
+    // Beside them the controller server's channel tags are read, to be sorted out against
+    // the equipment's in the server step.
     struct Slices
     {
         QMutex mutex;
         QVector<QList<TagPlateRow>> rows;
+        QList<TagPlateRow> channelTags;
         int left = 0;
     };
     const int count = qBound(1, units.size() / minUnitsPerSlice, qMax(1, QThreadPool::globalInstance()->maxThreadCount()));
     auto slices = std::make_shared<Slices>();
     slices->rows.resize(count);
-    slices->left = count;
+    QPointer<TnSvrTcpClient> client = m_client;
+    slices->left = count + (client ? 1 : 0);
+    // The last task to end joins the slices in unit order and hands everything over.
+    const auto handOver = [this, slices] {
+        QList<TagPlateRow> all;
+        for (const QList<TagPlateRow> &slice : qAsConst(slices->rows))
+            all += slice;
+        const QList<TagPlateRow> channelTags = slices->channelTags;
+        QMetaObject::invokeMethod(
+            this,
+            [this, all, channelTags] {
+                m_equRows = all;
+                m_channelTags = channelTags;
+                emit equs_loaded();
+            },
+            Qt::QueuedConnection);
+    };
     for (int i = 0; i < count; ++i) {
         const int from = units.size() * i / count;
         const QList<QPointer<EquipmentUnit>> part = units.mid(from, units.size() * (i + 1) / count - from);
-        runTask([this, gate, slices, part, i] {
+        runTask([gate, slices, part, i, handOver] {
             QList<TagPlateRow> rows = equipmentRows(part, gate->cancel);
             if (gate->cancel)
                 return;
-            QList<TagPlateRow> all;
-            {
-                QMutexLocker lock(&slices->mutex);
-                slices->rows[i] = rows;
-                if (--slices->left > 0)
-                    return;
-                for (const QList<TagPlateRow> &slice : qAsConst(slices->rows))
-                    all += slice;
-            }
-            QMetaObject::invokeMethod(
-                this,
-                [this, all] {
-                    m_equRows = all;
-                    emit equs_loaded();
-                },
-                Qt::QueuedConnection);
+            QMutexLocker lock(&slices->mutex);
+            slices->rows[i] = rows;
+            if (--slices->left == 0)
+                handOver();
+        });
+    }
+    if (client) {
+        runTask([gate, slices, client, handOver] {
+            QList<TagPlateRow> rows = client ? serverChannelTags(client) : QList<TagPlateRow>();
+            if (gate->cancel)
+                return;
+            QMutexLocker lock(&slices->mutex);
+            slices->channelTags = rows;
+            if (--slices->left == 0)
+                handOver();
         });
     }
 }
@@ -243,19 +274,16 @@ void VisAETagTblwdg::loadChannels()
 void VisAETagTblwdg::load_tcp()
 {
     setStatus(QStringLiteral("Pending TCP srv .."));
-    QPointer<TnSvrTcpClient> client = m_client;
+    const bool withClient = !m_client.isNull();
     std::shared_ptr<TaskGate> gate = m_gate;
     // The used names are gathered on the pool too: tens of thousands of them would stall
     // the page.
     const QList<TagPlateRow> equRows = m_equRows;
-    runTask([this, gate, client, equRows] {
+    const QList<TagPlateRow> channelTags = m_channelTags;
+    runTask([this, gate, withClient, equRows, channelTags] {
         QList<TagPlateRow> rows;
-        if (client) {
-            QSet<QString> used;
-            for (const TagPlateRow &row : equRows)
-                used.insert(row.tagName.toLower());
-            rows = serverRows(client, used);
-        }
+        if (withClient)
+            rows = serverRows(channelTags, equRows);
         if (gate->cancel)
             return;
         QMetaObject::invokeMethod(

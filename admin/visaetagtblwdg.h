@@ -5,7 +5,6 @@
 #include <QFrame>
 #include <QList>
 #include <QPointer>
-#include <QSet>
 #include <QString>
 
 #include <atomic>
@@ -46,11 +45,15 @@ public:
     bool isLoading() const { return m_loading; }
 
     // The steps of a load, callable on any thread. The channel settings of the units (empty
-    // when cancel was set meanwhile); the server section: its heading row and the client's
-    // channel tags whose lower-case names are not among the used ones.
+    // when cancel was set meanwhile); the client's channel tags (names holding "Channel" or
+    // "Chnl"), each a row with its board and place and its name as the device; the server
+    // section: its heading row and those channel tags that no equipment row names (case
+    // ignored).
     static QList<TagPlateRow> equipmentRows(const QList<QPointer<EquipmentUnit>> &units,
                                             const std::atomic_bool &cancel);
-    static QList<TagPlateRow> serverRows(TnSvrTcpClient *client, const QSet<QString> &usedTags);
+    static QList<TagPlateRow> serverChannelTags(TnSvrTcpClient *client);
+    static QList<TagPlateRow> serverRows(const QList<TagPlateRow> &channelTags,
+                                         const QList<TagPlateRow> &equipmentRows);
 
 signals:
     void equs_loaded();
@@ -88,6 +91,8 @@ private:
     std::atomic<quint8> m_finishedSorts{0};
     QList<TagPlateRow> m_equRows;
     QList<TagPlateRow> m_serverRows;
+    // The client's channel tags as the first step read them.
+    QList<TagPlateRow> m_channelTags;
     QPointer<TnSvrTcpClient> m_client;
     std::shared_ptr<TaskGate> m_gate;
     bool m_loading = false;

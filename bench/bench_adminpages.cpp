@@ -43,7 +43,6 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSet>
 #include <QSortFilterProxyModel>
 #include <QSpinBox>
 #include <QTableView>
@@ -185,10 +184,8 @@ void BM_TagTableFloor(benchmark::State &state)
         collectEquipmentUnits(&plant().project, units);
         const std::atomic_bool neverCancelled{false};
         QList<TagPlateRow> equipment = VisAETagTblwdg::equipmentRows(units, neverCancelled);
-        QSet<QString> used;
-        for (const TagPlateRow &row : qAsConst(equipment))
-            used.insert(row.tagName.toLower());
-        QList<TagPlateRow> serverRows = VisAETagTblwdg::serverRows(&server->client, used);
+        QList<TagPlateRow> serverRows =
+            VisAETagTblwdg::serverRows(VisAETagTblwdg::serverChannelTags(&server->client), equipment);
         sortTagPlateRows(equipment);
         addBoardSeparatorsAndGaps(equipment);
         sortTagPlateRows(serverRows);
