@@ -35,6 +35,7 @@
 #include "visual/viseditorsgroup.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
@@ -422,6 +423,13 @@ private slots:
             auto *tnPage = new VisAETnSvrWdg;
             tnPage->setup(tn.get(), nullptr, "Admin/Tn", nullptr);
             page.reset(tnPage);
+        }
+        // The platform's first window (fonts, style) is not the page's doing: made before
+        // the meter runs.
+        {
+            QLabel warm(QStringLiteral("Сервер"));
+            warm.show();
+            QTest::qWait(20);
         }
         StallMeter meter;
         page->tabs()->setCurrentIndex(1);

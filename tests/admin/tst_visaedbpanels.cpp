@@ -303,6 +303,13 @@ private slots:
         QVERIFY(link);
         link->open();
 
+        // The platform's first window (fonts, style) is not the page's doing: made before
+        // the meter runs.
+        {
+            QLabel warm(QStringLiteral("Сервер"));
+            warm.show();
+            QTest::qWait(20);
+        }
         StallMeter meter;
         PanelSite site(panelClass, provider.get());
         std::unique_ptr<VisAEDBSettingsWdg> page(site.page());
