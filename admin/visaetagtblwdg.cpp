@@ -175,7 +175,8 @@ void VisAETagTblwdg::runTask(std::function<void()> work)
         QMutexLocker lock(&gate->mutex);
         ++gate->running;
     }
-    QThreadPool::globalInstance()->start([gate, work] {
+    // The work is moved, never copied: what it holds is freed where it ran.
+    QThreadPool::globalInstance()->start([gate, work = std::move(work)] {
         work();
         QMutexLocker lock(&gate->mutex);
         --gate->running;
@@ -206,9 +207,9 @@ void VisAETagTblwdg::loadChannels()
     }
     m_loading = true;
     m_loadAgain = false;
-    m_equRows.clear();
-    m_serverRows.clear();
-    m_channelTags.clear();
+    dropOnPool(m_equRows);
+    dropOnPool(m_serverRows);
+    dropOnPool(m_channelTags);
     setStatus(QStringLiteral("Pending Equ prj ."));
     QList<QPointer<EquipmentUnit>> units;
     collectEquipmentUnits(m_project, units);
@@ -301,35 +302,55 @@ void VisAETagTblwdg::sort_vcts()
     setStatus(QStringLiteral("Updating ..."));
     m_finishedSorts = 0;
     std::shared_ptr<TaskGate> gate = m_gate;
-    QList<TagPlateRow> equRows = m_equRows;
-    runTask([this, gate, equRows]() mutable {
-        sortTagPlateRows(equRows);
-        addBoardSeparatorsAndGaps(equRows);
-        if (gate->cancel)
+    // The lists go to their tasks whole and come back sorted with the table's rows, which
+    // the second task to end joins: tens of thousands of rows copied, joined or freed on
+    // the GUI thread would stall the page.
+    struct Sorted
+    {
+        QMutex mutex;
+        QList<TagPlateRow> equipment;
+        QList<TagPlateRow> server;
+        int done = 0;
+    };
+    auto sorted = std::make_shared<Sorted>();
+    const auto finish = [this, sorted](QList<TagPlateRow> rows, bool equipment) {
+        QMutexLocker lock(&sorted->mutex);
+        (equipment ? sorted->equipment : sorted->server) = rows;
+        if (++sorted->done < 2) {
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    ++m_finishedSorts;
+                    emit vcts_sorted();
+                },
+                Qt::QueuedConnection);
             return;
+        }
+        const QList<TagPlateRow> table = sorted->equipment + sorted->server;
         QMetaObject::invokeMethod(
             this,
-            [this, equRows] {
-                m_equRows = equRows;
+            [this, sorted, table] {
+                m_equRows = sorted->equipment;
+                m_serverRows = sorted->server;
+                m_tableRows = table;
                 ++m_finishedSorts;
                 emit vcts_sorted();
             },
             Qt::QueuedConnection);
+    };
+    runTask([gate, finish, rows = std::move(m_equRows)]() mutable {
+        sortTagPlateRows(rows);
+        addBoardSeparatorsAndGaps(rows);
+        if (!gate->cancel)
+            finish(std::move(rows), true);
     });
-    QList<TagPlateRow> serverRows = m_serverRows;
-    runTask([this, gate, serverRows]() mutable {
-        sortTagPlateRows(serverRows);
-        if (gate->cancel)
-            return;
-        QMetaObject::invokeMethod(
-            this,
-            [this, serverRows] {
-                m_serverRows = serverRows;
-                ++m_finishedSorts;
-                emit vcts_sorted();
-            },
-            Qt::QueuedConnection);
+    runTask([gate, finish, rows = std::move(m_serverRows)]() mutable {
+        sortTagPlateRows(rows);
+        if (!gate->cancel)
+            finish(std::move(rows), false);
     });
+    m_equRows.clear();
+    m_serverRows.clear();
 }
 
 void VisAETagTblwdg::procs_loaded()
@@ -338,13 +359,22 @@ void VisAETagTblwdg::procs_loaded()
     if (m_finishedSorts < 2)
         return;
     setStatus(QStringLiteral("Finalizing ....."));
-    m_model->setRows(m_equRows + m_serverRows);
+    QList<TagPlateRow> shown = m_model->rows();
+    m_model->setRows(m_tableRows);
+    m_tableRows.clear();
+    dropOnPool(shown);
     m_view->resizeColumnToContents(2);
     m_view->resizeColumnToContents(3);
     setStatus(QStringLiteral("Ready"));
     m_loading = false;
     if (m_loadAgain)
         loadChannels();
+}
+
+void VisAETagTblwdg::dropOnPool(QList<TagPlateRow> &rows)
+{
+    runTask([rows = std::move(rows)] {});
+    rows.clear();
 }
 
 void VisAETagTblwdg::saveChannels()

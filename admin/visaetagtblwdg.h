@@ -80,6 +80,9 @@ private:
     void setStatus(const QString &text);
     // Runs the work on the global pool; the page waits for it before it goes.
     void runTask(std::function<void()> work);
+    // Frees the rows on the pool (leaving the list empty): the last owner of tens of
+    // thousands of rows takes a while to free them.
+    void dropOnPool(QList<TagPlateRow> &rows);
 
     QPointer<EquipmentProject> m_project;
     TagPlateModel *m_model;
@@ -93,6 +96,8 @@ private:
     QList<TagPlateRow> m_serverRows;
     // The client's channel tags as the first step read them.
     QList<TagPlateRow> m_channelTags;
+    // The table's rows as the second sort joined them, until the model takes them.
+    QList<TagPlateRow> m_tableRows;
     QPointer<TnSvrTcpClient> m_client;
     std::shared_ptr<TaskGate> m_gate;
     bool m_loading = false;
