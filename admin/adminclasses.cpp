@@ -19,6 +19,13 @@
 #include "admin/visaeapplication.h"
 #include "admin/visaeusers.h"
 #include "admin/visaevisualproject.h"
+// The peripheral settings pages.
+#include "admin/visaecompsprobl.h"
+#include "admin/visaetagslist.h"
+#include "admin/visaereportpage.h"
+#include "admin/visaemanagerprc.h"
+#include "admin/visaeextprogram.h"
+#include "admin/visaeseqceditor.h"
 
 void registerAdminClasses()
 {
@@ -43,4 +50,11 @@ void registerAdminClasses()
     registerComponentClass(&VisAEApplication::staticMetaObject);
     registerComponentClass(&VisAEVisualProject::staticMetaObject);
     registerComponentClass(&VisAEUsers::staticMetaObject);
+    // The peripheral settings pages.
+    registerComponentClass(&VisAECompsProbl::staticMetaObject);
+    registerComponentClass(&VisAETagsList::staticMetaObject);
+    registerComponentClass(&VisAEReportPage::staticMetaObject);
+    registerComponentClass(&VisAEManagerPrc::staticMetaObject);
+    registerComponentClass(&VisAEExtProgram::staticMetaObject);
+    registerComponentClass(&VisAESEQCEditor::staticMetaObject);
 }

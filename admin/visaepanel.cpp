@@ -1,5 +1,7 @@
 #include "admin/visaepanel.h"
 
+#include <QTableWidgetItem>
+
 VisAEPanel::VisAEPanel(QObject *parent)
     : Component(parent)
 {
@@ -20,4 +22,14 @@ void VisAEPanel::setTitle(const QString &title)
         return;
     m_title = title;
     emit titleChanged();
+}
+
+QTableWidgetItem *VisAEPanel::headingItem(const QString &text)
+{
+    auto *item = new QTableWidgetItem(text);
+    QFont font = item->font();
+    font.setWeight(75);
+    item->setFont(font);
+    item->setFlags(Qt::ItemIsEnabled);
+    return item;
 }

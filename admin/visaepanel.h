@@ -4,6 +4,7 @@
 
 #include <QString>
 
+class QTableWidgetItem;
 class QWidget;
 
 // Base of the settings panels of the project's administration dialog. A panel is an
@@ -29,6 +30,9 @@ public:
     virtual QWidget *createWidget();
     // The page is left, or the dialog closes while it is shown.
     virtual void leavePanel();
+
+    // A column heading of a page's table: bold, neither selectable nor editable.
+    static QTableWidgetItem *headingItem(const QString &text);
 
 public slots:
     void setTitle(const QString &title);

@@ -1,6 +1,7 @@
 #include "admin/visaeuserswdg.h"
 
 #include "admin/visaeadduserwdg.h"
+#include "admin/visaepanel.h"
 #include "app/visualproject.h"
 #include "app/wemuser.h"
 #include "core/classlogger.h"
@@ -25,12 +26,8 @@ const int filledPrivilegeCount = 19;
 QTableWidget *makeList(const QString &header, QWidget *parent)
 {
     auto *list = new QTableWidget(0, 1, parent);
-    auto *item = new QTableWidgetItem(header);
-    QFont font = item->font();
-    font.setWeight(75);
-    item->setFont(font);
+    QTableWidgetItem *item = VisAEPanel::headingItem(header);
     item->setTextAlignment(Qt::AlignCenter);
-    item->setFlags(Qt::ItemIsEnabled);
     list->setHorizontalHeaderItem(0, item);
     list->verticalHeader()->hide();
     list->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -1,5 +1,6 @@
 #include "app/mainwindow.h"
 
+#include "admin/applicationsettingsdialog.h"
 #include "app/wemglobaloptions.h"
 #include "editor/projectinspector.h"
 #include "app/wemimagebox.h"
@@ -299,7 +300,14 @@ void MainWindow::runFailed(const QString &path)
 
 void MainWindow::showApplicationSettings()
 {
-    notBuilt(QStringLiteral("Диалог параметров программы"));
+    auto *dialog = new ApplicationSettingsDialog(nullptr);
+    dialog->setSettings(m_settings);
+    dialog->setModal(true);
+    QPointer<MainWindow> self(this);
+    const int result = WemModal::exec(dialog);
+    delete dialog;
+    if (self && result == QDialog::Accepted && m_inspector)
+        m_inspector->applySettings();
 }
 
 void MainWindow::editWorkedProject()

@@ -30,8 +30,7 @@ void showNotBuilt(const QString &what);
 // hidden, runs projects and holds the program settings. It registers the program's
 // global options, whose project is the one it started last.
 //
-// The report designer and the application settings dialog are not built yet: the window
-// says so.
+// The report designer is not built yet: the window says so.
 class MainWindow : public QWidget
 {
     Q_OBJECT

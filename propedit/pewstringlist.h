@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QStringList>
-#include <QWidget>
+#include "propedit/pewbuttoneditor.h"
 
-// Cell editor of a string-list row: one button "Редактировать" that opens the text
-// editor on a working copy of the lines. "Ok" takes the dialog's lines and emits
-// commitData(); anything else emits cancel() and keeps the lines.
-class PewStringList : public QWidget
+#include <QStringList>
+
+// Cell editor of a string-list row: its button opens the text editor on a working copy
+// of the lines.
+class PewStringList : public PewButtonEditor
 {
     Q_OBJECT
 public:
@@ -15,12 +15,8 @@ public:
     void setList(const QStringList &lines);
     QStringList list() const { return m_lines; }
 
-signals:
-    void commitData();
-    void cancel();
-
 public slots:
-    void execExtEditor();
+    void execExtEditor() override;
 
 private:
     QStringList m_lines;

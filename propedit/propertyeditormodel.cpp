@@ -1,6 +1,8 @@
 #include "propedit/propertyeditormodel.h"
 
 #include "propedit/propedt.h"
+#include "messages/propedtwemmessagesdescr.h"
+#include "propedit/enumpropertytext.h"
 #include "propedit/propcolor.h"
 #include "propedit/propedtchar.h"
 #include "propedit/propedtenum.h"
@@ -10,6 +12,7 @@
 #include "propedit/propedtpoint.h"
 #include "propedit/propedtsize.h"
 #include "propedit/propedtstringlist.h"
+#include "propedit/specialpropertyitem.h"
 
 #include <QSet>
 #include <QVector>
@@ -109,6 +112,10 @@ PropEdt *PropertyEditorModel::createItem(QMetaProperty property)
     default:
         break;
     }
+    // The message lists of the equipment's message objects.
+    if (int(property.type()) == QVariant::UserType
+        && property.userType() == userPropertyTypeId(QStringLiteral("WemMessageDescriptionList")))
+        return new PropEdtWemMessagesDescr(property, nullptr);
     return new PropEdt(property, nullptr);
 }
 
@@ -137,8 +144,10 @@ void PropertyEditorModel::rebuild()
         const QMetaProperty property = meta->property(i);
         const bool common = std::all_of(otherClasses.cbegin(), otherClasses.cend(),
                                         [&property](const QMetaObject *other) { return hasSameProperty(other, property); });
-        if (common)
-            m_items.append(createItem(property));
+        if (!common)
+            continue;
+        PropEdt *item = createSpecialPropertyItem(current, property);
+        m_items.append(item ? item : createItem(property));
     }
 }
 

@@ -29,7 +29,8 @@ public:
     void refresh();
 
     // The row item for a property, chosen by the property's type. The item is top-level
-    // and belongs to the caller.
+    // and belongs to the caller. The rows are built asking createSpecialPropertyItem
+    // first: a script, index or picture property is known by its name.
     PropEdt *createItem(QMetaProperty property);
     // The item behind an index of a property model; null for any other index.
     static PropEdt *itemOf(const QModelIndex &index);

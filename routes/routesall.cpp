@@ -52,10 +52,10 @@ void RoutesAll::initUI()
     m_grid->setRowStretch(1, 3);
     m_grid->setRowStretch(2, 2);
 
-    m_routeButtonsHost = new QLabel(m_host);
+    m_routeButtonsHost = new QWidget(m_host);
     m_routeButtons = new ButtonPanel(m_routeButtonsHost);
     m_routeButtons->btnAccept->setText(QStringLiteral("Изменить"));
-    m_deviceButtonsHost = new QLabel(m_host);
+    m_deviceButtonsHost = new QWidget(m_host);
     m_deviceButtons = new ButtonPanel(m_deviceButtonsHost);
     m_grid->addWidget(m_routeButtonsHost, 0, 0);
     m_grid->addWidget(m_deviceButtonsHost, 0, 1);

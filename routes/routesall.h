@@ -89,8 +89,8 @@ private:
     // Belongs to the dialog or tab it is placed in, which may delete it first.
     QPointer<QLabel> m_host;
     QGridLayout *m_grid = nullptr;
-    QLabel *m_routeButtonsHost = nullptr;
-    QLabel *m_deviceButtonsHost = nullptr;
+    QWidget *m_routeButtonsHost = nullptr;
+    QWidget *m_deviceButtonsHost = nullptr;
     ButtonPanel *m_routeButtons = nullptr;
     ButtonPanel *m_deviceButtons = nullptr;
     QTableWidget *m_routesTable = nullptr;

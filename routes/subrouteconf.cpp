@@ -48,9 +48,9 @@ void SubRouteConf::initUI()
     m_grid = new QGridLayout(m_host);
     m_grid->setRowStretch(0, 0);
     m_grid->setRowStretch(1, 3);
-    m_groupButtonsHost = new QLabel(m_host);
+    m_groupButtonsHost = new QWidget(m_host);
     m_groupButtons = new ButtonPanel(m_groupButtonsHost);
-    m_deviceButtonsHost = new QLabel(m_host);
+    m_deviceButtonsHost = new QWidget(m_host);
     m_deviceButtons = new ButtonPanel(m_deviceButtonsHost);
     m_grid->addWidget(m_groupButtonsHost, 0, 0);
     m_grid->addWidget(m_deviceButtonsHost, 0, 1);

@@ -70,8 +70,8 @@ private:
     // Belongs to the dialog or tab it is placed in, which may delete it first.
     QPointer<QLabel> m_host;
     QGridLayout *m_grid = nullptr;
-    QLabel *m_groupButtonsHost = nullptr;
-    QLabel *m_deviceButtonsHost = nullptr;
+    QWidget *m_groupButtonsHost = nullptr;
+    QWidget *m_deviceButtonsHost = nullptr;
     ButtonPanel *m_groupButtons = nullptr;
     ButtonPanel *m_deviceButtons = nullptr;
     QTableWidget *m_groupsTable = nullptr;

@@ -118,6 +118,8 @@ echo "Serial modules: the bench on $BENCH_PORT, thermometry on $THERMO_PORT (tab
 for ini in trends.ini tags_list.ini; do
   [ -f "$RUN/$ini" ] || cp "$DEMO/$ini" "$RUN/$ini"
 done
+# The external programs of "Настройка": the help window, by its path in this build.
+[ -f "$RUN/extprocs.ini" ] || sed "s|^Path=HELP_FOLDER$|Path=$BIN/|" "$DEMO/extprocs.ini" >"$RUN/extprocs.ini"
 
 echo
 echo "Demo users (passwords are new at every start of the demo):"

@@ -2,35 +2,10 @@
 
 #include "reports/engine/calcaggsum.h"
 #include "reports/engine/calcconst.h"
+#include "reports/engine/calcscan.h"
 #include "reports/engine/calcvar.h"
 
 namespace {
-
-bool calcIsBlank(char c)
-{
-    return c == ' ' || c == '\r' || c == '\n';
-}
-
-bool calcIsWordChar(char c)
-{
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '_';
-}
-
-int calcOperatorCode(char c)
-{
-    switch (c) {
-    case '+':
-        return CalcMain::Add;
-    case '-':
-        return CalcMain::Subtract;
-    case '*':
-        return CalcMain::Multiply;
-    case '/':
-        return CalcMain::Divide;
-    default:
-        return 0;
-    }
-}
 
 QString calcOperatorText(int code)
 {
@@ -46,26 +21,6 @@ QString calcOperatorText(int code)
     default:
         return QStringLiteral("???");
     }
-}
-
-// From the "(" at i, the matching ")": i is left on it, or at the end of the text when
-// there is none.
-bool calcFindClosingParenthesis(const QByteArray &latin, int &i)
-{
-    int depth = 0;
-    for (int k = i + 1; k < latin.size(); ++k) {
-        if (latin.at(k) == '(') {
-            ++depth;
-        } else if (latin.at(k) == ')') {
-            if (depth == 0) {
-                i = k;
-                return true;
-            }
-            --depth;
-        }
-    }
-    i = latin.size();
-    return false;
 }
 
 } // namespace
@@ -93,7 +48,7 @@ bool CalcMain::prepare(const QString &text, ICaclStorage *storage, int &cacheCou
     int pendingOperator = -1; // an operator still waiting for its operand
     for (int i = 0; i < latin.size(); ++i) {
         const char c = latin.at(i);
-        if (calcIsBlank(c))
+        if (isCalcBlank(c))
             continue;
         if (const int code = calcOperatorCode(c)) {
             const bool leading = m_operands.isEmpty() && m_operators.isEmpty() && m_sign == 0;
@@ -124,7 +79,7 @@ bool CalcMain::parseOperand(const QByteArray &latin, int &i, ICaclStorage *stora
         return false;
     if (latin.at(i) == '(') {
         const int open = i;
-        if (!calcFindClosingParenthesis(latin, i))
+        if (!findClosingParenthesis(latin, i))
             return false;
         auto *group = new CalcMain(this);
         group->m_offsetInParent = open + 1;
@@ -133,7 +88,7 @@ bool CalcMain::parseOperand(const QByteArray &latin, int &i, ICaclStorage *stora
     }
 
     int end = i;
-    while (end < latin.size() && calcIsWordChar(latin.at(end)))
+    while (end < latin.size() && isCalcWordChar(latin.at(end)))
         ++end;
     const QString word = QString::fromLatin1(latin.mid(i, end - i));
     if (word.isEmpty()) {
@@ -142,7 +97,7 @@ bool CalcMain::parseOperand(const QByteArray &latin, int &i, ICaclStorage *stora
     }
     if (end < latin.size() && latin.at(end) == '(') {
         i = end;
-        if (!calcFindClosingParenthesis(latin, i))
+        if (!findClosingParenthesis(latin, i))
             return false;
         return addFunction(word, m_text.mid(end + 1, i - end - 1), storage, cacheCounter);
     }

@@ -6,6 +6,9 @@
 #include "tests/support/screenfit.h"
 #include "visual/viseditorsgroup.h"
 
+#include <QPushButton>
+#include <QtTest>
+
 #include <memory>
 
 // What is wrong with a settings panel class, empty when nothing: it is made by its class
@@ -28,4 +31,17 @@ inline QString adminPanelFault(const QString &className)
         return QStringLiteral("the page does not fit");
     const QStringList cut = screenfit::cutCaptions(page.get());
     return cut.isEmpty() ? QString() : QStringLiteral("cut captions: ") + cut.join(", ");
+}
+
+// Clicks the push button of that text on a page; fails the test when there is none.
+inline bool clickButton(QWidget *page, const QString &text)
+{
+    for (QPushButton *button : page->findChildren<QPushButton *>()) {
+        if (button->text() == text) {
+            button->click();
+            return true;
+        }
+    }
+    QTest::qFail(qPrintable(QStringLiteral("no button \"%1\"").arg(text)), __FILE__, __LINE__);
+    return false;
 }

@@ -3,6 +3,7 @@
 #include "tests/support/testcomponents.h"
 #include "tests/support/wemtest.h"
 
+#include "admin/applicationsettingsdialog.h"
 #include "app/mainwindow.h"
 #include "app/wemglobaloptions.h"
 #include "app/wemimagebox.h"
@@ -15,6 +16,7 @@
 #include "editor/projectbypages.h"
 #include "editor/projecteditor.h"
 #include "editor/projectinspector.h"
+#include "editor/wemtreeview.h"
 #include "visual/vistoollabel.h"
 
 #include <QAction>
@@ -366,8 +368,7 @@ private slots:
     }
 
     // Requests from a running project: the editor opens the project inspector on the
-    // project's file (the project goes on running), the settings dialog is announced as
-    // not built.
+    // project's file (the project goes on running), the settings request opens "Параметры".
     void requestsOfARunningProject()
     {
         writeProject(QStringLiteral("plant.xml"), QStringLiteral("Plant"));
@@ -378,10 +379,11 @@ private slots:
         QCOMPARE(shell.started.size(), 1);
         WemProject *running = shell.started.at(0);
 
-        modals.answer(QMessageBox::Ok);
+        modals.answer(QDialog::Rejected);
         emit running->showApplicationSettings();
         QCOMPARE(modals.seen().size(), 1);
-        QCOMPARE(modals.seen().at(0).text, QStringLiteral("Диалог параметров программы ещё не построен."));
+        QCOMPARE(modals.seen().at(0).className, QStringLiteral("ApplicationSettingsDialog"));
+        QCOMPARE(modals.seen().at(0).title, QStringLiteral("Параметры"));
 
         emit running->runEditor();
         QCOMPARE(modals.seen().size(), 1);
@@ -399,6 +401,41 @@ private slots:
         // Closing the main window closes the inspector.
         shell.window.close();
         QVERIFY(!inspector);
+    }
+
+    // An accepted "Параметры" writes "wem.ini" of the station, and the open project
+    // inspector takes up the options at once; a rejected one leaves them.
+    void acceptedOptionsReachWemIniAndTheInspector()
+    {
+        writeProject(QStringLiteral("plant.xml"), QStringLiteral("Plant"));
+        writeSettings({}, QStringLiteral("plant.xml"));
+        ModalScript modals;
+        Shell shell;
+        shell.startUp();
+        ProjectInspector *inspector = shell.window.inspector();
+        QVERIFY(inspector);
+        const int before = inspector->treeView()->font().pointSize();
+        auto accept = [&shell](QDialog *d) {
+            auto *dialog = qobject_cast<ApplicationSettingsDialog *>(d);
+            if (!dialog)
+                return int(QDialog::Rejected);
+            dialog->setAutorun(true);
+            // As the inspector's option page would write it.
+            shell.window.settings()->setValue(QStringLiteral("ProjectInspector/TreeFontSize"), 17);
+            dialog->saveOptions();
+            return dialog->result();
+        };
+        modals.answer(accept);
+        emit inspector->editAppSettings();
+        QCOMPARE(modals.seen().size(), 1);
+        QCOMPARE(inspector->treeView()->font().pointSize(), 17);
+        QSettings reread(QStringLiteral("wem.ini"), QSettings::IniFormat);
+        QCOMPARE(reread.value(QStringLiteral("MainWindow/Autorun")).toInt(), 1);
+
+        shell.window.settings()->setValue(QStringLiteral("ProjectInspector/TreeFontSize"), before + 1);
+        modals.answer(QDialog::Rejected);
+        emit inspector->editAppSettings();
+        QCOMPARE(inspector->treeView()->font().pointSize(), 17);
     }
 
     // "[ProjectName]" of the scheme's texts names the project that runs, and "???" again

@@ -131,6 +131,14 @@
 #include "admin/visaetermost5wdg.h"
 #include "admin/visaeuserswdg.h"
 #include "admin/visadminsettingseditor.h"
+// The peripheral pages of "Настройка".
+#include "admin/visaecompsproblwdg.h"
+#include "admin/visaeextprogramwdg.h"
+#include "admin/visaemanagerprcwdg.h"
+#include "admin/visaereportpagewdg.h"
+#include "admin/visaeseqcedtwdg.h"
+#include "admin/visaetaglistwidget.h"
+#include "routes/routesall.h"
 #include "users/userexadmingate.h"
 #include "users/userexadminwdg.h"
 #include "users/userexcardlogdlg.h"
@@ -150,6 +158,15 @@
 #include "thermo/vistermoreportwdg.h"
 #include "thermo/vistpdv.h"
 #include "thermo/vistpdvwidget.h"
+
+#include "equipment/parametertablewindow.h"
+#include "tests/support/dialogprobe.h"
+#include <QPlainTextEdit>
+#include <QSpinBox>
+#include "messages/eqmessages.h"
+#include "messages/pewwemmessagesdescrlist.h"
+#include "propedit/pewscript.h"
+#include "visual/visindicvalue.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -176,6 +193,7 @@
 #include <QSortFilterProxyModel>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QSettings>
 
 namespace {
 
@@ -495,7 +513,9 @@ QStringList visitAdminPages(DemoRun &demo, VisAdminDialog *dialog)
         seen << tree->topLevelItem(i)->text(0);
     const QStringList titles{"Пользователи", "База пользователей", "Графики", "Пользователи и права",
                              "База сообщений", "База продукции", "База термометрии", "Последовательные линии",
-                             "Сервер тегов", "Адреса модулей", "Таблица тегов", "Термометрия СТ5", "Приложение"};
+                             "Сервер тегов", "Адреса модулей", "Таблица тегов", "Термометрия СТ5", "Приложение",
+                             "Проблемы", "Списки тегов", "Маршруты", "Внешние программы", "Процессы",
+                             "Папка отчётов"};
     if (seen != titles)
         return {QStringLiteral("pages: ") + seen.join(QStringLiteral(", "))};
     QStringList wrong;
@@ -1276,6 +1296,89 @@ private slots:
         settings->showEditor();
         QCOMPARE(onPage, users(frame));
         QVERIFY2(wrongPages.isEmpty(), qPrintable(wrongPages.join(QLatin1Char('\n'))));
+
+        // The peripheral pages of "Настройка", each shown once: the problems of the running
+        // project, the demo's tag groups, its routes database, the help window among the
+        // external programs, a program kept by the process manager, the reports' folder.
+        {
+            QFile::remove(QStringLiteral("tags_list.ini"));
+            QVERIFY(QFile::copy(demoDir + "/tags_list.ini", QStringLiteral("tags_list.ini")));
+            QFile::setPermissions(QStringLiteral("tags_list.ini"), QFile::ReadOwner | QFile::WriteOwner);
+            const QString helpFolder = QDir(QCoreApplication::applicationDirPath() + "/../../bin").absolutePath() + "/";
+            QFile extSource(demoDir + "/extprocs.ini");
+            QVERIFY(extSource.open(QIODevice::ReadOnly));
+            QFile extCopy(QStringLiteral("extprocs.ini"));
+            QVERIFY(extCopy.open(QIODevice::WriteOnly));
+            extCopy.write(QString::fromUtf8(extSource.readAll()).replace("HELP_FOLDER", helpFolder).toUtf8());
+            extCopy.close();
+            QList<ComponentProblem> problems;
+            VisAECompsProblwdg::gatherProblems(demo.root, problems);
+            int demoGroups = 0;
+            {
+                QSettings demoLists(demoDir + "/tags_list.ini", QSettings::IniFormat);
+                demoGroups = demoLists.childGroups().size();
+            }
+            QStringList seen;
+            // What the pages show, read inside the dialog and compared after it.
+            int problemRows = -1, listRows = -1, routeRows = -1, listedPrograms = -1, keptPrograms = -1;
+            VisAEExtProgramWdg::Entry help;
+            QString keptPath, shownFolder;
+            modals.answer([&](QDialog *d) {
+                auto *dialog = qobject_cast<VisAdminDialog *>(d);
+                if (!dialog)
+                    return int(QDialog::Rejected);
+                dialog->show();
+                auto page = [&](const QString &title) -> QWidget * {
+                    const QList<QTreeWidgetItem *> items = dialog->tree()->findItems(title, Qt::MatchExactly);
+                    if (items.isEmpty())
+                        return nullptr;
+                    dialog->tree()->setCurrentItem(items.first());
+                    seen << title;
+                    return dialog->pages()->currentWidget();
+                };
+                if (auto *p = qobject_cast<VisAECompsProblwdg *>(page(QStringLiteral("Проблемы"))))
+                    problemRows = p->table()->rowCount();
+                if (auto *p = qobject_cast<VisAETagListWidget *>(page(QStringLiteral("Списки тегов"))))
+                    listRows = p->table()->rowCount();
+                if (auto *p = qobject_cast<VisAESEQCEdtWdg *>(page(QStringLiteral("Маршруты")))) {
+                    if (wemtest::waitUntil([p] { return p->isAttached(); }))
+                        routeRows = p->routesTable()->routesTable()->rowCount();
+                }
+                if (auto *p = qobject_cast<VisAEExtProgramWdg *>(page(QStringLiteral("Внешние программы")))) {
+                    help = p->entries().value(QStringLiteral("wemdemohelp"));
+                    listedPrograms = p->list()->count();
+                }
+                if (auto *p = qobject_cast<VisaeManagerPrcwdg *>(page(QStringLiteral("Процессы")))) {
+                    modals.answerFile(demo.run.filePath("elevator.vpr"));
+                    for (QPushButton *b : p->findChildren<QPushButton *>())
+                        if (b->text() == QStringLiteral("Добавить") || b->text() == QStringLiteral("Сохранить"))
+                            b->click();
+                    p->table()->setRowCount(0);
+                    p->loadSettings();
+                    keptPrograms = p->table()->rowCount();
+                    keptPath = keptPrograms > 0 ? p->table()->item(0, 0)->text() : QString();
+                }
+                if (auto *p = qobject_cast<VisAEReportPageWdg *>(page(QStringLiteral("Папка отчётов"))))
+                    shownFolder = p->folderEdit()->text();
+                dialog->close();
+                return int(QDialog::Rejected);
+            });
+            settings->showEditor();
+            QCOMPARE(seen, QStringList({"Проблемы", "Списки тегов", "Маршруты", "Внешние программы", "Процессы",
+                                        "Папка отчётов"}));
+            QCOMPARE(problemRows, problems.size());
+            QCOMPARE(listRows, demoGroups);
+            // The demo's two routes.
+            QCOMPARE(routeRows, 2);
+            QCOMPARE(help.caption, QStringLiteral("Справка элеватора"));
+            QCOMPARE(help.program(), helpFolder + "wemdemohelp");
+            QCOMPARE(listedPrograms, QFileInfo::exists(help.program()) ? 1 : 0);
+            QCOMPARE(keptPrograms, 1);
+            QCOMPARE(keptPath, demo.run.filePath("elevator.vpr"));
+            QCOMPARE(shownFolder, demo.screens->findChild<VisReportPage *>(QStringLiteral("ReportPage"))->reportsPath());
+            QFile::remove(QStringLiteral("tags_list.ini"));
+            QFile::remove(QStringLiteral("extprocs.ini"));
+        }
         demo.screens->logout();
         QVERIFY(!frame->isWorking());
         for (int i = 0; i < 3; ++i)
@@ -1589,6 +1692,110 @@ private slots:
         QCOMPARE(fromCp1251(file.readAll()), QStringLiteral("Смену сдал: Петров"));
         pit->showMe();
         saveScreenshot(screens->projectWidget(), "demo-intake.png");
+    }
+
+    // The engineer rewrites a silo label's script in the script editor (the level's call
+    // inserted from the variable table) and adds a message to "SilosMessages" in the
+    // message list editor; the project saved by pages runs in the station: the label
+    // shows the new text from the plant, and the level's pop-up the new message while it
+    // holds.
+    void scriptAndMessageRowsReachTheStation()
+    {
+        const QString newMessage = QStringLiteral("Силос 1 заполнен больше чем наполовину");
+        QStringList insertedFrom;
+        DemoRun demo;
+        demo.edit = [&](const QString &path) {
+            WemProject project;
+            if (!loadProjectByPages(path, &project))
+                return false;
+            auto *silo = project.findChild<VisLabel *>(QStringLiteral("Silo1"));
+            auto *messages = project.findChild<EqMessages *>(QStringLiteral("SilosMessages"));
+            if (!silo || !messages)
+                return false;
+            ModalScript modals;
+            modals.answer([&](QDialog *d) {
+                auto *text = d->findChild<QPlainTextEdit *>();
+                auto *vars = d->findChild<QTableWidget *>(QStringLiteral("varSet"));
+                if (!text || !vars || vars->rowCount() == 0)
+                    return int(QDialog::Rejected);
+                insertedFrom << vars->item(0, 1)->text();
+                text->setPlainText(QStringLiteral("var level = "));
+                text->moveCursor(QTextCursor::End);
+                vars->setCurrentCell(0, 1);
+                emit vars->cellDoubleClicked(0, 1);
+                text->moveCursor(QTextCursor::End);
+                text->insertPlainText(QStringLiteral(";\nlbl.text = 'Силос №1 (правка): ' + level + ' %';"));
+                dialogprobe::button(d, QStringLiteral("Ok"))->click();
+                return d->result();
+            });
+            modals.answer([&](QDialog *list) {
+                dialogprobe::button(list, QStringLiteral("Добавить"))->click();
+                return int(QDialog::Accepted);
+            });
+            modals.answer([&](QDialog *entry) {
+                const QList<QLineEdit *> fields = entry->findChildren<QLineEdit *>();
+                auto *rule = entry->findChild<QComboBox *>();
+                auto *value = entry->findChild<QSpinBox *>();
+                if (fields.size() < 2 || !rule || !value)
+                    return int(QDialog::Rejected);
+                fields.at(0)->setText(newMessage);
+                fields.at(1)->setText(QStringLiteral("LEVEL_S1"));
+                rule->setCurrentIndex(2);
+                value->setValue(50);
+                return int(QDialog::Accepted);
+            });
+            PropertyView siloRows({silo});
+            siloRows.view.show();
+            if (!siloRows.openEditor<PewScript>(siloRows.cell(QStringLiteral("script"))))
+                return false;
+            // The script editor opens from the event loop.
+            QCoreApplication::processEvents();
+            PropertyView messageRows({messages});
+            auto *list = messageRows.openEditor<PewWemMessagesDescrList>(messageRows.cell(QStringLiteral("messages")));
+            if (!list)
+                return false;
+            dialogprobe::button(list, QStringLiteral("Редактировать"))->click();
+            if (modals.pending() != 0 || messages->messages().size() != 5)
+                return false;
+            return saveProjectByPages(path, &project);
+        };
+        QVERIFY2(demo.start({QStringLiteral("Инженер")}), qPrintable(demo.error));
+        QCOMPARE(insertedFrom, QStringList{QStringLiteral("Silos.LEVEL_S1")});
+        auto *silo = demo.screens->findChild<VisLabel *>(QStringLiteral("Silo1"));
+        auto *level = demo.screens->findChild<VisIndicValue *>(QStringLiteral("Level1"));
+        QVERIFY(silo && level);
+        QCOMPARE(silo->script().value(0), QStringLiteral("var level = obj.getVar(0);"));
+
+        ModalScript modals;
+        QVERIFY(demo.login(modals, QStringLiteral("Инженер")));
+        const QString levelTag = QStringLiteral("Silos.LEVEL_S1");
+        QVERIFY(demo.sim.setValue(levelTag, 60));
+        for (int i = 0; i < 10 && !silo->labelWdg()->text().startsWith(QStringLiteral("Силос №1 (правка): ")); ++i)
+            demo.second();
+        QVERIFY2(silo->labelWdg()->text().startsWith(QStringLiteral("Силос №1 (правка): ")),
+                 qPrintable(silo->labelWdg()->text()));
+
+        // The pop-up shows the active messages of the silos.
+        const auto popupMessages = [&] {
+            QString shown = QStringLiteral("no pop-up");
+            modals.answer([&shown](QDialog *d) {
+                if (auto *window = qobject_cast<ParameterTableWindow *>(d))
+                    shown = window->messagesView()->toPlainText();
+                return int(QDialog::Rejected);
+            });
+            QTest::mouseRelease(level->labelWidget(), Qt::LeftButton);
+            return shown;
+        };
+        QVERIFY(demo.sim.setValue(levelTag, 60));
+        demo.second();
+        demo.second();
+        QString shown = popupMessages();
+        QVERIFY2(shown.contains(newMessage), qPrintable(shown));
+        QVERIFY(demo.sim.setValue(levelTag, 20));
+        demo.second();
+        demo.second();
+        shown = popupMessages();
+        QVERIFY2(!shown.contains(newMessage) && shown != QStringLiteral("no pop-up"), qPrintable(shown));
     }
 };
 

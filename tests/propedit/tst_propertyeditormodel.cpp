@@ -169,8 +169,7 @@ private slots:
 
     void everyRowOfAComponentHasItsTabulatedItem()
     {
-        // The link, list, parameter, position and message rows are plain until their own
-        // rows come.
+        // The link, list, parameter and position rows are plain until their own rows come.
         const QMap<QString, QString> expected{
             {"objectName", "PropEdt"}, {"baseNote", "PropEdt"}, {"flag", "PropEdt"},
             {"number", "PropEdt"}, {"count", "PropEdt"}, {"ratio", "PropEdt"},
@@ -178,7 +177,8 @@ private slots:
             {"lines", "PropEdtStringList"}, {"colour", "PropColor"}, {"font", "PropEdtFont"},
             {"point", "PropEdtPoint"}, {"size", "PropEdtSize"}, {"angle", "PropEdtEnum"},
             {"options", "PropEdtFlags"}, {"alignment", "PropEdtFlags"}, {"link", "PropEdt"},
-            {"links", "PropEdt"}, {"parameters", "PropEdt"}, {"messages", "PropEdt"},
+            {"links", "PropEdt"}, {"parameters", "PropEdt"},
+            {"messages", "PropEdtWemMessagesDescr"},
             {"positions", "PropEdt"}, {"transient", "PropEdt"}};
         TestAllProperties object;
         PropertyEditorModel model;

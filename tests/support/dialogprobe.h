@@ -26,8 +26,8 @@ inline QString buttonRowText(QLayout *row)
     return items.join(',');
 }
 
-// The first push button of the dialog with that text; null when none.
-inline QPushButton *button(QDialog *dialog, const QString &text)
+// The first push button of the dialog (or any widget) with that text; null when none.
+inline QPushButton *button(QWidget *dialog, const QString &text)
 {
     for (QPushButton *b : dialog->findChildren<QPushButton *>())
         if (b->text() == text)
