@@ -4,6 +4,8 @@
 #include "app/wemimagebox.h"
 #include "core/classlogger.h"
 #include "core/wemmodal.h"
+#include "editor/objectinspectoroptionswdg.h"
+#include "editor/visualeditoroptionswdg.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -58,6 +60,12 @@ void ApplicationSettingsDialog::setSettings(QSettings *settings)
     if (!settings)
         return;
     addPage(QStringLiteral("Среда"), buildEnvironmentPage());
+    m_visualEditorPage = new VisualEditorOptionsWdg;
+    m_visualEditorPage->setSettings(settings);
+    addPage(QStringLiteral("Визуальный редактор"), m_visualEditorPage);
+    m_objectInspectorPage = new ObjectInspectorOptionsWdg;
+    m_objectInspectorPage->setSettings(settings);
+    addPage(QStringLiteral("Инспектор объекта"), m_objectInspectorPage);
 }
 
 void ApplicationSettingsDialog::addPage(const QString &title, QWidget *page)
@@ -126,6 +134,8 @@ void ApplicationSettingsDialog::saveOptions()
     m_settings->setValue(QStringLiteral("HelpPath"), m_help->text());
     m_settings->setValue(QStringLiteral("TemplatesPath"), m_templates->text());
     m_settings->endGroup();
+    m_visualEditorPage->save();
+    m_objectInspectorPage->save();
     m_settings->sync();
     if (m_settings->status() != QSettings::NoError) {
         const QString text = QStringLiteral("Параметры не записаны в файл %1").arg(m_settings->fileName());

@@ -8,10 +8,13 @@ class QSettings;
 class QStackedWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
+class ObjectInspectorOptionsWdg;
+class VisualEditorOptionsWdg;
 
 // The program's options, "Параметры": on the page "Среда" whether the last project runs
 // at start, and the folders of pictures, help pages and component templates (group
-// "MainWindow" of the program settings). "OK" writes them and makes the folders the
+// "MainWindow" of the program settings); then the project editor's pages "Визуальный
+// редактор" and "Инспектор объекта". "OK" writes them and makes the folders the
 // program's at once; "Отмена" changes nothing.
 class ApplicationSettingsDialog : public QDialog
 {
@@ -30,6 +33,8 @@ public:
     QLineEdit *imagesEdit() const { return m_images; }
     QLineEdit *helpEdit() const { return m_help; }
     QLineEdit *templatesEdit() const { return m_templates; }
+    VisualEditorOptionsWdg *visualEditorPage() const { return m_visualEditorPage; }
+    ObjectInspectorOptionsWdg *objectInspectorPage() const { return m_objectInspectorPage; }
 
 public slots:
     void currentPanelChanged(QTreeWidgetItem *current, QTreeWidgetItem *previous);
@@ -45,4 +50,6 @@ private:
     QLineEdit *m_images = nullptr;
     QLineEdit *m_help = nullptr;
     QLineEdit *m_templates = nullptr;
+    VisualEditorOptionsWdg *m_visualEditorPage = nullptr;
+    ObjectInspectorOptionsWdg *m_objectInspectorPage = nullptr;
 };

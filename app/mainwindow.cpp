@@ -13,6 +13,7 @@
 #include "core/wemsystemlogger.h"
 #include "core/wemtimer.h"
 #include "editor/projectbypages.h"
+#include "reports/designer/reportinspector.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -93,11 +94,20 @@ MainWindow::MainWindow(QWidget *parent)
 MainWindow::~MainWindow()
 {
     closeProjectInspector();
+    if (m_reportDesigner) {
+        disconnect(m_reportDesigner, nullptr, this, nullptr);
+        delete m_reportDesigner;
+    }
 }
 
 ProjectInspector *MainWindow::inspector() const
 {
     return m_inspector;
+}
+
+ReportInspector *MainWindow::reportDesigner() const
+{
+    return m_reportDesigner;
 }
 
 void MainWindow::setProjectFile(const QString &path)
@@ -179,9 +189,8 @@ void MainWindow::startup()
         m_projectFile.prepend(folderPart(lastProject));
 
     if (m_reportEditorOnly) {
-        notBuilt(QStringLiteral("Редактор отчётов"));
+        openReportDesigner();
         hide();
-        emit nothingToShow();
     } else if (m_autorun != 0) {
         if (!runProject(m_projectFile, nullptr))
             runFailed(m_projectFile);
@@ -256,6 +265,17 @@ void MainWindow::openProjectInspector()
     hide();
 }
 
+void MainWindow::openReportDesigner()
+{
+    auto *designer = new ReportInspector(nullptr, m_settings, QString());
+    // Alone, the designer is the program: when its window closes (after its save
+    // question), the program ends.
+    designer->setAttribute(Qt::WA_DeleteOnClose);
+    connect(designer, &QObject::destroyed, this, &MainWindow::nothingToShow);
+    m_reportDesigner = designer;
+    designer->show();
+}
+
 void MainWindow::closeProjectInspector()
 {
     if (!m_inspector)
@@ -274,6 +294,9 @@ void MainWindow::endWork()
         if (dialog && dialog->isVisible())
             dialog->reject();
     }
+    // Told to end, the designer keeps its window's place and recent files.
+    if (m_reportDesigner)
+        m_reportDesigner->saveSettings();
     const QList<QPointer<WemProject>> projects = m_projects;
     for (const QPointer<WemProject> &project : projects) {
         if (project)

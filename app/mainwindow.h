@@ -6,6 +6,7 @@
 
 class ProjectInspector;
 class QLabel;
+class ReportInspector;
 class QSettings;
 class QVBoxLayout;
 class WemGlobalOptions;
@@ -28,9 +29,9 @@ void showNotBuilt(const QString &what);
 // first shown reads "wem.ini", fills the class registry and hands over to the report
 // designer, a project run at once, or the project inspector; from then on it stays
 // hidden, runs projects and holds the program settings. It registers the program's
-// global options, whose project is the one it started last.
+// global options, whose project is the one it started last. Started as the report
+// designer alone, the program ends when the designer's window closes.
 //
-// The report designer is not built yet: the window says so.
 class MainWindow : public QWidget
 {
     Q_OBJECT
@@ -63,6 +64,8 @@ public:
     QLabel *pictureLabel() const { return m_picture; }
     // The project inspector once opened; null before.
     ProjectInspector *inspector() const;
+    // The report designer of the designer-only start; null otherwise and once closed.
+    ReportInspector *reportDesigner() const;
 
 public slots:
     // The program is told to end (a signal from the system): every running project ends
@@ -71,7 +74,8 @@ public slots:
     void endWork();
 
 signals:
-    // The start-up step ended with no window of the program left to show.
+    // No window of the program is left to show: the start-up step ended without one, or
+    // the designer of the designer-only start was closed.
     void nothingToShow();
     // A project was loaded and started by runProject.
     void projectStarted(WemProject *project);
@@ -86,6 +90,7 @@ private slots:
     void startup();
     void openProjectInspector();
     void closeProjectInspector();
+    void openReportDesigner();
     void showApplicationSettings();
     void editWorkedProject();
     // Runs a copy of the project being edited (saved by pages under temporaryFolder()).
@@ -104,6 +109,7 @@ private:
     bool m_firstShow = true;
     bool m_reportEditorOnly = false;
     QPointer<ProjectInspector> m_inspector;
+    QPointer<ReportInspector> m_reportDesigner;
     QList<QPointer<WemProject>> m_projects; // the runs started here
     WemSystemLogger *m_systemLogger;
     WemTimer *m_startTimer;

@@ -2,17 +2,27 @@
 
 #include "app/aboutwidget.h"
 #include "app/mainwindow.h"
+#include "app/visualproject.h"
+#include "app/visualprojectwidget.h"
 #include "app/wemproject.h"
 #include "core/classlogger.h"
+#include "core/component.h"
+#include "core/recentfiles.h"
 #include "core/wemmodal.h"
 #include "editor/comptreemodel.h"
 #include "editor/comptreeselectionmodel.h"
+#include "editor/projectcheck.h"
 #include "editor/projecteditor.h"
+#include "editor/visualeditor.h"
 #include "editor/wemtreeview.h"
+#include "propedit/weminfohints.h"
+#include "propedit/wemobjectinspector.h"
 #include "visual/visbase.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
+#include <QDockWidget>
 #include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -44,6 +54,7 @@ ProjectInspector::ProjectInspector(QWidget *parent, QSettings *settings, QString
     : QMainWindow(parent)
     , m_settings(settings)
     , m_projectPath(projectPath)
+    , m_infoHints(std::make_unique<WemInfoHints>())
 {
     auto *frame = new QFrame(this);
     frame->setFrameShape(QFrame::Panel);
@@ -99,13 +110,33 @@ ProjectInspector::ProjectInspector(QWidget *parent, QSettings *settings, QString
     connect(m_equipmentFind, &QShortcut::activated, m_editor, &ProjectEditor::equipmentFind);
     m_equipmentNext = new QShortcut(QKeySequence(Qt::Key_F4), this);
     connect(m_equipmentNext, &QShortcut::activated, m_editor, &ProjectEditor::nextEquipmentFind);
+    // Bound to the object inspector once it is made: nothing happens before.
+    m_inspectorFocus = new QShortcut(QKeySequence(Qt::Key_F11), this);
 }
 
-ProjectInspector::~ProjectInspector() = default;
+ProjectInspector::~ProjectInspector()
+{
+    // While the visual editor is open this window is kept above it as its child: it must
+    // leave it before the editor goes, or the editor would take it along.
+    if (m_visualEditor && parentWidget() == m_visualEditor)
+        setParent(nullptr);
+    delete m_visualEditor.data();
+    delete m_projectCheck.data();
+}
 
 WemProject *ProjectInspector::project() const
 {
     return m_editor->project();
+}
+
+WemObjectInspector *ProjectInspector::objectInspector() const
+{
+    return m_objectInspector;
+}
+
+QDockWidget *ProjectInspector::objectInspectorDock() const
+{
+    return m_objectInspectorDock;
 }
 
 QAction *ProjectInspector::action(const QString &text) const
@@ -138,15 +169,7 @@ void ProjectInspector::loadSettings()
     restoreState(m_settings->value(QStringLiteral("windowState")).toByteArray());
     m_settings->endGroup();
 
-    const int n = m_settings->beginReadArray(QStringLiteral("LastFiles"));
-    for (int i = 0; i < qMin(n, recentRead); ++i) {
-        m_settings->setArrayIndex(i);
-        const QString name = m_settings->value(QStringLiteral("Name")).toString();
-        // An empty or repeated entry would stand in the menu as a dead or double line.
-        if (!name.isEmpty() && !m_recentFiles.contains(name))
-            m_recentFiles.append(name);
-    }
-    m_settings->endArray();
+    m_recentFiles = RecentFiles::read(m_settings, QStringLiteral("LastFiles"), recentRead);
     updateRecentFilesMenu();
     applySettings();
 }
@@ -159,12 +182,7 @@ void ProjectInspector::saveSettings()
     m_settings->setValue(QStringLiteral("Geometry"), geometry());
     m_settings->setValue(QStringLiteral("windowState"), saveState());
     m_settings->endGroup();
-    m_settings->beginWriteArray(QStringLiteral("LastFiles"), m_recentFiles.size());
-    for (int i = 0; i < m_recentFiles.size(); ++i) {
-        m_settings->setArrayIndex(i);
-        m_settings->setValue(QStringLiteral("Name"), m_recentFiles.at(i));
-    }
-    m_settings->endArray();
+    RecentFiles::write(m_settings, QStringLiteral("LastFiles"), m_recentFiles);
     m_settings->sync();
     if (m_settings->status() != QSettings::NoError)
         logWarning(QStringLiteral("Настройки инспектора проекта не записаны в %1").arg(m_settings->fileName()),
@@ -175,6 +193,10 @@ void ProjectInspector::applySettings()
 {
     if (!m_settings)
         return;
+    if (m_objectInspector)
+        m_objectInspector->applyFontSettings(m_settings);
+    if (m_visualEditor)
+        m_visualEditor->loadSettings(m_settings);
     m_settings->beginGroup(group);
     treeFont().setFamily(m_settings->value(QStringLiteral("TreeFontName"), QStringLiteral("Sans Serif")).toString());
     treeFont().setPointSize(m_settings->value(QStringLiteral("TreeFontSize"), 10).toInt());
@@ -290,22 +312,14 @@ void ProjectInspector::createPopUpMenu(QPoint pos)
 
 void ProjectInspector::addRecentFile(const QString &path)
 {
-    m_recentFiles.removeAll(path);
-    m_recentFiles.prepend(path);
+    RecentFiles::putFirst(m_recentFiles, path);
     updateRecentFilesMenu();
 }
 
 void ProjectInspector::updateRecentFilesMenu()
 {
-    if (!m_recentMenu)
-        return;
-    m_recentMenu->clear();
-    for (const QString &path : m_recentFiles) {
-        QAction *a = m_recentMenu->addAction(path);
-        // The path itself travels as data: the text may gain a mnemonic "&".
-        a->setData(path);
+    for (QAction *a : RecentFiles::fillMenu(m_recentMenu, m_recentFiles))
         connect(a, &QAction::triggered, this, &ProjectInspector::actLoadProjectOnHistory);
-    }
 }
 
 void ProjectInspector::projectInfoRefresh()
@@ -460,6 +474,7 @@ void ProjectInspector::closeEvent(QCloseEvent *event)
         return;
     }
     saveSettings();
+    closeProjectCheckWdg();
     closeVisualEditor();
     closeObjectInspector();
     m_editor->closeProject();
@@ -468,25 +483,14 @@ void ProjectInspector::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
-void ProjectInspector::showVisualComponent()
-{
-    if (qobject_cast<VisBase *>(m_editor->currentComponent()))
-        showNotBuilt(QStringLiteral("Визуальный редактор"));
-}
-
-void ProjectInspector::findVisualComponent()
-{
-    showNotBuilt(QStringLiteral("Поиск на экранах проекта"));
-}
-
-void ProjectInspector::findNextVisualComponent()
-{
-    showNotBuilt(QStringLiteral("Поиск на экранах проекта"));
-}
-
 void ProjectInspector::showHelp()
 {
-    showNotBuilt(QStringLiteral("Справочник"));
+    if (m_objectInspector) {
+        showClassHelp(m_objectInspector->currentClassName(), m_objectInspector->currentPropertyName());
+        return;
+    }
+    Component *current = m_editor->currentComponent();
+    showClassHelp(current ? QString::fromLatin1(current->metaObject()->className()) : QString(), QString());
 }
 
 void ProjectInspector::showAboutWdg()
@@ -497,17 +501,36 @@ void ProjectInspector::showAboutWdg()
 
 void ProjectInspector::openObjectInspector()
 {
-    showNotBuilt(QStringLiteral("Инспектор объектов"));
+    if (!m_objectInspector) {
+        m_objectInspector = new WemObjectInspector(nullptr, m_settings);
+        connect(m_inspectorFocus, &QShortcut::activated, m_objectInspector, &WemObjectInspector::setFocusFromF11);
+        connect(m_objectInspector, &WemObjectInspector::dataCahnged, this, &ProjectInspector::projectChangedSet);
+        m_objectInspector->setInfoHints(m_infoHints.get());
+        m_objectInspector->setProject(m_editor->project());
+        m_objectInspector->setSelectionModel(m_editor->selectionModel());
+        m_objectInspector->show();
+        m_objectInspectorDock = new QDockWidget(m_objectInspector->windowTitle(), this);
+        m_objectInspectorDock->setObjectName(QStringLiteral("dockObjectInspector"));
+        m_objectInspectorDock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
+        m_objectInspectorDock->setAllowedAreas(Qt::AllDockWidgetAreas);
+        m_objectInspectorDock->setWidget(m_objectInspector);
+        if (!restoreDockWidget(m_objectInspectorDock))
+            addDockWidget(Qt::TopDockWidgetArea, m_objectInspectorDock);
+    }
+    if (!m_objectInspectorDock->isVisible()) {
+        m_objectInspectorDock->show();
+        m_objectInspectorDock->setFloating(false);
+    }
 }
 
 void ProjectInspector::closeObjectInspector()
 {
-    // Nothing is open until the object inspector exists.
-}
-
-void ProjectInspector::closeVisualEditor()
-{
-    // Nothing is open until the visual editor exists.
+    if (!m_objectInspector)
+        return;
+    removeDockWidget(m_objectInspectorDock);
+    m_objectInspector->close();
+    delete m_objectInspector;
+    delete m_objectInspectorDock;
 }
 
 void ProjectInspector::openTemplateEditor()
@@ -520,7 +543,134 @@ void ProjectInspector::runReportEditor()
     showNotBuilt(QStringLiteral("Редактор отчётов"));
 }
 
+VisualEditor *ProjectInspector::visualEditor() const
+{
+    return m_visualEditor;
+}
+
+ProjectCheck *ProjectInspector::projectCheck() const
+{
+    return m_projectCheck;
+}
+
+void ProjectInspector::addEditorActions(QWidget *window)
+{
+    window->addActions({m_new, m_open, m_save, m_saveAs, m_run, m_reportDesigner, m_help, m_find, m_findNext});
+}
+
+void ProjectInspector::openVisualEditor(Component *root)
+{
+    if (!root)
+        return;
+    if (!m_visualEditor) {
+        m_visualEditor = new VisualEditor(nullptr);
+        m_visualEditor->init(m_editor, m_settings);
+        addEditorActions(m_visualEditor);
+        connect(m_visualEditor, &VisualEditor::winActivate, this, &ProjectInspector::backgroundEditorActivate);
+        connect(m_visualEditor, &VisualEditor::winClose, this, &ProjectInspector::backgroundEditorClose);
+        connect(m_visualEditor, &VisualEditor::dataChanged, this, &ProjectInspector::objectDataChange);
+        connect(m_visualEditor, &VisualEditor::execObjectEditor, this, &ProjectInspector::openObjectInspector);
+        connect(m_visualEditor, &VisualEditor::execTemplateEditor, this, &ProjectInspector::openTemplateEditor);
+    }
+    m_visualEditor->setRoot(root);
+    m_visualEditor->show();
+}
+
+void ProjectInspector::closeVisualEditor()
+{
+    if (!m_visualEditor)
+        return;
+    VisualEditor *editor = m_visualEditor;
+    m_visualEditor = nullptr;
+    // Released first: a window kept above the editor is its child, and would go with it.
+    backgroundEditorClose(editor);
+    editor->close();
+    delete editor;
+}
+
+void ProjectInspector::showVisualComponent()
+{
+    auto *visual = qobject_cast<VisBase *>(m_editor->currentComponent());
+    VisualProject *screens = visual ? visual->visualProject() : nullptr;
+    if (!screens || !screens->projectWidget())
+        return;
+    // An editor whose screens went (deleted in the tree) takes the new ones.
+    if (!m_visualEditor || !m_visualEditor->root())
+        openVisualEditor(screens);
+    if (!m_visualEditor)
+        return;
+    if (m_visualEditor->isHidden())
+        m_visualEditor->show();
+    if (QWidget *w = visual->widget())
+        w->window()->activateWindow();
+}
+
+void ProjectInspector::objectDataChange()
+{
+    projectChangedSet();
+    // A move or a resize on the screens shows in the inspected rows at once.
+    if (m_objectInspector)
+        m_objectInspector->refreshData();
+}
+
+void ProjectInspector::backgroundEditorActivate(QWidget *win)
+{
+    changeParentWidget(this, win, false);
+}
+
+void ProjectInspector::backgroundEditorClose(QWidget *win)
+{
+    changeParentWidget(this, win, true);
+}
+
+void ProjectInspector::changeParentWidget(QWidget *win, QWidget *parent, bool parentClose)
+{
+    if (!win)
+        return;
+    const bool wasVisible = win->isVisible();
+    if (parentClose) {
+        if (win->parentWidget() != parent)
+            return;
+        win->setParent(nullptr);
+    } else {
+        // A window cannot be kept above itself or above one of its own children.
+        if (!parent || win->parentWidget() == parent || win == parent || win->isAncestorOf(parent))
+            return;
+        win->setParent(parent, windowFlags() | Qt::Dialog);
+    }
+    if (wasVisible)
+        win->show();
+}
+
+QWidget *ProjectInspector::searchScope()
+{
+    if (auto *active = qobject_cast<VisualProjectWidget *>(QApplication::activeWindow()))
+        return active;
+    return m_visualEditor ? m_visualEditor->rootWidget() : nullptr;
+}
+
+void ProjectInspector::findVisualComponent()
+{
+    if (auto *screens = qobject_cast<VisualProjectWidget *>(searchScope()))
+        emit screens->findVisComp();
+}
+
+void ProjectInspector::findNextVisualComponent()
+{
+    if (auto *screens = qobject_cast<VisualProjectWidget *>(searchScope()))
+        emit screens->findNextVisComp();
+}
+
 void ProjectInspector::checkProject()
 {
-    showNotBuilt(QStringLiteral("Проверка проекта"));
+    if (!m_projectCheck)
+        m_projectCheck = new ProjectCheck(nullptr, m_settings);
+    m_projectCheck->setSelectionModel(m_editor->selectionModel());
+    m_projectCheck->show();
+}
+
+void ProjectInspector::closeProjectCheckWdg()
+{
+    if (m_projectCheck)
+        m_projectCheck->close();
 }

@@ -4,8 +4,12 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
+class Component;
+class ProjectCheck;
 class ProjectEditor;
+class QDockWidget;
 class QAbstractItemModel;
 class QAction;
 class QItemSelectionModel;
@@ -13,6 +17,9 @@ class QLabel;
 class QMenu;
 class QSettings;
 class QShortcut;
+class WemInfoHints;
+class WemObjectInspector;
+class VisualEditor;
 class WemProject;
 class WemTreeView;
 
@@ -41,9 +48,19 @@ public:
     QStringList recentFiles() const { return m_recentFiles; }
     // The window's action of that text (as the menus show it); null when none.
     QAction *action(const QString &text) const;
+    // The object inspector and its dock; null until first opened and after New, a load or
+    // the close of the window.
+    WemObjectInspector *objectInspector() const;
+    QDockWidget *objectInspectorDock() const;
+    WemInfoHints *infoHints() const { return m_infoHints.get(); }
 
-    // Re-reads the settings (the tree font).
+    // Re-reads the settings (the tree font, the object inspector's fonts, the visual
+    // editor's grid).
     void applySettings();
+
+    // The companion windows; null until first used.
+    VisualEditor *visualEditor() const;
+    ProjectCheck *projectCheck() const;
 
 signals:
     void runProject();
@@ -66,18 +83,27 @@ private slots:
     void componentAdd();
     void createPopUpMenu(QPoint pos);
 
-    // The companion windows; they are not built yet and say so.
+    // The visual editor, the search on its screens and the project check.
     void showVisualComponent();
+    QWidget *searchScope();
     void findVisualComponent();
     void findNextVisualComponent();
+    void openVisualEditor(Component *root);
+    void closeVisualEditor();
+    void objectDataChange();
+    void backgroundEditorActivate(QWidget *win);
+    void backgroundEditorClose(QWidget *win);
+    void changeParentWidget(QWidget *win, QWidget *parent, bool parentClose);
+    void checkProject();
+    void closeProjectCheckWdg();
+
+    // The help and the object inspector; the others still say they are not built.
     void showHelp();
     void showAboutWdg();
     void openObjectInspector();
     void closeObjectInspector();
-    void closeVisualEditor();
     void openTemplateEditor();
     void runReportEditor();
-    void checkProject();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -98,6 +124,8 @@ private:
     bool saveAs();
     void saveFailed();
     void loadAndRemember(const QString &path);
+    // The window's file, run and search actions also work while the visual editor is active.
+    void addEditorActions(QWidget *window);
 
     QSettings *m_settings;
     QString m_projectPath;
@@ -136,4 +164,11 @@ private:
     QAction *m_findNext = nullptr;
     QShortcut *m_equipmentFind = nullptr;
     QShortcut *m_equipmentNext = nullptr;
+    QShortcut *m_inspectorFocus = nullptr;
+    std::unique_ptr<WemInfoHints> m_infoHints;
+    QPointer<WemObjectInspector> m_objectInspector;
+    QPointer<QDockWidget> m_objectInspectorDock;
+
+    QPointer<VisualEditor> m_visualEditor;
+    QPointer<ProjectCheck> m_projectCheck;
 };

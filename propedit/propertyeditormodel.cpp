@@ -119,6 +119,12 @@ PropEdt *PropertyEditorModel::createItem(QMetaProperty property)
     return new PropEdt(property, nullptr);
 }
 
+PropEdt *PropertyEditorModel::createRowItem(QObject *object, const QMetaProperty &property)
+{
+    PropEdt *item = createSpecialPropertyItem(object, property);
+    return item ? item : createItem(property);
+}
+
 PropEdt *PropertyEditorModel::itemOf(const QModelIndex &index)
 {
     if (!index.isValid() || !qobject_cast<const PropertyEditorModel *>(index.model()))
@@ -146,8 +152,7 @@ void PropertyEditorModel::rebuild()
                                         [&property](const QMetaObject *other) { return hasSameProperty(other, property); });
         if (!common)
             continue;
-        PropEdt *item = createSpecialPropertyItem(current, property);
-        m_items.append(item ? item : createItem(property));
+        m_items.append(createRowItem(current, property));
     }
 }
 

@@ -29,9 +29,12 @@ public:
     void refresh();
 
     // The row item for a property, chosen by the property's type. The item is top-level
-    // and belongs to the caller. The rows are built asking createSpecialPropertyItem
-    // first: a script, index or picture property is known by its name.
-    PropEdt *createItem(QMetaProperty property);
+    // and belongs to the caller.
+    virtual PropEdt *createItem(QMetaProperty property);
+    // The row of a property of the object: the row its name claims
+    // (createSpecialPropertyItem), else the one of its type. A model of other objects
+    // may choose differently.
+    virtual PropEdt *createRowItem(QObject *object, const QMetaProperty &property);
     // The item behind an index of a property model; null for any other index.
     static PropEdt *itemOf(const QModelIndex &index);
 

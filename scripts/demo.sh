@@ -10,10 +10,20 @@
 #
 # With --edit the program opens the demo's copy of its project in the project editor
 # ("Инспектор проекта") instead of running it; F5 there runs the edited project against
-# the plant. Without a display the screenshot then shows the editor.
+# the plant. Without a display the screenshot then shows the editor, with the conveyor K2
+# of the transport screen shown in the visual editor ("Отобразить" in the tree's menu).
+#
+# With --designer the program opens the report designer alone (wem -e 1) in the run
+# folder, on the demo's report templates with "reports/journal.xml" as its recent file;
+# no plant is needed. Without a display the screenshot shows the designer with its object
+# inspector and visual editor (tools/demodesigner opens them).
 EDIT=
+DESIGNER=
 if [ "${1:-}" = "--edit" ]; then
   EDIT=1
+  shift
+elif [ "${1:-}" = "--designer" ]; then
+  DESIGNER=1
   shift
 fi
 source "$(dirname "$0")/common.sh"
@@ -24,6 +34,35 @@ BIN=$WEM_BUILD/bin
 RUN=$WEM_BUILD/demo-run
 SCHEMA=$WEM_ROOT/providers/db/schema
 DEMO=$WEM_ROOT/demo
+
+if [ -n "$DESIGNER" ]; then
+  mkdir -p "$RUN/reports"
+  cp "$DEMO/reports/"* "$RUN/reports/"
+  # The designer's recent files in the program's settings: the journal first; the rest of
+  # the file stays as the program left it.
+  INI=$RUN/wem.ini
+  touch "$INI"
+  sed -i '/^\[ReportLastFiles\]/,/^\[/{/^\[ReportLastFiles\]/d;/^\[/!d}' "$INI"
+  printf '\n[ReportLastFiles]\n1\\Name=reports/journal.xml\nsize=1\n' >>"$INI"
+  cd "$RUN"
+  if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+    SHOT=${WEM_DEMO_SCREENSHOT:-$RUN/demo.png}
+    SECONDS_TO_RUN=${WEM_DEMO_SECONDS:-25}
+    echo "No display: the report designer runs under xvfb-run for $SECONDS_TO_RUN s; the screenshot goes to $SHOT."
+    xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+      "$1" -e 1 </dev/null & wem=$!
+      sleep "$2"
+      "$3" "$4"; shot=$?
+      kill "$wem" 2>/dev/null; wait "$wem" 2>/dev/null
+      exit $shot' demo "$BIN/wemdemodesigner" "$SECONDS_TO_RUN" "$BIN/wemscreenshot" "$SHOT"
+    echo "Screenshot: $SHOT"
+    exit 0
+  fi
+  echo "The report designer opens on $RUN/reports/journal.xml; F5 runs the saved template."
+  "$BIN/wem" -e 1
+  exit 0
+fi
+
 mkdir -p "$RUN/fblock"
 chmod 700 "$RUN/fblock"
 # The embedded engine keeps its locks here, away from the system's folder.
@@ -136,20 +175,24 @@ echo
 
 cd "$RUN"
 if [ -n "$EDIT" ]; then
+  DEMO_SHOWN=Screens/Tabs/Trans/UK2/K2
   if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     SHOT=${WEM_DEMO_SCREENSHOT:-$RUN/demo.png}
     SECONDS_TO_RUN=${WEM_DEMO_SECONDS:-25}
-    echo "No display: the project editor runs under xvfb-run for $SECONDS_TO_RUN s; the screenshot goes to $SHOT."
+    echo "No display: the project editor runs under xvfb-run for $SECONDS_TO_RUN s and shows the conveyor K2"
+    echo "in the visual editor; the screenshot goes to $SHOT."
     xvfb-run -a -s "-screen 0 1280x900x24" bash -c '
-      "$1" -p "$2" </dev/null & wem=$!
-      sleep "$3"
-      "$4" "$5"; shot=$?
+      "$1" "$2" -p "$3" </dev/null & wem=$!
+      sleep "$4"
+      "$5" "$6"; shot=$?
       kill "$wem" 2>/dev/null; wait "$wem" 2>/dev/null
-      exit $shot' demo "$BIN/wem" "$RUN/elevator.vpr" "$SECONDS_TO_RUN" "$BIN/wemscreenshot" "$SHOT"
+      exit $shot' demo "$BIN/wemdemoshow" "$DEMO_SHOWN" "$RUN/elevator.vpr" "$SECONDS_TO_RUN" \
+      "$BIN/wemscreenshot" "$SHOT"
     echo "Screenshot: $SHOT"
     exit 0
   fi
   echo "The project editor opens on $RUN/elevator.vpr; F5 runs the edited project against the plant."
+  echo "\"Отобразить\" in the tree's menu of a visual (such as $DEMO_SHOWN) shows it in the visual editor."
   "$BIN/wem" -p "$RUN/elevator.vpr"
   exit 0
 fi

@@ -8,9 +8,13 @@
 #include "admin/applicationsettingsdialog.h"
 #include "app/mainwindow.h"
 #include "app/wemimagebox.h"
+#include "editor/objectinspectoroptionswdg.h"
+#include "editor/visualeditoroptionswdg.h"
 
 #include <QMessageBox>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QSpinBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
@@ -146,6 +150,45 @@ private slots:
         QCOMPARE(reread("HelpPath").toString(), stationFolders.help);
         QCOMPARE(reread("TemplatesPath").toString(), stationFolders.templates);
         QCOMPARE(Folders::current(), stationFolders);
+    }
+
+    // The project editor's pages follow "Среда", read from the same settings; "OK" writes
+    // them with the rest, "Отмена" leaves them.
+    void theEditorPagesReadAndWriteTheSameSettings_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("stepX");
+        QTest::addColumn<QString>("fontSize");
+        QTest::newRow("OK") << "OK" << 8 << "14";
+        QTest::newRow("Отмена") << "Отмена" << 6 << "9";
+    }
+    void theEditorPagesReadAndWriteTheSameSettings()
+    {
+        QFETCH(QString, button);
+        QFETCH(int, stepX);
+        QFETCH(QString, fontSize);
+        auto settings = station({});
+        settings->setValue("VisualEditor/GridStepX", 6);
+        settings->setValue("ObjectInspector/TreeFontSize", 9);
+        settings->sync();
+        ApplicationSettingsDialog dialog;
+        dialog.setSettings(settings.get());
+        dialog.show();
+        QCOMPARE(dialog.pageTree()->topLevelItemCount(), 3);
+        QCOMPARE(dialog.pageTree()->topLevelItem(1)->text(0), QStringLiteral("Визуальный редактор"));
+        QCOMPARE(dialog.pageTree()->topLevelItem(2)->text(0), QStringLiteral("Инспектор объекта"));
+        QCOMPARE(dialog.pages()->widget(1), static_cast<QWidget *>(dialog.visualEditorPage()));
+        QCOMPARE(dialog.pages()->widget(2), static_cast<QWidget *>(dialog.objectInspectorPage()));
+        dialog.pageTree()->setCurrentItem(dialog.pageTree()->topLevelItem(2));
+        QCOMPARE(dialog.pages()->currentIndex(), 2);
+        QCOMPARE(dialog.visualEditorPage()->stepX()->value(), 6);
+        QCOMPARE(dialog.objectInspectorPage()->sizeBox(1)->currentText(), QStringLiteral("9"));
+        dialog.visualEditorPage()->stepX()->setValue(8);
+        dialog.objectInspectorPage()->sizeBox(1)->setCurrentText("14");
+        click(&dialog, button);
+        QSettings file(QDir(wemtest::workDir()).filePath("wem.ini"), QSettings::IniFormat);
+        QCOMPARE(file.value("VisualEditor/GridStepX").toInt(), stepX);
+        QCOMPARE(file.value("ObjectInspector/TreeFontSize").toString(), fontSize);
     }
 
     void cancelChangesNothing()

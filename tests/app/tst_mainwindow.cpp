@@ -17,6 +17,7 @@
 #include "editor/projecteditor.h"
 #include "editor/projectinspector.h"
 #include "editor/wemtreeview.h"
+#include "reports/designer/reportinspector.h"
 #include "visual/vistoollabel.h"
 
 #include <QAction>
@@ -200,8 +201,6 @@ private slots:
         writeProject(last, QStringLiteral("Plant"));
         writeSettings(settings, last);
         ModalScript modals;
-        if (opens == QLatin1String("report"))
-            modals.answer(QMessageBox::Ok);
         Shell shell(QString(), autorunSwitch, reportSwitch);
         shell.startUp();
 
@@ -217,9 +216,37 @@ private slots:
             QVERIFY(modals.seen().isEmpty());
             QCOMPARE(shell.window.inspector()->project()->objectName(), QStringLiteral("Plant"));
         }
-        QCOMPARE(shell.nothingToShow, opens == QLatin1String("report"));
-        if (opens == QLatin1String("report"))
-            QCOMPARE(modals.seen().at(0).text, QStringLiteral("Редактор отчётов ещё не построен."));
+        QCOMPARE(bool(shell.window.reportDesigner()), opens == QLatin1String("report"));
+        if (opens == QLatin1String("report")) {
+            QVERIFY(modals.seen().isEmpty());
+            QVERIFY(shell.window.reportDesigner()->isVisible());
+        }
+        QVERIFY(!shell.nothingToShow);
+    }
+
+    // Started as the designer alone, the program ends with the designer's window: it
+    // closes after its save question, its settings are written, and nothing is left.
+    void designerAloneEndsWithItsWindow()
+    {
+        writeSettings({{"ReportEditorOnly", true}});
+        ModalScript modals;
+        Shell shell;
+        shell.startUp();
+        QPointer<ReportInspector> designer = shell.window.reportDesigner();
+        QVERIFY(designer);
+        QCOMPARE(designer->windowTitle(), QStringLiteral("Инспектор отчёта"));
+        designer->actNewProject();
+        modals.answer(QMessageBox::Cancel);
+        QVERIFY(!designer->close());
+        QVERIFY(designer->isVisible());
+        QVERIFY(!shell.nothingToShow);
+        modals.answer(QMessageBox::No);
+        QVERIFY(designer->close());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(designer.isNull());
+        QVERIFY(shell.nothingToShow);
+        QSettings ini(QStringLiteral("wem.ini"), QSettings::IniFormat);
+        QVERIFY(ini.contains(QStringLiteral("ReportInspector/Geometry")));
     }
 
     // A bare file name on the command line is taken from the last project's folder.

@@ -50,6 +50,10 @@
 #include "editor/projectbypages.h"
 #include "editor/projecteditor.h"
 #include "editor/projectinspector.h"
+#include "editor/actions/wemslotsviewer.h"
+#include "editor/comptreemodel.h"
+#include "editor/wemtreeview.h"
+#include "propedit/wemobjectinspector.h"
 #include "visual/vismchlabel.h"
 #include "providers/comm/comport.h"
 #include "providers/comm/comportthread.h"
@@ -1692,6 +1696,68 @@ private slots:
         QCOMPARE(fromCp1251(file.readAll()), QStringLiteral("Смену сдал: Петров"));
         pit->showMe();
         saveScreenshot(screens->projectWidget(), "demo-intake.png");
+    }
+
+    // An action the engineer adds on the object inspector's actions page: the tool strip's
+    // "Вход" also brings the silos' tab forward (a slot of the page's base class).
+    void anActionAddedInTheInspectorRunsInTheStation()
+    {
+        QStringList shown;
+        int storedActions = 0;
+        DemoRun demo;
+        demo.edit = [&](const QString &mainFile) {
+            ProjectInspector inspector(nullptr, nullptr, mainFile);
+            WemProject *project = inspector.project();
+            auto *login = project ? project->findChild<WemCtrlButton *>(QStringLiteral("Login")) : nullptr;
+            auto *silos = project ? project->findChild<VisTabPage *>(QStringLiteral("Silos")) : nullptr;
+            if (!login || !silos)
+                return false;
+            inspector.editor()->selectComponent(login);
+            inspector.action(QStringLiteral("Свойства"))->trigger();
+            WemObjectInspector *objects = inspector.objectInspector();
+            QAbstractItemModel *actions = objects ? objects->actionsView()->model() : nullptr;
+            QModelIndex stop;
+            for (int row = 0; actions && row < actions->rowCount(); ++row)
+                if (actions->index(row, 0).data().toString() == QLatin1String("stop()"))
+                    stop = actions->index(row, 0);
+            if (!stop.isValid())
+                return false;
+            objects->actionsView()->setCurrentIndex(stop);
+            emit objects->actionsView()->doubleClicked(stop);
+            WemSlotsViewer *viewer = objects->slotsViewer();
+            viewer->receiverTree()->setCurrentIndex(componentIndex(viewer->receiverTree()->model(), silos));
+            QAbstractItemModel *slotRows = viewer->slotsView()->model();
+            for (int row = 0; row < slotRows->rowCount(); ++row)
+                if (slotRows->index(row, 0).data().toString() == QLatin1String("showMe()"))
+                    viewer->slotsView()->setCurrentIndex(slotRows->index(row, 0));
+            for (QPushButton *button : viewer->findChildren<QPushButton *>())
+                if (button->text() == QLatin1String("Ok"))
+                    button->click();
+            if (!inspector.isChanged())
+                return false;
+            stop = actions->index(stop.row(), 0);
+            for (int row = 0; row < actions->rowCount(stop); ++row)
+                shown << actions->index(row, 0, stop).data().toString();
+            if (!saveProjectByPages(mainFile, project))
+                return false;
+            WemProject again;
+            if (!loadProjectByPages(mainFile, &again))
+                return false;
+            if (auto *saved = again.findChild<WemCtrlButton *>(QStringLiteral("Login")))
+                storedActions = saved->actionCount();
+            return true;
+        };
+        QVERIFY2(demo.start({QStringLiteral("Оператор")}), qPrintable(demo.error));
+        QCOMPARE(shown, QStringList({"/../../login()", "/../../Tabs/Silos/showMe()"}));
+        QCOMPARE(storedActions, 2);
+
+        auto *tabs = demo.screens->findChild<VisTabs *>(QStringLiteral("Tabs"));
+        auto *silos = demo.screens->findChild<VisTabPage *>(QStringLiteral("Silos"));
+        QVERIFY(tabs && silos);
+        QVERIFY(tabs->tabWidget()->currentIndex() != tabs->tabOf(silos));
+        ModalScript modals;
+        QVERIFY2(demo.login(modals, QStringLiteral("Оператор"), true), qPrintable(demo.error));
+        QCOMPARE(tabs->tabWidget()->currentIndex(), tabs->tabOf(silos));
     }
 
     // The engineer rewrites a silo label's script in the script editor (the level's call

@@ -1,3 +1,4 @@
+#include "app/mainwindow.h"
 #include "app/wemproject.h"
 #include "app/wemunit.h"
 #include "editor/comptreemodel.h"
@@ -5,6 +6,10 @@
 #include "editor/projecteditor.h"
 #include "editor/projectinspector.h"
 #include "editor/wemtreeview.h"
+#include "editor/actions/wemslotsviewer.h"
+#include "propedit/helpbrowset.h"
+#include "propedit/propertyeditormodel.h"
+#include "propedit/wemobjectinspector.h"
 #include "tests/editor/unitplant.h"
 #include "tests/support/modalscript.h"
 #include "tests/support/screenfit.h"
@@ -13,6 +18,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QAction>
+#include <QDockWidget>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLabel>
@@ -21,6 +27,8 @@
 #include <QMessageBox>
 #include <QSettings>
 #include <QShortcut>
+#include <QSignalSpy>
+#include <QWebView>
 
 namespace {
 
@@ -91,6 +99,7 @@ private slots:
     void unnamedProjectIsSavedAs();
     void failedSaveKeepsTheMarkAndTheWindow();
     void cancelledOpenChangesNothing();
+    void objectInspectorDockFollowsTheProject();
 };
 
 void TstProjectInspector::startsWithoutProject()
@@ -231,14 +240,14 @@ void TstProjectInspector::menusAndShortcuts()
     for (QShortcut *s : inspector.findChildren<QShortcut *>())
         shortcuts << s->key().toString();
     shortcuts.sort();
-    QCOMPARE(shortcuts, QStringList({"Alt+F", "F4"}));
+    QCOMPARE(shortcuts, QStringList({"Alt+F", "F11", "F4"}));
 
-    // The editor's actions run the editor's operations: "Свойства" and the others of the
-    // companion windows say they are not built yet.
+    // The editor's actions run the editor's operations: the companion windows not built
+    // yet say so.
     ModalScript modals;
     modals.answer(QMessageBox::Ok);
-    inspector.action(QStringLiteral("Свойства"))->trigger();
-    QCOMPARE(modals.seen().value(0).text, QStringLiteral("Инспектор объектов ещё не построен."));
+    inspector.action(QStringLiteral("Шаблон"))->trigger();
+    QCOMPARE(modals.seen().value(0).text, QStringLiteral("Редактор шаблонов ещё не построен."));
 }
 
 void TstProjectInspector::contextMenuFollowsTheCurrentComponent()
@@ -413,6 +422,114 @@ void TstProjectInspector::cancelledOpenChangesNothing()
     QCOMPARE(inspector.editor()->fileName(), other);
     QCOMPARE(inspector.recentFiles(), QStringList({other}));
     QAbstractItemModelTester tester(inspector.treeView()->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+}
+
+void TstProjectInspector::objectInspectorDockFollowsTheProject()
+{
+    const QString help = QDir(wemtest::workDir()).filePath(QStringLiteral("help/"));
+    QDir().mkpath(help);
+    QFile page(help + QStringLiteral("wemunit.html"));
+    QVERIFY(page.open(QIODevice::WriteOnly));
+    page.write("<div class=\"description\">\n<h2><a name=\"pos\"></a>pos</h2>\n<p>Place.</p>\n");
+    page.close();
+    helpPath = help;
+    const QString plant = plantCopy(QStringLiteral("inspector"));
+    auto settings = settingsWith(QStringLiteral("inspector.ini"), {});
+    settings->setValue(QStringLiteral("ObjectInspector/TreeFontSize"), 12);
+    ProjectInspector inspector(nullptr, settings.get(), plant);
+    ProjectEditor *editor = inspector.editor();
+    QShortcut *f11 = nullptr;
+    for (QShortcut *s : inspector.findChildren<QShortcut *>())
+        if (s->key() == QKeySequence(Qt::Key_F11))
+            f11 = s;
+    QVERIFY(f11);
+    // Before the inspector exists F11 does nothing.
+    emit f11->activated();
+    QVERIFY(!inspector.objectInspector());
+
+    // F1 without an inspector opens the current component's class page.
+    Component *unitVisual = unitplant::at(editor->project(), unit);
+    editor->selectComponent(unitVisual);
+    inspector.action(QStringLiteral("Контекстная справка"))->trigger();
+    QVERIFY(HelpBrowset::instance());
+    QWebView *view = HelpBrowset::instance()->view();
+    QTRY_COMPARE(view->url().fileName(), QStringLiteral("wemunit.html"));
+    QVERIFY(view->url().fragment().isEmpty());
+
+    inspector.action(QStringLiteral("Свойства"))->trigger();
+    WemObjectInspector *objects = inspector.objectInspector();
+    QDockWidget *dock = inspector.objectInspectorDock();
+    QVERIFY(objects && dock);
+    QCOMPARE(dock->objectName(), QStringLiteral("dockObjectInspector"));
+    QCOMPARE(dock->windowTitle(), QStringLiteral("Инспектор объектов"));
+    QCOMPARE(dock->widget(), objects);
+    QCOMPARE(dock->features(), QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
+    QCOMPARE(dock->allowedAreas(), Qt::AllDockWidgetAreas);
+    QCOMPARE(inspector.dockWidgetArea(dock), Qt::TopDockWidgetArea);
+    QCOMPARE(objects->inspectedComponent(), unitVisual);
+    QCOMPARE(objects->propertyView()->font().pointSize(), 12);
+    // The window with its dock still fits the station, every caption whole.
+    QVERIFY(screenfit::fits(&inspector));
+    const QStringList cut = screenfit::cutCaptions(&inspector);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join('\n')));
+
+    // F11 goes to the first property of the class, F1 opens its page at the property.
+    emit f11->activated();
+    QCOMPARE(objects->currentPropertyName(), QStringLiteral("objectName"));
+    PropertyEditorModel *rows = objects->propertyModel();
+    QModelIndex pos;
+    for (int row = 0; row < rows->rowCount(); ++row)
+        if (rows->index(row, 0).data().toString() == QLatin1String("pos"))
+            pos = rows->index(row, 0);
+    QVERIFY(pos.isValid());
+    objects->propertyView()->setCurrentIndex(pos);
+    emit objects->propertyView()->clicked(pos);
+    QCOMPARE(objects->helpLabel()->text(), QStringLiteral("<p>Place.</p>"));
+    inspector.action(QStringLiteral("Контекстная справка"))->trigger();
+    QTRY_COMPARE(view->url().fragment(), QStringLiteral("pos"));
+    QCOMPARE(view->url().fileName(), QStringLiteral("wemunit.html"));
+
+    // An edit marks the project changed.
+    QVERIFY(!inspector.isChanged());
+    const QModelIndex x = rows->index(0, 1, pos);
+    QCOMPARE(x.siblingAtColumn(0).data().toString(), QStringLiteral("x"));
+    QVERIFY(rows->setData(x, 7));
+    QVERIFY(inspector.isChanged());
+    // New options: the inspector reads its fonts again.
+    settings->setValue(QStringLiteral("ObjectInspector/TreeFontSize"), 9);
+    inspector.applySettings();
+    QCOMPARE(objects->propertyView()->font().pointSize(), 9);
+    // Opened again: the same inspector, its dock shown and docked.
+    dock->setFloating(true);
+    dock->hide();
+    inspector.action(QStringLiteral("Свойства"))->trigger();
+    QCOMPARE(inspector.objectInspector(), objects);
+    QVERIFY(!dock->isHidden());
+    QVERIFY(!dock->isFloating());
+
+    // New: the inspector goes with its dock; the next one, in a new dock, has the new project.
+    QPointer<WemObjectInspector> oldInspector = objects;
+    QPointer<QDockWidget> oldDock = dock;
+    ModalScript modals;
+    modals.answer(QMessageBox::No);
+    inspector.action(QStringLiteral("&Новый"))->trigger();
+    QVERIFY(oldInspector.isNull());
+    QVERIFY(oldDock.isNull());
+    emit f11->activated();
+    inspector.action(QStringLiteral("Свойства"))->trigger();
+    objects = inspector.objectInspector();
+    QVERIFY(objects && objects != oldInspector);
+    QVERIFY(!inspector.objectInspectorDock()->isHidden());
+    objects->getSlots();
+    QAbstractItemModel *receivers = objects->slotsViewer()->receiverTree()->model();
+    QCOMPARE(CompTreeModel::componentOf(receivers->index(0, 0)), static_cast<Component *>(inspector.project()));
+    objects->slotsViewer()->close();
+
+    helpPath = QStringLiteral("../wem-help/");
+    modals.answer(QMessageBox::No);
+    inspector.close();
+    QVERIFY(!inspector.objectInspector());
+    QVERIFY(settings->contains(QStringLiteral("ObjectInspector/Geometry")));
 }
 
 WEM_TEST_MAIN(TstProjectInspector)
