@@ -11,7 +11,7 @@ void VisAEBaseDBWdg::setDBSettings(IDPDBSettings *settings)
 {
     m_settings = settings;
     m_owner = dynamic_cast<QObject *>(settings);
-    fillFields();
+    fillFields(m_owner);
 }
 
 bool VisAEBaseDBWdg::hasProvider() const

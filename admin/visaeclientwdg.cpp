@@ -1,5 +1,6 @@
 #include "admin/visaeclientwdg.h"
 
+#include "admin/providerlinklabel.h"
 #include "admin/visaeclienttagmodel.h"
 #include "core/vismessagedialog.h"
 #include "core/wemsettings.h"
@@ -40,6 +41,7 @@ VisAEClientWdg::VisAEClientWdg(VisAEClientTagModel *model, bool withCrc, int max
     , m_model(model)
     , m_proxy(new QSortFilterProxyModel(this))
     , m_table(new QTableView)
+    , m_linkState(new ProviderLinkLabel)
 {
     m_model->setParent(this);
     auto *settingsTab = new QWidget;
@@ -74,6 +76,7 @@ VisAEClientWdg::VisAEClientWdg(VisAEClientTagModel *model, bool withCrc, int max
     filterLayout->addWidget(m_regExp);
     tagsLayout->addWidget(filterFrame);
     tagsLayout->addWidget(m_table);
+    tagsLayout->addWidget(m_linkState);
     connect(m_filter, &QLineEdit::textChanged, this, &VisAEClientWdg::changeFilter);
     connect(m_regExp, &QCheckBox::stateChanged, this, &VisAEClientWdg::flipFilter);
 

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class QCheckBox;
+class ProviderLinkLabel;
 class QLineEdit;
 class QPoint;
 class QPushButton;
@@ -38,6 +39,8 @@ public:
     QCheckBox *regExpBox() const { return m_regExp; }
     QTableView *table() const { return m_table; }
     QSortFilterProxyModel *proxy() const { return m_proxy; }
+    // Under the table: why the client delivers no data; hidden while it does.
+    ProviderLinkLabel *linkStateLabel() const { return m_linkState; }
 
 public slots:
     // Writes the current value cell's text to every row the filter shows, after
@@ -81,6 +84,7 @@ private:
     VisAEClientTagModel *m_model;
     QSortFilterProxyModel *m_proxy;
     QTableView *m_table;
+    ProviderLinkLabel *m_linkState;
     QPointer<WemSettings> m_adminSettings;
     QString m_panelName;
 };

@@ -1,5 +1,6 @@
 #include "admin/visaedbsettingswdg.h"
 
+#include "admin/providerlinklabel.h"
 #include "core/vismessagedialog.h"
 
 #include <QGridLayout>
@@ -10,6 +11,7 @@
 VisAEDBSettingsWdg::VisAEDBSettingsWdg(const QStringList &labels, QWidget *parent)
     : QFrame(parent)
     , m_save(new QPushButton(QStringLiteral("Сохранить настройки"), this))
+    , m_linkState(new ProviderLinkLabel(this))
 {
     setFrameStyle(QFrame::Box | QFrame::Sunken);
     auto *grid = new QGridLayout(this);
@@ -20,13 +22,15 @@ VisAEDBSettingsWdg::VisAEDBSettingsWdg(const QStringList &labels, QWidget *paren
         grid->addWidget(new QLabel(labels.at(row), this), row, 0, Qt::AlignRight);
         grid->addWidget(field, row, 1);
     }
+    grid->addWidget(m_linkState, 3, 0, 1, 2, Qt::AlignTop);
     grid->setRowStretch(3, 1);
     grid->addWidget(m_save, 4, 0, 1, 2, Qt::AlignRight);
     connect(m_save, &QPushButton::clicked, this, &VisAEDBSettingsWdg::saveDBSettings);
 }
 
-void VisAEDBSettingsWdg::fillFields()
+void VisAEDBSettingsWdg::fillFields(QObject *provider)
 {
+    m_linkState->setProvider(provider);
     const QStringList values = hasProvider() ? providerValues() : QStringList();
     for (int i = 0; i < m_fields.size(); ++i)
         m_fields.at(i)->setText(values.value(i));

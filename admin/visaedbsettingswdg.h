@@ -4,6 +4,7 @@
 #include <QList>
 #include <QStringList>
 
+class ProviderLinkLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -19,6 +20,8 @@ public:
 
     QLineEdit *field(int index) const { return m_fields.value(index); }
     QPushButton *saveButton() const { return m_save; }
+    // Under the fields: why the provider has no link to its database; hidden while it has.
+    ProviderLinkLabel *linkStateLabel() const { return m_linkState; }
 
 protected:
     // Whether a provider stands behind the page (it may go while the page is open).
@@ -28,8 +31,9 @@ protected:
     virtual void setProviderValues(const QStringList &values) = 0;
     // The provider's own save of its run-time settings.
     virtual bool saveProvider() = 0;
-    // Fills the fields from the provider; empty without one.
-    void fillFields();
+    // Fills the fields from the provider (the object behind the page; may be null), and
+    // watches its link; empty without one.
+    void fillFields(QObject *provider);
 
 private slots:
     void saveDBSettings();
@@ -37,6 +41,7 @@ private slots:
 private:
     QList<QLineEdit *> m_fields;
     QPushButton *m_save;
+    ProviderLinkLabel *m_linkState;
 };
 
 // The message-and-tag database providers share the fields "Сервер", "База тегов" and

@@ -10,7 +10,7 @@ VisAEFirebirdDBWdg::VisAEFirebirdDBWdg(QWidget *parent)
 void VisAEFirebirdDBWdg::setProvider(DpFirebirdDB *provider)
 {
     m_provider = provider;
-    fillFields();
+    fillFields(provider);
 }
 
 bool VisAEFirebirdDBWdg::hasProvider() const

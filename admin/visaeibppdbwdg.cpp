@@ -10,7 +10,7 @@ VisAEIBPPDBWdg::VisAEIBPPDBWdg(QWidget *parent)
 void VisAEIBPPDBWdg::setProvider(DpIBPPDB *provider)
 {
     m_provider = provider;
-    fillFields();
+    fillFields(provider);
 }
 
 bool VisAEIBPPDBWdg::hasProvider() const

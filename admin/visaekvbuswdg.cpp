@@ -1,5 +1,6 @@
 #include "admin/visaekvbuswdg.h"
 
+#include "admin/providerlinklabel.h"
 #include "admin/visaekvbusmodel.h"
 #include "providers/comm/kvbusclient.h"
 
@@ -20,6 +21,7 @@ void VisAEKvBusWdg::setup(KvBusClient *client, WemSettings *adminSettings, const
     setupFilter(adminSettings, panelName);
     m_model->setProject(project);
     m_model->setClient(client);
+    linkStateLabel()->setProvider(client);
     if (client)
         fillSettings(client->hostName(), client->hostPort(), client->tagFilter(), client->reloadOnWrgTags(),
                      client->readOnlyTags(), client->useCRC());

@@ -22,6 +22,7 @@
 #include <QTableView>
 #include <QThreadPool>
 #include <QVBoxLayout>
+#include <QVector>
 #include <QWaitCondition>
 
 struct VisAETagTblwdg::TaskGate
@@ -32,10 +33,8 @@ struct VisAETagTblwdg::TaskGate
     std::atomic_bool cancel{false};
 };
 
-namespace {
-
-// The channel settings of the units; empty when the page went meanwhile.
-QList<TagPlateRow> equipmentRows(const QList<QPointer<EquipmentUnit>> &units, const std::atomic_bool &cancel)
+QList<TagPlateRow> VisAETagTblwdg::equipmentRows(const QList<QPointer<EquipmentUnit>> &units,
+                                                 const std::atomic_bool &cancel)
 {
     QList<TagPlateRow> rows;
     for (const QPointer<EquipmentUnit> &unit : units) {
@@ -76,19 +75,13 @@ QList<TagPlateRow> equipmentRows(const QList<QPointer<EquipmentUnit>> &units, co
     return rows;
 }
 
-QList<TagPlateRow> serverRows(TnSvrTcpClient *client, const QSet<QString> &usedTags)
+QList<TagPlateRow> VisAETagTblwdg::serverChannelTags(TnSvrTcpClient *client)
 {
     QList<TagPlateRow> rows;
-    TagPlateRow heading;
-    heading.module = -1;
-    heading.channel = -1;
-    rows.append(heading);
     const int count = client->tagCount();
     for (int i = 0; i < count; ++i) {
         const QString name = client->tagName(i);
         if (!name.contains(QStringLiteral("Channel")) && !name.contains(QStringLiteral("Chnl")))
-            continue;
-        if (usedTags.contains(name.toLower()))
             continue;
         const int value = client->readValue(i);
         TagPlateRow row;
@@ -99,6 +92,26 @@ QList<TagPlateRow> serverRows(TnSvrTcpClient *client, const QSet<QString> &usedT
     }
     return rows;
 }
+
+QList<TagPlateRow> VisAETagTblwdg::serverRows(const QList<TagPlateRow> &channelTags,
+                                              const QList<TagPlateRow> &equipmentRows)
+{
+    QSet<QString> used;
+    for (const TagPlateRow &row : equipmentRows)
+        used.insert(row.tagName.toLower());
+    QList<TagPlateRow> rows;
+    TagPlateRow heading;
+    heading.module = -1;
+    heading.channel = -1;
+    rows.append(heading);
+    for (const TagPlateRow &row : channelTags) {
+        if (!used.contains(row.device.toLower()))
+            rows.append(row);
+    }
+    return rows;
+}
+
+namespace {
 
 QByteArray csvLine(const TagPlateRow &row)
 {
@@ -162,7 +175,8 @@ void VisAETagTblwdg::runTask(std::function<void()> work)
         QMutexLocker lock(&gate->mutex);
         ++gate->running;
     }
-    QThreadPool::globalInstance()->start([gate, work] {
+    // The work is moved, never copied: what it holds is freed where it ran.
+    QThreadPool::globalInstance()->start([gate, work = std::move(work)] {
         work();
         QMutexLocker lock(&gate->mutex);
         --gate->running;
@@ -193,38 +207,84 @@ void VisAETagTblwdg::loadChannels()
     }
     m_loading = true;
     m_loadAgain = false;
-    m_equRows.clear();
-    m_serverRows.clear();
+    dropOnPool(m_equRows);
+    dropOnPool(m_serverRows);
+    dropOnPool(m_channelTags);
     setStatus(QStringLiteral("Pending Equ prj ."));
     QList<QPointer<EquipmentUnit>> units;
     collectEquipmentUnits(m_project, units);
     std::shared_ptr<TaskGate> gate = m_gate;
-    runTask([this, gate, units] {
-        QList<TagPlateRow> rows = equipmentRows(units, gate->cancel);
-        if (gate->cancel)
-            return;
+    // The units' settings are read in slices on as many pool threads (a plant of thousands
+    // of units would keep one busy for most of the load); the last slice to end joins them
+    // in unit order and hands them over.
+    // Beside them the controller server's channel tags are read, to be sorted out against
+    // the equipment's in the server step.
+    struct Slices
+    {
+        QMutex mutex;
+        QVector<QList<TagPlateRow>> rows;
+        QList<TagPlateRow> channelTags;
+        int left = 0;
+    };
+    const int count = qBound(1, units.size() / minUnitsPerSlice, qMax(1, QThreadPool::globalInstance()->maxThreadCount()));
+    auto slices = std::make_shared<Slices>();
+    slices->rows.resize(count);
+    QPointer<TnSvrTcpClient> client = m_client;
+    slices->left = count + (client ? 1 : 0);
+    // The last task to end joins the slices in unit order and hands everything over.
+    const auto handOver = [this, slices] {
+        QList<TagPlateRow> all;
+        for (const QList<TagPlateRow> &slice : qAsConst(slices->rows))
+            all += slice;
+        const QList<TagPlateRow> channelTags = slices->channelTags;
         QMetaObject::invokeMethod(
             this,
-            [this, rows] {
-                m_equRows = rows;
+            [this, all, channelTags] {
+                m_equRows = all;
+                m_channelTags = channelTags;
                 emit equs_loaded();
             },
             Qt::QueuedConnection);
-    });
+    };
+    for (int i = 0; i < count; ++i) {
+        const int from = units.size() * i / count;
+        const QList<QPointer<EquipmentUnit>> part = units.mid(from, units.size() * (i + 1) / count - from);
+        runTask([gate, slices, part, i, handOver] {
+            QList<TagPlateRow> rows = equipmentRows(part, gate->cancel);
+            if (gate->cancel)
+                return;
+            QMutexLocker lock(&slices->mutex);
+            slices->rows[i] = rows;
+            if (--slices->left == 0)
+                handOver();
+        });
+    }
+    if (client) {
+        runTask([gate, slices, client, handOver] {
+            QList<TagPlateRow> rows = client ? serverChannelTags(client) : QList<TagPlateRow>();
+            if (gate->cancel)
+                return;
+            QMutexLocker lock(&slices->mutex);
+            slices->channelTags = rows;
+            if (--slices->left == 0)
+                handOver();
+        });
+    }
 }
 
 void VisAETagTblwdg::load_tcp()
 {
     setStatus(QStringLiteral("Pending TCP srv .."));
-    QSet<QString> used;
-    for (const TagPlateRow &row : qAsConst(m_equRows))
-        used.insert(row.tagName.toLower());
-    QPointer<TnSvrTcpClient> client = m_client;
+    const bool withClient = !m_client.isNull();
     std::shared_ptr<TaskGate> gate = m_gate;
-    runTask([this, gate, client, used] {
+    // The used names are gathered on the pool too: tens of thousands of them would stall
+    // the page.
+    const QList<TagPlateRow> equRows = m_equRows;
+    const QList<TagPlateRow> channelTags = m_channelTags;
+    runTask([this, gate, withClient, equRows, channelTags] {
         QList<TagPlateRow> rows;
-        if (client)
-            rows = serverRows(client, used);
+        if (withClient)
+            rows = serverRows(channelTags, equRows);
         if (gate->cancel)
             return;
         QMetaObject::invokeMethod(
@@ -242,35 +302,55 @@ void VisAETagTblwdg::sort_vcts()
     setStatus(QStringLiteral("Updating ..."));
     m_finishedSorts = 0;
     std::shared_ptr<TaskGate> gate = m_gate;
-    QList<TagPlateRow> equRows = m_equRows;
-    runTask([this, gate, equRows]() mutable {
-        sortTagPlateRows(equRows);
-        addBoardSeparatorsAndGaps(equRows);
-        if (gate->cancel)
+    // The lists go to their tasks whole and come back sorted with the table's rows, which
+    // the second task to end joins: tens of thousands of rows copied, joined or freed on
+    // the GUI thread would stall the page.
+    struct Sorted
+    {
+        QMutex mutex;
+        QList<TagPlateRow> equipment;
+        QList<TagPlateRow> server;
+        int done = 0;
+    };
+    auto sorted = std::make_shared<Sorted>();
+    const auto finish = [this, sorted](QList<TagPlateRow> rows, bool equipment) {
+        QMutexLocker lock(&sorted->mutex);
+        (equipment ? sorted->equipment : sorted->server) = rows;
+        if (++sorted->done < 2) {
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    ++m_finishedSorts;
+                    emit vcts_sorted();
+                },
+                Qt::QueuedConnection);
             return;
+        }
+        const QList<TagPlateRow> table = sorted->equipment + sorted->server;
         QMetaObject::invokeMethod(
             this,
-            [this, equRows] {
-                m_equRows = equRows;
+            [this, sorted, table] {
+                m_equRows = sorted->equipment;
+                m_serverRows = sorted->server;
+                m_tableRows = table;
                 ++m_finishedSorts;
                 emit vcts_sorted();
             },
             Qt::QueuedConnection);
+    };
+    runTask([gate, finish, rows = std::move(m_equRows)]() mutable {
+        sortTagPlateRows(rows);
+        addBoardSeparatorsAndGaps(rows);
+        if (!gate->cancel)
+            finish(std::move(rows), true);
     });
-    QList<TagPlateRow> serverRows = m_serverRows;
-    runTask([this, gate, serverRows]() mutable {
-        sortTagPlateRows(serverRows);
-        if (gate->cancel)
-            return;
-        QMetaObject::invokeMethod(
-            this,
-            [this, serverRows] {
-                m_serverRows = serverRows;
-                ++m_finishedSorts;
-                emit vcts_sorted();
-            },
-            Qt::QueuedConnection);
+    runTask([gate, finish, rows = std::move(m_serverRows)]() mutable {
+        sortTagPlateRows(rows);
+        if (!gate->cancel)
+            finish(std::move(rows), false);
     });
+    m_equRows.clear();
+    m_serverRows.clear();
 }
 
 void VisAETagTblwdg::procs_loaded()
@@ -279,13 +359,22 @@ void VisAETagTblwdg::procs_loaded()
     if (m_finishedSorts < 2)
         return;
     setStatus(QStringLiteral("Finalizing ....."));
-    m_model->setRows(m_equRows + m_serverRows);
+    QList<TagPlateRow> shown = m_model->rows();
+    m_model->setRows(m_tableRows);
+    m_tableRows.clear();
+    dropOnPool(shown);
     m_view->resizeColumnToContents(2);
     m_view->resizeColumnToContents(3);
     setStatus(QStringLiteral("Ready"));
     m_loading = false;
     if (m_loadAgain)
         loadChannels();
+}
+
+void VisAETagTblwdg::dropOnPool(QList<TagPlateRow> &rows)
+{
+    runTask([rows = std::move(rows)] {});
+    rows.clear();
 }
 
 void VisAETagTblwdg::saveChannels()

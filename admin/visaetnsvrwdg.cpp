@@ -1,5 +1,6 @@
 #include "admin/visaetnsvrwdg.h"
 
+#include "admin/providerlinklabel.h"
 #include "admin/visaetnsvrmodel.h"
 #include "providers/comm/tnsvrtcpclient.h"
 
@@ -20,6 +21,7 @@ void VisAETnSvrWdg::setup(TnSvrTcpClient *client, WemSettings *adminSettings, co
     setupFilter(adminSettings, panelName);
     m_model->setProject(project);
     m_model->setClient(client);
+    linkStateLabel()->setProvider(client);
     if (client)
         fillSettings(client->hostName(), client->hostPort(), client->tagFilter(), client->reloadOnWrgTags(),
                      client->readOnlyTags(), false);

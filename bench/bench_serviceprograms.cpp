@@ -3,7 +3,10 @@
 //    every unit) to the last program's QProcess::started; counter "stallMs" is the GUI
 //    thread's longest stall meanwhile.
 //  - BM_ServicePhaseFloor: 20 bare QProcess::start calls timed to their last started.
+//  - BM_IdleLoopStall: the stall counter of an idle loop, the machine's share of it.
 // Goal: within 1.5 times the floor; no stall over 50 ms.
+
+#include "bench/benchsupport.h"
 
 #include "admin/processes/cserviceunit.h"
 #include "admin/processes/servicesgroup.h"
@@ -28,13 +31,10 @@ const int unitCount = 20;
 const QString program = QStringLiteral("/bin/true");
 
 // Runs the event loop until done() or 10 s passed.
-template <class Done>
+template<class Done>
 void spin(Done done)
 {
-    QElapsedTimer limit;
-    limit.start();
-    while (!done() && limit.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    benchsupport::runEventsUntil(done, 10000);
 }
 
 void BM_ServicePhase(benchmark::State &state)
@@ -98,8 +98,26 @@ void BM_ServicePhaseFloor(benchmark::State &state)
     }
 }
 
+// The GUI thread's longest stall while its loop has nothing to do for half a second: what
+// the machine's load alone makes of the stall counter.
+void BM_IdleLoopStall(benchmark::State &state)
+{
+    double worstStall = 0;
+    for (auto _ : state) {
+        StallMeter meter;
+        QElapsedTimer timer;
+        timer.start();
+        benchsupport::runEventsUntil([&] { return timer.elapsed() >= 500; });
+        state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+        worstStall = std::max(worstStall, double(meter.longestMs()));
+        meter.stop();
+    }
+    state.counters["stallMs"] = worstStall;
+}
+
 } // namespace
 
+BENCHMARK(BM_IdleLoopStall)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ServicePhase)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ServicePhaseFloor)->UseManualTime()->Unit(benchmark::kMillisecond);
 

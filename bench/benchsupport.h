@@ -5,11 +5,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QString>
 #include <QThread>
+#include <QTimer>
 
 #include <sys/resource.h>
 
@@ -21,6 +24,26 @@
 #include <vector>
 
 namespace benchsupport {
+
+// Runs the GUI thread's event loop until done() or limitMs passed; false on the limit. The
+// loop sleeps while it has nothing to do, as a station's does: a busy loop would take a
+// processor from the threads that it waits for, and on a loaded machine the scheduler
+// would take it away in turn, which a stall meter counts as the GUI thread's stall.
+template<class Done>
+bool runEventsUntil(Done done, int limitMs = 60000)
+{
+    QElapsedTimer limit;
+    limit.start();
+    // Wakes the loop now and then to look at the condition and the limit.
+    QTimer wake;
+    wake.start(1);
+    while (!done()) {
+        if (limit.elapsed() > limitMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
 
 // The folder in which a benchmark keeps its data: WEM_BENCH_DATA, or the given name in the
 // working folder; made when missing.

@@ -12,8 +12,8 @@ class QSocketNotifier;
 // signals are not caught by a handler: blockInAllThreads() blocks them in the calling
 // thread before any other thread exists (every later thread, the engine's among them,
 // inherits the mask), and they stay pending until this object reads them from a
-// signalfd. Whatever handler anyone installs later never runs. A child process started
-// from the program would inherit the mask; none is started today.
+// signalfd. Whatever handler anyone installs later never runs. The programs the station
+// starts do not inherit the mask: QProcess clears it in the child.
 class QuitSignals : public QObject
 {
     Q_OBJECT

@@ -119,8 +119,12 @@ trap '[ -n "$PLANT_PID" ] && kill "$PLANT_PID" 2>/dev/null; true' EXIT
 start_plant 17420 || start_plant 0 || { cat "$PLANT_LOG" >&2; echo "demo: the plant did not start" >&2; exit 1; }
 PORT=$(sed -n 's/.*listening on 127\.0\.0\.1:\([0-9]*\).*/\1/p' "$PLANT_LOG" | head -n1)
 # The project is kept by pages: the root file and one file per top-level part.
-for page in elevator.vpr elevator.Providers.vpg elevator.Equipment.vpg elevator.Screens.vpg; do
-  sed "s|<property propname=\"hostPort\">17420</property>|<property propname=\"hostPort\">$PORT</property>|" \
+# The copy names its programs by their paths here: the service program that checks the
+# run folder at each login, and the help window behind the tool strip's "Справка".
+for page in elevator.vpr elevator.Providers.vpg elevator.Equipment.vpg elevator.Screens.vpg elevator.Services.vpg; do
+  sed -e "s|<property propname=\"hostPort\">17420</property>|<property propname=\"hostPort\">$PORT</property>|" \
+    -e "s|>SERVICE_SCRIPT<|>$DEMO/demo-service.sh<|" -e "s|>DEMO_RUN<|>$RUN<|" \
+    -e "s|>HELP_PROGRAM<|>$BIN/wemdemohelp<|" \
     "$DEMO/$page" >"$RUN/$page"
 done
 

@@ -1,14 +1,18 @@
 // The tag-server and controller-server client panels against their simulators on
 // loopback: the settings tab (saved, bad ports refused), the live table (filters,
 // sorting, cell writes that reach the simulator, "Установить всем..." after its
-// question), the remembered filter text, and the rows following a reloaded tag list.
+// question), the remembered filter text, and the rows following a reloaded tag list; a
+// server that never answers holds the page up nowhere and is told under the table.
 
 #include "tests/admin/adminpanelcheck.h"
 #include "tests/support/classlogspy.h"
 #include "tests/support/modalscript.h"
 #include "tests/support/screenfit.h"
+#include "tests/support/silentserver.h"
+#include "tests/support/stallmeter.h"
 #include "tests/support/wemtest.h"
 
+#include "admin/providerlinklabel.h"
 #include "admin/visadminsettingseditor.h"
 #include "admin/visaekvbusclient.h"
 #include "admin/visaekvbusmodel.h"
@@ -31,6 +35,7 @@
 #include "visual/viseditorsgroup.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
@@ -378,6 +383,86 @@ private slots:
         QCOMPARE(sim.value("N9"), 10);
         QCOMPARE(sim.value("Other"), 1);
         client.reset();
+    }
+
+    // A server that takes the connection and never answers: the page opens, filters and
+    // refreshes without holding the GUI thread, and says under the table that the client
+    // has no link, naming it.
+    void aSilentServerHoldsNothingUpAndIsTold_data()
+    {
+        QTest::addColumn<bool>("tagServer");
+        QTest::newRow("tag server") << true;
+        QTest::newRow("controller server") << false;
+    }
+    void aSilentServerHoldsNothingUpAndIsTold()
+    {
+        QFETCH(bool, tagServer);
+        SilentServer silent;
+        QVERIFY(silent.isListening());
+        std::unique_ptr<KvBusClient> kv;
+        std::unique_ptr<TnSvrTcpClient> tn;
+        std::unique_ptr<VisAEClientWdg> page;
+        if (tagServer) {
+            kv.reset(new KvBusClient);
+            kv->setObjectName("kvbus");
+            kv->setHostName("127.0.0.1");
+            kv->setHostPort(silent.port());
+            // The thread alone: the provider's own open waits while it connects.
+            kv->thread()->connectTo("127.0.0.1", silent.port(), "*", false);
+            QVERIFY(kv->thread()->startWork());
+            auto *kvPage = new VisAEKvBusWdg;
+            kvPage->setup(kv.get(), nullptr, "Admin/Kv", nullptr);
+            page.reset(kvPage);
+        } else {
+            tn.reset(new TnSvrTcpClient);
+            tn->setObjectName("tnsvr");
+            tn->setHostName("127.0.0.1");
+            tn->setHostPort(silent.port());
+            tn->thread()->connectTo("127.0.0.1", silent.port(), "*");
+            QVERIFY(tn->thread()->startWork());
+            auto *tnPage = new VisAETnSvrWdg;
+            tnPage->setup(tn.get(), nullptr, "Admin/Tn", nullptr);
+            page.reset(tnPage);
+        }
+        // The platform's first window (fonts, style) is not the page's doing: made before
+        // the meter runs.
+        {
+            QLabel warm(QStringLiteral("Сервер"));
+            warm.show();
+            QTest::qWait(20);
+        }
+        StallMeter meter;
+        page->tabs()->setCurrentIndex(1);
+        page->show();
+        QVERIFY(wemtest::waitUntil([&] { return silent.connectionCount() > 0; }, 10000));
+        // Several refreshes of the table and the server's answer time-out on the way.
+        for (int i = 0; i < 40; ++i) {
+            WemClock::advance(100);
+            QTest::qWait(2);
+        }
+        page->filterEdit()->setText("M*");
+        page->regExpBox()->setChecked(true);
+        QTest::qWait(20);
+        QVERIFY2(meter.longestMs() <= 100, qPrintable(QString::number(meter.longestMs())));
+        QCOMPARE(page->proxy()->rowCount(), 0);
+        QVERIFY(page->linkStateLabel()->isVisible());
+        const QString name = tagServer ? QStringLiteral("kvbus") : QStringLiteral("tnsvr");
+        QVERIFY2(page->linkStateLabel()->text().startsWith(QStringLiteral("Нет связи с сервером данных!\n%1(127.0.0.1:%2)")
+                                                                .arg(name)
+                                                                .arg(silent.port())),
+                 qPrintable(page->linkStateLabel()->text()));
+        page.reset();
+    }
+
+    // A client that delivers data shows no link text.
+    void anOnlineClientShowsNoLinkText()
+    {
+        KvLoop loop;
+        QVERIFY(loop.connect());
+        VisAEKvBusWdg page;
+        page.setup(loop.client.get(), nullptr, "Admin/Kv", nullptr);
+        QVERIFY(page.linkStateLabel()->isHidden());
+        QVERIFY(page.linkStateLabel()->text().isEmpty());
     }
 
     void panelsAreMadeByNameAndFit_data()

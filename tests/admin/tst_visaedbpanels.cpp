@@ -1,18 +1,24 @@
 // The database panels: the server and paths of a database provider, shown when the
 // dialog opens and written into the provider's run-time settings on "Сохранить
-// настройки", where its next attach reads them.
+// настройки", where its next attach reads them; a server that never answers holds the
+// page up nowhere and is told under the fields.
 
 #include "tests/admin/adminpanelcheck.h"
 #include "tests/support/modalscript.h"
 #include "tests/support/screenfit.h"
+#include "tests/support/silentserver.h"
+#include "tests/support/stallmeter.h"
 #include "tests/support/wemtest.h"
 
+#include "admin/providerlinklabel.h"
 #include "admin/visadminsettingseditor.h"
 #include "admin/visaebasedbwdg.h"
 #include "admin/visaedbpanel.h"
 #include "admin/visaedbsettingswdg.h"
 #include "core/processcontroller.h"
 #include "core/classregistry.h"
+#include "core/iwemprocessserver.h"
+#include "core/wemclock.h"
 #include "core/wemsettings.h"
 #include "visual/viseditorsgroup.h"
 
@@ -133,8 +139,12 @@ private slots:
         QVERIFY(page);
         QCOMPARE(fieldTexts(page.get()), former);
         QStringList shown;
-        for (QLabel *label : page->findChildren<QLabel *>())
-            shown << label->text();
+        for (QLabel *label : page->findChildren<QLabel *>()) {
+            if (!qobject_cast<ProviderLinkLabel *>(label))
+                shown << label->text();
+        }
+        // A provider that is not attaching shows no link line.
+        QVERIFY(page->linkStateLabel()->isHidden());
         QCOMPARE(shown, labels);
 
         // Typed but not saved: the provider does not change.
@@ -266,6 +276,62 @@ private slots:
         auto *copied = qobject_cast<VisAEDBPanel *>(copy.get());
         QCOMPARE(copied->title(), QString("Базы"));
         QCOMPARE(copied->firebirdDB().object(), &target);
+    }
+    // A database server that takes the connection and never answers: the page opens and
+    // saves without holding the GUI thread, and says under the fields why the provider
+    // has no link.
+    void aSilentServerHoldsNothingUpAndIsTold_data() { providers_data(); }
+    void aSilentServerHoldsNothingUpAndIsTold()
+    {
+        QFETCH(QString, panelClass);
+        QFETCH(QString, providerClass);
+        QFETCH(QStringList, properties);
+        WemClock::useTestClock();
+        SilentServer server;
+        QVERIFY(server.isListening());
+        const QString file = QDir(wemtest::workDir()).filePath(providerClass + ".silent.project.ini");
+        QFile::remove(file);
+        ProcessController controller;
+        controller.setUp(file, QDir(wemtest::workDir()).filePath("admin.ini"), nullptr);
+        const QStringList values =
+            QStringList{QStringLiteral("127.0.0.1/%1").arg(server.port()), "silent.fdb", "silent.fdb"}.mid(
+                0, properties.size());
+        std::unique_ptr<Component> provider = makeProvider(providerClass, properties, values);
+        QVERIFY(provider);
+        provider->start(&controller);
+        auto *link = qobject_cast<IWemProcessServer *>(provider.get());
+        QVERIFY(link);
+        link->open();
+
+        // The platform's first window (fonts, style) is not the page's doing: made before
+        // the meter runs.
+        {
+            QLabel warm(QStringLiteral("Сервер"));
+            warm.show();
+            QTest::qWait(20);
+        }
+        StallMeter meter;
+        PanelSite site(panelClass, provider.get());
+        std::unique_ptr<VisAEDBSettingsWdg> page(site.page());
+        page->show();
+        for (int i = 0; i < 20; ++i) {
+            WemClock::advance(100);
+            QTest::qWait(2);
+        }
+        page->field(0)->setText("server2");
+        ModalScript modals;
+        page->saveButton()->click();
+        QTest::qWait(20);
+        QVERIFY2(meter.longestMs() <= 100, qPrintable(QString::number(meter.longestMs())));
+        QCOMPARE(modals.seen().size(), 0);
+        QCOMPARE(provider->property("host").toString(), QString("server2"));
+        QVERIFY(link->isFault());
+        QVERIFY(page->linkStateLabel()->isVisible());
+        QVERIFY(!page->linkStateLabel()->text().isEmpty());
+        QCOMPARE(page->linkStateLabel()->text(), ProviderLinkLabel::linkText(provider.get()));
+        page.reset();
+        link->close();
+        provider->workStop();
     }
 };
 

@@ -194,6 +194,49 @@ private slots:
         QCOMPARE(page.model()->rowCount(), 3 + 1 + 5 + 2);
     }
 
+    // A plant of hundreds of units is read in slices side by side: every unit's channels
+    // come once, none is lost or doubled at a slice's edge.
+    void aLargePlantIsReadWhole()
+    {
+        FakeTagProvider provider;
+        EquipmentProject project;
+        ProcessController controller;
+        project.setObjectName("Plant");
+        project.setTagPath("Line");
+        project.setDataProvider(WemLink(&provider));
+        const int units = 300;
+        for (int i = 0; i < units; ++i) {
+            auto *unit = new EquipmentUnit;
+            unit->setObjectName(QString("U%1").arg(i));
+            unit->setTitle(QString("Агрегат %1").arg(i));
+            project.addChild(unit);
+            const QString name = QString("K%1").arg(i);
+            provider.addTag("Line.MCHB_" + name + "_Channel1", IWemCurrentTag::TagInt,
+                            EqDynamicParameter::packChannel(1 + i / 64, i % 64, true));
+            provider.addTag("Line.MCHB_" + name + "_Channel2", IWemCurrentTag::TagInt,
+                            EqDynamicParameter::packChannel(10 + i / 64, i % 64, true));
+            auto *machine = new EqMCHB;
+            machine->setObjectName(name);
+            machine->setProperty("tagName", name);
+            unit->addChild(machine);
+        }
+        project.start(&controller);
+        VisAETagTblwdg page;
+        page.setup(&project, nullptr);
+        page.loadChannels();
+        QVERIFY(waitReady(&page));
+        TagPlateModel *model = page.model();
+        // Two series of five boards: four full ones and one with places 0 to 43, each
+        // with its separator row.
+        QCOMPARE(model->rowCount(), 2 * (4 * 65 + 45));
+        int used = 0;
+        for (int r = 0; r < model->rowCount(); ++r) {
+            used += !model->index(r, 3).data().toString().isEmpty();
+            QVERIFY(model->index(r, 0).data(Qt::BackgroundRole).value<QColor>() != QColor(Qt::yellow));
+        }
+        QCOMPARE(used, 2 * units);
+    }
+
     void thePanelIsMadeByNameAndFits()
     {
         QCOMPARE(adminPanelFault("VisAETagTbl"), QString());

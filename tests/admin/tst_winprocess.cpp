@@ -5,6 +5,9 @@
 
 #include <QSignalSpy>
 
+#include <csignal>
+#include <pthread.h>
+
 using namespace shellprograms;
 
 namespace {
@@ -186,6 +189,35 @@ private slots:
         QVERIFY(program.isRunning());
         QVERIFY(waitEnded(program));
         QCOMPARE(started.count(), 1);
+    }
+
+    // The station blocks SIGTERM, SIGINT and SIGHUP in its threads and reads them itself;
+    // a program it starts gets them back, so that it ends on them as a program started
+    // from a shell does.
+    void theProgramEndsOnTheQuitSignals()
+    {
+        sigset_t quit, before;
+        sigemptyset(&quit);
+        sigaddset(&quit, SIGTERM);
+        sigaddset(&quit, SIGINT);
+        sigaddset(&quit, SIGHUP);
+        QCOMPARE(pthread_sigmask(SIG_BLOCK, &quit, &before), 0);
+        const QString out = QDir::current().absoluteFilePath("sigblk.out");
+        QFile::remove(out);
+        WinProcess program;
+        program.setAppName(script("mask.sh", QStringLiteral("grep SigBlk /proc/$$/status > '%1'").arg(out)));
+        program.start();
+        const bool ended = waitEnded(program);
+        pthread_sigmask(SIG_SETMASK, &before, nullptr);
+        QVERIFY(ended);
+        QFile file(out);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray line = file.readAll().trimmed();
+        bool ok = false;
+        const qulonglong blocked = line.mid(line.indexOf(':') + 1).trimmed().toULongLong(&ok, 16);
+        QVERIFY2(ok, line.constData());
+        const qulonglong quitBits = (1ull << (SIGTERM - 1)) | (1ull << (SIGINT - 1)) | (1ull << (SIGHUP - 1));
+        QVERIFY2((blocked & quitBits) == 0, line.constData());
     }
 
     void resetStartArmsAgainAndKeepsTheOtherFlags()

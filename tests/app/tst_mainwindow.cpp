@@ -4,6 +4,7 @@
 #include "tests/support/wemtest.h"
 
 #include "admin/applicationsettingsdialog.h"
+#include "editor/objectinspectoroptionswdg.h"
 #include "app/mainwindow.h"
 #include "app/wemglobaloptions.h"
 #include "app/wemimagebox.h"
@@ -21,6 +22,7 @@
 #include "visual/vistoollabel.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDialog>
 #include <QFile>
 #include <QLabel>
@@ -447,22 +449,21 @@ private slots:
             if (!dialog)
                 return int(QDialog::Rejected);
             dialog->setAutorun(true);
-            // As the inspector's option page would write it.
-            shell.window.settings()->setValue(QStringLiteral("ProjectInspector/TreeFontSize"), 17);
+            dialog->objectInspectorPage()->sizeBox(0)->setCurrentText(QStringLiteral("16"));
             dialog->saveOptions();
             return dialog->result();
         };
         modals.answer(accept);
         emit inspector->editAppSettings();
         QCOMPARE(modals.seen().size(), 1);
-        QCOMPARE(inspector->treeView()->font().pointSize(), 17);
+        QCOMPARE(inspector->treeView()->font().pointSize(), 16);
         QSettings reread(QStringLiteral("wem.ini"), QSettings::IniFormat);
         QCOMPARE(reread.value(QStringLiteral("MainWindow/Autorun")).toInt(), 1);
 
         shell.window.settings()->setValue(QStringLiteral("ProjectInspector/TreeFontSize"), before + 1);
         modals.answer(QDialog::Rejected);
         emit inspector->editAppSettings();
-        QCOMPARE(inspector->treeView()->font().pointSize(), 17);
+        QCOMPARE(inspector->treeView()->font().pointSize(), 16);
     }
 
     // "[ProjectName]" of the scheme's texts names the project that runs, and "???" again

@@ -1,7 +1,10 @@
 wem_add_test(demo demoproject)
 target_link_libraries(tst_demoproject PRIVATE demoplantlib demouserslib wemfbschema modulesimlib)
 target_compile_definitions(tst_demoproject PRIVATE WEM_DEMO_DIR="${PROJECT_SOURCE_DIR}/demo"
-  WEM_SCHEMA_DIR="${PROJECT_SOURCE_DIR}/providers/db/schema")
+  WEM_SCHEMA_DIR="${PROJECT_SOURCE_DIR}/providers/db/schema"
+  WEM_DEMO_HELP="$<TARGET_FILE:wemdemohelp>")
+# The help window that the tool strip's "Справка" starts.
+add_dependencies(tst_demoproject wemdemohelp)
 # The demo brings up the whole station with its simulators several times: the longest
 # program of the suite. Started first, so a parallel run does not end waiting on it, and
 # given room for a loaded machine.

@@ -9,8 +9,11 @@
 // another silo; the plant answers each. With WEM_SCREENSHOT_DIR set, the main screen, the unit panel,
 // the alarm strip with an alarm and the silos with the trolley under way are saved
 // there as pictures.
-// The demo administrator finds the user administration filled; the operator finds it
-// empty. On the silos the operator may not change the weighing block's batch; the engineer
+// The demo administrator finds the user administration filled, and every page of
+// "Настройки проекта" as the demo fills it (the bench line's MLN module searched, silo 1's
+// ST5 module forced through the plant's tags and put back); the operator finds the user
+// administration empty. At each login the strict service group's program has ended before
+// the station connects; "Справка" starts the help window, or raises it when it is open. On the silos the operator may not change the weighing block's batch; the engineer
 // changes it from the indicator's pop-up and the plant doses the new batch.
 // With WEM_SCREENSHOT_DIR set, the main screen, the unit panel, the alarm strip with an
 // alarm and the silos are saved there as pictures.
@@ -43,6 +46,7 @@
 #include "equipment/vismchbcontrolconfirm.h"
 #include "messages/messageprocessmodul.h"
 #include "core/componentxml.h"
+#include "core/processcontroller.h"
 #include "editor/projectbypages.h"
 #include "editor/projecteditor.h"
 #include "editor/projectinspector.h"
@@ -78,6 +82,7 @@
 #include "tests/support/modalscript.h"
 #include "tests/support/propertyview.h"
 #include "tests/support/screenfit.h"
+#include "tests/support/shellprograms.h"
 #include "tools/demoplant/demoplant.h"
 #include "tools/demousers/demousers.h"
 #include "equipment/vismachwidget.h"
@@ -115,7 +120,20 @@
 #include "visual/visseqcbutton.h"
 #include "visual/vistabs.h"
 #include "visual/visuniteditor.h"
+#include "admin/processes/cserviceunit.h"
+#include "admin/processes/visprocessctrl.h"
+#include "admin/processes/winprocess.h"
+#include "admin/tagplatemodel.h"
 #include "admin/visadmindialog.h"
+#include "admin/visaeaddreditorwdg.h"
+#include "admin/visaeapplicationwdg.h"
+#include "admin/visaeclientwdg.h"
+#include "admin/visaecomportswdg.h"
+#include "admin/visaedbsettingswdg.h"
+#include "admin/visaeframetermomln.h"
+#include "admin/visaetagtblwdg.h"
+#include "admin/visaetermost5wdg.h"
+#include "admin/visaeuserswdg.h"
 #include "admin/visadminsettingseditor.h"
 // The peripheral pages of "Настройка".
 #include "admin/visaecompsproblwdg.h"
@@ -176,6 +194,8 @@
 #include <QTableWidget>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <QSortFilterProxyModel>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QSettings>
 
@@ -268,6 +288,11 @@ public:
     KvBusClient *client = nullptr;
     DpIBPPDB *messageDb = nullptr;
     DpTermoDB *thermoDb = nullptr;
+    CServiceUnit *service = nullptr;
+    // Logins whose connection began, and those of them whose service program had ended
+    // (normally, having checked the folder once for each) before it began.
+    int connections = 0;
+    int connectionsAfterService = 0;
     QString error;
     // Changes the copied project before the program runs it, as an engineer does in the
     // editor: called with the copy's main file; false stops the start.
@@ -316,12 +341,15 @@ public:
 
         // The demo project, pointed at this plant and these databases as the demo command
         // points its copy.
-        for (const char *page :
-             {"elevator.vpr", "elevator.Providers.vpg", "elevator.Equipment.vpg", "elevator.Screens.vpg"}) {
+        for (const char *page : {"elevator.vpr", "elevator.Providers.vpg", "elevator.Equipment.vpg",
+                                 "elevator.Screens.vpg", "elevator.Services.vpg"}) {
             QFile source(demoDir + "/" + QLatin1String(page));
             if (!source.open(QIODevice::ReadOnly))
                 return fail(source.fileName());
             QString text = QString::fromUtf8(source.readAll());
+            text.replace(QStringLiteral(">SERVICE_SCRIPT<"), QStringLiteral(">%1/demo-service.sh<").arg(demoDir));
+            text.replace(QStringLiteral(">DEMO_RUN<"), QStringLiteral(">%1<").arg(run.path()));
+            text.replace(QStringLiteral(">HELP_PROGRAM<"), QStringLiteral(">%1<").arg(QStringLiteral(WEM_DEMO_HELP)));
             text.replace(QStringLiteral(">BENCH_PORT<"), QStringLiteral(">%1<").arg(modules.slavePath("bench")));
             text.replace(QStringLiteral(">THERMO_PORT<"), QStringLiteral(">%1<").arg(modules.slavePath("thermo")));
             text.replace(QStringLiteral("<property propname=\"hostPort\">17420</property>"),
@@ -365,7 +393,8 @@ public:
         client = root->findChild<KvBusClient *>(QStringLiteral("TagServer"));
         messageDb = root->findChild<DpIBPPDB *>(QStringLiteral("MessageDb"));
         thermoDb = root->findChild<DpTermoDB *>(QStringLiteral("ThermoDb"));
-        if (!screens || !client || !messageDb || !thermoDb)
+        service = root->findChild<CServiceUnit *>(QStringLiteral("CheckDatabases"));
+        if (!screens || !client || !messageDb || !thermoDb || !service)
             return fail("a part of the demo project is missing");
         QObject::connect(client->thread(), &ProviderThread::dataChanged, &m_context, [this] { ++m_cycles; },
                          Qt::DirectConnection);
@@ -406,11 +435,35 @@ public:
     // that it wakes, and the plant's answer.
     void second()
     {
+        // The service program runs in real time while the test clock jumps: the station
+        // is given the real time it needs, as a station on the real clock has it (its
+        // start verdict and its holding of the connection both run on the test clock).
+        ProcessController *controller = root->controller();
+        waitUntil([&] {
+            return service->program()->process()->state() != QProcess::Starting
+                   && (controller->blockingCount() <= 0 || !service->isRunning());
+        }, 10000);
         const int before = m_cycles;
+        const int stateBefore = controller->state();
         WemClock::advance(1000);
         plant->step(1000);
+        if (stateBefore < ProcessController::Connecting && controller->state() >= ProcessController::Connecting) {
+            ++connections;
+            if (service->isStarted() && !service->isRunning() && service->isFinishedOk()
+                && serviceRuns() == connections)
+                ++connectionsAfterService;
+        }
         waitUntil([&] { return m_cycles > before || !client->isReady(); }, 5000);
         QCoreApplication::processEvents();
+    }
+
+    // How often the service program has checked the run folder (one line each).
+    int serviceRuns() const
+    {
+        QFile log(run.filePath(QStringLiteral("services.log")));
+        if (!log.open(QIODevice::ReadOnly))
+            return 0;
+        return log.readAll().count('\n');
     }
 
     // The user presses "Вход": the station connects and asks who logs in. True once the
@@ -452,6 +505,139 @@ private:
     QObject m_context;
     std::atomic_int m_cycles{0};
 };
+
+// Every page of "Настройки проекта" as the demo administrator finds it, in the tree's
+// order: the titles, then one line for each page that does not show what the demo
+// gives it (empty when all do). Runs inside the open dialog.
+QStringList visitAdminPages(DemoRun &demo, VisAdminDialog *dialog)
+{
+    QStringList seen;
+    QTreeWidget *tree = dialog->tree();
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        seen << tree->topLevelItem(i)->text(0);
+    const QStringList titles{"Пользователи", "База пользователей", "Графики", "Пользователи и права",
+                             "База сообщений", "База продукции", "База термометрии", "Последовательные линии",
+                             "Сервер тегов", "Адреса модулей", "Таблица тегов", "Термометрия СТ5", "Приложение",
+                             "Проблемы", "Списки тегов", "Маршруты", "Внешние программы", "Процессы",
+                             "Папка отчётов"};
+    if (seen != titles)
+        return {QStringLiteral("pages: ") + seen.join(QStringLiteral(", "))};
+    QStringList wrong;
+    // On the screen, as the administrator has it: the pages act when they are shown.
+    dialog->show();
+    const auto show = [&](const QString &title) -> QWidget * {
+        tree->setCurrentItem(tree->topLevelItem(titles.indexOf(title)));
+        QCoreApplication::processEvents();
+        return dialog->pages()->currentWidget();
+    };
+    const auto check = [&](bool ok, const QString &what) {
+        if (!ok)
+            wrong << what;
+    };
+
+    auto *privileges = qobject_cast<VisAEUsersWdg *>(show(QStringLiteral("Пользователи и права")));
+    check(privileges && privileges->isPermitted(), QStringLiteral("the administrator may not grant privileges"));
+
+    const auto dbField = [&](const QString &title, int field) {
+        auto *page = qobject_cast<VisAEDBSettingsWdg *>(show(title));
+        return page && page->field(field) ? page->field(field)->text() : QString();
+    };
+    check(dbField(QStringLiteral("База сообщений"), 2) == demo.run.filePath("messages.fdb"),
+          QStringLiteral("the message database page"));
+    check(dbField(QStringLiteral("База продукции"), 1) == demo.run.filePath("production.fdb"),
+          QStringLiteral("the production database page"));
+    check(dbField(QStringLiteral("База термометрии"), 1) == demo.run.filePath("thermo.fdb"),
+          QStringLiteral("the thermometry database page"));
+
+    // The bench line's MLN module, searched from the page: the simulator's three sensors
+    // in order, then the two the project configures.
+    auto *lines = qobject_cast<VisAEComPortsWdg *>(show(QStringLiteral("Последовательные линии")));
+    QTreeWidgetItem *bench = lines && lines->tree()->topLevelItemCount() == 2 ? lines->tree()->topLevelItem(0) : nullptr;
+    QTreeWidgetItem *mln = bench && bench->childCount() == 5 ? bench->child(4) : nullptr;
+    if (mln && mln->text(0) == QLatin1String("BenchMln")) {
+        lines->tree()->setCurrentItem(mln);
+        VisAEFrameTermoMLN *frame = lines->termoFrame();
+        frame->searchButton()->click();
+        for (int k = 0; k < 2000 && frame->isBusy(); ++k) {
+            WemClock::advance(50);
+            QTest::qWait(2);
+        }
+        QStringList codes;
+        for (int k = 0; k < frame->sensorList()->count(); ++k)
+            codes << frame->sensorList()->item(k)->text();
+        check(codes == QStringList({"28 FF 00 00 00 00 0B 01", "28 FF 00 00 00 00 0B 02", "28 FF 00 00 00 00 0B 03"}),
+              QStringLiteral("the MLN search found ") + codes.join(QStringLiteral(", ")));
+        frame->configButton()->click();
+        check(frame->sensorList()->count() == 5, QStringLiteral("the MLN module's configured codes"));
+    } else {
+        wrong << QStringLiteral("the serial lines page has no bench MLN module");
+    }
+
+    auto *tags = qobject_cast<VisAEClientWdg *>(show(QStringLiteral("Сервер тегов")));
+    if (tags) {
+        tags->filterEdit()->setText(QStringLiteral("TT1.Mode*"));
+        check(tags->proxy()->rowCount() == 3, QStringLiteral("the tag server page's filter"));
+        tags->filterEdit()->clear();
+    } else {
+        wrong << QStringLiteral("the tag server page");
+    }
+
+    // Module 1 holds the machines' first control channels, one channel each.
+    auto *addresses = qobject_cast<VisAEAddrEditorwdg *>(show(QStringLiteral("Адреса модулей")));
+    if (addresses) {
+        addresses->addressBox()->setValue(1);
+        check(addresses->records().size() == 7
+                  && addresses->table()->item(0, 1)->text().endsWith(QStringLiteral(" : Канал управления 1")),
+              QStringLiteral("the address table of module 1"));
+    } else {
+        wrong << QStringLiteral("the address table page");
+    }
+
+    auto *table = qobject_cast<VisAETagTblwdg *>(show(QStringLiteral("Таблица тегов")));
+    if (table) {
+        wemtest::waitUntil([&] { return table->statusLabel()->text() == QLatin1String("Ready"); }, 20000);
+        // The seven machines' first control channels, on board 1.
+        int firstChannels = 0;
+        for (int row = 0; row < table->model()->rowCount(); ++row)
+            firstChannels += table->model()->index(row, 0).data().toString() == QLatin1String("1")
+                             && table->model()->index(row, 3).data().toString() == QStringLiteral("Канал управления 1");
+        check(table->statusLabel()->text() == QLatin1String("Ready") && firstChannels == 7,
+              QStringLiteral("the tag table: %1, %2 first control channels on board 1")
+                  .arg(table->statusLabel()->text())
+                  .arg(firstChannels));
+    } else {
+        wrong << QStringLiteral("the tag table page");
+    }
+
+    // SK1's module under test: forced through the plant's tags, its sensors' resistances
+    // shown; leaving it puts the module back.
+    auto *st5 = qobject_cast<VisAETermoST5Wdg *>(show(QStringLiteral("Термометрия СТ5")));
+    QTreeWidgetItem *silo = st5 && st5->tree()->topLevelItemCount() == 1 ? st5->tree()->topLevelItem(0) : nullptr;
+    if (silo && silo->childCount() == 1) {
+        st5->tree()->setCurrentItem(silo->child(0));
+        for (int k = 0; k < 3; ++k)
+            demo.second();
+        check(st5->isTesting() && demo.sim.valueOf("TT1.Mode").toInt() == 1
+                  && demo.sim.valueOf("TT1.ModeResetCnt").toInt() == 60,
+              QStringLiteral("the ST5 test does not force the module"));
+        check(st5->testTable()->item(5, 1) && st5->testTable()->item(5, 1)->text() == QLatin1String("56.2"),
+              QStringLiteral("the ST5 test's resistance of sensor 1"));
+        st5->tree()->setCurrentItem(silo);
+        for (int k = 0; k < 2; ++k)
+            demo.second();
+        check(demo.sim.valueOf("TT1.Mode").toInt() == 0 && demo.sim.valueOf("TT1.ModeResetCnt").toInt() == 0,
+              QStringLiteral("the ST5 module stays forced"));
+    } else {
+        wrong << QStringLiteral("the ST5 page has no SK1 with its module");
+    }
+
+    QWidget *application = show(QStringLiteral("Приложение"));
+    bool placeShown = false;
+    for (QLineEdit *edit : application->findChildren<QLineEdit *>())
+        placeShown = placeShown || edit->text() == QStringLiteral("Пульт 1");
+    check(qobject_cast<VisAEApplicationWdg *>(application) && placeShown, QStringLiteral("the application page"));
+    return wrong;
+}
 
 // The texts of a generated page's cells, in page order.
 QStringList demoMemoTexts(RpPageFix *page)
@@ -580,6 +766,37 @@ private slots:
             second();
         QCOMPARE(machine->sostValue(), 0);
         saveScreenshot(screens->projectWidget(), "demo-main.png");
+        // The strict service group's program checked the run folder and had ended before
+        // the station connected.
+        QCOMPARE(demo.serviceRuns(), 1);
+        QCOMPARE(demo.connections, 1);
+        QCOMPARE(demo.connectionsAfterService, 1);
+
+        // "Справка" starts the demo's help window, a program of its own; while that window
+        // is open, a second press raises it and starts no other.
+        auto *help = root->findChild<VisProcessCtrl *>(QStringLiteral("Help"));
+        auto *helpButton = screens->findChild<WemCtrlButton *>(QStringLiteral("HelpButton"));
+        QVERIFY(help && helpButton);
+        QCOMPARE(helpButton->button()->text(), QStringLiteral("Справка"));
+        QTest::mouseClick(helpButton->button(), Qt::LeftButton);
+        QProcess *helpProcess = help->program()->process();
+        QByteArray helpOutput;
+        QVERIFY(wemtest::waitUntil([&] {
+            helpOutput += helpProcess->readAllStandardOutput();
+            return helpOutput.contains("window \"Справка элеватора\"");
+        }, 30000));
+        const qint64 helpPid = helpProcess->processId();
+        {
+            shellprograms::FakeWindowLayer windows;
+            windows.windows << QStringLiteral("Справка элеватора");
+            QTest::mouseClick(helpButton->button(), Qt::LeftButton);
+            QCOMPARE(windows.raised, QStringList{QStringLiteral("Справка элеватора")});
+        }
+        QCOMPARE(helpProcess->processId(), helpPid);
+        // It ends through its normal exit when it is told to.
+        helpProcess->terminate();
+        QVERIFY(helpProcess->waitForFinished(30000));
+        QCOMPARE(helpProcess->exitStatus(), QProcess::NormalExit);
 
         // The production and bunker-state databases are there for the labels and bunker
         // controls.
@@ -1065,8 +1282,10 @@ private slots:
         frame->findChild<QListWidget *>(QStringLiteral("users"))->setCurrentRow(0);
         frame->findChild<QPushButton *>(QStringLiteral("addCard"))->click();
         QCOMPARE(cardRows, 3);
-        // The same users on the page of the administration dialog.
+        // The same users on the page of the administration dialog; then every other page
+        // of the dialog, as the demo fills it.
         QStringList onPage;
+        QStringList wrongPages{QStringLiteral("the dialog did not open")};
         modals.answer([&](QDialog *d) {
             auto *dialog = qobject_cast<VisAdminDialog *>(d);
             auto *page = dialog ? qobject_cast<UserExAdminWdg *>(dialog->pages()->widget(0)) : nullptr;
@@ -1074,11 +1293,13 @@ private slots:
                 demo.second();
                 wemtest::waitUntil([&] { return page->isWorking(); });
                 onPage = users(page);
+                wrongPages = visitAdminPages(demo, dialog);
             }
             return int(QDialog::Rejected);
         });
         settings->showEditor();
         QCOMPARE(onPage, users(frame));
+        QVERIFY2(wrongPages.isEmpty(), qPrintable(wrongPages.join(QLatin1Char('\n'))));
 
         // The peripheral pages of "Настройка", each shown once: the problems of the running
         // project, the demo's tag groups, its routes database, the help window among the
@@ -1175,6 +1396,11 @@ private slots:
         QVERIFY(users(frame).isEmpty());
         QCOMPARE(frame->noticeLabel()->text(), UserExAdminGate::noRightText());
         QCOMPARE(modals.pending(), 0);
+        // Each login ran the strict service group's program, and the station connected
+        // only after it had ended.
+        QCOMPARE(demo.serviceRuns(), 2);
+        QCOMPARE(demo.connections, 2);
+        QCOMPARE(demo.connectionsAfterService, 2);
     }
 
     // The tab "Отчёты": the journal of the day on the message database, with the count
@@ -1267,7 +1493,8 @@ private slots:
         QString error;
         QVERIFY2(sim.loadConfig(demoDir + "/modules.conf", &error) && sim.start(&error), qPrintable(error));
         QTemporaryDir run;
-        for (const char *page : {"elevator.vpr", "elevator.Providers.vpg", "elevator.Equipment.vpg", "elevator.Screens.vpg"}) {
+        for (const char *page : {"elevator.vpr", "elevator.Providers.vpg", "elevator.Equipment.vpg", "elevator.Screens.vpg",
+                                 "elevator.Services.vpg"}) {
             QFile source(demoDir + "/" + QLatin1String(page));
             QVERIFY(source.open(QIODevice::ReadOnly));
             QString text = QString::fromUtf8(source.readAll());
