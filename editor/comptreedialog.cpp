@@ -17,7 +17,7 @@
 
 namespace {
 
-const QString group = QStringLiteral("ProjectInspector");
+const QString treeDialogGroup = QStringLiteral("ProjectInspector");
 
 } // namespace
 
@@ -58,8 +58,8 @@ CompTreeDialog::CompTreeDialog(QWidget *parent, QSettings *settings)
 
     // The stored default of the shared key, 50 by 100, would cut the captions: without a
     // stored geometry the dialog opens at the size its layout asks for.
-    if (m_settings && m_settings->contains(group + QStringLiteral("/Geometry")))
-        setGeometry(m_settings->value(group + QStringLiteral("/Geometry"), QRect(10, 10, 50, 100)).toRect());
+    if (m_settings && m_settings->contains(treeDialogGroup + QStringLiteral("/Geometry")))
+        setGeometry(m_settings->value(treeDialogGroup + QStringLiteral("/Geometry"), QRect(10, 10, 50, 100)).toRect());
     createActions();
 }
 
@@ -164,6 +164,6 @@ void CompTreeDialog::createPopUpMenu(QPoint aPos)
 void CompTreeDialog::closeEvent(QCloseEvent *event)
 {
     if (m_settings)
-        m_settings->setValue(group + QStringLiteral("/Geometry"), geometry());
+        m_settings->setValue(treeDialogGroup + QStringLiteral("/Geometry"), geometry());
     QDialog::closeEvent(event);
 }

@@ -22,7 +22,7 @@
 
 namespace {
 
-const QString group = QStringLiteral("ProjectCheck");
+const QString projectCheckGroup = QStringLiteral("ProjectCheck");
 
 } // namespace
 
@@ -68,7 +68,7 @@ void ProjectCheck::loadSettings()
         return;
     // The stored default, 400 by 200, cuts the tab's caption; without a stored geometry
     // the window opens at the size its layout asks for.
-    const QString key = group + QStringLiteral("/Geometry");
+    const QString key = projectCheckGroup + QStringLiteral("/Geometry");
     if (m_settings->contains(key))
         setGeometry(m_settings->value(key, QRect(10, 10, 400, 200)).toRect());
     else
@@ -79,7 +79,7 @@ void ProjectCheck::saveSettings()
 {
     if (!m_settings)
         return;
-    m_settings->setValue(group + QStringLiteral("/Geometry"), geometry());
+    m_settings->setValue(projectCheckGroup + QStringLiteral("/Geometry"), geometry());
     m_settings->sync();
     if (m_settings->status() != QSettings::NoError)
         logWarning(QStringLiteral("Положение окна проверки проекта не записано в %1").arg(m_settings->fileName()),

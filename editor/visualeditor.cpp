@@ -25,7 +25,7 @@
 
 namespace {
 
-const QString group = QStringLiteral("VisualEditor");
+const QString visualEditorGroup = QStringLiteral("VisualEditor");
 
 // A band this high or lower is taken for a slip of the hand, not a selection.
 const int bandMinHeight = 18;
@@ -80,7 +80,7 @@ VisualEditor::VisualEditor(QWidget *parent)
 VisualEditor::~VisualEditor()
 {
     if (m_settings) {
-        m_settings->beginGroup(group);
+        m_settings->beginGroup(visualEditorGroup);
         m_settings->setValue(QStringLiteral("Geometry"), geometry());
         m_settings->endGroup();
     }
@@ -99,7 +99,7 @@ void VisualEditor::init(ProjectEditor *editor, QSettings *settings)
     if (!settings)
         return;
     m_settings = settings;
-    m_settings->beginGroup(group);
+    m_settings->beginGroup(visualEditorGroup);
     setGeometry(m_settings->value(QStringLiteral("Geometry"), QRect(10, 10, 800, 600)).toRect());
     m_settings->endGroup();
     loadSettings(settings);
@@ -109,7 +109,7 @@ void VisualEditor::loadSettings(QSettings *settings)
 {
     if (!settings)
         return;
-    settings->beginGroup(group);
+    settings->beginGroup(visualEditorGroup);
     m_gridX = gridStep(settings->value(QStringLiteral("GridStepX"), 4));
     m_gridY = gridStep(settings->value(QStringLiteral("GridStepY"), 4));
     m_snap = settings->value(QStringLiteral("GridEnabled"), true).toBool();

@@ -9,7 +9,7 @@
 
 namespace {
 
-const QString group = QStringLiteral("VisualEditor");
+const QString visualEditorOptionsGroup = QStringLiteral("VisualEditor");
 
 QSpinBox *stepBox(QWidget *parent)
 {
@@ -50,7 +50,7 @@ void VisualEditorOptionsWdg::setSettings(QSettings *settings)
     if (!settings)
         return;
     m_settings = settings;
-    settings->beginGroup(group);
+    settings->beginGroup(visualEditorOptionsGroup);
     m_stepX->setValue(settings->value(QStringLiteral("GridStepX"), 4).toInt());
     m_stepY->setValue(settings->value(QStringLiteral("GridStepY"), 4).toInt());
     m_snap->setChecked(settings->value(QStringLiteral("GridEnabled"), true).toBool());
@@ -61,7 +61,7 @@ void VisualEditorOptionsWdg::save()
 {
     if (!m_settings)
         return;
-    m_settings->beginGroup(group);
+    m_settings->beginGroup(visualEditorOptionsGroup);
     m_settings->setValue(QStringLiteral("GridStepX"), m_stepX->value());
     m_settings->setValue(QStringLiteral("GridStepY"), m_stepY->value());
     m_settings->setValue(QStringLiteral("GridEnabled"), m_snap->isChecked());

@@ -17,7 +17,7 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString group = QStringLiteral("SignalsEditor");
+const QString signalsEditorGroup = QStringLiteral("SignalsEditor");
 }
 
 CompSignalsEditor::CompSignalsEditor(QWidget *parent, QSettings *settings)
@@ -25,7 +25,7 @@ CompSignalsEditor::CompSignalsEditor(QWidget *parent, QSettings *settings)
     , m_settings(settings)
 {
     if (m_settings) {
-        m_settings->beginGroup(group);
+        m_settings->beginGroup(signalsEditorGroup);
         move(m_settings->value(QStringLiteral("Position"), QPoint(50, 100)).toPoint());
         m_settings->endGroup();
     }
@@ -112,7 +112,7 @@ bool CompSignalsEditor::removeAction()
 void CompSignalsEditor::closeEvent(QCloseEvent *event)
 {
     if (m_settings) {
-        m_settings->beginGroup(group);
+        m_settings->beginGroup(signalsEditorGroup);
         m_settings->setValue(QStringLiteral("Position"), pos());
         m_settings->endGroup();
     }
