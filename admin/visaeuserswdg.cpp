@@ -252,7 +252,10 @@ void VisAEUsersWdg::acptRule()
 {
     if (!store() || !m_permitted || m_selectedId <= 0)
         return;
+    QPointer<VisAEUsersWdg> self(this);
     procsAddRemRules();
+    if (!self)
+        return;
     showUserRules(m_userList->currentIndex());
     setPendingButtons(false);
 }
@@ -268,20 +271,22 @@ void VisAEUsersWdg::procsAddRemRules()
         else if (!box->isChecked() && m_userRules.contains(name))
             withdraw << m_userRules.value(name);
     }
+    QPointer<VisAEUsersWdg> self(this);
     addUserRules(grant);
-    remUserRules(withdraw);
+    if (self)
+        remUserRules(withdraw);
 }
 
 void VisAEUsersWdg::addUserRules(const QList<int> &rights)
 {
     if (IWemUser *users = store(); users && m_permitted && m_selectedId > 0)
-        users->setUserPriveleges(m_selectedId, rights);
+        told(users->setUserPriveleges(m_selectedId, rights), QStringLiteral("Права пользователя не добавлены."));
 }
 
 void VisAEUsersWdg::remUserRules(const QList<int> &rights)
 {
     if (IWemUser *users = store(); users && m_permitted && m_selectedId > 0)
-        users->resetUserPriveleges(m_selectedId, rights);
+        told(users->resetUserPriveleges(m_selectedId, rights), QStringLiteral("Права пользователя не сняты."));
 }
 
 void VisAEUsersWdg::declRule()
@@ -328,13 +333,18 @@ void VisAEUsersWdg::addUserToDB()
     IWemUser *users = store();
     if (!users || !m_permitted)
         return;
+    bool done = true;
     if (m_editMode) {
         if (m_selectedId > 0)
-            users->setUserPsw(m_selectedId, m_dialog->password());
+            done = told(users->setUserPsw(m_selectedId, m_dialog->password()),
+                        QStringLiteral("Пароль пользователя не изменён."));
     } else if (!m_dialog->name().trimmed().isEmpty()) {
-        users->addUser(m_dialog->name().trimmed(), m_dialog->password(), m_dialog->information());
+        const QString name = m_dialog->name().trimmed();
+        done = told(users->addUser(name, m_dialog->password(), m_dialog->information()),
+                    QStringLiteral("Пользователь %1 не добавлен.").arg(name));
     }
-    refreshAll();
+    if (done)
+        refreshAll();
 }
 
 void VisAEUsersWdg::remUser()
@@ -359,6 +369,8 @@ void VisAEUsersWdg::remUserFrmDB()
                                   QStringLiteral("Пользователи"), this);
         return;
     }
+    // The user logged in may change (or the project go) while the question is open.
+    const QString remover = current ? current->name : QString();
     QPointer<VisAEUsersWdg> self(this);
     const int answer = VisMessageDialog::query(QStringLiteral("Удалить пользователя %1?").arg(name),
                                                QStringLiteral("Пользователи"), this);
@@ -367,7 +379,18 @@ void VisAEUsersWdg::remUserFrmDB()
     IWemUser *users = store();
     if (!users)
         return;
-    users->remUser(id);
-    logInfo(QStringLiteral("Пользователь %1 удалён (%2)").arg(name, current ? current->name : QString()), WEM_SENDER);
+    if (!told(users->remUser(id), QStringLiteral("Пользователь %1 не удалён.").arg(name)))
+        return;
+    logInfo(QStringLiteral("Пользователь %1 удалён (%2)").arg(name, remover), WEM_SENDER);
     refreshAll();
+}
+
+bool VisAEUsersWdg::told(bool ok, const QString &text)
+{
+    if (!ok) {
+        logWarning(text, WEM_SENDER);
+        VisMessageDialog::warning(text + QStringLiteral(" База пользователей не приняла изменение."),
+                                  QStringLiteral("Пользователи"), this);
+    }
+    return ok;
 }

@@ -59,6 +59,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // False when the user store refused the change, which the administrator is then told.
+    bool told(bool ok, const QString &text);
     IWemUser *store() const;
     void setPendingButtons(bool on);
     // Runs the dialog through the modal seam; false when cancelled or the page went.

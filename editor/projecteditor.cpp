@@ -354,7 +354,6 @@ void ProjectEditor::pasteCopy(Component *source)
         m_nameDialog.reset(new ChangeNamesDialog);
     QPointer<ProjectEditor> self(this);
     QPointer<Component> guardedCopy(copy);
-    QPointer<Component> guardedSource(source);
     const QString sourceName = source->objectName();
     const int answer = WemModal::exec(m_nameDialog.get());
     if (!self || !guardedCopy || answer != QDialog::Accepted)

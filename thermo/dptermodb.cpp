@@ -1,5 +1,7 @@
 #include "thermo/dptermodb.h"
 
+#include "providers/db/runtimesettingkeys.h"
+
 #include "core/classlogger.h"
 #include "core/processcontroller.h"
 #include "core/wemsettings.h"
@@ -125,12 +127,8 @@ void DpTermoDB::setPassword(const QString &password)
 
 bool DpTermoDB::saveRuntimeSettings()
 {
-    if (!m_controller || !m_controller->projectSettings())
-        return false;
-    WemSettings *settings = m_controller->projectSettings();
-    settings->setValue(fullName(), QStringLiteral("Host"), m_host);
-    settings->setValue(fullName(), QStringLiteral("DataBase"), m_dataBase);
-    return settings->sync();
+    return RuntimeSettingKeys::save(m_controller, fullName(),
+                                    {{QStringLiteral("Host"), &m_host}, {QStringLiteral("DataBase"), &m_dataBase}});
 }
 
 void DpTermoDB::loadRuntimeSettings()

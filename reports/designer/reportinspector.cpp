@@ -21,7 +21,6 @@
 #include <QMenuBar>
 #include <QSettings>
 #include <QTreeView>
-#include <QDebug>
 #include <QVBoxLayout>
 
 namespace {
@@ -240,7 +239,6 @@ void ReportInspector::addRecentFile(const QString &name)
 
 void ReportInspector::setModel(QAbstractItemModel *model, QItemSelectionModel *selectionModel)
 {
-    qDebug() << Q_FUNC_INFO << selectionModel;
     m_treeView->setModel(model);
     if (selectionModel)
         m_treeView->setSelectionModel(selectionModel);

@@ -8,7 +8,6 @@
 #include "reports/designer/rmomemo.h"
 #include "reports/designer/rmopage.h"
 
-#include <QDebug>
 #include <QMouseEvent>
 #include <QRubberBand>
 
@@ -44,7 +43,6 @@ bool ReportVisualEventEditor::eventDef(QObject *watched, QEvent *event)
     Q_UNUSED(watched)
     if (event->type() != QEvent::MouseButtonRelease)
         return false;
-    qDebug() << Q_FUNC_INFO;
     auto *mouse = static_cast<QMouseEvent *>(event);
     if (mouse->button() != Qt::LeftButton)
         return false;
@@ -60,7 +58,6 @@ bool ReportVisualEventEditor::eventDef(QObject *watched, QEvent *event)
             mouse->modifiers() == Qt::ControlModifier ? QItemSelectionModel::Toggle : QItemSelectionModel::ClearAndSelect;
         m_selectionModel->setCurrentObject(object, flags);
     }
-    qDebug() << Q_FUNC_INFO << object;
     return true;
 }
 
@@ -112,12 +109,9 @@ ReportModelObject *ReportVisualEventEditor::bandPosCheck(const QPoint *point, co
         if (bandRect.isNull() || !band->modelObject())
             continue;
         if ((point && bandRect.contains(*point)) || (rect && rect->contains(bandRect))) {
-            if (rect)
-                qDebug() << Q_FUNC_INFO << band->modelObject();
             return band->modelObject();
         }
     }
-    qDebug() << Q_FUNC_INFO << "no :(" << (point ? *point : QPoint());
     return m_canvas->pageObject();
 }
 

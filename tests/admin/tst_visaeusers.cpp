@@ -13,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTableWidget>
 #include <memory>
@@ -25,6 +26,13 @@ class ShoutingUserStore : public FakeUserStore
 {
 public:
     QString getPrivById(int id) override { return FakeUserStore::getPrivById(id).toUpper(); }
+    // A store that answers but refuses every change (a lock, a constraint).
+    bool refuseChanges = false;
+    bool remUser(int id) override { return !refuseChanges && FakeUserStore::remUser(id); }
+    bool setUserPsw(int id, const QString &password) override
+    {
+        return !refuseChanges && FakeUserStore::setUserPsw(id, password);
+    }
 };
 
 // A project with a user store, its administration component and the users panel; the
@@ -246,6 +254,26 @@ private slots:
         QCOMPARE(script.seen().size(), modals);
         QCOMPARE(site.store.user(id) == nullptr, removed);
         QCOMPARE(site.userNames().contains(name), !removed && name != "supervisor");
+    }
+
+    // A change the store refuses is told, not logged as done.
+    void aRefusedChangeIsTold()
+    {
+        Site site;
+        site.open();
+        site.store.refuseChanges = true;
+        ModalScript modals;
+        modals.answer(2).answer(QMessageBox::Ok);
+        site.select("Алексеев");
+        site.button("-")->click();
+        QCOMPARE(modals.seen().size(), 2);
+        QVERIFY(modals.seen().at(1).text.contains(QStringLiteral("Пользователь Алексеев не удалён.")));
+        QVERIFY(site.userNames().contains("Алексеев"));
+
+        modals.answer(UsersPageDriver::fillDialog(QString(), "new-pass", QString())).answer(QMessageBox::Ok);
+        site.wdg()->updateUserInDB(site.indexOf("Сидоров"));
+        QCOMPARE(modals.seen().size(), 4);
+        QVERIFY(modals.seen().at(3).text.contains(QStringLiteral("Пароль пользователя не изменён.")));
     }
 
     // Without the users right, or with nobody logged in, the page shows but does nothing.
