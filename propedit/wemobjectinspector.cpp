@@ -53,6 +53,8 @@ WemObjectInspector::WemObjectInspector(QWidget *parent, QSettings *settings)
     m_actionsView = new QTreeView(this);
     m_actionsView->setModel(m_actionsModel);
     m_slotsViewer = new WemSlotsViewer(this);
+    connect(m_slotsViewer, &QDialog::accepted, this, &WemObjectInspector::addNewAction);
+    connect(m_actionsView, &QTreeView::doubleClicked, this, &WemObjectInspector::getSlots);
     connect(m_actionsModel, &CompSignalsModel::actionsChanged, this, &WemObjectInspector::dataCahnged);
     auto *add = new QPushButton(QStringLiteral("+"), this);
     auto *remove = new QPushButton(QStringLiteral("-"), this);
@@ -125,8 +127,6 @@ void WemObjectInspector::setSelectionModel(CompTreeSelectionModel *selection)
     connect(selection, &QItemSelectionModel::selectionChanged, this, &WemObjectInspector::refreshObjectList);
     connect(m_propertyModel, &QAbstractItemModel::dataChanged, this,
             [this] { announceEditInTree(m_propertyModel, m_selection); });
-    connect(m_actionsView, &QTreeView::doubleClicked, this, &WemObjectInspector::getSlots);
-    connect(m_slotsViewer, &QDialog::accepted, this, &WemObjectInspector::addNewAction);
     refreshObjectList();
     currentSenderChanged();
 }
@@ -258,11 +258,6 @@ void WemObjectInspector::setFocusFromF11()
 
 void WemObjectInspector::getSlots()
 {
-    if (!m_slotsViewer) {
-        m_slotsViewer = new WemSlotsViewer(this);
-        m_slotsViewer->setFont(propertyTreeFont());
-        connect(m_slotsViewer, &QDialog::accepted, this, &WemObjectInspector::addNewAction);
-    }
     m_slotsViewer->setRoot(m_project);
     m_slotsViewer->setSenderSelectionModel(m_selection);
     m_slotsViewer->show();
