@@ -1,0 +1,6 @@
+#include "templateaction.h"
+
+TemplateAction::TemplateAction(QObject *parent)
+    : QObject(parent)
+{
+}
