@@ -10,6 +10,7 @@
 #include "editor/templates/templateparametr.h"
 #include "editor/templates/templateproperty.h"
 #include "propedit/enumpropertytext.h"
+#include "propedit/propedtpassword.h"
 
 #include <QFont>
 #include <QMetaProperty>
@@ -448,4 +449,212 @@ void TemplatePart::clear()
     m_component = nullptr;
     while (!children().isEmpty())
         delete children().last();
+}
+
+namespace {
+
+// Every loggerUp of a check is matched by its loggerDown on every way out.
+class CheckLogStep
+{
+public:
+    explicit CheckLogStep(TemplatePart *part)
+        : m_part(part)
+    {
+        emit m_part->loggerUp();
+    }
+    ~CheckLogStep() { emit m_part->loggerDown(); }
+    CheckLogStep(const CheckLogStep &) = delete;
+    CheckLogStep &operator=(const CheckLogStep &) = delete;
+
+private:
+    TemplatePart *m_part;
+};
+
+// Marks the component whose check against a part is under way, for as long as the check
+// runs; a nested check of the same part (reached through a link) marks its own component
+// and gives the outer one back when it ends.
+class CheckUnderWay
+{
+public:
+    CheckUnderWay(QPointer<Component> &mark, Component *component)
+        : m_mark(mark)
+        , m_outer(mark)
+    {
+        m_mark = component;
+    }
+    ~CheckUnderWay() { m_mark = m_outer; }
+    CheckUnderWay(const CheckUnderWay &) = delete;
+    CheckUnderWay &operator=(const CheckUnderWay &) = delete;
+
+private:
+    QPointer<Component> &m_mark;
+    QPointer<Component> m_outer;
+};
+
+} // namespace
+
+void TemplatePart::nextToken(const QString &pattern, QString &variable, QString &literal, int &position)
+{
+    const int open = pattern.indexOf(kVariableOpen, position);
+    const int close = open < 0 ? -1 : pattern.indexOf(kVariableClose, open + kVariableOpen.size());
+    variable.clear();
+    if (close < 0) {
+        literal = pattern.mid(position);
+        position = pattern.size();
+        return;
+    }
+    if (open > position) {
+        literal = pattern.mid(position, open - position);
+        position = open;
+        return;
+    }
+    variable = pattern.mid(open + kVariableOpen.size(), close - open - kVariableOpen.size());
+    const int literalStart = close + kVariableClose.size();
+    const int next = pattern.indexOf(kVariableOpen, literalStart);
+    if (next < 0) {
+        literal = pattern.mid(literalStart);
+        position = pattern.size();
+    } else {
+        literal = pattern.mid(literalStart, next - literalStart);
+        position = next;
+    }
+}
+
+bool TemplatePart::matchValue(const QVariant &actual, const QVariant &pattern)
+{
+    const QString text = actual.toString();
+    const QString patternText = pattern.toString();
+    int patternPosition = 0;
+    int position = 0;
+    while (patternPosition < patternText.size()) {
+        QString variable;
+        QString literal;
+        nextToken(patternText, variable, literal, patternPosition);
+        if (variable.isEmpty()) {
+            if (!text.midRef(position).startsWith(literal))
+                return false;
+            position += literal.size();
+            continue;
+        }
+        int found = text.size();
+        if (!literal.isEmpty()) {
+            found = text.indexOf(literal, position);
+            if (found < 0 || found == position)
+                return false;
+        }
+        setVariable(variable, text.mid(position, found - position));
+        position = found + literal.size();
+    }
+    return true;
+}
+
+bool TemplatePart::checkLink(const QString &pattern, const QVariant &actual)
+{
+    TemplatePart *part = findPartByPath(pattern);
+    if (!part)
+        return false;
+    Component *target = actual.value<WemLink>().object();
+    const QString targetName = target ? target->objectName() : QString();
+    // A part whose check is under way (a link to itself, or back through the parts it
+    // is checking) has no component yet; checking it again would never end.
+    Component *expected = part->m_checking ? part->m_checking.data() : part->component();
+    if (expected) {
+        const bool same = expected == target;
+        const QString line = same ? QStringLiteral("%1 %2 соответствует") : QStringLiteral("%1 %2 error");
+        emit loggerMessage(line.arg(expected->objectName(), targetName));
+        return same;
+    }
+    part->checkComponent(target);
+    return true;
+}
+
+bool TemplatePart::applyCommand(const QString &name, const QVariant &value)
+{
+    if (name != QLatin1String("enable") || m_enable == QLatin1String("1"))
+        return true;
+    QString variable;
+    QString literal;
+    int position = 0;
+    nextToken(m_enable, variable, literal, position);
+    if (!variable.isEmpty())
+        setVariable(variable, value.toString());
+    emit loggerMessage(QStringLiteral("%1 %2").arg(variable, isEnabled() ? QStringLiteral("1") : QStringLiteral("0")));
+    return true;
+}
+
+bool TemplatePart::checkComponent(Component *component)
+{
+    if (!component)
+        return false;
+    const QString className = QString::fromLatin1(component->metaObject()->className());
+    emit loggerMessage(QStringLiteral("%1 %2").arg(m_className, className));
+    if (className != m_className)
+        return false;
+
+    // Held up to the binding: links back to this part from the subtree match this
+    // component only.
+    const CheckUnderWay mark(m_checking, component);
+    bool missing = false;
+    bool mismatch = false;
+    {
+        const CheckLogStep step(this);
+        const int linkType = userPropertyTypeId(QStringLiteral("WemLink"));
+        for (const TemplateProperty *property : qAsConst(m_properties)) {
+            const QByteArray name = property->name().toUtf8();
+            if (component->metaObject()->indexOfProperty(name.constData()) < 0) {
+                missing = true;
+                break;
+            }
+            const QString pattern = property->value();
+            const QVariant actual = component->property(name.constData());
+            const bool secret = PropEdtPassword::isPasswordName(property->name());
+            emit loggerMessage(QStringLiteral("свойство %1 / %2 / %3")
+                                   .arg(property->name(), secret ? PropEdtPassword::mask() : pattern,
+                                        secret ? PropEdtPassword::mask() : actual.toString()));
+            if (property->name() == QLatin1String("objectName"))
+                continue;
+            const bool matched = linkType != 0 && actual.userType() == linkType ? checkLink(pattern, actual)
+                                                                                 : matchValue(actual, pattern);
+            if (!matched) {
+                mismatch = true;
+                break;
+            }
+        }
+    }
+    if (missing)
+        return false;
+    if (mismatch) {
+        emit loggerMessage(QStringLiteral("свойство не соответствует шаблону!"));
+        return false;
+    }
+
+    for (TemplateProperty *property : qAsConst(m_properties))
+        property->takeChanged();
+    int index = 0;
+    {
+        const CheckLogStep step(this);
+        for (QObject *child : children()) {
+            auto *part = qobject_cast<TemplatePart *>(child);
+            if (!part || index >= component->childCount())
+                continue;
+            if (part->checkComponent(component->child(index))) {
+                part->applyCommand(QStringLiteral("enable"), QStringLiteral("1"));
+                ++index;
+            }
+        }
+    }
+    if (index < component->childCount()) {
+        emit loggerMessage(QStringLiteral("нет соответствия шаблону."));
+        return false;
+    }
+    m_component = component;
+    for (QObject *child : children()) {
+        auto *part = qobject_cast<TemplatePart *>(child);
+        if (part && !part->component()) {
+            part->createComponent(nullptr);
+            part->applyCommand(QStringLiteral("enable"), QStringLiteral("0"));
+        }
+    }
+    emit loggerMessage(QStringLiteral("компонент соответствует шаблону."));
+    return true;
 }
