@@ -237,9 +237,10 @@ private slots:
         QFETCH(QString, badClass);
         QFETCH(QString, error);
         Fixture f;
-        // A's subtree is made before B fails; C after B is never tried.
+        // A's subtree is made before B fails; C after B is never tried (its class would
+        // fail with a text of its own).
         part(f.a, QStringLiteral("A1"), kCounted);
-        TemplatePart *c = part(f.unit, QStringLiteral("C"), kCounted);
+        TemplatePart *c = part(f.unit, QStringLiteral("C"), QStringLiteral("AlsoMissing"));
         f.b->setClassName(badClass);
         const int aliveBefore = Counted::alive;
 
@@ -254,6 +255,7 @@ private slots:
 
         // A failure on a second creation gives the parts back the components of the first.
         f.b->setClassName(kCounted);
+        c->setClassName(kCounted);
         QVERIFY(f.unit->createComponent(f.screen));
         QCOMPARE(f.unit->lastError(), QString());
         Component *first = f.unit->component();
