@@ -142,6 +142,16 @@ private slots:
         QCOMPARE(child->substitute(text), expected);
     }
 
+    void substitutionOfNamesMadeOfPiecesEnds()
+    {
+        // a's value opens a reference that the text closes; b's value names a again: no
+        // value refers to itself, yet the text goes round between two states.
+        TemplatePart root;
+        parameters(&root, {QStringLiteral("a=[[[b"), QStringLiteral("b=[[[a]]]]]]")});
+        const QString result = root.substitute(QStringLiteral("[[[a]]]]]]"));
+        QVERIFY2(result == QLatin1String("[[[b]]]") || result == QLatin1String("[[[a]]]]]]"), qPrintable(result));
+    }
+
     void enableConditionSwitchesThePart_data()
     {
         QTest::addColumn<QString>("condition");
