@@ -327,7 +327,7 @@ bool VisualProjectLogin::loginUserExCard(IWemUserEx *dpUserEx, const QString &ca
     if (id < 0) {
         const QString notFound = QStringLiteral("Вход по карте %1: пользователь не найден").arg(masked);
         logInfo(notFound, WEM_SENDER);
-        // The plain log file names the place as it always has.
+        // The plain log file keeps naming the function it has always named.
         if (m_user->logChecks)
             writeLogFile(notFound, QStringLiteral("bool VisualProject::loginUserExCard(IWemUserEx*, QString)"));
         board.show(QStringLiteral("Вход не выполнен"), QStringLiteral("Пользователь не найден"), false, 3000);
