@@ -4,7 +4,6 @@
 
 #include "app/cardconfirmdialog.h"
 #include "app/searchvisualdialog.h"
-#include "app/visualprojectlogin.h"
 #include "app/visualprojectwidget.h"
 #include "app/wemproject.h"
 #include "app/wemuser.h"
@@ -329,41 +328,6 @@ void VisualProject::nextFound()
     if (!m_window || !m_window->isRunMode())
         return;
     m_search.showNext(m_window);
-}
-
-int VisualProject::placeId() const
-{
-    return m_login->placeId();
-}
-
-QStringList VisualProject::extPlaceNames() const
-{
-    return m_login->extPlaceNames();
-}
-
-void VisualProject::setExtPlaceNames(const QStringList &names)
-{
-    m_login->setExtPlaceNames(names);
-}
-
-QList<int> VisualProject::extPlaceIds() const
-{
-    return m_login->extPlaceIds();
-}
-
-QString VisualProject::lastUser() const
-{
-    return m_login->lastUser();
-}
-
-QString VisualProject::autoLoginUserName() const
-{
-    return m_login->autoLoginUserName();
-}
-
-bool VisualProject::isLoginRunning() const
-{
-    return m_login->isLoginRunning();
 }
 
 void VisualProject::loginUser()

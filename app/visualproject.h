@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/visualprojectlogin.h"
 #include "app/visualsearch.h"
 #include "app/wemuser.h"
 #include "core/iwemprocessclient.h"
@@ -15,7 +16,6 @@
 
 class ProcessController;
 class VisProcessCtrlMessageBox;
-class VisualProjectLogin;
 class VisualProjectWidget;
 class IWemUserEx;
 class WemSettings;
@@ -119,17 +119,17 @@ public:
 
     // Login state: the work place's id in the message database (-1 until looked up),
     // the additional work places that the work places set, and their ids.
-    virtual int placeId() const;
-    QStringList extPlaceNames() const;
-    void setExtPlaceNames(const QStringList &names);
-    QList<int> extPlaceIds() const;
-    QString lastUser() const;
+    virtual int placeId() const { return m_login->placeId(); }
+    QStringList extPlaceNames() const { return m_login->extPlaceNames(); }
+    void setExtPlaceNames(const QStringList &names) { m_login->setExtPlaceNames(names); }
+    QList<int> extPlaceIds() const { return m_login->extPlaceIds(); }
+    QString lastUser() const { return m_login->lastUser(); }
     // The operator's last search and its hits still to show.
     const VisualSearch &search() const { return m_search; }
-    QString autoLoginUserName() const;
+    QString autoLoginUserName() const { return m_login->autoLoginUserName(); }
     // A login is under way: its dialogs and pauses run the event loop, and it closes the
     // extended user store when it ends.
-    bool isLoginRunning() const;
+    bool isLoginRunning() const { return m_login->isLoginRunning(); }
     // The second window of the screens while the project runs with one; null otherwise.
     VisualProject *additionalScreen() const { return m_additionalScreen; }
 
