@@ -307,6 +307,36 @@ private slots:
         QCOMPARE(model.objects(), QList<QObject *>());
     }
 
+    void onlyTheFirstObjectsEndEmptiesTheModel()
+    {
+        // One that was first in an earlier selection, and one further down the list, end
+        // without touching the rows; the first one of the list ends and the model empties.
+        auto *former = new Valve;
+        auto *later = new Valve;
+        Valve first;
+        PropertyEditorModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.setObjects({former, &first});
+        model.setObjects({&first, later, former});
+        const QStringList rows = rowNames(model);
+        QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+        delete former;
+        delete later;
+        QCOMPARE(resets.size(), 0);
+        QCOMPARE(model.objects(), QList<QObject *>{&first});
+        QCOMPARE(rowNames(model), rows);
+        QVERIFY(model.setData(valueCell(model, "shared"), 9));
+        QCOMPARE(first.shared(), 9);
+
+        auto *next = new Valve;
+        model.setObjects({next, &first});
+        QCOMPARE(resets.size(), 1);
+        delete next;
+        QCOMPARE(resets.size(), 2);
+        QCOMPARE(model.rowCount(), 0);
+        QCOMPARE(model.objects(), QList<QObject *>());
+    }
+
     void objectDeletedByAWriteDropsOutAfterIt()
     {
         Pump pump;
