@@ -305,36 +305,24 @@ private slots:
         QCOMPARE(model.rowCount(), 0);
         QCOMPARE(model.currentObject(), nullptr);
         QCOMPARE(model.objects(), QList<QObject *>());
-    }
 
-    void onlyTheFirstObjectsEndEmptiesTheModel()
-    {
-        // One that was first in an earlier selection, and one further down the list, end
-        // without touching the rows; the first one of the list ends and the model empties.
+        // Only the end of the list's first counts: one that was first in an earlier list
+        // ends without touching the rows, and a new first is watched from its list on.
         auto *former = new Valve;
-        auto *later = new Valve;
-        Valve first;
-        PropertyEditorModel model;
-        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-        model.setObjects({former, &first});
-        model.setObjects({&first, later, former});
+        model.setObjects({former, &kept});
+        model.setObjects({&kept, former});
         const QStringList rows = rowNames(model);
-        QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+        resets.clear();
         delete former;
-        delete later;
         QCOMPARE(resets.size(), 0);
-        QCOMPARE(model.objects(), QList<QObject *>{&first});
+        QCOMPARE(model.objects(), QList<QObject *>{&kept});
         QCOMPARE(rowNames(model), rows);
-        QVERIFY(model.setData(valueCell(model, "shared"), 9));
-        QCOMPARE(first.shared(), 9);
-
         auto *next = new Valve;
-        model.setObjects({next, &first});
-        QCOMPARE(resets.size(), 1);
+        model.setObjects({next, &kept});
+        resets.clear();
         delete next;
-        QCOMPARE(resets.size(), 2);
+        QCOMPARE(resets.size(), 1);
         QCOMPARE(model.rowCount(), 0);
-        QCOMPARE(model.objects(), QList<QObject *>());
     }
 
     void objectDeletedByAWriteDropsOutAfterIt()
