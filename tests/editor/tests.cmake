@@ -20,3 +20,5 @@ target_compile_definitions(tst_inspectorwindows PRIVATE WEM_DEMO_DIR="${PROJECT_
 wem_add_test(editor boxcopywizard)
 wem_add_test(editor boxpastewizard)
 wem_add_test(editor templateparametereditors)
+wem_add_test(editor templatepart)
+wem_add_test(editor templatecheck)
