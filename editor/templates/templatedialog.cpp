@@ -31,30 +31,30 @@
 
 namespace {
 
-const QString lastParentGroup = QStringLiteral("TemplateDialogLastParent");
+const QString templateLastParentGroup = QStringLiteral("TemplateDialogLastParent");
 
 // Every part below (not including) the given one, parents before their children.
-void collectParts(TemplatePart *part, QList<TemplatePart *> &parts)
+void collectTemplateParts(TemplatePart *part, QList<TemplatePart *> &parts)
 {
     for (int i = 0; i < part->childPartCount(); ++i) {
         TemplatePart *child = part->childPart(i);
         if (!child)
             continue;
         parts << child;
-        collectParts(child, parts);
+        collectTemplateParts(child, parts);
     }
 }
 
-QList<TemplatePart *> allParts(TemplatePart *root)
+QList<TemplatePart *> allTemplateParts(TemplatePart *root)
 {
     QList<TemplatePart *> parts;
-    collectParts(root, parts);
+    collectTemplateParts(root, parts);
     return parts;
 }
 
 // A template name is a path below the template folder; one that leaves it (a ".."
 // section, or an absolute name) would load a file of anybody's choosing.
-bool staysInFolder(const QString &name)
+bool staysInTemplateFolder(const QString &name)
 {
     if (QDir::isAbsolutePath(name) || name.startsWith(QLatin1Char('\\')))
         return false;
@@ -64,7 +64,7 @@ bool staysInFolder(const QString &name)
 
 // Takes the component out from under its parent: through the tree model when it is in
 // the project, directly when it hangs under a component outside it.
-void takeOut(CompTreeModel *model, Component *component)
+void takeOutOfTree(CompTreeModel *model, Component *component)
 {
     if (!component)
         return;
@@ -76,7 +76,7 @@ void takeOut(CompTreeModel *model, Component *component)
 
 // Appends the component under the parent: through the tree model when the parent is in
 // the project, directly otherwise.
-void putUnder(CompTreeModel *model, Component *component, Component *parent)
+void putUnderParent(CompTreeModel *model, Component *component, Component *parent)
 {
     if (!component || !parent)
         return;
@@ -248,7 +248,7 @@ void TemplateDialog::loadSetinsg()
         return;
     m_lastParents.clear();
     QSettings editors(base + QStringLiteral(".editors.ini"), QSettings::IniFormat);
-    editors.beginGroup(lastParentGroup);
+    editors.beginGroup(templateLastParentGroup);
     for (const QString &key : editors.childKeys())
         m_lastParents.insert(key, editors.value(key, QString()).toString());
     editors.endGroup();
@@ -262,7 +262,7 @@ void TemplateDialog::saveSetinsg()
         return;
     const QString fileName = base + QStringLiteral(".editors.ini");
     QSettings editors(fileName, QSettings::IniFormat);
-    editors.beginGroup(lastParentGroup);
+    editors.beginGroup(templateLastParentGroup);
     for (auto it = m_lastParents.cbegin(); it != m_lastParents.cend(); ++it)
         editors.setValue(it.key(), it.value());
     editors.endGroup();
@@ -360,7 +360,7 @@ void TemplateDialog::templateLoad()
 {
     templateClear();
     m_templateName = getTemplateName();
-    if (staysInFolder(m_templateName)) {
+    if (staysInTemplateFolder(m_templateName)) {
         loadFromFile(templatesPath + m_templateName + QStringLiteral(".xml"));
     } else {
         logLine(QStringLiteral("Шаблон вне папки шаблонов не загружается: %1").arg(m_templateName));
@@ -570,11 +570,11 @@ void TemplateDialog::updateComponent(TemplatePart *part)
 {
     CompTreeModel *model = m_projectEditor ? m_projectEditor->model() : nullptr;
     for (int i = 0; i < part->childPartCount(); ++i)
-        takeOut(model, part->childPart(i)->component());
+        takeOutOfTree(model, part->childPart(i)->component());
     for (int i = 0; i < part->childPartCount(); ++i) {
         TemplatePart *child = part->childPart(i);
         if (child->isEnabled())
-            putUnder(model, child->component(), part->component());
+            putUnderParent(model, child->component(), part->component());
     }
 }
 
@@ -599,7 +599,7 @@ void TemplateDialog::refreshComponents()
 
 void TemplateDialog::watchBindings()
 {
-    for (TemplatePart *part : allParts(m_rootPart)) {
+    for (TemplatePart *part : allTemplateParts(m_rootPart)) {
         if (Component *component = part->component())
             m_watches << connect(component, &QObject::destroyed, this, &TemplateDialog::boundComponentGone);
     }
@@ -611,7 +611,7 @@ void TemplateDialog::releaseBindings()
         disconnect(watch);
     m_watches.clear();
     QList<QPointer<Component>> strays;
-    for (TemplatePart *part : allParts(m_rootPart)) {
+    for (TemplatePart *part : allTemplateParts(m_rootPart)) {
         Component *component = part->component();
         if (component && !component->parent())
             strays << component;

@@ -770,6 +770,25 @@ private slots:
         QCOMPARE(editors.value(QStringLiteral("Other/Key")).toString(), QStringLiteral("kept"));
     }
 
+    void anchorsReachTheFileWhenTheDialogGoes()
+    {
+        const QString folder = wemtest::workDir() + QStringLiteral("/closing/");
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+        Editing editing;
+        QVERIFY(editing.editor.saveProjectAs(folder + QStringLiteral("plant.vpr")));
+        QVERIFY(editing.load(QStringLiteral("Узлы/Конвейер")));
+        editing.setParent(QStringLiteral("Проект/Screens"));
+        emit editing.dialog->createButton()->released();
+        emit editing.dialog->okButton()->released();
+        editing.dialog.reset();
+        QSettings anchors(folder + QStringLiteral("plant.anchors.ini"), QSettings::IniFormat);
+        QCOMPARE(anchors.allKeys(), QStringList{"Проект/Screens/U"});
+        QSettings editors(folder + QStringLiteral("plant.editors.ini"), QSettings::IniFormat);
+        QCOMPARE(editors.value(QStringLiteral("TemplateDialogLastParent/TestComponent")).toString(),
+                 QStringLiteral("Проект/Screens"));
+    }
+
     void unwritableSideFileGoesToTheLog_data()
     {
         QTest::addColumn<QString>("blocked");
