@@ -146,6 +146,15 @@ struct Editing
         return nullptr;
     }
     void setParent(const QString &path) { parameterOf(top(), QStringLiteral("parent"))->setValue(path); }
+    // Loads the item, places the top part under "Screens" and presses "Создать".
+    bool create(const QString &item = QStringLiteral("Узлы/Конвейер"))
+    {
+        if (!load(item))
+            return false;
+        setParent(QStringLiteral("Проект/Screens"));
+        emit dialog->createButton()->released();
+        return true;
+    }
     void select(Component *component) { editor.selectComponent(component); }
     // The editor widget of a parameter on whichever page shows it.
     template <typename T>
@@ -156,6 +165,18 @@ struct Editing
                 return e;
         }
         return nullptr;
+    }
+    // Ticks or clears the common flag "hasMotor" through its editor.
+    void setMotor(bool on)
+    {
+        editorOf<TPECheckBox>(parameterOf(dialog->rootPart(), QStringLiteral("hasMotor")))->checkBox()->setChecked(on);
+    }
+    // Types into the editor of the common parameter "num" and leaves it.
+    void typeNum(const QString &text)
+    {
+        TPEString *edit = editorOf<TPEString>(parameterOf(dialog->rootPart(), QStringLiteral("num")));
+        edit->lineEdit()->setText(text);
+        emit edit->lineEdit()->editingFinished();
     }
 };
 
@@ -467,10 +488,7 @@ private slots:
         QVERIFY(!changed.isEmpty());
         // A parameter change in mode 2 reaches the project.
         TemplateParametr *num = editing.parameterOf(d.rootPart(), QStringLiteral("num"));
-        TPEString *numEditor = editing.editorOf<TPEString>(num);
-        QVERIFY(numEditor);
-        numEditor->lineEdit()->setText(QStringLiteral("2"));
-        emit numEditor->lineEdit()->editingFinished();
+        editing.typeNum(QStringLiteral("2"));
         QCOMPARE(num->value(), QStringLiteral("2"));
         emit d.okButton()->released();
         QCOMPARE(editing.top()->component(), nullptr);
@@ -485,51 +503,60 @@ private slots:
     {
         Editing editing;
         TemplateDialog &d = *editing.dialog;
-        QVERIFY(editing.load(QStringLiteral("Узлы/Имя")));
-        editing.setParent(QStringLiteral("Проект/Screens"));
-        emit d.createButton()->released();
+        QVERIFY(editing.create(QStringLiteral("Узлы/Имя")));
         QCOMPARE(childNames(editing.screens), QStringList{"V1"});
         // A property the class lacks is passed over.
         // No tree change here: only the name written by the refresh tells the inspector.
         QSignalSpy changed(&editing.editor, &ProjectEditor::projectChanged);
-        TemplateParametr *num = editing.parameterOf(d.rootPart(), QStringLiteral("num"));
-        TPEString *numEditor = editing.editorOf<TPEString>(num);
-        numEditor->lineEdit()->setText(QStringLiteral("2"));
-        emit numEditor->lineEdit()->editingFinished();
+        editing.typeNum(QStringLiteral("2"));
         QCOMPARE(childNames(editing.screens), QStringList{"V2"});
         QCOMPARE(changed.size(), 1);
         // In mode 1 nothing is bound and nothing changes.
         emit d.okButton()->released();
-        numEditor = editing.editorOf<TPEString>(num);
-        numEditor->lineEdit()->setText(QStringLiteral("3"));
-        emit numEditor->lineEdit()->editingFinished();
+        editing.typeNum(QStringLiteral("3"));
         QCOMPARE(childNames(editing.screens), QStringList{"V2"});
         QCOMPARE(changed.size(), 1);
+    }
+
+    void typedReferencesEndTheirSubstitution_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("opening brackets alone") << "[[[" << "V[[[";
+        QTest::newRow("empty name") << "[[[]]]" << "V[[[]]]";
+        QTest::newRow("empty name before a reference") << "[[[]]][[[num]]]" << "V[[[]]][[[num]]]";
+        QTest::newRow("itself") << "a[[[num]]]" << "Va[[[num]]]";
+        QTest::newRow("undefined") << "[[[nobody]]]x" << "Vx";
+    }
+    void typedReferencesEndTheirSubstitution()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, name);
+        Editing editing;
+        QVERIFY(editing.create(QStringLiteral("Узлы/Имя")));
+        editing.typeNum(typed);
+        QCOMPARE(childNames(editing.screens), QStringList{name});
     }
 
     void flagTakesAChildOutAndBack()
     {
         Editing editing;
         TemplateDialog &d = *editing.dialog;
-        QVERIFY(editing.load(QStringLiteral("Узлы/Конвейер")));
-        editing.setParent(QStringLiteral("Проект/Screens"));
-        emit d.createButton()->released();
+        QVERIFY(editing.create());
         Component *unit = editing.screens->child(0);
         QPointer<Component> motor = unit->child(0);
-        TPECheckBox *flag = editing.editorOf<TPECheckBox>(editing.parameterOf(d.rootPart(), QStringLiteral("hasMotor")));
-        QVERIFY(flag);
-        QVERIFY(flag->checkBox()->isChecked());
-        flag->checkBox()->setChecked(false);
+        QCOMPARE(editing.parameterOf(d.rootPart(), QStringLiteral("hasMotor"))->value(), QStringLiteral("1"));
+        editing.setMotor(false);
         QCOMPARE(childNames(unit), QStringList{"L"});
         QVERIFY(motor);
         QVERIFY(!componentIndex(editing.editor.model(), motor).isValid());
-        flag->checkBox()->setChecked(true);
+        editing.setMotor(true);
         // Back in the order of the parts.
         QCOMPARE(childNames(unit), (QStringList{"M", "L"}));
         QCOMPARE(unit->child(0), motor.data());
         QVERIFY(componentIndex(editing.editor.model(), motor).isValid());
         // "Ок" with the child out deletes it: nothing else would ever reach it.
-        flag->checkBox()->setChecked(false);
+        editing.setMotor(false);
         emit d.okButton()->released();
         QVERIFY(!motor);
         QCOMPARE(childNames(unit), QStringList{"L"});
@@ -548,10 +575,9 @@ private slots:
         QVERIFY(!unit->parent());
         QCOMPARE(childNames(editing.screens), QStringList());
         // Kept up to date outside the project too.
-        TPECheckBox *flag = editing.editorOf<TPECheckBox>(editing.parameterOf(d.rootPart(), QStringLiteral("hasMotor")));
-        flag->checkBox()->setChecked(false);
+        editing.setMotor(false);
         QCOMPARE(childNames(unit), QStringList{"L"});
-        flag->checkBox()->setChecked(true);
+        editing.setMotor(true);
         QCOMPARE(childNames(unit), (QStringList{"M", "L"}));
         emit d.okButton()->released();
         QCOMPARE(d.anchors().value(QStringLiteral("U")), QStringLiteral("unit"));
@@ -609,9 +635,7 @@ private slots:
         QCOMPARE(d.mode(), 1);
 
         // After "Ок" the component finds its template, whichever is selected.
-        QVERIFY(editing.load(QStringLiteral("Узлы/Конвейер")));
-        editing.setParent(QStringLiteral("Проект/Screens"));
-        emit d.createButton()->released();
+        QVERIFY(editing.create());
         emit d.okButton()->released();
         QVERIFY(editing.load(QStringLiteral("Узлы/Другой")));
         editing.select(editing.screens->child(0));
@@ -641,9 +665,7 @@ private slots:
     {
         Editing editing;
         TemplateDialog &d = *editing.dialog;
-        QVERIFY(editing.load(QStringLiteral("Узлы/Конвейер")));
-        editing.setParent(QStringLiteral("Проект/Screens"));
-        emit d.createButton()->released();
+        QVERIFY(editing.create());
         emit d.okButton()->released();
         Component *unit = editing.screens->child(0);
         QVERIFY(editing.load(QStringLiteral("Узлы/Конвейер")));
@@ -656,8 +678,7 @@ private slots:
         // The pages were made anew for the values taken.
         QCOMPARE(d.navigator()->currentItem(), d.templateItem());
         // Bound: the flag takes the motor out of the existing unit.
-        TPECheckBox *flag = editing.editorOf<TPECheckBox>(editing.parameterOf(d.rootPart(), QStringLiteral("hasMotor")));
-        flag->checkBox()->setChecked(false);
+        editing.setMotor(false);
         QCOMPARE(childNames(unit), QStringList{"L"});
     }
 
@@ -681,17 +702,14 @@ private slots:
     {
         Editing editing;
         TemplateDialog &d = *editing.dialog;
-        QVERIFY(editing.load(QStringLiteral("Узлы/Конвейер")));
-        editing.setParent(QStringLiteral("Проект/Screens"));
-        emit d.createButton()->released();
+        QVERIFY(editing.create());
         QCOMPARE(d.mode(), 2);
         editing.editor.newProject();
         QCOMPARE(d.mode(), 1);
         QCOMPARE(editing.top()->component(), nullptr);
         QCOMPARE(editing.top()->childPart(0)->component(), nullptr);
         // A parameter change now touches nothing.
-        TPECheckBox *flag = editing.editorOf<TPECheckBox>(editing.parameterOf(d.rootPart(), QStringLiteral("hasMotor")));
-        flag->checkBox()->setChecked(false);
+        editing.setMotor(false);
         QCOMPARE(editing.editor.project()->childCount(), 0);
     }
 
@@ -706,17 +724,14 @@ private slots:
         QFETCH(bool, deleteTop);
         Editing editing;
         TemplateDialog &d = *editing.dialog;
-        QVERIFY(editing.load(QStringLiteral("Узлы/Конвейер")));
-        editing.setParent(QStringLiteral("Проект/Screens"));
-        emit d.createButton()->released();
+        QVERIFY(editing.create());
         Component *unit = editing.screens->child(0);
         QPointer<Component> label = unit->child(1);
         QVERIFY(editing.editor.model()->removeComponent(deleteTop ? unit : unit->child(0)));
         QCOMPARE(d.mode(), 1);
         QCOMPARE(editing.top()->component(), nullptr);
         QCOMPARE(editing.top()->childPart(1)->component(), nullptr);
-        TPECheckBox *flag = editing.editorOf<TPECheckBox>(editing.parameterOf(d.rootPart(), QStringLiteral("hasMotor")));
-        flag->checkBox()->setChecked(false);
+        editing.setMotor(false);
         if (!deleteTop)
             QCOMPARE(childNames(unit), QStringList{"L"});
         else
@@ -736,9 +751,7 @@ private slots:
             Editing editing;
             TemplateDialog &d = *editing.dialog;
             QVERIFY2(editing.editor.saveProjectAs(base + QStringLiteral(".main.vpr")), qPrintable(editing.editor.lastSaveError()));
-            QVERIFY(editing.load(QStringLiteral("Узлы/Конвейер")));
-            editing.setParent(QStringLiteral("Проект/Screens"));
-            emit d.createButton()->released();
+            QVERIFY(editing.create());
             emit d.okButton()->released();
             // An anchor whose component is gone is dropped at the write.
             QVERIFY(editing.load(QStringLiteral("Узлы/Конвейер")));
