@@ -247,10 +247,14 @@ private slots:
         QStringList tree = dumpTree(*editing.dialog);
         tree.sort();
         QCOMPARE(tree, (QStringList{"new.xml=new", "pump.new.xml=new", "unit_std.xml=unit_std"}));
-        // The item of pump.new.xml loads new.xml.
+        // The item of pump.new.xml loads new.xml, by a double click too.
         QVERIFY(editing.load(QStringLiteral("pump.new.xml")));
         QCOMPARE(editing.dialog->templateName(), QStringLiteral("new"));
         QCOMPARE(editing.top()->objectName(), QStringLiteral("Pump"));
+        QTreeWidget *list = editing.dialog->templateTree();
+        list->setCurrentItem(itemAt(list, QStringLiteral("unit_std.xml")));
+        emit list->doubleClicked(list->currentIndex());
+        QCOMPARE(editing.top()->objectName(), QStringLiteral("Std"));
     }
 
     void noTemplateFolderListsNothing()
