@@ -395,7 +395,7 @@ bool TemplateDialog::loadFromFile(QString fileName)
                     .arg(m_reader.lineNumber())
                     .arg(m_reader.columnNumber())
                     .arg(m_reader.errorString()));
-        m_rootPart->clear();
+        clearRootPart();
         read = false;
     }
     m_reader.setDevice(nullptr);
@@ -461,6 +461,15 @@ bool TemplateDialog::loadPart(TemplatePart *part)
     return true;
 }
 
+void TemplateDialog::clearRootPart()
+{
+    m_rootPart->clear();
+    // The next file may have no root object to name the template page.
+    m_rootPart->setObjectName(QString());
+    m_rootPart->setClassName(QString());
+    m_rootPart->setTitle(QString());
+}
+
 void TemplateDialog::templateClear()
 {
     for (int i = 0; i < m_rootPart->childPartCount(); ++i) {
@@ -473,7 +482,7 @@ void TemplateDialog::templateClear()
     releaseBindings();
     // The part pages go with their items: their editors point into the parts.
     removePartPages(m_templateItem);
-    m_rootPart->clear();
+    clearRootPart();
 }
 
 // ---- buttons ---------------------------------------------------------------------------

@@ -359,8 +359,10 @@ private slots:
         QCOMPARE(editing.dialog->rootPart()->parameters().size(), 0);
         QCOMPARE(editing.dialog->mode(), 0);
         QVERIFY(!editing.dialog->createButton()->isEnabled());
-        // Only the navigator's own two pages are left.
+        // Only the navigator's own two pages are left, the template's without a title.
         QCOMPARE(editing.dialog->templateItem()->childCount(), 0);
+        QCOMPARE(editing.dialog->templatePage()->findChildren<QLabel *>().first()->text(), QString());
+        QCOMPARE(editing.dialog->templatePage()->findChildren<TemplateParameterEditor *>().size(), 0);
         const QStringList log = logLines(*editing.dialog);
         if (errorLine == 0) {
             QCOMPARE(log, QStringList());
