@@ -577,6 +577,28 @@ void TemplateDialog::fixChanges()
 
 void TemplateDialog::updateComponent(TemplatePart *part)
 {
+    // Taking every child out and putting the enabled ones back ends with these at the end
+    // of the part's component, in the order of the parts, and the others out of any tree.
+    // When that is how they stand already, the views are spared the rows going and coming.
+    if (Component *top = part->component()) {
+        QList<Component *> enabled;
+        bool inPlace = true;
+        for (int i = 0; i < part->childPartCount() && inPlace; ++i) {
+            TemplatePart *child = part->childPart(i);
+            Component *component = child->component();
+            if (!component)
+                continue;
+            if (child->isEnabled())
+                enabled << component;
+            else
+                inPlace = !component->parent();
+        }
+        const int first = top->childCount() - enabled.size();
+        for (int i = 0; i < enabled.size() && inPlace; ++i)
+            inPlace = first >= 0 && top->child(first + i) == enabled.at(i);
+        if (inPlace)
+            return;
+    }
     CompTreeModel *model = m_projectEditor ? m_projectEditor->model() : nullptr;
     for (int i = 0; i < part->childPartCount(); ++i)
         takeOutOfTree(model, part->childPart(i)->component());

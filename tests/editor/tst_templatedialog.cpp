@@ -552,6 +552,10 @@ private slots:
         Component *unit = editing.screens->child(0);
         QPointer<Component> motor = unit->child(0);
         QCOMPARE(editing.parameterOf(d.rootPart(), QStringLiteral("hasMotor"))->value(), QStringLiteral("1"));
+        // A change that keeps the children where they are moves no rows.
+        QSignalSpy removed(editing.editor.model(), &QAbstractItemModel::rowsRemoved);
+        editing.typeNum(QStringLiteral("5"));
+        QCOMPARE(removed.size(), 0);
         editing.setMotor(false);
         QCOMPARE(childNames(unit), QStringList{"L"});
         QVERIFY(motor);
