@@ -243,10 +243,16 @@ QString TemplateDialog::sideFileBase() const
 
 void TemplateDialog::loadSetinsg()
 {
-    const QString base = sideFileBase();
-    if (base.isEmpty())
+    if (!m_projectEditor || !m_projectEditor->project())
         return;
     m_lastParents.clear();
+    const QString base = sideFileBase();
+    // A project without a file has no side files yet: what another project recorded
+    // must not be written into the files this one gets at its first save.
+    if (base.isEmpty()) {
+        m_anchors.clear();
+        return;
+    }
     QSettings editors(base + QStringLiteral(".editors.ini"), QSettings::IniFormat);
     editors.beginGroup(templateLastParentGroup);
     for (const QString &key : editors.childKeys())

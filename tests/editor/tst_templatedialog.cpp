@@ -812,6 +812,21 @@ private slots:
                  QStringLiteral("Проект/Screens"));
     }
 
+    void newProjectStartsWithoutTheRecordsOfTheLastOne()
+    {
+        const QString folder = wemtest::workDir() + QStringLiteral("/first/");
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+        Editing editing;
+        QVERIFY(editing.editor.saveProjectAs(folder + QStringLiteral("plant.vpr")));
+        QVERIFY(editing.create());
+        emit editing.dialog->okButton()->released();
+        QCOMPARE(editing.dialog->anchors().size(), 1);
+        editing.editor.newProject();
+        QVERIFY(editing.dialog->anchors().isEmpty());
+        QVERIFY(editing.dialog->lastParents().isEmpty());
+    }
+
     void unwritableSideFileGoesToTheLog_data()
     {
         QTest::addColumn<QString>("blocked");
