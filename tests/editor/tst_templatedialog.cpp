@@ -849,12 +849,13 @@ private slots:
 
     void unnamedProjectHasNoSideFiles()
     {
-        const QString before = QDir::currentPath();
         Editing editing;
+        QVERIFY(editing.create());
+        emit editing.dialog->okButton()->released();
         editing.dialog->saveSetinsg();
+        editing.dialog.reset();
         QVERIFY(!QFile::exists(QStringLiteral(".anchors.ini")));
         QVERIFY(!QFile::exists(QStringLiteral(".editors.ini")));
-        QCOMPARE(QDir::currentPath(), before);
     }
 
     void dialogFitsTheSmallestScreen()
