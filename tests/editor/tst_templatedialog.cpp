@@ -374,30 +374,29 @@ private slots:
 
     void templateNamesStayInsideTheFolder_data()
     {
-        QTest::addColumn<QString>("item");
+        // Each names the file "outside.xml" beside the template folder, "@" standing for
+        // that folder's absolute path.
         QTest::addColumn<QString>("name");
-        QTest::newRow("dot dot") << "Ошибки/Вне папки" << "../outside";
-        QTest::newRow("dot dot further down") << "Ошибки/Вне папки 2" << "sub/../../outside";
-        QTest::newRow("absolute") << "Ошибки/Абсолютный" << "/tmp/outside";
+        QTest::newRow("dot dot") << "../outside";
+        QTest::newRow("dot dot further down") << "sub/../../outside";
+        QTest::newRow("backslashes") << "..\\outside";
+        QTest::newRow("absolute") << "@/outside";
     }
     void templateNamesStayInsideTheFolder()
     {
-        QFETCH(QString, item);
         QFETCH(QString, name);
-        // A template that would load, were the name followed out of the folder.
-        const QString folder = wemtest::workDir() + QStringLiteral("/jail/plant/");
-        QDir(folder).removeRecursively();
+        const QString jail = wemtest::workDir() + QStringLiteral("/jail");
+        const QString folder = jail + QStringLiteral("/plant/");
+        QDir(jail).removeRecursively();
         QDir().mkpath(folder);
-        for (const QString &file : QDir(dataFolder(QStringLiteral("plant"))).entryList(QDir::Files))
-            QFile::copy(dataFolder(QStringLiteral("plant")) + file, folder + file);
-        QFile::remove(folder + QStringLiteral("../outside.xml"));
-        QVERIFY(QFile::copy(folder + QStringLiteral("other.xml"), folder + QStringLiteral("../outside.xml")));
-        QFile::remove(QStringLiteral("/tmp/outside.xml"));
-        QVERIFY(QFile::copy(folder + QStringLiteral("other.xml"), QStringLiteral("/tmp/outside.xml")));
+        name.replace(QLatin1Char('@'), jail);
+        writeFile(folder + QStringLiteral("tree.txt"), toCp1251(name + QStringLiteral(":Вне папки")));
+        // A template that would load, were the name followed out of the folder.
+        QVERIFY(QFile::copy(dataFolder(QStringLiteral("plant")) + QStringLiteral("other.xml"),
+                            jail + QStringLiteral("/outside.xml")));
 
         Editing editing(folder);
-        QVERIFY(editing.load(item));
-        QFile::remove(QStringLiteral("/tmp/outside.xml"));
+        QVERIFY(editing.load(QStringLiteral("Вне папки")));
         QCOMPARE(editing.dialog->rootPart()->childPartCount(), 0);
         QCOMPARE(editing.dialog->mode(), 0);
         const QStringList log = logLines(*editing.dialog);
