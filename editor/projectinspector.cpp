@@ -17,6 +17,7 @@
 #include "editor/wemtreeview.h"
 #include "propedit/weminfohints.h"
 #include "propedit/wemobjectinspector.h"
+#include "reports/designer/reportinspector.h"
 #include "visual/visbase.h"
 
 #include <QAction>
@@ -122,6 +123,9 @@ ProjectInspector::~ProjectInspector()
         setParent(nullptr);
     delete m_visualEditor.data();
     delete m_projectCheck.data();
+    // The designer outlives the close of this window, not the window itself: the main
+    // window keeps this one until the program ends.
+    delete m_designer.data();
 }
 
 WemProject *ProjectInspector::project() const
@@ -197,6 +201,8 @@ void ProjectInspector::applySettings()
         m_objectInspector->applyFontSettings(m_settings);
     if (m_visualEditor)
         m_visualEditor->loadSettings(m_settings);
+    if (m_designer)
+        m_designer->applySettings();
     m_settings->beginGroup(group);
     treeFont().setFamily(m_settings->value(QStringLiteral("TreeFontName"), QStringLiteral("Sans Serif")).toString());
     treeFont().setPointSize(m_settings->value(QStringLiteral("TreeFontSize"), 10).toInt());
@@ -446,6 +452,10 @@ void ProjectInspector::actLoadProjectOnHistory()
 
 void ProjectInspector::openProject(QString strPath)
 {
+    // A load as the others, without the question: an inspector left open would keep the
+    // old project's receivers, an editor its screens.
+    closeVisualEditor();
+    closeObjectInspector();
     loadAndRemember(strPath);
 }
 
@@ -540,7 +550,15 @@ void ProjectInspector::openTemplateEditor()
 
 void ProjectInspector::runReportEditor()
 {
-    showNotBuilt(QStringLiteral("Редактор отчётов"));
+    // An empty file name: the designer opens its own most recent report.
+    if (!m_designer)
+        m_designer = new ReportInspector(nullptr, m_settings, QString());
+    m_designer->show();
+}
+
+ReportInspector *ProjectInspector::reportDesigner() const
+{
+    return m_designer;
 }
 
 VisualEditor *ProjectInspector::visualEditor() const

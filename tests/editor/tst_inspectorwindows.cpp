@@ -9,6 +9,11 @@
 #include "editor/visedtsizecontrol.h"
 #include "editor/visualeditor.h"
 #include "editor/visualeditoroptionswdg.h"
+#include "editor/wemtreeview.h"
+#include "editor/actions/wemslotsviewer.h"
+#include "propedit/wemobjectinspector.h"
+#include "reports/designer/reporteditor.h"
+#include "reports/designer/reportinspector.h"
 #include "tests/editor/unitplant.h"
 #include "tests/support/modalscript.h"
 #include "tests/support/mousesteps.h"
@@ -20,6 +25,8 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QMenu>
+#include <QPointer>
 #include <QSettings>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -77,6 +84,10 @@ private slots:
     void newAndLoadCloseTheEditor();
     void searchGoesToTheShownScreens();
     void checkFollowsTheProject();
+    void reportDesignerIsOneAndOutlivesTheClose();
+    void aboutBoxIsModalOverTheInspector();
+    void loadsCloseTheInspectorAndTheEditor_data();
+    void loadsCloseTheInspectorAndTheEditor();
 };
 
 void TstInspectorWindows::showOpensTheDemoScreensWithTheConveyorMarked()
@@ -264,6 +275,19 @@ void TstInspectorWindows::searchGoesToTheShownScreens()
     inspector.action(QStringLiteral("Продолжить поиск"))->trigger();
     QCOMPARE(find.count(), 1);
     QCOMPARE(next.count(), 1);
+    // The screens of a running project, when theirs is the active window, come first.
+    VisualProjectWidget running;
+    QSignalSpy runningFind(&running, &VisualProjectWidget::findVisComp);
+    QSignalSpy runningNext(&running, &VisualProjectWidget::findNextVisComp);
+    running.show();
+    QApplication::setActiveWindow(&running);
+    QCOMPARE(QApplication::activeWindow(), &running);
+    inspector.action(QStringLiteral("Поиск"))->trigger();
+    inspector.action(QStringLiteral("Продолжить поиск"))->trigger();
+    QCOMPARE(runningFind.count(), 1);
+    QCOMPARE(runningNext.count(), 1);
+    QCOMPARE(find.count(), 1);
+    QCOMPARE(next.count(), 1);
 }
 
 void TstInspectorWindows::checkFollowsTheProject()
@@ -286,6 +310,121 @@ void TstInspectorWindows::checkFollowsTheProject()
     QVERIFY(check);
     QVERIFY(!check->isVisible());
     QVERIFY(settings->contains(QStringLiteral("ProjectCheck/Geometry")));
+}
+
+void TstInspectorWindows::reportDesignerIsOneAndOutlivesTheClose()
+{
+    auto settings = settingsFile(QStringLiteral("designer.ini"));
+    const QString journal = QStringLiteral(WEM_DEMO_DIR) + QStringLiteral("/reports/journal.xml");
+    settings->beginWriteArray(QStringLiteral("ReportLastFiles"), 1);
+    settings->setArrayIndex(0);
+    settings->setValue(QStringLiteral("Name"), journal);
+    settings->endArray();
+    QPointer<ReportInspector> designer;
+    {
+        ProjectInspector inspector(nullptr, settings.get(), unitplant::sourceFolder() + QStringLiteral("/plant.vpr"));
+        inspector.show();
+        QVERIFY(!inspector.reportDesigner());
+        QAction *f7 = inspector.action(QStringLiteral("Редактор отчётов"));
+        QCOMPARE(f7->shortcut(), QKeySequence(Qt::Key_F7));
+        f7->trigger();
+        designer = inspector.reportDesigner();
+        QVERIFY(designer);
+        QVERIFY(designer->isVisible());
+        QVERIFY(!designer->parentWidget());
+        QCOMPARE(designer->windowTitle(), QStringLiteral("Инспектор отчёта"));
+        // Made with no file name, it opened its own last report.
+        QCOMPARE(designer->controller()->fileName(), journal);
+
+        // Closed by the user, it only hides: F7, also from the visual editor, shows it again.
+        designer->close();
+        QVERIFY(!designer->isVisible());
+        VisualEditor *editor = show(inspector, unitplant::at(inspector.project(), label));
+        QVERIFY(editor);
+        QVERIFY(editor->actions().contains(f7));
+        f7->trigger();
+        QCOMPARE(inspector.reportDesigner(), designer.data());
+        QVERIFY(designer->isVisible());
+
+        // New options reach the open designer.
+        settings->setValue(QStringLiteral("ReportInspector/TreeFontSize"), 13);
+        inspector.applySettings();
+        QCOMPARE(designer->treeView()->font().pointSize(), 13);
+
+        // The inspector closes; the designer stays open.
+        inspector.close();
+        QVERIFY(!inspector.isVisible());
+        QVERIFY(designer);
+        QVERIFY(designer->isVisible());
+    }
+    // The inspector lives as long as the program: at its end the designer goes too.
+    QVERIFY(!designer);
+}
+
+void TstInspectorWindows::aboutBoxIsModalOverTheInspector()
+{
+    ProjectInspector inspector(nullptr, nullptr, QString());
+    ModalScript modals;
+    QWidget *parent = nullptr;
+    modals.answer([&parent](QDialog *dialog) {
+        parent = dialog->parentWidget();
+        return 0;
+    });
+    inspector.action(QStringLiteral("О программе..."))->trigger();
+    QCOMPARE(modals.seen().size(), 1);
+    QCOMPARE(modals.seen().first().className, QStringLiteral("AboutWidget"));
+    QCOMPARE(parent, &inspector);
+}
+
+void TstInspectorWindows::loadsCloseTheInspectorAndTheEditor_data()
+{
+    QTest::addColumn<QString>("route");
+    QTest::newRow("open") << QStringLiteral("open");
+    QTest::newRow("recent") << QStringLiteral("recent");
+    QTest::newRow("openProject") << QStringLiteral("openProject");
+}
+
+void TstInspectorWindows::loadsCloseTheInspectorAndTheEditor()
+{
+    QFETCH(QString, route);
+    const QString plant = unitplant::sourceFolder() + QStringLiteral("/plant.vpr");
+    const QString other = unitplant::copyTo(QDir(wemtest::workDir()).filePath(QStringLiteral("loaded-") + route));
+    auto settings = settingsFile(QStringLiteral("loads.ini"));
+    settings->beginWriteArray(QStringLiteral("LastFiles"), 2);
+    settings->setArrayIndex(0);
+    settings->setValue(QStringLiteral("Name"), plant);
+    settings->setArrayIndex(1);
+    settings->setValue(QStringLiteral("Name"), other);
+    settings->endArray();
+    ProjectInspector inspector(nullptr, settings.get(), QString());
+    QCOMPARE(inspector.editor()->fileName(), plant);
+    inspector.action(QStringLiteral("Свойства"))->trigger();
+    QPointer<WemObjectInspector> objects = inspector.objectInspector();
+    QPointer<VisualEditor> editor = show(inspector, unitplant::at(inspector.project(), label));
+    QVERIFY(objects && editor);
+
+    ModalScript modals;
+    if (route == QLatin1String("open")) {
+        modals.answerFile(other);
+        inspector.action(QStringLiteral("Открыть"))->trigger();
+    } else if (route == QLatin1String("recent")) {
+        inspector.recentMenu()->actions().at(1)->trigger();
+    } else {
+        inspector.openProject(other);
+    }
+    QCOMPARE(inspector.editor()->fileName(), other);
+    QVERIFY(!objects);
+    QVERIFY(!editor);
+    QVERIFY(!inspector.objectInspector());
+    QVERIFY(!inspector.visualEditor());
+    // Opened again, the inspector offers the loaded project's components.
+    inspector.action(QStringLiteral("Свойства"))->trigger();
+    QVERIFY(inspector.objectInspector());
+    inspector.objectInspector()->getSlots();
+    QAbstractItemModel *receivers = inspector.objectInspector()->slotsViewer()->receiverTree()->model();
+    QCOMPARE(CompTreeModel::componentOf(receivers->index(0, 0)), static_cast<Component *>(inspector.project()));
+    inspector.objectInspector()->slotsViewer()->close();
+    QVERIFY(show(inspector, unitplant::at(inspector.project(), label)));
 }
 
 QTEST_MAIN(TstInspectorWindows)
