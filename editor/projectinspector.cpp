@@ -13,6 +13,7 @@
 #include "editor/comptreeselectionmodel.h"
 #include "editor/projectcheck.h"
 #include "editor/projecteditor.h"
+#include "editor/templates/templatedialog.h"
 #include "editor/visualeditor.h"
 #include "editor/wemtreeview.h"
 #include "propedit/weminfohints.h"
@@ -121,6 +122,9 @@ ProjectInspector::~ProjectInspector()
     // leave it before the editor goes, or the editor would take it along.
     if (m_visualEditor && parentWidget() == m_visualEditor)
         setParent(nullptr);
+    // Before the editor it may float above, and while the project it writes the side
+    // files of is still there.
+    closeTemplateEditor();
     delete m_visualEditor.data();
     delete m_projectCheck.data();
     // The designer outlives the close of this window, not the window itself: the main
@@ -487,6 +491,7 @@ void ProjectInspector::closeEvent(QCloseEvent *event)
     closeProjectCheckWdg();
     closeVisualEditor();
     closeObjectInspector();
+    closeTemplateEditor();
     m_editor->closeProject();
     m_changed = false;
     projectInfoRefresh();
@@ -545,7 +550,24 @@ void ProjectInspector::closeObjectInspector()
 
 void ProjectInspector::openTemplateEditor()
 {
-    showNotBuilt(QStringLiteral("Редактор шаблонов"));
+    if (!m_templateDialog) {
+        m_templateDialog = new TemplateDialog(nullptr);
+        m_templateDialog->setProjectEditor(m_editor);
+        // Made while the visual editor is open, it floats above it as this window does.
+        if (m_visualEditor)
+            backgroundEditorActivate(m_visualEditor);
+    }
+    m_templateDialog->show();
+}
+
+void ProjectInspector::closeTemplateEditor()
+{
+    delete m_templateDialog.data();
+}
+
+TemplateDialog *ProjectInspector::templateDialog() const
+{
+    return m_templateDialog;
 }
 
 void ProjectInspector::runReportEditor()
@@ -634,11 +656,13 @@ void ProjectInspector::objectDataChange()
 void ProjectInspector::backgroundEditorActivate(QWidget *win)
 {
     changeParentWidget(this, win, false);
+    changeParentWidget(m_templateDialog, win, false);
 }
 
 void ProjectInspector::backgroundEditorClose(QWidget *win)
 {
     changeParentWidget(this, win, true);
+    changeParentWidget(m_templateDialog, win, true);
 }
 
 void ProjectInspector::changeParentWidget(QWidget *win, QWidget *parent, bool parentClose)

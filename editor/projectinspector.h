@@ -18,6 +18,7 @@ class QMenu;
 class QSettings;
 class QShortcut;
 class ReportInspector;
+class TemplateDialog;
 class WemInfoHints;
 class WemObjectInspector;
 class VisualEditor;
@@ -65,6 +66,8 @@ public:
     // The report designer: made by the first F7, then only shown again; it stays open
     // when this window closes.
     ReportInspector *reportDesigner() const;
+    // "Шаблон": made by its first use, deleted when this window closes.
+    TemplateDialog *templateDialog() const;
 
 signals:
     void runProject();
@@ -108,6 +111,7 @@ private slots:
     void openObjectInspector();
     void closeObjectInspector();
     void openTemplateEditor();
+    void closeTemplateEditor();
     void runReportEditor();
 
 protected:
@@ -177,4 +181,5 @@ private:
     QPointer<VisualEditor> m_visualEditor;
     QPointer<ProjectCheck> m_projectCheck;
     QPointer<ReportInspector> m_designer;
+    QPointer<TemplateDialog> m_templateDialog;
 };

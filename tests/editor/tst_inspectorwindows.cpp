@@ -6,6 +6,7 @@
 #include "editor/projectcheck.h"
 #include "editor/projecteditor.h"
 #include "editor/projectinspector.h"
+#include "editor/templates/templatedialog.h"
 #include "editor/visedtsizecontrol.h"
 #include "editor/visualeditor.h"
 #include "editor/visualeditoroptionswdg.h"
@@ -25,6 +26,7 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QMenu>
 #include <QPointer>
 #include <QSettings>
@@ -85,6 +87,8 @@ private slots:
     void searchGoesToTheShownScreens();
     void checkFollowsTheProject();
     void reportDesignerIsOneAndOutlivesTheClose();
+    void templateDialogFloatsAboveTheEditorAndGoesAtClose();
+    void templateDialogMadeOverTheEditorFloatsAtOnce();
     void aboutBoxIsModalOverTheInspector();
     void loadsCloseTheInspectorAndTheEditor_data();
     void loadsCloseTheInspectorAndTheEditor();
@@ -359,6 +363,68 @@ void TstInspectorWindows::reportDesignerIsOneAndOutlivesTheClose()
     }
     // The inspector lives as long as the program: at its end the designer goes too.
     QVERIFY(!designer);
+}
+
+void TstInspectorWindows::templateDialogFloatsAboveTheEditorAndGoesAtClose()
+{
+    ProjectInspector inspector(nullptr, nullptr, unitplant::sourceFolder() + QStringLiteral("/plant.vpr"));
+    inspector.show();
+    QVERIFY(!inspector.templateDialog());
+    inspector.action(QStringLiteral("Шаблон"))->trigger();
+    QPointer<TemplateDialog> dialog = inspector.templateDialog();
+    QVERIFY(dialog);
+    QVERIFY(dialog->isVisible());
+    QVERIFY(!dialog->parentWidget());
+    // "Отмена" only hides it: the next use shows the same dialog.
+    dialog->cancelButton()->click();
+    QVERIFY(!dialog->isVisible());
+    inspector.action(QStringLiteral("Шаблон"))->trigger();
+    QCOMPARE(inspector.templateDialog(), dialog.data());
+    QVERIFY(dialog->isVisible());
+
+    // The visual editor becomes the active window: the dialog floats above it with the
+    // inspector, both still shown.
+    VisualEditor *editor = show(inspector, unitplant::at(inspector.project(), label));
+    QVERIFY(editor);
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(editor, &activate);
+    QCOMPARE(dialog->parentWidget(), editor);
+    QVERIFY(dialog->isWindow());
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(inspector.parentWidget(), editor);
+    // The editor closes: both are free windows again.
+    editor->close();
+    QVERIFY(!dialog->parentWidget());
+    QVERIFY(dialog->isVisible());
+    QVERIFY(!inspector.parentWidget());
+
+    // The inspector closes: the dialog goes.
+    inspector.close();
+    QVERIFY(!dialog);
+    QVERIFY(!inspector.templateDialog());
+}
+
+void TstInspectorWindows::templateDialogMadeOverTheEditorFloatsAtOnce()
+{
+    ProjectInspector inspector(nullptr, nullptr, unitplant::sourceFolder() + QStringLiteral("/plant.vpr"));
+    inspector.show();
+    QPointer<VisualEditor> editor = show(inspector, unitplant::at(inspector.project(), label));
+    QVERIFY(editor);
+    // "Шаблон" of the visual editor's menu.
+    emit editor->execTemplateEditor();
+    QPointer<TemplateDialog> dialog = inspector.templateDialog();
+    QVERIFY(dialog);
+    QCOMPARE(dialog->parentWidget(), editor.data());
+    QVERIFY(dialog->isWindow());
+    QVERIFY(dialog->isVisible());
+    // New deletes the visual editor: the dialog is let go first and lives on.
+    ModalScript modals;
+    inspector.action(QStringLiteral("&Новый"))->trigger();
+    QVERIFY(!editor);
+    QVERIFY(dialog);
+    QVERIFY(!dialog->parentWidget());
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(inspector.templateDialog(), dialog.data());
 }
 
 void TstInspectorWindows::aboutBoxIsModalOverTheInspector()
