@@ -50,6 +50,15 @@
 #include "editor/projectbypages.h"
 #include "editor/projecteditor.h"
 #include "editor/projectinspector.h"
+#include "editor/getcompdialog.h"
+#include "editor/templates/templatedialog.h"
+#include "editor/templates/templateparametereditor.h"
+#include "editor/templates/templateparametr.h"
+#include "editor/templates/templatepart.h"
+#include "editor/templates/tpeparent.h"
+#include "editor/templates/tpestring.h"
+#include "equipment/eqmdta.h"
+#include "equipment/equipmentunit.h"
 #include "editor/actions/wemslotsviewer.h"
 #include "editor/comptreemodel.h"
 #include "editor/wemtreeview.h"
@@ -1105,6 +1114,149 @@ private slots:
         for (int i = 0; i < 3 && (demo.sim.valueOf(machineBase + "_Control").toInt() & 0x3) != 0x3; ++i)
             demo.second();
         QCOMPARE(demo.sim.valueOf(machineBase + "_Control").toInt() & 0x3, 0x3);
+    }
+
+    // The engineer makes the conveyor K5 that the plant has and the project lacks from the
+    // demo's template: its parents chosen, created, renamed through a parameter, kept and
+    // saved. The station runs it: its pictures stand free on the transport page, and the
+    // operator switches it on.
+    void aConveyorMadeFromTheTemplateRuns()
+    {
+        DemoRun demo;
+        QString why;
+        demo.edit = [&](const QString &mainFile) {
+            templatesPath = demoDir + QStringLiteral("/templates/");
+            ProjectInspector inspector(nullptr, nullptr, mainFile);
+            WemProject *project = inspector.project();
+            if (!project || project->findChild<EqMCHB *>(QStringLiteral("K5")))
+                return false;
+            inspector.action(QStringLiteral("Шаблон"))->trigger();
+            TemplateDialog *dialog = inspector.templateDialog();
+            if (!dialog)
+                return false;
+            // The list read from the CP1251 "tree.txt".
+            const QList<QTreeWidgetItem *> groups =
+                dialog->templateTree()->findItems(QStringLiteral("Конвейеры"), Qt::MatchExactly);
+            QTreeWidgetItem *item = groups.size() == 1 && groups.first()->childCount() == 1 ? groups.first()->child(0) : nullptr;
+            if (!item || item->text(0) != QStringLiteral("Конвейер с датчиком подпора")
+                || dialog->templateTree()->findItems(QStringLiteral("Задвижки"), Qt::MatchExactly).size() != 1) {
+                why = QStringLiteral("the template list");
+                return false;
+            }
+            dialog->templateTree()->setCurrentItem(item);
+            emit dialog->loadButton()->clicked();
+            if (dialog->mode() != 1 || dialog->rootPart()->childPartCount() != 2) {
+                why = QStringLiteral("the conveyor template did not load");
+                return false;
+            }
+            // The parents chosen on the parts' pages, with "..." in the component chooser.
+            auto child = [](QObject *parent, const char *name) {
+                return parent ? parent->findChild<Component *>(QLatin1String(name), Qt::FindDirectChildrenOnly) : nullptr;
+            };
+            const QMap<QString, Component *> parents{
+                {QStringLiteral("Unit"), child(child(project, "Equipment"), "Trans")},
+                {QStringLiteral("Picture"), child(child(child(project, "Screens"), "Tabs"), "Trans")}};
+            ModalScript modals;
+            int chosen = 0;
+            for (TPEParent *editor : dialog->pages()->findChildren<TPEParent *>()) {
+                const QString part = editor->part() ? editor->part()->objectName() : QString();
+                if (!parents.value(part))
+                    continue;
+                modals.answer([&, part](QDialog *d) {
+                    auto *chooser = qobject_cast<GetCompDialog *>(d);
+                    if (!chooser)
+                        return int(QDialog::Rejected);
+                    chooser->selectComponent(parents.value(part));
+                    return int(QDialog::Accepted);
+                });
+                emit editor->chooseButton()->released();
+                chosen += editor->lineEdit()->text() == Component::fullName(parents.value(part));
+            }
+            if (chosen != 2) {
+                why = QStringLiteral("the parents were not chosen");
+                return false;
+            }
+            emit dialog->createButton()->released();
+            // The name changed after the creation: the made components follow it.
+            TPEString *title = nullptr;
+            for (TPEString *editor : dialog->templatePage()->findChildren<TPEString *>())
+                if (editor->parameter() && editor->parameter()->objectName() == QStringLiteral("title"))
+                    title = editor;
+            if (!title) {
+                why = QStringLiteral("no editor of the title");
+                return false;
+            }
+            title->lineEdit()->setText(QStringLiteral("Конвейер 5 на сброс"));
+            emit title->lineEdit()->editingFinished();
+            emit dialog->okButton()->released();
+            if (!inspector.isChanged()) {
+                why = QStringLiteral("the creation did not mark the project");
+                return false;
+            }
+            inspector.action(QStringLiteral("Сохранить"))->trigger();
+            return !inspector.isChanged();
+        };
+        QVERIFY2(demo.start({QStringLiteral("Оператор")}), qPrintable(why.isEmpty() ? demo.error : why));
+
+        VisualProject *screens = demo.screens;
+        auto *unit = demo.root->findChild<EquipmentUnit *>(QStringLiteral("K5"));
+        auto *machine = unit ? unit->findChild<EqMCHB *>(QStringLiteral("K5")) : nullptr;
+        auto *sensor = unit ? unit->findChild<EqMDTA *>(QStringLiteral("T5")) : nullptr;
+        auto *picture = screens->findChild<VisMCHA *>(QStringLiteral("K5"));
+        auto *sensorPicture = screens->findChild<VisMdta *>(QStringLiteral("T5"));
+        auto *visualUnit = screens->findChild<WemUnit *>(QStringLiteral("UK5"));
+        auto *unitPanel = screens->findChild<VisUnitEditor *>(QStringLiteral("UnitPanel"));
+        QVERIFY2(unit && machine && sensor && picture && sensorPicture && visualUnit && unitPanel,
+                 qPrintable(QStringLiteral("%1%2%3%4%5%6").arg(!!unit).arg(!!machine).arg(!!sensor).arg(!!picture)
+                                .arg(!!sensorPicture).arg(!!visualUnit)));
+        QCOMPARE(unit->parent()->objectName(), QStringLiteral("Trans"));
+        QCOMPARE(unit->title(), QStringLiteral("Конвейер 5 на сброс"));
+        QCOMPARE(visualUnit->parent()->objectName(), QStringLiteral("Trans"));
+        QCOMPARE(visualUnit->equipment().object(), static_cast<QObject *>(unit));
+        QCOMPARE(picture->equipment().object(), static_cast<QObject *>(machine));
+        QCOMPARE(sensorPicture->equipment().object(), static_cast<QObject *>(sensor));
+        auto *label = visualUnit->findChild<VisMchLabel *>(QStringLiteral("Name"));
+        QVERIFY(label);
+        QCOMPARE(label->text(), QStringLiteral("Конвейер 5 на сброс"));
+        // The pictures stand on the page beside the unit's anchor, over nothing else.
+        QCOMPARE(picture->pos(), visualUnit->pos() + QPoint(0, 28));
+        auto *page = qobject_cast<VisBase *>(visualUnit->parent());
+        QVERIFY(page && page->widget());
+        const QSize screen = screens->property("size").toSize();
+        for (VisSubUnit *made : QList<VisSubUnit *>{picture, sensorPicture, label}) {
+            const QRect place(made->pos(), made->widget()->size());
+            // The page lies below the tool strip, the alarm strip and the tabs.
+            QVERIFY2(place.left() >= 0 && place.top() >= 0 && place.right() < screen.width()
+                         && place.bottom() < screen.height() - 120,
+                     qPrintable(made->objectName() + " lies off the page"));
+            for (QObject *other : page->findChildren<VisBase *>()) {
+                auto *visual = static_cast<VisBase *>(other);
+                if (visual == made || visual == visualUnit || qobject_cast<VisLineBase *>(visual) || !visual->widget()
+                    || visual->widget()->parentWidget() != made->widget()->parentWidget())
+                    continue;
+                QVERIFY2(!place.intersects(visual->widget()->geometry()),
+                         qPrintable(made->objectName() + " covers " + visual->objectName()));
+            }
+        }
+        saveScreenshot(page->widget(), "demo-template-conveyor.png");
+
+        // The operator switches it on; the plant runs it.
+        const QString base = QStringLiteral("Trans.MCHB_K5");
+        ModalScript modals;
+        QVERIFY2(demo.login(modals, QStringLiteral("Оператор"), true), qPrintable(demo.error));
+        for (int i = 0; i < 3; ++i)
+            demo.second();
+        QCOMPARE(machine->sostValue(), 0);
+        VisMchbEditor *sub = DemoRun::machinePanel(picture, machine, unitPanel);
+        QVERIFY(sub);
+        WemClock::advance(500);
+        QVERIFY(DemoRun::switchOn(modals, sub));
+        for (int i = 0; i < 3 && (demo.sim.valueOf(base + "_Control").toInt() & 0x3) != 0x3; ++i)
+            demo.second();
+        QCOMPARE(demo.sim.valueOf(base + "_Control").toInt() & 0x3, 0x3);
+        for (int i = 0; i < 8 && machine->runState() != 1; ++i)
+            demo.second();
+        QCOMPARE(machine->runState(), 1);
     }
 
     void theArchiverStoresSilo1IntoTheThermometryDatabase()
