@@ -192,6 +192,7 @@
 #include <QComboBox>
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QMessageBox>
 #include <QTreeWidget>
 #include <QLabel>
 #include <QListWidget>
@@ -514,6 +515,51 @@ private:
     QObject m_context;
     std::atomic_int m_cycles{0};
 };
+
+// Loads the demo template of that list item in the template dialog (the list read from
+// the CP1251 "tree.txt") and chooses, with "..." in the component chooser, the parent of
+// each top-level part from its path below the project root. False, with why, when any
+// step fails.
+bool loadDemoTemplate(TemplateDialog *dialog, const QString &group, const QString &title,
+                      const QMap<QString, QString> &parentPaths, QString &why)
+{
+    const QList<QTreeWidgetItem *> groups = dialog->templateTree()->findItems(group, Qt::MatchExactly);
+    QTreeWidgetItem *item = groups.size() == 1 && groups.first()->childCount() == 1 ? groups.first()->child(0) : nullptr;
+    if (!item || item->text(0) != title || dialog->templateTree()->topLevelItemCount() != 2) {
+        why = QStringLiteral("the template list");
+        return false;
+    }
+    dialog->templateTree()->setCurrentItem(item);
+    emit dialog->loadButton()->clicked();
+    if (dialog->mode() != 1 || dialog->rootPart()->childPartCount() != parentPaths.size()) {
+        why = QStringLiteral("the template did not load");
+        return false;
+    }
+    ModalScript modals;
+    int chosen = 0;
+    for (TPEParent *editor : dialog->pages()->findChildren<TPEParent *>()) {
+        const QString part = editor->part() ? editor->part()->objectName() : QString();
+        if (!parentPaths.contains(part))
+            continue;
+        Component *parent = findByRelativePath(editor->chooseRoot(), QStringLiteral("/") + parentPaths.value(part));
+        if (!parent)
+            continue;
+        modals.answer([parent](QDialog *d) {
+            auto *chooser = qobject_cast<GetCompDialog *>(d);
+            if (!chooser)
+                return int(QDialog::Rejected);
+            chooser->selectComponent(parent);
+            return int(QDialog::Accepted);
+        });
+        emit editor->chooseButton()->released();
+        chosen += editor->lineEdit()->text() == Component::fullName(parent);
+    }
+    if (chosen != parentPaths.size()) {
+        why = QStringLiteral("the parents were not chosen");
+        return false;
+    }
+    return true;
+}
 
 // Every page of "Настройки проекта" as the demo administrator finds it, in the tree's
 // order: the titles, then one line for each page that does not show what the demo
@@ -1134,48 +1180,11 @@ private slots:
             TemplateDialog *dialog = inspector.templateDialog();
             if (!dialog)
                 return false;
-            // The list read from the CP1251 "tree.txt".
-            const QList<QTreeWidgetItem *> groups =
-                dialog->templateTree()->findItems(QStringLiteral("Конвейеры"), Qt::MatchExactly);
-            QTreeWidgetItem *item = groups.size() == 1 && groups.first()->childCount() == 1 ? groups.first()->child(0) : nullptr;
-            if (!item || item->text(0) != QStringLiteral("Конвейер с датчиком подпора")
-                || dialog->templateTree()->findItems(QStringLiteral("Задвижки"), Qt::MatchExactly).size() != 1) {
-                why = QStringLiteral("the template list");
+            QString unitPath = QStringLiteral("Equipment/Trans");
+            QString picturePath = QStringLiteral("Screens/Tabs/Trans");
+            if (!loadDemoTemplate(dialog, QStringLiteral("Конвейеры"), QStringLiteral("Конвейер с датчиком подпора"),
+                                  {{QStringLiteral("Unit"), unitPath}, {QStringLiteral("Picture"), picturePath}}, why))
                 return false;
-            }
-            dialog->templateTree()->setCurrentItem(item);
-            emit dialog->loadButton()->clicked();
-            if (dialog->mode() != 1 || dialog->rootPart()->childPartCount() != 2) {
-                why = QStringLiteral("the conveyor template did not load");
-                return false;
-            }
-            // The parents chosen on the parts' pages, with "..." in the component chooser.
-            auto child = [](QObject *parent, const char *name) {
-                return parent ? parent->findChild<Component *>(QLatin1String(name), Qt::FindDirectChildrenOnly) : nullptr;
-            };
-            const QMap<QString, Component *> parents{
-                {QStringLiteral("Unit"), child(child(project, "Equipment"), "Trans")},
-                {QStringLiteral("Picture"), child(child(child(project, "Screens"), "Tabs"), "Trans")}};
-            ModalScript modals;
-            int chosen = 0;
-            for (TPEParent *editor : dialog->pages()->findChildren<TPEParent *>()) {
-                const QString part = editor->part() ? editor->part()->objectName() : QString();
-                if (!parents.value(part))
-                    continue;
-                modals.answer([&, part](QDialog *d) {
-                    auto *chooser = qobject_cast<GetCompDialog *>(d);
-                    if (!chooser)
-                        return int(QDialog::Rejected);
-                    chooser->selectComponent(parents.value(part));
-                    return int(QDialog::Accepted);
-                });
-                emit editor->chooseButton()->released();
-                chosen += editor->lineEdit()->text() == Component::fullName(parents.value(part));
-            }
-            if (chosen != 2) {
-                why = QStringLiteral("the parents were not chosen");
-                return false;
-            }
             emit dialog->createButton()->released();
             // The name changed after the creation: the made components follow it.
             TPEString *title = nullptr;
@@ -1257,6 +1266,50 @@ private slots:
         for (int i = 0; i < 8 && machine->runState() != 1; ++i)
             demo.second();
         QCOMPARE(machine->runState(), 1);
+    }
+
+    // The gate valve template of the demo on the receiving line's conveyor unit: the
+    // valve's equipment and picture, linked, the picture where the template puts it, over
+    // no other picture of the page.
+    void theGateValveTemplateMakesALinkedValve()
+    {
+        registerComponentClasses();
+        imagesPath = QStringLiteral(WEM_IMAGES_DIR "/");
+        templatesPath = demoDir + QStringLiteral("/templates/");
+        ProjectInspector inspector(nullptr, nullptr, demoDir + QStringLiteral("/elevator.vpr"));
+        QVERIFY(inspector.project());
+        inspector.action(QStringLiteral("Шаблон"))->trigger();
+        TemplateDialog *dialog = inspector.templateDialog();
+        QVERIFY(dialog);
+        QString why;
+        QVERIFY2(loadDemoTemplate(dialog, QStringLiteral("Задвижки"), QStringLiteral("Задвижка"),
+                                  {{QStringLiteral("Valve"), QStringLiteral("Equipment/Priem/K1")},
+                                   {QStringLiteral("Picture"), QStringLiteral("Screens/Tabs/Priem/UK1")}},
+                                  why),
+                 qPrintable(why));
+        emit dialog->createButton()->released();
+        auto *valve = qobject_cast<EqZDVA *>(findByRelativePath(inspector.project(), "/Equipment/Priem/K1/Z3"));
+        auto *picture = qobject_cast<VisZDVA *>(findByRelativePath(inspector.project(), "/Screens/Tabs/Priem/UK1/Z3"));
+        QVERIFY(valve && picture);
+        QCOMPARE(valve->title(), QStringLiteral("Задвижка 3"));
+        QCOMPARE(valve->tagName(), QStringLiteral("Z3"));
+        QCOMPARE(picture->equipment().object(), static_cast<QObject *>(valve));
+        QCOMPARE(picture->pos(), QPoint(400, 230));
+        QVERIFY(inspector.isChanged());
+        const QRect place(picture->pos(), picture->widget()->size());
+        QVERIFY(!place.isEmpty());
+        auto *page = qobject_cast<VisBase *>(findByRelativePath(inspector.project(), "/Screens/Tabs/Priem"));
+        QVERIFY(page);
+        for (VisBase *other : page->findChildren<VisBase *>()) {
+            if (other == picture || qobject_cast<WemUnit *>(other) || !other->widget()
+                || other->widget()->parentWidget() != picture->widget()->parentWidget())
+                continue;
+            QVERIFY2(!place.intersects(other->widget()->geometry()), qPrintable("covers " + other->objectName()));
+        }
+        // Nothing of it is kept: the inspector closes without saving.
+        ModalScript modals;
+        modals.answer(QMessageBox::No);
+        inspector.close();
     }
 
     void theArchiverStoresSilo1IntoTheThermometryDatabase()
