@@ -216,13 +216,16 @@ QString TemplatePart::substitute(const QString &text) const
     // earlier); only a name whose value leads back to itself would come back for ever.
     // Names made up of pieces of values escape that test, so the steps are bounded too.
     constexpr int maxSteps = 10000;
+    QString name = firstVariableName(text);
+    if (name.isEmpty())
+        return text;
     QString result = text;
-    QSet<QString> replaced;
-    QString name = firstVariableName(result);
+    // A handful of names at most: a list is cheaper here than a hash.
+    QStringList replaced;
     for (int step = 0; !name.isEmpty() && step < maxSteps; ++step) {
         if (replaced.contains(name) && refersToItself(name))
             break;
-        replaced.insert(name);
+        replaced.append(name);
         result.replace(variableReference(name), variableValue(name));
         name = firstVariableName(result);
     }
@@ -395,10 +398,20 @@ bool TemplatePart::setPropertyFromText(Component *component, const QString &name
     } else {
         value = text;
     }
+    // A value the component already holds is not written again: most values of a refresh
+    // are, and a setter may cost far more than the comparison.
     const QVariant before = property.read(component);
-    if (!property.write(component, value))
-        return false;
-    return property.read(component) != before;
+    if (property.isEnumType()) {
+        if (before.toInt() == value.toInt())
+            return false;
+    } else {
+        const int type = property.userType();
+        if (type != QMetaType::QVariant && value.userType() != type && !value.convert(type))
+            return false;
+        if (before == value)
+            return false;
+    }
+    return property.write(component, value);
 }
 
 TemplatePart *TemplatePart::findPartByPath(const QString &path) const

@@ -29,6 +29,36 @@ public:
 
 int Counted::alive = 0;
 
+// A component whose setters count the writes that reach them.
+class WriteCounter : public TestComponent
+{
+    Q_OBJECT
+    Q_PROPERTY(QString caption READ caption WRITE setCaption)
+    Q_PROPERTY(int level READ level WRITE setLevel)
+public:
+    Q_INVOKABLE explicit WriteCounter(QObject *parent = nullptr)
+        : TestComponent(parent)
+    {
+    }
+    QString caption() const { return m_caption; }
+    void setCaption(const QString &caption)
+    {
+        m_caption = caption;
+        ++writes;
+    }
+    int level() const { return m_level; }
+    void setLevel(int level)
+    {
+        m_level = level;
+        ++writes;
+    }
+    int writes = 0;
+
+private:
+    QString m_caption;
+    int m_level = 0;
+};
+
 namespace {
 
 const QString kCounted = QStringLiteral("Counted");
@@ -89,6 +119,8 @@ private slots:
         registerTestClasses();
         if (!findComponentClass("Counted"))
             registerComponentClass(&Counted::staticMetaObject);
+        if (!findComponentClass("WriteCounter"))
+            registerComponentClass(&WriteCounter::staticMetaObject);
     }
 
     void substitutionReplacesReferences_data()
@@ -374,6 +406,36 @@ private slots:
         QCOMPARE(a->number, 2);
         QCOMPARE(a->title, QStringLiteral("by hand"));
         QCOMPARE(a->actionCount(), 1);
+    }
+
+    void valuesTheComponentHoldsAreNotWrittenAgain()
+    {
+        Fixture f;
+        parameters(f.unit, {QStringLiteral("num=1"), QStringLiteral("other=x")});
+        TemplatePart *counter = part(f.unit, QStringLiteral("Counter"), QStringLiteral("WriteCounter"));
+        templatetree::property(counter, QStringLiteral("caption"), QStringLiteral("K[[[num]]]"), true);
+        templatetree::property(counter, QStringLiteral("level"), QStringLiteral("[[[num]]]"), true);
+        templatetree::property(f.a, QStringLiteral("angle"), QStringLiteral("Angle0"), true);
+        QVERIFY(f.unit->createComponent(f.screen));
+        auto *made = qobject_cast<WriteCounter *>(counter->component());
+        QVERIFY(made);
+        QVERIFY(f.unit->refreshComponent());
+        QCOMPARE(made->writes, 2);
+
+        QVERIFY(f.unit->setVariable(QStringLiteral("other"), QStringLiteral("y")));
+        QVERIFY(!f.unit->refreshComponent());
+        QCOMPARE(made->writes, 2);
+
+        QVERIFY(f.unit->setVariable(QStringLiteral("num"), QStringLiteral("2")));
+        QVERIFY(f.unit->refreshComponent());
+        QCOMPARE(made->writes, 4);
+        QCOMPARE(made->caption(), QStringLiteral("K2"));
+        QCOMPARE(made->level(), 2);
+
+        // An enumeration is compared by its number.
+        f.made(f.a)->angle = TestAllProperties::Angle90;
+        QVERIFY(f.unit->refreshComponent());
+        QCOMPARE(f.made(f.a)->angle, TestAllProperties::Angle0);
     }
 
     void reEnabledPartIsWrittenWhole()
