@@ -26,6 +26,7 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QPlainTextEdit>
+#include <QSet>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -84,6 +85,39 @@ void putUnder(CompTreeModel *model, Component *component, Component *parent)
         return;
     if (!componentIndex(model, parent).isValid())
         parent->addChild(component);
+}
+
+// True when the part's component already has the children that taking its parts' out and
+// putting the enabled ones back would give it: its other children as they stand, then
+// the enabled parts' in the parts' order, and no disabled part's component anywhere.
+// Then nothing needs to move, and the tree and its watchers see no change.
+bool childrenInPlace(TemplatePart *part)
+{
+    Component *owner = part->component();
+    if (!owner)
+        return false;
+    QSet<Component *> ofParts;
+    QList<Component *> enabled;
+    for (int i = 0; i < part->childPartCount(); ++i) {
+        TemplatePart *child = part->childPart(i);
+        Component *component = child->component();
+        if (!component)
+            continue;
+        ofParts.insert(component);
+        if (child->isEnabled())
+            enabled << component;
+        else if (qobject_cast<Component *>(component->parent()))
+            return false;
+    }
+    QList<Component *> expected;
+    QList<Component *> actual;
+    for (int i = 0; i < owner->childCount(); ++i) {
+        Component *component = owner->child(i);
+        actual << component;
+        if (!ofParts.contains(component))
+            expected << component;
+    }
+    return actual == expected + enabled;
 }
 
 } // namespace
@@ -568,6 +602,8 @@ void TemplateDialog::fixChanges()
 
 void TemplateDialog::updateComponent(TemplatePart *part)
 {
+    if (childrenInPlace(part))
+        return;
     CompTreeModel *model = m_projectEditor ? m_projectEditor->model() : nullptr;
     for (int i = 0; i < part->childPartCount(); ++i)
         takeOut(model, part->childPart(i)->component());
