@@ -1276,7 +1276,12 @@ private slots:
         registerComponentClasses();
         imagesPath = QStringLiteral(WEM_IMAGES_DIR "/");
         templatesPath = demoDir + QStringLiteral("/templates/");
-        ProjectInspector inspector(nullptr, nullptr, demoDir + QStringLiteral("/elevator.vpr"));
+        // A copy: the dialog writes the project's side files beside it.
+        QTemporaryDir copy;
+        for (const char *page : {"elevator.vpr", "elevator.Providers.vpg", "elevator.Equipment.vpg",
+                                 "elevator.Screens.vpg", "elevator.Services.vpg"})
+            QVERIFY(QFile::copy(demoDir + "/" + QLatin1String(page), copy.filePath(QLatin1String(page))));
+        ProjectInspector inspector(nullptr, nullptr, copy.filePath(QStringLiteral("elevator.vpr")));
         QVERIFY(inspector.project());
         inspector.action(QStringLiteral("Шаблон"))->trigger();
         TemplateDialog *dialog = inspector.templateDialog();
@@ -1306,10 +1311,15 @@ private slots:
                 continue;
             QVERIFY2(!place.intersects(other->widget()->geometry()), qPrintable("covers " + other->objectName()));
         }
-        // Nothing of it is kept: the inspector closes without saving.
+        // Nothing of it is kept: the inspector closes without saving; the side files
+        // remember the parents chosen.
         ModalScript modals;
         modals.answer(QMessageBox::No);
         inspector.close();
+        QSettings editors(copy.filePath(QStringLiteral("elevator.editors.ini")), QSettings::IniFormat);
+        QCOMPARE(editors.value(QStringLiteral("TemplateDialogLastParent/EqZDVA")).toString(),
+                 QStringLiteral("Elevator/Equipment/Priem/K1"));
+        QVERIFY(!QFile::exists(demoDir + QStringLiteral("/elevator.editors.ini")));
     }
 
     void theArchiverStoresSilo1IntoTheThermometryDatabase()

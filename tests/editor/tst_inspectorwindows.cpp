@@ -367,7 +367,9 @@ void TstInspectorWindows::reportDesignerIsOneAndOutlivesTheClose()
 
 void TstInspectorWindows::templateDialogFloatsAboveTheEditorAndGoesAtClose()
 {
-    ProjectInspector inspector(nullptr, nullptr, unitplant::sourceFolder() + QStringLiteral("/plant.vpr"));
+    // A copy: the dialog writes the project's side files beside it.
+    const QString path = unitplant::copyTo(QDir(wemtest::workDir()).filePath(QStringLiteral("templateDialogFloatsAboveTheEditorAndGoesAtClose")));
+    ProjectInspector inspector(nullptr, nullptr, path);
     inspector.show();
     QVERIFY(!inspector.templateDialog());
     inspector.action(QStringLiteral("Шаблон"))->trigger();
@@ -406,7 +408,9 @@ void TstInspectorWindows::templateDialogFloatsAboveTheEditorAndGoesAtClose()
 
 void TstInspectorWindows::templateDialogMadeOverTheEditorFloatsAtOnce()
 {
-    ProjectInspector inspector(nullptr, nullptr, unitplant::sourceFolder() + QStringLiteral("/plant.vpr"));
+    // A copy: the dialog writes the project's side files beside it.
+    const QString path = unitplant::copyTo(QDir(wemtest::workDir()).filePath(QStringLiteral("templateDialogMadeOverTheEditorFloatsAtOnce")));
+    ProjectInspector inspector(nullptr, nullptr, path);
     inspector.show();
     QPointer<VisualEditor> editor = show(inspector, unitplant::at(inspector.project(), label));
     QVERIFY(editor);
