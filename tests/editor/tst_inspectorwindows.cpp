@@ -78,6 +78,7 @@ class TstInspectorWindows : public QObject
 private slots:
     void initTestCase() { registerComponentClasses(); }
     void showOpensTheDemoScreensWithTheConveyorMarked();
+    void doubleClickOnAVisualOpensTheInspectorAndTheScreens();
     void deletedScreensMakeWayForNewOnes();
     void showWantsAVisualOnTheScreens();
     void movesMarkTheProjectAndSaveOnlyTheGeometry();
@@ -120,6 +121,39 @@ void TstInspectorWindows::showOpensTheDemoScreensWithTheConveyorMarked()
     QCOMPARE(show(inspector, other), editor);
     QCOMPARE(editor->root(), screens);
     QCOMPARE(editor->handleSets().first()->target(), widgetOf(other));
+}
+
+void TstInspectorWindows::doubleClickOnAVisualOpensTheInspectorAndTheScreens()
+{
+    ProjectInspector inspector(nullptr, nullptr, unitplant::sourceFolder() + QStringLiteral("/plant.vpr"));
+    inspector.show();
+    auto doubleClick = [&inspector](Component *component) {
+        const QModelIndex index = componentIndex(inspector.treeView()->model(), component);
+        inspector.treeView()->setCurrentIndex(index);
+        emit inspector.treeView()->doubleClicked(index);
+        return index.isValid();
+    };
+    // Equipment: the object inspector only.
+    Component *equipment = unitplant::at(inspector.project(), QStringLiteral("Equipment/Line1/eq_M12_3"));
+    QVERIFY(doubleClick(equipment));
+    QVERIFY(inspector.objectInspector());
+    QCOMPARE(inspector.objectInspector()->inspectedComponent(), equipment);
+    QVERIFY(!inspector.visualEditor());
+
+    // A visual: the inspector shows it, and the visual editor opens on its screens with it
+    // marked.
+    Component *visual = unitplant::at(inspector.project(), label);
+    auto *screens = qobject_cast<VisualProject *>(unitplant::at(inspector.project(), QStringLiteral("Screens")));
+    QVERIFY(visual && screens);
+    QVERIFY(doubleClick(visual));
+    QCOMPARE(inspector.objectInspector()->inspectedComponent(), visual);
+    VisualEditor *editor = inspector.visualEditor();
+    QVERIFY(editor);
+    QVERIFY(editor->isVisible());
+    QCOMPARE(editor->root(), screens);
+    QCOMPARE(editor->handleSets().size(), 1);
+    QCOMPARE(editor->handleSets().first()->target(), widgetOf(visual));
+    QCOMPARE(widgetOf(visual)->window(), static_cast<QWidget *>(editor));
 }
 
 void TstInspectorWindows::deletedScreensMakeWayForNewOnes()
