@@ -26,36 +26,35 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QPlainTextEdit>
-#include <QSet>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace {
 
-const QString lastParentGroup = QStringLiteral("TemplateDialogLastParent");
+const QString templateLastParentGroup = QStringLiteral("TemplateDialogLastParent");
 
 // Every part below (not including) the given one, parents before their children.
-void collectParts(TemplatePart *part, QList<TemplatePart *> &parts)
+void collectTemplateParts(TemplatePart *part, QList<TemplatePart *> &parts)
 {
     for (int i = 0; i < part->childPartCount(); ++i) {
         TemplatePart *child = part->childPart(i);
         if (!child)
             continue;
         parts << child;
-        collectParts(child, parts);
+        collectTemplateParts(child, parts);
     }
 }
 
-QList<TemplatePart *> allParts(TemplatePart *root)
+QList<TemplatePart *> allTemplateParts(TemplatePart *root)
 {
     QList<TemplatePart *> parts;
-    collectParts(root, parts);
+    collectTemplateParts(root, parts);
     return parts;
 }
 
 // A template name is a path below the template folder; one that leaves it (a ".."
 // section, or an absolute name) would load a file of anybody's choosing.
-bool staysInFolder(const QString &name)
+bool staysInTemplateFolder(const QString &name)
 {
     if (QDir::isAbsolutePath(name) || name.startsWith(QLatin1Char('\\')))
         return false;
@@ -65,7 +64,7 @@ bool staysInFolder(const QString &name)
 
 // Takes the component out from under its parent: through the tree model when it is in
 // the project, directly when it hangs under a component outside it.
-void takeOut(CompTreeModel *model, Component *component)
+void takeOutOfTree(CompTreeModel *model, Component *component)
 {
     if (!component)
         return;
@@ -77,7 +76,7 @@ void takeOut(CompTreeModel *model, Component *component)
 
 // Appends the component under the parent: through the tree model when the parent is in
 // the project, directly otherwise.
-void putUnder(CompTreeModel *model, Component *component, Component *parent)
+void putUnderParent(CompTreeModel *model, Component *component, Component *parent)
 {
     if (!component || !parent)
         return;
@@ -85,39 +84,6 @@ void putUnder(CompTreeModel *model, Component *component, Component *parent)
         return;
     if (!componentIndex(model, parent).isValid())
         parent->addChild(component);
-}
-
-// True when the part's component already has the children that taking its parts' out and
-// putting the enabled ones back would give it: its other children as they stand, then
-// the enabled parts' in the parts' order, and no disabled part's component anywhere.
-// Then nothing needs to move, and the tree and its watchers see no change.
-bool childrenInPlace(TemplatePart *part)
-{
-    Component *owner = part->component();
-    if (!owner)
-        return false;
-    QSet<Component *> ofParts;
-    QList<Component *> enabled;
-    for (int i = 0; i < part->childPartCount(); ++i) {
-        TemplatePart *child = part->childPart(i);
-        Component *component = child->component();
-        if (!component)
-            continue;
-        ofParts.insert(component);
-        if (child->isEnabled())
-            enabled << component;
-        else if (qobject_cast<Component *>(component->parent()))
-            return false;
-    }
-    QList<Component *> expected;
-    QList<Component *> actual;
-    for (int i = 0; i < owner->childCount(); ++i) {
-        Component *component = owner->child(i);
-        actual << component;
-        if (!ofParts.contains(component))
-            expected << component;
-    }
-    return actual == expected + enabled;
 }
 
 } // namespace
@@ -277,12 +243,18 @@ QString TemplateDialog::sideFileBase() const
 
 void TemplateDialog::loadSetinsg()
 {
-    const QString base = sideFileBase();
-    if (base.isEmpty())
+    if (!m_projectEditor || !m_projectEditor->project())
         return;
     m_lastParents.clear();
+    const QString base = sideFileBase();
+    // A project without a file has no side files yet: what another project recorded
+    // must not be written into the files this one gets at its first save.
+    if (base.isEmpty()) {
+        m_anchors.clear();
+        return;
+    }
     QSettings editors(base + QStringLiteral(".editors.ini"), QSettings::IniFormat);
-    editors.beginGroup(lastParentGroup);
+    editors.beginGroup(templateLastParentGroup);
     for (const QString &key : editors.childKeys())
         m_lastParents.insert(key, editors.value(key, QString()).toString());
     editors.endGroup();
@@ -296,7 +268,7 @@ void TemplateDialog::saveSetinsg()
         return;
     const QString fileName = base + QStringLiteral(".editors.ini");
     QSettings editors(fileName, QSettings::IniFormat);
-    editors.beginGroup(lastParentGroup);
+    editors.beginGroup(templateLastParentGroup);
     for (auto it = m_lastParents.cbegin(); it != m_lastParents.cend(); ++it)
         editors.setValue(it.key(), it.value());
     editors.endGroup();
@@ -394,7 +366,7 @@ void TemplateDialog::templateLoad()
 {
     templateClear();
     m_templateName = getTemplateName();
-    if (staysInFolder(m_templateName)) {
+    if (staysInTemplateFolder(m_templateName)) {
         loadFromFile(templatesPath + m_templateName + QStringLiteral(".xml"));
     } else {
         logLine(QStringLiteral("Шаблон вне папки шаблонов не загружается: %1").arg(m_templateName));
@@ -429,7 +401,7 @@ bool TemplateDialog::loadFromFile(QString fileName)
                     .arg(m_reader.lineNumber())
                     .arg(m_reader.columnNumber())
                     .arg(m_reader.errorString()));
-        m_rootPart->clear();
+        clearRootPart();
         read = false;
     }
     m_reader.setDevice(nullptr);
@@ -495,6 +467,15 @@ bool TemplateDialog::loadPart(TemplatePart *part)
     return true;
 }
 
+void TemplateDialog::clearRootPart()
+{
+    m_rootPart->clear();
+    // The next file may have no root object to name the template page.
+    m_rootPart->setObjectName(QString());
+    m_rootPart->setClassName(QString());
+    m_rootPart->setTitle(QString());
+}
+
 void TemplateDialog::templateClear()
 {
     for (int i = 0; i < m_rootPart->childPartCount(); ++i) {
@@ -507,7 +488,7 @@ void TemplateDialog::templateClear()
     releaseBindings();
     // The part pages go with their items: their editors point into the parts.
     removePartPages(m_templateItem);
-    m_rootPart->clear();
+    clearRootPart();
 }
 
 // ---- buttons ---------------------------------------------------------------------------
@@ -602,15 +583,35 @@ void TemplateDialog::fixChanges()
 
 void TemplateDialog::updateComponent(TemplatePart *part)
 {
-    if (childrenInPlace(part))
-        return;
+    // Taking every child out and putting the enabled ones back ends with these at the end
+    // of the part's component, in the order of the parts, and the others out of any tree.
+    // When that is how they stand already, the views are spared the rows going and coming.
+    if (Component *top = part->component()) {
+        QList<Component *> enabled;
+        bool inPlace = true;
+        for (int i = 0; i < part->childPartCount() && inPlace; ++i) {
+            TemplatePart *child = part->childPart(i);
+            Component *component = child->component();
+            if (!component)
+                continue;
+            if (child->isEnabled())
+                enabled << component;
+            else
+                inPlace = !component->parent();
+        }
+        const int first = top->childCount() - enabled.size();
+        for (int i = 0; i < enabled.size() && inPlace; ++i)
+            inPlace = first >= 0 && top->child(first + i) == enabled.at(i);
+        if (inPlace)
+            return;
+    }
     CompTreeModel *model = m_projectEditor ? m_projectEditor->model() : nullptr;
     for (int i = 0; i < part->childPartCount(); ++i)
-        takeOut(model, part->childPart(i)->component());
+        takeOutOfTree(model, part->childPart(i)->component());
     for (int i = 0; i < part->childPartCount(); ++i) {
         TemplatePart *child = part->childPart(i);
         if (child->isEnabled())
-            putUnder(model, child->component(), part->component());
+            putUnderParent(model, child->component(), part->component());
     }
 }
 
@@ -635,7 +636,7 @@ void TemplateDialog::refreshComponents()
 
 void TemplateDialog::watchBindings()
 {
-    for (TemplatePart *part : allParts(m_rootPart)) {
+    for (TemplatePart *part : allTemplateParts(m_rootPart)) {
         if (Component *component = part->component())
             m_watches << connect(component, &QObject::destroyed, this, &TemplateDialog::boundComponentGone);
     }
@@ -647,7 +648,7 @@ void TemplateDialog::releaseBindings()
         disconnect(watch);
     m_watches.clear();
     QList<QPointer<Component>> strays;
-    for (TemplatePart *part : allParts(m_rootPart)) {
+    for (TemplatePart *part : allTemplateParts(m_rootPart)) {
         Component *component = part->component();
         if (component && !component->parent())
             strays << component;

@@ -111,6 +111,8 @@ private:
     void watchBindings();
     void releaseBindings();
     void removePartPages(QTreeWidgetItem *item);
+    // Empties the template: no parts, parameters or root names.
+    void clearRootPart();
     // A line of the step log with the current indentation.
     void logLine(const QString &text);
 

@@ -146,6 +146,15 @@ struct Editing
         return nullptr;
     }
     void setParent(const QString &path) { parameterOf(top(), QStringLiteral("parent"))->setValue(path); }
+    // Loads the item, places the top part under "Screens" and presses "Создать".
+    bool create(const QString &item = QStringLiteral("Узлы/Конвейер"))
+    {
+        if (!load(item))
+            return false;
+        setParent(QStringLiteral("Проект/Screens"));
+        emit dialog->createButton()->released();
+        return true;
+    }
     void select(Component *component) { editor.selectComponent(component); }
     // The editor widget of a parameter on whichever page shows it.
     template <typename T>
@@ -156,6 +165,18 @@ struct Editing
                 return e;
         }
         return nullptr;
+    }
+    // Ticks or clears the common flag "hasMotor" through its editor.
+    void setMotor(bool on)
+    {
+        editorOf<TPECheckBox>(parameterOf(dialog->rootPart(), QStringLiteral("hasMotor")))->checkBox()->setChecked(on);
+    }
+    // Types into the editor of the common parameter "num" and leaves it.
+    void typeNum(const QString &text)
+    {
+        TPEString *edit = editorOf<TPEString>(parameterOf(dialog->rootPart(), QStringLiteral("num")));
+        edit->lineEdit()->setText(text);
+        emit edit->lineEdit()->editingFinished();
     }
 };
 
@@ -226,10 +247,14 @@ private slots:
         QStringList tree = dumpTree(*editing.dialog);
         tree.sort();
         QCOMPARE(tree, (QStringList{"new.xml=new", "pump.new.xml=new", "unit_std.xml=unit_std"}));
-        // The item of pump.new.xml loads new.xml.
+        // The item of pump.new.xml loads new.xml, by a double click too.
         QVERIFY(editing.load(QStringLiteral("pump.new.xml")));
         QCOMPARE(editing.dialog->templateName(), QStringLiteral("new"));
         QCOMPARE(editing.top()->objectName(), QStringLiteral("Pump"));
+        QTreeWidget *list = editing.dialog->templateTree();
+        list->setCurrentItem(itemAt(list, QStringLiteral("unit_std.xml")));
+        emit list->doubleClicked(list->currentIndex());
+        QCOMPARE(editing.top()->objectName(), QStringLiteral("Std"));
     }
 
     void noTemplateFolderListsNothing()
@@ -334,8 +359,10 @@ private slots:
         QCOMPARE(editing.dialog->rootPart()->parameters().size(), 0);
         QCOMPARE(editing.dialog->mode(), 0);
         QVERIFY(!editing.dialog->createButton()->isEnabled());
-        // Only the navigator's own two pages are left.
+        // Only the navigator's own two pages are left, the template's without a title.
         QCOMPARE(editing.dialog->templateItem()->childCount(), 0);
+        QCOMPARE(editing.dialog->templatePage()->findChildren<QLabel *>().first()->text(), QString());
+        QCOMPARE(editing.dialog->templatePage()->findChildren<TemplateParameterEditor *>().size(), 0);
         const QStringList log = logLines(*editing.dialog);
         if (errorLine == 0) {
             QCOMPARE(log, QStringList());
@@ -347,30 +374,29 @@ private slots:
 
     void templateNamesStayInsideTheFolder_data()
     {
-        QTest::addColumn<QString>("item");
+        // Each names the file "outside.xml" beside the template folder, "@" standing for
+        // that folder's absolute path.
         QTest::addColumn<QString>("name");
-        QTest::newRow("dot dot") << "Ошибки/Вне папки" << "../outside";
-        QTest::newRow("dot dot further down") << "Ошибки/Вне папки 2" << "sub/../../outside";
-        QTest::newRow("absolute") << "Ошибки/Абсолютный" << "/tmp/outside";
+        QTest::newRow("dot dot") << "../outside";
+        QTest::newRow("dot dot further down") << "sub/../../outside";
+        QTest::newRow("backslashes") << "..\\outside";
+        QTest::newRow("absolute") << "@/outside";
     }
     void templateNamesStayInsideTheFolder()
     {
-        QFETCH(QString, item);
         QFETCH(QString, name);
-        // A template that would load, were the name followed out of the folder.
-        const QString folder = wemtest::workDir() + QStringLiteral("/jail/plant/");
-        QDir(folder).removeRecursively();
+        const QString jail = wemtest::workDir() + QStringLiteral("/jail");
+        const QString folder = jail + QStringLiteral("/plant/");
+        QDir(jail).removeRecursively();
         QDir().mkpath(folder);
-        for (const QString &file : QDir(dataFolder(QStringLiteral("plant"))).entryList(QDir::Files))
-            QFile::copy(dataFolder(QStringLiteral("plant")) + file, folder + file);
-        QFile::remove(folder + QStringLiteral("../outside.xml"));
-        QVERIFY(QFile::copy(folder + QStringLiteral("other.xml"), folder + QStringLiteral("../outside.xml")));
-        QFile::remove(QStringLiteral("/tmp/outside.xml"));
-        QVERIFY(QFile::copy(folder + QStringLiteral("other.xml"), QStringLiteral("/tmp/outside.xml")));
+        name.replace(QLatin1Char('@'), jail);
+        writeFile(folder + QStringLiteral("tree.txt"), toCp1251(name + QStringLiteral(":Вне папки")));
+        // A template that would load, were the name followed out of the folder.
+        QVERIFY(QFile::copy(dataFolder(QStringLiteral("plant")) + QStringLiteral("other.xml"),
+                            jail + QStringLiteral("/outside.xml")));
 
         Editing editing(folder);
-        QVERIFY(editing.load(item));
-        QFile::remove(QStringLiteral("/tmp/outside.xml"));
+        QVERIFY(editing.load(QStringLiteral("Вне папки")));
         QCOMPARE(editing.dialog->rootPart()->childPartCount(), 0);
         QCOMPARE(editing.dialog->mode(), 0);
         const QStringList log = logLines(*editing.dialog);
@@ -467,10 +493,7 @@ private slots:
         QVERIFY(!changed.isEmpty());
         // A parameter change in mode 2 reaches the project.
         TemplateParametr *num = editing.parameterOf(d.rootPart(), QStringLiteral("num"));
-        TPEString *numEditor = editing.editorOf<TPEString>(num);
-        QVERIFY(numEditor);
-        numEditor->lineEdit()->setText(QStringLiteral("2"));
-        emit numEditor->lineEdit()->editingFinished();
+        editing.typeNum(QStringLiteral("2"));
         QCOMPARE(num->value(), QStringLiteral("2"));
         emit d.okButton()->released();
         QCOMPARE(editing.top()->component(), nullptr);
@@ -485,51 +508,64 @@ private slots:
     {
         Editing editing;
         TemplateDialog &d = *editing.dialog;
-        QVERIFY(editing.load(QStringLiteral("Узлы/Имя")));
-        editing.setParent(QStringLiteral("Проект/Screens"));
-        emit d.createButton()->released();
+        QVERIFY(editing.create(QStringLiteral("Узлы/Имя")));
         QCOMPARE(childNames(editing.screens), QStringList{"V1"});
         // A property the class lacks is passed over.
         // No tree change here: only the name written by the refresh tells the inspector.
         QSignalSpy changed(&editing.editor, &ProjectEditor::projectChanged);
-        TemplateParametr *num = editing.parameterOf(d.rootPart(), QStringLiteral("num"));
-        TPEString *numEditor = editing.editorOf<TPEString>(num);
-        numEditor->lineEdit()->setText(QStringLiteral("2"));
-        emit numEditor->lineEdit()->editingFinished();
+        editing.typeNum(QStringLiteral("2"));
         QCOMPARE(childNames(editing.screens), QStringList{"V2"});
         QCOMPARE(changed.size(), 1);
         // In mode 1 nothing is bound and nothing changes.
         emit d.okButton()->released();
-        numEditor = editing.editorOf<TPEString>(num);
-        numEditor->lineEdit()->setText(QStringLiteral("3"));
-        emit numEditor->lineEdit()->editingFinished();
+        editing.typeNum(QStringLiteral("3"));
         QCOMPARE(childNames(editing.screens), QStringList{"V2"});
         QCOMPARE(changed.size(), 1);
+    }
+
+    void typedReferencesEndTheirSubstitution_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("opening brackets alone") << "[[[" << "V[[[";
+        QTest::newRow("empty name") << "[[[]]]" << "V[[[]]]";
+        QTest::newRow("empty name before a reference") << "[[[]]][[[num]]]" << "V[[[]]][[[num]]]";
+        QTest::newRow("itself") << "a[[[num]]]" << "Va[[[num]]]";
+        QTest::newRow("undefined") << "[[[nobody]]]x" << "Vx";
+    }
+    void typedReferencesEndTheirSubstitution()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, name);
+        Editing editing;
+        QVERIFY(editing.create(QStringLiteral("Узлы/Имя")));
+        editing.typeNum(typed);
+        QCOMPARE(childNames(editing.screens), QStringList{name});
     }
 
     void flagTakesAChildOutAndBack()
     {
         Editing editing;
         TemplateDialog &d = *editing.dialog;
-        QVERIFY(editing.load(QStringLiteral("Узлы/Конвейер")));
-        editing.setParent(QStringLiteral("Проект/Screens"));
-        emit d.createButton()->released();
+        QVERIFY(editing.create());
         Component *unit = editing.screens->child(0);
         QPointer<Component> motor = unit->child(0);
-        TPECheckBox *flag = editing.editorOf<TPECheckBox>(editing.parameterOf(d.rootPart(), QStringLiteral("hasMotor")));
-        QVERIFY(flag);
-        QVERIFY(flag->checkBox()->isChecked());
-        flag->checkBox()->setChecked(false);
+        QCOMPARE(editing.parameterOf(d.rootPart(), QStringLiteral("hasMotor"))->value(), QStringLiteral("1"));
+        // A change that keeps the children where they are moves no rows.
+        QSignalSpy removed(editing.editor.model(), &QAbstractItemModel::rowsRemoved);
+        editing.typeNum(QStringLiteral("5"));
+        QCOMPARE(removed.size(), 0);
+        editing.setMotor(false);
         QCOMPARE(childNames(unit), QStringList{"L"});
         QVERIFY(motor);
         QVERIFY(!componentIndex(editing.editor.model(), motor).isValid());
-        flag->checkBox()->setChecked(true);
+        editing.setMotor(true);
         // Back in the order of the parts.
         QCOMPARE(childNames(unit), (QStringList{"M", "L"}));
         QCOMPARE(unit->child(0), motor.data());
         QVERIFY(componentIndex(editing.editor.model(), motor).isValid());
         // "Ок" with the child out deletes it: nothing else would ever reach it.
-        flag->checkBox()->setChecked(false);
+        editing.setMotor(false);
         emit d.okButton()->released();
         QVERIFY(!motor);
         QCOMPARE(childNames(unit), QStringList{"L"});
@@ -583,10 +619,9 @@ private slots:
         QVERIFY(!unit->parent());
         QCOMPARE(childNames(editing.screens), QStringList());
         // Kept up to date outside the project too.
-        TPECheckBox *flag = editing.editorOf<TPECheckBox>(editing.parameterOf(d.rootPart(), QStringLiteral("hasMotor")));
-        flag->checkBox()->setChecked(false);
+        editing.setMotor(false);
         QCOMPARE(childNames(unit), QStringList{"L"});
-        flag->checkBox()->setChecked(true);
+        editing.setMotor(true);
         QCOMPARE(childNames(unit), (QStringList{"M", "L"}));
         emit d.okButton()->released();
         QCOMPARE(d.anchors().value(QStringLiteral("U")), QStringLiteral("unit"));
@@ -644,9 +679,7 @@ private slots:
         QCOMPARE(d.mode(), 1);
 
         // After "Ок" the component finds its template, whichever is selected.
-        QVERIFY(editing.load(QStringLiteral("Узлы/Конвейер")));
-        editing.setParent(QStringLiteral("Проект/Screens"));
-        emit d.createButton()->released();
+        QVERIFY(editing.create());
         emit d.okButton()->released();
         QVERIFY(editing.load(QStringLiteral("Узлы/Другой")));
         editing.select(editing.screens->child(0));
@@ -676,9 +709,7 @@ private slots:
     {
         Editing editing;
         TemplateDialog &d = *editing.dialog;
-        QVERIFY(editing.load(QStringLiteral("Узлы/Конвейер")));
-        editing.setParent(QStringLiteral("Проект/Screens"));
-        emit d.createButton()->released();
+        QVERIFY(editing.create());
         emit d.okButton()->released();
         Component *unit = editing.screens->child(0);
         QVERIFY(editing.load(QStringLiteral("Узлы/Конвейер")));
@@ -691,8 +722,7 @@ private slots:
         // The pages were made anew for the values taken.
         QCOMPARE(d.navigator()->currentItem(), d.templateItem());
         // Bound: the flag takes the motor out of the existing unit.
-        TPECheckBox *flag = editing.editorOf<TPECheckBox>(editing.parameterOf(d.rootPart(), QStringLiteral("hasMotor")));
-        flag->checkBox()->setChecked(false);
+        editing.setMotor(false);
         QCOMPARE(childNames(unit), QStringList{"L"});
     }
 
@@ -716,17 +746,14 @@ private slots:
     {
         Editing editing;
         TemplateDialog &d = *editing.dialog;
-        QVERIFY(editing.load(QStringLiteral("Узлы/Конвейер")));
-        editing.setParent(QStringLiteral("Проект/Screens"));
-        emit d.createButton()->released();
+        QVERIFY(editing.create());
         QCOMPARE(d.mode(), 2);
         editing.editor.newProject();
         QCOMPARE(d.mode(), 1);
         QCOMPARE(editing.top()->component(), nullptr);
         QCOMPARE(editing.top()->childPart(0)->component(), nullptr);
         // A parameter change now touches nothing.
-        TPECheckBox *flag = editing.editorOf<TPECheckBox>(editing.parameterOf(d.rootPart(), QStringLiteral("hasMotor")));
-        flag->checkBox()->setChecked(false);
+        editing.setMotor(false);
         QCOMPARE(editing.editor.project()->childCount(), 0);
     }
 
@@ -741,17 +768,14 @@ private slots:
         QFETCH(bool, deleteTop);
         Editing editing;
         TemplateDialog &d = *editing.dialog;
-        QVERIFY(editing.load(QStringLiteral("Узлы/Конвейер")));
-        editing.setParent(QStringLiteral("Проект/Screens"));
-        emit d.createButton()->released();
+        QVERIFY(editing.create());
         Component *unit = editing.screens->child(0);
         QPointer<Component> label = unit->child(1);
         QVERIFY(editing.editor.model()->removeComponent(deleteTop ? unit : unit->child(0)));
         QCOMPARE(d.mode(), 1);
         QCOMPARE(editing.top()->component(), nullptr);
         QCOMPARE(editing.top()->childPart(1)->component(), nullptr);
-        TPECheckBox *flag = editing.editorOf<TPECheckBox>(editing.parameterOf(d.rootPart(), QStringLiteral("hasMotor")));
-        flag->checkBox()->setChecked(false);
+        editing.setMotor(false);
         if (!deleteTop)
             QCOMPARE(childNames(unit), QStringList{"L"});
         else
@@ -771,9 +795,7 @@ private slots:
             Editing editing;
             TemplateDialog &d = *editing.dialog;
             QVERIFY2(editing.editor.saveProjectAs(base + QStringLiteral(".main.vpr")), qPrintable(editing.editor.lastSaveError()));
-            QVERIFY(editing.load(QStringLiteral("Узлы/Конвейер")));
-            editing.setParent(QStringLiteral("Проект/Screens"));
-            emit d.createButton()->released();
+            QVERIFY(editing.create());
             emit d.okButton()->released();
             // An anchor whose component is gone is dropped at the write.
             QVERIFY(editing.load(QStringLiteral("Узлы/Конвейер")));
@@ -805,6 +827,40 @@ private slots:
         QCOMPARE(editors.value(QStringLiteral("Other/Key")).toString(), QStringLiteral("kept"));
     }
 
+    void anchorsReachTheFileWhenTheDialogGoes()
+    {
+        const QString folder = wemtest::workDir() + QStringLiteral("/closing/");
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+        Editing editing;
+        QVERIFY(editing.editor.saveProjectAs(folder + QStringLiteral("plant.vpr")));
+        QVERIFY(editing.load(QStringLiteral("Узлы/Конвейер")));
+        editing.setParent(QStringLiteral("Проект/Screens"));
+        emit editing.dialog->createButton()->released();
+        emit editing.dialog->okButton()->released();
+        editing.dialog.reset();
+        QSettings anchors(folder + QStringLiteral("plant.anchors.ini"), QSettings::IniFormat);
+        QCOMPARE(anchors.allKeys(), QStringList{"Проект/Screens/U"});
+        QSettings editors(folder + QStringLiteral("plant.editors.ini"), QSettings::IniFormat);
+        QCOMPARE(editors.value(QStringLiteral("TemplateDialogLastParent/TestComponent")).toString(),
+                 QStringLiteral("Проект/Screens"));
+    }
+
+    void newProjectStartsWithoutTheRecordsOfTheLastOne()
+    {
+        const QString folder = wemtest::workDir() + QStringLiteral("/first/");
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+        Editing editing;
+        QVERIFY(editing.editor.saveProjectAs(folder + QStringLiteral("plant.vpr")));
+        QVERIFY(editing.create());
+        emit editing.dialog->okButton()->released();
+        QCOMPARE(editing.dialog->anchors().size(), 1);
+        editing.editor.newProject();
+        QVERIFY(editing.dialog->anchors().isEmpty());
+        QVERIFY(editing.dialog->lastParents().isEmpty());
+    }
+
     void unwritableSideFileGoesToTheLog_data()
     {
         QTest::addColumn<QString>("blocked");
@@ -827,12 +883,13 @@ private slots:
 
     void unnamedProjectHasNoSideFiles()
     {
-        const QString before = QDir::currentPath();
         Editing editing;
+        QVERIFY(editing.create());
+        emit editing.dialog->okButton()->released();
         editing.dialog->saveSetinsg();
+        editing.dialog.reset();
         QVERIFY(!QFile::exists(QStringLiteral(".anchors.ini")));
         QVERIFY(!QFile::exists(QStringLiteral(".editors.ini")));
-        QCOMPARE(QDir::currentPath(), before);
     }
 
     void dialogFitsTheSmallestScreen()
