@@ -9,7 +9,8 @@
 //   39 variable property values substituted and written), and what that leaves to the
 //   event loop;
 // - the refresh alone (the dialog's refreshComponents after the value was stored);
-// - the floor: the same 39 values written into the same components with setProperty.
+// - the floor: the same 39 values written into the same components with setProperty;
+// - of the refresh, the substitution of the 39 values alone (where its time goes).
 //
 //   build-rel/bench/bench_templates --benchmark_min_time=1
 
@@ -28,6 +29,7 @@
 #include "editor/templates/templatedialog.h"
 #include "editor/templates/templateparametr.h"
 #include "editor/templates/templatepart.h"
+#include "editor/templates/templateproperty.h"
 #include "editor/templates/tpestring.h"
 #include "editor/visualeditor.h"
 #include "equipment/eqmchb.h"
@@ -262,11 +264,36 @@ void BM_TemplateFloorSetProperty(benchmark::State &state)
     state.counters["writes"] = values[0].size();
 }
 
+QList<TemplatePart *> partsOf(TemplatePart *part)
+{
+    QList<TemplatePart *> parts{part};
+    for (int i = 0; i < part->childPartCount(); ++i)
+        parts += partsOf(part->childPart(i));
+    return parts;
+}
+
+void BM_TemplateSubstitutionOnly(benchmark::State &state)
+{
+    Scene &s = scene();
+    QList<QPair<TemplatePart *, QString>> texts;
+    for (TemplatePart *part : partsOf(s.dialog->rootPart())) {
+        for (TemplateProperty *property : part->properties())
+            if (property->isVariable())
+                texts << qMakePair(part, property->value());
+    }
+    for (auto _ : state) {
+        for (const auto &text : qAsConst(texts))
+            benchmark::DoNotOptimize(text.first->substitute(text.second));
+    }
+    state.counters["values"] = texts.size();
+}
+
 } // namespace
 
 BENCHMARK(BM_TemplateParameterChange)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TemplateRefresh)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TemplateFloorSetProperty)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TemplateSubstitutionOnly)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
