@@ -12,6 +12,8 @@
 #include "tests/app/stationstore.h"
 #include "tests/support/fbtestdb.h"
 #include "tests/support/modalscript.h"
+#include "tests/support/silentserver.h"
+#include "tests/support/stallmeter.h"
 #include "users/dpfbuserex.h"
 
 #include <QElapsedTimer>
@@ -181,6 +183,48 @@ private slots:
         s.station.loginNow();
         QCOMPARE(modals.seen().last().text, QString("Неправильный пароль!"));
         QCOMPARE(s.station.user()->kind, 0);
+    }
+
+    void aSilentUserStoreNeverHoldsTheScreenAndTheOperatorIsTold()
+    {
+        SilentServer server;
+        QVERIFY(server.isListening());
+        DpFBUserEx silent;
+        silent.setHost(QStringLiteral("127.0.0.1/%1").arg(server.port()));
+        silent.setDbName(QStringLiteral("silent.fdb"));
+        silent.setUserName(QStringLiteral("SYSDBA"));
+        silent.setPassword(QStringLiteral("masterkey"));
+        Station station;
+        station.screens->setUseUserEx(true);
+        station.screens->setUserEx(&silent);
+        station.start();
+        ModalScript modals;
+        modals.answer(1);
+        StallMeter meter;
+        station.screens->login();
+        // The controller's ticks until it reports every server connected: the login
+        // follows and asks the store to connect.
+        for (int step = 0; step < 8; ++step) {
+            QTest::qWait(5);
+            WemClock::advance(500);
+        }
+        QVERIFY(waitUntil([&] { return server.connectionCount() == 1; }, 5000));
+        QVERIFY2(meter.longestMs() < 100, qPrintable(QString::number(meter.longestMs())));
+        QVERIFY(station.screens->isLoginRunning());
+        QVERIFY(modals.seen().isEmpty());
+        // The station's clock runs on while the server keeps silent.
+        for (int step = 0; step < 12; ++step) {
+            QTest::qWait(5);
+            WemClock::advance(500);
+        }
+        QTest::qWait(20);
+        QVERIFY2(meter.longestMs() < 100, qPrintable(QString::number(meter.longestMs())));
+        QCOMPARE(modals.seen().size(), 1);
+        QCOMPARE(modals.seen().first().text, QString("Ошибка запроса списка пользователей!"));
+        QCOMPARE(modals.seen().first().title, QString("2"));
+        QCOMPARE(station.user()->kind, 0);
+        QVERIFY(!station.screens->isLoginRunning());
+        QVERIFY(!station.screens->isActive());
     }
 };
 
