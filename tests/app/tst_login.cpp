@@ -1,7 +1,8 @@
 // Login and logout of a running project against stores in memory: the classic login by
 // password against the message database, the extended login by password and by card,
 // the automatic login, the project without message database, the journal records, the
-// failures and their messages, and the exit question.
+// failures and their messages, the extended login waiting for its store to connect, and
+// the exit question.
 
 #include "tests/support/wemtest.h"
 

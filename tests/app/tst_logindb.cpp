@@ -1,8 +1,8 @@
 // Login against real Firebird databases made from our schema files: the classic login
 // by password against the message database, the extended login by password and by
 // card against the extended user store with its mirror row in the message database,
-// and the journal records they leave. Runs embedded and, as app/logindb@server,
-// through a Firebird server.
+// and the journal records they leave; and an extended login whose store's server keeps
+// silent. Runs embedded and, as app/logindb@server, through a Firebird server.
 
 #include "tests/support/wemtest.h"
 
@@ -192,31 +192,30 @@ private slots:
         DpFBUserEx silent;
         silent.setHost(QStringLiteral("127.0.0.1/%1").arg(server.port()));
         silent.setDbName(QStringLiteral("silent.fdb"));
-        silent.setUserName(QStringLiteral("SYSDBA"));
-        silent.setPassword(QStringLiteral("masterkey"));
         Station station;
         station.screens->setUseUserEx(true);
         station.screens->setUserEx(&silent);
         station.start();
         ModalScript modals;
         modals.answer(1);
+        // The station's clock in half seconds, with the event loop turning between them.
+        const auto runClock = [](int halfSeconds) {
+            for (int step = 0; step < halfSeconds; ++step) {
+                QTest::qWait(5);
+                WemClock::advance(500);
+            }
+        };
         StallMeter meter;
         station.screens->login();
         // The controller's ticks until it reports every server connected: the login
         // follows and asks the store to connect.
-        for (int step = 0; step < 8; ++step) {
-            QTest::qWait(5);
-            WemClock::advance(500);
-        }
+        runClock(8);
         QVERIFY(waitUntil([&] { return server.connectionCount() == 1; }, 5000));
         QVERIFY2(meter.longestMs() < 100, qPrintable(QString::number(meter.longestMs())));
         QVERIFY(station.screens->isLoginRunning());
         QVERIFY(modals.seen().isEmpty());
-        // The station's clock runs on while the server keeps silent.
-        for (int step = 0; step < 12; ++step) {
-            QTest::qWait(5);
-            WemClock::advance(500);
-        }
+        // Past the time the store gives a server to answer.
+        runClock(12);
         QTest::qWait(20);
         QVERIFY2(meter.longestMs() < 100, qPrintable(QString::number(meter.longestMs())));
         QCOMPARE(modals.seen().size(), 1);
