@@ -492,9 +492,11 @@ public:
         }
         for (int i = 0; i < 30 && modals.pending() > 0; ++i) {
             second();
-            // The databases attach on workers in real time while the test clock stands.
+            // The databases attach on workers in real time while the test clock stands,
+            // and so does the user store that the login connects.
             waitUntil([&] {
-                return (messageDb->isOpen() || !messageDb->isOnline()) && (thermoDb->isOpen() || !thermoDb->isOnline());
+                return (messageDb->isOpen() || !messageDb->isOnline()) && (thermoDb->isOpen() || !thermoDb->isOnline())
+                       && (modals.pending() == 0 || !screens->isLoginRunning());
             }, 2000);
         }
         return modals.pending() == 0;
