@@ -154,6 +154,39 @@ QString variableReference(const QString &name)
     return kVariableOpen + name + kVariableClose;
 }
 
+// One pass from left to right, each reference replaced where it stands. That equals
+// replacing name after name (every occurrence of the first name, then the first name of
+// the result) as long as no name is empty and neither a name nor a value holds "[" (a
+// value could bring a reference of its own, or complete one with the text after it; a
+// name could hide another reference inside it); the caller falls back to the
+// step-by-step replacement otherwise.
+template<typename ValueOf>
+bool substituteInOnePass(const QString &text, ValueOf valueOf, QString &result)
+{
+    result.clear();
+    result.reserve(text.size() + 16);
+    const int openSize = kVariableOpen.size();
+    const int closeSize = kVariableClose.size();
+    int position = 0;
+    for (;;) {
+        const int open = text.indexOf(kVariableOpen, position);
+        const int close = open < 0 ? -1 : text.indexOf(kVariableClose, open + openSize);
+        if (close < 0) {
+            result.append(QStringView(text).mid(position));
+            return true;
+        }
+        const QStringView name = QStringView(text).mid(open + openSize, close - open - openSize);
+        if (name.isEmpty() || name.contains(QLatin1Char('[')))
+            return false;
+        const QString value = valueOf(name);
+        if (value.contains(QLatin1Char('[')))
+            return false;
+        result.append(QStringView(text).mid(position, open - position));
+        result.append(value);
+        position = close + closeSize;
+    }
+}
+
 } // namespace
 
 TemplatePart *TemplatePart::rootPart() const
@@ -171,6 +204,11 @@ bool TemplatePart::isEnabled() const
 }
 
 QString TemplatePart::variableValue(const QString &name) const
+{
+    return variableValue(QStringView(name));
+}
+
+QString TemplatePart::variableValue(QStringView name) const
 {
     for (const TemplatePart *part = this; part; part = qobject_cast<TemplatePart *>(part->parent())) {
         for (const TemplateParametr *parameter : part->m_parameters) {
@@ -219,7 +257,10 @@ QString TemplatePart::substitute(const QString &text) const
     QString name = firstVariableName(text);
     if (name.isEmpty())
         return text;
-    QString result = text;
+    QString result;
+    if (substituteInOnePass(text, [this](QStringView n) { return variableValue(n); }, result))
+        return result;
+    result = text;
     // A handful of names at most: a list is cheaper here than a hash.
     QStringList replaced;
     for (int step = 0; !name.isEmpty() && step < maxSteps; ++step) {

@@ -51,6 +51,7 @@ public:
     // that variable has been replaced, so a self-referring parameter cannot hang it.
     QString substitute(const QString &text) const;
     QString variableValue(const QString &name) const;
+    QString variableValue(QStringView name) const;
     bool setVariable(const QString &name, const QString &value);
     // Makes the components of this part and its subtree, under the parent when one is
     // given. On failure nothing stays: what this call made is deleted, the parts keep the

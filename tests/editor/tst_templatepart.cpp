@@ -148,6 +148,10 @@ private slots:
         QTest::newRow("empty name after a replacement")
             << "[[[x]]][[[]]][[[x]]]" << QStringList{"x=1"} << QStringList{} << "1[[[]]]1";
         QTest::newRow("opening alone") << "a[[[x" << QStringList{"x=1"} << QStringList{} << "a[[[x";
+        QTest::newRow("value completes a reference with the text")
+            << "[[[a]]][[b]]]" << QStringList{"a=x[", "b=B"} << QStringList{} << "xB";
+        QTest::newRow("reference inside a longer name") << "[[[a]]] [[[[a]]]" << QStringList{"a=A"} << QStringList{}
+                                                         << "A [A";
         QTest::newRow("no reference") << "plain" << QStringList{} << QStringList{} << "plain";
         QTest::newRow("refers to itself") << "[[[x]]]" << QStringList{"x=a[[[x]]]"} << QStringList{}
                                           << "a[[[x]]]";
