@@ -294,9 +294,12 @@ void MainWindow::endWork()
         if (dialog && dialog->isVisible())
             dialog->reject();
     }
-    // Told to end, the designer keeps its window's place and recent files.
+    // Told to end, the designers keep their windows' places and recent files: the one of
+    // the stand-alone report editor and the one the project inspector opened.
     if (m_reportDesigner)
         m_reportDesigner->saveSettings();
+    if (m_inspector && m_inspector->reportDesigner())
+        m_inspector->reportDesigner()->saveSettings();
     const QList<QPointer<WemProject>> projects = m_projects;
     for (const QPointer<WemProject> &project : projects) {
         if (project)
@@ -339,13 +342,3 @@ void MainWindow::editWorkedProject()
         openProjectInspector();
 }
 
-void MainWindow::notBuilt(const QString &what)
-{
-    showNotBuilt(what);
-}
-
-void showNotBuilt(const QString &what)
-{
-    WemModal::messageBox(nullptr, QMessageBox::Information, QStringLiteral("WEM"),
-                         QStringLiteral("%1 ещё не построен.").arg(what));
-}

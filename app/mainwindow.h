@@ -22,9 +22,6 @@ QSettings *applicationSettings();
 extern QString helpPath;
 extern QString templatesPath;
 
-// Tells the user that a part of the program is not built yet: "<what> ещё не построен.".
-void showNotBuilt(const QString &what);
-
 // The first window of the program. It shows the splash, and one second after it was
 // first shown reads "wem.ini", fills the class registry and hands over to the report
 // designer, a project run at once, or the project inspector; from then on it stays
@@ -99,7 +96,6 @@ private slots:
 private:
     void loadSettings();
     void runFailed(const QString &path);
-    void notBuilt(const QString &what);
 
     QVBoxLayout *m_layout;
     QLabel *m_picture;

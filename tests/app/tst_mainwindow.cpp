@@ -508,6 +508,25 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!running);
     }
+
+    // The report designer opened from the project editor keeps its place when the program
+    // is told to end, as the stand-alone one does.
+    void endWorkKeepsTheEditorsReportDesigner()
+    {
+        writeSettings({});
+        Shell shell;
+        shell.startUp();
+        ProjectInspector *inspector = shell.window.inspector();
+        QVERIFY(inspector);
+        QVERIFY(QMetaObject::invokeMethod(inspector, "runReportEditor"));
+        QPointer<ReportInspector> designer = inspector->reportDesigner();
+        QVERIFY(designer);
+        const QRect place(40, 60, 700, 500);
+        designer->setGeometry(place);
+        shell.window.endWork();
+        QSettings reread(QStringLiteral("wem.ini"), QSettings::IniFormat);
+        QCOMPARE(reread.value(QStringLiteral("ReportInspector/Geometry")).toRect(), place);
+    }
 };
 
 WEM_TEST_MAIN(TestMainWindow)
