@@ -3,6 +3,7 @@
 // how the thread starts, idles and stops.
 
 #include "tests/support/equipmentplant.h"
+#include "tests/support/classlogspy.h"
 #include "tests/support/clockdrive.h"
 #include "tests/support/fbtestdb.h"
 #include "tests/support/modalscript.h"
@@ -24,9 +25,12 @@
 #include "thermo/vistermostoreddata.h"
 
 #include <QElapsedTimer>
+#include <QPointer>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -126,6 +130,23 @@ struct ArchivePlant
         return waitForDue();
     }
     DpTermoArcThread *thread() const { return archiver->thread(); }
+    // Starts the next cycle, whose first store waits on a server that took the connection
+    // and never answers, holding the thermometry database as a store to a hung remote
+    // server does; held turns true once it waits.
+    void holdFirstStore(const SilentServer &silent, std::atomic_bool &held)
+    {
+        const QString path = silent.firebirdPath();
+        database->setStoreProbe([&held, path] {
+            if (held.exchange(true))
+                return;
+            IBPP::Database peer(QString(), path, QStringLiteral("SYSDBA"), QStringLiteral("masterkey"));
+            try {
+                peer.connect();
+            } catch (const IBPP::Exception &) {
+            }
+        });
+        WemClock::advanceTo(thread()->nextDue());
+    }
     bool waitForDue()
     {
         return wemtest::waitUntil([this] { return thread()->nextDue().isValid(); });
@@ -262,6 +283,48 @@ private slots:
         QVERIFY(!p.archiver->isOpen());
     }
 
+    // The project goes while a store waits on a server that never answers: the stop waits
+    // a bounded time and logs why; the thread ends by itself once the store is back.
+    void aRunTornDownWhileAStoreWaitsFreezesNothing()
+    {
+        ArchivePlant p;
+        QVERIFY2(p.db.isValid(), qPrintable(p.db.errorText()));
+        QVERIFY(p.run());
+        auto silent = std::make_unique<SilentServer>();
+        QVERIFY(silent->isListening());
+        std::atomic_bool held{false};
+        p.holdFirstStore(*silent, held);
+        QVERIFY(wemtest::waitUntil([&] { return held.load(); }));
+        QPointer<DpTermoArcThread> running(p.thread());
+
+        // Should the stop wait for the store after all, the server goes after two seconds:
+        // the test then fails on the stall instead of hanging.
+        std::atomic_bool measured{false};
+        std::thread rescue([&] {
+            for (int ms = 0; ms < 2000 && !measured; ms += 10)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (!measured)
+                silent.reset();
+        });
+        ClassLogSpy log;
+        StallMeter meter;
+        QCoreApplication::processEvents();
+        p.archiver->workStop();
+        QCoreApplication::processEvents();
+        const qint64 stall = meter.longestMs();
+        meter.stop();
+        measured = true;
+        rescue.join();
+        silent.reset();
+        QVERIFY2(stall < 100, qPrintable(QString::number(stall)));
+        QCOMPARE(log.count(DpTermoArc::stopFailedText()), 1);
+        QVERIFY(!p.archiver->isOpen());
+        QVERIFY(wemtest::waitUntil([&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return !running || running->isFinished();
+        }));
+    }
+
     void aNewRecordCountTrimsAtTheNextCycle()
     {
         ArchivePlant p;
@@ -328,20 +391,8 @@ private slots:
         QVERIFY(p.run());
         auto silent = std::make_unique<SilentServer>();
         QVERIFY(silent->isListening());
-        // The store waits on a server that took the connection and never answers, holding
-        // the thermometry database as a store to a hung remote server does.
         std::atomic_bool held{false};
-        const QString path = silent->firebirdPath();
-        p.database->setStoreProbe([&held, path] {
-            if (held.exchange(true))
-                return;
-            IBPP::Database peer(QString(), path, QStringLiteral("SYSDBA"), QStringLiteral("masterkey"));
-            try {
-                peer.connect();
-            } catch (const IBPP::Exception &) {
-            }
-        });
-        WemClock::advanceTo(p.thread()->nextDue());
+        p.holdFirstStore(*silent, held);
         QVERIFY(wemtest::waitUntil([&] { return held.load(); }));
 
         ModalScript modals;
