@@ -323,11 +323,7 @@ private slots:
     void anUnreadableFileIsKept()
     {
         const QByteArray broken = "[склад\nPath=/opt/\n";
-        {
-            QFile file(VisAEExtProgramWdg::fileName());
-            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            file.write(broken);
-        }
+        QVERIFY(writeFileBytes(VisAEExtProgramWdg::fileName(), broken));
         // Shown twice: the second reading finds the file as broken as the first did.
         ModalScript modals;
         modals.answer(QMessageBox::Ok).answer(QMessageBox::Ok);
@@ -336,9 +332,7 @@ private slots:
             page.show();
             page.hide();
         }
-        QFile file(VisAEExtProgramWdg::fileName());
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll(), broken);
+        QCOMPARE(fileBytes(VisAEExtProgramWdg::fileName()), broken);
         QCOMPARE(modals.seen().size(), 2);
         QVERIFY(modals.seen().at(0).text.contains(VisAEExtProgramWdg::fileName()));
     }

@@ -213,11 +213,7 @@ private slots:
     void anUnreadableFileIsKept()
     {
         const QByteArray broken = "[tag_grp000\nname=Нории\n";
-        {
-            QFile file(VisAETagListWidget::fileName());
-            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            file.write(broken);
-        }
+        QVERIFY(writeFileBytes(VisAETagListWidget::fileName(), broken));
         VisAETagListWidget page;
         page.show();
         clickButton(&page, QStringLiteral("Добавить"));
@@ -225,9 +221,7 @@ private slots:
         modals.answer(QMessageBox::Ok).answer(QMessageBox::Ok);
         clickButton(&page, QStringLiteral("Сохранить"));
         page.hide();
-        QFile file(VisAETagListWidget::fileName());
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll(), broken);
+        QCOMPARE(fileBytes(VisAETagListWidget::fileName()), broken);
         QCOMPARE(modals.seen().size(), 2);
         QVERIFY(modals.seen().at(0).text.contains(VisAETagListWidget::fileName()));
     }
