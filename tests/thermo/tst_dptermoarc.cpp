@@ -28,9 +28,7 @@
 #include <QPointer>
 
 #include <atomic>
-#include <chrono>
 #include <memory>
-#include <thread>
 
 namespace {
 
@@ -297,24 +295,8 @@ private slots:
         QVERIFY(wemtest::waitUntil([&] { return held.load(); }));
         QPointer<DpTermoArcThread> running(p.thread());
 
-        // Should the stop wait for the store after all, the server goes after two seconds:
-        // the test then fails on the stall instead of hanging.
-        std::atomic_bool measured{false};
-        std::thread rescue([&] {
-            for (int ms = 0; ms < 2000 && !measured; ms += 10)
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            if (!measured)
-                silent.reset();
-        });
         ClassLogSpy log;
-        StallMeter meter;
-        QCoreApplication::processEvents();
-        p.archiver->workStop();
-        QCoreApplication::processEvents();
-        const qint64 stall = meter.longestMs();
-        meter.stop();
-        measured = true;
-        rescue.join();
+        const qint64 stall = StallMeter::longestStallOf([&] { p.archiver->workStop(); }, [&] { silent.reset(); });
         silent.reset();
         QVERIFY2(stall < 100, qPrintable(QString::number(stall)));
         QCOMPARE(log.count(DpTermoArc::stopFailedText()), 1);

@@ -7,6 +7,8 @@
 #include "tests/support/fakeprocessclient.h"
 #include "tests/support/fbrows.h"
 #include "tests/support/fbtestdb.h"
+#include "tests/support/stallingproxy.h"
+#include "tests/support/stallmeter.h"
 #include "tests/support/wemtest.h"
 
 #include "app/wemuser.h"
@@ -131,6 +133,29 @@ private slots:
     }
 
     // --- component and connection ---
+
+    // The server falls silent while both databases are attached: closing lets the
+    // attachments go on workers, and the screen waits for nothing.
+    void closeWaitsForNoSilentServer()
+    {
+        if (!FbTestDb::serverRun())
+            QSKIP("only through a Firebird server");
+        Station station;
+        QVERIFY2(station.isValid(), qPrintable(station.errorText()));
+        auto proxy = std::make_unique<StallingProxy>(quint16(station.messages.host().section(QLatin1Char('/'), 1).toUInt()));
+        QVERIFY(proxy->isListening());
+        station.configure();
+        station.provider.setHost(proxy->firebirdHost());
+        station.provider.open();
+        QVERIFY(waitUntil([&] { return station.provider.isOpen() || !station.provider.isOnline(); }));
+        QVERIFY2(station.provider.isOpen(), qPrintable(station.provider.faultText()));
+        proxy->stall();
+        const qint64 stall = StallMeter::longestStallOf([&] { station.provider.close(); }, [&] { proxy.reset(); });
+        proxy.reset();
+        QVERIFY2(stall < 100, qPrintable(QString::number(stall)));
+        QVERIFY(!station.provider.isOpen());
+    }
+
 
     void answersItsInterfacesByNameAndId_data()
     {
