@@ -134,8 +134,9 @@ private slots:
 
     // --- component and connection ---
 
-    // The server falls silent while both databases are attached: closing lets the
-    // attachments go on workers, and the screen waits for nothing.
+    // The server falls silent while both databases and a history reader are attached:
+    // closing the provider and letting the reader go hand the attachments to workers, and
+    // the screen waits for nothing.
     void closeWaitsForNoSilentServer()
     {
         if (!FbTestDb::serverRun())
@@ -149,8 +150,24 @@ private slots:
         station.provider.open();
         QVERIFY(waitUntil([&] { return station.provider.isOpen() || !station.provider.isOnline(); }));
         QVERIFY2(station.provider.isOpen(), qPrintable(station.provider.faultText()));
+        // A history reader that attached on a worker, through the same server.
+        std::shared_ptr<TagHistoryReader> reader = station.provider.historyReader();
+        QVERIFY(reader);
+        bool read = false;
+        std::thread worker([&] {
+            QVector<TagHistoryPoint> values;
+            read = reader->read(QStringLiteral("нет"), QDateTime::currentDateTime().addSecs(-60),
+                                QDateTime::currentDateTime(), values);
+        });
+        worker.join();
+        QVERIFY(read);
         proxy->stall();
-        const qint64 stall = StallMeter::longestStallOf([&] { station.provider.close(); }, [&] { proxy.reset(); });
+        const qint64 stall = StallMeter::longestStallOf(
+            [&] {
+                station.provider.close();
+                reader.reset();
+            },
+            [&] { proxy.reset(); });
         proxy.reset();
         QVERIFY2(stall < 100, qPrintable(QString::number(stall)));
         QVERIFY(!station.provider.isOpen());
