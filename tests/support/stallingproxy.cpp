@@ -1,7 +1,6 @@
 #include "tests/support/stallingproxy.h"
 
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -39,41 +38,22 @@ bool pass(int from, int to)
 StallingProxy::StallingProxy(quint16 targetPort)
     : m_target(targetPort)
 {
-    m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (m_listener < 0)
-        return;
-    sockaddr_in address = loopback(0);
-    socklen_t length = sizeof address;
-    if (::bind(m_listener, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0
-        || ::listen(m_listener, 16) != 0
-        || ::getsockname(m_listener, reinterpret_cast<sockaddr *>(&address), &length) != 0
-        || ::pipe2(m_wake, O_CLOEXEC) != 0) {
-        ::close(m_listener);
-        m_listener = -1;
-        return;
-    }
-    m_port = ntohs(address.sin_port);
-    m_thread = std::thread([this] { run(); });
+    if (m_socket.isListening())
+        m_thread = std::thread([this] { run(); });
 }
 
 StallingProxy::~StallingProxy()
 {
     if (m_thread.joinable()) {
-        const char wake = 0;
-        (void)::write(m_wake[1], &wake, 1);
+        m_socket.wakeUp();
         m_thread.join();
     }
     closeAll();
-    for (int fd : m_wake)
-        if (fd >= 0)
-            ::close(fd);
-    if (m_listener >= 0)
-        ::close(m_listener);
 }
 
 QString StallingProxy::firebirdHost() const
 {
-    return QStringLiteral("127.0.0.1/%1").arg(m_port);
+    return QStringLiteral("127.0.0.1/%1").arg(m_socket.port);
 }
 
 void StallingProxy::closeAll()
@@ -89,7 +69,7 @@ void StallingProxy::run()
 {
     for (;;) {
         const bool stalled = m_stalled;
-        std::vector<pollfd> fds{{m_wake[0], POLLIN, 0}, {m_listener, POLLIN, 0}};
+        std::vector<pollfd> fds{{m_socket.wake[0], POLLIN, 0}, {m_socket.listener, POLLIN, 0}};
         const size_t polled = stalled ? 0 : m_pairs.size();
         if (!stalled) {
             for (const auto &pair : m_pairs) {
@@ -103,7 +83,7 @@ void StallingProxy::run()
         if (fds[0].revents)
             return;
         if (fds[1].revents & POLLIN) {
-            const int client = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
+            const int client = ::accept4(m_socket.listener, nullptr, nullptr, SOCK_CLOEXEC);
             if (client >= 0) {
                 const int server = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
                 const sockaddr_in target = loopback(m_target);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/loopbacklistener.h"
+
 #include <QString>
 
 #include <atomic>
@@ -19,8 +21,8 @@ public:
     StallingProxy(const StallingProxy &) = delete;
     StallingProxy &operator=(const StallingProxy &) = delete;
 
-    bool isListening() const { return m_listener >= 0; }
-    quint16 port() const { return m_port; }
+    bool isListening() const { return m_socket.isListening(); }
+    quint16 port() const { return m_socket.port; }
     // A Firebird host through this proxy: "127.0.0.1/<port>".
     QString firebirdHost() const;
     void stall() { m_stalled = true; }
@@ -29,9 +31,7 @@ private:
     void run();
     void closeAll();
 
-    int m_listener = -1;
-    int m_wake[2] = {-1, -1};
-    quint16 m_port = 0;
+    LoopbackListener m_socket;
     quint16 m_target = 0;
     std::atomic_bool m_stalled{false};
     // Client and server side of each relayed connection.
