@@ -44,7 +44,7 @@ ArchiveReader::~ArchiveReader()
     // a worker the attachment simply goes with the reader.
     const QCoreApplication *app = QCoreApplication::instance();
     if (app && QThread::currentThread() == app->thread())
-        detachOnWorker(std::exchange(m_database, IBPP::Database()), QStringLiteral("База тегов."), m_sender);
+        releaseAttachment(std::exchange(m_database, IBPP::Database()), QStringLiteral("База тегов."), m_sender);
 }
 
 bool ArchiveReader::read(const QString &tagName, const QDateTime &from, const QDateTime &to,

@@ -166,7 +166,7 @@ void DpBaseDB::dbClose()
     auto queries = std::make_shared<QHash<QString, IBPP::Statement>>(std::move(m_queries));
     m_queries.clear();
     auto transaction = std::make_shared<IBPP::Transaction>(std::exchange(m_queryTransaction, IBPP::Transaction()));
-    detachOnWorker(std::exchange(database, IBPP::Database()), m_title, dpBaseDBCloseSender, [queries, transaction] {
+    releaseAttachment(std::exchange(database, IBPP::Database()), m_title, dpBaseDBCloseSender, [queries, transaction] {
         queries->clear();
         transaction->rollback();
         *transaction = IBPP::Transaction();

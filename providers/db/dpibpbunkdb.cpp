@@ -161,7 +161,7 @@ void DpIBPBunkDB::closeDBBunks()
     trace(QStringLiteral("void DpIBPBunkDB::closeDBBunks()"));
     m_reads->switchOff();
     connectFault = false;
-    detachOnWorker(std::exchange(database, IBPP::Database()), QStringLiteral("Database bunks"), dpIBPBunkDBCloseSender);
+    releaseAttachment(std::exchange(database, IBPP::Database()), QStringLiteral("Database bunks"), dpIBPBunkDBCloseSender);
 }
 
 // --- bunkers ---

@@ -188,7 +188,7 @@ void DpIBPPDB::attachFinished(FbAttacher::Outcome &outcome)
 
 void DpIBPPDB::dbClose(Db db)
 {
-    detachOnWorker(std::exchange(handle(db), IBPP::Database()), title(db), QLatin1String(senderClose));
+    releaseAttachment(std::exchange(handle(db), IBPP::Database()), title(db), QLatin1String(senderClose));
 }
 
 // --- the query procedure ---

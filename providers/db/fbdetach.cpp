@@ -7,12 +7,13 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 
-void detachOnWorker(IBPP::Database database, const QString &title, const QString &sender,
+void releaseAttachment(IBPP::Database database, const QString &title, const QString &sender,
                     std::function<void()> release)
 {
     if (database.isNull() && !release)
         return;
-    WorkerThreads::start([database = std::move(database), title, sender, release = std::move(release)]() mutable {
+    const bool embedded = !database.isNull() && database.server().isEmpty();
+    auto work = [database = std::move(database), title, sender, release = std::move(release)]() mutable {
         QString error;
         try {
             if (release)
@@ -29,5 +30,12 @@ void detachOnWorker(IBPP::Database database, const QString &title, const QString
         if (QCoreApplication *app = QCoreApplication::instance())
             QMetaObject::invokeMethod(app, [title, sender, error] { logError(QStringLiteral("%1\n%2").arg(title, error), sender); },
                                       Qt::QueuedConnection);
-    });
+    };
+    // The embedded engine has no server to wait for, and its file stays locked for every
+    // other process until the detach: that one goes at once.
+    if (embedded) {
+        work();
+        return;
+    }
+    WorkerThreads::start(std::move(work));
 }

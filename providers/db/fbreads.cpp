@@ -40,7 +40,7 @@ void FbReads::switchOff()
     m_waiting.clear();
     m_running.clear();
     m_batch.reset();
-    detachOnWorker(std::exchange(m_database, IBPP::Database()), QStringLiteral("Чтение из базы данных"),
+    releaseAttachment(std::exchange(m_database, IBPP::Database()), QStringLiteral("Чтение из базы данных"),
                    QStringLiteral("FbReads::switchOff"));
 }
 
