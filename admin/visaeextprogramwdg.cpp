@@ -1,6 +1,7 @@
 #include "admin/visaeextprogramwdg.h"
 
 #include "admin/processes/winprocess.h"
+#include "admin/settingsfileread.h"
 #include "admin/visaeextprogramadd.h"
 #include "core/classlogger.h"
 #include "core/cp1251.h"
@@ -44,7 +45,6 @@ VisAEExtProgramWdg::VisAEExtProgramWdg(QWidget *parent)
     , m_refresh(new QPushButton(QStringLiteral("Обнов."), this))
     , m_add(new QPushButton(QStringLiteral("+"), this))
     , m_remove(new QPushButton(QStringLiteral("-"), this))
-    , m_program(new WinProcess)
 {
     setFrameStyle(QFrame::Box | QFrame::Sunken);
     m_refresh->setToolTip(QStringLiteral("Обновить"));
@@ -66,26 +66,22 @@ VisAEExtProgramWdg::VisAEExtProgramWdg(QWidget *parent)
     connect(m_add, &QPushButton::clicked, this, &VisAEExtProgramWdg::addExtProgr);
     connect(m_remove, &QPushButton::clicked, this, &VisAEExtProgramWdg::delExtProgr);
     connect(m_list, &QListWidget::itemDoubleClicked, this, &VisAEExtProgramWdg::startItemWin);
-    connect(m_program->process(), &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart)
-            tell(QStringLiteral("Программа %1 не запущена: %2")
-                     .arg(m_program->appName(), m_program->process()->errorString()));
-    });
 }
 
 VisAEExtProgramWdg::~VisAEExtProgramWdg()
 {
     // A program started here goes on when the dialog closes: its component stays until
     // the program ends (destroying it would end the program).
-    QProcess *process = m_program->process();
-    process->disconnect(this);
-    if (process->state() == QProcess::NotRunning) {
-        delete m_program;
-        return;
+    for (WinProcess *program : qAsConst(m_programs)) {
+        QProcess *process = program->process();
+        process->disconnect(this);
+        if (process->state() == QProcess::NotRunning) {
+            delete program;
+            continue;
+        }
+        connect(process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), program,
+                [program] { program->deleteLater(); });
     }
-    WinProcess *program = m_program;
-    connect(process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), program,
-            [program] { program->deleteLater(); });
 }
 
 QString VisAEExtProgramWdg::fileName()
@@ -107,6 +103,9 @@ void VisAEExtProgramWdg::readFile()
 {
     m_entries.clear();
     QSettings file(fileName(), QSettings::IniFormat);
+    m_fileRead = settingsFileRead(file);
+    if (!m_fileRead)
+        logWarning(QStringLiteral("Список внешних программ не прочитан из файла %1").arg(fileName()), WEM_SENDER);
     const QStringList groups = file.childGroups();
     for (const QString &group : groups) {
         file.beginGroup(group);
@@ -123,6 +122,11 @@ void VisAEExtProgramWdg::readFile()
 bool VisAEExtProgramWdg::writeFile()
 {
     QSettings file(fileName(), QSettings::IniFormat);
+    // What was read of a file that could not be read whole must not replace it.
+    if (!m_fileRead || !settingsFileRead(file)) {
+        tell(QStringLiteral("Список внешних программ не записан в файл %1: файл не прочитан").arg(fileName()));
+        return false;
+    }
     file.clear();
     for (const Entry &entry : qAsConst(m_entries)) {
         file.beginGroup(entry.name);
@@ -198,10 +202,20 @@ void VisAEExtProgramWdg::startItemWin(QListWidgetItem *itm)
             tell(QStringLiteral("Программа %1 не запущена").arg(entry.program()));
         return;
     }
-    m_program->setAppName(entry.program());
-    m_program->setParams(QStringList());
-    m_program->setWinCaption(entry.caption);
-    m_program->start();
+    WinProcess *program = m_programs.value(entry.name);
+    if (!program) {
+        program = new WinProcess;
+        m_programs.insert(entry.name, program);
+        connect(program->process(), &QProcess::errorOccurred, this, [this, program](QProcess::ProcessError error) {
+            if (error == QProcess::FailedToStart)
+                tell(QStringLiteral("Программа %1 не запущена: %2")
+                         .arg(program->appName(), program->process()->errorString()));
+        });
+    }
+    program->setAppName(entry.program());
+    program->setParams(QStringList());
+    program->setWinCaption(entry.caption);
+    program->start();
 }
 
 void VisAEExtProgramWdg::tell(const QString &text)

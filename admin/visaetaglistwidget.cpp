@@ -1,5 +1,6 @@
 #include "admin/visaetaglistwidget.h"
 
+#include "admin/settingsfileread.h"
 #include "core/classlogger.h"
 #include "core/wemmodal.h"
 
@@ -89,6 +90,9 @@ void VisAETagListWidget::refreshView()
     setHeadings();
     m_table->setRowCount(0);
     QSettings file(fileName(), QSettings::IniFormat);
+    m_fileRead = settingsFileRead(file);
+    if (!m_fileRead)
+        logWarning(QStringLiteral("Списки тегов не прочитаны из файла %1").arg(fileName()), WEM_SENDER);
     QStringList groups = file.childGroups();
     std::sort(groups.begin(), groups.end());
     for (const QString &group : qAsConst(groups)) {
@@ -116,6 +120,8 @@ void VisAETagListWidget::remItem()
     if (group.isEmpty())
         return;
     QSettings file(fileName(), QSettings::IniFormat);
+    if (!fileReadable(file))
+        return;
     file.remove(group);
     file.sync();
     reportWrite(file.status() == QSettings::NoError);
@@ -124,6 +130,8 @@ void VisAETagListWidget::remItem()
 bool VisAETagListWidget::writeConf()
 {
     QSettings file(fileName(), QSettings::IniFormat);
+    if (!fileReadable(file))
+        return false;
     // The table is the whole of the lists: a list removed or moved up must not stay behind
     // under its old group, nor a hand-written group beside its new one.
     const QStringList old = file.childGroups();
@@ -147,11 +155,22 @@ bool VisAETagListWidget::writeConf()
     return reportWrite(file.status() == QSettings::NoError);
 }
 
-bool VisAETagListWidget::reportWrite(bool written)
+bool VisAETagListWidget::fileReadable(const QSettings &file)
+{
+    // A file read in part would lose the rest to the write.
+    if (m_fileRead && settingsFileRead(file))
+        return true;
+    reportWrite(false, QStringLiteral("файл не прочитан"));
+    return false;
+}
+
+bool VisAETagListWidget::reportWrite(bool written, const QString &reason)
 {
     if (written)
         return true;
-    const QString text = QStringLiteral("Списки тегов не записаны в файл %1").arg(fileName());
+    QString text = QStringLiteral("Списки тегов не записаны в файл %1").arg(fileName());
+    if (!reason.isEmpty())
+        text += QStringLiteral(": ") + reason;
     logWarning(text, WEM_SENDER);
     WemModal::messageBox(this, QMessageBox::Warning, QStringLiteral("Списки тегов"), text);
     return false;

@@ -2,13 +2,14 @@
 
 #include <QFrame>
 
+class QSettings;
 class QTableWidget;
 
 // The tag lists of "tags_list.ini" as a table, one row per list: its name, its tags and
 // its legends (each separated by ";", kept as typed). Read on every showing; written when
 // the page is hidden and on "Сохранить", where the table replaces the file's lists, row i
 // as the group "tag_grp" + i in three digits. "Удалить" takes the row's own list out of
-// the file at once.
+// the file at once. A file that could not be read is never written over.
 class VisAETagListWidget : public QFrame
 {
     Q_OBJECT
@@ -38,7 +39,11 @@ private:
     void fitColumns();
     void setHeadings();
     void appendRow(const QString &group, const QString &name, const QString &tags, const QString &legend);
-    bool reportWrite(bool written);
+    // False, the administrator told, when the file could not be read, now or at the
+    // last showing.
+    bool fileReadable(const QSettings &file);
+    bool reportWrite(bool written, const QString &reason = QString());
 
     QTableWidget *m_table;
+    bool m_fileRead = true;
 };

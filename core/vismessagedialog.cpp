@@ -128,18 +128,18 @@ void VisMessageDialog::showEvent(QShowEvent *event)
 
 int VisMessageDialog::run(int kind, const QString &text, const QString &title, QWidget *parent)
 {
-    VisMessageDialog dialog(parent);
-    dialog.setWindowTitle(title);
-    dialog.m_textLabel->setText(text);
-    dialog.setIcon(kind);
+    WemModalDialog<VisMessageDialog> dialog(new VisMessageDialog(parent));
+    dialog->setWindowTitle(title);
+    dialog->m_textLabel->setText(text);
+    dialog->setIcon(kind);
     if (kind == QueryKind) {
-        dialog.setButtons(Stretch | YesButton | NoButton);
+        dialog->setButtons(Stretch | YesButton | NoButton);
     } else {
-        dialog.setButtons(Stretch | OkButton);
-        dialog.setButtons(Stretch);
+        dialog->setButtons(Stretch | OkButton);
+        dialog->setButtons(Stretch);
     }
-    dialog.m_placementWidget = parent;
-    return WemModal::exec(&dialog);
+    dialog->m_placementWidget = parent;
+    return WemModal::exec(dialog.get());
 }
 
 int VisMessageDialog::info(QString text, QString title, QWidget *parent)

@@ -46,80 +46,80 @@ QMessageBox::StandardButton WemModal::messageBox(QWidget *parent, QMessageBox::I
                                                  QMessageBox::StandardButtons buttons,
                                                  QMessageBox::StandardButton defaultButton)
 {
-    QMessageBox box(icon, title, text, buttons, parent);
-    box.setTextFormat(Qt::PlainText);
+    WemModalDialog<QMessageBox> box(new QMessageBox(icon, title, text, buttons, parent));
+    box->setTextFormat(Qt::PlainText);
     if (defaultButton != QMessageBox::NoButton)
-        box.setDefaultButton(defaultButton);
-    return static_cast<QMessageBox::StandardButton>(exec(&box));
+        box->setDefaultButton(defaultButton);
+    return static_cast<QMessageBox::StandardButton>(exec(box.get()));
 }
 
 QString WemModal::getText(QWidget *parent, const QString &title, const QString &label,
                           const QString &text, bool *ok)
 {
-    QInputDialog dialog(parent);
-    dialog.setWindowTitle(title);
-    dialog.setLabelText(label);
-    dialog.setInputMode(QInputDialog::TextInput);
-    dialog.setTextValue(text);
-    const bool accepted = exec(&dialog) == QDialog::Accepted;
+    WemModalDialog<QInputDialog> dialog(new QInputDialog(parent));
+    dialog->setWindowTitle(title);
+    dialog->setLabelText(label);
+    dialog->setInputMode(QInputDialog::TextInput);
+    dialog->setTextValue(text);
+    const bool accepted = exec(dialog.get()) == QDialog::Accepted;
     if (ok)
         *ok = accepted;
-    return accepted ? dialog.textValue() : QString();
+    return accepted ? dialog->textValue() : QString();
 }
 
 int WemModal::getInt(QWidget *parent, const QString &title, const QString &label, int value,
                      int min, int max, bool *ok)
 {
-    QInputDialog dialog(parent);
-    dialog.setWindowTitle(title);
-    dialog.setLabelText(label);
-    dialog.setInputMode(QInputDialog::IntInput);
-    dialog.setIntRange(min, max);
-    dialog.setIntValue(value);
-    const bool accepted = exec(&dialog) == QDialog::Accepted;
+    WemModalDialog<QInputDialog> dialog(new QInputDialog(parent));
+    dialog->setWindowTitle(title);
+    dialog->setLabelText(label);
+    dialog->setInputMode(QInputDialog::IntInput);
+    dialog->setIntRange(min, max);
+    dialog->setIntValue(value);
+    const bool accepted = exec(dialog.get()) == QDialog::Accepted;
     if (ok)
         *ok = accepted;
-    return accepted ? dialog.intValue() : value;
+    return accepted ? dialog->intValue() : value;
 }
 
 QString WemModal::getItem(QWidget *parent, const QString &title, const QString &label,
                           const QStringList &items, int current, bool *ok)
 {
-    QInputDialog dialog(parent);
-    dialog.setWindowTitle(title);
-    dialog.setLabelText(label);
-    dialog.setComboBoxItems(items);
-    dialog.setComboBoxEditable(false);
+    WemModalDialog<QInputDialog> dialog(new QInputDialog(parent));
+    dialog->setWindowTitle(title);
+    dialog->setLabelText(label);
+    dialog->setComboBoxItems(items);
+    dialog->setComboBoxEditable(false);
     if (current >= 0 && current < items.size())
-        dialog.setTextValue(items.at(current));
-    const bool accepted = exec(&dialog) == QDialog::Accepted;
+        dialog->setTextValue(items.at(current));
+    const bool accepted = exec(dialog.get()) == QDialog::Accepted;
     if (ok)
         *ok = accepted;
-    return accepted ? dialog.textValue() : QString();
+    return accepted ? dialog->textValue() : QString();
 }
 
 QString WemModal::getSaveFileName(QWidget *parent, const QString &caption, const QString &dir,
                                   const QString &filter)
 {
-    QFileDialog dialog(parent, caption, dir, filter);
-    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    if (exec(&dialog) != QDialog::Accepted)
+    WemModalDialog<QFileDialog> dialog(new QFileDialog(parent, caption, dir, filter));
+    dialog->setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    if (exec(dialog.get()) != QDialog::Accepted)
         return QString();
-    return dialog.selectedFiles().value(0);
+    return dialog->selectedFiles().value(0);
 }
 
 QString WemModal::getOpenFileName(QWidget *parent, const QString &caption, const QString &dir,
                                   const QString &filter)
 {
-    QFileDialog dialog(parent, caption, dir, filter);
-    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    if (exec(&dialog) != QDialog::Accepted)
+    WemModalDialog<QFileDialog> dialog(new QFileDialog(parent, caption, dir, filter));
+    dialog->setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    if (exec(dialog.get()) != QDialog::Accepted)
         return QString();
-    return dialog.selectedFiles().value(0);
+    return dialog->selectedFiles().value(0);
 }
 
 QAction *WemModal::execMenu(QMenu *menu, const QPoint &pos)
@@ -146,8 +146,8 @@ bool WemModal::printDialog(QPrinter *printer, QWidget *parent)
 {
     if (!printer)
         return false;
-    QPrintDialog dialog(printer, parent);
-    return exec(&dialog) == QDialog::Accepted;
+    WemModalDialog<QPrintDialog> dialog(new QPrintDialog(printer, parent));
+    return exec(dialog.get()) == QDialog::Accepted;
 }
 
 void WemModal::setAnswerer(Answerer a)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMessageBox>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -62,4 +63,24 @@ public:
     // answers, or the program's own when it is told to end and nobody is there.
     static void setAnswerer(Answerer answerer);
     static bool hasAnswerer();
+};
+
+// Holds a dialog made on the heap for one modal run. While the dialog runs, the window
+// that owns it may be closed and deleted, and takes the dialog with it; the holder then
+// lets go, where a dialog on the stack would be deleted a second time. WemModal::exec
+// counts a dialog deleted under it as rejected, so after an accepted run it still lives.
+template <typename D>
+class WemModalDialog
+{
+public:
+    explicit WemModalDialog(D *dialog) : m_dialog(dialog) {}
+    ~WemModalDialog() { delete m_dialog.data(); }
+    WemModalDialog(const WemModalDialog &) = delete;
+    WemModalDialog &operator=(const WemModalDialog &) = delete;
+
+    D *get() const { return m_dialog.data(); }
+    D *operator->() const { return m_dialog.data(); }
+
+private:
+    QPointer<D> m_dialog;
 };

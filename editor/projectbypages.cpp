@@ -5,14 +5,10 @@
 #include "core/componentfilexml.h"
 #include "core/componentxml.h"
 #include "core/projectfilestem.h"
+#include "core/stagedfiles.h"
 #include "core/wemmodal.h"
 
-#include <QFile>
 #include <QStringList>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 
 namespace {
 
@@ -95,31 +91,19 @@ bool saveProjectByPages(const QString &path, Component *root, WemSystemLogger *l
         targets << page;
     }
 
-    // Each file goes to a staging name beside its target first.
-    const QString staging = QStringLiteral(".saving");
-    QStringList written;
-    auto dropStaged = [&written] {
-        for (const QString &file : written)
-            QFile::remove(file);
-    };
+    // Every file is written beside its target first; only then are they put in place.
+    StagedFiles files(targets);
     for (int i = 0; i < targets.size(); ++i) {
         ComponentFileXml writer;
         writer.setLogger(logger);
-        const QString stage = targets.at(i) + staging;
+        const QString stage = files.stagingPath(i);
         const bool ok = i == 0 ? writer.save(stage, root, 0) : writer.save(stage, root->child(i - 1), -1);
-        if (!ok) {
-            dropStaged();
+        if (!ok)
             return fail(QStringLiteral("Проект не сохранён: ") + writer.saveError());
-        }
-        written << stage;
     }
-    for (int i = 0; i < targets.size(); ++i) {
-        // rename(2) replaces the target in one step.
-        if (std::rename(QFile::encodeName(written.at(i)).constData(), QFile::encodeName(targets.at(i)).constData()) != 0) {
-            const QString reason = qt_error_string(errno);
-            dropStaged();
-            return fail(QStringLiteral("Проект не сохранён: файл %1 не заменён: %2").arg(targets.at(i), reason));
-        }
-    }
+    int failed = -1;
+    QString reason;
+    if (!files.replace(&failed, &reason))
+        return fail(QStringLiteral("Проект не сохранён: файл %1 не заменён: %2").arg(targets.value(failed), reason));
     return true;
 }

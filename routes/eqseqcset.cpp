@@ -312,7 +312,11 @@ QSet<int> EqSEQCSet::routeAddresses(int slot)
         return addresses;
     const QString prefix = QString::fromUtf8(m_slots[size_t(slot)]->prefix) + QStringLiteral("_Address");
     for (int k = 0; k < comparedPositions; ++k) {
-        const int address = tags->readValue(tags->tagIndex(prefix + QString::number(k))) & 0xffff;
+        // A controller with fewer positions has no tag for the rest: the route ends there.
+        const int index = tags->tagIndex(prefix + QString::number(k));
+        if (index < 0)
+            break;
+        const int address = tags->readValue(index) & 0xffff;
         if (address == endMark)
             break;
         addresses.insert(address);

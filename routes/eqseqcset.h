@@ -143,7 +143,8 @@ private:
     VisualProject *visualProject();
     void journal(const QString &messageText, const QString &text);
     void refuse(const QString &text);
-    // The device addresses of the slot's route (low 16 bits), up to its end mark.
+    // The device addresses of the slot's route (low 16 bits), up to its end mark or the
+    // last position the controller has.
     QSet<int> routeAddresses(int slot);
     // The tag index of a slot tag looked up now; -1 without current tags.
     int slotTagIndex(int slot, const QString &suffix) const;

@@ -27,8 +27,32 @@ DpTermoArc::DpTermoArc()
 
 DpTermoArc::~DpTermoArc()
 {
-    m_thread->end();
-    delete m_thread;
+    if (stopThread())
+        delete m_thread;
+}
+
+bool DpTermoArc::stopThread()
+{
+    m_thread->requestStop();
+    if (m_thread->waitEnded(stopWaitMs))
+        return true;
+    logError(stopFailedText(), fullName());
+    // A store held up by its database: the thread ends by itself once it is back, reading
+    // no silo after that, and then goes.
+    DpTermoArcThread *thread = m_thread;
+    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    if (thread->isFinished())
+        thread->deleteLater();
+    return false;
+}
+
+void DpTermoArc::replaceThread()
+{
+    auto *thread = new DpTermoArcThread;
+    thread->setPeriod(m_thread->period());
+    thread->setRecordCount(m_thread->recordCount());
+    thread->setStartDelay(m_thread->startDelay());
+    m_thread = thread;
 }
 
 int DpTermoArc::period() const
@@ -101,8 +125,10 @@ void DpTermoArc::start(ProcessController *controller)
         m_controller->addService(this);
         connect(m_controller, &ProcessController::refresh, this, &DpTermoArc::cycleWorks);
     }
-    // The thread reads these without a lock: it must not run while they change.
-    m_thread->end();
+    // The thread reads these without a lock: it must not run while they change. One that
+    // does not end in time is left to end by itself, and a new one takes its place.
+    if (!stopThread())
+        replaceThread();
     m_thread->setDatabase(qobject_cast<DpTermoDB *>(m_dataBase.object()));
     QList<EqTermoSK *> silos;
     for (const WemLink &link : qAsConst(m_equipment)) {
@@ -118,9 +144,11 @@ void DpTermoArc::workStop()
     if (m_controller)
         disconnect(m_controller, nullptr, this, nullptr);
     m_controller = nullptr;
-    // A run torn down without its disconnect step: the thread must not outlive the
-    // database and the silos it reads, which go with the project.
-    m_thread->end();
+    // A run torn down without its disconnect step: the thread must not read the silos or
+    // the database after they went with the project. It stops between two suspensions;
+    // one held up by its database is not waited for (see stopThread).
+    if (!stopThread())
+        replaceThread();
     WemDataProvider::workStop();
 }
 

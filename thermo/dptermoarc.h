@@ -15,7 +15,8 @@ class WemTimer;
 //
 // close() does not wait for a store held up by a database that does not answer: it
 // waits stopWaitMs at most, and when the thread has still not ended after
-// stopTimeoutMs, the operator is told.
+// stopTimeoutMs, the operator is told. Nor do a new start, the end of work and the
+// destructor: they wait as long, log why, and leave that thread to end by itself.
 class DpTermoArc : public WemDataProvider, public IWemProcessServer
 {
     Q_OBJECT
@@ -80,6 +81,11 @@ signals:
 
 private:
     void stopTimedOut();
+    // Asks the thread to stop and waits stopWaitMs at most. True once it has ended;
+    // otherwise logs why and leaves the thread to delete itself when it ends.
+    bool stopThread();
+    // A new thread with the same settings in place of one left to end by itself.
+    void replaceThread();
 
     ProcessController *m_controller = nullptr;
     WemTimer *m_stopTimer = nullptr;

@@ -150,6 +150,9 @@ void DpTermoArcThread::runCycle(const QDateTime &t)
     const QList<EqTermoSK *> silos = m_silos;
     const int rows = m_recordCount;
     for (EqTermoSK *silo : silos) {
+        // A stop after a store held up by its database: the silo may have gone meanwhile.
+        if (leaveRequested())
+            return;
         if (!silo)
             continue;
         QVector<QPair<QString, QVector<float>>> readings;

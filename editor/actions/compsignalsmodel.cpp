@@ -127,7 +127,7 @@ bool CompSignalsModel::addAction(const QModelIndex &signalRow, const QString &sl
     RefreshInfo();
     if (added)
         emit actionsChanged();
-    return true;
+    return added;
 }
 
 bool CompSignalsModel::removeAction(const QModelIndex &actionRow)

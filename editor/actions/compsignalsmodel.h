@@ -50,8 +50,8 @@ public:
 
     // Adds an action on the signal of a signal row to the sender. False, and nothing
     // added, on an action row, without a signal, slot, receiver or sender. An action the
-    // sender refuses (its class takes none, or an equal one is stored) is deleted and the
-    // result is still true; actionsChanged() follows only a real addition.
+    // sender refuses (its class takes none, or an equal one is stored) is deleted, and the
+    // result is false as well; actionsChanged() follows only a real addition.
     bool addAction(const QModelIndex &signalRow, const QString &slot, Component *receiver);
     // Removes and deletes the action of an action row; false for any other row.
     bool removeAction(const QModelIndex &actionRow);

@@ -2,6 +2,7 @@
 
 #include "core/classlogger.h"
 #include "core/cp1251.h"
+#include "core/stagedfiles.h"
 #include "editor/export/mchb_to_tn.h"
 #include "equipment/eqbase.h"
 
@@ -10,7 +11,6 @@
 #include <QSaveFile>
 
 #include <algorithm>
-#include <memory>
 
 namespace {
 
@@ -134,28 +134,29 @@ bool isPlainFileName(const QString &name)
            && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
 }
 
-// The three files go to staging copies first and replace the old ones only once all
-// three are written, so that a failure leaves no mix of old and new files.
+// The three files are written beside their targets first and replace the old ones only
+// once all three are written, all or none, so that a failure leaves no mix of old and new
+// files.
 bool writeFiles(const QString &stem, const CtrlToolFiles &files, QString *reason)
 {
-    const QString paths[] = {stem + QStringLiteral(".ams"), stem + QStringLiteral(".mtr"),
-                             stem + QStringLiteral(".flt")};
+    const QStringList paths{stem + QStringLiteral(".ams"), stem + QStringLiteral(".mtr"), stem + QStringLiteral(".flt")};
     const QString *texts[] = {&files.messageLog, &files.module, &files.filterTree};
-    std::unique_ptr<QSaveFile> saves[3];
-    auto failed = [&](int k) {
-        *reason = QStringLiteral("Экспорт не выполнен: файл %1 не записан: %2").arg(paths[k], saves[k]->errorString());
+    auto failed = [&](int k, const QString &why) {
+        *reason = QStringLiteral("Экспорт не выполнен: файл %1 не записан: %2").arg(paths.value(k), why);
         return false;
     };
-    for (int k = 0; k < 3; ++k) {
-        saves[k] = std::make_unique<QSaveFile>(paths[k]);
+    StagedFiles staged(paths);
+    for (int k = 0; k < paths.size(); ++k) {
+        QSaveFile save(staged.stagingPath(k));
         const QByteArray bytes = toCp1251(*texts[k]);
-        if (!saves[k]->open(QIODevice::WriteOnly) || saves[k]->write(bytes) != bytes.size())
-            return failed(k);
+        // flush() first: a buffered end that fails to go out would not fail the commit.
+        if (!save.open(QIODevice::WriteOnly) || save.write(bytes) != bytes.size() || !save.flush() || !save.commit())
+            return failed(k, save.errorString());
     }
-    for (int k = 0; k < 3; ++k) {
-        if (!saves[k]->commit())
-            return failed(k);
-    }
+    int k = -1;
+    QString why;
+    if (!staged.replace(&k, &why))
+        return failed(k, why);
     return true;
 }
 

@@ -21,9 +21,14 @@
 
 namespace {
 
-QString dotsToUnderscores(QString text)
+// Byte 0 and byte 1 of the renaming flags of the component model.
+constexpr int dotsFlag = 0x1;
+constexpr int underscoresFlag = 0x100;
+
+QString withUnderscores(QString text)
 {
-    return text.replace(QLatin1Char('.'), QLatin1Char('_'));
+    dotsToUnderscores(text, dotsFlag);
+    return text;
 }
 
 template <typename T>
@@ -158,14 +163,6 @@ void CopyUnitWizard::setBaseName()
     m_curName->setText(m_baseName->text());
 }
 
-QString CopyUnitWizard::underscoresToDots(const QString &text) const
-{
-    if (!m_replaceUnderscores->isChecked() || !text.contains(QLatin1Char('_')))
-        return text;
-    QString dotted = text;
-    return dotted.replace(QLatin1Char('_'), QLatin1Char('.'));
-}
-
 void CopyUnitWizard::on_buttonBox_accepted()
 {
     if (!m_sourceUnit || !m_target || !m_model)
@@ -196,14 +193,20 @@ void CopyUnitWizard::renameTree(Component *object)
 {
     for (int i = 0; i < object->childCount(); ++i)
         renameTree(object->child(i));
-    const QString search = dotsToUnderscores(m_curName->text());
-    const QString replacement = dotsToUnderscores(m_newName->text());
+    const QString search = withUnderscores(m_curName->text());
+    const QString replacement = withUnderscores(m_newName->text());
     // An empty search text renames nothing (a plain replace would put the replacement
     // between every two characters).
     auto replaced = [&](const QString &text) {
-        QString result = dotsToUnderscores(text);
+        QString result = withUnderscores(text);
         replaceNamePart(result, search, replacement, 0);
         return result;
+    };
+    // Titles and label texts get their dots back when the user asked for it.
+    const int titleFlags = m_replaceUnderscores->isChecked() ? underscoresFlag : 0;
+    auto titled = [titleFlags](QString text) {
+        underscoresToDots(text, titleFlags);
+        return text;
     };
 
     QString name = replaced(object->objectName());
@@ -212,7 +215,7 @@ void CopyUnitWizard::renameTree(Component *object)
     object->setObjectName(name);
 
     if (auto *label = qobject_cast<VisMchLabel *>(object)) {
-        const QString text = underscoresToDots(replaced(label->text()));
+        const QString text = titled(replaced(label->text()));
         if (auto *model = firstChildOf<VisMchLabel>(m_sourceUnit)) {
             label->setTextFont(model->textFont());
             label->setTextColor(model->textColor());
@@ -233,11 +236,11 @@ void CopyUnitWizard::renameTree(Component *object)
     if (auto *equipment = qobject_cast<EqBase *>(object))
         equipment->setTagRoot(replaced(equipment->tagRoot()));
     if (auto *device = qobject_cast<EquipmentSubUnit *>(object)) {
-        device->setTitle(underscoresToDots(replaced(device->title())));
+        device->setTitle(titled(replaced(device->title())));
         device->setTagName(replaced(device->tagName()));
     }
     if (auto *unit = qobject_cast<EquipmentUnit *>(object))
-        unit->setTitle(underscoresToDots(replaced(unit->title())));
+        unit->setTitle(titled(replaced(unit->title())));
 }
 
 EquipmentUnit *CopyUnitWizard::copyEquipment()

@@ -46,7 +46,6 @@ public slots:
 
 private:
     void renameTree(Component *object);
-    QString underscoresToDots(const QString &text) const;
     EquipmentUnit *copyEquipment();
     void relinkSubUnits(Component *copy, EquipmentUnit *sourceEquipment, EquipmentUnit *newEquipment);
 

@@ -4,12 +4,16 @@
 #include "providers/db/fb/exception.h"
 #include "providers/db/fb/statement.h"
 #include "providers/db/fb/transaction.h"
+#include "providers/db/fbdetach.h"
 #include "providers/db/localtimeepoch.h"
 #include "providers/db/sqlidentifier.h"
 
+#include <QCoreApplication>
 #include <QList>
+#include <QThread>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -32,6 +36,15 @@ ArchiveReader::ArchiveReader(const QString &host, const QString &path, const QSt
     , m_archives(archives)
     , m_sender(sender)
 {
+}
+
+ArchiveReader::~ArchiveReader()
+{
+    // The last holder may be a screen on the GUI thread: the detach must not hold it. On
+    // a worker the attachment simply goes with the reader.
+    const QCoreApplication *app = QCoreApplication::instance();
+    if (app && QThread::currentThread() == app->thread())
+        releaseAttachment(std::exchange(m_database, IBPP::Database()), QStringLiteral("База тегов."), m_sender);
 }
 
 bool ArchiveReader::read(const QString &tagName, const QDateTime &from, const QDateTime &to,

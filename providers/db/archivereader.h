@@ -13,7 +13,8 @@ class Statement;
 // over an attachment of its own: made at its first read and kept for the next ones, so
 // that a trend refreshing every second does not attach every second. A failed read drops
 // the attachment and the next read attaches anew. Both message-database providers hand
-// it out, whatever they read with on the GUI thread.
+// it out, whatever they read with on the GUI thread. A detach never runs on the GUI
+// thread either.
 class ArchiveReader : public TagHistoryReader
 {
 public:
@@ -26,6 +27,8 @@ public:
 
     ArchiveReader(const QString &host, const QString &path, const QString &user, const QString &password,
                   const QString &charSet, Archives archives, const QString &sender);
+    // Lets the attachment go on a worker when the reader goes on the GUI thread.
+    ~ArchiveReader() override;
 
     bool read(const QString &tagName, const QDateTime &from, const QDateTime &to,
               QVector<TagHistoryPoint> &values) override;

@@ -7,8 +7,12 @@
 #include "providers/db/fb/exception.h"
 #include "providers/db/fb/statement.h"
 #include "providers/db/fbattempts.h"
+#include "providers/db/fbdetach.h"
 #include "providers/db/runtimesettingkeys.h"
 #include "providers/db/stationdblogin.h"
+
+#include <memory>
+#include <utility>
 
 #include <QPointer>
 
@@ -44,8 +48,7 @@ DpBaseDB::DpBaseDB()
 DpBaseDB::~DpBaseDB()
 {
     m_attacher->switchOff();
-    // Releasing the handle detaches what is still attached.
-    database = IBPP::Database();
+    dbClose();
 }
 
 bool DpBaseDB::canBeChildOf(Component *parent, int mode)
@@ -159,16 +162,15 @@ void DpBaseDB::dropQueries()
 void DpBaseDB::dbClose()
 {
     m_reads->switchOff();
-    dropQueries();
-    if (database.isNull())
-        return;
-    try {
-        if (database.connected())
-            database.disconnect();
-    } catch (const IBPP::Exception &e) {
-        logError(QStringLiteral("%1\n%2").arg(m_title, e.message()), dpBaseDBCloseSender);
-    }
-    database = IBPP::Database();
+    // The prepared queries and their transaction keep the attachment: they go with it.
+    auto queries = std::make_shared<QHash<QString, IBPP::Statement>>(std::move(m_queries));
+    m_queries.clear();
+    auto transaction = std::make_shared<IBPP::Transaction>(std::exchange(m_queryTransaction, IBPP::Transaction()));
+    releaseAttachment(std::exchange(database, IBPP::Database()), m_title, dpBaseDBCloseSender, [queries, transaction] {
+        queries->clear();
+        transaction->rollback();
+        *transaction = IBPP::Transaction();
+    });
 }
 
 // --- operations ---

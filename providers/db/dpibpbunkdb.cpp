@@ -7,8 +7,12 @@
 #include "providers/db/fb/exception.h"
 #include "providers/db/fb/statement.h"
 #include "providers/db/fbattempts.h"
+#include "providers/db/fbdetach.h"
 #include "providers/db/runtimesettingkeys.h"
 #include "providers/db/stationdblogin.h"
+
+#include <memory>
+#include <utility>
 
 
 #include <cstdio>
@@ -157,15 +161,7 @@ void DpIBPBunkDB::closeDBBunks()
     trace(QStringLiteral("void DpIBPBunkDB::closeDBBunks()"));
     m_reads->switchOff();
     connectFault = false;
-    if (database.isNull())
-        return;
-    try {
-        if (database.connected())
-            database.disconnect();
-    } catch (const IBPP::Exception &e) {
-        logError(QStringLiteral("%1\n%2").arg(QStringLiteral("Database bunks"), e.message()), dpIBPBunkDBCloseSender);
-    }
-    database = IBPP::Database();
+    releaseAttachment(std::exchange(database, IBPP::Database()), QStringLiteral("Database bunks"), dpIBPBunkDBCloseSender);
 }
 
 // --- bunkers ---

@@ -5,10 +5,14 @@
 #include "equipment/dataprovidersgroup.h"
 #include "providers/db/dbfaults.h"
 #include "providers/db/fbattempts.h"
+#include "providers/db/fbdetach.h"
 #include "providers/db/fb/exception.h"
 #include "providers/db/runtimesettingkeys.h"
 #include "providers/db/fb/statement.h"
 #include "providers/db/stationdblogin.h"
+
+#include <memory>
+#include <utility>
 
 
 namespace {
@@ -38,9 +42,8 @@ DpIBPPDB::DpIBPPDB()
 DpIBPPDB::~DpIBPPDB()
 {
     m_attacher->switchOff();
-    // Releasing the handles detaches what is still attached.
-    messagesDb = IBPP::Database();
-    tagsDb = IBPP::Database();
+    dbClose(Db::Messages);
+    dbClose(Db::Tags);
 }
 
 bool DpIBPPDB::canBeChildOf(Component *parent, int mode)
@@ -185,16 +188,7 @@ void DpIBPPDB::attachFinished(FbAttacher::Outcome &outcome)
 
 void DpIBPPDB::dbClose(Db db)
 {
-    IBPP::Database &database = handle(db);
-    if (database.isNull())
-        return;
-    try {
-        if (database.connected())
-            database.disconnect();
-    } catch (const IBPP::Exception &e) {
-        logError(QStringLiteral("%1\n%2").arg(title(db), e.message()), QLatin1String(senderClose));
-    }
-    database = IBPP::Database();
+    releaseAttachment(std::exchange(handle(db), IBPP::Database()), title(db), QLatin1String(senderClose));
 }
 
 // --- the query procedure ---

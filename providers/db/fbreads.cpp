@@ -1,6 +1,9 @@
 #include "providers/db/fbreads.h"
 
 #include "providers/db/fb/exception.h"
+#include "providers/db/fbdetach.h"
+
+#include <utility>
 
 struct FbReads::Batch
 {
@@ -22,7 +25,7 @@ FbReads::FbReads(QObject *parent, std::function<IBPP::Database()> makeDatabase)
 
 FbReads::~FbReads()
 {
-    m_attacher->switchOff();
+    switchOff();
 }
 
 void FbReads::switchOn()
@@ -37,7 +40,8 @@ void FbReads::switchOff()
     m_waiting.clear();
     m_running.clear();
     m_batch.reset();
-    m_database = IBPP::Database();
+    releaseAttachment(std::exchange(m_database, IBPP::Database()), QStringLiteral("Чтение из базы данных"),
+                   QStringLiteral("FbReads::switchOff"));
 }
 
 bool FbReads::read(const QString &key, QObject *context, Read read, Answer answer)

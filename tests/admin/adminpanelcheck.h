@@ -6,6 +6,7 @@
 #include "tests/support/screenfit.h"
 #include "visual/viseditorsgroup.h"
 
+#include <QFile>
 #include <QPushButton>
 #include <QtTest>
 
@@ -44,4 +45,17 @@ inline bool clickButton(QWidget *page, const QString &text)
     }
     QTest::qFail(qPrintable(QStringLiteral("no button \"%1\"").arg(text)), __FILE__, __LINE__);
     return false;
+}
+
+// A settings file as the test wants it on disk, byte for byte (a broken one too).
+inline bool writeFileBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+inline QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }

@@ -263,10 +263,14 @@ private slots:
             QCOMPARE(layer.raised, windows);
             QTest::qWait(100);
             QVERIFY(!QFile::exists(marker));
-            QCOMPARE(page.program()->process()->state(), QProcess::NotRunning);
+            QCOMPARE(page.program(entry.name)->process()->state(), QProcess::NotRunning);
         }
         QCOMPARE(layer.asked, caption.isEmpty() ? QStringList() : QStringList{caption});
-        QVERIFY(wemtest::waitUntil([&] { return page.program()->process()->state() == QProcess::NotRunning; }, 10000));
+        // An entry without a caption runs alone, without a component of the page.
+        WinProcess *program = page.program(entry.name);
+        QCOMPARE(program == nullptr, caption.isEmpty());
+        if (program)
+            QVERIFY(wemtest::waitUntil([&] { return program->process()->state() == QProcess::NotRunning; }, 10000));
     }
 
     // A program started from the page goes on when the dialog closes; its component goes
@@ -280,7 +284,7 @@ private slots:
         auto page = std::make_unique<VisAEExtProgramWdg>();
         page->show();
         emit page->list()->itemDoubleClicked(item(page.get(), entry.name));
-        QPointer<WinProcess> program(page->program());
+        QPointer<WinProcess> program(page->program(entry.name));
         QVERIFY(wemtest::waitUntil([&] { return program->process()->state() == QProcess::Running; }, 10000));
         page.reset();
         QVERIFY(program);
@@ -292,6 +296,45 @@ private slots:
                 return !program;
             },
             10000));
+    }
+
+    // Each captioned entry runs its own program: a second one starts while the first
+    // still runs.
+    void twoCaptionedProgramsRunSideBySide()
+    {
+        FakeWindowLayer layer;
+        const QString go = QDir::current().absoluteFilePath("side.go");
+        const QString marker = QDir::current().absoluteFilePath("side.marker");
+        QFile::remove(go);
+        QFile::remove(marker);
+        const Entry first = listProgram(waitingScript("side/весы.sh", go), QStringLiteral("Весы"));
+        const Entry second = listProgram(markingScript("side/склад.sh", marker), QStringLiteral("Склад"));
+        VisAEExtProgramWdg page;
+        page.show();
+        emit page.list()->itemDoubleClicked(item(&page, first.name));
+        emit page.list()->itemDoubleClicked(item(&page, second.name));
+        const bool secondRan = wemtest::waitUntil([&] { return QFile::exists(marker); }, 10000);
+        release(go);
+        QVERIFY2(secondRan, "the second program did not start while the first ran");
+    }
+
+    // A list file that cannot be read is not replaced by what the page read of it on
+    // hiding; the administrator is told why nothing was written.
+    void anUnreadableFileIsKept()
+    {
+        const QByteArray broken = "[склад\nPath=/opt/\n";
+        QVERIFY(writeFileBytes(VisAEExtProgramWdg::fileName(), broken));
+        // Shown twice: the second reading finds the file as broken as the first did.
+        ModalScript modals;
+        modals.answer(QMessageBox::Ok).answer(QMessageBox::Ok);
+        VisAEExtProgramWdg page;
+        for (int round = 0; round < 2; ++round) {
+            page.show();
+            page.hide();
+        }
+        QCOMPARE(fileBytes(VisAEExtProgramWdg::fileName()), broken);
+        QCOMPARE(modals.seen().size(), 2);
+        QVERIFY(modals.seen().at(0).text.contains(VisAEExtProgramWdg::fileName()));
     }
 
     // A program that cannot start (its file is not executable) is told, whether it starts

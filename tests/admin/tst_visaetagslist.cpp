@@ -208,6 +208,24 @@ private slots:
         QCOMPARE(dialog.group("Нории"), qMakePair(QStringLiteral("K1.Sost;K2.Sost"), QStringLiteral("Н1;Н2")));
     }
 
+    // A file that cannot be read keeps its lists: neither "Сохранить", nor hiding, nor a
+    // removal writes over it, and each says so.
+    void anUnreadableFileIsKept()
+    {
+        const QByteArray broken = "[tag_grp000\nname=Нории\n";
+        QVERIFY(writeFileBytes(VisAETagListWidget::fileName(), broken));
+        VisAETagListWidget page;
+        page.show();
+        clickButton(&page, QStringLiteral("Добавить"));
+        ModalScript modals;
+        modals.answer(QMessageBox::Ok).answer(QMessageBox::Ok);
+        clickButton(&page, QStringLiteral("Сохранить"));
+        page.hide();
+        QCOMPARE(fileBytes(VisAETagListWidget::fileName()), broken);
+        QCOMPARE(modals.seen().size(), 2);
+        QVERIFY(modals.seen().at(0).text.contains(VisAETagListWidget::fileName()));
+    }
+
     // A file that cannot be written (here a folder of that name) is told, on hiding as on
     // "Сохранить", and on a removal.
     void aFailedWriteIsTold()

@@ -1,9 +1,12 @@
 #include "tests/support/modalscript.h"
 #include "tests/support/wemtest.h"
 
+#include "core/vismessagedialog.h"
 #include "core/wemmodal.h"
 
 #include <QFileDialog>
+#include <QPointer>
+#include <QTimer>
 #include <QInputDialog>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -114,6 +117,71 @@ private slots:
         QCOMPARE(WemModal::exec(&dialog), 3);
         QCOMPARE(dialog.result(), 3);
         QCOMPARE(WemModal::exec(nullptr), int(QDialog::Rejected));
+    }
+    // The window that owns an open dialog may be closed and deleted while the dialog runs
+    // (its nested event loop delivers the close); the dialog goes with it and must not be
+    // deleted a second time when the call returns. The call then counts as cancelled.
+    void parentDeletedWhileTheDialogRunsCountsAsCancelled_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("realLoop");
+        const QStringList kinds = {"message", "text", "int", "item", "save", "open", "print", "visMessage"};
+        for (const QString &kind : kinds) {
+            QTest::newRow(qPrintable(kind + " answered")) << kind << false;
+            QTest::newRow(qPrintable(kind + " in its loop")) << kind << true;
+        }
+    }
+
+    void parentDeletedWhileTheDialogRunsCountsAsCancelled()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, realLoop);
+        QPointer<QWidget> parent = new QWidget;
+        ModalScript modals;
+        QString seenClass;
+        if (realLoop) {
+            // The dialog's own exec(): the deletion comes from the event loop it runs.
+            WemModal::setAnswerer(WemModal::Answerer());
+            QTimer::singleShot(0, [parent] { delete parent.data(); });
+        } else {
+            modals.answer([&](QDialog *d) {
+                seenClass = QString::fromLatin1(d->metaObject()->className());
+                delete parent.data();
+                return int(QDialog::Accepted);
+            });
+        }
+        QPrinter printer;
+        bool ok = true;
+        QString text;
+        int result = -1;
+        bool cancelled = false;
+        if (kind == "message") {
+            result = WemModal::messageBox(parent, QMessageBox::Question, "t", "?", QMessageBox::Yes | QMessageBox::No);
+            cancelled = result == QMessageBox::NoButton;
+        } else if (kind == "text") {
+            text = WemModal::getText(parent, "t", "l", "старое", &ok);
+            cancelled = !ok && text.isEmpty();
+        } else if (kind == "int") {
+            result = WemModal::getInt(parent, "t", "l", 7, 0, 10, &ok);
+            cancelled = !ok && result == 7;
+        } else if (kind == "item") {
+            text = WemModal::getItem(parent, "t", "l", {"a", "b"}, 1, &ok);
+            cancelled = !ok && text.isEmpty();
+        } else if (kind == "save") {
+            cancelled = WemModal::getSaveFileName(parent, "t", wemtest::workDir() + "/a.txt", "*.txt").isEmpty();
+        } else if (kind == "open") {
+            cancelled = WemModal::getOpenFileName(parent, "t", wemtest::workDir(), "*.txt").isEmpty();
+        } else if (kind == "print") {
+            cancelled = !WemModal::printDialog(&printer, parent);
+        } else if (kind == "visMessage") {
+            cancelled = VisMessageDialog::query("?", "t", parent) == QDialog::Rejected;
+        }
+        if (realLoop)
+            wemtest::failUnansweredModals();
+        else
+            QVERIFY2(!seenClass.isEmpty(), "the answerer was not asked");
+        QVERIFY(parent.isNull());
+        QVERIFY(cancelled);
     }
 };
 

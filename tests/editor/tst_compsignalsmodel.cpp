@@ -312,17 +312,17 @@ void TstCompSignalsModel::refusedOrDuplicateActionIsDeleted()
     model.setObject(tree.a);
     QSignalSpy changed(&model, &CompSignalsModel::actionsChanged);
     QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
-    // An equal action is stored already: the list stays, the model is rebuilt all the same.
-    QVERIFY(model.addAction(signalRow(model, "ping()"), "onPing()", tree.b));
+    // An equal action is stored already: nothing is added, the model is rebuilt all the same.
+    QVERIFY(!model.addAction(signalRow(model, "ping()"), "onPing()", tree.b));
     QCOMPARE(tree.a->actionCount(), 1);
     QCOMPARE(reset.count(), 1);
     QCOMPARE(changed.count(), 0);
 
-    // A class that takes no action: the new one it was offered is gone.
+    // A class that takes no action: nothing is added, the new one it was offered is gone.
     auto *refusing = new RefusingComponent;
     tree.root.addChild(refusing);
     model.setObject(refusing);
-    QVERIFY(model.addAction(signalRow(model, "ping()"), "onPing()", tree.b));
+    QVERIFY(!model.addAction(signalRow(model, "ping()"), "onPing()", tree.b));
     QCOMPARE(refusing->actionCount(), 0);
     QCOMPARE(refusing->asked.size(), 1);
     QVERIFY(refusing->asked.first().isNull());

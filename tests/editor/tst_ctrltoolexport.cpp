@@ -1,3 +1,4 @@
+#include "tests/support/filesizelimit.h"
 #include "tests/support/wemtest.h"
 
 #include "core/cp1251.h"
@@ -264,6 +265,34 @@ private slots:
         ExportProject project(oneUnit);
         QVERIFY(exportToCtrlTool(folder, QStringLiteral("plant"), &project.root));
         QCOMPARE(readBytes(folder + QStringLiteral("/tn/plant.mtr")), readBytes(dataPath(QStringLiteral("oneunit/plant.mtr"))));
+    }
+
+    // The three files are replaced together or not at all: the module file cannot be
+    // written whole (1000 bytes hold the message log and the filter tree, not the module
+    // file), so the old message log stays as well.
+    void aFileThatCannotBeWrittenLeavesEveryOldOne()
+    {
+        const QString folder = exportFolder(QStringLiteral("partial"));
+        QVERIFY(QDir().mkpath(folder + QStringLiteral("/tn")));
+        const QStringList endings{QStringLiteral(".ams"), QStringLiteral(".mtr"), QStringLiteral(".flt")};
+        for (const QString &ending : endings) {
+            QFile old(folder + QStringLiteral("/tn/plant") + ending);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("old" + ending.toLatin1());
+        }
+        ExportProject project(oneUnit);
+        QString why;
+        bool exported = true;
+        {
+            FileSizeLimit limit(1000);
+            exported = exportToCtrlTool(folder, QStringLiteral("plant"), &project.root, &why);
+        }
+        QVERIFY(!exported);
+        QVERIFY2(why.contains(QStringLiteral("plant.mtr")), qPrintable(why));
+        for (const QString &ending : endings)
+            QCOMPARE(readBytes(folder + QStringLiteral("/tn/plant") + ending), "old" + ending.toLatin1());
+        QCOMPARE(QDir(folder + QStringLiteral("/tn")).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+                 (QStringList{"plant.ams", "plant.flt", "plant.mtr"}));
     }
 
     void refusesWhatItCannotWrite_data()

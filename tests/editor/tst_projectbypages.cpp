@@ -1,3 +1,4 @@
+#include "tests/support/filesizelimit.h"
 #include "tests/support/modalscript.h"
 #include "tests/support/testallproperties.h"
 #include "tests/support/wemtest.h"
@@ -12,6 +13,8 @@
 
 #include <QMessageBox>
 #include <QFile>
+
+#include <memory>
 
 namespace {
 
@@ -206,24 +209,52 @@ private slots:
     }
 
     // A save that fails at any file puts none of its files in place: the project on disk
-    // stays the one saved before, whole.
+    // stays the one saved before, whole. A folder stands where a staging file or a page
+    // file goes (the first cannot be written, the second not replaced after the project
+    // file was), or the files may not grow past 100 bytes (the end of each is written
+    // only as it is closed).
+    void failedPageLeavesEveryOldFile_data()
+    {
+        QTest::addColumn<QString>("blocker");
+        QTest::addColumn<int>("sizeLimit");
+        QTest::addColumn<QString>("named");
+        QTest::addColumn<QStringList>("files");
+        const QStringList all{"plant.Equipment.vpg", "plant.Screens.vpg", "plant.vpr"};
+        QTest::newRow("staging file") << "plant.Screens.vpg.saving" << 0 << "plant.Screens.vpg" << all;
+        QTest::newRow("page file") << "plant.Screens.vpg" << 0 << "plant.Screens.vpg"
+                                   << QStringList{"plant.Equipment.vpg", "plant.vpr"};
+        QTest::newRow("file size limit") << "" << 100 << "plant.vpr" << all;
+    }
+
     void failedPageLeavesEveryOldFile()
     {
+        QFETCH(QString, blocker);
+        QFETCH(int, sizeLimit);
+        QFETCH(QString, named);
+        QFETCH(QStringList, files);
         PagedProject source;
+        QDir("blocked").removeRecursively();
         QDir().mkpath(QStringLiteral("blocked"));
         QVERIFY(saveProjectByPages(QStringLiteral("blocked/plant.vpr"), &source.project));
         const QByteArray mainBefore = readBytes(QStringLiteral("blocked/plant.vpr"));
         const QByteArray equipmentBefore = readBytes(QStringLiteral("blocked/plant.Equipment.vpg"));
         source.project.child(1)->child(0)->setObjectName(QStringLiteral("Renamed"));
         source.project.setObjectName(QStringLiteral("Changed"));
-        QDir().mkpath(QStringLiteral("blocked/plant.Screens.vpg.saving"));
+        if (!blocker.isEmpty()) {
+            QFile::remove(QStringLiteral("blocked/") + blocker);
+            QDir().mkpath(QStringLiteral("blocked/") + blocker + QStringLiteral("/inside"));
+        }
         QString why;
-        QVERIFY(!saveProjectByPages(QStringLiteral("blocked/plant.vpr"), &source.project, nullptr, &why));
-        QVERIFY2(why.contains(QStringLiteral("plant.Screens.vpg")), qPrintable(why));
+        bool saved = true;
+        {
+            std::unique_ptr<FileSizeLimit> limit(sizeLimit > 0 ? new FileSizeLimit(rlim_t(sizeLimit)) : nullptr);
+            saved = saveProjectByPages(QStringLiteral("blocked/plant.vpr"), &source.project, nullptr, &why);
+        }
+        QVERIFY(!saved);
+        QVERIFY2(why.contains(named), qPrintable(why));
         QCOMPARE(readBytes(QStringLiteral("blocked/plant.vpr")), mainBefore);
         QCOMPARE(readBytes(QStringLiteral("blocked/plant.Equipment.vpg")), equipmentBefore);
-        QCOMPARE(filesIn(QStringLiteral("blocked")),
-                 (QStringList{"plant.Equipment.vpg", "plant.Screens.vpg", "plant.vpr"}));
+        QCOMPARE(filesIn(QStringLiteral("blocked")), files);
     }
 
     void pageNamesStayInTheProjectFolder()

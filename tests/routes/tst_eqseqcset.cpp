@@ -426,6 +426,11 @@ private slots:
         QTest::newRow("only the low 16 bits count") << QList<int>{12, 20} << QList<int>{20 + 65536} << true;
         QTest::newRow("an empty route") << QList<int>{} << QList<int>{12} << false;
         QTest::newRow("after the end mark nothing counts") << QList<int>{12, 65535, 13} << QList<int>{13} << false;
+        // The controller has five positions per slot: a route that fills them has no end
+        // mark, and the positions it lacks are no device 0.
+        QTest::newRow("a full slot ends with its last position") << QList<int>{12, 13, 14, 15, 16} << QList<int>{0}
+                                                                  << false;
+        QTest::newRow("device 0 in a full slot counts") << QList<int>{12, 13, 14, 15, 0} << QList<int>{0} << true;
     }
     void conflictsAreFoundAtAnyPosition()
     {

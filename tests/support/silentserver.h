@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/loopbacklistener.h"
+
 #include <QString>
 
 #include <atomic>
@@ -18,8 +20,8 @@ public:
     SilentServer(const SilentServer &) = delete;
     SilentServer &operator=(const SilentServer &) = delete;
 
-    bool isListening() const { return m_listener >= 0; }
-    quint16 port() const { return m_port; }
+    bool isListening() const { return m_socket.isListening(); }
+    quint16 port() const { return m_socket.port; }
     // How many connections it has taken so far.
     int connectionCount() const { return m_accepted.load(); }
     // A Firebird database path through this server: "127.0.0.1/<port>:<database>".
@@ -28,9 +30,7 @@ public:
 private:
     void run();
 
-    int m_listener = -1;
-    int m_wake[2] = {-1, -1};
-    quint16 m_port = 0;
+    LoopbackListener m_socket;
     std::atomic<int> m_accepted{0};
     std::vector<int> m_connections;
     std::thread m_thread;

@@ -70,10 +70,34 @@ void StallMeter::run(int pingIntervalMs)
 {
     while (!m_stopping) {
         if (m_pingTaken) {
-            m_pingTaken = false;
+            // The time first: a reader that sees the ping waiting must see when it went.
             m_pingSentNs = nowNs();
+            m_pingTaken = false;
             QCoreApplication::postEvent(this, new QEvent(PingEvent));
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(pingIntervalMs));
     }
+}
+
+qint64 StallMeter::longestStallOf(const std::function<void()> &call, const std::function<void()> &rescue,
+                                  int rescueMs)
+{
+    std::atomic_bool done{false};
+    std::thread rescuer([&] {
+        for (int ms = 0; ms < rescueMs && !done; ms += 10)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (!done)
+            rescue();
+    });
+    qint64 stall = 0;
+    {
+        StallMeter meter;
+        QCoreApplication::processEvents();
+        call();
+        QCoreApplication::processEvents();
+        stall = meter.longestMs();
+    }
+    done = true;
+    rescuer.join();
+    return stall;
 }

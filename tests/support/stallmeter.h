@@ -3,6 +3,7 @@
 #include <QObject>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 // Measures how long the GUI thread stays away from its event loop. A watcher thread hands
@@ -23,6 +24,13 @@ public:
     qint64 longestMs() const;
     void reset();
     void stop();
+
+    // Runs call (which should not wait on a peer) and answers the GUI thread's longest
+    // stall meanwhile. Should the call wait on its peer after all, rescue runs on another
+    // thread after rescueMs to make the peer go, so that the test fails on the stall
+    // instead of hanging; rescue must be safe to run there then.
+    static qint64 longestStallOf(const std::function<void()> &call, const std::function<void()> &rescue,
+                                 int rescueMs = 2000);
 
 protected:
     void customEvent(QEvent *event) override;

@@ -3,6 +3,7 @@
 // how the thread starts, idles and stops.
 
 #include "tests/support/equipmentplant.h"
+#include "tests/support/classlogspy.h"
 #include "tests/support/clockdrive.h"
 #include "tests/support/fbtestdb.h"
 #include "tests/support/modalscript.h"
@@ -24,6 +25,7 @@
 #include "thermo/vistermostoreddata.h"
 
 #include <QElapsedTimer>
+#include <QPointer>
 
 #include <atomic>
 #include <memory>
@@ -126,6 +128,23 @@ struct ArchivePlant
         return waitForDue();
     }
     DpTermoArcThread *thread() const { return archiver->thread(); }
+    // Starts the next cycle, whose first store waits on a server that took the connection
+    // and never answers, holding the thermometry database as a store to a hung remote
+    // server does; held turns true once it waits.
+    void holdFirstStore(const SilentServer &silent, std::atomic_bool &held)
+    {
+        const QString path = silent.firebirdPath();
+        database->setStoreProbe([&held, path] {
+            if (held.exchange(true))
+                return;
+            IBPP::Database peer(QString(), path, QStringLiteral("SYSDBA"), QStringLiteral("masterkey"));
+            try {
+                peer.connect();
+            } catch (const IBPP::Exception &) {
+            }
+        });
+        WemClock::advanceTo(thread()->nextDue());
+    }
     bool waitForDue()
     {
         return wemtest::waitUntil([this] { return thread()->nextDue().isValid(); });
@@ -262,6 +281,32 @@ private slots:
         QVERIFY(!p.archiver->isOpen());
     }
 
+    // The project goes while a store waits on a server that never answers: the stop waits
+    // a bounded time and logs why; the thread ends by itself once the store is back.
+    void aRunTornDownWhileAStoreWaitsFreezesNothing()
+    {
+        ArchivePlant p;
+        QVERIFY2(p.db.isValid(), qPrintable(p.db.errorText()));
+        QVERIFY(p.run());
+        auto silent = std::make_unique<SilentServer>();
+        QVERIFY(silent->isListening());
+        std::atomic_bool held{false};
+        p.holdFirstStore(*silent, held);
+        QVERIFY(wemtest::waitUntil([&] { return held.load(); }));
+        QPointer<DpTermoArcThread> running(p.thread());
+
+        ClassLogSpy log;
+        const qint64 stall = StallMeter::longestStallOf([&] { p.archiver->workStop(); }, [&] { silent.reset(); });
+        silent.reset();
+        QVERIFY2(stall < 100, qPrintable(QString::number(stall)));
+        QCOMPARE(log.count(DpTermoArc::stopFailedText()), 1);
+        QVERIFY(!p.archiver->isOpen());
+        QVERIFY(wemtest::waitUntil([&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return !running || running->isFinished();
+        }));
+    }
+
     void aNewRecordCountTrimsAtTheNextCycle()
     {
         ArchivePlant p;
@@ -328,20 +373,8 @@ private slots:
         QVERIFY(p.run());
         auto silent = std::make_unique<SilentServer>();
         QVERIFY(silent->isListening());
-        // The store waits on a server that took the connection and never answers, holding
-        // the thermometry database as a store to a hung remote server does.
         std::atomic_bool held{false};
-        const QString path = silent->firebirdPath();
-        p.database->setStoreProbe([&held, path] {
-            if (held.exchange(true))
-                return;
-            IBPP::Database peer(QString(), path, QStringLiteral("SYSDBA"), QStringLiteral("masterkey"));
-            try {
-                peer.connect();
-            } catch (const IBPP::Exception &) {
-            }
-        });
-        WemClock::advanceTo(p.thread()->nextDue());
+        p.holdFirstStore(*silent, held);
         QVERIFY(wemtest::waitUntil([&] { return held.load(); }));
 
         ModalScript modals;

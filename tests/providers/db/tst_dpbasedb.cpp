@@ -8,6 +8,8 @@
 #include "tests/support/fbproviderfixture.h"
 #include "tests/support/fbrows.h"
 #include "tests/support/fbtestdb.h"
+#include "tests/support/stallingproxy.h"
+#include "tests/support/stallmeter.h"
 #include "tests/support/wemtest.h"
 
 #include "core/classregistry.h"
@@ -196,6 +198,37 @@ private slots:
         QVERIFY(shown);
         controller.stop();
         p.provider->workStop();
+        QVERIFY(!p.provider->isOpen());
+    }
+
+    // The server falls silent while the database is attached, with a query prepared on
+    // it and the attachment of the reads off the GUI thread waiting: closing lets both go
+    // on workers, and the screen waits for nothing.
+    void closeWaitsForNoSilentServer()
+    {
+        if (!FbTestDb::serverRun())
+            QSKIP("only through a Firebird server");
+        Production p;
+        QVERIFY2(p.file.isValid(), qPrintable(p.file.errorText()));
+        auto proxy = std::make_unique<StallingProxy>(quint16(p.file.host().section(QLatin1Char('/'), 1).toUInt()));
+        QVERIFY(proxy->isListening());
+        p.provider->setHost(proxy->firebirdHost());
+        p.provider->setDataBase(p.file.path());
+        p.provider->open();
+        QVERIFY(waitUntil([&] { return p.provider->isOpen() || !p.provider->isOnline(); }));
+        QVERIFY2(p.provider->isOpen(), qPrintable(p.provider->faultText()));
+        RowCollector collector;
+        QVERIFY(p.provider->doQuery("SELECT NAME FROM PRODUCT", &collector, RowCollector::take, false));
+        // A read off the GUI thread: its attachment waits for the next one.
+        bool read = false;
+        QVERIFY(p.provider->queryFirstValue("SELECT COUNT(*) FROM PRODUCT", &collector,
+                                            [&](bool ok, const QVariant &) { read = ok; }, false));
+        QVERIFY(waitUntil([&] { return read; }));
+        proxy->stall();
+
+        const qint64 stall = StallMeter::longestStallOf([&] { p.provider->close(); }, [&] { proxy.reset(); });
+        proxy.reset();
+        QVERIFY2(stall < 100, qPrintable(QString::number(stall)));
         QVERIFY(!p.provider->isOpen());
     }
 

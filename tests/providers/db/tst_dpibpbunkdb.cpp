@@ -9,6 +9,8 @@
 #include "tests/support/fbproviderfixture.h"
 #include "tests/support/fbrows.h"
 #include "tests/support/fbtestdb.h"
+#include "tests/support/stallingproxy.h"
+#include "tests/support/stallmeter.h"
 #include "tests/support/stdoutcapture.h"
 #include "tests/support/wemtest.h"
 
@@ -104,6 +106,28 @@ private slots:
     }
 
     // --- connection ---
+
+    // The server falls silent while the database is attached: closing lets the
+    // attachment go on a worker, and the screen waits for nothing.
+    void closeWaitsForNoSilentServer()
+    {
+        if (!FbTestDb::serverRun())
+            QSKIP("only through a Firebird server");
+        Bunkers b;
+        QVERIFY2(b.file.isValid(), qPrintable(b.file.errorText()));
+        auto proxy = std::make_unique<StallingProxy>(quint16(b.file.host().section(QLatin1Char('/'), 1).toUInt()));
+        QVERIFY(proxy->isListening());
+        b.provider->setHost(proxy->firebirdHost());
+        b.provider->setDbPath(b.file.path());
+        b.provider->open();
+        QVERIFY(waitUntil([&] { return b.provider->isOpen() || !b.provider->isOnline(); }));
+        QVERIFY2(b.provider->isOpen(), qPrintable(b.provider->faultText()));
+        proxy->stall();
+        const qint64 stall = StallMeter::longestStallOf([&] { b.provider->close(); }, [&] { proxy.reset(); });
+        proxy.reset();
+        QVERIFY2(stall < 100, qPrintable(QString::number(stall)));
+        QVERIFY(!b.provider->isOpen());
+    }
 
     void attachesUnderTheController()
     {

@@ -7,6 +7,8 @@
 #include "tests/support/fakeprocessclient.h"
 #include "tests/support/fbrows.h"
 #include "tests/support/fbtestdb.h"
+#include "tests/support/stallingproxy.h"
+#include "tests/support/stallmeter.h"
 #include "tests/support/wemtest.h"
 
 #include "app/wemuser.h"
@@ -131,6 +133,46 @@ private slots:
     }
 
     // --- component and connection ---
+
+    // The server falls silent while both databases and a history reader are attached:
+    // closing the provider and letting the reader go hand the attachments to workers, and
+    // the screen waits for nothing.
+    void closeWaitsForNoSilentServer()
+    {
+        if (!FbTestDb::serverRun())
+            QSKIP("only through a Firebird server");
+        Station station;
+        QVERIFY2(station.isValid(), qPrintable(station.errorText()));
+        auto proxy = std::make_unique<StallingProxy>(quint16(station.messages.host().section(QLatin1Char('/'), 1).toUInt()));
+        QVERIFY(proxy->isListening());
+        station.configure();
+        station.provider.setHost(proxy->firebirdHost());
+        station.provider.open();
+        QVERIFY(waitUntil([&] { return station.provider.isOpen() || !station.provider.isOnline(); }));
+        QVERIFY2(station.provider.isOpen(), qPrintable(station.provider.faultText()));
+        // A history reader that attached on a worker, through the same server.
+        std::shared_ptr<TagHistoryReader> reader = station.provider.historyReader();
+        QVERIFY(reader);
+        bool read = false;
+        std::thread worker([&] {
+            QVector<TagHistoryPoint> values;
+            read = reader->read(QStringLiteral("нет"), QDateTime::currentDateTime().addSecs(-60),
+                                QDateTime::currentDateTime(), values);
+        });
+        worker.join();
+        QVERIFY(read);
+        proxy->stall();
+        const qint64 stall = StallMeter::longestStallOf(
+            [&] {
+                station.provider.close();
+                reader.reset();
+            },
+            [&] { proxy.reset(); });
+        proxy.reset();
+        QVERIFY2(stall < 100, qPrintable(QString::number(stall)));
+        QVERIFY(!station.provider.isOpen());
+    }
+
 
     void answersItsInterfacesByNameAndId_data()
     {

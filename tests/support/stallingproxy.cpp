@@ -1,0 +1,120 @@
+#include "tests/support/stallingproxy.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+sockaddr_in loopback(quint16 port)
+{
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(port);
+    return address;
+}
+
+// Passes what is there from one side to the other; false when a side has closed.
+bool pass(int from, int to)
+{
+    char buffer[16384];
+    const ssize_t n = ::read(from, buffer, sizeof buffer);
+    if (n <= 0)
+        return false;
+    for (ssize_t sent = 0; sent < n;) {
+        const ssize_t w = ::write(to, buffer + sent, size_t(n - sent));
+        if (w <= 0)
+            return false;
+        sent += w;
+    }
+    return true;
+}
+
+} // namespace
+
+StallingProxy::StallingProxy(quint16 targetPort)
+    : m_target(targetPort)
+{
+    if (m_socket.isListening())
+        m_thread = std::thread([this] { run(); });
+}
+
+StallingProxy::~StallingProxy()
+{
+    if (m_thread.joinable()) {
+        m_socket.wakeUp();
+        m_thread.join();
+    }
+    closeAll();
+}
+
+QString StallingProxy::firebirdHost() const
+{
+    return QStringLiteral("127.0.0.1/%1").arg(m_socket.port);
+}
+
+void StallingProxy::closeAll()
+{
+    for (const auto &pair : m_pairs) {
+        ::close(pair.first);
+        ::close(pair.second);
+    }
+    m_pairs.clear();
+}
+
+void StallingProxy::run()
+{
+    for (;;) {
+        const bool stalled = m_stalled;
+        std::vector<pollfd> fds{{m_socket.wake[0], POLLIN, 0}, {m_socket.listener, POLLIN, 0}};
+        const size_t polled = stalled ? 0 : m_pairs.size();
+        if (!stalled) {
+            for (const auto &pair : m_pairs) {
+                fds.push_back({pair.first, POLLIN, 0});
+                fds.push_back({pair.second, POLLIN, 0});
+            }
+        }
+        // A stall set meanwhile is seen within the timeout.
+        if (::poll(fds.data(), nfds_t(fds.size()), 20) < 0)
+            continue;
+        if (fds[0].revents)
+            return;
+        if (fds[1].revents & POLLIN) {
+            const int client = ::accept4(m_socket.listener, nullptr, nullptr, SOCK_CLOEXEC);
+            if (client >= 0) {
+                const int server = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+                const sockaddr_in target = loopback(m_target);
+                if (server >= 0 && ::connect(server, reinterpret_cast<const sockaddr *>(&target), sizeof target) == 0) {
+                    m_pairs.emplace_back(client, server);
+                } else {
+                    ::close(client);
+                    if (server >= 0)
+                        ::close(server);
+                }
+            }
+        }
+        if (stalled || m_stalled)
+            continue;
+        for (size_t i = 0; i < polled && i < m_pairs.size();) {
+            const pollfd &c = fds[2 + 2 * i];
+            const pollfd &s = fds[2 + 2 * i + 1];
+            bool open = true;
+            if (c.revents & (POLLIN | POLLHUP | POLLERR))
+                open = pass(c.fd, s.fd);
+            if (open && (s.revents & (POLLIN | POLLHUP | POLLERR)))
+                open = pass(s.fd, c.fd);
+            if (open) {
+                ++i;
+                continue;
+            }
+            ::close(m_pairs[i].first);
+            ::close(m_pairs[i].second);
+            m_pairs.erase(m_pairs.begin() + long(i));
+            // The poll entries no longer match the pairs: take the rest in the next turn.
+            break;
+        }
+    }
+}

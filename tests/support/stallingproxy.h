@@ -1,0 +1,40 @@
+#pragma once
+
+#include "tests/support/loopbacklistener.h"
+
+#include <QString>
+
+#include <atomic>
+#include <thread>
+#include <utility>
+#include <vector>
+
+// A TCP relay on 127.0.0.1 to a real server (the test's Firebird server) that can fall
+// silent: after stall() it keeps every connection open and passes nothing on, so the
+// client sees a server that has hung while it was attached. Relays on a thread of its
+// own; the connections close when the proxy goes, and the client's calls then fail.
+class StallingProxy
+{
+public:
+    explicit StallingProxy(quint16 targetPort);
+    ~StallingProxy();
+    StallingProxy(const StallingProxy &) = delete;
+    StallingProxy &operator=(const StallingProxy &) = delete;
+
+    bool isListening() const { return m_socket.isListening(); }
+    quint16 port() const { return m_socket.port; }
+    // A Firebird host through this proxy: "127.0.0.1/<port>".
+    QString firebirdHost() const;
+    void stall() { m_stalled = true; }
+
+private:
+    void run();
+    void closeAll();
+
+    LoopbackListener m_socket;
+    quint16 m_target = 0;
+    std::atomic_bool m_stalled{false};
+    // Client and server side of each relayed connection.
+    std::vector<std::pair<int, int>> m_pairs;
+    std::thread m_thread;
+};
