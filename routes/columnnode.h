@@ -23,8 +23,9 @@ struct ColumnNode
     IBPP::Timestamp ts;
     // In the first node of a row only: the number of columns of the row.
     int count = 0;
-    // Text, 32-bit integer, float or double; a NULL is 0 or empty text. Null for date,
-    // time, blob and array columns.
+    // The column as IBPP::columnValue converts it: a text or a number (the routes
+    // database keeps 32-bit integers); a NULL is 0 or empty text. Null for date, time,
+    // blob and array columns.
     QVariant value;
     ColumnNode *next = nullptr;
 

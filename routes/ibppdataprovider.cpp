@@ -1,5 +1,6 @@
 #include "routes/ibppdataprovider.h"
 
+#include "providers/db/fb/columnvalue.h"
 #include "providers/db/fb/exception.h"
 #include "providers/db/fb/statement.h"
 #include "providers/db/stationdblogin.h"
@@ -49,49 +50,31 @@ ColumnNode *ibppReadRow(const IBPP::Statement &statement)
             last->next = node;
         last = node;
         node->name = statement.columnName(c);
-        switch (statement.columnType(c)) {
-        case IBPP::ColumnType::String: {
-            QString text;
-            statement.get(c, text);
-            node->value = text;
-            break;
-        }
-        case IBPP::ColumnType::Smallint:
-        case IBPP::ColumnType::Integer:
-        case IBPP::ColumnType::Largeint:
-        case IBPP::ColumnType::Boolean: {
-            qint64 number = 0;
-            statement.get(c, number);
-            node->value = int(number);
-            break;
-        }
-        case IBPP::ColumnType::Float: {
-            float number = 0;
-            statement.get(c, number);
-            node->value = number;
-            break;
-        }
-        case IBPP::ColumnType::Double: {
-            double number = 0;
-            statement.get(c, number);
-            node->value = number;
-            break;
-        }
+        const IBPP::ColumnType type = statement.columnType(c);
+        switch (type) {
         case IBPP::ColumnType::Date:
         case IBPP::ColumnType::Timestamp:
             statement.get(c, node->ts);
-            break;
+            continue;
         case IBPP::ColumnType::Time: {
             IBPP::Time time;
             if (statement.get(c, time))
                 node->ts = IBPP::Timestamp(IBPP::Date(), time);
-            break;
+            continue;
         }
         case IBPP::ColumnType::Blob:
-        case IBPP::ColumnType::Array:
-        case IBPP::ColumnType::Unknown:
+            continue;
+        default:
             break;
         }
+        bool isNull = false;
+        node->value = IBPP::columnValue(statement, c, &isNull);
+        // The route tables read every column as a number or a text, and a NULL as 0 or
+        // an empty text.
+        if (isNull && type == IBPP::ColumnType::String)
+            node->value = QString();
+        else if (isNull && type != IBPP::ColumnType::Array && type != IBPP::ColumnType::Unknown)
+            node->value = 0;
     }
     if (first)
         first->count = columns;

@@ -6,6 +6,7 @@
 #include "core/processcontroller.h"
 #include "core/wemsettings.h"
 #include "equipment/dataprovidersgroup.h"
+#include "providers/db/fb/columnvalue.h"
 #include "providers/db/fb/exception.h"
 #include "providers/db/stationdblogin.h"
 #include "thermo/termohistorygate.h"
@@ -13,6 +14,7 @@
 #include "thermo/termovalue.h"
 
 
+#include <limits>
 #include <memory>
 #include <mutex>
 
@@ -610,54 +612,17 @@ QVariant DpTermoDB::fieldValue(const QString &columnName, QString *errorText, bo
     if (column < 1)
         return QVariant();
     try {
-        if (m_dsStatement.isNull(column)) {
-            if (isNull)
-                *isNull = true;
-            return QVariant();
+        // A report shows no blob and no BOOLEAN, as with the SQL data set of a report.
+        const QVariant value =
+            IBPP::columnValue(m_dsStatement, column, isNull, {IBPP::ColumnType::Blob, IBPP::ColumnType::Boolean});
+        // Whole numbers are 32-bit ints here; a BIGINT beyond them stays whole rather than
+        // failing the report.
+        if (value.userType() == QMetaType::LongLong) {
+            const qlonglong number = value.toLongLong();
+            if (number >= std::numeric_limits<int>::min() && number <= std::numeric_limits<int>::max())
+                return int(number);
         }
-        switch (m_dsStatement.columnType(column)) {
-        case IBPP::ColumnType::Date: {
-            IBPP::Date value;
-            m_dsStatement.get(column, value);
-            return value.toQDate();
-        }
-        case IBPP::ColumnType::Time: {
-            IBPP::Time value;
-            m_dsStatement.get(column, value);
-            const QTime time = value.toQTime();
-            return QTime(time.hour(), time.minute(), time.second());
-        }
-        case IBPP::ColumnType::Timestamp: {
-            IBPP::Timestamp value;
-            m_dsStatement.get(column, value);
-            const QDateTime stamp = value.toQDateTime();
-            return stamp.addMSecs(-stamp.time().msec());
-        }
-        case IBPP::ColumnType::String: {
-            QString value;
-            m_dsStatement.get(column, value);
-            return value;
-        }
-        case IBPP::ColumnType::Smallint:
-        case IBPP::ColumnType::Integer:
-        case IBPP::ColumnType::Largeint: {
-            int value = 0;
-            m_dsStatement.get(column, value);
-            return value;
-        }
-        case IBPP::ColumnType::Float: {
-            float value = 0;
-            m_dsStatement.get(column, value);
-            return value;
-        }
-        case IBPP::ColumnType::Double: {
-            double value = 0;
-            m_dsStatement.get(column, value);
-            return value;
-        }
-        default:
-            return QVariant();
-        }
+        return value;
     } catch (const IBPP::Exception &e) {
         endDataSet();
         if (errorText)

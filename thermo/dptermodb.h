@@ -119,9 +119,10 @@ public:
     // Ends the open data set (its transaction committed); nothing when none is open.
     void closeDataSet();
     bool isDataSetOpen() const;
-    // The column of the current row by name (case ignored), by its type; NULL gives an
-    // invalid variant (and *isNull true, when given), a missing column an empty text and
-    // the error text.
+    // The column of the current row by name (case ignored), as IBPP::columnValue converts
+    // it, but a blob or BOOLEAN without a value and a BIGINT that fits one an int; NULL
+    // gives an invalid variant (and *isNull true, when given), a missing column an empty
+    // text and the error text.
     QVariant fieldValue(const QString &columnName, QString *errorText, bool *isNull = nullptr);
 
     // Whether the last store used up its attempts.

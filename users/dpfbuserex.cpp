@@ -9,6 +9,7 @@
 #include "core/wemsettings.h"
 #include "equipment/dataprovidersgroup.h"
 #include "providers/db/stationdblogin.h"
+#include "providers/db/fb/columnvalue.h"
 #include "providers/db/fb/exception.h"
 #include "providers/db/fb/statement.h"
 #include "providers/db/fb/timestamp.h"
@@ -41,13 +42,7 @@ int intOf(const IBPP::Statement &statement, int column)
 // Whole seconds; invalid for NULL.
 QDateTime timeOf(const IBPP::Statement &statement, int column)
 {
-    IBPP::Timestamp stamp;
-    if (!statement.get(column, stamp))
-        return QDateTime();
-    QDateTime time = stamp.toQDateTime();
-    const QTime clock = time.time();
-    time.setTime(QTime(clock.hour(), clock.minute(), clock.second()));
-    return time;
+    return IBPP::columnValue(statement, column).toDateTime();
 }
 
 // The server converts this text to a timestamp.

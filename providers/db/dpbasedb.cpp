@@ -4,6 +4,7 @@
 #include "core/processcontroller.h"
 #include "equipment/dataprovidersgroup.h"
 #include "providers/db/dbfaults.h"
+#include "providers/db/fb/columnvalue.h"
 #include "providers/db/fb/exception.h"
 #include "providers/db/fb/statement.h"
 #include "providers/db/fbattempts.h"
@@ -204,66 +205,7 @@ bool DpBaseDB::recordOutcome(const QString &operation, bool worked, bool quiet)
 
 QVariant DpBaseDB::columnValue(const IBPP::Statement &statement, int column)
 {
-    if (statement.isNull(column))
-        return QVariant();
-    const bool scaled = statement.columnScale(column) < 0;
-    switch (statement.columnType(column)) {
-    case IBPP::ColumnType::Date: {
-        IBPP::Date date;
-        statement.get(column, date);
-        return date.toQDate();
-    }
-    case IBPP::ColumnType::Time: {
-        IBPP::Time time;
-        statement.get(column, time);
-        return QTime(time.hours(), time.minutes(), time.seconds());
-    }
-    case IBPP::ColumnType::Timestamp: {
-        IBPP::Timestamp stamp;
-        statement.get(column, stamp);
-        const QDateTime local = stamp.toQDateTime();
-        return local.addMSecs(-local.time().msec());
-    }
-    case IBPP::ColumnType::String: {
-        QString text;
-        statement.get(column, text);
-        return text;
-    }
-    case IBPP::ColumnType::Smallint:
-    case IBPP::ColumnType::Integer:
-    case IBPP::ColumnType::Largeint: {
-        if (scaled) {
-            double number = 0;
-            statement.get(column, number);
-            return number;
-        }
-        qint64 number = 0;
-        statement.get(column, number);
-        if (statement.columnType(column) == IBPP::ColumnType::Largeint)
-            return number;
-        return int(number);
-    }
-    case IBPP::ColumnType::Float: {
-        float number = 0;
-        statement.get(column, number);
-        return number;
-    }
-    case IBPP::ColumnType::Double: {
-        double number = 0;
-        statement.get(column, number);
-        return number;
-    }
-    case IBPP::ColumnType::Boolean: {
-        bool flag = false;
-        statement.get(column, flag);
-        return flag;
-    }
-    case IBPP::ColumnType::Blob:
-    case IBPP::ColumnType::Array:
-    case IBPP::ColumnType::Unknown:
-        break;
-    }
-    return QVariant();
+    return IBPP::columnValue(statement, column, nullptr, {IBPP::ColumnType::Blob});
 }
 
 bool DpBaseDB::doQuery(const QString &sql, QObject *receiver, FuncSetField callback, bool quiet)

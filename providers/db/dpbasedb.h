@@ -85,10 +85,8 @@ public:
     QString stateText() override;
 
     // Runs the project's select in a read-only transaction and hands each row to the
-    // callback. A NULL column is an invalid QVariant; SMALLINT and INTEGER are int,
-    // BIGINT qint64, NUMERIC and DECIMAL with decimals double, FLOAT float, DOUBLE
-    // PRECISION double, BOOLEAN bool, CHAR and VARCHAR QString, DATE QDate, TIME QTime
-    // and TIMESTAMP QDateTime (to the second), BLOB and ARRAY an invalid QVariant.
+    // callback, each column as IBPP::columnValue converts it; a NULL and a blob are an
+    // invalid QVariant.
     bool doQuery(const QString &sql, QObject *receiver, FuncSetField callback, bool quiet);
     // What queryFirstValue hands back: whether the select ran, and the first column of
     // its first row (invalid when no row came, an empty text for NULL).
@@ -128,6 +126,7 @@ private:
     bool recordOutcome(const QString &operation, bool worked, bool quiet);
     // Lets go of doQuery's transaction and statements.
     void dropQueries();
+    // The shared conversion, less blobs; NULL is an invalid QVariant.
     static QVariant columnValue(const IBPP::Statement &statement, int column);
 
     QString m_title = QStringLiteral("База данных");

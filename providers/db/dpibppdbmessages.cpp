@@ -11,6 +11,7 @@
 #include "messages/wemmessagetag.h"
 #include "providers/db/dbfaults.h"
 #include "providers/db/messagekindid.h"
+#include "providers/db/fb/columnvalue.h"
 #include "providers/db/fb/exception.h"
 #include "providers/db/fb/statement.h"
 
@@ -483,11 +484,7 @@ int DpIBPPDB::fillMessagesJournal(QList<WemJournalRecord> &records, const QStrin
             while (statement.fetch()) {
                 WemJournalRecord record;
                 statement.get(1, record.id);
-                IBPP::Timestamp time;
-                if (statement.get(2, time)) {
-                    const QDateTime dt = time.toQDateTime();
-                    record.dateTime = dt.addMSecs(-dt.time().msec());
-                }
+                record.dateTime = IBPP::columnValue(statement, 2).toDateTime();
                 record.ruleName = textColumn(statement, 3);
                 record.tagDescription = textColumn(statement, 4);
                 statement.get(5, record.clb);

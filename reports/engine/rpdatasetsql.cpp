@@ -1,5 +1,6 @@
 #include "reports/engine/rpdatasetsql.h"
 
+#include "providers/db/fb/columnvalue.h"
 #include "providers/db/fb/exception.h"
 #include "reports/engine/rpdatastorage.h"
 #include "reports/engine/rpdbibpp.h"
@@ -13,63 +14,10 @@ RpDataSetSql::~RpDataSetSql()
 
 QVariant RpDataSetSql::columnValue(const IBPP::Statement &statement, int column)
 {
-    if (statement.isNull(column))
-        return 0;
-    switch (statement.columnType(column)) {
-    case IBPP::ColumnType::Date: {
-        IBPP::Date date;
-        statement.get(column, date);
-        return QDate(date.year(), date.month(), date.day());
-    }
-    case IBPP::ColumnType::Time: {
-        IBPP::Time time;
-        statement.get(column, time);
-        return QTime(time.hours(), time.minutes(), time.seconds());
-    }
-    case IBPP::ColumnType::Timestamp: {
-        IBPP::Timestamp stamp;
-        statement.get(column, stamp);
-        const IBPP::Date date = stamp.date();
-        const IBPP::Time time = stamp.time();
-        return QDateTime(QDate(date.year(), date.month(), date.day()),
-                         QTime(time.hours(), time.minutes(), time.seconds()));
-    }
-    case IBPP::ColumnType::String: {
-        QString text;
-        statement.get(column, text);
-        return text;
-    }
-    case IBPP::ColumnType::Smallint:
-    case IBPP::ColumnType::Integer:
-    case IBPP::ColumnType::Largeint: {
-        // A NUMERIC or DECIMAL keeps its fraction: read as an integer it would lose it.
-        if (statement.columnScale(column) < 0) {
-            double number = 0;
-            statement.get(column, number);
-            return number;
-        }
-        if (statement.columnType(column) == IBPP::ColumnType::Largeint) {
-            qint64 number = 0;
-            statement.get(column, number);
-            return number;
-        }
-        int number = 0;
-        statement.get(column, number);
-        return number;
-    }
-    case IBPP::ColumnType::Float: {
-        float number = 0;
-        statement.get(column, number);
-        return number;
-    }
-    case IBPP::ColumnType::Double: {
-        double number = 0;
-        statement.get(column, number);
-        return number;
-    }
-    default:
-        return QVariant();
-    }
+    bool isNull = false;
+    const QVariant value =
+        IBPP::columnValue(statement, column, &isNull, {IBPP::ColumnType::Blob, IBPP::ColumnType::Boolean});
+    return isNull ? QVariant(0) : value;
 }
 
 void RpDataSetSql::first(RpDataStorage *storage, QString &errorString)

@@ -47,9 +47,8 @@ public:
     // Whether a transaction of this data set is open (tests watch the cursor's end).
     bool isTransactionOpen() const;
 
-    // A column of the current row as reports see it: NULL is the integer 0, dates and
-    // times are Qt's, texts decoded, integers and floating numbers as such, scaled
-    // NUMERIC and DECIMAL as doubles; blobs, arrays and the rest are invalid. Throws
+    // A column of the current row as reports see it: as IBPP::columnValue converts it,
+    // but NULL is the integer 0, and a blob or BOOLEAN has no value (invalid). Throws
     // IBPP::Exception as the statement does.
     static QVariant columnValue(const IBPP::Statement &statement, int column);
 

@@ -157,7 +157,7 @@ struct Statement::Data
 
     bool isAlive() const { return handle && db->handle && attachment == db->attachment; }
 
-    [[noreturn]] void fail(const char *operation, const ISC_STATUS *status)
+    [[noreturn]] void fail(const char *operation, const ISC_STATUS *status) const
     {
         db->forgetIfLost(status);
         throw Exception::fromStatus(QLatin1String(operation), status);
@@ -510,6 +510,39 @@ struct Statement::Data
         return raw;
     }
 
+    // A text blob whole. Its handle is the cursor's: the blob is read in the statement's
+    // transaction, which must still be started.
+    QString blobText(const XSQLVAR &var, int column) const
+    {
+        if (var.sqlsubtype != isc_blob_text)
+            cannotConvert(var, column, "text");
+        requireStarted("Statement::get");
+        ISC_QUAD id = readRaw<ISC_QUAD>(var);
+        isc_blob_handle blob = 0;
+        ISC_STATUS_ARRAY status;
+        if (isc_open_blob2(status, &db->handle, &tr->handle, &blob, &id, 0, nullptr))
+            fail("Statement::get", status);
+        QByteArray bytes;
+        char segment[8192];
+        for (;;) {
+            unsigned short length = 0;
+            const ISC_STATUS result = isc_get_segment(status, &blob, &length, sizeof segment, segment);
+            // A segment longer than the buffer comes in parts, each answered isc_segment.
+            if (result == 0 || status[1] == isc_segment) {
+                bytes.append(segment, length);
+                continue;
+            }
+            if (status[1] == isc_segstr_eof)
+                break;
+            ISC_STATUS_ARRAY ignored;
+            isc_close_blob(ignored, &blob);
+            fail("Statement::get", status);
+        }
+        if (isc_close_blob(status, &blob))
+            fail("Statement::get", status);
+        return fromCp1251(bytes);
+    }
+
     [[noreturn]] void outOfRange(const XSQLVAR &var, int column, const char *target) const
     {
         throw Exception(QStringLiteral("Statement::get"),
@@ -789,6 +822,9 @@ bool Statement::get(int column, QString &value) const
         value = fromCp1251(QByteArray(var->sqldata + 2, std::min<int>(length, var->sqllen)));
         return true;
     }
+    case SQL_BLOB:
+        value = data.blobText(*var, column);
+        return true;
     default:
         data.cannotConvert(*var, column, "text");
     }

@@ -98,7 +98,7 @@ public:
     // Each get answers false for NULL and then leaves the value as it was.
     // Numbers convert among themselves: NUMERIC and DECIMAL by their scale, fractions
     // rounded to the nearest integer, a value out of the target's range throws. Texts
-    // come from CHAR and VARCHAR; a date from DATE or TIMESTAMP; a time from TIME or
+    // come from CHAR, VARCHAR and text blobs (read whole, in WIN1251); a date from DATE or TIMESTAMP; a time from TIME or
     // TIMESTAMP; a timestamp from TIMESTAMP or DATE (at midnight).
     bool get(int column, int &value) const;
     bool get(int column, qint64 &value) const;
