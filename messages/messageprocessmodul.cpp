@@ -1,9 +1,9 @@
 #include "messages/messageprocessmodul.h"
 
 #include "core/classlogger.h"
+#include "core/dataprovidersgroup.h"
 #include "core/processcontroller.h"
 #include "core/wemclock.h"
-#include "equipment/dataprovidersgroup.h"
 #include "messages/alarmsoundplayer.h"
 #include "messages/iwemmessageconfig.h"
 #include "messages/messagerule.h"

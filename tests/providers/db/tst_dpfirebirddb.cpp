@@ -14,11 +14,11 @@
 #include "tests/support/wemtest.h"
 
 #include "core/classregistry.h"
+#include "core/dataprovidersgroup.h"
 #include "core/passwordhash.h"
 #include "core/processcontroller.h"
 #include "core/wemclock.h"
 #include "core/wemsettings.h"
-#include "equipment/dataprovidersgroup.h"
 #include "messages/historyloader.h"
 #include "messages/messageschemewem.h"
 #include "messages/trendsviewer.h"
