@@ -19,7 +19,7 @@
 #include "bench/benchsupport.h"
 #include "core/cp1251.h"
 #include "messages/wemalarmmessage.h"
-#include "messages/messageschemewem.h"
+#include "providers/db/messageschemewem.h"
 #include "messages/wemmessagerule.h"
 #include "messages/wemmessagetag.h"
 #include "providers/db/dpfirebirddb.h"

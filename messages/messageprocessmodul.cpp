@@ -7,13 +7,13 @@
 #include "messages/alarmsoundplayer.h"
 #include "messages/iwemmessageconfig.h"
 #include "messages/messagerule.h"
-#include "messages/messageschemewem.h"
 #include "messages/messagetag.h"
 #include "messages/wemalarmmessage.h"
 #include "messages/wemmessagerule.h"
 #include "messages/wemmessagetag.h"
 #include "providers/comm/iwemcurrenttag.h"
 #include "providers/db/iwemmessagestore.h"
+#include "providers/db/messageschemewem.h"
 
 #include <QCoreApplication>
 

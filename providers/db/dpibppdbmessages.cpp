@@ -5,7 +5,7 @@
 #include "core/classlogger.h"
 #include "core/wemclock.h"
 #include "core/wemfunctions.h"
-#include "messages/messageschemewem.h"
+#include "providers/db/messageschemewem.h"
 #include "messages/wemmessage.h"
 #include "messages/wemmessagerule.h"
 #include "messages/wemmessagetag.h"

@@ -2,7 +2,6 @@
 
 #include "app/wemuser.h"
 #include "core/wemfunctions.h"
-#include "messages/messageschemewem.h"
 #include "messages/wemalarmmessage.h"
 #include "messages/wemmessagerule.h"
 #include "messages/wemmessagetag.h"
@@ -12,6 +11,7 @@
 #include "providers/db/iwemmessagestore.h"
 #include "providers/db/iwemtaghistory.h"
 #include "providers/db/iwemuser.h"
+#include "providers/db/messageschemewem.h"
 
 #include <QtTest>
 

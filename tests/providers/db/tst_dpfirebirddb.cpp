@@ -20,7 +20,6 @@
 #include "core/wemclock.h"
 #include "core/wemsettings.h"
 #include "messages/historyloader.h"
-#include "messages/messageschemewem.h"
 #include "messages/trendsviewer.h"
 #include "messages/wemalarmmessage.h"
 #include "messages/wemmessagerule.h"
@@ -28,6 +27,7 @@
 #include "providers/db/dpfirebirddb.h"
 #include "providers/db/dpibppdb.h"
 #include "providers/db/fb/exception.h"
+#include "providers/db/messageschemewem.h"
 #include "providers/db/stationdblogin.h"
 
 #include <QApplication>

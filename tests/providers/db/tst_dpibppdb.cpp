@@ -17,7 +17,6 @@
 #include "core/processcontroller.h"
 #include "core/wemclock.h"
 #include "core/wemsettings.h"
-#include "messages/messageschemewem.h"
 #include "messages/trendsviewer.h"
 #include "messages/wemalarmmessage.h"
 #include "messages/wemmessagerule.h"
@@ -26,6 +25,7 @@
 #include "providers/db/fb/exception.h"
 #include "providers/db/fb/statement.h"
 #include "providers/db/fb/transaction.h"
+#include "providers/db/messageschemewem.h"
 #include "providers/db/stationdblogin.h"
 
 #include <QElapsedTimer>
