@@ -20,7 +20,7 @@
 #include "core/cp1251.h"
 #include "messages/wemalarmmessage.h"
 #include "providers/db/messageschemewem.h"
-#include "messages/wemmessagerule.h"
+#include "providers/db/wemmessagerule.h"
 #include "messages/wemmessagetag.h"
 #include "providers/db/dpfirebirddb.h"
 #include "providers/db/dpibppdb.h"

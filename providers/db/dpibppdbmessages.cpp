@@ -7,7 +7,7 @@
 #include "core/wemfunctions.h"
 #include "providers/db/messageschemewem.h"
 #include "messages/wemmessage.h"
-#include "messages/wemmessagerule.h"
+#include "providers/db/wemmessagerule.h"
 #include "messages/wemmessagetag.h"
 #include "providers/db/dbfaults.h"
 #include "providers/db/messagekindid.h"

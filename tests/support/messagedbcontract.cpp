@@ -3,7 +3,6 @@
 #include "app/wemuser.h"
 #include "core/wemfunctions.h"
 #include "messages/wemalarmmessage.h"
-#include "messages/wemmessagerule.h"
 #include "messages/wemmessagetag.h"
 #include "providers/db/fb/exception.h"
 #include "providers/db/fb/statement.h"
@@ -12,6 +11,7 @@
 #include "providers/db/iwemtaghistory.h"
 #include "providers/db/iwemuser.h"
 #include "providers/db/messageschemewem.h"
+#include "providers/db/wemmessagerule.h"
 
 #include <QtTest>
 

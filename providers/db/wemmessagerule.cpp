@@ -1,4 +1,4 @@
-#include "messages/wemmessagerule.h"
+#include "providers/db/wemmessagerule.h"
 
 #include "providers/db/messageschemewem.h"
 
