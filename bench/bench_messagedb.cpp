@@ -21,7 +21,7 @@
 #include "messages/wemalarmmessage.h"
 #include "providers/db/messageschemewem.h"
 #include "providers/db/wemmessagerule.h"
-#include "messages/wemmessagetag.h"
+#include "providers/db/wemmessagetag.h"
 #include "providers/db/dpfirebirddb.h"
 #include "providers/db/dpibppdb.h"
 #include "providers/db/fb/exception.h"

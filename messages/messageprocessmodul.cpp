@@ -6,14 +6,14 @@
 #include "core/wemclock.h"
 #include "messages/alarmsoundplayer.h"
 #include "messages/iwemmessageconfig.h"
-#include "messages/messagetag.h"
 #include "messages/wemalarmmessage.h"
-#include "messages/wemmessagetag.h"
 #include "providers/comm/iwemcurrenttag.h"
 #include "providers/db/iwemmessagestore.h"
 #include "providers/db/messagerule.h"
 #include "providers/db/messageschemewem.h"
+#include "providers/db/messagetag.h"
 #include "providers/db/wemmessagerule.h"
+#include "providers/db/wemmessagetag.h"
 
 #include <QCoreApplication>
 

@@ -6,11 +6,11 @@
 #include "core/wemclock.h"
 #include "core/wemfunctions.h"
 #include "messages/wemmessage.h"
-#include "messages/wemmessagetag.h"
 #include "providers/db/dbfaults.h"
 #include "providers/db/messagekindid.h"
 #include "providers/db/messageschemewem.h"
 #include "providers/db/wemmessagerule.h"
+#include "providers/db/wemmessagetag.h"
 
 #include <QSqlQuery>
 #include <QVariant>

@@ -8,7 +8,7 @@
 #include "providers/db/messageschemewem.h"
 #include "messages/wemmessage.h"
 #include "providers/db/wemmessagerule.h"
-#include "messages/wemmessagetag.h"
+#include "providers/db/wemmessagetag.h"
 #include "providers/db/dbfaults.h"
 #include "providers/db/messagekindid.h"
 #include "providers/db/fb/exception.h"

@@ -11,9 +11,9 @@
 #include "messages/alarmsoundplayer.h"
 #include "messages/messageprocessmodul.h"
 #include "messages/wemalarmmessage.h"
-#include "messages/wemmessagetag.h"
 #include "providers/db/messageschemewem.h"
 #include "providers/db/wemmessagerule.h"
+#include "providers/db/wemmessagetag.h"
 
 #include <QLayout>
 #include <QSignalSpy>

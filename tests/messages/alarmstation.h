@@ -13,9 +13,9 @@
 #include "messages/iwemmessageconfig.h"
 #include "messages/messageprocessmodul.h"
 #include "messages/wemalarmmessage.h"
-#include "messages/wemmessagetag.h"
 #include "providers/db/messageschemewem.h"
 #include "providers/db/wemmessagerule.h"
+#include "providers/db/wemmessagetag.h"
 #include "tests/support/fakemessagestore.h"
 #include "tests/support/faketagprovider.h"
 

@@ -3,7 +3,6 @@
 #include "app/wemuser.h"
 #include "core/wemfunctions.h"
 #include "messages/wemalarmmessage.h"
-#include "messages/wemmessagetag.h"
 #include "providers/db/fb/exception.h"
 #include "providers/db/fb/statement.h"
 #include "providers/db/fb/transaction.h"
@@ -12,6 +11,7 @@
 #include "providers/db/iwemuser.h"
 #include "providers/db/messageschemewem.h"
 #include "providers/db/wemmessagerule.h"
+#include "providers/db/wemmessagetag.h"
 
 #include <QtTest>
 

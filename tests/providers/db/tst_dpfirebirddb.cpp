@@ -22,13 +22,13 @@
 #include "messages/historyloader.h"
 #include "messages/trendsviewer.h"
 #include "messages/wemalarmmessage.h"
-#include "messages/wemmessagetag.h"
 #include "providers/db/dpfirebirddb.h"
 #include "providers/db/dpibppdb.h"
 #include "providers/db/fb/exception.h"
 #include "providers/db/messageschemewem.h"
 #include "providers/db/stationdblogin.h"
 #include "providers/db/wemmessagerule.h"
+#include "providers/db/wemmessagetag.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -19,7 +19,6 @@
 #include "core/wemsettings.h"
 #include "messages/trendsviewer.h"
 #include "messages/wemalarmmessage.h"
-#include "messages/wemmessagetag.h"
 #include "providers/db/dpibppdb.h"
 #include "providers/db/fb/exception.h"
 #include "providers/db/fb/statement.h"
@@ -27,6 +26,7 @@
 #include "providers/db/messageschemewem.h"
 #include "providers/db/stationdblogin.h"
 #include "providers/db/wemmessagerule.h"
+#include "providers/db/wemmessagetag.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
