@@ -5,10 +5,10 @@
 #include "core/classlogger.h"
 #include "core/wemclock.h"
 #include "core/wemfunctions.h"
-#include "messages/wemmessage.h"
 #include "providers/db/dbfaults.h"
 #include "providers/db/messagekindid.h"
 #include "providers/db/messageschemewem.h"
+#include "providers/db/wemmessage.h"
 #include "providers/db/wemmessagerule.h"
 #include "providers/db/wemmessagetag.h"
 

@@ -6,7 +6,7 @@
 #include "core/wemclock.h"
 #include "core/wemfunctions.h"
 #include "providers/db/messageschemewem.h"
-#include "messages/wemmessage.h"
+#include "providers/db/wemmessage.h"
 #include "providers/db/wemmessagerule.h"
 #include "providers/db/wemmessagetag.h"
 #include "providers/db/dbfaults.h"
