@@ -3,8 +3,8 @@
 #include "app/wemuser.h"
 #include "core/classlogger.h"
 #include "core/cp1251.h"
+#include "core/wemaccessdecision.h"
 #include "core/wemclock.h"
-#include "users/wemaccessdecision.h"
 
 #include <QFile>
 #include <QMetaEnum>

@@ -13,13 +13,13 @@
 #include "core/dataprovidersgroup.h"
 #include "core/passwordhash.h"
 #include "core/processcontroller.h"
+#include "core/wemaccessdecision.h"
 #include "core/wemclock.h"
 #include "core/wemsettings.h"
 #include "providers/db/fb/exception.h"
 #include "providers/db/fb/statement.h"
 #include "providers/db/fb/transaction.h"
 #include "users/dpfbuserex.h"
-#include "users/wemaccessdecision.h"
 
 #include <QSettings>
 
