@@ -1,9 +1,9 @@
 #pragma once
 
 #include "app/visualsearch.h"
-#include "app/wemuser.h"
 #include "core/iwemprocessclient.h"
 #include "core/wemlink.h"
+#include "core/wemuser.h"
 #include "visual/viscontainer.h"
 
 #include <QList>

@@ -1,7 +1,7 @@
 #include "tests/support/messagedbcontract.h"
 
-#include "app/wemuser.h"
 #include "core/wemfunctions.h"
+#include "core/wemuser.h"
 #include "messages/wemalarmmessage.h"
 #include "providers/db/fb/exception.h"
 #include "providers/db/fb/statement.h"

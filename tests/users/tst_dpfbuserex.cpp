@@ -7,7 +7,6 @@
 #include "tests/support/modalscript.h"
 #include "tests/support/wemtest.h"
 
-#include "app/wemuser.h"
 #include "core/classlogger.h"
 #include "core/classregistry.h"
 #include "core/dataprovidersgroup.h"
@@ -16,6 +15,7 @@
 #include "core/wemaccessdecision.h"
 #include "core/wemclock.h"
 #include "core/wemsettings.h"
+#include "core/wemuser.h"
 #include "providers/db/fb/exception.h"
 #include "providers/db/fb/statement.h"
 #include "providers/db/fb/transaction.h"

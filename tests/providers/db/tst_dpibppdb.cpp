@@ -9,7 +9,6 @@
 #include "tests/support/fbtestdb.h"
 #include "tests/support/wemtest.h"
 
-#include "app/wemuser.h"
 #include "core/classlogger.h"
 #include "core/classregistry.h"
 #include "core/dataprovidersgroup.h"
@@ -17,6 +16,7 @@
 #include "core/processcontroller.h"
 #include "core/wemclock.h"
 #include "core/wemsettings.h"
+#include "core/wemuser.h"
 #include "messages/trendsviewer.h"
 #include "messages/wemalarmmessage.h"
 #include "providers/db/dpibppdb.h"

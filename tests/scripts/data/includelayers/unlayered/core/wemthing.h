@@ -1,3 +1,3 @@
 #pragma once
 
-#include "app/wemuser.h"
+#include "core/wemuser.h"

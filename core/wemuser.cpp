@@ -1,4 +1,4 @@
-#include "app/wemuser.h"
+#include "core/wemuser.h"
 
 #include "core/classlogger.h"
 #include "core/wemaccessdecision.h"
