@@ -1,3 +1,3 @@
 #pragma once
 
-#include "core/wemuser.h"
+#include "app/wemuser.h"
