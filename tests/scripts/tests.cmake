@@ -1,8 +1,10 @@
-# The layering check (scripts/includelayers.sh) on two small trees: one layered, one whose
-# core, link and store files include screen folders while a visual of users/ includes them
-# as it may.
+# The layering of the library's folders: no core, store or peer link file includes a
+# screen folder (scripts/includelayers.sh). The check itself runs on two small trees too:
+# one layered, one whose core, link and store files include screen folders while a visual
+# of users/ includes them as it may.
 set(wem_includelayers ${PROJECT_SOURCE_DIR}/scripts/includelayers.sh)
 set(wem_includelayers_data ${CMAKE_CURRENT_SOURCE_DIR}/scripts/data/includelayers)
+add_test(NAME scripts/includelayers COMMAND bash ${wem_includelayers} --check ${PROJECT_SOURCE_DIR})
 add_test(NAME scripts/includelayers_layered
   COMMAND bash ${wem_includelayers} --check ${wem_includelayers_data}/layered)
 add_test(NAME scripts/includelayers_unlayered
