@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/visualprojectlogin.h"
 #include "app/visualsearch.h"
 #include "core/iwemprocessclient.h"
 #include "core/wemlink.h"
@@ -24,7 +25,9 @@ class WemSettings;
 // controller's client: it shows the controller's state texts, tells it whether the
 // station wants its connections, starts the login once every server is connected, and
 // keeps the screen and login settings of the operator place in the project INI, whose
-// values win over those of the project file.
+// values win over those of the project file. The login flows and their state are its
+// VisualProjectLogin's; the project holds the user they fill, checks the rights and
+// keeps the login's stored properties.
 class VisualProject : public VisContainer, public IWemProcessClient
 {
     Q_OBJECT
@@ -116,17 +119,17 @@ public:
 
     // Login state: the work place's id in the message database (-1 until looked up),
     // the additional work places that the work places set, and their ids.
-    virtual int placeId() const { return m_placeId; }
-    QStringList extPlaceNames() const { return m_extPlaceNames; }
-    void setExtPlaceNames(const QStringList &names) { m_extPlaceNames = names; }
-    QList<int> extPlaceIds() const { return m_extPlaceIds; }
-    QString lastUser() const { return m_lastUser; }
+    virtual int placeId() const { return m_login->placeId(); }
+    QStringList extPlaceNames() const { return m_login->extPlaceNames(); }
+    void setExtPlaceNames(const QStringList &names) { m_login->setExtPlaceNames(names); }
+    QList<int> extPlaceIds() const { return m_login->extPlaceIds(); }
+    QString lastUser() const { return m_login->lastUser(); }
     // The operator's last search and its hits still to show.
     const VisualSearch &search() const { return m_search; }
-    QString autoLoginUserName() const { return m_autoLoginUserName; }
+    QString autoLoginUserName() const { return m_login->autoLoginUserName(); }
     // A login is under way: its dialogs and pauses run the event loop, and it closes the
     // extended user store when it ends.
-    bool isLoginRunning() const { return m_loginRunning; }
+    bool isLoginRunning() const { return m_login->isLoginRunning(); }
     // The second window of the screens while the project runs with one; null otherwise.
     VisualProject *additionalScreen() const { return m_additionalScreen; }
 
@@ -150,10 +153,8 @@ public slots:
     void nextFound();
 
 private slots:
-    // Runs from the controller's report that every server is connected, but only once
-    // that tick has ended: a login inside the tick would hold the plant refresh while
-    // the login dialog is open.
-    void scheduleLogin();
+    // The login's steps, kept callable through the project's meta-object; the login
+    // object does the work.
     void loginUser();
     void loginUserClassic();
     void loginUserEx(IWemUserEx *dpUserEx);
@@ -170,24 +171,15 @@ protected:
     void copyPlaceOf(const VisualProject &other);
 
 private:
-    void writeLoginRecord(bool login);
-
-    bool m_loginScheduled = false;
-    bool m_loginRunning = false;
     QPointer<VisualProjectWidget> m_window;
     WemUser *m_user = nullptr;
+    // A child of the project: it goes with it.
+    VisualProjectLogin *m_login = nullptr;
     QPointer<VisProcessCtrlMessageBox> m_stateBox;
     QPointer<ProcessController> m_controller;
-    bool m_activeFlag = false;
-    QString m_autoLoginUserName;
-    QString m_lastUser;
     bool m_useScrollArea = false;
     int m_scrollAreaSizeX = 0;
     int m_scrollAreaSizeY = 0;
-
-    int m_placeId = -1;
-    QStringList m_extPlaceNames;
-    QList<int> m_extPlaceIds;
 
     bool m_runInFullScreen = false;
     WemLink m_userInfoProvider;

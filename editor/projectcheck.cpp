@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QMetaProperty>
 #include <QSettings>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTreeWidget>
@@ -23,6 +24,52 @@
 namespace {
 
 const QString projectCheckGroup = QStringLiteral("ProjectCheck");
+
+// Every check lays out the texts of up to a thousand rows again to fit column 0 to them,
+// and nearly all of them are the texts of the check before. The rows of the equipment tree
+// differ in nothing but their texts (no icons, fonts or check boxes of their own), so a
+// text's size holds while the view's font and style stay; the sizes of the last two
+// checks are kept.
+class TextSizeDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    // A new check: the sizes no row of the last one asked for go.
+    void startCheck()
+    {
+        m_older = std::move(m_recent);
+        m_recent.clear();
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const QStyle *style = option.widget ? option.widget->style() : nullptr;
+        if (option.font != m_font || style != m_style || option.decorationSize != m_decorationSize) {
+            m_font = option.font;
+            m_style = style;
+            m_decorationSize = option.decorationSize;
+            m_recent.clear();
+            m_older.clear();
+        }
+        const Key key{index.column(), index.data(Qt::DisplayRole).toString()};
+        auto known = m_recent.constFind(key);
+        if (known != m_recent.constEnd())
+            return known.value();
+        auto older = m_older.constFind(key);
+        const QSize size = older != m_older.constEnd() ? older.value() : QStyledItemDelegate::sizeHint(option, index);
+        m_recent.insert(key, size);
+        return size;
+    }
+
+private:
+    using Key = QPair<int, QString>;
+    mutable QFont m_font;
+    mutable const QStyle *m_style = nullptr;
+    mutable QSize m_decorationSize;
+    mutable QHash<Key, QSize> m_recent;
+    mutable QHash<Key, QSize> m_older;
+};
 
 } // namespace
 
@@ -35,6 +82,7 @@ ProjectCheck::ProjectCheck(QWidget *parent, QSettings *settings)
     // One line of text per row: the layout of thousands of expanded rows needs no
     // height of its own per row.
     m_tree->setUniformRowHeights(true);
+    m_tree->setItemDelegate(new TextSizeDelegate(m_tree));
     m_table = new QTableWidget;
     m_table->setColumnCount(1);
     m_table->setRowCount(0);
@@ -141,7 +189,10 @@ void ProjectCheck::checkProject(Component *root)
         m_linkProperties.clear();
     m_linkType = linkType;
     Counts counts;
+    // Sized for the equipment of the last check: a project changes little between two.
+    counts.reserve(m_equipmentCount);
     collectEquipment(root, counts);
+    m_equipmentCount = counts.size();
     m_links.clear();
     collectLinks(root, counts);
     fillEquipmentTree(counts);
@@ -196,6 +247,8 @@ void ProjectCheck::collectLinks(Component *component, Counts &counts)
 
 void ProjectCheck::fillEquipmentTree(const Counts &counts)
 {
+    if (auto *sizes = dynamic_cast<TextSizeDelegate *>(m_tree->itemDelegate()))
+        sizes->startCheck();
     // The children of each item by their text, the first of equal texts, indexed when an
     // item is first walked through: a unit of a thousand devices is not searched a
     // thousand times. The null item stands for the top level.

@@ -63,5 +63,6 @@ private:
     // Filled by each check; every change of the tree empties it before anything goes.
     QMultiHash<EqBase *, QObject *> m_links;
     int m_linkType = 0;
+    int m_equipmentCount = 0;
     QHash<const QMetaObject *, QVector<int>> m_linkProperties;
 };

@@ -53,18 +53,23 @@ PropertyEditorModel::~PropertyEditorModel()
 void PropertyEditorModel::setObjects(const QList<QObject *> &objects)
 {
     beginResetModel();
-    for (const QPointer<QObject> &object : qAsConst(m_objects))
-        if (object)
-            disconnect(object, &QObject::destroyed, this, nullptr);
+    if (QObject *current = currentObject())
+        disconnect(current, &QObject::destroyed, this, nullptr);
     m_objects.clear();
+    m_objects.reserve(objects.size());
     QSet<QObject *> taken;
+    taken.reserve(objects.size());
     for (QObject *object : objects) {
         if (!object || taken.contains(object))
             continue;
         taken.insert(object);
         m_objects.append(object);
-        connect(object, &QObject::destroyed, this, &PropertyEditorModel::objectGone);
     }
+    // Only the first object's end changes the rows: the others' guards empty by
+    // themselves, and every reader of the list passes over an empty one. A connection per
+    // object would cost a selection of hundreds more than the rows do.
+    if (QObject *current = currentObject())
+        connect(current, &QObject::destroyed, this, &PropertyEditorModel::objectGone);
     rebuild();
     endResetModel();
 }

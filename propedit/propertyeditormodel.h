@@ -4,6 +4,7 @@
 #include <QList>
 #include <QMetaProperty>
 #include <QPointer>
+#include <QVector>
 
 class PropEdt;
 
@@ -54,7 +55,8 @@ private:
     static bool isGone(const QPointer<QObject> &guard, const QObject *object);
     void dropGoneObjects(const QObject *object);
 
-    QList<QPointer<QObject>> m_objects;
+    // A vector: a list would allocate every guard on its own.
+    QVector<QPointer<QObject>> m_objects;
     QList<PropEdt *> m_items;
     // A write runs over the objects: one deleted meanwhile is dropped after it.
     bool m_writing = false;

@@ -1,10 +1,22 @@
 #include "templatepart.h"
 
+#include "core/classregistry.h"
 #include "core/component.h"
+#include "core/cp1251.h"
 #include "core/steplogger.h"
+#include "core/wemaction.h"
+#include "core/wemlink.h"
 #include "editor/templates/templateaction.h"
 #include "editor/templates/templateparametr.h"
 #include "editor/templates/templateproperty.h"
+#include "propedit/enumpropertytext.h"
+#include "propedit/propedtpassword.h"
+
+#include <QFont>
+#include <QMetaProperty>
+#include <QPoint>
+#include <QSet>
+#include <QSize>
 
 TemplatePart::TemplatePart(QObject *parent)
     : QObject(parent)
@@ -100,4 +112,562 @@ QString TemplatePart::parentPath() const
             return parameter->value();
     }
     return QString();
+}
+
+namespace {
+
+const QString kVariableOpen = QStringLiteral("[[[");
+const QString kVariableClose = QStringLiteral("]]]");
+
+// The name of the first reference in the text; empty when there is none or it is "[[[]]]".
+QString firstVariableName(const QString &text)
+{
+    const int open = text.indexOf(kVariableOpen);
+    if (open < 0)
+        return QString();
+    const int close = text.indexOf(kVariableClose, open + kVariableOpen.size());
+    if (close < 0)
+        return QString();
+    return text.mid(open + kVariableOpen.size(), close - open - kVariableOpen.size());
+}
+
+// Every name referenced in the text, in order (repeats included).
+QStringList referencedVariableNames(const QString &text)
+{
+    QStringList names;
+    int position = 0;
+    for (;;) {
+        const int open = text.indexOf(kVariableOpen, position);
+        if (open < 0)
+            break;
+        const int close = text.indexOf(kVariableClose, open + kVariableOpen.size());
+        if (close < 0)
+            break;
+        names.append(text.mid(open + kVariableOpen.size(), close - open - kVariableOpen.size()));
+        position = close + kVariableClose.size();
+    }
+    return names;
+}
+
+QString variableReference(const QString &name)
+{
+    return kVariableOpen + name + kVariableClose;
+}
+
+} // namespace
+
+TemplatePart *TemplatePart::rootPart() const
+{
+    const TemplatePart *part = this;
+    while (auto *parentPart = qobject_cast<TemplatePart *>(part->parent()))
+        part = parentPart;
+    return const_cast<TemplatePart *>(part);
+}
+
+bool TemplatePart::isEnabled() const
+{
+    const QString value = substitute(m_enable);
+    return value == QLatin1String("1") || value.toLower() == QLatin1String("true");
+}
+
+QString TemplatePart::variableValue(const QString &name) const
+{
+    for (const TemplatePart *part = this; part; part = qobject_cast<TemplatePart *>(part->parent())) {
+        for (const TemplateParametr *parameter : part->m_parameters) {
+            if (parameter->objectName() == name)
+                return parameter->value();
+        }
+    }
+    return QString();
+}
+
+bool TemplatePart::setVariable(const QString &name, const QString &value)
+{
+    for (TemplatePart *part = this; part; part = qobject_cast<TemplatePart *>(part->parent())) {
+        for (TemplateParametr *parameter : part->m_parameters) {
+            if (parameter->objectName() == name) {
+                parameter->setValue(value);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool TemplatePart::refersToItself(const QString &name) const
+{
+    QSet<QString> seen;
+    QStringList pending = referencedVariableNames(variableValue(name));
+    while (!pending.isEmpty()) {
+        const QString next = pending.takeLast();
+        if (next == name)
+            return true;
+        if (next.isEmpty() || seen.contains(next))
+            continue;
+        seen.insert(next);
+        pending += referencedVariableNames(variableValue(next));
+    }
+    return false;
+}
+
+QString TemplatePart::substitute(const QString &text) const
+{
+    // A name may come back legitimately (a value that refers to a variable replaced
+    // earlier); only a name whose value leads back to itself would come back for ever.
+    // Names made up of pieces of values escape that test, so the steps are bounded too.
+    constexpr int maxSteps = 10000;
+    QString name = firstVariableName(text);
+    if (name.isEmpty())
+        return text;
+    QString result = text;
+    // A handful of names at most: a list is cheaper here than a hash.
+    QStringList replaced;
+    for (int step = 0; !name.isEmpty() && step < maxSteps; ++step) {
+        if (replaced.contains(name) && refersToItself(name))
+            break;
+        replaced.append(name);
+        result.replace(variableReference(name), variableValue(name));
+        name = firstVariableName(result);
+    }
+    return result;
+}
+
+// What one createComponent call made, so that a failure can take it all back.
+struct TemplatePart::Creation
+{
+    QList<QPointer<Component>> made;
+    QList<QPair<TemplatePart *, QPointer<Component>>> previous;
+    QString error;
+};
+
+bool TemplatePart::createComponent(Component *parent)
+{
+    Creation creation;
+    if (createTree(parent, creation)) {
+        m_lastError.clear();
+        return true;
+    }
+    // Children first: deleting a component detaches it from its parent, and a parent
+    // deleted first would take its children along (the guards then read null).
+    for (int i = creation.made.size() - 1; i >= 0; --i)
+        delete creation.made.at(i).data();
+    for (const auto &entry : qAsConst(creation.previous))
+        entry.first->m_component = entry.second;
+    m_lastError = creation.error;
+    return false;
+}
+
+bool TemplatePart::createTree(Component *parent, Creation &creation)
+{
+    ComponentCreation outcome = ComponentCreation::Created;
+    Component *made = ::createComponent(toCp1251(m_className).constData(), &outcome);
+    if (!made) {
+        creation.error = outcome == ComponentCreation::UnknownClass
+            ? QStringLiteral("Создание компонента: %1. Класс не найден: %2.").arg(objectName(), m_className)
+            : QStringLiteral("Ошибка создание компонента: %1. Класс: %2.").arg(objectName(), m_className);
+        return false;
+    }
+    made->setObjectName(objectName());
+    creation.made.append(made);
+    creation.previous.append(qMakePair(this, m_component));
+    m_component = made;
+    markChanged();
+    if (parent)
+        parent->addChild(made);
+    for (QObject *child : children()) {
+        auto *part = qobject_cast<TemplatePart *>(child);
+        if (part && !part->createTree(made, creation))
+            return false;
+    }
+    return true;
+}
+
+bool TemplatePart::refreshComponent()
+{
+    if (!isEnabled()) {
+        markAllChanged();
+        return false;
+    }
+    bool changed = false;
+    if (Component *component = m_component.data()) {
+        for (TemplateProperty *property : qAsConst(m_properties)) {
+            if (property->takeChanged() || property->isVariable())
+                changed |= setPropertyFromText(component, property->name(), substitute(property->value()),
+                                               property->isAnchored());
+        }
+        for (const TemplateAction *record : qAsConst(m_actions)) {
+            Component *receiver = resolveLinkPath(record->target());
+            if (!receiver)
+                continue;
+            auto *action = new WemAction;
+            action->setSignal(record->signal());
+            action->setSlot(record->slot());
+            action->setReceiver(receiver);
+            if (component->addAction(action))
+                changed = true;
+            else
+                delete action;
+        }
+    }
+    for (QObject *child : children()) {
+        if (auto *part = qobject_cast<TemplatePart *>(child))
+            changed |= part->refreshComponent();
+    }
+    return changed;
+}
+
+Component *TemplatePart::resolveLinkPath(const QString &path) const
+{
+    if (path.isEmpty())
+        return nullptr;
+    const QString projectRoot = QStringLiteral("PROJECT_ROOT");
+    if (path.section(QLatin1Char('/'), 0, 0) != projectRoot) {
+        const TemplatePart *part = findPartByPath(path);
+        return part ? part->component() : nullptr;
+    }
+    QObject *top = m_component.data();
+    if (!top)
+        return nullptr;
+    while (QObject *up = top->parent()) {
+        if (!qobject_cast<Component *>(up))
+            return nullptr;
+        top = up;
+    }
+    QString rest = path;
+    rest.remove(projectRoot);
+    return findByRelativePath(top, rest);
+}
+
+bool TemplatePart::setLinkProperty(Component *component, const QString &property, Component *target)
+{
+    if (!component || !target)
+        return false;
+    const QMetaObject *meta = component->metaObject();
+    const int index = meta->indexOfProperty(property.toUtf8().constData());
+    if (index < 0)
+        return false;
+    const QMetaProperty metaProperty = meta->property(index);
+    if (metaProperty.userType() != userPropertyTypeId(QStringLiteral("WemLink")))
+        return false;
+    if (metaProperty.read(component).value<WemLink>().object() == target)
+        return false;
+    metaProperty.write(component, QVariant::fromValue(WemLink(target)));
+    return true;
+}
+
+bool TemplatePart::setLinkProperty(Component *component, const QString &property, const QString &path) const
+{
+    return setLinkProperty(component, property, resolveLinkPath(path));
+}
+
+bool TemplatePart::setPropertyFromText(Component *component, const QString &name, const QString &text,
+                                       bool anchor) const
+{
+    if (!component)
+        return false;
+    const QMetaObject *meta = component->metaObject();
+    const QByteArray propertyName = name.toUtf8();
+    const int index = meta->indexOfProperty(propertyName.constData());
+    if (index < 0)
+        return false;
+    const QMetaProperty property = meta->property(index);
+    QVariant value;
+    // Enumerations come first: a declared enumeration has a user type id of its own.
+    if (property.isEnumType()) {
+        value = enumPropertyFromText(property, text);
+    } else if (property.userType() == QMetaType::QSize) {
+        value = QSize(text.section(QLatin1Char('x'), 0, 0).toInt(), text.section(QLatin1Char('x'), 1, 1).toInt());
+    } else if (property.userType() == QMetaType::QPoint) {
+        QPoint point(text.section(QLatin1Char(','), 0, 0).toInt(), text.section(QLatin1Char(','), 1, 1).toInt());
+        if (anchor && component->parent())
+            point += component->parent()->property(propertyName.constData()).toPoint();
+        value = point;
+    } else if (property.userType() == QMetaType::QFont) {
+        QFont font;
+        font.setFamily(text.section(QLatin1Char(','), 0, 0));
+        // An unreadable size counts as 0, which QFont refuses (and warns about): the
+        // default size stays.
+        const int pointSize = text.section(QLatin1Char(','), 1, 1).toInt();
+        if (pointSize > 0)
+            font.setPointSize(pointSize);
+        font.setWeight(text.section(QLatin1Char(','), 2, 2).isEmpty() ? QFont::Normal : QFont::Bold);
+        font.setItalic(!text.section(QLatin1Char(','), 3, 3).isEmpty());
+        value = font;
+    } else if (property.userType() >= QMetaType::User) {
+        return setLinkProperty(component, name, text);
+    } else {
+        value = text;
+    }
+    // A value the component already holds is not written again: most values of a refresh
+    // are, and a setter may cost far more than the comparison.
+    const QVariant before = property.read(component);
+    if (property.isEnumType()) {
+        if (before.toInt() == value.toInt())
+            return false;
+    } else {
+        const int type = property.userType();
+        if (type != QMetaType::QVariant && value.userType() != type && !value.convert(type))
+            return false;
+        if (before == value)
+            return false;
+    }
+    return property.write(component, value);
+}
+
+TemplatePart *TemplatePart::findPartByPath(const QString &path) const
+{
+    if (path.isEmpty())
+        return nullptr;
+    TemplatePart *part = rootPart();
+    for (const QString &segment : path.split(QLatin1Char('/'))) {
+        part = part->childPartByName(segment);
+        if (!part)
+            return nullptr;
+    }
+    return part;
+}
+
+void TemplatePart::markChanged()
+{
+    for (TemplateProperty *property : qAsConst(m_properties))
+        property->markChanged();
+}
+
+void TemplatePart::markAllChanged()
+{
+    markChanged();
+    for (QObject *child : children()) {
+        if (auto *part = qobject_cast<TemplatePart *>(child))
+            part->markAllChanged();
+    }
+}
+
+void TemplatePart::forgetComponents()
+{
+    m_component = nullptr;
+    for (QObject *child : children()) {
+        if (auto *part = qobject_cast<TemplatePart *>(child))
+            part->forgetComponents();
+    }
+}
+
+void TemplatePart::clear()
+{
+    qDeleteAll(m_parameters);
+    m_parameters.clear();
+    qDeleteAll(m_properties);
+    m_properties.clear();
+    qDeleteAll(m_actions);
+    m_actions.clear();
+    m_component = nullptr;
+    while (!children().isEmpty())
+        delete children().last();
+}
+
+namespace {
+
+// Every loggerUp of a check is matched by its loggerDown on every way out.
+class CheckLogStep
+{
+public:
+    explicit CheckLogStep(TemplatePart *part)
+        : m_part(part)
+    {
+        emit m_part->loggerUp();
+    }
+    ~CheckLogStep() { emit m_part->loggerDown(); }
+    CheckLogStep(const CheckLogStep &) = delete;
+    CheckLogStep &operator=(const CheckLogStep &) = delete;
+
+private:
+    TemplatePart *m_part;
+};
+
+// Marks the component whose check against a part is under way, for as long as the check
+// runs; a nested check of the same part (reached through a link) marks its own component
+// and gives the outer one back when it ends.
+class CheckUnderWay
+{
+public:
+    CheckUnderWay(QPointer<Component> &mark, Component *component)
+        : m_mark(mark)
+        , m_outer(mark)
+    {
+        m_mark = component;
+    }
+    ~CheckUnderWay() { m_mark = m_outer; }
+    CheckUnderWay(const CheckUnderWay &) = delete;
+    CheckUnderWay &operator=(const CheckUnderWay &) = delete;
+
+private:
+    QPointer<Component> &m_mark;
+    QPointer<Component> m_outer;
+};
+
+} // namespace
+
+void TemplatePart::nextToken(const QString &pattern, QString &variable, QString &literal, int &position)
+{
+    const int open = pattern.indexOf(kVariableOpen, position);
+    const int close = open < 0 ? -1 : pattern.indexOf(kVariableClose, open + kVariableOpen.size());
+    variable.clear();
+    if (close < 0) {
+        literal = pattern.mid(position);
+        position = pattern.size();
+        return;
+    }
+    if (open > position) {
+        literal = pattern.mid(position, open - position);
+        position = open;
+        return;
+    }
+    variable = pattern.mid(open + kVariableOpen.size(), close - open - kVariableOpen.size());
+    const int literalStart = close + kVariableClose.size();
+    const int next = pattern.indexOf(kVariableOpen, literalStart);
+    if (next < 0) {
+        literal = pattern.mid(literalStart);
+        position = pattern.size();
+    } else {
+        literal = pattern.mid(literalStart, next - literalStart);
+        position = next;
+    }
+}
+
+bool TemplatePart::matchValue(const QVariant &actual, const QVariant &pattern)
+{
+    const QString text = actual.toString();
+    const QString patternText = pattern.toString();
+    int patternPosition = 0;
+    int position = 0;
+    while (patternPosition < patternText.size()) {
+        QString variable;
+        QString literal;
+        nextToken(patternText, variable, literal, patternPosition);
+        if (variable.isEmpty()) {
+            if (!text.midRef(position).startsWith(literal))
+                return false;
+            position += literal.size();
+            continue;
+        }
+        int found = text.size();
+        if (!literal.isEmpty()) {
+            found = text.indexOf(literal, position);
+            if (found < 0 || found == position)
+                return false;
+        }
+        setVariable(variable, text.mid(position, found - position));
+        position = found + literal.size();
+    }
+    return true;
+}
+
+bool TemplatePart::checkLink(const QString &pattern, const QVariant &actual)
+{
+    TemplatePart *part = findPartByPath(pattern);
+    if (!part)
+        return false;
+    Component *target = actual.value<WemLink>().object();
+    const QString targetName = target ? target->objectName() : QString();
+    // A part whose check is under way (a link to itself, or back through the parts it
+    // is checking) has no component yet; checking it again would never end.
+    Component *expected = part->m_checking ? part->m_checking.data() : part->component();
+    if (expected) {
+        const bool same = expected == target;
+        const QString line = same ? QStringLiteral("%1 %2 соответствует") : QStringLiteral("%1 %2 error");
+        emit loggerMessage(line.arg(expected->objectName(), targetName));
+        return same;
+    }
+    part->checkComponent(target);
+    return true;
+}
+
+bool TemplatePart::applyCommand(const QString &name, const QVariant &value)
+{
+    if (name != QLatin1String("enable") || m_enable == QLatin1String("1"))
+        return true;
+    QString variable;
+    QString literal;
+    int position = 0;
+    nextToken(m_enable, variable, literal, position);
+    if (!variable.isEmpty())
+        setVariable(variable, value.toString());
+    emit loggerMessage(QStringLiteral("%1 %2").arg(variable, isEnabled() ? QStringLiteral("1") : QStringLiteral("0")));
+    return true;
+}
+
+bool TemplatePart::checkComponent(Component *component)
+{
+    if (!component)
+        return false;
+    const QString className = QString::fromLatin1(component->metaObject()->className());
+    emit loggerMessage(QStringLiteral("%1 %2").arg(m_className, className));
+    if (className != m_className)
+        return false;
+
+    // Held up to the binding: links back to this part from the subtree match this
+    // component only.
+    const CheckUnderWay mark(m_checking, component);
+    bool missing = false;
+    bool mismatch = false;
+    {
+        const CheckLogStep step(this);
+        const int linkType = userPropertyTypeId(QStringLiteral("WemLink"));
+        for (const TemplateProperty *property : qAsConst(m_properties)) {
+            const QByteArray name = property->name().toUtf8();
+            if (component->metaObject()->indexOfProperty(name.constData()) < 0) {
+                missing = true;
+                break;
+            }
+            const QString pattern = property->value();
+            const QVariant actual = component->property(name.constData());
+            const bool secret = PropEdtPassword::isPasswordName(property->name());
+            emit loggerMessage(QStringLiteral("свойство %1 / %2 / %3")
+                                   .arg(property->name(), secret ? PropEdtPassword::mask() : pattern,
+                                        secret ? PropEdtPassword::mask() : actual.toString()));
+            if (property->name() == QLatin1String("objectName"))
+                continue;
+            const bool matched = linkType != 0 && actual.userType() == linkType ? checkLink(pattern, actual)
+                                                                                 : matchValue(actual, pattern);
+            if (!matched) {
+                mismatch = true;
+                break;
+            }
+        }
+    }
+    if (missing)
+        return false;
+    if (mismatch) {
+        emit loggerMessage(QStringLiteral("свойство не соответствует шаблону!"));
+        return false;
+    }
+
+    for (TemplateProperty *property : qAsConst(m_properties))
+        property->takeChanged();
+    int index = 0;
+    {
+        const CheckLogStep step(this);
+        for (QObject *child : children()) {
+            auto *part = qobject_cast<TemplatePart *>(child);
+            if (!part || index >= component->childCount())
+                continue;
+            if (part->checkComponent(component->child(index))) {
+                part->applyCommand(QStringLiteral("enable"), QStringLiteral("1"));
+                ++index;
+            }
+        }
+    }
+    if (index < component->childCount()) {
+        emit loggerMessage(QStringLiteral("нет соответствия шаблону."));
+        return false;
+    }
+    m_component = component;
+    for (QObject *child : children()) {
+        auto *part = qobject_cast<TemplatePart *>(child);
+        if (part && !part->component()) {
+            part->createComponent(nullptr);
+            part->applyCommand(QStringLiteral("enable"), QStringLiteral("0"));
+        }
+    }
+    emit loggerMessage(QStringLiteral("компонент соответствует шаблону."));
+    return true;
 }

@@ -47,15 +47,27 @@ public:
     void setCommand(const QString &name, const QString &text);
     QString parentPath() const;
     bool isEnabled() const;
+    // References to a variable whose value leads back to itself are left in place once
+    // that variable has been replaced, so a self-referring parameter cannot hang it.
     QString substitute(const QString &text) const;
     QString variableValue(const QString &name) const;
     bool setVariable(const QString &name, const QString &value);
+    // Makes the components of this part and its subtree, under the parent when one is
+    // given. On failure nothing stays: what this call made is deleted, the parts keep the
+    // components they had before, and lastError() tells which part and class failed.
     bool createComponent(Component *parent);
-    void refreshComponent();
+    // The text of the last failed creation started on this part ("Создание компонента:
+    // %1. Класс не найден: %2." or "Ошибка создание компонента: %1. Класс: %2."); empty
+    // after a successful one.
+    QString lastError() const { return m_lastError; }
+    // Writes the due property values and adds the actions, in this part and its subtree;
+    // true when that changed any component (a value that differs, an action added).
+    bool refreshComponent();
     Component *resolveLinkPath(const QString &path) const;
-    static void setLinkProperty(Component *component, const QString &property, Component *target);
-    void setLinkProperty(Component *component, const QString &property, const QString &path) const;
-    void setPropertyFromText(Component *component, const QString &name, const QString &text,
+    // The set* operations return whether the component's value changed.
+    static bool setLinkProperty(Component *component, const QString &property, Component *target);
+    bool setLinkProperty(Component *component, const QString &property, const QString &path) const;
+    bool setPropertyFromText(Component *component, const QString &name, const QString &text,
                              bool anchor) const;
     TemplatePart *findPartByPath(const QString &path) const;
     void markChanged();
@@ -63,6 +75,9 @@ public:
     void forgetComponents();
     void clear();
 
+    // Checks the component and its subtree against this part and its child parts, reads
+    // the variables back out of the property values and binds the parts on success. The
+    // steps go to the log, password values masked.
     bool checkComponent(Component *component);
     bool matchValue(const QVariant &actual, const QVariant &pattern);
     bool checkLink(const QString &pattern, const QVariant &actual);
@@ -82,4 +97,13 @@ private:
     QList<TemplateProperty *> m_properties;
     QList<TemplateAction *> m_actions;
     QPointer<Component> m_component;
+    // The component whose check against this part is under way; a link back to this part
+    // meanwhile matches only it.
+    QPointer<Component> m_checking;
+    QString m_lastError;
+
+    struct Creation;
+    bool createTree(Component *parent, Creation &creation);
+    bool refersToItself(const QString &name) const;
+    TemplatePart *rootPart() const;
 };

@@ -156,6 +156,7 @@ private slots:
     void followsTheTreesChanges();
     void connectsToAModelOnce();
     void staysWithoutAModelOrRoot();
+    void columnZeroFitsTheLatestTextsAndFont();
     void windowFitsAndKeepsItsGeometry();
 };
 
@@ -188,6 +189,39 @@ void TstProjectCheck::countsSingleLinksToEquipment()
     // Expanded completely: every level that holds something shows it.
     for (const char *path : {"Plant", "Plant/Equipment", "Plant/Equipment/Line"})
         QVERIFY2(itemAt(check.equipmentTree(), path)->isExpanded(), path);
+}
+
+int freshColumnWidth(Plant &plant, const QFont &font)
+{
+    ProjectCheck fresh(nullptr, nullptr);
+    fresh.equipmentTree()->setFont(font);
+    fresh.setSelectionModel(&plant.selection);
+    return fresh.equipmentTree()->columnWidth(0);
+}
+
+void TstProjectCheck::columnZeroFitsTheLatestTextsAndFont()
+{
+    // Column 0 as wide as a check made afresh over the same tree makes it: after a name
+    // grew, and after the tree's font grew.
+    Plant plant;
+    ProjectCheck check(nullptr, nullptr);
+    QTreeWidget *tree = check.equipmentTree();
+    check.setSelectionModel(&plant.selection);
+    const int first = tree->columnWidth(0);
+    QCOMPARE(first, freshColumnWidth(plant, tree->font()));
+
+    plant.m1->setObjectName(QStringLiteral("M1 with a name far longer than any before it"));
+    plant.model.refreshInfo();
+    const int renamed = tree->columnWidth(0);
+    QVERIFY2(renamed > first, qPrintable(QStringLiteral("%1 after %2").arg(renamed).arg(first)));
+    QCOMPARE(renamed, freshColumnWidth(plant, tree->font()));
+
+    QFont larger = tree->font();
+    larger.setPixelSize(QFontInfo(tree->font()).pixelSize() * 3);
+    tree->setFont(larger);
+    check.refresh();
+    QVERIFY(tree->columnWidth(0) > renamed);
+    QCOMPARE(tree->columnWidth(0), freshColumnWidth(plant, larger));
 }
 
 void TstProjectCheck::clicksSelectInTheProjectTree()

@@ -305,6 +305,24 @@ private slots:
         QCOMPARE(model.rowCount(), 0);
         QCOMPARE(model.currentObject(), nullptr);
         QCOMPARE(model.objects(), QList<QObject *>());
+
+        // Only the end of the list's first counts: one that was first in an earlier list
+        // ends without touching the rows, and a new first is watched from its list on.
+        auto *former = new Valve;
+        model.setObjects({former, &kept});
+        model.setObjects({&kept, former});
+        const QStringList rows = rowNames(model);
+        resets.clear();
+        delete former;
+        QCOMPARE(resets.size(), 0);
+        QCOMPARE(model.objects(), QList<QObject *>{&kept});
+        QCOMPARE(rowNames(model), rows);
+        auto *next = new Valve;
+        model.setObjects({next, &kept});
+        resets.clear();
+        delete next;
+        QCOMPARE(resets.size(), 1);
+        QCOMPARE(model.rowCount(), 0);
     }
 
     void objectDeletedByAWriteDropsOutAfterIt()

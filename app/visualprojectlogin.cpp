@@ -1,0 +1,460 @@
+#include "app/visualprojectlogin.h"
+
+#include "app/cardconfirmdialog.h"
+#include "app/logindialog.h"
+#include "app/visinfoboard.h"
+#include "app/visualproject.h"
+#include "app/visualprojectwidget.h"
+#include "core/classlogger.h"
+#include "core/vismessagedialog.h"
+#include "core/wemclock.h"
+#include "core/wemfunctions.h"
+#include "core/wemmodal.h"
+#include "core/wemtimer.h"
+#include "core/wemuser.h"
+#include "providers/db/iwemmessagestore.h"
+#include "providers/db/iwemuser.h"
+#include "users/iwemcardreader.h"
+#include "users/iwemuserex.h"
+
+#include <QPointer>
+#include <QRandomGenerator>
+
+namespace {
+
+// Journal record kinds of logins and logouts, with their two numbers.
+const char *const kindLogin = "Вход в систему";
+const char *const kindLogout = "Выход из системы";
+constexpr int kindFirst = 0;
+constexpr int kindSecond = 16744703;
+
+constexpr int mirrorPasswordBytes = 32;
+
+template<class Interface>
+Interface *linkedInterface(const WemLink &link)
+{
+    return qobject_cast<Interface *>(link.object());
+}
+
+// The mirror row of an extended user in the message database exists only so that
+// journal records carry a user id there; nobody logs in with it. A password nobody
+// knows keeps a classic login from taking it with an empty one.
+QString unknowablePassword()
+{
+    QByteArray bytes(mirrorPasswordBytes, Qt::Uninitialized);
+    for (char &b : bytes)
+        b = static_cast<char>(QRandomGenerator::system()->generate() & 0xff);
+    return QString::fromLatin1(bytes.toHex());
+}
+
+} // namespace
+
+// The information board of one extended login attempt, over the project's window. It
+// goes when the attempt ends, unless the window took it along before.
+class VisualProjectLogin::Board
+{
+public:
+    explicit Board(QWidget *window) : m_board(new VisInfoBoard(window)) {}
+    ~Board() { delete m_board.data(); }
+    Board(const Board &) = delete;
+    Board &operator=(const Board &) = delete;
+
+    // White on green or on red; the pause runs the event loop.
+    void show(const QString &title, const QString &text, bool ok, int pauseMs)
+    {
+        if (!m_board)
+            return;
+        m_board->showInfo(title, text, Qt::white, ok ? Qt::darkGreen : Qt::red);
+        m_board->show();
+        m_board->pause(pauseMs);
+    }
+
+private:
+    QPointer<VisInfoBoard> m_board;
+};
+
+VisualProjectLogin::VisualProjectLogin(VisualProject *project, WemUser *user)
+    : QObject(project)
+    , m_project(project)
+    , m_user(user)
+{
+}
+
+QWidget *VisualProjectLogin::window() const
+{
+    return m_project->projectWidget();
+}
+
+void VisualProjectLogin::logout()
+{
+    // Nobody logged in, nobody logs out: no record for user 0, and no store is missed.
+    if (m_user->kind != 0 && !m_project->dontUseMessDB()) {
+        const QPointer<VisualProjectLogin> self(this);
+        // Without a store it tells the operator in a modal window.
+        writeLoginRecord(false);
+        if (!self)
+            return;
+    }
+    m_user->clear();
+    m_activeFlag = false;
+}
+
+void VisualProjectLogin::clearExtPlaces()
+{
+    m_extPlaceNames.clear();
+    m_extPlaceIds.clear();
+}
+
+void VisualProjectLogin::copyPlaceOf(const VisualProjectLogin &other)
+{
+    m_placeId = other.m_placeId;
+    m_extPlaceNames = other.m_extPlaceNames;
+    m_extPlaceIds = other.m_extPlaceIds;
+}
+
+void VisualProjectLogin::scheduleLogin()
+{
+    if (m_loginScheduled)
+        return;
+    m_loginScheduled = true;
+    WemTimer::singleShot(0, this, [this] {
+        m_loginScheduled = false;
+        loginUser();
+    });
+}
+
+void VisualProjectLogin::loginUser()
+{
+    if (!m_activeFlag)
+        return;
+    // The dialogs of a login run the event loop, and the controller may report again
+    // meanwhile: one login at a time.
+    if (m_loginRunning)
+        return;
+    // A project without the message database runs with a fixed user holding every right.
+    if (m_project->dontUseMessDB()) {
+        m_user->setClassic(QStringLiteral("?"), 1, {});
+        m_activeFlag = true;
+        return;
+    }
+    m_loginRunning = true;
+    // Every step below may show a modal window: the project may be gone after any of them.
+    const QPointer<VisualProjectLogin> self(this);
+    const auto run = [&] {
+        const int placeId = getPlaceId();
+        if (!self)
+            return;
+        if (placeId < 0) {
+            m_activeFlag = false;
+            return;
+        }
+        getExtPlaceId();
+        if (!self)
+            return;
+        m_user->logChecks = m_project->logUserEx();
+        if (m_project->useUserEx()) {
+            if (IWemUserEx *store = linkedInterface<IWemUserEx>(m_project->userEx()))
+                loginUserEx(store);
+            else
+                VisMessageDialog::alarm(QStringLiteral("Не определена база прав пользователей!"),
+                                        QStringLiteral("WEM"), window());
+        } else {
+            loginUserClassic();
+        }
+    };
+    run();
+    if (!self)
+        return;
+    m_loginRunning = false;
+    if (m_user->kind == 0)
+        m_activeFlag = false;
+}
+
+void VisualProjectLogin::failUserList(const QString &caption)
+{
+    m_activeFlag = false;
+    VisMessageDialog::alarm(QStringLiteral("Ошибка запроса списка пользователей!"), caption, window());
+}
+
+void VisualProjectLogin::loginUserClassic()
+{
+    // The state is settled before each message: after a modal window nothing of the
+    // project, nor the store in it, is touched unless the guard says it lives.
+    const QPointer<VisualProjectLogin> self(this);
+    IWemUser *store = linkedInterface<IWemUser>(m_project->userInfoProvider());
+    if (!store) {
+        failUserList(QStringLiteral("1"));
+        return;
+    }
+    if (!store->isUserStoreActive()) {
+        failUserList(QStringLiteral("2"));
+        return;
+    }
+    const QMap<QString, int> users = store->getUsers();
+    if (users.isEmpty()) {
+        store->noOperation();
+        failUserList(QStringLiteral("3"));
+        return;
+    }
+    LoginDialog dialog;
+    for (auto it = users.constBegin(); it != users.constEnd(); ++it)
+        dialog.appendUser(it.key());
+    dialog.setCurrentUser(m_lastUser);
+    if (!m_activeFlag)
+        return;
+
+    QString name;
+    QString password;
+    if (!m_autoLoginUserName.isEmpty()) {
+        // One automatic login per run, with an empty password.
+        name = m_autoLoginUserName;
+        m_autoLoginUserName.clear();
+    } else {
+        const int result = WemModal::exec(&dialog);
+        if (!self)
+            return;
+        if (result == QDialog::Accepted) {
+            name = dialog.userName();
+            password = dialog.password();
+        }
+    }
+    const int id = users.value(name, -1);
+    if (name.isEmpty() || id == -1) {
+        store->noOperation();
+        VisMessageDialog::alarm(QStringLiteral("Пользователь не найден"), QString(), window());
+        return;
+    }
+    if (!m_activeFlag)
+        return;
+    if (store->isUserPasswordCorrect(id, password)) {
+        QList<int> rights;
+        for (WemUser::Privilege right : store->getUserPrivileges(id))
+            rights << int(right);
+        m_user->setClassic(name, id, rights);
+        m_lastUser = m_user->name;
+        logInfo(QStringLiteral("Вход пользователя %1 (id %2)").arg(name).arg(id), WEM_SENDER);
+        store->noOperation();
+        writeLoginRecord(true);
+    } else {
+        logInfo(QStringLiteral("Неправильный пароль пользователя %1").arg(name), WEM_SENDER);
+        store->noOperation();
+        VisMessageDialog::alarm(QStringLiteral("Неправильный пароль!"), QString(), window());
+    }
+}
+
+void VisualProjectLogin::loginUserEx(IWemUserEx *dpUserEx)
+{
+    if (!dpUserEx) {
+        failUserList(QStringLiteral("1"));
+        return;
+    }
+    if (!dpUserEx->connectUserDb()) {
+        failUserList(QStringLiteral("2"));
+        return;
+    }
+    const QMap<QString, int> users = dpUserEx->getUsers(m_project->place(), false);
+    if (users.isEmpty()) {
+        dpUserEx->disconnectUserDb();
+        failUserList(QStringLiteral("3"));
+        return;
+    }
+    auto *dialog = new LoginDialog;
+    for (auto it = users.constBegin(); it != users.constEnd(); ++it)
+        dialog->appendUser(it.key());
+    dialog->setCurrentUser(m_lastUser);
+    dialog->cardReader = linkedInterface<IWemCardReader>(m_project->cardReader());
+
+    const QPointer<VisualProjectLogin> self(this);
+    while (m_activeFlag) {
+        const int result = WemModal::exec(dialog);
+        // The store is the project's: it may have gone with it.
+        if (!self) {
+            dialog->deleteLater();
+            return;
+        }
+        if (result == QDialog::Rejected)
+            break;
+        dialog->hide();
+        bool success;
+        if (dialog->isCardLogin()) {
+            success = loginUserExCard(dpUserEx, dialog->cardCode());
+        } else {
+            const QString name = dialog->userName();
+            success = loginUserExPassword(dpUserEx, users.value(name, -1), name, dialog->password());
+        }
+        if (!self) {
+            dialog->deleteLater();
+            return;
+        }
+        if (success)
+            break;
+    }
+    dialog->deleteLater();
+    dpUserEx->disconnectUserDb();
+}
+
+bool VisualProjectLogin::loginUserExPassword(IWemUserEx *dpUserEx, int id, const QString &userName,
+                                             const QString &password)
+{
+    // The board's pauses and the messages run the event loop: the caller checks that
+    // this object still lives before it takes the answer.
+    const QPointer<VisualProjectLogin> self(this);
+    Board board(window());
+    board.show(userName, QStringLiteral("Вход в ситему..."), true, 100);
+    if (!self)
+        return false;
+    if (id < 0 || !dpUserEx->isUserPasswordCorrect(userName, password)) {
+        logInfo(QStringLiteral("Неправильный пароль пользователя %1").arg(userName), WEM_SENDER);
+        board.show(userName, QStringLiteral("Неправильный пароль!"), false, 3000);
+        return false;
+    }
+    return finishOnBoard(board, dpUserEx, id, userName);
+}
+
+bool VisualProjectLogin::loginUserExCard(IWemUserEx *dpUserEx, const QString &cardCode)
+{
+    // As loginUserExPassword: the caller checks that this object still lives.
+    const QPointer<VisualProjectLogin> self(this);
+    Board board(window());
+    board.show(QString(), QStringLiteral("Вход в ситему..."), true, 10);
+    if (!self)
+        return false;
+    // Every card login attempt goes to the store's card log, found or not.
+    dpUserEx->logCardNumber(cardCode.toUpper(), WemClock::now(), m_project->place());
+    QString name;
+    const int id = dpUserEx->getUserIdByCardCode(cardCode, name);
+    const QString masked = CardConfirmDialog::maskedCode(cardCode);
+    if (id < 0) {
+        const QString notFound = QStringLiteral("Вход по карте %1: пользователь не найден").arg(masked);
+        logInfo(notFound, WEM_SENDER);
+        // The plain log file keeps naming the function it has always named.
+        if (m_user->logChecks)
+            writeLogFile(notFound, QStringLiteral("bool VisualProject::loginUserExCard(IWemUserEx*, QString)"));
+        board.show(QStringLiteral("Вход не выполнен"), QStringLiteral("Пользователь не найден"), false, 3000);
+        return false;
+    }
+    logInfo(QStringLiteral("Вход по карте %1: %2").arg(masked, name), WEM_SENDER);
+    return finishOnBoard(board, dpUserEx, id, name);
+}
+
+bool VisualProjectLogin::finishOnBoard(Board &board, IWemUserEx *dpUserEx, int id, const QString &userName)
+{
+    const QPointer<VisualProjectLogin> self(this);
+    QString error;
+    const bool success = loginUserExBase(dpUserEx, id, userName, error);
+    if (!self)
+        return false;
+    board.show(userName, success ? QStringLiteral("Ok") : error, success, success ? 1000 : 3000);
+    return success;
+}
+
+bool VisualProjectLogin::loginUserExBase(IWemUserEx *dpUserEx, int id, const QString &userName, QString &error)
+{
+    const QString place = m_project->place();
+    QList<WemAccessRuleList> rules;
+    dpUserEx->getUserPrivileges(id, place, rules);
+    const WemUserCardList cards = dpUserEx->getUserCardList(id);
+    // Both may tell the operator of a missing store in a modal window.
+    const QPointer<VisualProjectLogin> self(this);
+    int mirrorId = getUserId(userName);
+    if (!self)
+        return false;
+    if (mirrorId < 0)
+        mirrorId = createNewUser(userName);
+    if (!self)
+        return false;
+    if (mirrorId < 0) {
+        error = QStringLiteral("Ошибка синхронизации информации о пользователе!");
+        return false;
+    }
+    const WemCardConfirmList confirmations = dpUserEx->getCardConfirmList();
+    m_user->setExtended(userName, mirrorId, place, rules, cards, confirmations);
+    m_lastUser = m_user->name;
+    logInfo(QStringLiteral("Вход пользователя %1 (id %2)").arg(userName).arg(mirrorId), WEM_SENDER);
+    writeLoginRecord(true);
+    return true;
+}
+
+IWemUser *VisualProjectLogin::activeUserStore()
+{
+    IWemUser *store = linkedInterface<IWemUser>(m_project->userInfoProvider());
+    if (!store) {
+        VisMessageDialog::alarm(QStringLiteral("Не определён источник данных"), QStringLiteral("WEM"), window());
+        return nullptr;
+    }
+    if (!store->isUserStoreActive()) {
+        VisMessageDialog::alarm(QStringLiteral("Источние данных не открыт"), QStringLiteral("WEM"), window());
+        return nullptr;
+    }
+    return store;
+}
+
+int VisualProjectLogin::getUserId(const QString &userName)
+{
+    IWemUser *store = activeUserStore();
+    if (!store)
+        return -1;
+    const int id = store->getUserId(userName);
+    store->noOperation();
+    return id;
+}
+
+int VisualProjectLogin::createNewUser(const QString &userName)
+{
+    IWemUser *store = activeUserStore();
+    if (!store)
+        return -1;
+    store->addUser(userName, unknowablePassword(), QString());
+    store->noOperation();
+    return store->getUserId(userName);
+}
+
+IWemMessageStore *VisualProjectLogin::activeMessageStore(const QString &failure)
+{
+    IWemMessageStore *store = linkedInterface<IWemMessageStore>(m_project->userInfoProvider());
+    if (!store) {
+        VisMessageDialog::alarm(failure, QStringLiteral("1"), window());
+        return nullptr;
+    }
+    if (!store->isActive()) {
+        VisMessageDialog::alarm(failure, QStringLiteral("2"), window());
+        return nullptr;
+    }
+    return store;
+}
+
+int VisualProjectLogin::getPlaceId()
+{
+    const QString failure = QStringLiteral("Ошибка запроса id рабочего места!");
+    IWemMessageStore *store = activeMessageStore(failure);
+    if (!store)
+        return -1;
+    m_placeId = store->getPlaceId(m_project->place(), true);
+    if (m_placeId == -1)
+        VisMessageDialog::alarm(failure, QStringLiteral("3"), window());
+    return m_placeId;
+}
+
+bool VisualProjectLogin::getExtPlaceId()
+{
+    m_extPlaceIds.clear();
+    if (m_extPlaceNames.isEmpty())
+        return true;
+    IWemMessageStore *store = activeMessageStore(QStringLiteral("Ошибка запроса id дополнительного рабочего места!"));
+    if (!store)
+        return true;
+    for (const QString &name : qAsConst(m_extPlaceNames))
+        m_extPlaceIds << store->getPlaceId(name, false);
+    return true;
+}
+
+void VisualProjectLogin::writeLoginRecord(bool login)
+{
+    IWemMessageStore *store = linkedInterface<IWemMessageStore>(m_project->userInfoProvider());
+    if (!store) {
+        VisMessageDialog::alarm(QStringLiteral("Ошибка записи сообщения!"), QString(), window());
+        return;
+    }
+    store->saveMessageText(QString::fromUtf8(login ? kindLogin : kindLogout), kindFirst, kindSecond, m_user->name,
+                           QString(), m_user->id, m_placeId);
+}

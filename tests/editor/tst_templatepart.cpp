@@ -1,0 +1,579 @@
+#include "app/wemproject.h"
+#include "core/wemaction.h"
+#include "core/wemlink.h"
+#include "tests/editor/templatetree.h"
+#include "tests/support/wemtest.h"
+
+#include <QFont>
+#include <QPoint>
+#include <QSize>
+#include <QtTest>
+#include <memory>
+
+using namespace templatetree;
+
+// A TestAllProperties that counts its living instances, so that a test sees what a
+// failed creation left behind.
+class Counted : public TestAllProperties
+{
+    Q_OBJECT
+public:
+    Q_INVOKABLE explicit Counted(QObject *parent = nullptr)
+        : TestAllProperties(parent)
+    {
+        ++alive;
+    }
+    ~Counted() override { --alive; }
+    static int alive;
+};
+
+int Counted::alive = 0;
+
+// A component whose setters count the writes that reach them.
+class WriteCounter : public TestComponent
+{
+    Q_OBJECT
+    Q_PROPERTY(QString caption READ caption WRITE setCaption)
+    Q_PROPERTY(int level READ level WRITE setLevel)
+public:
+    Q_INVOKABLE explicit WriteCounter(QObject *parent = nullptr)
+        : TestComponent(parent)
+    {
+    }
+    QString caption() const { return m_caption; }
+    void setCaption(const QString &caption)
+    {
+        m_caption = caption;
+        ++writes;
+    }
+    int level() const { return m_level; }
+    void setLevel(int level)
+    {
+        m_level = level;
+        ++writes;
+    }
+    int writes = 0;
+
+private:
+    QString m_caption;
+    int m_level = 0;
+};
+
+namespace {
+
+const QString kCounted = QStringLiteral("Counted");
+
+// A project "Проект" with Providers/DB and a screen "Экран" to put template components
+// under, and a template root with one top part "Unit" (children A and B).
+struct Fixture
+{
+    WemProject project;
+    Component *providers = nullptr;
+    Component *db = nullptr;
+    TestAllProperties *screen = nullptr;
+    TemplatePart root;
+    TemplatePart *unit = nullptr;
+    TemplatePart *a = nullptr;
+    TemplatePart *b = nullptr;
+
+    Fixture()
+    {
+        project.setObjectName(QStringLiteral("Проект"));
+        providers = addNamedChild<TestComponent>(&project, QStringLiteral("Providers"));
+        db = addNamedChild<TestComponent>(providers, QStringLiteral("DB"));
+        screen = addNamedChild<TestAllProperties>(&project, QStringLiteral("Экран"));
+        unit = part(&root, QStringLiteral("Unit"), kCounted);
+        parameter(unit, QStringLiteral("parent"), QString());
+        a = part(unit, QStringLiteral("A"), kCounted);
+        b = part(unit, QStringLiteral("B"), kCounted);
+    }
+    Counted *made(TemplatePart *p) const { return qobject_cast<Counted *>(p->component()); }
+};
+
+// Fonts by the four things a template sets, other values as they are.
+QVariant comparable(const QVariant &value)
+{
+    if (value.userType() != QMetaType::QFont)
+        return value;
+    const QFont font = value.value<QFont>();
+    return QStringLiteral("%1 %2 %3 %4").arg(font.family()).arg(font.pointSize()).arg(font.weight()).arg(font.italic());
+}
+
+QStringList childNames(Component *component)
+{
+    QStringList names;
+    for (int i = 0; i < component->childCount(); ++i)
+        names << component->child(i)->objectName();
+    return names;
+}
+
+} // namespace
+
+class TestTemplatePart : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        registerTestClasses();
+        if (!findComponentClass("Counted"))
+            registerComponentClass(&Counted::staticMetaObject);
+        if (!findComponentClass("WriteCounter"))
+            registerComponentClass(&WriteCounter::staticMetaObject);
+    }
+
+    void substitutionReplacesReferences_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("own");
+        QTest::addColumn<QStringList>("inherited");
+        QTest::addColumn<QString>("expected");
+
+        QTest::newRow("defined and undefined") << "ab[[[x]]]cd[[[y]]]" << QStringList{"x=1"} << QStringList{}
+                                               << "ab1cd";
+        QTest::newRow("two references at once") << "[[[n]]]-[[[n]]]" << QStringList{"n=5"} << QStringList{}
+                                                << "5-5";
+        QTest::newRow("from the parent part") << "M[[[num]]]_1" << QStringList{} << QStringList{"num=12"}
+                                              << "M12_1";
+        QTest::newRow("own before parent") << "[[[n]]]" << QStringList{"n=own"} << QStringList{"n=up"} << "own";
+        QTest::newRow("first of two own") << "[[[n]]]" << QStringList{"n=1", "n=2"} << QStringList{} << "1";
+        QTest::newRow("names are exact") << "[[[N]]]." << QStringList{"n=1"} << QStringList{} << ".";
+        QTest::newRow("value with a reference") << "[[[a]]]" << QStringList{"a=[[[b]]]x", "b=y"} << QStringList{}
+                                                << "yx";
+        QTest::newRow("name met again without a cycle")
+            << "[[[a]]][[[b]]]" << QStringList{"a=A", "b=[[[a]]]"} << QStringList{} << "AA";
+        QTest::newRow("empty name stops") << "a[[[]]][[[x]]]" << QStringList{"x=1"} << QStringList{}
+                                          << "a[[[]]][[[x]]]";
+        QTest::newRow("empty name after a replacement")
+            << "[[[x]]][[[]]][[[x]]]" << QStringList{"x=1"} << QStringList{} << "1[[[]]]1";
+        QTest::newRow("opening alone") << "a[[[x" << QStringList{"x=1"} << QStringList{} << "a[[[x";
+        QTest::newRow("no reference") << "plain" << QStringList{} << QStringList{} << "plain";
+        QTest::newRow("refers to itself") << "[[[x]]]" << QStringList{"x=a[[[x]]]"} << QStringList{}
+                                          << "a[[[x]]]";
+        QTest::newRow("refers to itself in the parent")
+            << "<[[[x]]]>" << QStringList{} << QStringList{"x=[[[x]]]!"} << "<[[[x]]]!>";
+        QTest::newRow("refers to itself through another")
+            << "[[[x]]]" << QStringList{"x=[[[y]]]", "y=[[[x]]]"} << QStringList{} << "[[[x]]]";
+        QTest::newRow("cycle after a plain value")
+            << "[[[a]]]:[[[x]]]" << QStringList{"a=A", "x=1[[[y]]]", "y=2[[[x]]]"} << QStringList{}
+            << "A:12[[[x]]]";
+    }
+
+    void substitutionReplacesReferences()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, own);
+        QFETCH(QStringList, inherited);
+        QFETCH(QString, expected);
+        TemplatePart root;
+        TemplatePart *top = part(&root, QStringLiteral("Top"));
+        TemplatePart *child = part(top, QStringLiteral("Child"));
+        parameters(top, inherited);
+        parameters(child, own);
+        QCOMPARE(child->substitute(text), expected);
+    }
+
+    void substitutionOfNamesMadeOfPiecesEnds()
+    {
+        // a's value opens a reference that the text closes; b's value names a again: no
+        // value refers to itself, yet the text goes round between two states.
+        TemplatePart root;
+        parameters(&root, {QStringLiteral("a=[[[b"), QStringLiteral("b=[[[a]]]]]]")});
+        const QString result = root.substitute(QStringLiteral("[[[a]]]]]]"));
+        QVERIFY2(result == QLatin1String("[[[b]]]") || result == QLatin1String("[[[a]]]]]]"), qPrintable(result));
+    }
+
+    void enableConditionSwitchesThePart_data()
+    {
+        QTest::addColumn<QString>("condition");
+        QTest::addColumn<bool>("enabled");
+
+        QTest::newRow("default") << QString() << true;
+        QTest::newRow("1") << "1" << true;
+        QTest::newRow("TRUE") << "TRUE" << true;
+        QTest::newRow("true") << "true" << true;
+        QTest::newRow("True") << "True" << true;
+        QTest::newRow("0") << "0" << false;
+        QTest::newRow("yes") << "yes" << false;
+        QTest::newRow("leading blank") << " 1" << false;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("ancestor's switch on") << "[[[on]]]" << true;
+        QTest::newRow("ancestor's switch off") << "[[[off]]]" << false;
+        QTest::newRow("undefined switch") << "[[[nothing]]]" << false;
+    }
+
+    void enableConditionSwitchesThePart()
+    {
+        QFETCH(QString, condition);
+        QFETCH(bool, enabled);
+        TemplatePart root;
+        parameters(&root, {QStringLiteral("on=1"), QStringLiteral("off=0")});
+        TemplatePart *top = part(&root, QStringLiteral("Top"));
+        TemplatePart *child = part(top, QStringLiteral("Child"));
+        if (!condition.isNull())
+            child->setCommand(QStringLiteral("enable"), condition);
+        QCOMPARE(child->isEnabled(), enabled);
+    }
+
+    void setVariableStoresInTheNearestParameter()
+    {
+        TemplatePart root;
+        parameters(&root, {QStringLiteral("common=c")});
+        TemplatePart *top = part(&root, QStringLiteral("Top"));
+        TemplatePart *child = part(top, QStringLiteral("Child"));
+        parameters(top, {QStringLiteral("n=top")});
+        parameters(child, {QStringLiteral("own=o")});
+
+        QVERIFY(child->setVariable(QStringLiteral("n"), QStringLiteral("7")));
+        QCOMPARE(top->variableValue(QStringLiteral("n")), QStringLiteral("7"));
+        QVERIFY(child->setVariable(QStringLiteral("common"), QStringLiteral("C2")));
+        QCOMPARE(root.variableValue(QStringLiteral("common")), QStringLiteral("C2"));
+        QVERIFY(!top->setVariable(QStringLiteral("own"), QStringLiteral("x")));
+        QCOMPARE(child->variableValue(QStringLiteral("own")), QStringLiteral("o"));
+        QVERIFY(!child->setVariable(QStringLiteral("nowhere"), QStringLiteral("x")));
+        QCOMPARE(child->variableValue(QStringLiteral("nowhere")), QString());
+    }
+
+    void createBuildsTheSubtreeUnderTheParent()
+    {
+        Fixture f;
+        TemplatePart *inner = part(f.b, QStringLiteral("Inner"), QStringLiteral("TestComponent"));
+        addNamedChild<TestComponent>(f.screen, QStringLiteral("Unit"));
+
+        QVERIFY(f.unit->createComponent(f.screen));
+        QCOMPARE(f.unit->lastError(), QString());
+        Component *unit = f.unit->component();
+        QVERIFY(unit);
+        QCOMPARE(unit->parent(), static_cast<QObject *>(f.screen));
+        QCOMPARE(unit->objectName(), QStringLiteral("Unit1"));
+        QCOMPARE(childNames(unit), (QStringList{"A", "B"}));
+        QCOMPARE(f.a->component(), unit->child(0));
+        QCOMPARE(f.b->component(), unit->child(1));
+        QCOMPARE(inner->component()->parent(), static_cast<QObject *>(f.b->component()));
+        QVERIFY(qobject_cast<TestComponent *>(inner->component()));
+
+        // Without a parent the top component stays outside any tree.
+        TemplatePart root;
+        TemplatePart *alone = part(&root, QStringLiteral("Alone"));
+        QVERIFY(alone->createComponent(nullptr));
+        std::unique_ptr<Component> owned(alone->component());
+        QVERIFY(owned);
+        QVERIFY(!owned->parent());
+        QCOMPARE(owned->objectName(), QStringLiteral("Alone"));
+    }
+
+    void failedCreationLeavesNothing_data()
+    {
+        QTest::addColumn<QString>("badClass");
+        QTest::addColumn<QString>("error");
+
+        QTest::newRow("class not registered")
+            << "NoSuchClass" << QStringLiteral("Создание компонента: B. Класс не найден: NoSuchClass.");
+        QTest::newRow("no instance") << "TestNoConstructorComponent"
+                                     << QStringLiteral("Ошибка создание компонента: B. Класс: TestNoConstructorComponent.");
+    }
+
+    void failedCreationLeavesNothing()
+    {
+        QFETCH(QString, badClass);
+        QFETCH(QString, error);
+        Fixture f;
+        // A's subtree is made before B fails; C after B is never tried (its class would
+        // fail with a text of its own).
+        part(f.a, QStringLiteral("A1"), kCounted);
+        TemplatePart *c = part(f.unit, QStringLiteral("C"), QStringLiteral("AlsoMissing"));
+        f.b->setClassName(badClass);
+        const int aliveBefore = Counted::alive;
+
+        QVERIFY(!f.unit->createComponent(f.screen));
+        QCOMPARE(f.unit->lastError(), error);
+        QCOMPARE(f.screen->childCount(), 0);
+        QCOMPARE(f.screen->children().size(), 0);
+        QCOMPARE(Counted::alive, aliveBefore);
+        QVERIFY(!f.unit->component());
+        QVERIFY(!f.a->component());
+        QVERIFY(!c->component());
+
+        // A failure on a second creation gives the parts back the components of the first.
+        f.b->setClassName(kCounted);
+        c->setClassName(kCounted);
+        QVERIFY(f.unit->createComponent(f.screen));
+        QCOMPARE(f.unit->lastError(), QString());
+        Component *first = f.unit->component();
+        Component *firstA = f.a->component();
+        f.b->setClassName(badClass);
+        const int aliveAfterFirst = Counted::alive;
+        QVERIFY(!f.unit->createComponent(f.screen));
+        QCOMPARE(f.unit->lastError(), error);
+        QCOMPARE(Counted::alive, aliveAfterFirst);
+        QCOMPARE(f.screen->childCount(), 1);
+        QCOMPARE(f.unit->component(), first);
+        QCOMPARE(f.a->component(), firstA);
+
+        // Made without a parent, the failed top is deleted too.
+        QVERIFY(!f.unit->createComponent(nullptr));
+        QCOMPARE(Counted::alive, aliveAfterFirst);
+        QCOMPARE(f.unit->component(), first);
+    }
+
+    void refreshWritesTextForms_data()
+    {
+        QTest::addColumn<QString>("property");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("anchor");
+        QTest::addColumn<QVariant>("expected");
+
+        QTest::newRow("anchored point") << "point" << "10,20" << true << QVariant(QPoint(110, 70));
+        QTest::newRow("point without anchor") << "point" << "10,20" << false << QVariant(QPoint(10, 20));
+        QTest::newRow("unreadable point") << "point" << "x" << false << QVariant(QPoint(0, 0));
+        QTest::newRow("size") << "size" << "120x40" << true << QVariant(QSize(120, 40));
+        QTest::newRow("size of one number") << "size" << "120" << true << QVariant(QSize(120, 0));
+        QTest::newRow("font of two sections") << "font" << "Arial,10" << true
+                                              << QVariant(QFont(QStringLiteral("Arial"), 10, QFont::Normal, false));
+        QTest::newRow("font of four sections") << "font" << "Arial,12,1,1" << true
+                                               << QVariant(QFont(QStringLiteral("Arial"), 12, QFont::Bold, true));
+        QTest::newRow("bold font") << "font" << "Courier,9,b," << true
+                                   << QVariant(QFont(QStringLiteral("Courier"), 9, QFont::Bold, false));
+        QTest::newRow("enumeration key") << "angle" << "Angle90" << true
+                                         << QVariant::fromValue(TestAllProperties::Angle90);
+        QTest::newRow("flag keys") << "options" << "[Bold, Blinking]" << true
+                                   << QVariant::fromValue(TestAllProperties::Options(TestAllProperties::Bold
+                                                                                     | TestAllProperties::Blinking));
+        QTest::newRow("number") << "number" << "42" << true << QVariant(42);
+        QTest::newRow("boolean") << "flag" << "true" << true << QVariant(true);
+        QTest::newRow("text with blanks") << "title" << " Motor " << true << QVariant(QStringLiteral(" Motor "));
+        QTest::newRow("substituted") << "title" << "M[[[num]]]_1" << true << QVariant(QStringLiteral("M12_1"));
+    }
+
+    void refreshWritesTextForms()
+    {
+        QFETCH(QString, property);
+        QFETCH(QString, text);
+        QFETCH(bool, anchor);
+        QFETCH(QVariant, expected);
+        Fixture f;
+        f.screen->point = QPoint(100, 50);
+        parameters(f.unit, {QStringLiteral("num=12")});
+        templatetree::property(f.a, property, text, false, anchor);
+        // A's point is anchored to its parent component's: Unit's, placed at the
+        // screen's (100, 50).
+        templatetree::property(f.unit, QStringLiteral("point"), QStringLiteral("0,0"));
+        QVERIFY(f.unit->createComponent(f.screen));
+
+        QVERIFY(f.unit->refreshComponent());
+        QCOMPARE(f.made(f.unit)->point, QPoint(100, 50));
+        QCOMPARE(comparable(f.made(f.a)->property(property.toUtf8().constData())), comparable(expected));
+    }
+
+    void refreshSkipsWhatTheComponentLacks()
+    {
+        Fixture f;
+        templatetree::property(f.a, QStringLiteral("noSuchProperty"), QStringLiteral("1"));
+        templatetree::property(f.a, QString(), QStringLiteral("1"));
+        templatetree::property(f.a, QStringLiteral("parameters"), QStringLiteral("whatever"));
+        QVERIFY(f.unit->createComponent(nullptr));
+        std::unique_ptr<Component> owned(f.unit->component());
+
+        QVERIFY(!f.unit->refreshComponent());
+        QCOMPARE(f.made(f.a)->parameters.size(), 0);
+    }
+
+    void secondRefreshWritesOnlyVariableProperties()
+    {
+        Fixture f;
+        parameters(f.unit, {QStringLiteral("num=1")});
+        templatetree::property(f.a, QStringLiteral("title"), QStringLiteral("T[[[num]]]"));
+        templatetree::property(f.a, QStringLiteral("number"), QStringLiteral("[[[num]]]"), true);
+        templatetree::action(f.a, QStringLiteral("ping()"), QStringLiteral("Unit/B"), QStringLiteral("onPing()"));
+        QVERIFY(f.unit->createComponent(f.screen));
+        Counted *a = f.made(f.a);
+
+        QVERIFY(f.unit->refreshComponent());
+        QCOMPARE(a->title, QStringLiteral("T1"));
+        QCOMPARE(a->number, 1);
+        QCOMPARE(a->actionCount(), 1);
+        QCOMPARE(a->action(0)->receiver(), static_cast<QObject *>(f.b->component()));
+
+        // Nothing changed: nothing written, no second action.
+        a->title = QStringLiteral("by hand");
+        QVERIFY(!f.unit->refreshComponent());
+        QCOMPARE(a->title, QStringLiteral("by hand"));
+        QCOMPARE(a->actionCount(), 1);
+
+        QVERIFY(f.unit->setVariable(QStringLiteral("num"), QStringLiteral("2")));
+        QVERIFY(f.unit->refreshComponent());
+        QCOMPARE(a->number, 2);
+        QCOMPARE(a->title, QStringLiteral("by hand"));
+        QCOMPARE(a->actionCount(), 1);
+    }
+
+    void valuesTheComponentHoldsAreNotWrittenAgain()
+    {
+        Fixture f;
+        parameters(f.unit, {QStringLiteral("num=1"), QStringLiteral("other=x")});
+        TemplatePart *counter = part(f.unit, QStringLiteral("Counter"), QStringLiteral("WriteCounter"));
+        templatetree::property(counter, QStringLiteral("caption"), QStringLiteral("K[[[num]]]"), true);
+        templatetree::property(counter, QStringLiteral("level"), QStringLiteral("[[[num]]]"), true);
+        templatetree::property(f.a, QStringLiteral("angle"), QStringLiteral("Angle0"), true);
+        QVERIFY(f.unit->createComponent(f.screen));
+        auto *made = qobject_cast<WriteCounter *>(counter->component());
+        QVERIFY(made);
+        QVERIFY(f.unit->refreshComponent());
+        QCOMPARE(made->writes, 2);
+
+        QVERIFY(f.unit->setVariable(QStringLiteral("other"), QStringLiteral("y")));
+        QVERIFY(!f.unit->refreshComponent());
+        QCOMPARE(made->writes, 2);
+
+        QVERIFY(f.unit->setVariable(QStringLiteral("num"), QStringLiteral("2")));
+        QVERIFY(f.unit->refreshComponent());
+        QCOMPARE(made->writes, 4);
+        QCOMPARE(made->caption(), QStringLiteral("K2"));
+        QCOMPARE(made->level(), 2);
+
+        // An enumeration is compared by its number.
+        f.made(f.a)->angle = TestAllProperties::Angle90;
+        QVERIFY(f.unit->refreshComponent());
+        QCOMPARE(f.made(f.a)->angle, TestAllProperties::Angle0);
+    }
+
+    void reEnabledPartIsWrittenWhole()
+    {
+        Fixture f;
+        parameters(f.unit, {QStringLiteral("hasA=1")});
+        f.a->setCommand(QStringLiteral("enable"), QStringLiteral("[[[hasA]]]"));
+        TemplatePart *a1 = part(f.a, QStringLiteral("A1"), kCounted);
+        templatetree::property(f.a, QStringLiteral("title"), QStringLiteral("fixed"));
+        templatetree::property(a1, QStringLiteral("number"), QStringLiteral("5"));
+        QVERIFY(f.unit->createComponent(f.screen));
+        QVERIFY(f.unit->refreshComponent());
+        f.made(f.a)->title = QStringLiteral("by hand");
+        f.made(a1)->number = 0;
+
+        QVERIFY(f.unit->setVariable(QStringLiteral("hasA"), QStringLiteral("0")));
+        QVERIFY(!f.unit->refreshComponent());
+        QCOMPARE(f.made(f.a)->title, QStringLiteral("by hand"));
+
+        QVERIFY(f.unit->setVariable(QStringLiteral("hasA"), QStringLiteral("1")));
+        QVERIFY(f.unit->refreshComponent());
+        QCOMPARE(f.made(f.a)->title, QStringLiteral("fixed"));
+        QCOMPARE(f.made(a1)->number, 5);
+    }
+
+    void linkPathsResolve_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("inProject");
+        QTest::addColumn<QString>("expected"); // full name of the target, empty for none
+
+        QTest::newRow("part path") << "Unit/B" << true << "Проект/Экран/Unit/B";
+        QTest::newRow("top part") << "Unit" << false << "Unit";
+        QTest::newRow("substituted part path") << "Unit/[[[dev]]]" << true << "Проект/Экран/Unit/B";
+        QTest::newRow("missing part") << "Unit/Z" << true << "";
+        QTest::newRow("no leading name") << "/Unit" << true << "";
+        QTest::newRow("project root") << "PROJECT_ROOT/Providers/DB" << true << "Проект/Providers/DB";
+        QTest::newRow("project root outside the project")
+            << "PROJECT_ROOT/Providers/DB" << false << "Unit/Providers/DB";
+        QTest::newRow("project path naming nothing") << "PROJECT_ROOT/Nothing" << true << "";
+        QTest::newRow("empty") << "" << true << "";
+    }
+
+    void linkPathsResolve()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, inProject);
+        QFETCH(QString, expected);
+        Fixture f;
+        parameters(f.unit, {QStringLiteral("dev=B")});
+        // The template's own top component holds a Providers/DB of its own.
+        TemplatePart *providers = part(f.unit, QStringLiteral("Providers"), QStringLiteral("TestComponent"));
+        part(providers, QStringLiteral("DB"), QStringLiteral("TestComponent"));
+        templatetree::property(f.a, QStringLiteral("link"), path);
+        QVERIFY(f.unit->createComponent(inProject ? f.screen : nullptr));
+        std::unique_ptr<Component> owned(inProject ? nullptr : f.unit->component());
+        f.unit->refreshComponent();
+
+        Component *target = f.made(f.a)->link().object();
+        QCOMPARE(target ? target->fullName() : QString(), expected);
+        QCOMPARE(f.a->resolveLinkPath(f.a->substitute(path)), target);
+    }
+
+    void actionsNeedTheirReceiver()
+    {
+        Fixture f;
+        templatetree::action(f.a, QStringLiteral("ping()"), QStringLiteral("Unit/Z"), QStringLiteral("onPing()"));
+        templatetree::action(f.a, QStringLiteral("ping()"), QStringLiteral("PROJECT_ROOT/Providers/DB"),
+                             QStringLiteral("onPing()"));
+        QVERIFY(f.unit->createComponent(f.screen));
+        QVERIFY(f.unit->refreshComponent());
+        Counted *a = f.made(f.a);
+        QCOMPARE(a->actionCount(), 1);
+        QCOMPARE(a->action(0)->receiver(), static_cast<QObject *>(f.db));
+        QCOMPARE(a->action(0)->signal(), QStringLiteral("ping()"));
+        QCOMPARE(a->action(0)->slot(), QStringLiteral("onPing()"));
+    }
+
+    void findPartByPathDescendsFromTheRoot_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("expected");
+
+        QTest::newRow("top") << "Unit" << "Unit";
+        QTest::newRow("child") << "Unit/B" << "B";
+        QTest::newRow("missing") << "Unit/X" << "";
+        QTest::newRow("empty segment") << "Unit//B" << "";
+        QTest::newRow("empty") << "" << "";
+    }
+
+    void findPartByPathDescendsFromTheRoot()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, expected);
+        Fixture f;
+        TemplatePart *found = f.b->findPartByPath(path);
+        QCOMPARE(found ? found->objectName() : QString(), expected);
+        QCOMPARE(f.unit->findPartByPath(path), found);
+    }
+
+    void componentsAreHeldBehindGuards()
+    {
+        Fixture f;
+        templatetree::property(f.a, QStringLiteral("number"), QStringLiteral("3"));
+        templatetree::property(f.b, QStringLiteral("number"), QStringLiteral("4"));
+        QVERIFY(f.unit->createComponent(f.screen));
+        delete f.a->component();
+        QVERIFY(!f.a->component());
+        QVERIFY(f.unit->refreshComponent());
+        QCOMPARE(f.made(f.b)->number, 4);
+
+        f.unit->forgetComponents();
+        QVERIFY(!f.unit->component());
+        QVERIFY(!f.b->component());
+        f.b->markChanged();
+        QVERIFY(!f.unit->refreshComponent());
+        QCOMPARE(f.screen->childCount(), 1);
+        QCOMPARE(childNames(f.screen->child(0)), QStringList{"B"});
+    }
+
+    void clearEmptiesThePart()
+    {
+        Fixture f;
+        templatetree::property(f.unit, QStringLiteral("title"), QStringLiteral("t"));
+        templatetree::action(f.unit, QStringLiteral("ping()"), QStringLiteral("Unit"), QStringLiteral("onPing()"));
+        QVERIFY(f.unit->createComponent(f.screen));
+        QPointer<TemplatePart> a(f.a);
+
+        f.unit->clear();
+        QVERIFY(a.isNull());
+        QCOMPARE(f.unit->childPartCount(), 0);
+        QVERIFY(f.unit->parameters().isEmpty());
+        QVERIFY(f.unit->properties().isEmpty());
+        QVERIFY(f.unit->actions().isEmpty());
+        QVERIFY(!f.unit->component());
+        QCOMPARE(f.screen->childCount(), 1);
+    }
+};
+
+WEM_TEST_MAIN(TestTemplatePart)
+#include "tst_templatepart.moc"
