@@ -140,31 +140,35 @@ void VisualProjectLogin::loginUser()
     m_loginRunning = true;
     // Every step below may show a modal window: the project may be gone after any of them.
     const QPointer<VisualProjectLogin> self(this);
-    const auto run = [&] {
-        const int placeId = getPlaceId();
-        if (!self)
-            return;
-        if (placeId < 0) {
-            m_activeFlag = false;
-            return;
-        }
-        getExtPlaceId();
-        if (!self)
-            return;
-        m_user->logChecks = m_project->logUserEx();
-        if (m_project->useUserEx()) {
-            if (IWemUserEx *store = linkedInterface<IWemUserEx>(m_project->userEx()))
-                loginUserEx(store);
-            else
-                VisMessageDialog::alarm(QStringLiteral("Не определена база прав пользователей!"),
-                                        QStringLiteral("WEM"), window());
-        } else {
-            loginUserClassic();
-        }
-    };
-    run();
+    const int placeId = getPlaceId();
     if (!self)
         return;
+    if (placeId < 0) {
+        m_activeFlag = false;
+        endLogin();
+        return;
+    }
+    getExtPlaceId();
+    if (!self)
+        return;
+    m_user->logChecks = m_project->logUserEx();
+    if (m_project->useUserEx()) {
+        if (IWemUserEx *store = linkedInterface<IWemUserEx>(m_project->userEx())) {
+            // It ends the login itself, once the store has answered its connect.
+            loginUserEx(store);
+            return;
+        }
+        VisMessageDialog::alarm(QStringLiteral("Не определена база прав пользователей!"), QStringLiteral("WEM"),
+                                window());
+    } else {
+        loginUserClassic();
+    }
+    if (self)
+        endLogin();
+}
+
+void VisualProjectLogin::endLogin()
+{
     m_loginRunning = false;
     if (m_user->kind == 0)
         m_activeFlag = false;
@@ -245,17 +249,43 @@ void VisualProjectLogin::loginUserClassic()
 void VisualProjectLogin::loginUserEx(IWemUserEx *dpUserEx)
 {
     if (!dpUserEx) {
-        failUserList(QStringLiteral("1"));
+        failExtendedLogin(QStringLiteral("1"));
         return;
     }
-    if (!dpUserEx->connectUserDb()) {
-        failUserList(QStringLiteral("2"));
+    // The store may sit behind a server that does not answer: the screens go on while
+    // it connects, and the login goes on when it has answered.
+    const QPointer<VisualProjectLogin> self(this);
+    dpUserEx->connectUserDbLater(this, [self, dpUserEx](bool connected) {
+        if (self)
+            self->userDbAnswered(dpUserEx, connected);
+    });
+}
+
+void VisualProjectLogin::failExtendedLogin(const QString &caption)
+{
+    const QPointer<VisualProjectLogin> self(this);
+    failUserList(caption);
+    if (self)
+        endLogin();
+}
+
+void VisualProjectLogin::userDbAnswered(IWemUserEx *dpUserEx, bool connected)
+{
+    // Logged out meanwhile: nobody waits for the login dialog any more.
+    if (!m_activeFlag) {
+        if (connected)
+            dpUserEx->disconnectUserDb();
+        endLogin();
+        return;
+    }
+    if (!connected) {
+        failExtendedLogin(QStringLiteral("2"));
         return;
     }
     const QMap<QString, int> users = dpUserEx->getUsers(m_project->place(), false);
     if (users.isEmpty()) {
         dpUserEx->disconnectUserDb();
-        failUserList(QStringLiteral("3"));
+        failExtendedLogin(QStringLiteral("3"));
         return;
     }
     auto *dialog = new LoginDialog;
@@ -291,6 +321,7 @@ void VisualProjectLogin::loginUserEx(IWemUserEx *dpUserEx)
     }
     dialog->deleteLater();
     dpUserEx->disconnectUserDb();
+    endLogin();
 }
 
 bool VisualProjectLogin::loginUserExPassword(IWemUserEx *dpUserEx, int id, const QString &userName,

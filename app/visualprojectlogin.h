@@ -50,6 +50,9 @@ public:
     // The flows; a flow that shows a window or a board may end with this object gone.
     void loginUser();
     void loginUserClassic();
+    // Asks the store to connect and returns; the rest of the login, and its end (see
+    // isLoginRunning), follow when the store has answered, at once for a store that
+    // cannot wait on a peer.
     void loginUserEx(IWemUserEx *dpUserEx);
     bool loginUserExPassword(IWemUserEx *dpUserEx, int id, const QString &userName, const QString &password);
     bool loginUserExCard(IWemUserEx *dpUserEx, const QString &cardCode);
@@ -81,6 +84,12 @@ private:
     class Board;
 
     QWidget *window() const;
+    // The login under way has ended: nobody logged in now wants no login any more.
+    void endLogin();
+    // The extended login after the store's answer to its connect.
+    void userDbAnswered(IWemUserEx *dpUserEx, bool connected);
+    // failUserList, and the login under way ends.
+    void failExtendedLogin(const QString &caption);
     // No user list to offer (the caption tells where it failed): no login is wanted
     // any more, and the operator is told.
     void failUserList(const QString &caption);

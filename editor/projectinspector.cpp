@@ -13,10 +13,12 @@
 #include "editor/comptreeselectionmodel.h"
 #include "editor/projectcheck.h"
 #include "editor/projecteditor.h"
+#include "editor/templates/templatedialog.h"
 #include "editor/visualeditor.h"
 #include "editor/wemtreeview.h"
 #include "propedit/weminfohints.h"
 #include "propedit/wemobjectinspector.h"
+#include "reports/designer/reportinspector.h"
 #include "visual/visbase.h"
 
 #include <QAction>
@@ -120,8 +122,14 @@ ProjectInspector::~ProjectInspector()
     // leave it before the editor goes, or the editor would take it along.
     if (m_visualEditor && parentWidget() == m_visualEditor)
         setParent(nullptr);
+    // Before the editor it may float above, and while the project it writes the side
+    // files of is still there.
+    closeTemplateEditor();
     delete m_visualEditor.data();
     delete m_projectCheck.data();
+    // The designer outlives the close of this window, not the window itself: the main
+    // window keeps this one until the program ends.
+    delete m_designer.data();
 }
 
 WemProject *ProjectInspector::project() const
@@ -197,6 +205,8 @@ void ProjectInspector::applySettings()
         m_objectInspector->applyFontSettings(m_settings);
     if (m_visualEditor)
         m_visualEditor->loadSettings(m_settings);
+    if (m_designer)
+        m_designer->applySettings();
     m_settings->beginGroup(group);
     treeFont().setFamily(m_settings->value(QStringLiteral("TreeFontName"), QStringLiteral("Sans Serif")).toString());
     treeFont().setPointSize(m_settings->value(QStringLiteral("TreeFontSize"), 10).toInt());
@@ -446,6 +456,10 @@ void ProjectInspector::actLoadProjectOnHistory()
 
 void ProjectInspector::openProject(QString strPath)
 {
+    // A load as the others, without the question: an inspector left open would keep the
+    // old project's receivers, an editor its screens.
+    closeVisualEditor();
+    closeObjectInspector();
     loadAndRemember(strPath);
 }
 
@@ -477,6 +491,7 @@ void ProjectInspector::closeEvent(QCloseEvent *event)
     closeProjectCheckWdg();
     closeVisualEditor();
     closeObjectInspector();
+    closeTemplateEditor();
     m_editor->closeProject();
     m_changed = false;
     projectInfoRefresh();
@@ -535,12 +550,37 @@ void ProjectInspector::closeObjectInspector()
 
 void ProjectInspector::openTemplateEditor()
 {
-    showNotBuilt(QStringLiteral("Редактор шаблонов"));
+    if (!m_templateDialog) {
+        m_templateDialog = new TemplateDialog(nullptr);
+        m_templateDialog->setProjectEditor(m_editor);
+        // Made while the visual editor is open, it floats above it as this window does.
+        if (m_visualEditor)
+            backgroundEditorActivate(m_visualEditor);
+    }
+    m_templateDialog->show();
+}
+
+void ProjectInspector::closeTemplateEditor()
+{
+    delete m_templateDialog.data();
+}
+
+TemplateDialog *ProjectInspector::templateDialog() const
+{
+    return m_templateDialog;
 }
 
 void ProjectInspector::runReportEditor()
 {
-    showNotBuilt(QStringLiteral("Редактор отчётов"));
+    // An empty file name: the designer opens its own most recent report.
+    if (!m_designer)
+        m_designer = new ReportInspector(nullptr, m_settings, QString());
+    m_designer->show();
+}
+
+ReportInspector *ProjectInspector::reportDesigner() const
+{
+    return m_designer;
 }
 
 VisualEditor *ProjectInspector::visualEditor() const
@@ -616,11 +656,13 @@ void ProjectInspector::objectDataChange()
 void ProjectInspector::backgroundEditorActivate(QWidget *win)
 {
     changeParentWidget(this, win, false);
+    changeParentWidget(m_templateDialog, win, false);
 }
 
 void ProjectInspector::backgroundEditorClose(QWidget *win)
 {
     changeParentWidget(this, win, true);
+    changeParentWidget(m_templateDialog, win, true);
 }
 
 void ProjectInspector::changeParentWidget(QWidget *win, QWidget *parent, bool parentClose)

@@ -17,6 +17,8 @@ class QLabel;
 class QMenu;
 class QSettings;
 class QShortcut;
+class ReportInspector;
+class TemplateDialog;
 class WemInfoHints;
 class WemObjectInspector;
 class VisualEditor;
@@ -61,6 +63,11 @@ public:
     // The companion windows; null until first used.
     VisualEditor *visualEditor() const;
     ProjectCheck *projectCheck() const;
+    // The report designer: made by the first F7, then only shown again; it stays open
+    // when this window closes.
+    ReportInspector *reportDesigner() const;
+    // "Шаблон": made by its first use, deleted when this window closes.
+    TemplateDialog *templateDialog() const;
 
 signals:
     void runProject();
@@ -97,12 +104,14 @@ private slots:
     void checkProject();
     void closeProjectCheckWdg();
 
-    // The help and the object inspector; the others still say they are not built.
+    // The help, the about box, the object inspector, the template dialog and the report
+    // designer.
     void showHelp();
     void showAboutWdg();
     void openObjectInspector();
     void closeObjectInspector();
     void openTemplateEditor();
+    void closeTemplateEditor();
     void runReportEditor();
 
 protected:
@@ -171,4 +180,6 @@ private:
 
     QPointer<VisualEditor> m_visualEditor;
     QPointer<ProjectCheck> m_projectCheck;
+    QPointer<ReportInspector> m_designer;
+    QPointer<TemplateDialog> m_templateDialog;
 };

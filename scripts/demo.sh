@@ -175,6 +175,17 @@ echo
 
 cd "$RUN"
 if [ -n "$EDIT" ]; then
+  # The template dialog ("Шаблон", Ctrl+T) lists the demo's templates: the setting
+  # "TemplatesPath" of group [MainWindow] names their folder; the rest of the file stays as
+  # the program left it.
+  INI=$RUN/wem.ini
+  touch "$INI"
+  sed -i '/^\[MainWindow\]/,/^\[/{/^TemplatesPath=/d}' "$INI"
+  if grep -q '^\[MainWindow\]' "$INI"; then
+    sed -i "/^\[MainWindow\]/a TemplatesPath=$DEMO/templates/" "$INI"
+  else
+    printf '\n[MainWindow]\nTemplatesPath=%s/templates/\n' "$DEMO" >>"$INI"
+  fi
   DEMO_SHOWN=Screens/Tabs/Trans/UK2/K2
   if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     SHOT=${WEM_DEMO_SCREENSHOT:-$RUN/demo.png}

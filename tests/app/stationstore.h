@@ -120,10 +120,14 @@ struct Station
     // the login that follows has run.
     void loginNow()
     {
+        const QPointer<VisualProject> project(screens);
         screens->login();
         // The state texts of the connection steps move the clock on a little, so the
         // login that follows the third tick runs just after it.
         WemClock::advance(3500);
+        // A store of a real database connects on a worker, in real time while the test
+        // clock stands; the login goes on when it has answered.
+        wemtest::waitUntil([&] { return !project || !project->isLoginRunning(); });
     }
     QStringList journalKinds() const
     {

@@ -1,7 +1,8 @@
 // Login and logout of a running project against stores in memory: the classic login by
 // password against the message database, the extended login by password and by card,
 // the automatic login, the project without message database, the journal records, the
-// failures and their messages, and the exit question.
+// failures and their messages, the extended login waiting for its store to connect, and
+// the exit question.
 
 #include "tests/support/wemtest.h"
 
@@ -52,6 +53,34 @@ std::function<int(QDialog *)> layCard(FakeCardReader &reader, const QString &cod
         return d->isVisible() ? int(QDialog::Rejected) : d->result();
     };
 }
+
+// An extended store whose connect answers when the test says, as a store behind a
+// server does; as the real store, it never answers once the asker is gone.
+class HeldUserExStore : public FakeUserExStore
+{
+public:
+    int connectAsks = 0;
+
+    void connectUserDbLater(QObject *context, std::function<void(bool connected)> done) override
+    {
+        ++connectAsks;
+        m_context = context;
+        m_done = std::move(done);
+    }
+    bool isHolding() const { return bool(m_done); }
+    void answer(bool connected)
+    {
+        const std::function<void(bool)> done = std::exchange(m_done, {});
+        if (!m_context || !done)
+            return;
+        connectSucceeds = connected;
+        done(connectUserDb());
+    }
+
+private:
+    QPointer<QObject> m_context;
+    std::function<void(bool)> m_done;
+};
 
 } // namespace
 
@@ -418,6 +447,69 @@ private slots:
         QCOMPARE(station.user()->kind, 0);
         QVERIFY(!station.screens->isActive());
         QVERIFY(!station.userEx.isConnected());
+    }
+
+    void theExtendedLoginGoesOnWhenTheStoreAnswersItsConnect_data()
+    {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<bool>("connected");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<int>("kind");
+
+        const QStringList dialog{"LoginDialog"};
+        QTest::newRow("connected") << "" << true << dialog << 2;
+        QTest::newRow("not connected") << "" << false << QStringList{"Ошибка запроса списка пользователей!"} << 0;
+        QTest::newRow("logged out meanwhile") << "logout" << true << QStringList() << 0;
+        QTest::newRow("project deleted meanwhile") << "delete" << true << QStringList() << 0;
+    }
+    void theExtendedLoginGoesOnWhenTheStoreAnswersItsConnect()
+    {
+        QFETCH(QString, meanwhile);
+        QFETCH(bool, connected);
+        QFETCH(QStringList, shown);
+        QFETCH(int, kind);
+
+        HeldUserExStore store;
+        store.addScriptedUser(40, "Сидоров", "тайна42");
+        store.setPrivileges(40, {allowAll()});
+        Station station;
+        station.screens->setUseUserEx(true);
+        station.screens->setUserEx(&store);
+        station.start();
+        QPointer<VisualProject> screens(station.screens);
+        ModalScript modals;
+        station.screens->login();
+        WemClock::advance(3500);
+        QCOMPARE(store.connectAsks, 1);
+        QVERIFY(store.isHolding());
+        QVERIFY(modals.seen().isEmpty());
+        QVERIFY(station.screens->isLoginRunning());
+        // The controller reports again while the store has not answered: still one login.
+        emit station.controller()->allServersConnected();
+        WemClock::advance(1000);
+        QCOMPARE(store.connectAsks, 1);
+
+        if (meanwhile == "logout")
+            station.screens->logout();
+        else if (meanwhile == "delete")
+            delete station.root.data();
+        if (shown == QStringList{"LoginDialog"})
+            modals.answer(typeLogin("Сидоров", "тайна42"));
+        else if (!shown.isEmpty())
+            modals.answer(1);
+        store.answer(connected);
+
+        QStringList seen;
+        for (const ModalScript::Seen &window : modals.seen())
+            seen << (window.className == "LoginDialog" ? window.className : window.text);
+        QCOMPARE(seen, shown);
+        QVERIFY(!store.isConnected());
+        if (!screens)
+            return;
+        QVERIFY(!station.screens->isLoginRunning());
+        QCOMPARE(station.user()->kind, kind);
+        QCOMPARE(station.screens->isActive(), kind != 0);
+        QCOMPARE(station.messages.savedTexts.size(), kind != 0 ? 1 : 0);
     }
 
     void aMirrorThatCannotBeMadeFailsTheLogin()

@@ -1,8 +1,8 @@
 // Login against real Firebird databases made from our schema files: the classic login
 // by password against the message database, the extended login by password and by
 // card against the extended user store with its mirror row in the message database,
-// and the journal records they leave. Runs embedded and, as app/logindb@server,
-// through a Firebird server.
+// and the journal records they leave; and an extended login whose store's server keeps
+// silent. Runs embedded and, as app/logindb@server, through a Firebird server.
 
 #include "tests/support/wemtest.h"
 
@@ -12,6 +12,8 @@
 #include "tests/app/stationstore.h"
 #include "tests/support/fbtestdb.h"
 #include "tests/support/modalscript.h"
+#include "tests/support/silentserver.h"
+#include "tests/support/stallmeter.h"
 #include "users/dpfbuserex.h"
 
 #include <QElapsedTimer>
@@ -181,6 +183,47 @@ private slots:
         s.station.loginNow();
         QCOMPARE(modals.seen().last().text, QString("Неправильный пароль!"));
         QCOMPARE(s.station.user()->kind, 0);
+    }
+
+    void aSilentUserStoreNeverHoldsTheScreenAndTheOperatorIsTold()
+    {
+        SilentServer server;
+        QVERIFY(server.isListening());
+        DpFBUserEx silent;
+        silent.setHost(QStringLiteral("127.0.0.1/%1").arg(server.port()));
+        silent.setDbName(QStringLiteral("silent.fdb"));
+        Station station;
+        station.screens->setUseUserEx(true);
+        station.screens->setUserEx(&silent);
+        station.start();
+        ModalScript modals;
+        modals.answer(1);
+        // The station's clock in half seconds, with the event loop turning between them.
+        const auto runClock = [](int halfSeconds) {
+            for (int step = 0; step < halfSeconds; ++step) {
+                QTest::qWait(5);
+                WemClock::advance(500);
+            }
+        };
+        StallMeter meter;
+        station.screens->login();
+        // The controller's ticks until it reports every server connected: the login
+        // follows and asks the store to connect.
+        runClock(8);
+        QVERIFY(waitUntil([&] { return server.connectionCount() == 1; }, 5000));
+        QVERIFY2(meter.longestMs() < 100, qPrintable(QString::number(meter.longestMs())));
+        QVERIFY(station.screens->isLoginRunning());
+        QVERIFY(modals.seen().isEmpty());
+        // Past the time the store gives a server to answer.
+        runClock(12);
+        QTest::qWait(20);
+        QVERIFY2(meter.longestMs() < 100, qPrintable(QString::number(meter.longestMs())));
+        QCOMPARE(modals.seen().size(), 1);
+        QCOMPARE(modals.seen().first().text, QString("Ошибка запроса списка пользователей!"));
+        QCOMPARE(modals.seen().first().title, QString("2"));
+        QCOMPARE(station.user()->kind, 0);
+        QVERIFY(!station.screens->isLoginRunning());
+        QVERIFY(!station.screens->isActive());
     }
 };
 

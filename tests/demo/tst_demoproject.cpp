@@ -50,6 +50,15 @@
 #include "editor/projectbypages.h"
 #include "editor/projecteditor.h"
 #include "editor/projectinspector.h"
+#include "editor/getcompdialog.h"
+#include "editor/templates/templatedialog.h"
+#include "editor/templates/templateparametereditor.h"
+#include "editor/templates/templateparametr.h"
+#include "editor/templates/templatepart.h"
+#include "editor/templates/tpeparent.h"
+#include "editor/templates/tpestring.h"
+#include "equipment/eqmdta.h"
+#include "equipment/equipmentunit.h"
 #include "editor/actions/wemslotsviewer.h"
 #include "editor/comptreemodel.h"
 #include "editor/wemtreeview.h"
@@ -183,6 +192,7 @@
 #include <QComboBox>
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QMessageBox>
 #include <QTreeWidget>
 #include <QLabel>
 #include <QListWidget>
@@ -482,9 +492,11 @@ public:
         }
         for (int i = 0; i < 30 && modals.pending() > 0; ++i) {
             second();
-            // The databases attach on workers in real time while the test clock stands.
+            // The databases attach on workers in real time while the test clock stands,
+            // and so does the user store that the login connects.
             waitUntil([&] {
-                return (messageDb->isOpen() || !messageDb->isOnline()) && (thermoDb->isOpen() || !thermoDb->isOnline());
+                return (messageDb->isOpen() || !messageDb->isOnline()) && (thermoDb->isOpen() || !thermoDb->isOnline())
+                       && (modals.pending() == 0 || !screens->isLoginRunning());
             }, 2000);
         }
         return modals.pending() == 0;
@@ -505,6 +517,51 @@ private:
     QObject m_context;
     std::atomic_int m_cycles{0};
 };
+
+// Loads the demo template of that list item in the template dialog (the list read from
+// the CP1251 "tree.txt") and chooses, with "..." in the component chooser, the parent of
+// each top-level part from its path below the project root. False, with why, when any
+// step fails.
+bool loadDemoTemplate(TemplateDialog *dialog, const QString &group, const QString &title,
+                      const QMap<QString, QString> &parentPaths, QString &why)
+{
+    const QList<QTreeWidgetItem *> groups = dialog->templateTree()->findItems(group, Qt::MatchExactly);
+    QTreeWidgetItem *item = groups.size() == 1 && groups.first()->childCount() == 1 ? groups.first()->child(0) : nullptr;
+    if (!item || item->text(0) != title || dialog->templateTree()->topLevelItemCount() != 2) {
+        why = QStringLiteral("the template list");
+        return false;
+    }
+    dialog->templateTree()->setCurrentItem(item);
+    emit dialog->loadButton()->clicked();
+    if (dialog->mode() != 1 || dialog->rootPart()->childPartCount() != parentPaths.size()) {
+        why = QStringLiteral("the template did not load");
+        return false;
+    }
+    ModalScript modals;
+    int chosen = 0;
+    for (TPEParent *editor : dialog->pages()->findChildren<TPEParent *>()) {
+        const QString part = editor->part() ? editor->part()->objectName() : QString();
+        if (!parentPaths.contains(part))
+            continue;
+        Component *parent = findByRelativePath(editor->chooseRoot(), QStringLiteral("/") + parentPaths.value(part));
+        if (!parent)
+            continue;
+        modals.answer([parent](QDialog *d) {
+            auto *chooser = qobject_cast<GetCompDialog *>(d);
+            if (!chooser)
+                return int(QDialog::Rejected);
+            chooser->selectComponent(parent);
+            return int(QDialog::Accepted);
+        });
+        emit editor->chooseButton()->released();
+        chosen += editor->lineEdit()->text() == Component::fullName(parent);
+    }
+    if (chosen != parentPaths.size()) {
+        why = QStringLiteral("the parents were not chosen");
+        return false;
+    }
+    return true;
+}
 
 // Every page of "Настройки проекта" as the demo administrator finds it, in the tree's
 // order: the titles, then one line for each page that does not show what the demo
@@ -1105,6 +1162,166 @@ private slots:
         for (int i = 0; i < 3 && (demo.sim.valueOf(machineBase + "_Control").toInt() & 0x3) != 0x3; ++i)
             demo.second();
         QCOMPARE(demo.sim.valueOf(machineBase + "_Control").toInt() & 0x3, 0x3);
+    }
+
+    // The engineer makes the conveyor K5 that the plant has and the project lacks from the
+    // demo's template: its parents chosen, created, renamed through a parameter, kept and
+    // saved. The station runs it: its pictures stand free on the transport page, and the
+    // operator switches it on.
+    void aConveyorMadeFromTheTemplateRuns()
+    {
+        DemoRun demo;
+        QString why;
+        demo.edit = [&](const QString &mainFile) {
+            templatesPath = demoDir + QStringLiteral("/templates/");
+            ProjectInspector inspector(nullptr, nullptr, mainFile);
+            WemProject *project = inspector.project();
+            if (!project || project->findChild<EqMCHB *>(QStringLiteral("K5")))
+                return false;
+            inspector.action(QStringLiteral("Шаблон"))->trigger();
+            TemplateDialog *dialog = inspector.templateDialog();
+            if (!dialog)
+                return false;
+            QString unitPath = QStringLiteral("Equipment/Trans");
+            QString picturePath = QStringLiteral("Screens/Tabs/Trans");
+            if (!loadDemoTemplate(dialog, QStringLiteral("Конвейеры"), QStringLiteral("Конвейер с датчиком подпора"),
+                                  {{QStringLiteral("Unit"), unitPath}, {QStringLiteral("Picture"), picturePath}}, why))
+                return false;
+            emit dialog->createButton()->released();
+            // The name changed after the creation: the made components follow it.
+            TPEString *title = nullptr;
+            for (TPEString *editor : dialog->templatePage()->findChildren<TPEString *>())
+                if (editor->parameter() && editor->parameter()->objectName() == QStringLiteral("title"))
+                    title = editor;
+            if (!title) {
+                why = QStringLiteral("no editor of the title");
+                return false;
+            }
+            title->lineEdit()->setText(QStringLiteral("Конвейер 5 на сброс"));
+            emit title->lineEdit()->editingFinished();
+            emit dialog->okButton()->released();
+            if (!inspector.isChanged()) {
+                why = QStringLiteral("the creation did not mark the project");
+                return false;
+            }
+            inspector.action(QStringLiteral("Сохранить"))->trigger();
+            return !inspector.isChanged();
+        };
+        QVERIFY2(demo.start({QStringLiteral("Оператор")}), qPrintable(why.isEmpty() ? demo.error : why));
+
+        VisualProject *screens = demo.screens;
+        auto *unit = demo.root->findChild<EquipmentUnit *>(QStringLiteral("K5"));
+        auto *machine = unit ? unit->findChild<EqMCHB *>(QStringLiteral("K5")) : nullptr;
+        auto *sensor = unit ? unit->findChild<EqMDTA *>(QStringLiteral("T5")) : nullptr;
+        auto *picture = screens->findChild<VisMCHA *>(QStringLiteral("K5"));
+        auto *sensorPicture = screens->findChild<VisMdta *>(QStringLiteral("T5"));
+        auto *visualUnit = screens->findChild<WemUnit *>(QStringLiteral("UK5"));
+        auto *unitPanel = screens->findChild<VisUnitEditor *>(QStringLiteral("UnitPanel"));
+        QVERIFY2(unit && machine && sensor && picture && sensorPicture && visualUnit && unitPanel,
+                 qPrintable(QStringLiteral("%1%2%3%4%5%6").arg(!!unit).arg(!!machine).arg(!!sensor).arg(!!picture)
+                                .arg(!!sensorPicture).arg(!!visualUnit)));
+        QCOMPARE(unit->parent()->objectName(), QStringLiteral("Trans"));
+        QCOMPARE(unit->title(), QStringLiteral("Конвейер 5 на сброс"));
+        QCOMPARE(visualUnit->parent()->objectName(), QStringLiteral("Trans"));
+        QCOMPARE(visualUnit->equipment().object(), static_cast<QObject *>(unit));
+        QCOMPARE(picture->equipment().object(), static_cast<QObject *>(machine));
+        QCOMPARE(sensorPicture->equipment().object(), static_cast<QObject *>(sensor));
+        auto *label = visualUnit->findChild<VisMchLabel *>(QStringLiteral("Name"));
+        QVERIFY(label);
+        QCOMPARE(label->text(), QStringLiteral("Конвейер 5 на сброс"));
+        // The pictures stand on the page beside the unit's anchor, over nothing else.
+        QCOMPARE(picture->pos(), visualUnit->pos() + QPoint(0, 28));
+        auto *page = qobject_cast<VisBase *>(visualUnit->parent());
+        QVERIFY(page && page->widget());
+        const QSize screen = screens->property("size").toSize();
+        for (VisSubUnit *made : QList<VisSubUnit *>{picture, sensorPicture, label}) {
+            const QRect place(made->pos(), made->widget()->size());
+            // The page lies below the tool strip, the alarm strip and the tabs.
+            QVERIFY2(place.left() >= 0 && place.top() >= 0 && place.right() < screen.width()
+                         && place.bottom() < screen.height() - 120,
+                     qPrintable(made->objectName() + " lies off the page"));
+            for (QObject *other : page->findChildren<VisBase *>()) {
+                auto *visual = static_cast<VisBase *>(other);
+                if (visual == made || visual == visualUnit || qobject_cast<VisLineBase *>(visual) || !visual->widget()
+                    || visual->widget()->parentWidget() != made->widget()->parentWidget())
+                    continue;
+                QVERIFY2(!place.intersects(visual->widget()->geometry()),
+                         qPrintable(made->objectName() + " covers " + visual->objectName()));
+            }
+        }
+        saveScreenshot(page->widget(), "demo-template-conveyor.png");
+
+        // The operator switches it on; the plant runs it.
+        const QString base = QStringLiteral("Trans.MCHB_K5");
+        ModalScript modals;
+        QVERIFY2(demo.login(modals, QStringLiteral("Оператор"), true), qPrintable(demo.error));
+        for (int i = 0; i < 3; ++i)
+            demo.second();
+        QCOMPARE(machine->sostValue(), 0);
+        VisMchbEditor *sub = DemoRun::machinePanel(picture, machine, unitPanel);
+        QVERIFY(sub);
+        WemClock::advance(500);
+        QVERIFY(DemoRun::switchOn(modals, sub));
+        for (int i = 0; i < 3 && (demo.sim.valueOf(base + "_Control").toInt() & 0x3) != 0x3; ++i)
+            demo.second();
+        QCOMPARE(demo.sim.valueOf(base + "_Control").toInt() & 0x3, 0x3);
+        for (int i = 0; i < 8 && machine->runState() != 1; ++i)
+            demo.second();
+        QCOMPARE(machine->runState(), 1);
+    }
+
+    // The gate valve template of the demo on the receiving line's conveyor unit: the
+    // valve's equipment and picture, linked, the picture where the template puts it, over
+    // no other picture of the page.
+    void theGateValveTemplateMakesALinkedValve()
+    {
+        registerComponentClasses();
+        imagesPath = QStringLiteral(WEM_IMAGES_DIR "/");
+        templatesPath = demoDir + QStringLiteral("/templates/");
+        // A copy: the dialog writes the project's side files beside it.
+        QTemporaryDir copy;
+        for (const char *page : {"elevator.vpr", "elevator.Providers.vpg", "elevator.Equipment.vpg",
+                                 "elevator.Screens.vpg", "elevator.Services.vpg"})
+            QVERIFY(QFile::copy(demoDir + "/" + QLatin1String(page), copy.filePath(QLatin1String(page))));
+        ProjectInspector inspector(nullptr, nullptr, copy.filePath(QStringLiteral("elevator.vpr")));
+        QVERIFY(inspector.project());
+        inspector.action(QStringLiteral("Шаблон"))->trigger();
+        TemplateDialog *dialog = inspector.templateDialog();
+        QVERIFY(dialog);
+        QString why;
+        QVERIFY2(loadDemoTemplate(dialog, QStringLiteral("Задвижки"), QStringLiteral("Задвижка"),
+                                  {{QStringLiteral("Valve"), QStringLiteral("Equipment/Priem/K1")},
+                                   {QStringLiteral("Picture"), QStringLiteral("Screens/Tabs/Priem/UK1")}},
+                                  why),
+                 qPrintable(why));
+        emit dialog->createButton()->released();
+        auto *valve = qobject_cast<EqZDVA *>(findByRelativePath(inspector.project(), "/Equipment/Priem/K1/Z3"));
+        auto *picture = qobject_cast<VisZDVA *>(findByRelativePath(inspector.project(), "/Screens/Tabs/Priem/UK1/Z3"));
+        QVERIFY(valve && picture);
+        QCOMPARE(valve->title(), QStringLiteral("Задвижка 3"));
+        QCOMPARE(valve->tagName(), QStringLiteral("Z3"));
+        QCOMPARE(picture->equipment().object(), static_cast<QObject *>(valve));
+        QCOMPARE(picture->pos(), QPoint(400, 230));
+        QVERIFY(inspector.isChanged());
+        const QRect place(picture->pos(), picture->widget()->size());
+        QVERIFY(!place.isEmpty());
+        auto *page = qobject_cast<VisBase *>(findByRelativePath(inspector.project(), "/Screens/Tabs/Priem"));
+        QVERIFY(page);
+        for (VisBase *other : page->findChildren<VisBase *>()) {
+            if (other == picture || qobject_cast<WemUnit *>(other) || !other->widget()
+                || other->widget()->parentWidget() != picture->widget()->parentWidget())
+                continue;
+            QVERIFY2(!place.intersects(other->widget()->geometry()), qPrintable("covers " + other->objectName()));
+        }
+        // Nothing of it is kept: the inspector closes without saving; the side files
+        // remember the parents chosen.
+        ModalScript modals;
+        modals.answer(QMessageBox::No);
+        inspector.close();
+        QSettings editors(copy.filePath(QStringLiteral("elevator.editors.ini")), QSettings::IniFormat);
+        QCOMPARE(editors.value(QStringLiteral("TemplateDialogLastParent/EqZDVA")).toString(),
+                 QStringLiteral("Elevator/Equipment/Priem/K1"));
+        QVERIFY(!QFile::exists(demoDir + QStringLiteral("/elevator.editors.ini")));
     }
 
     void theArchiverStoresSilo1IntoTheThermometryDatabase()

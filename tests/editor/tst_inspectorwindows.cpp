@@ -6,9 +6,15 @@
 #include "editor/projectcheck.h"
 #include "editor/projecteditor.h"
 #include "editor/projectinspector.h"
+#include "editor/templates/templatedialog.h"
 #include "editor/visedtsizecontrol.h"
 #include "editor/visualeditor.h"
 #include "editor/visualeditoroptionswdg.h"
+#include "editor/wemtreeview.h"
+#include "editor/actions/wemslotsviewer.h"
+#include "propedit/wemobjectinspector.h"
+#include "reports/designer/reporteditor.h"
+#include "reports/designer/reportinspector.h"
 #include "tests/editor/unitplant.h"
 #include "tests/support/modalscript.h"
 #include "tests/support/mousesteps.h"
@@ -20,6 +26,9 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPushButton>
+#include <QMenu>
+#include <QPointer>
 #include <QSettings>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -69,6 +78,7 @@ class TstInspectorWindows : public QObject
 private slots:
     void initTestCase() { registerComponentClasses(); }
     void showOpensTheDemoScreensWithTheConveyorMarked();
+    void doubleClickOnAVisualOpensTheInspectorAndTheScreens();
     void deletedScreensMakeWayForNewOnes();
     void showWantsAVisualOnTheScreens();
     void movesMarkTheProjectAndSaveOnlyTheGeometry();
@@ -77,6 +87,12 @@ private slots:
     void newAndLoadCloseTheEditor();
     void searchGoesToTheShownScreens();
     void checkFollowsTheProject();
+    void reportDesignerIsOneAndOutlivesTheClose();
+    void templateDialogFloatsAboveTheEditorAndGoesAtClose();
+    void templateDialogMadeOverTheEditorFloatsAtOnce();
+    void aboutBoxIsModalOverTheInspector();
+    void loadsCloseTheInspectorAndTheEditor_data();
+    void loadsCloseTheInspectorAndTheEditor();
 };
 
 void TstInspectorWindows::showOpensTheDemoScreensWithTheConveyorMarked()
@@ -105,6 +121,39 @@ void TstInspectorWindows::showOpensTheDemoScreensWithTheConveyorMarked()
     QCOMPARE(show(inspector, other), editor);
     QCOMPARE(editor->root(), screens);
     QCOMPARE(editor->handleSets().first()->target(), widgetOf(other));
+}
+
+void TstInspectorWindows::doubleClickOnAVisualOpensTheInspectorAndTheScreens()
+{
+    ProjectInspector inspector(nullptr, nullptr, unitplant::sourceFolder() + QStringLiteral("/plant.vpr"));
+    inspector.show();
+    auto doubleClick = [&inspector](Component *component) {
+        const QModelIndex index = componentIndex(inspector.treeView()->model(), component);
+        inspector.treeView()->setCurrentIndex(index);
+        emit inspector.treeView()->doubleClicked(index);
+        return index.isValid();
+    };
+    // Equipment: the object inspector only.
+    Component *equipment = unitplant::at(inspector.project(), QStringLiteral("Equipment/Line1/eq_M12_3"));
+    QVERIFY(doubleClick(equipment));
+    QVERIFY(inspector.objectInspector());
+    QCOMPARE(inspector.objectInspector()->inspectedComponent(), equipment);
+    QVERIFY(!inspector.visualEditor());
+
+    // A visual: the inspector shows it, and the visual editor opens on its screens with it
+    // marked.
+    Component *visual = unitplant::at(inspector.project(), label);
+    auto *screens = qobject_cast<VisualProject *>(unitplant::at(inspector.project(), QStringLiteral("Screens")));
+    QVERIFY(visual && screens);
+    QVERIFY(doubleClick(visual));
+    QCOMPARE(inspector.objectInspector()->inspectedComponent(), visual);
+    VisualEditor *editor = inspector.visualEditor();
+    QVERIFY(editor);
+    QVERIFY(editor->isVisible());
+    QCOMPARE(editor->root(), screens);
+    QCOMPARE(editor->handleSets().size(), 1);
+    QCOMPARE(editor->handleSets().first()->target(), widgetOf(visual));
+    QCOMPARE(widgetOf(visual)->window(), static_cast<QWidget *>(editor));
 }
 
 void TstInspectorWindows::deletedScreensMakeWayForNewOnes()
@@ -264,6 +313,19 @@ void TstInspectorWindows::searchGoesToTheShownScreens()
     inspector.action(QStringLiteral("Продолжить поиск"))->trigger();
     QCOMPARE(find.count(), 1);
     QCOMPARE(next.count(), 1);
+    // The screens of a running project, when theirs is the active window, come first.
+    VisualProjectWidget running;
+    QSignalSpy runningFind(&running, &VisualProjectWidget::findVisComp);
+    QSignalSpy runningNext(&running, &VisualProjectWidget::findNextVisComp);
+    running.show();
+    QApplication::setActiveWindow(&running);
+    QCOMPARE(QApplication::activeWindow(), &running);
+    inspector.action(QStringLiteral("Поиск"))->trigger();
+    inspector.action(QStringLiteral("Продолжить поиск"))->trigger();
+    QCOMPARE(runningFind.count(), 1);
+    QCOMPARE(runningNext.count(), 1);
+    QCOMPARE(find.count(), 1);
+    QCOMPARE(next.count(), 1);
 }
 
 void TstInspectorWindows::checkFollowsTheProject()
@@ -286,6 +348,187 @@ void TstInspectorWindows::checkFollowsTheProject()
     QVERIFY(check);
     QVERIFY(!check->isVisible());
     QVERIFY(settings->contains(QStringLiteral("ProjectCheck/Geometry")));
+}
+
+void TstInspectorWindows::reportDesignerIsOneAndOutlivesTheClose()
+{
+    auto settings = settingsFile(QStringLiteral("designer.ini"));
+    const QString journal = QStringLiteral(WEM_DEMO_DIR) + QStringLiteral("/reports/journal.xml");
+    settings->beginWriteArray(QStringLiteral("ReportLastFiles"), 1);
+    settings->setArrayIndex(0);
+    settings->setValue(QStringLiteral("Name"), journal);
+    settings->endArray();
+    QPointer<ReportInspector> designer;
+    {
+        ProjectInspector inspector(nullptr, settings.get(), unitplant::sourceFolder() + QStringLiteral("/plant.vpr"));
+        inspector.show();
+        QVERIFY(!inspector.reportDesigner());
+        QAction *f7 = inspector.action(QStringLiteral("Редактор отчётов"));
+        QCOMPARE(f7->shortcut(), QKeySequence(Qt::Key_F7));
+        f7->trigger();
+        designer = inspector.reportDesigner();
+        QVERIFY(designer);
+        QVERIFY(designer->isVisible());
+        QVERIFY(!designer->parentWidget());
+        QCOMPARE(designer->windowTitle(), QStringLiteral("Инспектор отчёта"));
+        // Made with no file name, it opened its own last report.
+        QCOMPARE(designer->controller()->fileName(), journal);
+
+        // Closed by the user, it only hides: F7, also from the visual editor, shows it again.
+        designer->close();
+        QVERIFY(!designer->isVisible());
+        VisualEditor *editor = show(inspector, unitplant::at(inspector.project(), label));
+        QVERIFY(editor);
+        QVERIFY(editor->actions().contains(f7));
+        f7->trigger();
+        QCOMPARE(inspector.reportDesigner(), designer.data());
+        QVERIFY(designer->isVisible());
+
+        // New options reach the open designer.
+        settings->setValue(QStringLiteral("ReportInspector/TreeFontSize"), 13);
+        inspector.applySettings();
+        QCOMPARE(designer->treeView()->font().pointSize(), 13);
+
+        // The inspector closes; the designer stays open.
+        inspector.close();
+        QVERIFY(!inspector.isVisible());
+        QVERIFY(designer);
+        QVERIFY(designer->isVisible());
+    }
+    // The inspector lives as long as the program: at its end the designer goes too.
+    QVERIFY(!designer);
+}
+
+void TstInspectorWindows::templateDialogFloatsAboveTheEditorAndGoesAtClose()
+{
+    // A copy: the dialog writes the project's side files beside it.
+    const QString path = unitplant::copyTo(QDir(wemtest::workDir()).filePath(QStringLiteral("templateDialogFloatsAboveTheEditorAndGoesAtClose")));
+    ProjectInspector inspector(nullptr, nullptr, path);
+    inspector.show();
+    QVERIFY(!inspector.templateDialog());
+    inspector.action(QStringLiteral("Шаблон"))->trigger();
+    QPointer<TemplateDialog> dialog = inspector.templateDialog();
+    QVERIFY(dialog);
+    QVERIFY(dialog->isVisible());
+    QVERIFY(!dialog->parentWidget());
+    // "Отмена" only hides it: the next use shows the same dialog.
+    dialog->cancelButton()->click();
+    QVERIFY(!dialog->isVisible());
+    inspector.action(QStringLiteral("Шаблон"))->trigger();
+    QCOMPARE(inspector.templateDialog(), dialog.data());
+    QVERIFY(dialog->isVisible());
+
+    // The visual editor becomes the active window: the dialog floats above it with the
+    // inspector, both still shown.
+    VisualEditor *editor = show(inspector, unitplant::at(inspector.project(), label));
+    QVERIFY(editor);
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(editor, &activate);
+    QCOMPARE(dialog->parentWidget(), editor);
+    QVERIFY(dialog->isWindow());
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(inspector.parentWidget(), editor);
+    // The editor closes: both are free windows again.
+    editor->close();
+    QVERIFY(!dialog->parentWidget());
+    QVERIFY(dialog->isVisible());
+    QVERIFY(!inspector.parentWidget());
+
+    // The inspector closes: the dialog goes.
+    inspector.close();
+    QVERIFY(!dialog);
+    QVERIFY(!inspector.templateDialog());
+}
+
+void TstInspectorWindows::templateDialogMadeOverTheEditorFloatsAtOnce()
+{
+    // A copy: the dialog writes the project's side files beside it.
+    const QString path = unitplant::copyTo(QDir(wemtest::workDir()).filePath(QStringLiteral("templateDialogMadeOverTheEditorFloatsAtOnce")));
+    ProjectInspector inspector(nullptr, nullptr, path);
+    inspector.show();
+    QPointer<VisualEditor> editor = show(inspector, unitplant::at(inspector.project(), label));
+    QVERIFY(editor);
+    // "Шаблон" of the visual editor's menu.
+    emit editor->execTemplateEditor();
+    QPointer<TemplateDialog> dialog = inspector.templateDialog();
+    QVERIFY(dialog);
+    QCOMPARE(dialog->parentWidget(), editor.data());
+    QVERIFY(dialog->isWindow());
+    QVERIFY(dialog->isVisible());
+    // New deletes the visual editor: the dialog is let go first and lives on.
+    ModalScript modals;
+    inspector.action(QStringLiteral("&Новый"))->trigger();
+    QVERIFY(!editor);
+    QVERIFY(dialog);
+    QVERIFY(!dialog->parentWidget());
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(inspector.templateDialog(), dialog.data());
+}
+
+void TstInspectorWindows::aboutBoxIsModalOverTheInspector()
+{
+    ProjectInspector inspector(nullptr, nullptr, QString());
+    ModalScript modals;
+    QWidget *parent = nullptr;
+    modals.answer([&parent](QDialog *dialog) {
+        parent = dialog->parentWidget();
+        return 0;
+    });
+    inspector.action(QStringLiteral("О программе..."))->trigger();
+    QCOMPARE(modals.seen().size(), 1);
+    QCOMPARE(modals.seen().first().className, QStringLiteral("AboutWidget"));
+    QCOMPARE(parent, &inspector);
+}
+
+void TstInspectorWindows::loadsCloseTheInspectorAndTheEditor_data()
+{
+    QTest::addColumn<QString>("route");
+    QTest::newRow("open") << QStringLiteral("open");
+    QTest::newRow("recent") << QStringLiteral("recent");
+    QTest::newRow("openProject") << QStringLiteral("openProject");
+}
+
+void TstInspectorWindows::loadsCloseTheInspectorAndTheEditor()
+{
+    QFETCH(QString, route);
+    const QString plant = unitplant::sourceFolder() + QStringLiteral("/plant.vpr");
+    const QString other = unitplant::copyTo(QDir(wemtest::workDir()).filePath(QStringLiteral("loaded-") + route));
+    auto settings = settingsFile(QStringLiteral("loads.ini"));
+    settings->beginWriteArray(QStringLiteral("LastFiles"), 2);
+    settings->setArrayIndex(0);
+    settings->setValue(QStringLiteral("Name"), plant);
+    settings->setArrayIndex(1);
+    settings->setValue(QStringLiteral("Name"), other);
+    settings->endArray();
+    ProjectInspector inspector(nullptr, settings.get(), QString());
+    QCOMPARE(inspector.editor()->fileName(), plant);
+    inspector.action(QStringLiteral("Свойства"))->trigger();
+    QPointer<WemObjectInspector> objects = inspector.objectInspector();
+    QPointer<VisualEditor> editor = show(inspector, unitplant::at(inspector.project(), label));
+    QVERIFY(objects && editor);
+
+    ModalScript modals;
+    if (route == QLatin1String("open")) {
+        modals.answerFile(other);
+        inspector.action(QStringLiteral("Открыть"))->trigger();
+    } else if (route == QLatin1String("recent")) {
+        inspector.recentMenu()->actions().at(1)->trigger();
+    } else {
+        inspector.openProject(other);
+    }
+    QCOMPARE(inspector.editor()->fileName(), other);
+    QVERIFY(!objects);
+    QVERIFY(!editor);
+    QVERIFY(!inspector.objectInspector());
+    QVERIFY(!inspector.visualEditor());
+    // Opened again, the inspector offers the loaded project's components.
+    inspector.action(QStringLiteral("Свойства"))->trigger();
+    QVERIFY(inspector.objectInspector());
+    inspector.objectInspector()->getSlots();
+    QAbstractItemModel *receivers = inspector.objectInspector()->slotsViewer()->receiverTree()->model();
+    QCOMPARE(CompTreeModel::componentOf(receivers->index(0, 0)), static_cast<Component *>(inspector.project()));
+    inspector.objectInspector()->slotsViewer()->close();
+    QVERIFY(show(inspector, unitplant::at(inspector.project(), label)));
 }
 
 QTEST_MAIN(TstInspectorWindows)

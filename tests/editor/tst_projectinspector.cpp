@@ -5,6 +5,7 @@
 #include "editor/comptreeselectionmodel.h"
 #include "editor/projecteditor.h"
 #include "editor/projectinspector.h"
+#include "editor/templates/templatedialog.h"
 #include "editor/wemtreeview.h"
 #include "editor/actions/wemslotsviewer.h"
 #include "propedit/helpbrowset.h"
@@ -242,12 +243,11 @@ void TstProjectInspector::menusAndShortcuts()
     shortcuts.sort();
     QCOMPARE(shortcuts, QStringList({"Alt+F", "F11", "F4"}));
 
-    // The editor's actions run the editor's operations: the companion windows not built
-    // yet say so.
-    ModalScript modals;
-    modals.answer(QMessageBox::Ok);
+    // "Шаблон" opens the template dialog.
     inspector.action(QStringLiteral("Шаблон"))->trigger();
-    QCOMPARE(modals.seen().value(0).text, QStringLiteral("Редактор шаблонов ещё не построен."));
+    QVERIFY(inspector.templateDialog());
+    QVERIFY(inspector.templateDialog()->isVisible());
+    QCOMPARE(inspector.templateDialog()->windowTitle(), QStringLiteral("Шаблон"));
 }
 
 void TstProjectInspector::contextMenuFollowsTheCurrentComponent()

@@ -571,6 +571,41 @@ private slots:
         QCOMPARE(childNames(unit), QStringList{"L"});
     }
 
+    // A refresh that switches no part on or off leaves the tree as it stands: no rows go
+    // out and in (the selection stays); a child the engineer added under the unit still
+    // sends the parts' children after it.
+    void refreshWithoutSwitchLeavesTheTreeAlone()
+    {
+        Editing editing;
+        TemplateDialog &d = *editing.dialog;
+        QVERIFY(editing.load(QStringLiteral("Узлы/Конвейер")));
+        editing.setParent(QStringLiteral("Проект/Screens"));
+        emit d.createButton()->released();
+        Component *unit = editing.screens->child(0);
+        Component *motor = unit->child(0);
+        editing.select(motor);
+        QSignalSpy removed(editing.editor.model(), &QAbstractItemModel::rowsRemoved);
+        QSignalSpy inserted(editing.editor.model(), &QAbstractItemModel::rowsInserted);
+        TPEString *num = editing.editorOf<TPEString>(editing.parameterOf(d.rootPart(), QStringLiteral("num")));
+        QVERIFY(num);
+        num->lineEdit()->setText(QStringLiteral("2"));
+        emit num->lineEdit()->editingFinished();
+        QCOMPARE(removed.size(), 0);
+        QCOMPARE(inserted.size(), 0);
+        QCOMPARE(childNames(unit), (QStringList{"M", "L"}));
+        QCOMPARE(editing.editor.currentComponent(), motor);
+
+        auto *added = new TestComponent;
+        added->setObjectName(QStringLiteral("X"));
+        QVERIFY(editing.editor.model()->addComponent(added, unit));
+        QCOMPARE(childNames(unit), (QStringList{"M", "L", "X"}));
+        d.refreshComponents();
+        QCOMPARE(childNames(unit), (QStringList{"X", "M", "L"}));
+        removed.clear();
+        d.refreshComponents();
+        QCOMPARE(removed.size(), 0);
+    }
+
     void partWhoseParentNamesNothingStaysOutside()
     {
         Editing editing;
