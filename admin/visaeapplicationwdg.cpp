@@ -1,8 +1,8 @@
 #include "admin/visaeapplicationwdg.h"
 
 #include "app/visualproject.h"
-#include "app/wemuser.h"
 #include "core/classlogger.h"
+#include "core/wemuser.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

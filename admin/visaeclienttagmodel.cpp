@@ -1,8 +1,8 @@
 #include "admin/visaeclienttagmodel.h"
 
 #include "app/visualproject.h"
-#include "app/wemuser.h"
 #include "core/classlogger.h"
+#include "core/wemuser.h"
 #include "providers/comm/iwemcurrenttag.h"
 
 #include "core/wemtimer.h"

@@ -3,10 +3,10 @@
 #include "admin/visaeadduserwdg.h"
 #include "admin/visaepanel.h"
 #include "app/visualproject.h"
-#include "app/wemuser.h"
 #include "core/classlogger.h"
 #include "core/vismessagedialog.h"
 #include "core/wemmodal.h"
+#include "core/wemuser.h"
 #include "providers/db/iwemuser.h"
 
 #include <QCheckBox>

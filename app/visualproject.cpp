@@ -6,7 +6,6 @@
 #include "app/searchvisualdialog.h"
 #include "app/visualprojectwidget.h"
 #include "app/wemproject.h"
-#include "app/wemuser.h"
 #include "core/classlogger.h"
 #include "core/processcontroller.h"
 #include "core/vismessagedialog.h"

@@ -2,9 +2,9 @@
 
 #include "app/visualprojectlogin.h"
 #include "app/visualsearch.h"
-#include "app/wemuser.h"
 #include "core/iwemprocessclient.h"
 #include "core/wemlink.h"
+#include "core/wemuser.h"
 #include "visual/viscontainer.h"
 
 #include <QList>

@@ -2,9 +2,9 @@
 
 #include "app/visualproject.h"
 #include "app/visworkplace.h"
-#include "app/wemuser.h"
 #include "core/wemfunctions.h"
 #include "core/wemlink.h"
+#include "core/wemuser.h"
 
 namespace {
 

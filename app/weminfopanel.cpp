@@ -5,8 +5,8 @@
 #include "core/wemtimer.h"
 #include "equipment/eqvarset.h"
 #include "messages/messageprocessmodul.h"
-#include "messages/messageschemewem.h"
 #include "messages/wemalarmmessage.h"
+#include "providers/db/messageschemewem.h"
 
 #include <QHBoxLayout>
 #include <QPalette>

@@ -9,10 +9,10 @@
 // The database is made in WEM_BENCH_DATA (default "routes-data" in the working folder).
 
 #include "app/visualproject.h"
-#include "app/wemuser.h"
 #include "bench/benchsupport.h"
 #include "core/processcontroller.h"
 #include "core/wemmodal.h"
+#include "core/wemuser.h"
 #include "equipment/equipmentgroup.h"
 #include "providers/comm/kvbusclient.h"
 #include "providers/comm/kvbuscommands.h"

@@ -4,8 +4,8 @@
 
 #include "app/wemproject.h"
 #include "core/component.h"
+#include "core/dataprovidersgroup.h"
 #include "core/wemlink.h"
-#include "equipment/dataprovidersgroup.h"
 #include "equipment/equipmentgroup.h"
 #include "equipment/equipmentproject.h"
 #include "equipment/equipmentunit.h"

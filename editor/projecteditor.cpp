@@ -37,7 +37,7 @@
 
 namespace {
 
-enum MoveHow { Up = 0, Down = 1, ToFront = 2, ToBack = 3 };
+enum MoveHow { MoveUp = 0, MoveDown = 1, MoveToFront = 2, MoveToBack = 3 };
 
 // The root element of components on the system clipboard.
 const QString clipboardRoot = QStringLiteral("WEM_OBJECTS_BOX");
@@ -420,28 +420,28 @@ void ProjectEditor::pasteFromClipboard(CompTreeModel *model, CompTreeSelectionMo
 
 void ProjectEditor::componentMoveUp()
 {
-    moveComponents(Up);
+    moveComponents(MoveUp);
 }
 
 void ProjectEditor::componentMoveDown()
 {
-    moveComponents(Down);
+    moveComponents(MoveDown);
 }
 
 void ProjectEditor::componentMoveToFront()
 {
-    moveComponents(ToFront);
+    moveComponents(MoveToFront);
 }
 
 void ProjectEditor::componentMoveToBack()
 {
-    moveComponents(ToBack);
+    moveComponents(MoveToBack);
 }
 
 void ProjectEditor::moveComponents(int how)
 {
     QModelIndexList taken = m_selectionModel->selectedIndexes();
-    const bool ascending = how == Up || how == ToBack;
+    const bool ascending = how == MoveUp || how == MoveToBack;
     std::stable_sort(taken.begin(), taken.end(), [ascending](const QModelIndex &a, const QModelIndex &b) {
         return ascending ? a.row() < b.row() : a.row() > b.row();
     });
@@ -457,13 +457,13 @@ void ProjectEditor::moveComponents(int how)
         const int n = parent->childCount();
         int target = -1;
         switch (how) {
-        case Up:
+        case MoveUp:
             target = b == 0 ? -1 : b - 1;
             break;
-        case Down:
+        case MoveDown:
             target = b + 1 == n ? -1 : b + 1;
             break;
-        case ToFront:
+        case MoveToFront:
             target = b + 1 == n ? -1 : n - 1;
             break;
         default:

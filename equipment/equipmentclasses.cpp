@@ -1,6 +1,6 @@
 #include "core/classregistry.h"
 
-#include "equipment/dataprovidersgroup.h"
+#include "core/dataprovidersgroup.h"
 #include "equipment/eqbutton.h"
 #include "equipment/eqcyclevar.h"
 #include "equipment/eqda301.h"

@@ -1,9 +1,9 @@
 #include "equipment/visparameterseditor.h"
 
 #include "app/visualproject.h"
-#include "app/wemuser.h"
 #include "core/processcontroller.h"
 #include "core/vismessagedialog.h"
+#include "core/wemuser.h"
 #include "equipment/eqparameters.h"
 #include "equipment/parametertablewindow.h"
 #include "equipment/parametervalueeditor.h"

@@ -1,9 +1,9 @@
 #include "equipment/vistelegactrleditor.h"
 
 #include "app/visualproject.h"
-#include "app/wemuser.h"
 #include "core/vismessagedialog.h"
 #include "core/wemmodal.h"
+#include "core/wemuser.h"
 #include "equipment/eqtelega.h"
 #include "equipment/vistelegactrl.h"
 #include "visual/devicecommandcheck.h"

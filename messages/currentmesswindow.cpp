@@ -3,8 +3,8 @@
 #include "equipment/eqvarset.h"
 #include "messages/helpwidget.h"
 #include "messages/messageprocessmodul.h"
-#include "messages/messageschemewem.h"
 #include "messages/wemalarmmessage.h"
+#include "providers/db/messageschemewem.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

@@ -1,19 +1,19 @@
 #include "messages/messageprocessmodul.h"
 
 #include "core/classlogger.h"
+#include "core/dataprovidersgroup.h"
 #include "core/processcontroller.h"
 #include "core/wemclock.h"
-#include "equipment/dataprovidersgroup.h"
 #include "messages/alarmsoundplayer.h"
 #include "messages/iwemmessageconfig.h"
-#include "messages/messagerule.h"
-#include "messages/messageschemewem.h"
-#include "messages/messagetag.h"
 #include "messages/wemalarmmessage.h"
-#include "messages/wemmessagerule.h"
-#include "messages/wemmessagetag.h"
 #include "providers/comm/iwemcurrenttag.h"
 #include "providers/db/iwemmessagestore.h"
+#include "providers/db/messagerule.h"
+#include "providers/db/messageschemewem.h"
+#include "providers/db/messagetag.h"
+#include "providers/db/wemmessagerule.h"
+#include "providers/db/wemmessagetag.h"
 
 #include <QCoreApplication>
 

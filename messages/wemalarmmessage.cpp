@@ -1,6 +1,6 @@
 #include "messages/wemalarmmessage.h"
 
-#include "messages/messageschemewem.h"
+#include "providers/db/messageschemewem.h"
 
 WemAlarmMessage::WemAlarmMessage()
     : m_scheme(std::make_unique<MessageSchemeWem>())

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "messages/wemmessage.h"
+#include "providers/db/wemmessage.h"
 
 #include <QDateTime>
 #include <QString>

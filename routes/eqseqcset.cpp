@@ -1,10 +1,10 @@
 #include "routes/eqseqcset.h"
 
 #include "app/visualproject.h"
-#include "app/wemuser.h"
 #include "core/classlogger.h"
 #include "core/vismessagedialog.h"
 #include "core/wemmodal.h"
+#include "core/wemuser.h"
 #include "equipment/equipmentgroup.h"
 #include "providers/comm/iwemcurrenttag.h"
 #include "providers/db/fbattacher.h"

@@ -1,10 +1,10 @@
 #include "thermo/dptermoarc.h"
 
 #include "core/classlogger.h"
+#include "core/dataprovidersgroup.h"
 #include "core/processcontroller.h"
 #include "core/vismessagedialog.h"
 #include "core/wemtimer.h"
-#include "equipment/dataprovidersgroup.h"
 #include "thermo/dptermoarcthread.h"
 #include "thermo/dptermodb.h"
 #include "thermo/eqtermosk.h"

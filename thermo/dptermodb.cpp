@@ -3,9 +3,9 @@
 #include "providers/db/runtimesettingkeys.h"
 
 #include "core/classlogger.h"
+#include "core/dataprovidersgroup.h"
 #include "core/processcontroller.h"
 #include "core/wemsettings.h"
-#include "equipment/dataprovidersgroup.h"
 #include "providers/db/fb/columnvalue.h"
 #include "providers/db/fb/exception.h"
 #include "providers/db/stationdblogin.h"

@@ -1,8 +1,8 @@
 #include "thermo/vistermoskeditor.h"
 
-#include "app/wemuser.h"
 #include "core/processcontroller.h"
 #include "core/wemtimer.h"
+#include "core/wemuser.h"
 #include "equipment/qactivelabel.h"
 #include "thermo/termoformat.h"
 #include "thermo/vistermohistorydialog.h"

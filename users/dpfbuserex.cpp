@@ -7,7 +7,7 @@
 #include "core/wemclock.h"
 #include "core/wemfunctions.h"
 #include "core/wemsettings.h"
-#include "equipment/dataprovidersgroup.h"
+#include "core/dataprovidersgroup.h"
 #include "providers/db/stationdblogin.h"
 #include "providers/db/fb/columnvalue.h"
 #include "providers/db/fb/exception.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "users/wemuserexrecords.h"
+#include "core/wemuserexrecords.h"
 
 #include <QDateTime>
 #include <QMap>

@@ -1,10 +1,10 @@
 #include "users/userexadmingate.h"
 
 #include "app/visualproject.h"
-#include "app/wemuser.h"
 #include "core/classlogger.h"
 #include "core/processcontroller.h"
 #include "core/wemtimer.h"
+#include "core/wemuser.h"
 
 namespace {
 constexpr int userExAdminGateRetryMs = 10;

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/wemuserexrecords.h"
 #include "users/userexservices.h"
-#include "users/wemuserexrecords.h"
 
 #include <QFrame>
 #include <QMap>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/wemuserexrecords.h"
 #include "users/userexformdialog.h"
-#include "users/wemuserexrecords.h"
 
 class QComboBox;
 class QLineEdit;

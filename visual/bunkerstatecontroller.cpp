@@ -1,10 +1,10 @@
 #include "visual/bunkerstatecontroller.h"
 
 #include "app/visualproject.h"
-#include "app/wemuser.h"
 #include "core/processcontroller.h"
 #include "core/vismessagedialog.h"
 #include "core/wemclock.h"
+#include "core/wemuser.h"
 #include "providers/db/dpibpbunkdb.h"
 #include "visual/visbunker.h"
 #include "visual/visgroupctrl.h"

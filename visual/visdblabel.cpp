@@ -3,10 +3,10 @@
 #include "app/visinputdialog.h"
 #include "app/visselectfromlistdialog.h"
 #include "app/visualproject.h"
-#include "app/wemuser.h"
 #include "core/vismessagedialog.h"
 #include "core/wemclock.h"
 #include "core/wemmodal.h"
+#include "core/wemuser.h"
 #include "providers/db/dpbasedb.h"
 #include "visual/vislabelwdg.h"
 

@@ -1,8 +1,8 @@
 #include "visual/visindicatorbase.h"
 
 #include "app/visualproject.h"
-#include "app/wemuser.h"
 #include "core/processcontroller.h"
+#include "core/wemuser.h"
 #include "equipment/eqparameters.h"
 #include "equipment/eqvarset.h"
 #include "messages/eqmessages.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/wemuser.h"
+#include "core/wemuser.h"
 #include "visual/useractioncontroller.h"
 
 #include <QColor>

@@ -2,7 +2,7 @@
 
 #include "app/visualproject.h"
 #include "app/wemunit.h"
-#include "app/wemuser.h"
+#include "core/wemuser.h"
 #include "core/classlogger.h"
 #include "core/processcontroller.h"
 #include "core/vismessagedialog.h"

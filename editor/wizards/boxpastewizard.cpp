@@ -2,6 +2,7 @@
 
 #include "app/wemunit.h"
 #include "core/component.h"
+#include "core/dataprovidersgroup.h"
 #include "core/pastelinktable.h"
 #include "core/wemaction.h"
 #include "core/wemdataprovider.h"
@@ -9,7 +10,6 @@
 #include "core/wemmodal.h"
 #include "editor/comptreemodel.h"
 #include "editor/comptreeselectionmodel.h"
-#include "equipment/dataprovidersgroup.h"
 #include "equipment/eqbase.h"
 #include "propedit/componentchoice.h"
 #include "visual/visbase.h"

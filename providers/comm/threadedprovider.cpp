@@ -1,9 +1,9 @@
 #include "providers/comm/threadedprovider.h"
 
 #include "core/classlogger.h"
+#include "core/dataprovidersgroup.h"
 #include "core/processcontroller.h"
 #include "core/vismessagedialog.h"
-#include "equipment/dataprovidersgroup.h"
 #include "providers/comm/providerthread.h"
 
 #include <QCoreApplication>

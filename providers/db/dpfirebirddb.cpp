@@ -1,9 +1,9 @@
 #include "providers/db/dpfirebirddb.h"
 
 #include "core/classlogger.h"
+#include "core/dataprovidersgroup.h"
 #include "core/processcontroller.h"
 #include "core/vismessagedialog.h"
-#include "equipment/dataprovidersgroup.h"
 #include "providers/db/fb/exception.h"
 #include "providers/db/runtimesettingkeys.h"
 #include "providers/db/stationdblogin.h"

@@ -5,12 +5,12 @@
 #include "core/classlogger.h"
 #include "core/wemclock.h"
 #include "core/wemfunctions.h"
-#include "messages/messageschemewem.h"
-#include "messages/wemmessage.h"
-#include "messages/wemmessagerule.h"
-#include "messages/wemmessagetag.h"
 #include "providers/db/dbfaults.h"
 #include "providers/db/messagekindid.h"
+#include "providers/db/messageschemewem.h"
+#include "providers/db/wemmessage.h"
+#include "providers/db/wemmessagerule.h"
+#include "providers/db/wemmessagetag.h"
 
 #include <QSqlQuery>
 #include <QVariant>

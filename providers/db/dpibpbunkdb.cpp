@@ -1,8 +1,8 @@
 #include "providers/db/dpibpbunkdb.h"
 
 #include "core/classlogger.h"
+#include "core/dataprovidersgroup.h"
 #include "core/processcontroller.h"
-#include "equipment/dataprovidersgroup.h"
 #include "providers/db/dbfaults.h"
 #include "providers/db/fb/exception.h"
 #include "providers/db/fb/statement.h"

@@ -2,7 +2,7 @@
 
 #include "core/classlogger.h"
 #include "core/processcontroller.h"
-#include "equipment/dataprovidersgroup.h"
+#include "core/dataprovidersgroup.h"
 #include "providers/db/dbfaults.h"
 #include "providers/db/fbattempts.h"
 #include "providers/db/fbdetach.h"

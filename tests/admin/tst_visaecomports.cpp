@@ -17,7 +17,7 @@
 #include "core/wemclock.h"
 #include "core/vismessagedialog.h"
 #include "core/wemsettings.h"
-#include "equipment/dataprovidersgroup.h"
+#include "core/dataprovidersgroup.h"
 #include "providers/comm/comport.h"
 #include "providers/comm/cpmdat3.h"
 #include "providers/comm/cpmtermomln.h"

@@ -6,9 +6,9 @@
 #include "tests/support/wemtest.h"
 
 #include "admin/visaeframetermomln.h"
+#include "core/dataprovidersgroup.h"
 #include "core/processcontroller.h"
 #include "core/wemclock.h"
-#include "equipment/dataprovidersgroup.h"
 #include "providers/comm/comport.h"
 #include "providers/comm/cpmtermomln.h"
 #include "tools/modulesim/modulesim.h"

@@ -4,7 +4,7 @@
 #include "admin/visaeusers.h"
 #include "admin/visaeuserswdg.h"
 #include "app/visualproject.h"
-#include "app/wemuser.h"
+#include "core/wemuser.h"
 #include "tests/support/fakeuserstore.h"
 #include "tests/support/modalscript.h"
 #include "tests/support/screenfit.h"

@@ -9,7 +9,7 @@
 #include "admin/visaeusers.h"
 #include "admin/visaeuserswdg.h"
 #include "app/visualproject.h"
-#include "app/wemuser.h"
+#include "core/wemuser.h"
 #include "providers/db/dpibppdb.h"
 #include "visual/viseditorsgroup.h"
 

@@ -7,9 +7,9 @@
 
 #include "app/visualproject.h"
 #include "app/wemproject.h"
-#include "app/wemuser.h"
 #include "core/processcontroller.h"
 #include "core/wemclock.h"
+#include "core/wemuser.h"
 #include "providers/db/iwemuser.h"
 #include "tests/support/fakecardreader.h"
 #include "tests/support/fakemessagestore.h"

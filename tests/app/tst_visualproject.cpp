@@ -3,7 +3,6 @@
 #include "app/visualproject.h"
 #include "app/visualprojectwidget.h"
 #include "app/wemproject.h"
-#include "app/wemuser.h"
 #include "core/classlogger.h"
 #include "core/classregistry.h"
 #include "core/processcontroller.h"
@@ -11,6 +10,7 @@
 #include "core/wemclock.h"
 #include "core/wemsettings.h"
 #include "core/wemtimer.h"
+#include "core/wemuser.h"
 #include "tests/support/modalscript.h"
 #include "tests/support/testcomponents.h"
 

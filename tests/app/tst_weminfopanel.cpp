@@ -10,10 +10,10 @@
 #include "equipment/eqvarset.h"
 #include "messages/alarmsoundplayer.h"
 #include "messages/messageprocessmodul.h"
-#include "messages/messageschemewem.h"
 #include "messages/wemalarmmessage.h"
-#include "messages/wemmessagerule.h"
-#include "messages/wemmessagetag.h"
+#include "providers/db/messageschemewem.h"
+#include "providers/db/wemmessagerule.h"
+#include "providers/db/wemmessagetag.h"
 
 #include <QLayout>
 #include <QSignalSpy>

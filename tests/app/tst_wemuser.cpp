@@ -1,10 +1,10 @@
 #include "tests/support/wemtest.h"
 
-#include "app/wemuser.h"
 #include "core/classlogger.h"
 #include "core/cp1251.h"
+#include "core/wemaccessdecision.h"
 #include "core/wemclock.h"
-#include "users/wemaccessdecision.h"
+#include "core/wemuser.h"
 
 #include <QFile>
 #include <QMetaEnum>

@@ -28,7 +28,7 @@
 #include "app/wemproject.h"
 #include "app/wemctrlbutton.h"
 #include "app/wemunit.h"
-#include "app/wemuser.h"
+#include "core/wemuser.h"
 #include "core/classlogger.h"
 #include "core/classregistry.h"
 #include "core/wemlink.h"

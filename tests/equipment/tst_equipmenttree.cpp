@@ -1,8 +1,8 @@
 #include "tests/support/wemtest.h"
 
 #include "core/classregistry.h"
+#include "core/dataprovidersgroup.h"
 #include "core/processcontroller.h"
-#include "equipment/dataprovidersgroup.h"
 #include "equipment/eqdynamicparameter.h"
 #include "equipment/eqdynamicparameters.h"
 #include "equipment/equipmentgroup.h"

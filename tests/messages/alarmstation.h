@@ -12,10 +12,10 @@
 #include "messages/alarmsoundplayer.h"
 #include "messages/iwemmessageconfig.h"
 #include "messages/messageprocessmodul.h"
-#include "messages/messageschemewem.h"
 #include "messages/wemalarmmessage.h"
-#include "messages/wemmessagerule.h"
-#include "messages/wemmessagetag.h"
+#include "providers/db/messageschemewem.h"
+#include "providers/db/wemmessagerule.h"
+#include "providers/db/wemmessagetag.h"
 #include "tests/support/fakemessagestore.h"
 #include "tests/support/faketagprovider.h"
 

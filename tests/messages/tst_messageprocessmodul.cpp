@@ -2,7 +2,7 @@
 
 #include "core/classlogger.h"
 #include "core/classregistry.h"
-#include "equipment/dataprovidersgroup.h"
+#include "core/dataprovidersgroup.h"
 #include "equipment/equipmentgroup.h"
 #include "tests/messages/alarmstation.h"
 

@@ -1,6 +1,6 @@
 #include "tests/support/wemtest.h"
 
-#include "messages/messageschemewem.h"
+#include "providers/db/messageschemewem.h"
 
 class TestMessageSchemeWem : public QObject
 {

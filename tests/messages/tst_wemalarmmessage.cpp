@@ -1,9 +1,9 @@
 #include "tests/support/wemtest.h"
 
-#include "messages/messageschemewem.h"
 #include "messages/wemalarmmessage.h"
-#include "messages/wemmessagerule.h"
-#include "messages/wemmessagetag.h"
+#include "providers/db/messageschemewem.h"
+#include "providers/db/wemmessagerule.h"
+#include "providers/db/wemmessagetag.h"
 
 #include <QPointer>
 

@@ -1,7 +1,7 @@
 #include "tests/support/wemtest.h"
 
-#include "messages/messageschemewem.h"
-#include "messages/wemmessagerule.h"
+#include "providers/db/messageschemewem.h"
+#include "providers/db/wemmessagerule.h"
 
 #include <limits>
 #include <type_traits>

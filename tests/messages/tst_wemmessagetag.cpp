@@ -1,7 +1,7 @@
 #include "tests/support/wemtest.h"
 
-#include "messages/wemmessagerule.h"
-#include "messages/wemmessagetag.h"
+#include "providers/db/wemmessagerule.h"
+#include "providers/db/wemmessagetag.h"
 
 #include <type_traits>
 

@@ -1,7 +1,7 @@
 #include "tests/support/fakecardreader.h"
 
-#include "app/wemuser.h"
 #include "core/wemclock.h"
+#include "core/wemuser.h"
 
 #include <QDialog>
 

@@ -1,17 +1,17 @@
 #include "tests/support/messagedbcontract.h"
 
-#include "app/wemuser.h"
 #include "core/wemfunctions.h"
-#include "messages/messageschemewem.h"
+#include "core/wemuser.h"
 #include "messages/wemalarmmessage.h"
-#include "messages/wemmessagerule.h"
-#include "messages/wemmessagetag.h"
 #include "providers/db/fb/exception.h"
 #include "providers/db/fb/statement.h"
 #include "providers/db/fb/transaction.h"
 #include "providers/db/iwemmessagestore.h"
 #include "providers/db/iwemtaghistory.h"
 #include "providers/db/iwemuser.h"
+#include "providers/db/messageschemewem.h"
+#include "providers/db/wemmessagerule.h"
+#include "providers/db/wemmessagetag.h"
 
 #include <QtTest>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/visualproject.h"
-#include "app/wemuser.h"
+#include "core/wemuser.h"
 #include "tests/support/equipmentplant.h"
 #include "tests/support/fakemessagestore.h"
 #include "tests/support/wemtest.h"

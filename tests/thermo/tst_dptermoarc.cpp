@@ -12,8 +12,8 @@
 #include "tests/support/wemtest.h"
 
 #include "core/classregistry.h"
+#include "core/dataprovidersgroup.h"
 #include "core/wemclock.h"
-#include "equipment/dataprovidersgroup.h"
 #include "providers/db/fb/exception.h"
 #include "providers/db/fb/statement.h"
 #include "providers/db/fb/transaction.h"

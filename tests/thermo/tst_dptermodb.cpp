@@ -9,9 +9,9 @@
 
 #include "core/classlogger.h"
 #include "core/classregistry.h"
+#include "core/dataprovidersgroup.h"
 #include "core/processcontroller.h"
 #include "core/wemsettings.h"
-#include "equipment/dataprovidersgroup.h"
 #include "providers/db/fb/exception.h"
 #include "providers/db/fb/statement.h"
 #include "providers/db/fb/transaction.h"

@@ -6,8 +6,8 @@
 #include "tests/support/wemtest.h"
 
 #include "app/visualproject.h"
-#include "app/wemuser.h"
 #include "core/wemclock.h"
+#include "core/wemuser.h"
 #include "equipment/qactivelabel.h"
 #include "thermo/eqtermombbot.h"
 #include "thermo/termoformat.h"

@@ -5,11 +5,11 @@
 #include "tests/support/wemtest.h"
 
 #include "core/passwordhash.h"
+#include "core/wemaccessdecision.h"
 #include "providers/db/fb/statement.h"
 #include "tests/support/fbtestdb.h"
 #include "tools/demousers/demousers.h"
 #include "users/dpfbuserex.h"
-#include "users/wemaccessdecision.h"
 
 namespace {
 

@@ -7,19 +7,19 @@
 #include "tests/support/modalscript.h"
 #include "tests/support/wemtest.h"
 
-#include "app/wemuser.h"
 #include "core/classlogger.h"
 #include "core/classregistry.h"
+#include "core/dataprovidersgroup.h"
 #include "core/passwordhash.h"
 #include "core/processcontroller.h"
+#include "core/wemaccessdecision.h"
 #include "core/wemclock.h"
 #include "core/wemsettings.h"
-#include "equipment/dataprovidersgroup.h"
+#include "core/wemuser.h"
 #include "providers/db/fb/exception.h"
 #include "providers/db/fb/statement.h"
 #include "providers/db/fb/transaction.h"
 #include "users/dpfbuserex.h"
-#include "users/wemaccessdecision.h"
 
 #include <QSettings>
 

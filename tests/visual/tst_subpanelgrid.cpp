@@ -6,10 +6,10 @@
 
 #include "app/visualproject.h"
 #include "app/wemunit.h"
-#include "app/wemuser.h"
 #include "core/classregistry.h"
 #include "core/processcontroller.h"
 #include "core/wemclock.h"
+#include "core/wemuser.h"
 #include "equipment/equipmentgroup.h"
 #include "equipment/equipmentunit.h"
 #include "tests/support/captioncheck.h"

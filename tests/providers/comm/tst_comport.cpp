@@ -5,10 +5,10 @@
 
 #include "tests/support/wemtest.h"
 
+#include "core/dataprovidersgroup.h"
 #include "core/processcontroller.h"
 #include "core/wemclock.h"
 #include "core/wemsettings.h"
-#include "equipment/dataprovidersgroup.h"
 #include "providers/comm/comport.h"
 #include "providers/comm/comportthread.h"
 #include "providers/comm/cpmdat3.h"

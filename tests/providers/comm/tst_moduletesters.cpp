@@ -4,8 +4,8 @@
 
 #include "tests/support/wemtest.h"
 
+#include "core/dataprovidersgroup.h"
 #include "core/wemclock.h"
-#include "equipment/dataprovidersgroup.h"
 #include "providers/comm/comport.h"
 #include "providers/comm/cpmdat3.h"
 #include "providers/comm/cpmdio4.h"

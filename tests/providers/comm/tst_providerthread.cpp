@@ -1,8 +1,8 @@
 #include "tests/support/wemtest.h"
 
+#include "core/dataprovidersgroup.h"
 #include "core/processcontroller.h"
 #include "core/wemclock.h"
-#include "equipment/dataprovidersgroup.h"
 #include "providers/comm/providerthread.h"
 #include "providers/comm/threadedprovider.h"
 #include "tests/support/fakeprocessclient.h"

@@ -13,10 +13,10 @@
 #include "tests/support/wemtest.h"
 
 #include "core/classregistry.h"
+#include "core/dataprovidersgroup.h"
 #include "core/processcontroller.h"
 #include "core/wemclock.h"
 #include "core/wemsettings.h"
-#include "equipment/dataprovidersgroup.h"
 #include "providers/db/dpbasedb.h"
 #include "providers/db/fb/exception.h"
 

@@ -14,21 +14,21 @@
 #include "tests/support/wemtest.h"
 
 #include "core/classregistry.h"
+#include "core/dataprovidersgroup.h"
 #include "core/passwordhash.h"
 #include "core/processcontroller.h"
 #include "core/wemclock.h"
 #include "core/wemsettings.h"
-#include "equipment/dataprovidersgroup.h"
 #include "messages/historyloader.h"
-#include "messages/messageschemewem.h"
 #include "messages/trendsviewer.h"
 #include "messages/wemalarmmessage.h"
-#include "messages/wemmessagerule.h"
-#include "messages/wemmessagetag.h"
 #include "providers/db/dpfirebirddb.h"
 #include "providers/db/dpibppdb.h"
 #include "providers/db/fb/exception.h"
+#include "providers/db/messageschemewem.h"
 #include "providers/db/stationdblogin.h"
+#include "providers/db/wemmessagerule.h"
+#include "providers/db/wemmessagetag.h"
 
 #include <QApplication>
 #include <QLabel>

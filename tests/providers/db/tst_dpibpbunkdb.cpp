@@ -15,10 +15,10 @@
 #include "tests/support/wemtest.h"
 
 #include "core/classregistry.h"
+#include "core/dataprovidersgroup.h"
 #include "core/processcontroller.h"
 #include "core/wemclock.h"
 #include "core/wemsettings.h"
-#include "equipment/dataprovidersgroup.h"
 #include "providers/db/dpibpbunkdb.h"
 #include "providers/db/fb/exception.h"
 #include "providers/db/fb/statement.h"

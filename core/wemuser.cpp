@@ -1,8 +1,8 @@
-#include "app/wemuser.h"
+#include "core/wemuser.h"
 
 #include "core/classlogger.h"
+#include "core/wemaccessdecision.h"
 #include "core/wemfunctions.h"
-#include "users/wemaccessdecision.h"
 
 const QStringList &userRightsList()
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "messages/messagerule.h"
+#include "providers/db/messagerule.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "messages/messagetag.h"
+#include "providers/db/messagetag.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "messages/messageschemewem.h"
+#include "providers/db/messageschemewem.h"
 
 #include "core/wemfunctions.h"
 

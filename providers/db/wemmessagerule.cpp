@@ -1,6 +1,6 @@
-#include "messages/wemmessagerule.h"
+#include "providers/db/wemmessagerule.h"
 
-#include "messages/messageschemewem.h"
+#include "providers/db/messageschemewem.h"
 
 #include <QtGlobal>
 

@@ -1,4 +1,4 @@
-#include "users/wemaccessdecision.h"
+#include "core/wemaccessdecision.h"
 
 #include "core/wemfunctions.h"
 

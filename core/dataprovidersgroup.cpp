@@ -1,4 +1,4 @@
-#include "equipment/dataprovidersgroup.h"
+#include "core/dataprovidersgroup.h"
 
 DataProvidersGroup::DataProvidersGroup(QObject *parent)
     : Component(parent)

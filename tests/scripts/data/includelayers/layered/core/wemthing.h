@@ -1,0 +1,4 @@
+#pragma once
+
+#include <QObject>
+#include "core/component.h"

@@ -1,0 +1,4 @@
+#include "users/visuserpanel.h"
+
+#include "admin/visaepanel.h"
+#include "users/dpuserstore.h"

@@ -1,0 +1,3 @@
+#include "providers/comm/modbusframe.h"
+
+  #  include <visual/visbase.h>

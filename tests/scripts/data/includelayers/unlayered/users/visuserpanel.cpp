@@ -1,0 +1,4 @@
+#include "users/visuserpanel.h"
+
+#include "admin/visaepanel.h"
+#include "app/visualproject.h"

@@ -1,0 +1,16 @@
+# The layering of the library's folders: no core, store or peer link file includes a
+# screen folder (scripts/includelayers.sh). The check itself runs on two small trees too:
+# one layered, one whose core, link and store files include screen folders while a visual
+# of users/ includes them as it may.
+set(wem_includelayers ${PROJECT_SOURCE_DIR}/scripts/includelayers.sh)
+set(wem_includelayers_data ${CMAKE_CURRENT_SOURCE_DIR}/scripts/data/includelayers)
+add_test(NAME scripts/includelayers COMMAND bash ${wem_includelayers} --check ${PROJECT_SOURCE_DIR})
+add_test(NAME scripts/includelayers_layered
+  COMMAND bash ${wem_includelayers} --check ${wem_includelayers_data}/layered)
+add_test(NAME scripts/includelayers_unlayered
+  COMMAND bash ${wem_includelayers} --check ${wem_includelayers_data}/unlayered)
+# Every offending line is named, and only those: the exit code alone would also pass a
+# script that cannot run at all.
+set_tests_properties(scripts/includelayers_unlayered PROPERTIES
+  PASS_REGULAR_EXPRESSION "core/wemthing\\.h:3: #include \"app/wemuser\\.h\"\n  providers/comm/modbusframe\\.cpp:3: +# +include <visual/visbase\\.h>\n  providers/db/dpstore\\.cpp:4: #include \"equipment/eqdevice\\.h\""
+  FAIL_REGULAR_EXPRESSION "visuserpanel")
