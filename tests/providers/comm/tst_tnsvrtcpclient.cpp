@@ -403,7 +403,18 @@ private slots:
         QCOMPARE(net->client->readValue(1), 0);
         QCOMPARE(net->client->tagIndex(QStringLiteral("A")), int(IWemCurrentTag::TagsNotLoaded));
         QVERIFY(net->client->stateText().endsWith(QStringLiteral("Ожидание переподключения...")));
-        const qint64 waited = advanceUntil([&] { return net->sim.connectionCount() == 2; });
+        // The clock moves on while the thread works in real time: on a loaded machine it
+        // would run far ahead of a thread that is slow to wake. So: short of five seconds
+        // in the usual slices (no reconnection yet), then in slices of 2 ms, each with
+        // real time for the thread to act.
+        const qint64 start = WemClock::elapsedMs();
+        advanceUntil([&] { return WemClock::elapsedMs() - start >= 4800; });
+        QCOMPARE(net->sim.connectionCount(), 1);
+        while (net->sim.connectionCount() < 2 && WemClock::elapsedMs() - start <= 7000) {
+            WemClock::advance(2);
+            QTest::qWait(5);
+        }
+        const qint64 waited = WemClock::elapsedMs() - start;
         QVERIFY2(waited > 5000 && waited <= 6100, qPrintable(QString::number(waited)));
         advanceUntil([&] { return net->client->isReady(); });
         QCOMPARE(net->client->readValue(1), 1);
