@@ -152,6 +152,7 @@
 #include "admin/visaeseqcedtwdg.h"
 #include "admin/visaetaglistwidget.h"
 #include "routes/routesall.h"
+#include "users/dpfbuserex.h"
 #include "users/userexadmingate.h"
 #include "users/userexadminwdg.h"
 #include "users/userexcardlogdlg.h"
@@ -208,6 +209,8 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QSettings>
+
+#include <algorithm>
 
 namespace {
 
@@ -491,6 +494,14 @@ public:
             screens->login();
         }
         for (int i = 0; i < 30 && modals.pending() > 0; ++i) {
+            // The user store attaches on a worker in real time, given up after a few
+            // seconds of the test clock: the clock stands while the attach is under way,
+            // however slow a loaded machine makes it.
+            waitUntil([&] {
+                const auto stores = root->findChildren<DpFBUserEx *>();
+                return std::none_of(stores.cbegin(), stores.cend(),
+                                    [](const DpFBUserEx *store) { return store->isConnecting(); });
+            }, 60000);
             second();
             // The databases attach on workers in real time while the test clock stands,
             // and so does the user store that the login connects.
