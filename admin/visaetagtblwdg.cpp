@@ -5,6 +5,7 @@
 #include "core/cp1251.h"
 #include "core/vismessagedialog.h"
 #include "core/wemmodal.h"
+#include "core/wholefile.h"
 #include "equipment/eqdynamicparameter.h"
 #include "equipment/eqdynamicparameters.h"
 #include "equipment/equipmentproject.h"
@@ -392,7 +393,7 @@ void VisAETagTblwdg::saveChannels()
         file.write(toCp1251(QStringLiteral("; ; Устройства; Не найдены в EquProject\r\n")));
         for (const TagPlateRow &row : qAsConst(m_serverRows))
             file.write(csvLine(row));
-        if (file.commit())
+        if (wholefile::commit(file))
             return;
     }
     VisMessageDialog::warning(QStringLiteral("Не удалось записать файл \"%1\": %2").arg(path, file.errorString()),

@@ -9,6 +9,7 @@
 #include "core/wemlink.h"
 #include "core/wemmodal.h"
 #include "core/wemsystemlogger.h"
+#include "core/wholefile.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -181,14 +182,7 @@ bool ComponentFileXml::save(const QString &fileName, Component *root, int depthL
                         : QStringLiteral("a text holds characters XML cannot carry"));
         return false;
     }
-    // The buffered end of the file goes out here: a failure then would not fail the commit,
-    // which would put a cut file in place.
-    if (!file.flush()) {
-        cannotWrite(file.errorString());
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
+    if (!wholefile::commit(file)) {
         cannotWrite(file.errorString());
         return false;
     }

@@ -4,6 +4,7 @@
 #include "core/cp1251.h"
 #include "core/wemclock.h"
 #include "core/wemmodal.h"
+#include "core/wholefile.h"
 
 #include <QDateTimeEdit>
 #include <QHBoxLayout>
@@ -255,8 +256,9 @@ void TagHistSnapShot::write_file()
     }
 
     QSaveFile file(fileName);
-    const bool written = file.open(QIODevice::WriteOnly | QIODevice::Text) && file.write(toCp1251(text)) >= 0 &&
-                         file.commit();
+    const QByteArray bytes = toCp1251(text);
+    const bool written = file.open(QIODevice::WriteOnly | QIODevice::Text) && file.write(bytes) == bytes.size() &&
+                         wholefile::commit(file);
     if (!written) {
         logError(QStringLiteral("Запись не произведена в %1: %2").arg(fileName, file.errorString()), WEM_SENDER);
         WemModal::messageBox(nullptr, QMessageBox::Warning, QString(),

@@ -2,6 +2,7 @@
 
 #include "core/classlogger.h"
 #include "core/processcontroller.h"
+#include "core/wholefile.h"
 
 #include <QDir>
 #include <QFile>
@@ -109,7 +110,7 @@ bool UnitNotesStore::write()
     const QByteArray content = written.readAll();
     written.close();
     QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(content) != content.size() || !out.commit()) {
+    if (!out.open(QIODevice::WriteOnly) || out.write(content) != content.size() || !wholefile::commit(out)) {
         logError(QStringLiteral("Файл заметок %1 не записан: %2").arg(path, out.errorString()), WEM_SENDER);
         return false;
     }

@@ -5,6 +5,7 @@
 #include "core/processcontroller.h"
 #include "core/vismessagedialog.h"
 #include "core/wemclock.h"
+#include "core/wholefile.h"
 #include "visual/viscontainer.h"
 #include "visual/vistextwdg.h"
 
@@ -233,7 +234,7 @@ bool VisText::save(bool force)
 
     QDir(m_projectFolder).mkdir(m_textFileDir);
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !wholefile::commit(file)) {
         logWarning(QStringLiteral("error write file %1: %2").arg(path, file.errorString()), WEM_SENDER);
         m_failedAtMs = WemClock::elapsedMs();
         return false;

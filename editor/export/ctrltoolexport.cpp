@@ -3,6 +3,7 @@
 #include "core/classlogger.h"
 #include "core/cp1251.h"
 #include "core/stagedfiles.h"
+#include "core/wholefile.h"
 #include "editor/export/mchb_to_tn.h"
 #include "equipment/eqbase.h"
 
@@ -149,8 +150,7 @@ bool writeFiles(const QString &stem, const CtrlToolFiles &files, QString *reason
     for (int k = 0; k < paths.size(); ++k) {
         QSaveFile save(staged.stagingPath(k));
         const QByteArray bytes = toCp1251(*texts[k]);
-        // flush() first: a buffered end that fails to go out would not fail the commit.
-        if (!save.open(QIODevice::WriteOnly) || save.write(bytes) != bytes.size() || !save.flush() || !save.commit())
+        if (!save.open(QIODevice::WriteOnly) || save.write(bytes) != bytes.size() || !wholefile::commit(save))
             return failed(k, save.errorString());
     }
     int k = -1;

@@ -2,6 +2,7 @@
 
 #include "core/wemclock.h"
 #include "core/wemsystemlogger.h"
+#include "core/wholefile.h"
 #include "propedit/enumpropertytext.h"
 #include "reports/engine/ilsfilterclass.h"
 #include "reports/engine/lsclassfactory.h"
@@ -82,7 +83,7 @@ bool LSFilter::save(const QString &fileName, QObject *root)
     // The writer also fails on characters XML cannot carry: such a file would not load.
     const bool writerFailed = m_writer->hasError();
     m_writer.reset();
-    if (writerFailed || !file.commit()) {
+    if (writerFailed || !wholefile::commit(file)) {
         file.cancelWriting();
         lsErrorText() = QStringLiteral("Ошибка записи файла!");
         logError(QStringLiteral("%1: %2").arg(fileName, writerFailed && file.error() == QFileDevice::NoError

@@ -1,5 +1,7 @@
 #include "tools/imagerender/imagerenderer.h"
 
+#include "core/wholefile.h"
+
 #include <QDir>
 #include <QDomDocument>
 #include <QFile>
@@ -255,7 +257,7 @@ bool ImageRenderer::writeImage(const QString &fileName, const QImage &image, con
         file.cancelWriting();
         return fail(QStringLiteral("cannot write %1: %2").arg(fileName, writer.errorString()));
     }
-    if (!file.commit())
+    if (!wholefile::commit(file))
         return fail(QStringLiteral("cannot write %1: %2").arg(fileName, file.errorString()));
     return true;
 }
@@ -263,7 +265,7 @@ bool ImageRenderer::writeImage(const QString &fileName, const QImage &image, con
 bool ImageRenderer::writeData(const QString &fileName, const QByteArray &data)
 {
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !wholefile::commit(file))
         return fail(QStringLiteral("cannot write %1: %2").arg(fileName, file.errorString()));
     return true;
 }
