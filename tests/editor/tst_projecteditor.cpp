@@ -122,6 +122,8 @@ private slots:
     void deleteWithAndWithoutLinkedEquipment();
     void deadEquipmentLinkTouchesTheUnitOnly();
     void deleteKeepsTheRoot();
+    void editorGoneDuringAModalWindow_data();
+    void editorGoneDuringAModalWindow();
     void actionsByKind();
 };
 
@@ -661,6 +663,47 @@ void TstProjectEditor::deleteKeepsTheRoot()
     QCOMPARE(e.editor.model()->root(), e.editor.project());
     QVERIFY(!e.at(QStringLiteral("Equipment/Line1")));
     QVERIFY(e.at(QStringLiteral("Equipment")));
+}
+
+void TstProjectEditor::editorGoneDuringAModalWindow_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::newRow("delete") << "delete";
+    QTest::newRow("rename") << "rename";
+    QTest::newRow("align") << "align";
+    QTest::newRow("equipment search") << "find";
+}
+
+// The program may end while an operation waits for its modal window: the code after it
+// must not touch the editor that went meanwhile.
+void TstProjectEditor::editorGoneDuringAModalWindow()
+{
+    QFETCH(QString, operation);
+    registerComponentClasses();
+    const QString path = unitplant::copyTo(QDir(wemtest::workDir()).filePath(QStringLiteral("gone")));
+    QPointer<ProjectEditor> editor = new ProjectEditor;
+    QVERIFY(editor->loadProject(path));
+    Component *u = unitplant::at(editor->project(), unit);
+    editor->selectionModel()->selectComponents({u, u->child(1), u->child(2)}, QItemSelectionModel::ClearAndSelect);
+    ModalScript modals;
+    modals.answer([&](QDialog *d) {
+        delete editor.data();
+        if (auto *input = qobject_cast<QInputDialog *>(d))
+            return answerText(d, input->inputMode() == QInputDialog::IntInput ? QStringLiteral("5") : QStringLiteral("Z_1"));
+        if (auto *search = qobject_cast<SearchDialog *>(d))
+            search->textLine()->setText(QStringLiteral("M12"));
+        return qobject_cast<QMessageBox *>(d) ? int(QMessageBox::Ok) : int(QDialog::Accepted);
+    });
+    if (operation == "delete")
+        editor->componentDelete();
+    else if (operation == "rename")
+        editor->componentRename();
+    else if (operation == "align")
+        editor->componentsAlignH();
+    else
+        editor->equipmentFind();
+    QCOMPARE(modals.seen().size(), 1);
+    QVERIFY(editor.isNull());
 }
 
 void TstProjectEditor::actionsByKind()
