@@ -89,8 +89,8 @@ void BM_SaveFromInspector(benchmark::State &state)
     state.counters["components"] = saved->components;
 }
 
-// Every 19th unit of the project up to 1,000: components spread over the whole tree.
-QList<Component *> everyTwentiethUnit(Component *root)
+// Every 19th equipment unit of the project up to 1,000: components spread over the whole tree.
+QList<Component *> everyNineteenthUnit(Component *root)
 {
     QList<Component *> units;
     int n = 0;
@@ -109,7 +109,7 @@ void BM_SelectByComponent(benchmark::State &state)
     Saved *saved = savedProject();
     ProjectEditor editor;
     editor.loadProject(saved->mainFile);
-    const QList<Component *> units = everyTwentiethUnit(editor.project());
+    const QList<Component *> units = everyNineteenthUnit(editor.project());
     for (auto _ : state)
         editor.selectionModel()->selectComponents(units, QItemSelectionModel::ClearAndSelect);
     state.counters["selected"] = units.size();
@@ -120,7 +120,7 @@ void BM_SelectHeldIndexes(benchmark::State &state)
     Saved *saved = savedProject();
     ProjectEditor editor;
     editor.loadProject(saved->mainFile);
-    const QList<Component *> units = everyTwentiethUnit(editor.project());
+    const QList<Component *> units = everyNineteenthUnit(editor.project());
     QList<QPersistentModelIndex> held;
     for (Component *c : units)
         held.append(componentIndex(editor.model(), c));

@@ -46,7 +46,8 @@ QString ChangeNamesDialog::replaceText() const
 void replaceInComponentNames(QObject *object, const QString &baseName, const QString &findText,
                              const QString &replaceText, bool recursive)
 {
-    if (!object || findText.isEmpty())
+    // A "/" in a name would split the paths that links are stored as.
+    if (!object || findText.isEmpty() || replaceText.contains(QLatin1Char('/')))
         return;
     auto *component = qobject_cast<Component *>(object);
     if (recursive && component)

@@ -31,6 +31,7 @@ private:
 
 // Replaces findText by replaceText (case-sensitive) in the object's name, or in baseName
 // when that is given, and with recursive in every name below it first, each name then made
-// unique among its siblings. An empty findText changes nothing. Only object names change.
+// unique among its siblings. An empty findText, or a replaceText holding "/", changes
+// nothing. Only object names change.
 void replaceInComponentNames(QObject *object, const QString &baseName, const QString &findText,
                              const QString &replaceText, bool recursive);

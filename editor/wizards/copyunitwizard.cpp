@@ -193,10 +193,12 @@ void CopyUnitWizard::renameTree(Component *object)
 {
     for (int i = 0; i < object->childCount(); ++i)
         renameTree(object->child(i));
-    const QString search = withUnderscores(m_curName->text());
     const QString replacement = withUnderscores(m_newName->text());
     // An empty search text renames nothing (a plain replace would put the replacement
-    // between every two characters).
+    // between every two characters); nor does a replacement holding "/", which would
+    // split the paths that links are stored as.
+    const QString search =
+        replacement.contains(QLatin1Char('/')) ? QString() : withUnderscores(m_curName->text());
     auto replaced = [&](const QString &text) {
         QString result = withUnderscores(text);
         replaceNamePart(result, search, replacement, 0);

@@ -148,6 +148,7 @@ void TstCopyUnitWizard::textsActOnUnderscoreForms_data()
     QTest::newRow("dotted texts") << "12.3" << "12.4" << true << "vu_M12_4" << "M12.4";
     QTest::newRow("underscores kept in the label") << "12_3" << "12_4" << false << "vu_M12_4" << "M12_4";
     QTest::newRow("empty search renames nothing") << "" << "9" << true << "vu_M12_31" << "M12.3";
+    QTest::newRow("a slash in the replacement renames nothing") << "3" << "4/5" << true << "vu_M12_31" << "M12.3";
 }
 
 void TstCopyUnitWizard::textsActOnUnderscoreForms()

@@ -337,6 +337,7 @@ void TstPickers::namesReplacedBelowACopy_data()
     QTest::newRow("text not found") << "Belt" << "Band" << QStringList({"Conv11", "Conv1_motor", "Conv1_sensor"});
     QTest::newRow("case-sensitive") << "conv1" << "conv2" << QStringList({"Conv11", "Conv1_motor", "Conv1_sensor"});
     QTest::newRow("empty search") << "" << "x" << QStringList({"TestComponent", "Conv1_motor", "Conv1_sensor"});
+    QTest::newRow("a slash in the replacement") << "Conv1" << "Conv/2" << QStringList({"TestComponent", "Conv1_motor", "Conv1_sensor"});
     QTest::newRow("clash with the source") << "_motor" << "_sensor" << QStringList({"Conv11", "Conv1_sensor1", "Conv1_sensor"});
 }
 

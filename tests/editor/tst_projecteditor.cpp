@@ -43,24 +43,11 @@ const QString page = QStringLiteral("Screens/Tabs/Page1");
 const QString unit = QStringLiteral("Screens/Tabs/Page1/vu_M12_3");
 
 // An editor on a copy of the unit plant in the test's folder.
-struct Editing
+struct Editing : unitplant::EditedPlant
 {
-    ProjectEditor editor;
-    QString path;
-    bool loaded = false;
     explicit Editing(const QString &folder = QStringLiteral("plant"))
+        : EditedPlant(folder)
     {
-        registerComponentClasses();
-        path = unitplant::copyTo(QDir(wemtest::workDir()).filePath(folder));
-        loaded = editor.loadProject(path);
-    }
-    Component *at(const QString &p) { return editor.project() ? unitplant::at(editor.project(), p) : nullptr; }
-    void select(const QList<Component *> &components)
-    {
-        editor.selectionModel()->selectComponents(components, QItemSelectionModel::ClearAndSelect);
-        if (!components.isEmpty())
-            editor.selectionModel()->setCurrentIndex(componentIndex(editor.model(), components.first()),
-                                                     QItemSelectionModel::NoUpdate);
     }
     void current(Component *c) { editor.selectComponent(c); }
 };
@@ -133,7 +120,10 @@ private slots:
     void renameRefusesEmptyAndSlash();
     void equipmentSearchVisitsHitsBackwards();
     void deleteWithAndWithoutLinkedEquipment();
+    void deadEquipmentLinkTouchesTheUnitOnly();
     void deleteKeepsTheRoot();
+    void editorGoneDuringAModalWindow_data();
+    void editorGoneDuringAModalWindow();
     void actionsByKind();
 };
 
@@ -582,6 +572,13 @@ void TstProjectEditor::equipmentSearchVisitsHitsBackwards()
     e.editor.equipmentFind();
     e.editor.nextEquipmentFind();
     QCOMPARE(e.editor.currentComponent()->objectName(), QStringLiteral("unit_a"));
+
+    // An empty text is in every name: the search stops at the equipment tree's top.
+    search(QString());
+    e.editor.nextEquipmentFind();
+    QCOMPARE(e.editor.currentComponent(), e.at(QStringLiteral("Equipment")));
+    e.editor.nextEquipmentFind();
+    QCOMPARE(e.editor.currentComponent(), e.at(QStringLiteral("Equipment")));
 }
 
 void TstProjectEditor::deleteWithAndWithoutLinkedEquipment()
@@ -623,6 +620,36 @@ void TstProjectEditor::deleteWithAndWithoutLinkedEquipment()
     QVERIFY(e.at(QStringLiteral("Equipment/Line1/eq_X9")));
 }
 
+void TstProjectEditor::deadEquipmentLinkTouchesTheUnitOnly()
+{
+    Editing e;
+    QVERIFY(e.loaded);
+    auto *u = qobject_cast<WemUnit *>(e.at(unit));
+    QVERIFY(e.editor.model()->removeComponent(e.at(QStringLiteral("Equipment/Line1/eq_M12_3"))));
+    QVERIFY(!u->equipmentUnit());
+    const QStringList equipment = childNames(e.at(QStringLiteral("Equipment/Line1")));
+
+    e.select({u});
+    ModalScript modals;
+    modals.answer([](QDialog *d) { return answerText(d, QStringLiteral("K_5")); });
+    e.editor.componentRename();
+    QCOMPARE(u->objectName(), QStringLiteral("vu_K.5"));
+    QCOMPARE(u->child(0)->objectName(), QStringLiteral("K.53"));
+    QCOMPARE(childNames(e.at(QStringLiteral("Equipment/Line1"))), equipment);
+
+    // Deleted with the linked element ticked: the unit goes, nothing else.
+    modals.answer([](QDialog *d) {
+        auto *box = qobject_cast<QMessageBox *>(d);
+        if (!box || !box->checkBox())
+            return 0;
+        box->checkBox()->setChecked(true);
+        return int(QMessageBox::Ok);
+    });
+    e.editor.componentDelete();
+    QCOMPARE(e.at(page)->childCount(), 0);
+    QCOMPARE(childNames(e.at(QStringLiteral("Equipment/Line1"))), equipment);
+}
+
 void TstProjectEditor::deleteKeepsTheRoot()
 {
     Editing e;
@@ -636,6 +663,47 @@ void TstProjectEditor::deleteKeepsTheRoot()
     QCOMPARE(e.editor.model()->root(), e.editor.project());
     QVERIFY(!e.at(QStringLiteral("Equipment/Line1")));
     QVERIFY(e.at(QStringLiteral("Equipment")));
+}
+
+void TstProjectEditor::editorGoneDuringAModalWindow_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::newRow("delete") << "delete";
+    QTest::newRow("rename") << "rename";
+    QTest::newRow("align") << "align";
+    QTest::newRow("equipment search") << "find";
+}
+
+// The program may end while an operation waits for its modal window: the code after it
+// must not touch the editor that went meanwhile.
+void TstProjectEditor::editorGoneDuringAModalWindow()
+{
+    QFETCH(QString, operation);
+    registerComponentClasses();
+    const QString path = unitplant::copyTo(QDir(wemtest::workDir()).filePath(QStringLiteral("gone")));
+    QPointer<ProjectEditor> editor = new ProjectEditor;
+    QVERIFY(editor->loadProject(path));
+    Component *u = unitplant::at(editor->project(), unit);
+    editor->selectionModel()->selectComponents({u, u->child(1), u->child(2)}, QItemSelectionModel::ClearAndSelect);
+    ModalScript modals;
+    modals.answer([&](QDialog *d) {
+        delete editor.data();
+        if (auto *input = qobject_cast<QInputDialog *>(d))
+            return answerText(d, input->inputMode() == QInputDialog::IntInput ? QStringLiteral("5") : QStringLiteral("Z_1"));
+        if (auto *search = qobject_cast<SearchDialog *>(d))
+            search->textLine()->setText(QStringLiteral("M12"));
+        return qobject_cast<QMessageBox *>(d) ? int(QMessageBox::Ok) : int(QDialog::Accepted);
+    });
+    if (operation == "delete")
+        editor->componentDelete();
+    else if (operation == "rename")
+        editor->componentRename();
+    else if (operation == "align")
+        editor->componentsAlignH();
+    else
+        editor->equipmentFind();
+    QCOMPARE(modals.seen().size(), 1);
+    QVERIFY(editor.isNull());
 }
 
 void TstProjectEditor::actionsByKind()

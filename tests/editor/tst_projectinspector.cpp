@@ -400,6 +400,15 @@ void TstProjectInspector::failedSaveKeepsTheMarkAndTheWindow()
     QCOMPARE(modals.seen().size(), 5);
     QCOMPARE(inspector.editor()->fileName(), plant);
     QVERIFY(inspector.isChanged());
+    // Nor does the New.
+    WemProject *edited = inspector.project();
+    modals.answer(QMessageBox::Yes).answer(QMessageBox::Ok);
+    inspector.action(QStringLiteral("&Новый"))->trigger();
+    QCOMPARE(modals.seen().size(), 7);
+    QCOMPARE(modals.seen().at(5).title, QStringLiteral("Создание нового проекта"));
+    QCOMPARE(inspector.project(), edited);
+    QCOMPARE(inspector.editor()->fileName(), plant);
+    QVERIFY(inspector.isChanged());
 }
 
 void TstProjectInspector::cancelledOpenChangesNothing()
