@@ -140,7 +140,8 @@ private slots:
             QSettings project(folder.filePath(QStringLiteral("station.project.ini")), QSettings::IniFormat);
             project.setValue(QStringLiteral("Station_Screens/AutoLoginUserName"), QStringLiteral("Оператор"));
         }
-        writeFile(folder.filePath(QStringLiteral("logger.ini")), "[INFO]\nVisualProject=1\n[ERR]\nDpIBPPDB=1\n");
+        writeFile(folder.filePath(QStringLiteral("logger.ini")),
+                  "[INFO]\nVisualProject=1\nWemProject=1\n[ERR]\nDpIBPPDB=1\n");
         {
             QSettings station(folder.filePath(QStringLiteral("wem.ini")), QSettings::IniFormat);
             station.setValue(QStringLiteral("Firebird/User"), messages.user());
@@ -168,6 +169,8 @@ private slots:
 
         QString why;
         QVERIFY2(endsOnSignal(program, signalNumber, &why), qPrintable(why));
+        // The run stopped, and with it its providers closed.
+        QVERIFY2(readLog(log).contains(QStringLiteral("Проект остановлен")), qPrintable(readLog(log)));
 
         store.open();
         QVERIFY(waitUntil([&] { return store.isOpen() || !store.isOnline(); }));
