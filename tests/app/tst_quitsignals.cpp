@@ -1,7 +1,8 @@
 // The built programs end on SIGTERM, SIGINT and SIGHUP through their normal exit while
 // the embedded Firebird engine is attached (it sets handlers of its own for SIGTERM and
 // SIGINT that shut the engine down and leave the program running): the station with a
-// logged-in operator on its message database, the demo plant with its tag archive.
+// logged-in operator on its message database, the demo plant with its tag archive; and
+// the simulators of the plant's peers, which have no engine but serve until told.
 
 #include "tests/support/wemtest.h"
 
@@ -11,6 +12,7 @@
 #include "providers/db/dpibppdb.h"
 #include "tests/support/fbtestdb.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -18,6 +20,7 @@
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <utility>
 
 using wemtest::waitUntil;
 
@@ -224,6 +227,61 @@ private slots:
         output += plant.readAll();
         QVERIFY2(ended, qPrintable(why + QLatin1Char('\n') + QString::fromUtf8(output)));
         QVERIFY2(output.contains("wemdemoplant: ended"), output.constData());
+    }
+
+    // The simulators the demo and a test bench start beside the station: each serves
+    // until told, and a signal ends it as "quit" on its standard input does.
+    void simulatorsEndThroughTheirNormalExit_data()
+    {
+        writeFile(QStringLiteral("modules.cfg"), "line line\ndat 2\n");
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("ready");
+        QTest::addColumn<int>("signalNumber");
+        const struct
+        {
+            const char *name;
+            QString program;
+            QStringList arguments;
+            QByteArray ready;
+        } simulators[] = {
+            {"kvbussim", QStringLiteral(KVBUSSIM_BINARY), {"--port", "0"}, "kvbussim: listening on"},
+            {"tnsvrsim", QStringLiteral(TNSVRSIM_BINARY), {"--port", "0"}, "tnsvrsim listening on"},
+            {"modulesim", QStringLiteral(MODULESIM_BINARY), {QDir::current().absoluteFilePath("modules.cfg")},
+             "line line "},
+        };
+        for (const auto &simulator : simulators) {
+            for (const auto &quit : {std::make_pair("SIGTERM", SIGTERM), std::make_pair("SIGINT", SIGINT),
+                                     std::make_pair("SIGHUP", SIGHUP)})
+                QTest::addRow("%s %s", simulator.name, quit.first)
+                    << simulator.program << simulator.arguments << simulator.ready << quit.second;
+        }
+    }
+    void simulatorsEndThroughTheirNormalExit()
+    {
+        QFETCH(QString, program);
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, ready);
+        QFETCH(int, signalNumber);
+        QProcess simulator;
+        simulator.setProcessEnvironment(programEnvironment());
+        simulator.setProcessChannelMode(QProcess::MergedChannels);
+        simulator.start(program, arguments);
+        QVERIFY(simulator.waitForStarted());
+        QByteArray output;
+        const bool serving = QTest::qWaitFor(
+            [&] {
+                output += simulator.readAll();
+                return output.contains(ready) || simulator.state() == QProcess::NotRunning;
+            },
+            startMs);
+        if (!serving || simulator.state() != QProcess::Running) {
+            simulator.kill();
+            simulator.waitForFinished();
+            QFAIL(output.constData());
+        }
+        QString why;
+        QVERIFY2(endsOnSignal(simulator, signalNumber, &why), qPrintable(why));
     }
 };
 
