@@ -69,6 +69,29 @@ bool endsOnSignal(QProcess &program, int signalNumber, QString *why)
     return false;
 }
 
+// Starts the program with its output merged and waits until it prints the ready text;
+// false, the program killed and its output in *output, when it ends or stays silent.
+bool startsAndPrints(QProcess &program, const QString &path, const QStringList &arguments, const QByteArray &ready,
+                     QByteArray *output)
+{
+    program.setProcessEnvironment(programEnvironment());
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    program.start(path, arguments);
+    if (!program.waitForStarted())
+        return false;
+    const bool printed = QTest::qWaitFor(
+        [&] {
+            *output += program.readAll();
+            return output->contains(ready) || program.state() == QProcess::NotRunning;
+        },
+        startMs);
+    if (printed && program.state() == QProcess::Running)
+        return true;
+    program.kill();
+    program.waitForFinished();
+    return false;
+}
+
 void quitSignalRows()
 {
     QTest::addColumn<int>("signalNumber");
@@ -205,22 +228,11 @@ private slots:
                          "Line.MDTA_T1_Sost int 1\nLine.MDTA_T1_Value int 200\n");
 
         QProcess plant;
-        plant.setProcessEnvironment(programEnvironment());
-        plant.setProcessChannelMode(QProcess::MergedChannels);
-        plant.start(QStringLiteral(DEMOPLANT_BINARY), {"--tags", table, "--archive", archive.path()});
-        QVERIFY(plant.waitForStarted());
         QByteArray output;
-        const bool archiving = QTest::qWaitFor(
-            [&] {
-                output += plant.readAll();
-                return output.contains("wemdemoplant: archive of") || plant.state() == QProcess::NotRunning;
-            },
-            startMs);
-        if (!archiving || plant.state() != QProcess::Running) {
-            plant.kill();
-            plant.waitForFinished();
-            QFAIL(output.constData());
-        }
+        const QStringList arguments{"--tags", table, "--archive", archive.path()};
+        QVERIFY2(startsAndPrints(plant, QStringLiteral(DEMOPLANT_BINARY), arguments, "wemdemoplant: archive of",
+                                 &output),
+                 output.constData());
 
         QString why;
         const bool ended = endsOnSignal(plant, signalNumber, &why);
@@ -264,22 +276,8 @@ private slots:
         QFETCH(QByteArray, ready);
         QFETCH(int, signalNumber);
         QProcess simulator;
-        simulator.setProcessEnvironment(programEnvironment());
-        simulator.setProcessChannelMode(QProcess::MergedChannels);
-        simulator.start(program, arguments);
-        QVERIFY(simulator.waitForStarted());
         QByteArray output;
-        const bool serving = QTest::qWaitFor(
-            [&] {
-                output += simulator.readAll();
-                return output.contains(ready) || simulator.state() == QProcess::NotRunning;
-            },
-            startMs);
-        if (!serving || simulator.state() != QProcess::Running) {
-            simulator.kill();
-            simulator.waitForFinished();
-            QFAIL(output.constData());
-        }
+        QVERIFY2(startsAndPrints(simulator, program, arguments, ready, &output), output.constData());
         QString why;
         QVERIFY2(endsOnSignal(simulator, signalNumber, &why), qPrintable(why));
     }
