@@ -1,6 +1,7 @@
 #include "app/wemproject.h"
 
 #include "app/visualproject.h"
+#include "core/classlogger.h"
 #include "core/processcontroller.h"
 #include "core/projectfilestem.h"
 #include "providers/db/iwemmessagestore.h"
@@ -38,6 +39,8 @@ void WemProject::workStop()
 {
     m_controller->stop();
     Component::workStop();
+    // Every provider has closed its link or database in its own workStop by now.
+    logInfo(QStringLiteral("Проект остановлен: %1").arg(m_fileName), WEM_SENDER);
 }
 
 bool WemProject::canAddChild(Component *child)

@@ -26,5 +26,6 @@ wem_add_test(app visadditionalscreen)
 # Starts the built station and the demo plant on embedded databases and signals them.
 wem_add_test(app quitsignals)
 target_compile_definitions(tst_quitsignals PRIVATE WEM_BINARY="$<TARGET_FILE:wem>"
-  DEMOPLANT_BINARY="$<TARGET_FILE:wemdemoplant>")
-add_dependencies(tst_quitsignals wem wemdemoplant)
+  DEMOPLANT_BINARY="$<TARGET_FILE:wemdemoplant>" KVBUSSIM_BINARY="$<TARGET_FILE:kvbussim>"
+  TNSVRSIM_BINARY="$<TARGET_FILE:tnsvrsim>" MODULESIM_BINARY="$<TARGET_FILE:modulesim>")
+add_dependencies(tst_quitsignals wem wemdemoplant kvbussim tnsvrsim modulesim)

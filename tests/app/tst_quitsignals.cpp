@@ -1,7 +1,8 @@
 // The built programs end on SIGTERM, SIGINT and SIGHUP through their normal exit while
 // the embedded Firebird engine is attached (it sets handlers of its own for SIGTERM and
 // SIGINT that shut the engine down and leave the program running): the station with a
-// logged-in operator on its message database, the demo plant with its tag archive.
+// logged-in operator on its message database, the demo plant with its tag archive; and
+// the simulators of the plant's peers, which have no engine but serve until told.
 
 #include "tests/support/wemtest.h"
 
@@ -11,6 +12,7 @@
 #include "providers/db/dpibppdb.h"
 #include "tests/support/fbtestdb.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -18,6 +20,7 @@
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <utility>
 
 using wemtest::waitUntil;
 
@@ -61,6 +64,29 @@ bool endsOnSignal(QProcess &program, int signalNumber, QString *why)
     *why = program.state() == QProcess::NotRunning
         ? QStringLiteral("ended with status %1, code %2").arg(program.exitStatus()).arg(program.exitCode())
         : QStringLiteral("still running %1 ms after the signal").arg(endMs);
+    program.kill();
+    program.waitForFinished();
+    return false;
+}
+
+// Starts the program with its output merged and waits until it prints the ready text;
+// false, the program killed and its output in *output, when it ends or stays silent.
+bool startsAndPrints(QProcess &program, const QString &path, const QStringList &arguments, const QByteArray &ready,
+                     QByteArray *output)
+{
+    program.setProcessEnvironment(programEnvironment());
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    program.start(path, arguments);
+    if (!program.waitForStarted())
+        return false;
+    const bool printed = QTest::qWaitFor(
+        [&] {
+            *output += program.readAll();
+            return output->contains(ready) || program.state() == QProcess::NotRunning;
+        },
+        startMs);
+    if (printed && program.state() == QProcess::Running)
+        return true;
     program.kill();
     program.waitForFinished();
     return false;
@@ -140,7 +166,8 @@ private slots:
             QSettings project(folder.filePath(QStringLiteral("station.project.ini")), QSettings::IniFormat);
             project.setValue(QStringLiteral("Station_Screens/AutoLoginUserName"), QStringLiteral("Оператор"));
         }
-        writeFile(folder.filePath(QStringLiteral("logger.ini")), "[INFO]\nVisualProject=1\n[ERR]\nDpIBPPDB=1\n");
+        writeFile(folder.filePath(QStringLiteral("logger.ini")),
+                  "[INFO]\nVisualProject=1\nWemProject=1\n[ERR]\nDpIBPPDB=1\n");
         {
             QSettings station(folder.filePath(QStringLiteral("wem.ini")), QSettings::IniFormat);
             station.setValue(QStringLiteral("Firebird/User"), messages.user());
@@ -168,6 +195,8 @@ private slots:
 
         QString why;
         QVERIFY2(endsOnSignal(program, signalNumber, &why), qPrintable(why));
+        // The run stopped, and with it its providers closed.
+        QVERIFY2(readLog(log).contains(QStringLiteral("Проект остановлен")), qPrintable(readLog(log)));
 
         store.open();
         QVERIFY(waitUntil([&] { return store.isOpen() || !store.isOnline(); }));
@@ -199,28 +228,58 @@ private slots:
                          "Line.MDTA_T1_Sost int 1\nLine.MDTA_T1_Value int 200\n");
 
         QProcess plant;
-        plant.setProcessEnvironment(programEnvironment());
-        plant.setProcessChannelMode(QProcess::MergedChannels);
-        plant.start(QStringLiteral(DEMOPLANT_BINARY), {"--tags", table, "--archive", archive.path()});
-        QVERIFY(plant.waitForStarted());
         QByteArray output;
-        const bool archiving = QTest::qWaitFor(
-            [&] {
-                output += plant.readAll();
-                return output.contains("wemdemoplant: archive of") || plant.state() == QProcess::NotRunning;
-            },
-            startMs);
-        if (!archiving || plant.state() != QProcess::Running) {
-            plant.kill();
-            plant.waitForFinished();
-            QFAIL(output.constData());
-        }
+        const QStringList arguments{"--tags", table, "--archive", archive.path()};
+        QVERIFY2(startsAndPrints(plant, QStringLiteral(DEMOPLANT_BINARY), arguments, "wemdemoplant: archive of",
+                                 &output),
+                 output.constData());
 
         QString why;
         const bool ended = endsOnSignal(plant, signalNumber, &why);
         output += plant.readAll();
         QVERIFY2(ended, qPrintable(why + QLatin1Char('\n') + QString::fromUtf8(output)));
         QVERIFY2(output.contains("wemdemoplant: ended"), output.constData());
+    }
+
+    // The simulators the demo and a test bench start beside the station: each serves
+    // until told, and a signal ends it as "quit" on its standard input does.
+    void simulatorsEndThroughTheirNormalExit_data()
+    {
+        writeFile(QStringLiteral("modules.cfg"), "line line\ndat 2\n");
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("ready");
+        QTest::addColumn<int>("signalNumber");
+        const struct
+        {
+            const char *name;
+            QString program;
+            QStringList arguments;
+            QByteArray ready;
+        } simulators[] = {
+            {"kvbussim", QStringLiteral(KVBUSSIM_BINARY), {"--port", "0"}, "kvbussim: listening on"},
+            {"tnsvrsim", QStringLiteral(TNSVRSIM_BINARY), {"--port", "0"}, "tnsvrsim listening on"},
+            {"modulesim", QStringLiteral(MODULESIM_BINARY), {QDir::current().absoluteFilePath("modules.cfg")},
+             "line line "},
+        };
+        for (const auto &simulator : simulators) {
+            for (const auto &quit : {std::make_pair("SIGTERM", SIGTERM), std::make_pair("SIGINT", SIGINT),
+                                     std::make_pair("SIGHUP", SIGHUP)})
+                QTest::addRow("%s %s", simulator.name, quit.first)
+                    << simulator.program << simulator.arguments << simulator.ready << quit.second;
+        }
+    }
+    void simulatorsEndThroughTheirNormalExit()
+    {
+        QFETCH(QString, program);
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, ready);
+        QFETCH(int, signalNumber);
+        QProcess simulator;
+        QByteArray output;
+        QVERIFY2(startsAndPrints(simulator, program, arguments, ready, &output), output.constData());
+        QString why;
+        QVERIFY2(endsOnSignal(simulator, signalNumber, &why), qPrintable(why));
     }
 };
 

@@ -1,6 +1,7 @@
 // kvbussim: a KvBus tag server on 127.0.0.1 for trying the client out, for tests and for
 // the benchmark. See --help.
 
+#include "core/quitsignals.h"
 #include "providers/comm/kvbustag.h"
 #include "tools/kvbussim/kvbussimserver.h"
 
@@ -40,7 +41,8 @@ const char *const description =
     "  changes N             change N tags per client cycle\n"
     "  malform CMD KIND      spoil the next answer to command CMD (0: any); KIND is one of\n"
     "                        magic, number, crc, stale, toolong, count, code, zero, short\n"
-    "  quit                  end the program\n";
+    "  quit                  end the program\n"
+    "SIGTERM, SIGINT and SIGHUP end it as quit does.\n";
 
 const QHash<QString, KvBusSimServer::Malformation> &malformations()
 {
@@ -115,8 +117,13 @@ void command(KvBusSimServer &sim, const QString &line)
 
 int main(int argc, char *argv[])
 {
+    // Before any thread, the standard-input reader's among them.
+    QuitSignals::blockInAllThreads();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("kvbussim"));
+    // SIGTERM, SIGINT and SIGHUP end it as "quit" does, its server or lines closed.
+    QuitSignals quitSignals;
+    QObject::connect(&quitSignals, &QuitSignals::quitRequested, &app, &QCoreApplication::quit);
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QString::fromUtf8(description));

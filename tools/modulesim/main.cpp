@@ -1,6 +1,7 @@
 // modulesim: the plant's serial modules on pseudo-terminal pairs, for trying the module
 // screens and the serial lines out. See --help.
 
+#include "core/quitsignals.h"
 #include "tools/modulesim/modulesim.h"
 
 #include <QCommandLineParser>
@@ -44,7 +45,8 @@ const char *const description =
     "  requests LINE ADDR               requests the module answered so far\n"
     "  outputs LINE ADDR                the outputs last written, and the frequency\n"
     "  (each module is reported once, \"line NAME: module ADDR asked\", when first asked)\n"
-    "  quit                             end the program\n";
+    "  quit                             end the program\n"
+    "SIGTERM, SIGINT and SIGHUP end it as quit does.\n";
 
 void say(const QString &line)
 {
@@ -57,8 +59,13 @@ void say(const QString &line)
 
 int main(int argc, char *argv[])
 {
+    // Before any thread, the standard-input reader's among them.
+    QuitSignals::blockInAllThreads();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("modulesim"));
+    // SIGTERM, SIGINT and SIGHUP end it as "quit" does, its server or lines closed.
+    QuitSignals quitSignals;
+    QObject::connect(&quitSignals, &QuitSignals::quitRequested, &app, &QCoreApplication::quit);
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QString::fromUtf8(description));

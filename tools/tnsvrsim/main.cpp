@@ -1,4 +1,5 @@
 // tnsvrsim: serves the TnSvr text protocol from the server's side on 127.0.0.1.
+#include "core/quitsignals.h"
 #include "tools/tnsvrsim/tnsvrsimserver.h"
 
 #include <QCommandLineParser>
@@ -48,14 +49,20 @@ void runCommand(TnSvrSimServer &server, const QString &line, QTextStream &out)
 
 int main(int argc, char *argv[])
 {
+    // Before any thread exists: every later one inherits the mask.
+    QuitSignals::blockInAllThreads();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tnsvrsim"));
+    // SIGTERM, SIGINT and SIGHUP end it as "quit" does, its server or lines closed.
+    QuitSignals quitSignals;
+    QObject::connect(&quitSignals, &QuitSignals::quitRequested, &app, &QCoreApplication::quit);
 
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Serves the TnSvr text protocol on 127.0.0.1 from a tag table.\n"
                        "On start it prints \"tnsvrsim listening on 127.0.0.1 port <port>\".\n"
-                       "Standard input takes: set <name> <value>, reload, drop, quit.\n\n")
+                       "Standard input takes: set <name> <value>, reload, drop, quit.\n"
+                       "SIGTERM, SIGINT and SIGHUP end it as quit does.\n\n")
         + TnSvrSimServer::tableFormatHelp());
     parser.addHelpOption();
     parser.addOption({QStringLiteral("port"), QStringLiteral("TCP port; 0 takes a free one (default)."),

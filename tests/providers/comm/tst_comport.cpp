@@ -5,6 +5,7 @@
 
 #include "tests/support/wemtest.h"
 
+#include "core/classregistry.h"
 #include "core/dataprovidersgroup.h"
 #include "core/processcontroller.h"
 #include "core/wemclock.h"
@@ -12,9 +13,6 @@
 #include "providers/comm/comport.h"
 #include "providers/comm/comportthread.h"
 #include "providers/comm/cpmdat3.h"
-#include "providers/comm/cpmdio4.h"
-#include "providers/comm/cpmdouttester.h"
-#include "providers/comm/cpmrks3.h"
 #include "providers/comm/cpmtermo5.h"
 #include "providers/comm/cpmtermomln.h"
 #include "tests/support/clockdrive.h"
@@ -253,25 +251,27 @@ private slots:
     // A module deleted while its line polls it: once its base is being destroyed, its
     // own members are gone and its poll is the base's pure one. The line's thread is
     // stopped before that, while the module is still whole.
+    // Every module class a project can hold, so that a new one that forgets to stop the
+    // poll in its own destructor fails here.
     void pollStopsWhileADeletedModuleIsWhole_data()
     {
         QTest::addColumn<QByteArray>("className");
-        for (const QMetaObject *kind : {&CpmDat3::staticMetaObject, &CpmRKS3::staticMetaObject,
-                                        &CpmDIO4::staticMetaObject, &CpmDOUTTester::staticMetaObject,
-                                        &CpmTermo5::staticMetaObject, &CpmTermoMLN::staticMetaObject})
-            QTest::newRow(kind->className()) << QByteArray(kind->className());
+        registerComponentClasses();
+        int kinds = 0;
+        for (const QMetaObject *kind : componentClasses()) {
+            if (kind != &ComPortModule::staticMetaObject && kind->inherits(&ComPortModule::staticMetaObject)) {
+                QTest::newRow(kind->className()) << QByteArray(kind->className());
+                ++kinds;
+            }
+        }
+        QVERIFY2(kinds >= 6, "the module classes are not registered");
     }
     void pollStopsWhileADeletedModuleIsWhole()
     {
         QFETCH(QByteArray, className);
         Line line;
         line.port->setEmulation(true);
-        ComPortModule *module = nullptr;
-        for (const QMetaObject *kind : {&CpmDat3::staticMetaObject, &CpmRKS3::staticMetaObject,
-                                        &CpmDIO4::staticMetaObject, &CpmDOUTTester::staticMetaObject,
-                                        &CpmTermo5::staticMetaObject, &CpmTermoMLN::staticMetaObject})
-            if (className == kind->className())
-                module = qobject_cast<ComPortModule *>(kind->newInstance());
+        auto *module = qobject_cast<ComPortModule *>(createComponent(className.constData()));
         QVERIFY(module);
         module->setObjectName("Module");
         line.port->addChild(module);
