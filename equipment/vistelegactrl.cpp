@@ -6,8 +6,6 @@
 #include "equipment/eqtelega.h"
 #include "visual/visdeviceproblems.h"
 
-#include <QApplication>
-
 namespace {
 
 QColor telegaCtrlRgb(int rgb)
@@ -118,12 +116,10 @@ void VisTelegaCtrl::showBackground(const QColor &color)
         DevicePanelParts::setColour(m_widget, QPalette::Window, color);
         return;
     }
-    // No colour of its own: the palette's background comes back, also after the request
-    // colour was shown.
+    // No colour of its own: the background is inherited again (the page's, or the
+    // application's), also after the request colour was shown.
     QPalette palette = m_widget->palette();
-    const QPalette own = QApplication::palette(m_widget);
-    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-        palette.setBrush(group, QPalette::Window, own.brush(group, QPalette::Window));
+    palette.resolve(palette.resolve() & ~(1u << QPalette::Window));
     m_widget->setPalette(palette);
 }
 

@@ -109,7 +109,12 @@ QVariant VisTermoStoredData::value(const QString &fieldName, QString &errorStrin
     if (beyondSensorCount(fieldName))
         return QString();
     bool isNull = false;
+    const int told = errorString.size();
     const QVariant value = m_database->fieldValue(fieldName, &errorString, &isNull);
+    // A field the query lacks, or a read that failed: the report fails its run only on an
+    // invalid value (the provider's empty text would print, and the run would pass).
+    if (errorString.size() != told)
+        return QVariant();
     // Shown empty, as a report prints a missing reading; an invalid value would fail it.
     return isNull ? QVariant(QString()) : value;
 }

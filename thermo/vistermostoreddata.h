@@ -16,7 +16,9 @@ class DpTermoDB;
 // to the database as a bound value (a quoted '%1' included), never as text of the
 // statement.
 //
-// A NULL reads as an empty text. So does a sensor field "T<n>" beyond the sensor count of
+// A field the query lacks, and a read the provider reports failed, give an invalid value
+// (the provider's text in the error), which fails the report's run. A NULL reads as an
+// empty text. So does a sensor field "T<n>" beyond the sensor count of
 // the row's suspension ("NAME") in the linked silos: the archive keeps a 0 there, which
 // is no reading.
 class VisTermoStoredData : public QObject, public IRpDataSetExt

@@ -352,13 +352,30 @@ private slots:
         QCOMPARE(b.label()->palette().color(QPalette::Window), colourB);
     }
 
-    // A control without a colour of its own goes back to the palette's background once
-    // the request has moved on.
+    // A control without a colour of its own goes back to the background it had once the
+    // request has moved on: the application's alone, its page's on a coloured page.
+    void controlWithoutBackgroundColourLetsTheRequestColourGo_data()
+    {
+        QTest::addColumn<QColor>("pageColour");
+        QTest::newRow("alone") << QColor();
+        QTest::newRow("on a coloured page") << QColor(Qt::darkCyan);
+    }
     void controlWithoutBackgroundColourLetsTheRequestColourGo()
     {
+        QFETCH(QColor, pageColour);
+        // The page outlives the control, which deletes its label.
+        QWidget page;
         TrolleyPlant plant;
         VisTelegaCtrl control;
+        if (pageColour.isValid()) {
+            QPalette palette = page.palette();
+            palette.setColor(QPalette::Window, pageColour);
+            page.setPalette(palette);
+            control.label()->setParent(&page);
+        }
         const QColor own = control.label()->palette().color(QPalette::Window);
+        if (pageColour.isValid())
+            QCOMPARE(own, pageColour);
         control.setEquipment(WemLink(plant.trolley));
         control.setReqPos(2);
         control.setReqZdv(1);
@@ -373,6 +390,13 @@ private slots:
         plant.tick();
         QCOMPARE(control.label()->palette().color(QPalette::Window), own);
         QCOMPARE(control.label()->palette().color(QPalette::Inactive, QPalette::Window), own);
+        if (pageColour.isValid()) {
+            // Still the page's: a later change of the page's colour reaches the control.
+            QPalette palette = page.palette();
+            palette.setColor(QPalette::Window, Qt::darkBlue);
+            page.setPalette(palette);
+            QCOMPARE(control.label()->palette().color(QPalette::Window), QColor(Qt::darkBlue));
+        }
     }
 
     void controlWithoutTrolleyKeepsItsBackground()

@@ -4,10 +4,12 @@
 
 #include "tests/support/equipmentplant.h"
 #include "tests/support/fbtestdb.h"
+#include "tests/support/reportbuilder.h"
 #include "tests/support/thermoarchiverows.h"
 #include "tests/support/wemtest.h"
 
 #include "core/wemclock.h"
+#include "reports/engine/rpdatasetext.h"
 #include "thermo/dptermodb.h"
 #include "thermo/eqtermombst5.h"
 #include "thermo/eqtermosk.h"
@@ -278,6 +280,52 @@ private slots:
         set.close();
         QVERIFY(!provider.isDataSetOpen());
         QVERIFY(set.eof(error));
+    }
+
+    // A field the query lacks fails the report's run, and the error names it wherever it
+    // stands in the row (an empty text would print and the run would pass); the run that
+    // stopped at the first row lets the provider's cursor go.
+    void aFieldTheQueryLacksFailsTheRunNamingIt_data()
+    {
+        QTest::addColumn<QString>("rowText");
+        QTest::newRow("missing field last") << "[Rows.NAME] [Rows.NOPE]";
+        QTest::newRow("missing field first") << "[Rows.NOPE] [Rows.NAME]";
+    }
+    void aFieldTheQueryLacksFailsTheRunNamingIt()
+    {
+        QFETCH(QString, rowText);
+        FbTestDb db({FbTestDb::thermoSchema(), QDir(QString::fromLocal8Bit(qgetenv("WEM_TEST_DATA"))).filePath("thermorows.sql")},
+                    QStringLiteral("thermo.fdb"));
+        QVERIFY2(db.isValid(), qPrintable(db.errorText()));
+        DpTermoDB provider;
+        provider.setHost(db.host());
+        provider.setDataBase(db.path());
+        provider.open();
+        QVERIFY(wemtest::waitUntil([&] { return provider.isOpen(); }));
+        VisTermoStoredData set;
+        set.setDataBase(WemLink(&provider));
+        set.setMoment(storedDay);
+
+        QString error;
+        set.first(error);
+        QVERIFY(!set.value(QStringLiteral("NOPE"), error).isValid());
+        QVERIFY2(error.startsWith(QStringLiteral("Ошибка получения данных.\n")), qPrintable(error));
+
+        reportbuild::Listing spec;
+        spec.rowText = rowText;
+        spec.sumField = QStringLiteral("T1");
+        std::unique_ptr<Report> report(reportbuild::listing(spec));
+        auto *rows = new RpDataSetExt;
+        rows->setObjectName(QStringLiteral("Rows"));
+        report->addChild(rows);
+        QVERIFY(report->setExtDataSource(QStringLiteral("Rows"), &set));
+        QVERIFY2(report->prepare(), qPrintable(report->errorString()));
+        QVERIFY(!report->generate());
+        const QString failure = report->errorString();
+        QVERIFY2(failure.contains(QStringLiteral("\"Rows.NOPE\"")), qPrintable(failure));
+        QVERIFY2(!failure.contains(QStringLiteral("Rows.NAME")), qPrintable(failure));
+        QVERIFY(!provider.isDataSetOpen());
+        provider.close();
     }
 };
 
