@@ -550,14 +550,9 @@ private slots:
             QSKIP("only through a Firebird server");
         OPEN_STATION(s);
         QVERIFY(s.db.add(QStringLiteral("Бункер 3"), 1));
-        auto proxy = std::make_unique<StallingProxy>(quint16(s.db.file.host().section(QLatin1Char('/'), 1).toUInt()));
+        auto proxy = std::make_unique<StallingProxy>(s.db.serverPort());
         QVERIFY(proxy->isListening());
-        DpIBPBunkDB &provider = *s.db.provider;
-        provider.close();
-        provider.setHost(proxy->firebirdHost());
-        provider.open();
-        QVERIFY(wemtest::waitUntil([&] { return provider.isOpen() || !provider.isOnline(); }));
-        QVERIFY2(provider.isOpen(), qPrintable(provider.faultText()));
+        QVERIFY2(s.db.attachThrough(proxy->firebirdHost()), qPrintable(s.db.provider->faultText()));
         VisBunker *b = s.bunker(QStringLiteral("Бункер 3"));
         s.runAs(5);
         refreshOf(b);

@@ -307,15 +307,9 @@ private slots:
         if (!FbTestDb::serverRun())
             QSKIP("only through a Firebird server");
         DB_LABEL_SCREEN(s);
-        auto proxy = std::make_unique<StallingProxy>(
-            quint16(s.production.file.host().section(QLatin1Char('/'), 1).toUInt()));
+        auto proxy = std::make_unique<StallingProxy>(s.production.serverPort());
         QVERIFY(proxy->isListening());
-        DpBaseDB &provider = *s.production.provider;
-        provider.close();
-        provider.setHost(proxy->firebirdHost());
-        provider.open();
-        QVERIFY(wemtest::waitUntil([&] { return provider.isOpen() || !provider.isOnline(); }));
-        QVERIFY2(provider.isOpen(), qPrintable(provider.faultText()));
+        QVERIFY2(s.production.attachThrough(proxy->firebirdHost()), qPrintable(s.production.provider->faultText()));
         s.label->setQuery({moduleBatch});
         s.start();
         QCOMPARE(s.shown(), QString("1"));
