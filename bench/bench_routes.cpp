@@ -95,15 +95,23 @@ void routesBenchTableRun(benchmark::State &state, bool apply)
     RoutesAll table(provider);
     table.loadData();
     for (auto _ : state) {
-        if (!apply) {
-            table.routes_cellClicked(0, 1);
-            continue;
-        }
         state.PauseTiming();
-        routesBenchScramble(*provider);
-        table.routes_cellClicked(0, 1);
+        // The event loop turns between two clicks, as on the station: the events the last
+        // fill of the table posted are delivered. Left to pile up, each widget the next
+        // fill deletes would search the whole pile for its own.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (apply) {
+            routesBenchScramble(*provider);
+            table.routes_cellClicked(0, 1);
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
         state.ResumeTiming();
-        table.devs_fromUI_update();
+        if (apply)
+            table.devs_fromUI_update();
+        else
+            table.routes_cellClicked(0, 1);
     }
     if (table.devicesTable()->rowCount() != routeDevices)
         state.SkipWithError("the route was not shown");

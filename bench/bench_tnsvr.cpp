@@ -9,6 +9,13 @@
 // its own; the step figures are those of the cycles that follow.
 //
 // Runs on the real clock, one 500 ms cycle per iteration.
+//
+// Also the tag table's look-up by name, which the devices make at every start and, for a
+// tag the list lacks, again once the list has changed: a 20,000-tag table asked for names
+// spread over it and for absent ones, each in another case than the list's. Against it,
+// the same look-ups as a scan of the names (as the table made them before its index), to
+// show what the index is worth; and the index built anew at the first look-up after a
+// new list.
 
 #include "bench/benchsupport.h"
 #include "core/wemclock.h"
@@ -218,6 +225,95 @@ void BM_TnSvrCycle(benchmark::State &state)
     state.counters["change_pages_per_step"] =
         static_cast<double>(changePages) / std::max(1, thread.steps.load() - static_cast<int>(firstMeasured));
 }
+
+// A built table of tagCount names, TAG00000 on.
+void tnsvrBenchFillTable(TnSvrTagTable &table)
+{
+    QStringList names;
+    names.reserve(tagCount);
+    for (int i = 0; i < tagCount; ++i)
+        names << QStringLiteral("TAG%1").arg(i, 5, 10, QLatin1Char('0'));
+    table.create(tagCount);
+    table.storeNames(TnSvrPage::parseNames(
+        QStringLiteral("%1#0!%2").arg(TnSvrProtocol::hexText(tagCount), names.join(QLatin1Char(';'))), true, 0,
+        tagCount));
+    table.setBuilt(true);
+}
+
+// What the devices ask for: half present (spread over the list), half absent.
+QStringList tnsvrBenchAskedNames()
+{
+    QStringList asked;
+    for (int i = 0; i < 100; ++i) {
+        asked << QStringLiteral("tag%1").arg(i * (tagCount / 100) + 7, 5, 10, QLatin1Char('0'));
+        asked << QStringLiteral("tag%1.absent").arg(i);
+    }
+    return asked;
+}
+
+void BM_TnSvrTagLookUp(benchmark::State &state)
+{
+    TnSvrTagTable table;
+    tnsvrBenchFillTable(table);
+    const QStringList asked = tnsvrBenchAskedNames();
+    int found = 0;
+    for (auto _ : state) {
+        found = 0;
+        for (const QString &name : asked)
+            found += table.tagIndex(name) >= 0 ? 1 : 0;
+        benchmark::DoNotOptimize(found);
+    }
+    if (found != asked.size() / 2)
+        state.SkipWithError("the present names were not all found");
+    state.counters["ns_per_lookup"] =
+        benchmark::Counter(double(state.iterations()) * asked.size(), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["tags"] = tagCount;
+}
+BENCHMARK(BM_TnSvrTagLookUp);
+
+// The same look-ups as a scan of the list, name by name, ignoring case.
+void BM_TnSvrTagLookUpByScan(benchmark::State &state)
+{
+    TnSvrTagTable table;
+    tnsvrBenchFillTable(table);
+    const QStringList asked = tnsvrBenchAskedNames();
+    QStringList names;
+    for (int i = 0; i < table.size(); ++i)
+        names << table.tagName(i);
+    int found = 0;
+    for (auto _ : state) {
+        found = 0;
+        for (const QString &name : asked) {
+            for (const QString &listed : qAsConst(names)) {
+                if (listed.compare(name, Qt::CaseInsensitive) == 0) {
+                    ++found;
+                    break;
+                }
+            }
+        }
+        benchmark::DoNotOptimize(found);
+    }
+    if (found != asked.size() / 2)
+        state.SkipWithError("the present names were not all found");
+    state.counters["ns_per_lookup"] =
+        benchmark::Counter(double(state.iterations()) * asked.size(), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_TnSvrTagLookUpByScan)->Unit(benchmark::kMillisecond);
+
+// A new page of names, then the first look-up, which makes the index anew.
+void BM_TnSvrTagIndexRebuilt(benchmark::State &state)
+{
+    TnSvrTagTable table;
+    tnsvrBenchFillTable(table);
+    const TnSvrPage page = TnSvrPage::parseNames(QStringLiteral("1#0!TAG00000"), true, 0, tagCount);
+    for (auto _ : state) {
+        state.PauseTiming();
+        table.storeNames(page);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(table.tagIndex(QStringLiteral("tag19999")));
+    }
+}
+BENCHMARK(BM_TnSvrTagIndexRebuilt)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -50,6 +50,17 @@ struct FbProviderFixture
         }
         return true;
     }
+    // The test server's port, for a proxy in front of it.
+    quint16 serverPort() const { return quint16(file.host().section(QLatin1Char('/'), 1).toUInt()); }
+    // Attaches the open provider again through another host (a proxy to the test server);
+    // false when that attach failed.
+    bool attachThrough(const QString &host)
+    {
+        provider->close();
+        provider->setHost(host);
+        provider->open();
+        return wemtest::waitUntil([&] { return provider->isOpen() || !provider->isOnline(); }) && provider->isOpen();
+    }
     ~FbProviderFixture()
     {
         provider.reset();

@@ -11,6 +11,7 @@
 #include "tests/support/fbtestdb.h"
 #include "tests/support/modalscript.h"
 #include "tests/support/silentserver.h"
+#include "tests/support/stallingproxy.h"
 #include "tests/support/stallmeter.h"
 #include "tests/support/screenfit.h"
 #include "tests/support/wemtest.h"
@@ -538,6 +539,49 @@ private slots:
         QCOMPARE(modals.seen().size(), 1);
         QCOMPARE(modals.seen().at(0).text, QStringLiteral("Невозможно выполнить запуск \n"));
         s.db.provider->close();
+    }
+
+    // The server falls silent while attached, with the bunker known in "Норм": the look-ups
+    // of every second hold nothing up, the bunker becomes unknown once they go unanswered,
+    // and the start it guards, which passed before, is refused.
+    void aServerFallingSilentWhileAttachedRefusesTheStartWithoutHoldingTheScreen()
+    {
+        if (!FbTestDb::serverRun())
+            QSKIP("only through a Firebird server");
+        OPEN_STATION(s);
+        QVERIFY(s.db.add(QStringLiteral("Бункер 3"), 1));
+        auto proxy = std::make_unique<StallingProxy>(s.db.serverPort());
+        QVERIFY(proxy->isListening());
+        QVERIFY2(s.db.attachThrough(proxy->firebirdHost()), qPrintable(s.db.provider->faultText()));
+        VisBunker *b = s.bunker(QStringLiteral("Бункер 3"));
+        s.runAs(5);
+        refreshOf(b);
+        refreshOf(b);
+        QCOMPARE(b->shownState(), 1);
+        ModalScript modals;
+        QVERIFY(s.bunkers->confirmAction({}));
+        settle(s.bunkers);
+        QVERIFY(modals.seen().isEmpty());
+
+        proxy->stall();
+        StallMeter meter;
+        for (int second = 0; second < 8; ++second) {
+            QTest::qWait(5);
+            WemClock::advance(1000);
+            b->refreshState();
+        }
+        QTest::qWait(20);
+        QVERIFY2(meter.longestMs() < 100, qPrintable(QString::number(meter.longestMs())));
+        meter.stop();
+        QVERIFY(!b->bunkerKnown());
+        QCOMPARE(shownColour(b), bunkerColours.at(0));
+        modals.answer(1);
+        QVERIFY(!s.bunkers->confirmAction({}));
+        QCOMPARE(modals.seen().size(), 1);
+        QCOMPARE(modals.seen().at(0).title, QStringLiteral("Источник Бункер 3"));
+        QCOMPARE(modals.seen().at(0).text, QStringLiteral("Невозможно выполнить запуск \n"));
+        // Its connections closed, the server's workers let go.
+        proxy.reset();
     }
 
     void aDoubleClickStoresTheChosenStateAndJournalsIt()

@@ -9,6 +9,7 @@
 #include "tests/support/indicatorscreen.h"
 #include "tests/support/modalscript.h"
 #include "tests/support/silentserver.h"
+#include "tests/support/stallingproxy.h"
 #include "tests/support/stallmeter.h"
 #include "tests/support/wemtest.h"
 
@@ -296,6 +297,40 @@ private slots:
         QVERIFY(provider.isFault());
         QCOMPARE(provider.faultText(), DbFaults::connectionFailed());
         provider.close();
+    }
+
+    // The server falls silent while the label reads from it every second: the screen goes
+    // on, each read left without answer counts as failed, and from the fourth the label
+    // says it has no value.
+    void aServerFallingSilentWhileAttachedNeverHoldsTheScreen()
+    {
+        if (!FbTestDb::serverRun())
+            QSKIP("only through a Firebird server");
+        DB_LABEL_SCREEN(s);
+        auto proxy = std::make_unique<StallingProxy>(s.production.serverPort());
+        QVERIFY(proxy->isListening());
+        QVERIFY2(s.production.attachThrough(proxy->firebirdHost()), qPrintable(s.production.provider->faultText()));
+        s.label->setQuery({moduleBatch});
+        s.start();
+        QCOMPARE(s.shown(), QString("1"));
+
+        proxy->stall();
+        StallMeter meter;
+        QStringList shown;
+        for (int second = 0; second < 8; ++second) {
+            QTest::qWait(5);
+            // A second on the test clock, and the label's refresh.
+            IndicatorScreen::tick();
+            shown << s.shown();
+        }
+        QTest::qWait(20);
+        QVERIFY2(meter.longestMs() < 100, qPrintable(QString::number(meter.longestMs())));
+        meter.stop();
+        // The value read last stands for three refreshes without answer, then goes.
+        QCOMPARE(shown, (QStringList{"1", "1", "1", "1", "?", "?", "?", "?"}));
+        QCOMPARE(s.label->failureCount(), 3);
+        // Its connections closed, the server's workers let go.
+        proxy.reset();
     }
 
     void theScriptRunsAfterTheValue()

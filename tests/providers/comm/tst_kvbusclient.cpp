@@ -417,15 +417,21 @@ private slots:
     {
         Loop loop;
         QVERIFY(loop.connect());
+        // A device that found "Added" absent asks again only once the serial has moved.
+        const quint64 serial = loop.client->tagListSerial();
+        QVERIFY(serial != 0);
+        QCOMPARE(loop.client->tagIndex(QStringLiteral("Added")), -1);
         loop.sim.addTag(QStringLiteral("Added"), KvBusTag::ttINT, 9);  // raises the flag
         QVERIFY(loop.cycle());
         QVERIFY(loop.client->thread()->tagSetChanged());
         QCOMPARE(loop.client->tagCount(), 6);  // goes on with the old list
+        QCOMPARE(loop.client->tagListSerial(), serial);
 
         loop.client->setReloadOnWrgTags(true);
         QVERIFY(loop.failLink());
         QVERIFY(loop.reconnect());
         QCOMPARE(loop.client->tagCount(), 7);
+        QVERIFY(loop.client->tagListSerial() != serial);
         QCOMPARE(loop.client->getInt(loop.index("Added")), 9);
     }
 

@@ -333,6 +333,12 @@ private slots:
         CHECKED(cycle());
         QCOMPARE(net->sim.commandCount(QStringLiteral("GETMSG")), 1);
         QVERIFY(net->client->isReady());
+        // A device that found "New" absent asks again only once the serial has moved.
+        QCOMPARE(net->client->tagIndex(QStringLiteral("New")), int(IWemCurrentTag::NoSuchTag));
+        const quint64 serial = net->client->tagListSerial();
+        QVERIFY(serial != 0);
+        CHECKED(cycle());
+        QCOMPARE(net->client->tagListSerial(), serial);
 
         net->sim.addTag(QStringLiteral("New"), 8);
         net->sim.raiseReload();
@@ -343,6 +349,7 @@ private slots:
         advanceUntil([&] { return net->client->isReady(); });
         QCOMPARE(net->sim.connectionCount(), 2);
         QCOMPARE(net->client->tagCount(), 6);
+        QVERIFY(net->client->tagListSerial() != serial);
         QCOMPARE(net->client->readValue(net->client->tagIndex(QStringLiteral("new"))), 8);
     }
 

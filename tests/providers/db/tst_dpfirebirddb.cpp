@@ -44,6 +44,8 @@
 
 #include <memory>
 
+#include <qcustomplot.h>
+
 namespace {
 
 using FbRows::one;
@@ -806,6 +808,58 @@ private slots:
         QVERIFY2(meter.longestMs() < 100, qPrintable(QString::number(meter.longestMs())));
         meter.stop();
         viewer.reset();
+    }
+
+    // A trend refreshing every second reads over one attachment of its own, the same from
+    // one refresh to the next, and shows each second's new row.
+    void aRefreshingTrendKeepsOneArchiveAttachment()
+    {
+        OPEN_STATION(station);
+        try {
+            run(station.tdb, QStringLiteral("CREATE TABLE ARC_MIN (REC INTEGER, DT TIMESTAMP, T1 INTEGER)"));
+            run(station.tdb, {QStringLiteral("INSERT INTO ARCLIST (IDARC, ARCNAME) VALUES (1, 'ARC_MIN')"),
+                              QStringLiteral("INSERT INTO TAGLIST (TAGNAME, IDARC, IDTAG) VALUES ('Silo1.T', 1, 1)")});
+        }
+        FB_CATCH_DRIVER
+        const auto attachments = [&] {
+            return rows(station.tdb, QStringLiteral("SELECT MON$ATTACHMENT_ID FROM MON$ATTACHMENTS WHERE "
+                                                    "MON$SYSTEM_FLAG = 0 AND MON$ATTACHMENT_ID <> CURRENT_CONNECTION "
+                                                    "ORDER BY 1"));
+        };
+        QStringList providers;
+        try {
+            providers = attachments();
+        }
+        FB_CATCH_DRIVER
+        WemClock::useTestClock(QDateTime(QDate(2026, 3, 4), QTime(8, 0, 0)));
+        TrendsViewer viewer;
+        viewer.setTagHistory(station.provider.get());
+        viewer.addGraph(QStringLiteral("Silo1.T"), QStringLiteral("T"), Qt::red);
+        viewer.setRefreshPeriod(1);
+        QSignalSpy refreshed(&viewer, &TrendsViewer::trendsRefreshed);
+        QStringList kept;
+        for (int second = 1; second <= 4; ++second) {
+            QStringList now;
+            try {
+                run(station.tdb, QStringLiteral("INSERT INTO ARC_MIN (REC, DT, T1) VALUES (%1, '%2', %3)")
+                                     .arg(second)
+                                     .arg(WemClock::now().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")))
+                                     .arg(second * 10));
+                WemClock::advance(1000);
+                QVERIFY(waitUntil([&] { return refreshed.count() == second; }));
+                now = attachments();
+            }
+            FB_CATCH_DRIVER
+            QCOMPARE(viewer.plot()->graph(0)->data()->size(), second);
+            QCOMPARE(viewer.plot()->graph(0)->data()->at(second - 1)->value, second * 10.0);
+            QVERIFY(viewer.statusLabel()->isHidden());
+            if (second == 1) {
+                kept = now;
+                // The provider's own ones and the reader's.
+                QCOMPARE(kept.size(), providers.size() + 1);
+            }
+            QCOMPARE(now, kept);
+        }
     }
 
     void historyOfAClosedArchiveSaysSo()
