@@ -78,6 +78,7 @@
 #include "app/visinputdialog.h"
 #include "equipment/eqvarset.h"
 #include "visual/viscoloredtable.h"
+#include "visual/viscombobox.h"
 #include "visual/visdblabel.h"
 #include "visual/visdynamicpic.h"
 #include "visual/vislabelwdg.h"
@@ -91,6 +92,7 @@
 #include "tests/support/modalscript.h"
 #include "tests/support/propertyview.h"
 #include "tests/support/screenfit.h"
+#include "propedit/pewstringlist.h"
 #include "tests/support/shellprograms.h"
 #include "tools/demoplant/demoplant.h"
 #include "tools/demousers/demousers.h"
@@ -1791,14 +1793,16 @@ private slots:
         saveScreenshot(screens->projectWidget(), "demo-silos.png");
     }
 
-    // The engineer changes a label's font and alignment, a machine picture's size and a
-    // label's script in the property rows; the project saved by pages loads back with
-    // them, and the station shows them.
+    // The engineer changes a label's font and alignment, a machine picture's size, a
+    // label's script and a combo box's items (in the text editor) in the property rows;
+    // the project saved by pages loads back with them, and the station shows them.
     void propertyEditsReachTheStation()
     {
         const QString family = QFontDatabase().families().value(1);
         const QStringList script{QStringLiteral("var level = obj.getVar(0);"),
                                  QStringLiteral("lbl.text = 'Силос №1: ' + level + ' %';")};
+        const QStringList items{QStringLiteral("Силос 1"), QStringLiteral("Силос 2"), QStringLiteral("Силос 3"),
+                                QStringLiteral("Силос 4")};
         QStringList loadedBack;
         DemoRun demo;
         demo.edit = [&](const QString &path) {
@@ -1808,7 +1812,20 @@ private slots:
             auto *caption = project.findChild<VisLabel *>(QStringLiteral("FlowCaption"));
             auto *silo = project.findChild<VisLabel *>(QStringLiteral("Silo1"));
             auto *machine = project.findChild<VisMCHA *>(QStringLiteral("K1"));
-            if (!caption || !silo || !machine)
+            auto *fill = project.findChild<VisComboBox *>(QStringLiteral("FillSilo"));
+            if (!caption || !silo || !machine || !fill)
+                return false;
+            PropertyView fillRows({fill});
+            auto *itemsEditor = fillRows.openEditor<PewStringList>(fillRows.cell("items"));
+            if (!itemsEditor)
+                return false;
+            ModalScript textModals;
+            textModals.answer([&items](QDialog *d) {
+                d->findChild<QPlainTextEdit *>()->setPlainText(items.join(QLatin1Char('\n')));
+                return int(QDialog::Accepted);
+            });
+            itemsEditor->findChild<QPushButton *>()->click();
+            if (fill->items() != items)
                 return false;
             PropertyView captionRows({caption});
             captionRows.model.setData(captionRows.cell("font", "family"), family);
@@ -1827,7 +1844,8 @@ private slots:
                 return false;
             for (const auto &[name, property] : {std::make_pair("FlowCaption", "font"),
                                                  std::make_pair("FlowCaption", "alignment"),
-                                                 std::make_pair("K1", "imageSize"), std::make_pair("Silo1", "script")}) {
+                                                 std::make_pair("K1", "imageSize"), std::make_pair("Silo1", "script"),
+                                                 std::make_pair("FillSilo", "items")}) {
                 QObject *before = project.findChild<QObject *>(QLatin1String(name));
                 QObject *after = again.findChild<QObject *>(QLatin1String(name));
                 if (!after || after->property(property) != before->property(property))
@@ -1848,6 +1866,10 @@ private slots:
         QCOMPARE(caption->labelWdg()->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
         QCOMPARE(machine->widget()->size(), QSize(176, 32));
         QCOMPARE(silo->script(), script);
+        auto *fill = demo.screens->findChild<VisComboBox *>(QStringLiteral("FillSilo"));
+        QVERIFY(fill);
+        QCOMPARE(fill->comboWdg()->count(), items.size());
+        QCOMPARE(fill->comboWdg()->itemText(3), items.at(3));
 
         ModalScript modals;
         QVERIFY(demo.login(modals, QStringLiteral("Оператор")));
