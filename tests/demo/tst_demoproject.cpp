@@ -93,6 +93,7 @@
 #include "tests/support/propertyview.h"
 #include "tests/support/screenfit.h"
 #include "propedit/pewstringlist.h"
+#include "propedit/propedt.h"
 #include "tests/support/shellprograms.h"
 #include "tools/demoplant/demoplant.h"
 #include "tools/demousers/demousers.h"
@@ -1938,10 +1939,12 @@ private slots:
     }
 
     // An action the engineer adds on the object inspector's actions page: the tool strip's
-    // "Вход" also brings the silos' tab forward (a slot of the page's base class).
+    // "Вход" also brings the silos' tab forward (a slot of the page's base class). A label
+    // shows its plain rows in the same inspector.
     void anActionAddedInTheInspectorRunsInTheStation()
     {
         QStringList shown;
+        QStringList labelRows;
         int storedActions = 0;
         DemoRun demo;
         demo.edit = [&](const QString &mainFile) {
@@ -1977,6 +1980,22 @@ private slots:
             stop = actions->index(stop.row(), 0);
             for (int row = 0; row < actions->rowCount(stop); ++row)
                 shown << actions->index(row, 0, stop).data().toString();
+            // A label's plain rows in the inspector: each value type its row, the composite
+            // ones opened into their parts.
+            inspector.editor()->selectComponent(project->findChild<VisLabel *>(QStringLiteral("FlowCaption")));
+            PropertyEditorModel *rows = objects->propertyModel();
+            for (int row = 0; row < rows->rowCount(); ++row) {
+                const QModelIndex name = rows->index(row, 0);
+                if (!QStringList{"size", "font", "textColor", "shape", "alignment"}.contains(name.data().toString()))
+                    continue;
+                QStringList parts;
+                for (int part = 0; part < rows->rowCount(name); ++part)
+                    parts << rows->index(part, 0, name).data().toString();
+                labelRows << QStringLiteral("%1 %2 [%3]")
+                                 .arg(name.data().toString(),
+                                      QLatin1String(PropertyEditorModel::itemOf(name)->metaObject()->className()),
+                                      parts.join(QLatin1Char(',')));
+            }
             if (!saveProjectByPages(mainFile, project))
                 return false;
             WemProject again;
@@ -1988,6 +2007,8 @@ private slots:
         };
         QVERIFY2(demo.start({QStringLiteral("Оператор")}), qPrintable(demo.error));
         QCOMPARE(shown, QStringList({"/../../login()", "/../../Tabs/Silos/showMe()"}));
+        QCOMPARE(labelRows, QStringList({"size PropEdtSize [width,heihgt]", "font PropEdtFont [family,size,bold,italic]",
+                                         "textColor PropColor []", "shape PropEdtEnum []", "alignment PropEdtFlags [H,V]"}));
         QCOMPARE(storedActions, 2);
 
         auto *tabs = demo.screens->findChild<VisTabs *>(QStringLiteral("Tabs"));
