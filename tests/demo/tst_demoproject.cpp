@@ -78,6 +78,7 @@
 #include "app/visinputdialog.h"
 #include "equipment/eqvarset.h"
 #include "visual/viscoloredtable.h"
+#include "visual/viscombobox.h"
 #include "visual/visdblabel.h"
 #include "visual/visdynamicpic.h"
 #include "visual/vislabelwdg.h"
@@ -91,6 +92,8 @@
 #include "tests/support/modalscript.h"
 #include "tests/support/propertyview.h"
 #include "tests/support/screenfit.h"
+#include "propedit/pewstringlist.h"
+#include "propedit/propedt.h"
 #include "tests/support/shellprograms.h"
 #include "tools/demoplant/demoplant.h"
 #include "tools/demousers/demousers.h"
@@ -1802,14 +1805,16 @@ private slots:
         saveScreenshot(screens->projectWidget(), "demo-silos.png");
     }
 
-    // The engineer changes a label's font and alignment, a machine picture's size and a
-    // label's script in the property rows; the project saved by pages loads back with
-    // them, and the station shows them.
+    // The engineer changes a label's font and alignment, a machine picture's size, a
+    // label's script and a combo box's items (in the text editor) in the property rows;
+    // the project saved by pages loads back with them, and the station shows them.
     void propertyEditsReachTheStation()
     {
         const QString family = QFontDatabase().families().value(1);
         const QStringList script{QStringLiteral("var level = obj.getVar(0);"),
                                  QStringLiteral("lbl.text = 'Силос №1: ' + level + ' %';")};
+        const QStringList items{QStringLiteral("Силос 1"), QStringLiteral("Силос 2"), QStringLiteral("Силос 3"),
+                                QStringLiteral("Силос 4")};
         QStringList loadedBack;
         DemoRun demo;
         demo.edit = [&](const QString &path) {
@@ -1819,7 +1824,20 @@ private slots:
             auto *caption = project.findChild<VisLabel *>(QStringLiteral("FlowCaption"));
             auto *silo = project.findChild<VisLabel *>(QStringLiteral("Silo1"));
             auto *machine = project.findChild<VisMCHA *>(QStringLiteral("K1"));
-            if (!caption || !silo || !machine)
+            auto *fill = project.findChild<VisComboBox *>(QStringLiteral("FillSilo"));
+            if (!caption || !silo || !machine || !fill)
+                return false;
+            PropertyView fillRows({fill});
+            auto *itemsEditor = fillRows.openEditor<PewStringList>(fillRows.cell("items"));
+            if (!itemsEditor)
+                return false;
+            ModalScript textModals;
+            textModals.answer([&items](QDialog *d) {
+                d->findChild<QPlainTextEdit *>()->setPlainText(items.join(QLatin1Char('\n')));
+                return int(QDialog::Accepted);
+            });
+            itemsEditor->findChild<QPushButton *>()->click();
+            if (fill->items() != items)
                 return false;
             PropertyView captionRows({caption});
             captionRows.model.setData(captionRows.cell("font", "family"), family);
@@ -1838,7 +1856,8 @@ private slots:
                 return false;
             for (const auto &[name, property] : {std::make_pair("FlowCaption", "font"),
                                                  std::make_pair("FlowCaption", "alignment"),
-                                                 std::make_pair("K1", "imageSize"), std::make_pair("Silo1", "script")}) {
+                                                 std::make_pair("K1", "imageSize"), std::make_pair("Silo1", "script"),
+                                                 std::make_pair("FillSilo", "items")}) {
                 QObject *before = project.findChild<QObject *>(QLatin1String(name));
                 QObject *after = again.findChild<QObject *>(QLatin1String(name));
                 if (!after || after->property(property) != before->property(property))
@@ -1859,6 +1878,10 @@ private slots:
         QCOMPARE(caption->labelWdg()->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
         QCOMPARE(machine->widget()->size(), QSize(176, 32));
         QCOMPARE(silo->script(), script);
+        auto *fill = demo.screens->findChild<VisComboBox *>(QStringLiteral("FillSilo"));
+        QVERIFY(fill);
+        QCOMPARE(fill->comboWdg()->count(), items.size());
+        QCOMPARE(fill->comboWdg()->itemText(3), items.at(3));
 
         ModalScript modals;
         QVERIFY(demo.login(modals, QStringLiteral("Оператор")));
@@ -1927,10 +1950,12 @@ private slots:
     }
 
     // An action the engineer adds on the object inspector's actions page: the tool strip's
-    // "Вход" also brings the silos' tab forward (a slot of the page's base class).
+    // "Вход" also brings the silos' tab forward (a slot of the page's base class). A label
+    // shows its plain rows in the same inspector.
     void anActionAddedInTheInspectorRunsInTheStation()
     {
         QStringList shown;
+        QStringList labelRows;
         int storedActions = 0;
         DemoRun demo;
         demo.edit = [&](const QString &mainFile) {
@@ -1966,6 +1991,22 @@ private slots:
             stop = actions->index(stop.row(), 0);
             for (int row = 0; row < actions->rowCount(stop); ++row)
                 shown << actions->index(row, 0, stop).data().toString();
+            // A label's plain rows in the inspector: each value type its row, the composite
+            // ones opened into their parts.
+            inspector.editor()->selectComponent(project->findChild<VisLabel *>(QStringLiteral("FlowCaption")));
+            PropertyEditorModel *rows = objects->propertyModel();
+            for (int row = 0; row < rows->rowCount(); ++row) {
+                const QModelIndex name = rows->index(row, 0);
+                if (!QStringList{"size", "font", "textColor", "shape", "alignment"}.contains(name.data().toString()))
+                    continue;
+                QStringList parts;
+                for (int part = 0; part < rows->rowCount(name); ++part)
+                    parts << rows->index(part, 0, name).data().toString();
+                labelRows << QStringLiteral("%1 %2 [%3]")
+                                 .arg(name.data().toString(),
+                                      QLatin1String(PropertyEditorModel::itemOf(name)->metaObject()->className()),
+                                      parts.join(QLatin1Char(',')));
+            }
             if (!saveProjectByPages(mainFile, project))
                 return false;
             WemProject again;
@@ -1977,6 +2018,8 @@ private slots:
         };
         QVERIFY2(demo.start({QStringLiteral("Оператор")}), qPrintable(demo.error));
         QCOMPARE(shown, QStringList({"/../../login()", "/../../Tabs/Silos/showMe()"}));
+        QCOMPARE(labelRows, QStringList({"size PropEdtSize [width,heihgt]", "font PropEdtFont [family,size,bold,italic]",
+                                         "textColor PropColor []", "shape PropEdtEnum []", "alignment PropEdtFlags [H,V]"}));
         QCOMPARE(storedActions, 2);
 
         auto *tabs = demo.screens->findChild<VisTabs *>(QStringLiteral("Tabs"));

@@ -502,6 +502,10 @@ void TstProjectInspector::objectInspectorDockFollowsTheProject()
     QVERIFY(!inspector.isChanged());
     const QModelIndex x = rows->index(0, 1, pos);
     QCOMPARE(x.siblingAtColumn(0).data().toString(), QStringLiteral("x"));
+    // A write that changes nothing leaves the project unmarked.
+    QVERIFY(rows->setData(x, x.data(Qt::EditRole)));
+    QVERIFY(!inspector.isChanged());
+    QVERIFY(x.data(Qt::EditRole).toInt() != 7);
     QVERIFY(rows->setData(x, 7));
     QVERIFY(inspector.isChanged());
     // New options: the inspector reads its fonts again.

@@ -341,13 +341,15 @@ private slots:
         QCOMPARE(model.rowCount(), 3);
         QCOMPARE(changes.size(), 1);
 
-        // The first object gone with a write: the model empties once the write is done.
+        // The first object gone with a write: the write still reaches the objects after
+        // it, and the model empties once the write is done.
         auto *first = new Valve;
         pump.victim = first;
-        model.setObjects({first, &pump});
+        model.setObjects({first, &pump, &last});
         QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
         QVERIFY(model.setData(valueCell(model, "shared"), 8));
         QCOMPARE(pump.shared(), 8);
+        QCOMPARE(last.shared(), 8);
         QCOMPARE(resets.size(), 1);
         QCOMPARE(model.rowCount(), 0);
     }
