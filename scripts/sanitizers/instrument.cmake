@@ -48,11 +48,14 @@ function(wem_sanitize_chosen)
   # ThreadSanitizer does not see QtCore's locks; the programs run with this library
   # preloaded (scripts/sanitizers/tsan.supp tells how).
   if(WEM_SANITIZE_FLAGS MATCHES "-fsanitize=thread")
-    add_library(wemqtsynctsan SHARED ${CMAKE_SOURCE_DIR}/scripts/sanitizers/qtsynctsan.cpp)
-    target_link_options(wemqtsynctsan PRIVATE
-      -Wl,--version-script=${CMAKE_SOURCE_DIR}/scripts/sanitizers/qtsynctsan.map)
-    target_link_libraries(wemqtsynctsan PRIVATE ${CMAKE_DL_LIBS})
-    set_target_properties(wemqtsynctsan PROPERTIES LINK_DEPENDS ${CMAKE_SOURCE_DIR}/scripts/sanitizers/qtsynctsan.map)
+    # Built apart from the project's link flags: it must not pull the sanitizer's runtime
+    # into the programs without it (isql, the Firebird server) that inherit the preload.
+    set(dir ${CMAKE_SOURCE_DIR}/scripts/sanitizers)
+    add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/libwemqtsynctsan.so
+      COMMAND ${CMAKE_CXX_COMPILER} -O1 -g -fPIC -shared -o ${CMAKE_BINARY_DIR}/libwemqtsynctsan.so
+              ${dir}/qtsynctsan.cpp -Wl,--version-script=${dir}/qtsynctsan.map -ldl
+      DEPENDS ${dir}/qtsynctsan.cpp ${dir}/qtsynctsan.map)
+    add_custom_target(wemqtsynctsan ALL DEPENDS ${CMAKE_BINARY_DIR}/libwemqtsynctsan.so)
   endif()
   message(STATUS "Sanitizer: ${count} library sources and targets ${WEM_SANITIZE_TARGETS} with ${WEM_SANITIZE_FLAGS}")
 endfunction()
