@@ -261,7 +261,7 @@ static void *startAndMarkTheEnd(void *p)
 int pthread_create(pthread_t *thread, const pthread_attr_t *attr, void *(*routine)(void *), void *arg)
 {
     using Real = int (*)(pthread_t *, const pthread_attr_t *, void *(*)(void *), void *);
-    static const Real call = reinterpret_cast<Real>(dlvsym(RTLD_NEXT, "pthread_create", "GLIBC_2.34"));
+    static const Real call = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "pthread_create"));
     if (!&__tsan_release)
         return call(thread, attr, routine, arg);
     Start *start = new Start{routine, arg};
