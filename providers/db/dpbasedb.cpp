@@ -167,11 +167,18 @@ void DpBaseDB::dbClose()
     auto queries = std::make_shared<QHash<QString, IBPP::Statement>>(std::move(m_queries));
     m_queries.clear();
     auto transaction = std::make_shared<IBPP::Transaction>(std::exchange(m_queryTransaction, IBPP::Transaction()));
-    releaseAttachment(std::exchange(database, IBPP::Database()), m_title, dpBaseDBCloseSender, [queries, transaction] {
-        queries->clear();
-        transaction->rollback();
-        *transaction = IBPP::Transaction();
-    });
+    auto release = [database = std::exchange(database, IBPP::Database()), title = m_title, queries,
+                    transaction]() mutable {
+        releaseAttachment(std::move(database), title, dpBaseDBCloseSender, [queries, transaction] {
+            queries->clear();
+            transaction->rollback();
+            *transaction = IBPP::Transaction();
+        });
+    };
+    if (m_heldReleases)
+        m_heldReleases->push_back(std::move(release));
+    else
+        release();
 }
 
 // --- operations ---
@@ -214,6 +221,22 @@ bool DpBaseDB::doQuery(const QString &sql, QObject *receiver, FuncSetField callb
     if (!isOpen())
         return false;
     const QPointer<DpBaseDB> self(this);
+    // The outermost doQuery holds a close back until its statement is gone (see
+    // m_heldReleases); it runs what was held however it returns.
+    std::shared_ptr<std::vector<std::function<void()>>> held;
+    if (!m_heldReleases)
+        held = m_heldReleases = std::make_shared<std::vector<std::function<void()>>>();
+    IBPP::Statement statement;
+    const auto releaseHeld = [&] {
+        if (!held)
+            return;
+        statement = IBPP::Statement();
+        if (self)
+            m_heldReleases.reset();
+        for (std::function<void()> &release : *held)
+            release();
+        held->clear();
+    };
     QString failure;
     try {
         // Read-only: a statement that would change the database fails.
@@ -224,7 +247,7 @@ bool DpBaseDB::doQuery(const QString &sql, QObject *receiver, FuncSetField callb
         if (!m_queryTransaction.started())
             m_queryTransaction.start();
         const bool cached = m_queryDepth == 0;
-        IBPP::Statement statement = cached ? m_queries.value(sql) : IBPP::Statement();
+        statement = cached ? m_queries.value(sql) : IBPP::Statement();
         if (statement.isNull()) {
             statement = IBPP::Statement(database, m_queryTransaction);
             statement.prepare(sql);
@@ -246,9 +269,14 @@ bool DpBaseDB::doQuery(const QString &sql, QObject *receiver, FuncSetField callb
                 row.append(columnValue(statement, c));
             if (callback) {
                 callback(receiver, row, stop);
-                // The caller's code may have closed or deleted the provider.
-                if (!self)
+                // The caller's code may have closed or deleted the provider: the rows
+                // end there.
+                if (!self || !isOpen()) {
+                    if (self)
+                        --m_queryDepth;
+                    releaseHeld();
                     return false;
+                }
             }
         }
         --m_queryDepth;
@@ -256,6 +284,7 @@ bool DpBaseDB::doQuery(const QString &sql, QObject *receiver, FuncSetField callb
     } catch (const IBPP::Exception &e) {
         failure = e.message();
     }
+    releaseHeld();
     if (!self)
         return false;
     if (failure.isEmpty())

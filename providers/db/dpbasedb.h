@@ -17,6 +17,8 @@
 #include <QVector>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 class ProcessController;
 
@@ -150,4 +152,8 @@ private:
     IBPP::Transaction m_queryTransaction;
     QHash<QString, IBPP::Statement> m_queries;
     int m_queryDepth = 0;
+    // A close while doQuery hands rows to its callback (which may close or delete the
+    // provider) leaves the attachment here: the outermost doQuery lets it go once its own
+    // statements are gone, so that no statement of it is freed while a worker detaches.
+    std::shared_ptr<std::vector<std::function<void()>>> m_heldReleases;
 };

@@ -17,6 +17,7 @@
 #include "core/processcontroller.h"
 #include "core/wemclock.h"
 #include "core/wemsettings.h"
+#include "core/workerthreads.h"
 #include "providers/db/dpbasedb.h"
 #include "providers/db/fb/exception.h"
 
@@ -446,18 +447,38 @@ private slots:
                                     false));
         QCOMPARE(nested.seen, (QStringList{QStringLiteral("А"), QStringLiteral("inner 2"), QStringLiteral("Б")}));
 
+        // The provider deleted by the callback: its attachment stays until doQuery's own
+        // statement is gone (freeing a statement while a worker detaches its attachment
+        // took the process down), and goes then.
+        const auto attachments = [&] {
+            return FbRows::one(p.db, QStringLiteral("SELECT COUNT(*) FROM MON$ATTACHMENTS "
+                                                    "WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION "
+                                                    "AND MON$SYSTEM_FLAG = 0"))
+                .toInt();
+        };
         struct Deleting : QObject
         {
             std::unique_ptr<DpBaseDB> *provider = nullptr;
+            std::function<int()> attachments;
+            int attachedInTheCallback = -1;
             static void take(QObject *receiver, QVector<QVariant>, bool &)
             {
-                static_cast<Deleting *>(receiver)->provider->reset();
+                auto *self = static_cast<Deleting *>(receiver);
+                self->provider->reset();
+                WorkerThreads::waitForAll(10000);
+                self->attachedInTheCallback = self->attachments();
             }
         } deleting;
         deleting.provider = &p.provider;
+        deleting.attachments = attachments;
+        const int attachedBefore = attachments();
+        QVERIFY(attachedBefore > 0);
         DpBaseDB *provider = p.provider.get();
         QVERIFY(!provider->doQuery(QStringLiteral("SELECT NAME FROM PRODUCT"), &deleting, Deleting::take, false));
         QVERIFY(!p.provider);
+        QCOMPARE(deleting.attachedInTheCallback, attachedBefore);
+        QVERIFY(WorkerThreads::waitForAll(10000));
+        QCOMPARE(attachments(), attachedBefore - 1);
     }
 
     // --- batches, products, modules ---
