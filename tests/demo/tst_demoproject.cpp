@@ -1338,6 +1338,62 @@ private slots:
         QVERIFY(!QFile::exists(demoDir + QStringLiteral("/elevator.editors.ini")));
     }
 
+    // The conveyor template made twice with the same number: the second unit and its
+    // pictures get names of their own beside the first, so that after a save and a load
+    // every picture still drives its own conveyor.
+    void theConveyorTemplateTwiceKeepsEachPictureOnItsConveyor()
+    {
+        registerComponentClasses();
+        imagesPath = QStringLiteral(WEM_IMAGES_DIR "/");
+        templatesPath = demoDir + QStringLiteral("/templates/");
+        QTemporaryDir copy;
+        for (const char *page : {"elevator.vpr", "elevator.Providers.vpg", "elevator.Equipment.vpg",
+                                 "elevator.Screens.vpg", "elevator.Services.vpg"})
+            QVERIFY(QFile::copy(demoDir + "/" + QLatin1String(page), copy.filePath(QLatin1String(page))));
+        const QString mainFile = copy.filePath(QStringLiteral("elevator.vpr"));
+        {
+            ProjectInspector inspector(nullptr, nullptr, mainFile);
+            QVERIFY(inspector.project());
+            inspector.action(QStringLiteral("Шаблон"))->trigger();
+            TemplateDialog *dialog = inspector.templateDialog();
+            QVERIFY(dialog);
+            QString why;
+            QVERIFY2(loadDemoTemplate(dialog, QStringLiteral("Конвейеры"), QStringLiteral("Конвейер с датчиком подпора"),
+                                      {{QStringLiteral("Unit"), QStringLiteral("Equipment/Trans")},
+                                       {QStringLiteral("Picture"), QStringLiteral("Screens/Tabs/Trans")}},
+                                      why),
+                     qPrintable(why));
+            for (int round = 0; round < 2; ++round) {
+                emit dialog->createButton()->released();
+                emit dialog->okButton()->released();
+            }
+            inspector.action(QStringLiteral("Сохранить"))->trigger();
+            QVERIFY(!inspector.isChanged());
+        }
+        ProjectEditor editor;
+        QVERIFY(editor.loadProject(mainFile));
+        Component *units = findByRelativePath(editor.project(), QStringLiteral("/Equipment/Trans"));
+        Component *pictures = findByRelativePath(editor.project(), QStringLiteral("/Screens/Tabs/Trans"));
+        QVERIFY(units && pictures);
+        for (const QString &number : {QStringLiteral("5"), QStringLiteral("51")}) {
+            auto *unit = qobject_cast<EquipmentUnit *>(findChildByName(units, QStringLiteral("K") + number));
+            auto *picture = qobject_cast<WemUnit *>(findChildByName(pictures, QStringLiteral("UK") + number));
+            QVERIFY2(unit && picture, qPrintable(number));
+            // The unit's own machine and sensor keep the template's names.
+            auto *machine = qobject_cast<EqMCHB *>(findChildByName(unit, QStringLiteral("K5")));
+            auto *machinePicture = qobject_cast<VisMCHA *>(findChildByName(picture, QStringLiteral("K5")));
+            auto *sensorPicture = qobject_cast<VisMdta *>(findChildByName(picture, QStringLiteral("T5")));
+            QVERIFY(machine && machinePicture && sensorPicture);
+            QCOMPARE(picture->equipment().object(), static_cast<QObject *>(unit));
+            QCOMPARE(machinePicture->equipment().object(), static_cast<QObject *>(machine));
+            QCOMPARE(sensorPicture->equipment().object(), findChildByName(unit, QStringLiteral("T5")));
+        }
+        int unitsNamedK5 = 0;
+        for (int i = 0; i < units->childCount(); ++i)
+            unitsNamedK5 += units->child(i)->objectName() == QLatin1String("K5");
+        QCOMPARE(unitsNamedK5, 1);
+    }
+
     void theArchiverStoresSilo1IntoTheThermometryDatabase()
     {
         DemoRun demo;
