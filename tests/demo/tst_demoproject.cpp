@@ -577,6 +577,21 @@ bool loadDemoTemplate(TemplateDialog *dialog, const QString &group, const QStrin
     return true;
 }
 
+// Copies the demo project's files into the folder, so that the template dialog writes
+// the project's side files there, and sets the classes, pictures and templates the
+// editor reads. False when a file is not copied.
+bool copyDemoForTemplates(const QTemporaryDir &copy)
+{
+    registerComponentClasses();
+    imagesPath = QStringLiteral(WEM_IMAGES_DIR "/");
+    templatesPath = demoDir + QStringLiteral("/templates/");
+    for (const char *page : {"elevator.vpr", "elevator.Providers.vpg", "elevator.Equipment.vpg",
+                             "elevator.Screens.vpg", "elevator.Services.vpg"})
+        if (!QFile::copy(demoDir + "/" + QLatin1String(page), copy.filePath(QLatin1String(page))))
+            return false;
+    return true;
+}
+
 // Every page of "Настройки проекта" as the demo administrator finds it, in the tree's
 // order: the titles, then one line for each page that does not show what the demo
 // gives it (empty when all do). Runs inside the open dialog.
@@ -1289,14 +1304,8 @@ private slots:
     // no other picture of the page.
     void theGateValveTemplateMakesALinkedValve()
     {
-        registerComponentClasses();
-        imagesPath = QStringLiteral(WEM_IMAGES_DIR "/");
-        templatesPath = demoDir + QStringLiteral("/templates/");
-        // A copy: the dialog writes the project's side files beside it.
         QTemporaryDir copy;
-        for (const char *page : {"elevator.vpr", "elevator.Providers.vpg", "elevator.Equipment.vpg",
-                                 "elevator.Screens.vpg", "elevator.Services.vpg"})
-            QVERIFY(QFile::copy(demoDir + "/" + QLatin1String(page), copy.filePath(QLatin1String(page))));
+        QVERIFY(copyDemoForTemplates(copy));
         ProjectInspector inspector(nullptr, nullptr, copy.filePath(QStringLiteral("elevator.vpr")));
         QVERIFY(inspector.project());
         inspector.action(QStringLiteral("Шаблон"))->trigger();
@@ -1343,13 +1352,8 @@ private slots:
     // every picture still drives its own conveyor.
     void theConveyorTemplateTwiceKeepsEachPictureOnItsConveyor()
     {
-        registerComponentClasses();
-        imagesPath = QStringLiteral(WEM_IMAGES_DIR "/");
-        templatesPath = demoDir + QStringLiteral("/templates/");
         QTemporaryDir copy;
-        for (const char *page : {"elevator.vpr", "elevator.Providers.vpg", "elevator.Equipment.vpg",
-                                 "elevator.Screens.vpg", "elevator.Services.vpg"})
-            QVERIFY(QFile::copy(demoDir + "/" + QLatin1String(page), copy.filePath(QLatin1String(page))));
+        QVERIFY(copyDemoForTemplates(copy));
         const QString mainFile = copy.filePath(QStringLiteral("elevator.vpr"));
         {
             ProjectInspector inspector(nullptr, nullptr, mainFile);
