@@ -577,6 +577,21 @@ bool loadDemoTemplate(TemplateDialog *dialog, const QString &group, const QStrin
     return true;
 }
 
+// Copies the demo project's files into the folder, so that the template dialog writes
+// the project's side files there, and sets the classes, pictures and templates the
+// editor reads. False when a file is not copied.
+bool copyDemoForTemplates(const QTemporaryDir &copy)
+{
+    registerComponentClasses();
+    imagesPath = QStringLiteral(WEM_IMAGES_DIR "/");
+    templatesPath = demoDir + QStringLiteral("/templates/");
+    for (const char *page : {"elevator.vpr", "elevator.Providers.vpg", "elevator.Equipment.vpg",
+                             "elevator.Screens.vpg", "elevator.Services.vpg"})
+        if (!QFile::copy(demoDir + "/" + QLatin1String(page), copy.filePath(QLatin1String(page))))
+            return false;
+    return true;
+}
+
 // Every page of "Настройки проекта" as the demo administrator finds it, in the tree's
 // order: the titles, then one line for each page that does not show what the demo
 // gives it (empty when all do). Runs inside the open dialog.
@@ -1289,14 +1304,8 @@ private slots:
     // no other picture of the page.
     void theGateValveTemplateMakesALinkedValve()
     {
-        registerComponentClasses();
-        imagesPath = QStringLiteral(WEM_IMAGES_DIR "/");
-        templatesPath = demoDir + QStringLiteral("/templates/");
-        // A copy: the dialog writes the project's side files beside it.
         QTemporaryDir copy;
-        for (const char *page : {"elevator.vpr", "elevator.Providers.vpg", "elevator.Equipment.vpg",
-                                 "elevator.Screens.vpg", "elevator.Services.vpg"})
-            QVERIFY(QFile::copy(demoDir + "/" + QLatin1String(page), copy.filePath(QLatin1String(page))));
+        QVERIFY(copyDemoForTemplates(copy));
         ProjectInspector inspector(nullptr, nullptr, copy.filePath(QStringLiteral("elevator.vpr")));
         QVERIFY(inspector.project());
         inspector.action(QStringLiteral("Шаблон"))->trigger();
@@ -1336,6 +1345,57 @@ private slots:
         QCOMPARE(editors.value(QStringLiteral("TemplateDialogLastParent/EqZDVA")).toString(),
                  QStringLiteral("Elevator/Equipment/Priem/K1"));
         QVERIFY(!QFile::exists(demoDir + QStringLiteral("/elevator.editors.ini")));
+    }
+
+    // The conveyor template made twice with the same number: the second unit and its
+    // pictures get names of their own beside the first, so that after a save and a load
+    // every picture still drives its own conveyor.
+    void theConveyorTemplateTwiceKeepsEachPictureOnItsConveyor()
+    {
+        QTemporaryDir copy;
+        QVERIFY(copyDemoForTemplates(copy));
+        const QString mainFile = copy.filePath(QStringLiteral("elevator.vpr"));
+        {
+            ProjectInspector inspector(nullptr, nullptr, mainFile);
+            QVERIFY(inspector.project());
+            inspector.action(QStringLiteral("Шаблон"))->trigger();
+            TemplateDialog *dialog = inspector.templateDialog();
+            QVERIFY(dialog);
+            QString why;
+            QVERIFY2(loadDemoTemplate(dialog, QStringLiteral("Конвейеры"), QStringLiteral("Конвейер с датчиком подпора"),
+                                      {{QStringLiteral("Unit"), QStringLiteral("Equipment/Trans")},
+                                       {QStringLiteral("Picture"), QStringLiteral("Screens/Tabs/Trans")}},
+                                      why),
+                     qPrintable(why));
+            for (int round = 0; round < 2; ++round) {
+                emit dialog->createButton()->released();
+                emit dialog->okButton()->released();
+            }
+            inspector.action(QStringLiteral("Сохранить"))->trigger();
+            QVERIFY(!inspector.isChanged());
+        }
+        ProjectEditor editor;
+        QVERIFY(editor.loadProject(mainFile));
+        Component *units = findByRelativePath(editor.project(), QStringLiteral("/Equipment/Trans"));
+        Component *pictures = findByRelativePath(editor.project(), QStringLiteral("/Screens/Tabs/Trans"));
+        QVERIFY(units && pictures);
+        for (const QString &number : {QStringLiteral("5"), QStringLiteral("51")}) {
+            auto *unit = qobject_cast<EquipmentUnit *>(findChildByName(units, QStringLiteral("K") + number));
+            auto *picture = qobject_cast<WemUnit *>(findChildByName(pictures, QStringLiteral("UK") + number));
+            QVERIFY2(unit && picture, qPrintable(number));
+            // The unit's own machine and sensor keep the template's names.
+            auto *machine = qobject_cast<EqMCHB *>(findChildByName(unit, QStringLiteral("K5")));
+            auto *machinePicture = qobject_cast<VisMCHA *>(findChildByName(picture, QStringLiteral("K5")));
+            auto *sensorPicture = qobject_cast<VisMdta *>(findChildByName(picture, QStringLiteral("T5")));
+            QVERIFY(machine && machinePicture && sensorPicture);
+            QCOMPARE(picture->equipment().object(), static_cast<QObject *>(unit));
+            QCOMPARE(machinePicture->equipment().object(), static_cast<QObject *>(machine));
+            QCOMPARE(sensorPicture->equipment().object(), findChildByName(unit, QStringLiteral("T5")));
+        }
+        int unitsNamedK5 = 0;
+        for (int i = 0; i < units->childCount(); ++i)
+            unitsNamedK5 += units->child(i)->objectName() == QLatin1String("K5");
+        QCOMPARE(unitsNamedK5, 1);
     }
 
     void theArchiverStoresSilo1IntoTheThermometryDatabase()
