@@ -554,7 +554,7 @@ private slots:
         ClassLogSpy log;
         const QString text = copyText({holder});
         QVERIFY(!text.contains(QStringLiteral("secret-1")));
-        QVERIFY(text.contains(QStringLiteral("<property propname=\"dbPassword\"></property>")));
+        QVERIFY(text.contains(QStringLiteral("<property propname=\"dbPassword\" withheld=\"true\"></property>")));
         QCOMPARE(provider->property("dbPassword").toString(), QStringLiteral("secret-1"));
         // The project file keeps it.
         const QString file = QDir(wemtest::workDir()).filePath(QStringLiteral("password.vpr"));
