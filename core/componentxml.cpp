@@ -1,6 +1,7 @@
 #include "core/componentxml.h"
 
 #include "core/component.h"
+#include "core/passwordhash.h"
 #include "core/wemaction.h"
 #include "core/wemlink.h"
 #include "core/wemmessagedescription.h"
@@ -373,6 +374,15 @@ bool ComponentXml::isPasswordName(const QString &propertyName)
     return propertyName.contains(QLatin1String("password"), Qt::CaseInsensitive);
 }
 
+bool ComponentXml::holdsPasswordHash(const QMetaObject *meta, const char *propertyName)
+{
+    const int index = meta->indexOfClassInfo("passwordHashes");
+    if (index < 0)
+        return false;
+    const QString names = QString::fromLatin1(meta->classInfo(index).value());
+    return names.split(QLatin1Char(','), Qt::SkipEmptyParts).contains(QLatin1String(propertyName));
+}
+
 bool ComponentXml::writeProperties(QXmlStreamWriter &writer, Component *component, LinkForm links,
                                    QString *error, QStringList *withheldPasswords)
 {
@@ -384,10 +394,15 @@ bool ComponentXml::writeProperties(QXmlStreamWriter &writer, Component *componen
         writer.writeStartElement(QStringLiteral("property"));
         writer.writeAttribute(QStringLiteral("propname"), QString::fromLatin1(property.name()));
         QVariant value = property.read(component);
-        if (withheldPasswords && value.userType() == QMetaType::QString
-            && isPasswordName(QString::fromLatin1(property.name()))) {
-            if (!value.toString().isEmpty() && !withheldPasswords->contains(component->fullName()))
+        // Only clear text is withheld: a salted hash, where the class keeps one, goes along,
+        // or the copy would fall back to a weaker default password.
+        if (withheldPasswords && value.userType() == QMetaType::QString && !value.toString().isEmpty()
+            && isPasswordName(QString::fromLatin1(property.name()))
+            && !(holdsPasswordHash(meta, property.name()) && PasswordHash::isHashed(value.toString()))) {
+            if (!withheldPasswords->contains(component->fullName()))
                 withheldPasswords->append(component->fullName());
+            // The paste can then tell which of its components lost a password.
+            writer.writeAttribute(QStringLiteral("withheld"), QStringLiteral("true"));
             value = QString();
         }
         if (!writeValue(writer, component, property, value, links)) {

@@ -62,13 +62,17 @@ public:
         bool fullNameAttribute = false;
         // Components deeper than this are written bare (class and name); negative: none.
         int depthLimit = -1;
-        // When given, text properties named as passwords are written empty and the full
-        // name of each component that had one set is appended here.
+        // When given, text properties named as passwords that hold clear text are written
+        // empty, marked withheld="true", and the full name of each component that had one
+        // is appended here. A salted hash where the class keeps one is written as it is.
         QStringList *withheldPasswords = nullptr;
     };
 
     // A property whose name holds "password", in any case.
     static bool isPasswordName(const QString &propertyName);
+    // A password property that holds our salted hash, never the password itself: the class
+    // names it in its class info "passwordHashes" (names separated by commas).
+    static bool holdsPasswordHash(const QMetaObject *meta, const char *propertyName);
 
     // False when a stored value has no XML form or the writer failed; `error` then tells
     // which component and property, and nothing more of the component is written.
