@@ -277,13 +277,54 @@ bool writeValue(QXmlStreamWriter &writer, Component *component, const QMetaPrope
     return true;
 }
 
+// The path of a single link: the element's text, or the text of one `link` element, the
+// form a list of links has (the text between elements is then layout). Whatever else the
+// element holds is no path: taken as text it would name the owner itself. False for that,
+// with the content in `refused`, and when the stream broke.
+bool readLinkPath(QXmlStreamReader &reader, QString *path, QString *refused)
+{
+    QString text;
+    QStringList elements;
+    QString entry;
+    bool onlyLinks = true;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isEndElement())
+            break;
+        if (reader.isCharacters()) {
+            text += reader.text();
+        } else if (reader.isStartElement()) {
+            const QString name = reader.name().toString();
+            onlyLinks = onlyLinks && name == QLatin1String("link");
+            entry = elementText(reader);
+            elements << QStringLiteral("<%1>%2</%1>").arg(name, entry);
+        }
+    }
+    if (reader.hasError())
+        return false;
+    if (elements.isEmpty()) {
+        *path = text;
+        return true;
+    }
+    if (elements.size() == 1 && onlyLinks && text.trimmed().isEmpty()) {
+        *path = entry;
+        return true;
+    }
+    if (refused)
+        *refused = text.trimmed() + elements.join(QString());
+    return false;
+}
+
 ComponentXml::ReadResult readUserTyped(QXmlStreamReader &reader, Component *owner,
-                                       const QMetaProperty &property, PendingRecords &pending)
+                                       const QMetaProperty &property, PendingRecords &pending,
+                                       QString *refusedText)
 {
     const int type = property.userType();
     if (isUserType(type, QStringLiteral("WemLink"))) {
-        const QString path = elementText(reader);
-        if (!reader.hasError() && !path.isEmpty())
+        QString path;
+        if (!readLinkPath(reader, &path, refusedText))
+            return reader.hasError() ? ComponentXml::ValueKept : ComponentXml::ValueRefused;
+        if (!path.isEmpty())
             pending.links.append({owner, QString::fromLatin1(property.name()), path});
         return ComponentXml::ValueKept;
     }
@@ -485,7 +526,7 @@ QString ComponentXml::linkText(const Component *owner, const QObject *target, Li
 
 ComponentXml::ReadResult ComponentXml::readProperty(QXmlStreamReader &reader, Component *component,
                                                     const QMetaProperty &property,
-                                                    PendingRecords &pending)
+                                                    PendingRecords &pending, QString *refusedText)
 {
     if (property.isEnumType())
         return readEnum(reader, component, property);
@@ -514,18 +555,21 @@ ComponentXml::ReadResult ComponentXml::readProperty(QXmlStreamReader &reader, Co
         break;
     }
     if (type >= QMetaType::User || type == QMetaType::UnknownType)
-        return readUserTyped(reader, component, property, pending);
+        return readUserTyped(reader, component, property, pending, refusedText);
 
     const QString text = elementText(reader);
     if (reader.hasError())
         return ValueKept;
-    return setValue(component, property, text);
+    const ReadResult result = setValue(component, property, text);
+    if (result == ValueRefused && refusedText)
+        *refusedText = text;
+    return result;
 }
 
 bool ComponentXml::readUserValue(QXmlStreamReader &reader, Component *owner,
                                  const QMetaProperty &property, PendingRecords &pending)
 {
-    return readUserTyped(reader, owner, property, pending) != NoXmlForm;
+    return readUserTyped(reader, owner, property, pending, nullptr) != NoXmlForm;
 }
 
 void ComponentXml::readAction(QXmlStreamReader &reader, Component *owner, PendingRecords &pending)

@@ -204,6 +204,8 @@
 #include <QTableWidget>
 #include <QLineEdit>
 #include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QTimeEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTabWidget>
@@ -1731,11 +1733,42 @@ private slots:
     }
 
     // The thermometry tabs: silo 1's suspensions as the module and as devices show them,
-    // and the current-temperature report of the silo from the demo's template.
+    // and the reports of the silo from the demo's templates: the current temperatures,
+    // and the archive, which holds rows of the four suspensions. So it is also once the
+    // project was saved in the editor, which writes the archive's link as the demo has it.
+    void thermometryTabsShowSilo1_data()
+    {
+        QTest::addColumn<bool>("savedInTheEditor");
+        QTest::newRow("as shipped") << false;
+        QTest::newRow("saved in the editor") << true;
+    }
+
     void thermometryTabsShowSilo1()
     {
+        QFETCH(bool, savedInTheEditor);
         DemoRun demo;
+        const QRegularExpression dataBaseLink(QStringLiteral("\\n\\s*(<property propname=\"dataBase\">[^\\n]*)\\n"));
+        QString shippedLink, savedLink;
+        if (savedInTheEditor) {
+            demo.edit = [&](const QString &mainFile) {
+                ProjectInspector inspector(nullptr, nullptr, mainFile);
+                if (!inspector.project())
+                    return false;
+                inspector.action(QStringLiteral("Сохранить"))->trigger();
+                QFile saved(QFileInfo(mainFile).path() + QStringLiteral("/elevator.Screens.vpg"));
+                QFile shipped(demoDir + QStringLiteral("/elevator.Screens.vpg"));
+                if (!saved.open(QIODevice::ReadOnly) || !shipped.open(QIODevice::ReadOnly))
+                    return false;
+                savedLink = dataBaseLink.match(QString::fromUtf8(saved.readAll())).captured(1);
+                shippedLink = dataBaseLink.match(QString::fromUtf8(shipped.readAll())).captured(1);
+                return true;
+            };
+        }
         QVERIFY2(demo.start({QStringLiteral("Оператор")}), qPrintable(demo.error));
+        if (savedInTheEditor) {
+            QCOMPARE(savedLink, QStringLiteral("<property propname=\"dataBase\">/../../../../../Providers/ThermoDb</property>"));
+            QCOMPARE(shippedLink, savedLink);
+        }
         ModalScript modals;
         QVERIFY2(demo.login(modals, QStringLiteral("Оператор")), qPrintable(demo.error));
         for (int i = 0; i < 3; ++i)
@@ -1771,6 +1804,18 @@ private slots:
         for (const char *name : {"С1-П1", "С1-П2", "С1-П3", "С1-П4"})
             QVERIFY2(texts.contains(QString::fromUtf8(name)), qPrintable(texts.join(" | ")));
         QVERIFY2(texts.contains(QStringLiteral("КЗ")), qPrintable(texts.join(" | ")));
+
+        // The archive from half a day back, which the demo's readings cover: a row of
+        // each suspension (the database fills them on the real clock).
+        const QDateTime from = QDateTime::currentDateTime().addSecs(-12 * 3600);
+        page->dateEdit()->setDate(from.date());
+        page->timeEdit()->setTime(from.time());
+        page->archiveButton()->click();
+        QVERIFY2(page->report() && page->report()->pageCount() >= 1,
+                 qPrintable(page->report() ? page->report()->errorString() : QString()));
+        const QStringList archived = demoMemoTexts(page->report()->page(0));
+        for (const char *name : {"С1-П1", "С1-П2", "С1-П3", "С1-П4"})
+            QVERIFY2(archived.count(QString::fromUtf8(name)) == 1, qPrintable(archived.join(" | ")));
         report->showMe();
         QCoreApplication::processEvents();
         saveScreenshot(demo.screens->projectWidget(), "demo-thermometry.png");
