@@ -208,10 +208,10 @@ bool ComponentFileXml::save(const QString &fileName, Component *root, int depthL
         return false;
     }
     if (writerFailed) {
+        // The reason first: a cancel puts its own text in its place.
+        const QString reason = wholefile::failure(file);
         file.cancelWriting();
-        cannotWrite(file.error() != QFileDevice::NoError
-                        ? file.errorString()
-                        : QStringLiteral("a text holds characters XML cannot carry"));
+        cannotWrite(reason.isEmpty() ? QStringLiteral("a text holds characters XML cannot carry") : reason);
         return false;
     }
     if (!wholefile::commit(file)) {

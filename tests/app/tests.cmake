@@ -27,5 +27,6 @@ wem_add_test(app visadditionalscreen)
 wem_add_test(app quitsignals)
 target_compile_definitions(tst_quitsignals PRIVATE WEM_BINARY="$<TARGET_FILE:wem>"
   DEMOPLANT_BINARY="$<TARGET_FILE:wemdemoplant>" KVBUSSIM_BINARY="$<TARGET_FILE:kvbussim>"
-  TNSVRSIM_BINARY="$<TARGET_FILE:tnsvrsim>" MODULESIM_BINARY="$<TARGET_FILE:modulesim>")
-add_dependencies(tst_quitsignals wem wemdemoplant kvbussim tnsvrsim modulesim)
+  TNSVRSIM_BINARY="$<TARGET_FILE:tnsvrsim>" MODULESIM_BINARY="$<TARGET_FILE:modulesim>"
+  WEMEXPORT_BINARY="$<TARGET_FILE:wemexport>")
+add_dependencies(tst_quitsignals wem wemdemoplant kvbussim tnsvrsim modulesim wemexport)

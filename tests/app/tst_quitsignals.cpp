@@ -2,24 +2,31 @@
 // the embedded Firebird engine is attached (it sets handlers of its own for SIGTERM and
 // SIGINT that shut the engine down and leave the program running): the station with a
 // logged-in operator on its message database, the demo plant with its tag archive; and
-// the simulators of the plant's peers, which have no engine but serve until told.
+// the simulators of the plant's peers, which have no engine but serve until told. The
+// export, which works outside its event loop, ends at once even in a read that blocks.
 
 #include "tests/support/wemtest.h"
 
 #include "core/classlogger.h"
 #include "core/cp1251.h"
+#include "core/quitsignals.h"
 #include "core/wemclock.h"
 #include "providers/db/dpibppdb.h"
 #include "tests/support/fbtestdb.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSettings>
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <utility>
 
 using wemtest::waitUntil;
@@ -54,12 +61,13 @@ QProcessEnvironment programEnvironment()
     return environment;
 }
 
-// Sends the signal and waits for the program's own end; kills it when it does not come.
-bool endsOnSignal(QProcess &program, int signalNumber, QString *why)
+// Sends the signal and waits for the program's own end with the code; kills it when it
+// does not come.
+bool endsOnSignal(QProcess &program, int signalNumber, QString *why, int code = 0)
 {
     ::kill(pid_t(program.processId()), signalNumber);
     if (program.waitForFinished(endMs) && program.exitStatus() == QProcess::NormalExit
-        && program.exitCode() == 0)
+        && program.exitCode() == code)
         return true;
     *why = program.state() == QProcess::NotRunning
         ? QStringLiteral("ended with status %1, code %2").arg(program.exitStatus()).arg(program.exitCode())
@@ -280,6 +288,81 @@ private slots:
         QVERIFY2(startsAndPrints(simulator, program, arguments, ready, &output), output.constData());
         QString why;
         QVERIFY2(endsOnSignal(simulator, signalNumber, &why), qPrintable(why));
+    }
+
+    // The export reads the project outside its event loop; a page file that is a pipe
+    // whose writer sends nothing keeps that read waiting for good. The signal ends it all
+    // the same, at once and with nothing written.
+    void exportEndsDuringABlockedRead_data() { quitSignalRows(); }
+    void exportEndsDuringABlockedRead()
+    {
+        QFETCH(int, signalNumber);
+        QTemporaryDir folder(wemtest::workDir() + QStringLiteral("/export-XXXXXX"));
+        QVERIFY(folder.isValid());
+        writeFile(folder.filePath(QStringLiteral("p.vpr")),
+                  "<?xml version=\"1.0\"?>\n<object class=\"WemProject\" name=\"P\">\n"
+                  "<object class=\"EquipmentProject\" name=\"Equipment\"/>\n</object>\n");
+        const QByteArray pipe = QFile::encodeName(folder.filePath(QStringLiteral("p.Equipment.vpg")));
+        QCOMPARE(::mkfifo(pipe.constData(), 0600), 0);
+
+        QProcess program;
+        program.setProcessEnvironment(programEnvironment());
+        program.setProcessChannelMode(QProcess::ForwardedChannels);
+        program.start(QStringLiteral(WEMEXPORT_BINARY),
+                      {folder.filePath(QStringLiteral("p.vpr")), folder.filePath(QStringLiteral("out")), "p"});
+        QVERIFY(program.waitForStarted());
+        // A writer can open the pipe without waiting only once the program opens it to read.
+        int writer = -1;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                writer = ::open(pipe.constData(), O_WRONLY | O_NONBLOCK);
+                return writer >= 0 || program.state() == QProcess::NotRunning;
+            },
+            startMs));
+        QVERIFY2(writer >= 0 && program.state() == QProcess::Running, "the export did not open its page file");
+        QVERIFY(!program.waitForFinished(100));
+
+        QString why;
+        const bool ended = endsOnSignal(program, signalNumber, &why, 128 + signalNumber);
+        ::close(writer);
+        QVERIFY2(ended, qPrintable(why));
+        QVERIFY(!QFileInfo::exists(folder.filePath(QStringLiteral("out"))));
+    }
+
+    // What a hold guards runs to its end; the signal that came meanwhile ends the program
+    // when the hold goes. In a child process, which the signal ends.
+    void aHeldSignalEndsTheProgramWhenTheHoldGoes_data() { quitSignalRows(); }
+    void aHeldSignalEndsTheProgramWhenTheHoldGoes()
+    {
+        QFETCH(int, signalNumber);
+        int marks[2];
+        QCOMPARE(::pipe(marks), 0);
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            // Only calls that are safe after a fork of a process with threads.
+            ::close(marks[0]);
+            QuitSignals::endAtOnce();
+            {
+                QuitSignals::Hold hold;
+                ::raise(signalNumber);
+                if (::write(marks[1], "held,", 5) != 5)
+                    ::_exit(1);
+            }
+            if (::write(marks[1], "after", 5) != 5)
+                ::_exit(1);
+            ::_exit(0);
+        }
+        ::close(marks[1]);
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QByteArray written(64, '\0');
+        const ssize_t got = ::read(marks[0], written.data(), size_t(written.size()));
+        ::close(marks[0]);
+        written.resize(int(qMax<ssize_t>(got, 0)));
+        QCOMPARE(written, QByteArray("held,"));
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 128 + signalNumber);
     }
 };
 
