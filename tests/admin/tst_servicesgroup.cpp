@@ -163,6 +163,8 @@ private slots:
         QTest::newRow("strict, missing") << strict << path("missing.sh") << false;
         QTest::newRow("strict, not executable") << strict << script("plain.sh", "exit 0", false) << false;
         QTest::newRow("strict, empty path") << strict << QString() << false;
+        // Its input is closed: a script that reads it ends.
+        QTest::newRow("strict, reads its input") << strict << script("reads.sh", "cat > /dev/null") << true;
         QTest::newRow("some end, crash") << some << crashingScript("crash2.sh") << true;
         QTest::newRow("some end, empty path") << some << QString() << true;
     }
