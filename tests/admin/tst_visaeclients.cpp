@@ -421,7 +421,6 @@ private slots:
         provider.clearTags();
         for (const QString &name : reloaded)
             provider.addTag(name, IWemCurrentTag::TagInt, values.value(name));
-        QCOMPARE(page.proxy()->index(row, 0).data().toString(), shownName);
         ModalScript modals;
         if (toAll) {
             modals.answer(int(VisMessageDialog::ResultYes));
@@ -436,6 +435,7 @@ private slots:
             QCoreApplication::processEvents();
         }
         QCOMPARE(writesOf(provider), written);
+        QCOMPARE(page.proxy()->index(row, 0).data().toString(), shownName);
         QCOMPARE(modals.pending(), 0);
         if (!told.isEmpty())
             QCOMPARE(modals.seen().last().text, told);

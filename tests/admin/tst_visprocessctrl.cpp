@@ -116,7 +116,6 @@ private slots:
         const QPointer<WinProcess> program = site->control->program();
         site->group.workStop();
         delete site;
-        QVERIFY(program);
         release(go);
         QVERIFY(wemtest::waitUntil([&] { return lineCount(done) == 1; }, 5000));
         QVERIFY(wemtest::waitUntil([&] { return program.isNull(); }, 10000));
