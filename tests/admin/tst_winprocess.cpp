@@ -268,6 +268,7 @@ private slots:
         QVERIFY(!program.isFinishedOk());
         QVERIFY(m_log.has(QStringLiteral("не запустилась")));
         QVERIFY(wemtest::waitUntil([&] { return program.isRunning(); }, 10000));
+        QVERIFY2(m_log.has(QStringLiteral("запустилась позже")), qPrintable(m_log.entries.join('\n')));
         QVERIFY(wemtest::waitUntil([&] { return lineCount(count) == 1; }, 10000));
         const qint64 pid = program.process()->processId();
         program.start();
