@@ -217,7 +217,26 @@
 
 #include <algorithm>
 
+#include <csignal>
+
 namespace {
+
+// The help program has blocked the quit signals, the first thing it does: from then on
+// a terminate ends it through its normal exit. The station keeps none of its output.
+bool quitSignalsBlocked(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (pid <= 0 || !status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (!line.startsWith("SigBlk:"))
+            continue;
+        bool ok = false;
+        const qulonglong blocked = line.mid(7).trimmed().toULongLong(&ok, 16);
+        return ok && (blocked & (1ull << (SIGTERM - 1))) != 0;
+    }
+    return false;
+}
 
 const QString demoDir = QStringLiteral(WEM_DEMO_DIR);
 const QString schemaDir = QStringLiteral(WEM_SCHEMA_DIR);
@@ -868,11 +887,10 @@ private slots:
         QCOMPARE(helpButton->button()->text(), QStringLiteral("Справка"));
         QTest::mouseClick(helpButton->button(), Qt::LeftButton);
         QProcess *helpProcess = help->program()->process();
-        QByteArray helpOutput;
         QVERIFY(wemtest::waitUntil([&] {
-            helpOutput += helpProcess->readAllStandardOutput();
-            return helpOutput.contains("window \"Справка элеватора\"");
+            return helpProcess->state() == QProcess::Running && quitSignalsBlocked(helpProcess->processId());
         }, 30000));
+        QVERIFY(help->program()->isRunning());
         const qint64 helpPid = helpProcess->processId();
         {
             shellprograms::FakeWindowLayer windows;
