@@ -24,6 +24,14 @@ VisAESEQCEdtWdg::VisAESEQCEdtWdg(QWidget *parent, const QString &host, const QSt
     m_shell->tabWidget->addTab(m_composition->widget(), QStringLiteral("Редактор Маршрутов"));
     m_shell->tabWidget->addTab(m_groups->widget(), QStringLiteral("Редактор групп"));
     connect(m_shell->tabWidget, &QTabWidget::currentChanged, this, &VisAESEQCEdtWdg::tab_changed);
+    for (UIToDBTable *table : {static_cast<UIToDBTable *>(m_routes.get()), static_cast<UIToDBTable *>(m_composition.get()),
+                               static_cast<UIToDBTable *>(m_groups.get())}) {
+        connect(table, &UIToDBTable::notAnswered, this, &VisAESEQCEdtWdg::showStatus);
+        connect(table, &UIToDBTable::loaded, this, [this](bool ok) {
+            showStatus(ok ? QStringLiteral("База маршрутов подключена")
+                          : QStringLiteral("Таблица не прочитана из базы маршрутов"));
+        });
+    }
 
     m_attacher = new FbAttacher(
         this, [this] { attach(); },
@@ -94,8 +102,8 @@ void VisAESEQCEdtWdg::reload(int index)
     default:
         return;
     }
-    if (!table->loadData())
-        showStatus(QStringLiteral("Таблица не прочитана из базы маршрутов"));
+    // The table fills itself when the database answers, and says so when it does not.
+    table->loadData();
 }
 
 void VisAESEQCEdtWdg::tab_changed(int index)
