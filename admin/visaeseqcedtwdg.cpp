@@ -11,6 +11,8 @@
 #include <QStatusBar>
 #include <QTabWidget>
 
+#include <initializer_list>
+
 VisAESEQCEdtWdg::VisAESEQCEdtWdg(QWidget *parent, const QString &host, const QString &path, const QString &user,
                                  const QString &password)
     : QFrame(parent)
@@ -24,8 +26,8 @@ VisAESEQCEdtWdg::VisAESEQCEdtWdg(QWidget *parent, const QString &host, const QSt
     m_shell->tabWidget->addTab(m_composition->widget(), QStringLiteral("Редактор Маршрутов"));
     m_shell->tabWidget->addTab(m_groups->widget(), QStringLiteral("Редактор групп"));
     connect(m_shell->tabWidget, &QTabWidget::currentChanged, this, &VisAESEQCEdtWdg::tab_changed);
-    for (UIToDBTable *table : {static_cast<UIToDBTable *>(m_routes.get()), static_cast<UIToDBTable *>(m_composition.get()),
-                               static_cast<UIToDBTable *>(m_groups.get())}) {
+    const std::initializer_list<UIToDBTable *> tables{m_routes.get(), m_composition.get(), m_groups.get()};
+    for (UIToDBTable *table : tables) {
         connect(table, &UIToDBTable::notAnswered, this, &VisAESEQCEdtWdg::showStatus);
         connect(table, &UIToDBTable::loaded, this, [this](bool ok) {
             showStatus(ok ? QStringLiteral("База маршрутов подключена")

@@ -459,9 +459,12 @@ void VisAEUsersWdg::addUserToDB()
 {
     if (!store() || !m_permitted)
         return;
-    const StoreDone refreshWhenDone = [this](bool answered, bool ok) {
-        if (answered && ok)
-            refreshAll();
+    // Shown again once the store took the change; a refusal is told instead.
+    const auto refreshUnless = [this](const QString &refusal) -> StoreDone {
+        return [this, refusal](bool answered, bool ok) {
+            if (answered && told(ok, refusal))
+                refreshAll();
+        };
     };
     const QString password = m_dialog->password();
     if (m_editMode) {
@@ -473,9 +476,7 @@ void VisAEUsersWdg::addUserToDB()
         }
         const int id = m_selectedId;
         runStoreWork([id, password](auto &store) { return store.setUserPsw(id, password); },
-                     [this, refreshWhenDone](bool answered, bool ok) {
-                         refreshWhenDone(answered, answered && told(ok, QStringLiteral("Пароль пользователя не изменён.")));
-                     });
+                     refreshUnless(QStringLiteral("Пароль пользователя не изменён.")));
         return;
     }
     const QString name = m_dialog->name().trimmed();
@@ -485,10 +486,7 @@ void VisAEUsersWdg::addUserToDB()
     }
     const QString info = m_dialog->information();
     runStoreWork([name, password, info](auto &store) { return store.addUser(name, password, info); },
-                 [this, name, refreshWhenDone](bool answered, bool ok) {
-                     refreshWhenDone(answered,
-                                     answered && told(ok, QStringLiteral("Пользователь %1 не добавлен.").arg(name)));
-                 });
+                 refreshUnless(QStringLiteral("Пользователь %1 не добавлен.").arg(name)));
 }
 
 void VisAEUsersWdg::remUser()
