@@ -371,3 +371,13 @@ QString DpFirebirdDB::queryErrorText(const QString &sender, const QString &sql) 
 {
     return QStringLiteral("%1\n Ошибка выполнения запроса.\n %2").arg(sender, sql);
 }
+
+IBPP::Database DpFirebirdDB::userStoreHandle()
+{
+    if (!isActive(m_messagesDb))
+        return IBPP::Database();
+    // Attached as the provider's own attach is, the login handed to the client library only.
+    const StationDbLogin login =
+        StationDbLogin::resolve(m_dbUserName, m_dbPassword, StationDbLogin{defaultUser(), defaultPassword()});
+    return IBPP::Database(m_host, m_messagesDb.databaseName(), login.user, login.password);
+}

@@ -251,3 +251,13 @@ void DpIBPPDB::statementFailed(IBPP::Statement &statement, const QString &sender
     statement.transaction().rollback();
     logError(queryFailureText(Db::Messages, detail), sender);
 }
+
+IBPP::Database DpIBPPDB::userStoreHandle()
+{
+    // Where the provider is attached now, with its login, which goes to nothing but the
+    // client library.
+    if (!isConnected(Db::Messages))
+        return IBPP::Database();
+    const StationDbLogin login = StationDbLogin::resolve(m_dbUserName, m_dbPassword);
+    return IBPP::Database(m_host, m_dbMessages, login.user, login.password, QString(), QStringLiteral("WIN1251"));
+}

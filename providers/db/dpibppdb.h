@@ -99,6 +99,7 @@ public:
     QString getPrivById(int id) override;
     bool setUserPriveleges(int id, const QList<int> &rights) override;
     bool resetUserPriveleges(int id, const QList<int> &rights) override;
+    IBPP::Database userStoreHandle() override;
     bool addPrivelege(int id, const QString &name, const QString &info);
 
     // IWemMessageStore

@@ -109,6 +109,7 @@
 #include "visual/vislabel.h"
 #include "visual/vislabelwdg.h"
 #include "routes/eqseqcset.h"
+#include "routes/routedevicetable.h"
 #include "routes/idataprovider.h"
 #include "thermo/dptermoarc.h"
 #include "thermo/dptermoarcthread.h"
@@ -1040,11 +1041,19 @@ private slots:
             auto *routes = d->findChild<QTableWidget *>(QStringLiteral("routesTable"));
             if (!routes)
                 return int(QDialog::Rejected);
+            // The routes, and the devices of the route chosen, come off the GUI thread.
+            if (!wemtest::waitUntil([routes] { return routes->rowCount() > 0; }))
+                return int(QDialog::Rejected);
             routes->setCurrentCell(0, 1);
+            for (QTableWidget *table : d->findChildren<QTableWidget *>()) {
+                if (table->columnCount() == RouteDeviceTable::ColumnCount)
+                    wemtest::waitUntil([table] { return table->rowCount() > 0; });
+            }
             return int(QDialog::Accepted);
         });
         selectRoute->button()->click();
         QCOMPARE(modals.pending(), 0);
+        QVERIFY(waitUntil([&] { return !seqc->isReadingRoute(); }));
         const QString slot = QStringLiteral("Trans.SEQC_R1");
         for (int i = 0; i < 3 && sim.valueOf(slot + "_Code").toInt() != 4; ++i)
             second();
@@ -1656,7 +1665,9 @@ private slots:
                 if (auto *p = qobject_cast<VisAETagListWidget *>(page(QStringLiteral("Списки тегов"))))
                     listRows = p->table()->rowCount();
                 if (auto *p = qobject_cast<VisAESEQCEdtWdg *>(page(QStringLiteral("Маршруты")))) {
-                    if (wemtest::waitUntil([p] { return p->isAttached(); }))
+                    // The routes are read off the GUI thread once attached.
+                    if (wemtest::waitUntil([p] { return p->isAttached(); })
+                        && wemtest::waitUntil([p] { return !p->routesTable()->isBusy(); }))
                         routeRows = p->routesTable()->routesTable()->rowCount();
                 }
                 if (auto *p = qobject_cast<VisAEExtProgramWdg *>(page(QStringLiteral("Внешние программы")))) {

@@ -5,6 +5,8 @@
 #include <QString>
 
 #include <atomic>
+#include <chrono>
+#include <memory>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -36,5 +38,34 @@ private:
     std::atomic_bool m_stalled{false};
     // Client and server side of each relayed connection.
     std::vector<std::pair<int, int>> m_pairs;
+    std::thread m_thread;
+};
+
+// Guards a test that must not wait on a stalled proxy: should the screen wait on it after
+// all, the proxy goes (from another thread) after rescueMs of real time, the waiting call
+// fails, and the test fails on its stall instead of hanging. The proxy must not be touched
+// by the test while the guard lives, except through the pointer, which may then be null.
+class StallingProxyRescue
+{
+public:
+    explicit StallingProxyRescue(std::unique_ptr<StallingProxy> &proxy, int rescueMs = 20000)
+        : m_thread([this, &proxy, rescueMs] {
+            for (int ms = 0; ms < rescueMs && !m_done; ms += 10)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (!m_done)
+                proxy.reset();
+        })
+    {
+    }
+    ~StallingProxyRescue()
+    {
+        m_done = true;
+        m_thread.join();
+    }
+    StallingProxyRescue(const StallingProxyRescue &) = delete;
+    StallingProxyRescue &operator=(const StallingProxyRescue &) = delete;
+
+private:
+    std::atomic_bool m_done{false};
     std::thread m_thread;
 };
