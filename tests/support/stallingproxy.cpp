@@ -68,13 +68,17 @@ void StallingProxy::closeAll()
 void StallingProxy::run()
 {
     for (;;) {
+        if (m_cut.exchange(false))
+            closeAll();
         const bool stalled = m_stalled;
+        const bool holding = m_holdAnswers;
         std::vector<pollfd> fds{{m_socket.wake[0], POLLIN, 0}, {m_socket.listener, POLLIN, 0}};
         const size_t polled = stalled ? 0 : m_pairs.size();
         if (!stalled) {
             for (const auto &pair : m_pairs) {
                 fds.push_back({pair.first, POLLIN, 0});
-                fds.push_back({pair.second, POLLIN, 0});
+                // Held answers stay unread in the server side's socket.
+                fds.push_back({pair.second, short(holding ? 0 : POLLIN), 0});
             }
         }
         // A stall set meanwhile is seen within the timeout.
@@ -104,7 +108,7 @@ void StallingProxy::run()
             bool open = true;
             if (c.revents & (POLLIN | POLLHUP | POLLERR))
                 open = pass(c.fd, s.fd);
-            if (open && (s.revents & (POLLIN | POLLHUP | POLLERR)))
+            if (open && !holding && (s.revents & (POLLIN | POLLHUP | POLLERR)))
                 open = pass(s.fd, c.fd);
             if (open) {
                 ++i;
