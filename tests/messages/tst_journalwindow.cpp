@@ -462,11 +462,12 @@ private slots:
         ModalScript modals;
         modals.answer(QDialog::Rejected);
         (button == "interval" ? window.intervalButton() : window.endButton())->click();
-        run(own, {"DELETE FROM MESSAGES WHERE IDM = 9"});
         QCOMPARE(modals.seen().size(), 1);
         QCOMPARE(window.intervalBegin(), at(10, 4, 30));
         QCOMPARE(window.intervalEnd(), noon);
-        QCOMPARE(shownIds(window), (QList<int>{5, 4, 9, 3, 2}));
+        const QList<int> shown = shownIds(window);
+        run(own, {"DELETE FROM MESSAGES WHERE IDM = 9"});
+        QCOMPARE(shown, (QList<int>{5, 4, 9, 3, 2}));
     }
 
     void nonPositiveIntervalIsRefused_data()
@@ -586,10 +587,13 @@ private slots:
         FakeMessageStore store;
         JournalWindow window(&store);
         window.show();
+        settle(window);
         QCOMPARE(store.journalQueries.size(), 1);
         const QStringList texts{"место", " пользователь ", "тип", "объект", "текст"};
-        for (int column = 1; column <= 5; ++column)
+        for (int column = 1; column <= 5; ++column) {
             setFilter(window, column, texts.at(column - 1));
+            settle(window);
+        }
         QCOMPARE(store.journalQueries.size(), 6);
         const FakeMessageStore::JournalQuery &query = store.journalQueries.last();
         QCOMPARE(query.from, at(10, 4, 30));
@@ -630,6 +634,7 @@ private slots:
         FakeMessageStore store;
         JournalWindow window(&store);
         window.show();
+        settle(window);
         QVERIFY(window.width() <= 1280 && window.height() <= 1024);
         QHeaderView *header = window.table()->horizontalHeader();
         QVERIFY(header->font().bold());
@@ -673,6 +678,7 @@ private slots:
         window.show();
         store.journal = {WemJournalRecord()};
         window.fillMessageList();
+        settle(window);
         QCOMPARE(window.rows().size(), 1);
         dialogprobe::button(&window, QStringLiteral("Закрыть"))->click();
         QCOMPARE(window.result(), int(QDialog::Rejected));
@@ -752,8 +758,10 @@ private slots:
         JournalWindow *opened = nullptr;
         modals.answer([&](QDialog *dialog) {
             opened = qobject_cast<JournalWindow *>(dialog);
-            if (opened)
+            if (opened) {
                 opened->show();
+                settle(*opened);
+            }
             return int(QDialog::Rejected);
         });
         panel->ShowJournal();

@@ -251,15 +251,17 @@ private slots:
         OPEN_STATION(station, kind);
         Alarm alarm(station.own);
         try {
+            // Sequences, not rows: the commit's own reads must meet no uncommitted row.
             run(station.own,
-                {QStringLiteral("CREATE TABLE GATE (STATE INTEGER)"),
+                {QStringLiteral("CREATE SEQUENCE COMMIT_CAME"), QStringLiteral("CREATE SEQUENCE GATE_OPEN"),
                  QStringLiteral("CREATE TRIGGER MARK_ROW FOR MESSAGES AFTER INSERT AS BEGIN "
                                 "RDB$SET_CONTEXT('USER_TRANSACTION', 'ROW', '1'); END"),
                  // Tells that the commit has come, and holds it until the test opens the gate.
-                 QStringLiteral("CREATE TRIGGER HOLD_COMMIT ON TRANSACTION COMMIT AS BEGIN "
+                 QStringLiteral("CREATE TRIGGER HOLD_COMMIT ON TRANSACTION COMMIT AS "
+                                "DECLARE n BIGINT; BEGIN "
                                 "IF (RDB$GET_CONTEXT('USER_TRANSACTION', 'ROW') = '1') THEN BEGIN "
-                                "IN AUTONOMOUS TRANSACTION DO INSERT INTO GATE (STATE) VALUES (1); "
-                                "WHILE (NOT EXISTS (SELECT 1 FROM GATE WHERE STATE = 2)) DO BEGIN END "
+                                "n = GEN_ID(COMMIT_CAME, 1); "
+                                "WHILE (GEN_ID(GATE_OPEN, 0) = 0) DO n = n + 1; "
                                 "END END")});
         }
         FB_CATCH_DRIVER
@@ -268,15 +270,17 @@ private slots:
             station.proxy->holdAnswers();
         QVERIFY(station.store->saveMessage(&alarm.message));
         if (commitReachesTheServer) {
-            QVERIFY(waitUntil([&] { return one(station.own, QStringLiteral("SELECT COUNT(*) FROM GATE")) == "1"; }));
+            QVERIFY(waitUntil([&] {
+                return one(station.own, QStringLiteral("SELECT GEN_ID(COMMIT_CAME, 0) FROM RDB$DATABASE")) == "1";
+            }));
             station.proxy->holdAnswers();
-            run(station.own, QStringLiteral("INSERT INTO GATE (STATE) VALUES (2)"));
+            one(station.own, QStringLiteral("SELECT GEN_ID(GATE_OPEN, 1) FROM RDB$DATABASE"));
             QVERIFY(waitUntil(
                 [&] { return one(station.own, QStringLiteral("SELECT COUNT(*) FROM MESSAGES")) == "1"; }));
         } else {
             // The row's insert has reached the server; its answer, and so the commit, waits.
             QThread::msleep(300);
-            run(station.own, QStringLiteral("INSERT INTO GATE (STATE) VALUES (2)"));
+            one(station.own, QStringLiteral("SELECT GEN_ID(GATE_OPEN, 1) FROM RDB$DATABASE"));
         }
         station.proxy->cut();
         station.proxy->resume();
