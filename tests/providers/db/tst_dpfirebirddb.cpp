@@ -588,10 +588,12 @@ private slots:
             << "saveMessageText"
             << "DpFirebirdDB::searchMesTag\n Ошибка выполнения запроса.\n SELECT IDTAG FROM MESTAGS WHERE TAGNAME = ?"
             << 1;
+        // The pseudo-tag and the row are written as one: the failed row takes its new
+        // pseudo-tag back with it.
         QTest::newRow("operator message") << "DROP TABLE MESSAGES" << "saveMessageText"
                                           << "DpFirebirdDB::saveMessage\n Ошибка выполнения запроса.\n INSERT INTO "
                                              "MESSAGES (DT, IDMSG, IDTAG, ACT, CLB, CLF, DATA) VALUES (?, ?, ?, ?, ?, "
-                                             "?, ?) RETURNING IDM" << 1;
+                                             "?, ?) RETURNING IDM" << 0;
     }
     void failedOperationRecordsItsFixedText()
     {
