@@ -6,6 +6,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
+
 namespace {
 
 sockaddr_in loopback(quint16 port)
@@ -56,6 +58,15 @@ QString StallingProxy::firebirdHost() const
     return QStringLiteral("127.0.0.1/%1").arg(m_socket.port);
 }
 
+void StallingProxy::holdAnswers()
+{
+    m_holdAnswers = true;
+    // The turn under way may have read the flag before it was set.
+    const unsigned turn = m_turns;
+    while (m_thread.joinable() && m_turns < turn + 2)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
 void StallingProxy::closeAll()
 {
     for (const auto &pair : m_pairs) {
@@ -68,6 +79,7 @@ void StallingProxy::closeAll()
 void StallingProxy::run()
 {
     for (;;) {
+        ++m_turns;
         if (m_cut.exchange(false))
             closeAll();
         const bool stalled = m_stalled;

@@ -30,7 +30,8 @@ public:
     // A Firebird host through this proxy: "127.0.0.1/<port>".
     QString firebirdHost() const;
     void stall() { m_stalled = true; }
-    void holdAnswers() { m_holdAnswers = true; }
+    // Returns once the relay holds: an answer on its way is held too.
+    void holdAnswers();
     void resume()
     {
         m_holdAnswers = false;
@@ -48,6 +49,8 @@ private:
     std::atomic_bool m_stalled{false};
     std::atomic_bool m_holdAnswers{false};
     std::atomic_bool m_cut{false};
+    // Turns of the relay's loop, each of which reads the flags afresh.
+    std::atomic<unsigned> m_turns{0};
     // Client and server side of each relayed connection.
     std::vector<std::pair<int, int>> m_pairs;
     std::thread m_thread;
