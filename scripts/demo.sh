@@ -42,9 +42,10 @@ SCHEMA=$WEM_ROOT/providers/db/schema
 DEMO=$WEM_ROOT/demo
 
 # Without a display the program runs under a virtual X display for SECONDS_TO_RUN s, then
-# the screenshot of that display goes to SHOT.
+# the screenshot of that display goes to SHOT. Both run on that display whatever
+# QT_QPA_PLATFORM says: on an offscreen platform there is no screen to grab.
 shoot() { # screen size, the program and its arguments; its input on descriptor 3
-  xvfb-run -a -s "-screen 0 ${1}x24" bash -c '
+  QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 ${1}x24" bash -c '
     shot=$1 seconds=$2 screenshot=$3
     shift 3
     "$@" <&3 3<&- & wem=$!
