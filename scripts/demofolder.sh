@@ -32,11 +32,12 @@ demo_copy_reports() { # demo folder, run folder
   done
 }
 
-# The settings files the program changes as it runs: the trend sets ("Графики"), the tag
-# groups ("Архив"), and the external programs of "Настройка".
+# The settings files: the trend sets ("Графики"), the tag groups ("Архив") and the
+# external programs of "Настройка", which the program changes as it runs, and the log
+# filter "logger.ini", which the engineer does.
 demo_copy_settings() { # demo folder, run folder
   local demo=$1 run=$2 ini
-  for ini in trends.ini tags_list.ini extprocs.ini; do
+  for ini in trends.ini tags_list.ini extprocs.ini logger.ini; do
     [ -f "$run/$ini" ] || cp "$demo/$ini" "$run/$ini"
   done
 }

@@ -52,7 +52,7 @@ pointed 17420 /dev/pts/3 /dev/pts/4 /opt/wem/bin
 for page in "${DEMO_PAGES[@]}"; do
   check "the page $page is copied" test -f "$RUN/$page"
 done
-for ini in trends.ini tags_list.ini; do
+for ini in trends.ini tags_list.ini logger.ini; do
   check "the settings file $ini is copied as shipped" cmp -s "$DEMO/$ini" "$RUN/$ini"
 done
 check "the journal report opens on the day of the copy" \
