@@ -5,6 +5,21 @@
 # into the kept copy at every start. Removing the run folder starts again from the shipped
 # demo.
 
+# Copies a file where the run folder lacks it, through a temporary beside it: a copy cut
+# short never passes for a kept file at the next start. With sed arguments, the copy is
+# what sed makes of the file.
+demo_copy_missing() { # source, target, sed arguments...
+  local source=$1 target=$2
+  shift 2
+  [ -f "$target" ] && return 0
+  if [ $# -gt 0 ]; then
+    sed "$@" "$source" >"$target.part"
+  else
+    cp "$source" "$target.part"
+  fi
+  mv "$target.part" "$target"
+}
+
 # The project is kept by pages: the root file and one file per top-level part.
 DEMO_PAGES=(elevator.vpr elevator.Providers.vpg elevator.Equipment.vpg elevator.Screens.vpg elevator.Services.vpg)
 
@@ -12,7 +27,7 @@ demo_copy_project() { # demo folder, run folder
   local demo=$1 run=$2 page
   mkdir -p "$run"
   for page in "${DEMO_PAGES[@]}"; do
-    [ -f "$run/$page" ] || cp "$demo/$page" "$run/$page"
+    demo_copy_missing "$demo/$page" "$run/$page"
   done
 }
 
@@ -23,11 +38,10 @@ demo_copy_reports() { # demo folder, run folder
   mkdir -p "$run/reports"
   for file in "$demo/reports/"*; do
     target=$run/reports/$(basename "$file")
-    [ -f "$target" ] && continue
     case $file in
-      *.xml) sed "s|<property propname=\"date\">01.01.2026</property>|<property propname=\"date\">$(date +%d.%m.%Y)</property>|" \
-        "$file" >"$target" ;;
-      *) cp "$file" "$target" ;;
+      *.xml) demo_copy_missing "$file" "$target" \
+        "s|<property propname=\"date\">01.01.2026</property>|<property propname=\"date\">$(date +%d.%m.%Y)</property>|" ;;
+      *) demo_copy_missing "$file" "$target" ;;
     esac
   done
 }
@@ -38,7 +52,7 @@ demo_copy_reports() { # demo folder, run folder
 demo_copy_settings() { # demo folder, run folder
   local demo=$1 run=$2 ini
   for ini in trends.ini tags_list.ini extprocs.ini logger.ini; do
-    [ -f "$run/$ini" ] || cp "$demo/$ini" "$run/$ini"
+    demo_copy_missing "$demo/$ini" "$run/$ini"
   done
 }
 

@@ -57,6 +57,7 @@ for ini in trends.ini tags_list.ini logger.ini; do
 done
 check "the journal report opens on the day of the copy" \
   grep -qF "<property propname=\"date\">$(date +%d.%m.%Y)</property>" "$RUN/reports/journal.xml"
+check "no copy is left half-made" bash -c '[ -z "$(find "$1" -name "*.part")" ]' check "$RUN"
 check "the reports' settings are copied" cmp -s "$DEMO/reports/reports.ini" "$RUN/reports/reports.ini"
 
 # The engineer's saves: the program writes the pages anew (here a caption changed and the
