@@ -74,6 +74,11 @@ QFont WemInfoPanel::font() const
     return m_panel->font();
 }
 
+bool WemInfoPanel::hasOwnFont() const
+{
+    return m_panel && m_panel->testAttribute(Qt::WA_SetFont);
+}
+
 void WemInfoPanel::setFont(const QFont &font)
 {
     m_panel->setFont(font);

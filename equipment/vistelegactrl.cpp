@@ -69,6 +69,11 @@ QFont VisTelegaCtrl::font() const
     return m_widget->font();
 }
 
+bool VisTelegaCtrl::hasOwnFont() const
+{
+    return m_widget && m_widget->testAttribute(Qt::WA_SetFont);
+}
+
 void VisTelegaCtrl::setFont(const QFont &font)
 {
     m_widget->setFont(font);

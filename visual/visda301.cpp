@@ -28,6 +28,11 @@ QFont VisDA301::font() const
     return m_widget->font();
 }
 
+bool VisDA301::hasOwnFont() const
+{
+    return m_widget && m_widget->testAttribute(Qt::WA_SetFont);
+}
+
 QPoint VisDA301::pos()
 {
     return widgetPos();

@@ -76,6 +76,11 @@ QFont VisIndicatorBase::font() const
     return m_label->font();
 }
 
+bool VisIndicatorBase::hasOwnFont() const
+{
+    return m_label && m_label->testAttribute(Qt::WA_SetFont);
+}
+
 void VisIndicatorBase::setFont(QFont font)
 {
     m_label->setFont(font);

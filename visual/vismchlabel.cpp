@@ -40,6 +40,11 @@ QFont VisMchLabel::textFont() const
     return m_widget->font();
 }
 
+bool VisMchLabel::hasOwnFont() const
+{
+    return m_widget && m_widget->testAttribute(Qt::WA_SetFont);
+}
+
 void VisMchLabel::setTextFont(QFont font)
 {
     m_widget->setFont(font);

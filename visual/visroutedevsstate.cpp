@@ -65,6 +65,11 @@ QFont VisRouteDevsState::font() const
     return m_label->font();
 }
 
+bool VisRouteDevsState::hasOwnFont() const
+{
+    return m_label && m_label->testAttribute(Qt::WA_SetFont);
+}
+
 void VisRouteDevsState::setFont(const QFont &font)
 {
     m_label->setFont(font);

@@ -32,6 +32,11 @@ QFont VisToolLabel::font() const
     return m_label ? m_label->font() : QFont();
 }
 
+bool VisToolLabel::hasOwnFont() const
+{
+    return m_label && m_label->testAttribute(Qt::WA_SetFont);
+}
+
 QSize VisToolLabel::minimumSize() const
 {
     return m_label ? m_label->minimumSize() : QSize();

@@ -39,6 +39,11 @@ QFont VisVarInputBase::font() const
     return m_widget ? m_widget->font() : QFont();
 }
 
+bool VisVarInputBase::hasOwnFont() const
+{
+    return m_widget && m_widget->testAttribute(Qt::WA_SetFont);
+}
+
 void VisVarInputBase::setPos(QPoint pos)
 {
     if (m_widget)
