@@ -128,7 +128,9 @@ void WemInfoPanel::copyContentTo(Component *target)
         return;
     panel->setMessageModule(m_messageModuleLink);
     panel->setEqVarSet(m_eqVarSetLink);
-    panel->setFont(font());
+    // An inherited font stays inherited in the copy.
+    if (hasOwnFont())
+        panel->setFont(font());
 }
 
 void WemInfoPanel::UpdateInfoPanel()

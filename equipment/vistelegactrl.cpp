@@ -248,7 +248,9 @@ void VisTelegaCtrl::copyContentTo(Component *target)
     other->setPos(m_widget->pos());
     other->setSize(size());
     other->setText(text());
-    other->setFont(font());
+    // An inherited font stays inherited in the copy.
+    if (hasOwnFont())
+        other->setFont(font());
     other->setTextColor(textColor());
     other->setBackgroundColor(m_backgroundColor);
     other->setReqPosColor(m_reqPosColor);

@@ -92,6 +92,8 @@ void VisDA301::copyContentTo(Component *target)
     if (!other)
         return;
     other->setSize(m_widget->size());
-    other->setFont(m_widget->font());
+    // An inherited font stays inherited in the copy.
+    if (hasOwnFont())
+        other->setFont(m_widget->font());
     other->setEquipment(m_equipment);
 }

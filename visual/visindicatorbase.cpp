@@ -243,7 +243,9 @@ void VisIndicatorBase::copyFrameTo(VisIndicatorBase *target, bool withText, bool
         target->setWidgetText(text());
     target->setPos(pos());
     target->setSize(size());
-    target->setFont(font());
+    // An inherited font stays inherited in the copy.
+    if (hasOwnFont())
+        target->setFont(font());
     target->setTextColor(textColor());
     target->setBackgroundColor(backgroundColor());
     target->setAutoFillBackground(autoFillBackground());

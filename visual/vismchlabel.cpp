@@ -165,7 +165,9 @@ void VisMchLabel::copyContentTo(Component *target)
     if (!other)
         return;
     other->setText(text());
-    other->setTextFont(textFont());
+    // An inherited font stays inherited in the copy.
+    if (hasOwnFont())
+        other->setTextFont(textFont());
     other->setTextColor(textColor());
     other->setBackgroundColor(backgroundColor());
     other->setAutoFillBackground(autoFillBackground());

@@ -141,7 +141,9 @@ void VisRouteDevsState::copyContentTo(Component *target)
     other->setText(text());
     other->setPos(pos());
     other->setSize(size());
-    other->setFont(font());
+    // An inherited font stays inherited in the copy.
+    if (hasOwnFont())
+        other->setFont(font());
     other->setTextColor(textColor());
     other->setBackgroundColor(backgroundColor());
     other->m_eqMessages = m_eqMessages;

@@ -129,7 +129,9 @@ void VisToolLabel::copyContentTo(Component *target)
     if (!copy)
         return;
     copy->setText(m_text);
-    copy->setFont(font());
+    // An inherited font stays inherited in the copy.
+    if (hasOwnFont())
+        copy->setFont(font());
     copy->setMinimumSize(minimumSize());
     copy->setMaximumSize(maximumSize());
 }

@@ -162,7 +162,9 @@ void VisVarInputBase::copyInputTo(VisVarInputBase *target) const
 {
     target->setPos(pos());
     target->setSize(size());
-    target->setFont(font());
+    // An inherited font stays inherited in the copy.
+    if (hasOwnFont())
+        target->setFont(font());
     target->setScript(script());
     target->setEqVarSet(m_varSetLink);
     target->setVarIndex(m_varIndex);

@@ -421,8 +421,15 @@ private slots:
         visual->widget()->setParent(&page);
         const QMetaProperty property = inheriting->metaObject()->property(
             inheriting->metaObject()->indexOfProperty(name.constData()));
+        // The class still declares it stored: whether this object stores it is asked of
+        // the object.
+        QVERIFY(property.isStored());
         QCOMPARE(property.isStored(inheriting.get()), ownFont);
         QCOMPARE(savedText(inheriting.get()).contains(QStringLiteral("propname=\"%1\"").arg(propertyName)), ownFont);
+        // Nor does a copy of it hold the font as its own.
+        std::unique_ptr<Component> copy(createComponent(className.toLatin1().constData()));
+        inheriting->copyContentTo(copy.get());
+        QCOMPARE(property.isStored(copy.get()), ownFont);
 
         std::unique_ptr<Component> set(createComponent(className.toLatin1().constData()));
         QFont pixels(QStringLiteral("Serif"));
