@@ -464,8 +464,10 @@ bool ComponentXml::writeProperties(QXmlStreamWriter &writer, Component *componen
         if (!property.isStored(component) || qstrcmp(property.name(), "objectName") == 0)
             continue;
         QVariant value = property.read(component);
-        // A font no one set (a widget's that comes from its parent or the application) is
-        // left to come from there again: written out, it would stay fixed when they change.
+        // A font value no one set (a member left at its default, a widget's that comes from
+        // the application alone) is left to come from there again: written out, it would stay
+        // fixed when that changes. Visuals whose widget inherits a page's font say so by
+        // their property's STORED.
         if (value.userType() == QMetaType::QFont && value.value<QFont>().resolve() == 0)
             continue;
         writer.writeStartElement(QStringLiteral("property"));
