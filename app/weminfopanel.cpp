@@ -74,6 +74,11 @@ QFont WemInfoPanel::font() const
     return m_panel->font();
 }
 
+bool WemInfoPanel::hasOwnFont() const
+{
+    return m_panel && m_panel->testAttribute(Qt::WA_SetFont);
+}
+
 void WemInfoPanel::setFont(const QFont &font)
 {
     m_panel->setFont(font);
@@ -123,7 +128,9 @@ void WemInfoPanel::copyContentTo(Component *target)
         return;
     panel->setMessageModule(m_messageModuleLink);
     panel->setEqVarSet(m_eqVarSetLink);
-    panel->setFont(font());
+    // An inherited font stays inherited in the copy.
+    if (hasOwnFont())
+        panel->setFont(font());
 }
 
 void WemInfoPanel::UpdateInfoPanel()

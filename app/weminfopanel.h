@@ -21,7 +21,7 @@ class WemInfoPanel : public VisContainer
     Q_OBJECT
     Q_PROPERTY(WemLink messageModule READ messageModule WRITE setMessageModule)
     Q_PROPERTY(WemLink eqVarSet READ eqVarSet WRITE setEqVarSet)
-    Q_PROPERTY(QFont font READ font WRITE setFont)
+    Q_PROPERTY(QFont font READ font WRITE setFont STORED hasOwnFont)
 public:
     Q_INVOKABLE explicit WemInfoPanel(QObject *parent);
     Q_INVOKABLE WemInfoPanel();
@@ -35,6 +35,9 @@ public:
     WemLink eqVarSet() const { return m_eqVarSetLink; }
     void setEqVarSet(const WemLink &link) { m_eqVarSetLink = link; }
     QFont font() const;
+    // Whether the font was set on the widget: one it only inherits is not stored, so it
+    // keeps following its parent.
+    bool hasOwnFont() const;
     void setFont(const QFont &font);
 
     WemInfoPanelLabel *timeLabel() const { return m_timeLabel; }

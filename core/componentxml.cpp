@@ -15,6 +15,8 @@
 #include <QSize>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
+#include <limits>
+#include <type_traits>
 
 namespace {
 
@@ -143,6 +145,10 @@ ComponentXml::ReadResult readFont(QXmlStreamReader &reader, Component *component
             const int size = elementInt(reader);
             if (size > 0)
                 font.setPointSize(size);
+        } else if (ComponentXml::isElement(reader, "pixelSize")) {
+            const int size = elementInt(reader);
+            if (size > 0)
+                font.setPixelSize(size);
         } else if (ComponentXml::isElement(reader, "bold")) {
             reader.skipCurrentElement();
             font.setWeight(QFont::Bold);
@@ -224,6 +230,22 @@ void writeMessageDescription(QXmlStreamWriter &writer, const WemMessageDescripti
     writer.writeEndElement();
 }
 
+// The fewest significant digits that read back as the same number: the variant's own
+// text of a float is that of the double it widens to (0.1f gives 0.10000000149011612).
+template <typename Number>
+QString shortestText(Number value)
+{
+    const int most = std::numeric_limits<Number>::max_digits10;
+    for (int digits = 1; digits < most; ++digits) {
+        const QString text = QString::number(value, 'g', digits);
+        bool ok = false;
+        const Number back = std::is_same<Number, float>::value ? Number(text.toFloat(&ok)) : Number(text.toDouble(&ok));
+        if (ok && back == value)
+            return text;
+    }
+    return QString::number(value, 'g', most);
+}
+
 // The content of one property element; false when the value has no XML form.
 bool writeValue(QXmlStreamWriter &writer, Component *component, const QMetaProperty &property,
                 const QVariant &value, ComponentXml::LinkForm links)
@@ -234,6 +256,12 @@ bool writeValue(QXmlStreamWriter &writer, Component *component, const QMetaPrope
         return true;
     }
     switch (value.userType()) {
+    case QMetaType::Float:
+        writeTextContent(writer, shortestText(value.toFloat()));
+        return true;
+    case QMetaType::Double:
+        writeTextContent(writer, shortestText(value.toDouble()));
+        return true;
     case QMetaType::QChar: {
         // The null character is no XML text; empty content reads back as it.
         const QChar character = value.toChar();
@@ -259,6 +287,9 @@ bool writeValue(QXmlStreamWriter &writer, Component *component, const QMetaPrope
         const QFont font = value.value<QFont>();
         writeText(writer, "family", font.family());
         writeText(writer, "size", QString::number(font.pointSize()));
+        // Readers that know only the point size skip this element and keep their default.
+        if (font.pointSize() <= 0 && font.pixelSize() > 0)
+            writeText(writer, "pixelSize", QString::number(font.pixelSize()));
         if (font.weight() > QFont::Normal)
             writer.writeEmptyElement(QStringLiteral("bold"));
         if (font.style() != QFont::StyleNormal)
@@ -432,9 +463,15 @@ bool ComponentXml::writeProperties(QXmlStreamWriter &writer, Component *componen
         const QMetaProperty property = meta->property(i);
         if (!property.isStored(component) || qstrcmp(property.name(), "objectName") == 0)
             continue;
+        QVariant value = property.read(component);
+        // A font value no one set (a member left at its default, a widget's that comes from
+        // the application alone) is left to come from there again: written out, it would stay
+        // fixed when that changes. Visuals whose widget inherits a page's font say so by
+        // their property's STORED.
+        if (value.userType() == QMetaType::QFont && value.value<QFont>().resolve() == 0)
+            continue;
         writer.writeStartElement(QStringLiteral("property"));
         writer.writeAttribute(QStringLiteral("propname"), QString::fromLatin1(property.name()));
-        QVariant value = property.read(component);
         // Only clear text is withheld: a salted hash, where the class keeps one, goes along,
         // or the copy would fall back to a weaker default password.
         if (withheldPasswords && value.userType() == QMetaType::QString && !value.toString().isEmpty()
@@ -510,7 +547,13 @@ void ComponentXml::writeActions(QXmlStreamWriter &writer, Component *component, 
         writer.writeStartElement(QStringLiteral("action"));
         writeText(writer, "signal", action->signal());
         writeText(writer, "slot", action->slot());
-        writeText(writer, "target", linkText(component, qobject_cast<Component *>(action->receiver()), links));
+        auto *receiver = qobject_cast<Component *>(action->receiver());
+        // A link to its owner is written empty and read as none; an action on itself is
+        // kept, as the path of no steps, which reads back as the owner.
+        const QString target = receiver && receiver == component && links == RelativeLinks
+                                   ? QStringLiteral("/")
+                                   : linkText(component, receiver, links);
+        writeText(writer, "target", target);
         writer.writeEndElement();
     }
 }

@@ -69,6 +69,11 @@ QFont VisTelegaCtrl::font() const
     return m_widget->font();
 }
 
+bool VisTelegaCtrl::hasOwnFont() const
+{
+    return m_widget && m_widget->testAttribute(Qt::WA_SetFont);
+}
+
 void VisTelegaCtrl::setFont(const QFont &font)
 {
     m_widget->setFont(font);
@@ -243,7 +248,9 @@ void VisTelegaCtrl::copyContentTo(Component *target)
     other->setPos(m_widget->pos());
     other->setSize(size());
     other->setText(text());
-    other->setFont(font());
+    // An inherited font stays inherited in the copy.
+    if (hasOwnFont())
+        other->setFont(font());
     other->setTextColor(textColor());
     other->setBackgroundColor(m_backgroundColor);
     other->setReqPosColor(m_reqPosColor);

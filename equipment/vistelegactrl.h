@@ -36,7 +36,7 @@ class VisTelegaCtrl : public VisSubUnit
     Q_OBJECT
     Q_PROPERTY(QSize size READ size WRITE setSize)
     Q_PROPERTY(QString text READ text WRITE setText)
-    Q_PROPERTY(QFont font READ font WRITE setFont)
+    Q_PROPERTY(QFont font READ font WRITE setFont STORED hasOwnFont)
     Q_PROPERTY(QColor textColor READ textColor WRITE setTextColor)
     Q_PROPERTY(QColor backgroundColor READ backgroundColor WRITE setBackgroundColor)
     Q_PROPERTY(QColor reqPosColor READ reqPosColor WRITE setReqPosColor)
@@ -57,6 +57,9 @@ public:
     QSize size() const;
     QString text() const;
     QFont font() const;
+    // Whether the font was set on the widget: one it only inherits is not stored, so it
+    // keeps following its parent.
+    bool hasOwnFont() const;
     // The palette's window text, of the current colour group.
     QColor textColor() const;
     QColor backgroundColor() const { return m_backgroundColor; }

@@ -35,6 +35,11 @@ QFont VisZDVTLabel::font() const
     return m_widget->font();
 }
 
+bool VisZDVTLabel::hasOwnFont() const
+{
+    return m_widget && m_widget->testAttribute(Qt::WA_SetFont);
+}
+
 void VisZDVTLabel::setFont(const QFont &font)
 {
     m_widget->setFont(font);

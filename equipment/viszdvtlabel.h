@@ -15,7 +15,7 @@ class VisZDVTLabel : public VisSubUnit
 {
     Q_OBJECT
     Q_PROPERTY(QString text READ text WRITE setText)
-    Q_PROPERTY(QFont font READ font WRITE setFont)
+    Q_PROPERTY(QFont font READ font WRITE setFont STORED hasOwnFont)
 public:
     Q_INVOKABLE explicit VisZDVTLabel(QObject *parent = nullptr);
 
@@ -24,6 +24,9 @@ public:
 
     QString text() const;
     QFont font() const;
+    // Whether the font was set on the widget: one it only inherits is not stored, so it
+    // keeps following its parent.
+    bool hasOwnFont() const;
     // The equipment unit found at the last start; null when the unit links none.
     EquipmentUnit *unit() const;
 

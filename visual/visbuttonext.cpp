@@ -58,6 +58,11 @@ QFont VisButtonExt::font() const
     return m_button ? m_button->font() : QFont();
 }
 
+bool VisButtonExt::hasOwnFont() const
+{
+    return m_button && m_button->testAttribute(Qt::WA_SetFont);
+}
+
 bool VisButtonExt::checkable() const
 {
     return m_button && m_button->isCheckable();

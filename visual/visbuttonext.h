@@ -29,7 +29,7 @@ class VisButtonExt : public VisBase
     Q_OBJECT
     Q_PROPERTY(QPoint pos READ pos WRITE setPos)
     Q_PROPERTY(QSize size READ size WRITE setSize)
-    Q_PROPERTY(QFont font READ font WRITE setFont)
+    Q_PROPERTY(QFont font READ font WRITE setFont STORED hasOwnFont)
     Q_PROPERTY(QColor textColor READ textColor WRITE setTextColor)
     Q_PROPERTY(QColor backgroundColor READ backgroundColor WRITE setBackgroundColor)
     Q_PROPERTY(QString textSelected READ textSelected WRITE setTextSelected)
@@ -52,6 +52,9 @@ public:
     QPoint pos() const;
     QSize size() const;
     QFont font() const;
+    // Whether the font was set on the widget: one it only inherits is not stored, so it
+    // keeps following its parent.
+    bool hasOwnFont() const;
     QColor textColor() const { return m_textColor; }
     QColor backgroundColor() const { return m_backgroundColor; }
     QString textSelected() const { return m_textSelected; }

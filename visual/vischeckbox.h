@@ -34,7 +34,7 @@ class VisCheckBox : public VisVarInputBase
     Q_PROPERTY(QString text READ text WRITE setText)
     Q_PROPERTY(QPoint pos READ pos WRITE setPos)
     Q_PROPERTY(QSize size READ size WRITE setSize)
-    Q_PROPERTY(QFont font READ font WRITE setFont)
+    Q_PROPERTY(QFont font READ font WRITE setFont STORED hasOwnFont)
     Q_PROPERTY(QStringList script READ script WRITE setScript)
     Q_PROPERTY(WemLink eqVarSet READ eqVarSet WRITE setEqVarSet)
     Q_PROPERTY(int varIndex READ varIndex WRITE setVarIndex)

@@ -37,7 +37,7 @@ class VisComboBox : public VisVarInputBase
     Q_PROPERTY(QStringList items READ items WRITE setItems)
     Q_PROPERTY(QPoint pos READ pos WRITE setPos)
     Q_PROPERTY(QSize size READ size WRITE setSize)
-    Q_PROPERTY(QFont font READ font WRITE setFont)
+    Q_PROPERTY(QFont font READ font WRITE setFont STORED hasOwnFont)
     Q_PROPERTY(QStringList script READ script WRITE setScript)
     Q_PROPERTY(WemLink eqVarSet READ eqVarSet WRITE setEqVarSet)
     Q_PROPERTY(int varIndex READ varIndex WRITE setVarIndex)

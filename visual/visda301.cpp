@@ -28,6 +28,11 @@ QFont VisDA301::font() const
     return m_widget->font();
 }
 
+bool VisDA301::hasOwnFont() const
+{
+    return m_widget && m_widget->testAttribute(Qt::WA_SetFont);
+}
+
 QPoint VisDA301::pos()
 {
     return widgetPos();
@@ -87,6 +92,8 @@ void VisDA301::copyContentTo(Component *target)
     if (!other)
         return;
     other->setSize(m_widget->size());
-    other->setFont(m_widget->font());
+    // An inherited font stays inherited in the copy.
+    if (hasOwnFont())
+        other->setFont(m_widget->font());
     other->setEquipment(m_equipment);
 }

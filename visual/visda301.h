@@ -16,7 +16,7 @@ class VisDA301 : public VisSubUnit
 {
     Q_OBJECT
     Q_PROPERTY(QSize size READ size WRITE setSize)
-    Q_PROPERTY(QFont font READ font WRITE setFont)
+    Q_PROPERTY(QFont font READ font WRITE setFont STORED hasOwnFont)
     Q_PROPERTY(WemLink equipment READ equipment WRITE setEquipment)
 public:
     Q_INVOKABLE explicit VisDA301(QObject *parent = nullptr);
@@ -26,6 +26,9 @@ public:
 
     QSize size() const;
     QFont font() const;
+    // Whether the font was set on the widget: one it only inherits is not stored, so it
+    // keeps following its parent.
+    bool hasOwnFont() const;
     WemLink equipment() const { return m_equipment; }
     // The moistener resolved at the start; null after the stop.
     EqDA301 *moistener() const { return m_moistener; }

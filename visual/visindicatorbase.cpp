@@ -76,6 +76,11 @@ QFont VisIndicatorBase::font() const
     return m_label->font();
 }
 
+bool VisIndicatorBase::hasOwnFont() const
+{
+    return m_label && m_label->testAttribute(Qt::WA_SetFont);
+}
+
 void VisIndicatorBase::setFont(QFont font)
 {
     m_label->setFont(font);
@@ -238,7 +243,9 @@ void VisIndicatorBase::copyFrameTo(VisIndicatorBase *target, bool withText, bool
         target->setWidgetText(text());
     target->setPos(pos());
     target->setSize(size());
-    target->setFont(font());
+    // An inherited font stays inherited in the copy.
+    if (hasOwnFont())
+        target->setFont(font());
     target->setTextColor(textColor());
     target->setBackgroundColor(backgroundColor());
     target->setAutoFillBackground(autoFillBackground());

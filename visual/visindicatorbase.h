@@ -56,6 +56,9 @@ public:
     QPoint pos() const;
     QSize size() const;
     QFont font() const;
+    // Whether the font was set on the widget: one it only inherits is not stored, so it
+    // keeps following its parent.
+    bool hasOwnFont() const;
     QColor textColor() const;
     QColor backgroundColor() const;
     bool autoFillBackground() const;

@@ -40,6 +40,11 @@ QFont VisMchLabel::textFont() const
     return m_widget->font();
 }
 
+bool VisMchLabel::hasOwnFont() const
+{
+    return m_widget && m_widget->testAttribute(Qt::WA_SetFont);
+}
+
 void VisMchLabel::setTextFont(QFont font)
 {
     m_widget->setFont(font);
@@ -160,7 +165,9 @@ void VisMchLabel::copyContentTo(Component *target)
     if (!other)
         return;
     other->setText(text());
-    other->setTextFont(textFont());
+    // An inherited font stays inherited in the copy.
+    if (hasOwnFont())
+        other->setTextFont(textFont());
     other->setTextColor(textColor());
     other->setBackgroundColor(backgroundColor());
     other->setAutoFillBackground(autoFillBackground());

@@ -17,7 +17,7 @@ class VisMchLabel : public VisSubUnit
 {
     Q_OBJECT
     Q_PROPERTY(QString text READ text WRITE setText)
-    Q_PROPERTY(QFont textFont READ textFont WRITE setTextFont)
+    Q_PROPERTY(QFont textFont READ textFont WRITE setTextFont STORED hasOwnFont)
     Q_PROPERTY(QColor textColor READ textColor WRITE setTextColor)
     Q_PROPERTY(QColor backgroundColor READ backgroundColor WRITE setBackgroundColor)
     Q_PROPERTY(bool autoFillBackground READ autoFillBackground WRITE setAutoFillBackground)
@@ -38,6 +38,9 @@ public:
 
     QString text() const;
     QFont textFont() const;
+    // Whether the font was set on the widget: one it only inherits is not stored, so it
+    // keeps following its parent.
+    bool hasOwnFont() const;
     QColor textColor() const;
     QColor backgroundColor() const;
     bool autoFillBackground() const;

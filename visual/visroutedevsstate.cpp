@@ -65,6 +65,11 @@ QFont VisRouteDevsState::font() const
     return m_label->font();
 }
 
+bool VisRouteDevsState::hasOwnFont() const
+{
+    return m_label && m_label->testAttribute(Qt::WA_SetFont);
+}
+
 void VisRouteDevsState::setFont(const QFont &font)
 {
     m_label->setFont(font);
@@ -136,7 +141,9 @@ void VisRouteDevsState::copyContentTo(Component *target)
     other->setText(text());
     other->setPos(pos());
     other->setSize(size());
-    other->setFont(font());
+    // An inherited font stays inherited in the copy.
+    if (hasOwnFont())
+        other->setFont(font());
     other->setTextColor(textColor());
     other->setBackgroundColor(backgroundColor());
     other->m_eqMessages = m_eqMessages;

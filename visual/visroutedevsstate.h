@@ -23,7 +23,7 @@ class VisRouteDevsState : public VisBase
     Q_PROPERTY(QString text READ text WRITE setText)
     Q_PROPERTY(QPoint pos READ pos WRITE setPos)
     Q_PROPERTY(QSize size READ size WRITE setSize)
-    Q_PROPERTY(QFont font READ font WRITE setFont)
+    Q_PROPERTY(QFont font READ font WRITE setFont STORED hasOwnFont)
     Q_PROPERTY(QColor textColor READ textColor WRITE setTextColor)
     Q_PROPERTY(QColor backgroundColor READ backgroundColor WRITE setBackgroundColor)
     Q_PROPERTY(WemLink eqMessages READ eqMessages WRITE setEqMessages)
@@ -43,6 +43,9 @@ public:
     QSize size() const;
     void setSize(QSize size);
     QFont font() const;
+    // Whether the font was set on the widget: one it only inherits is not stored, so it
+    // keeps following its parent.
+    bool hasOwnFont() const;
     void setFont(const QFont &font);
     QColor textColor() const;
     void setTextColor(const QColor &color);

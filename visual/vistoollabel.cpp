@@ -32,6 +32,11 @@ QFont VisToolLabel::font() const
     return m_label ? m_label->font() : QFont();
 }
 
+bool VisToolLabel::hasOwnFont() const
+{
+    return m_label && m_label->testAttribute(Qt::WA_SetFont);
+}
+
 QSize VisToolLabel::minimumSize() const
 {
     return m_label ? m_label->minimumSize() : QSize();
@@ -124,7 +129,9 @@ void VisToolLabel::copyContentTo(Component *target)
     if (!copy)
         return;
     copy->setText(m_text);
-    copy->setFont(font());
+    // An inherited font stays inherited in the copy.
+    if (hasOwnFont())
+        copy->setFont(font());
     copy->setMinimumSize(minimumSize());
     copy->setMaximumSize(maximumSize());
 }

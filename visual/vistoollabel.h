@@ -16,7 +16,7 @@ class VisToolLabel : public VisBase
 {
     Q_OBJECT
     Q_PROPERTY(QString text READ text WRITE setText)
-    Q_PROPERTY(QFont font READ font WRITE setFont)
+    Q_PROPERTY(QFont font READ font WRITE setFont STORED hasOwnFont)
     Q_PROPERTY(QSize minimumSize READ minimumSize WRITE setMinimumSize)
     Q_PROPERTY(QSize maximumSize READ maximumSize WRITE setMaximumSize)
 public:
@@ -27,6 +27,9 @@ public:
     // The pattern as stored, not as shown.
     QString text() const { return m_text; }
     QFont font() const;
+    // Whether the font was set on the widget: one it only inherits is not stored, so it
+    // keeps following its parent.
+    bool hasOwnFont() const;
     QSize minimumSize() const;
     QSize maximumSize() const;
 

@@ -39,6 +39,11 @@ QFont VisVarInputBase::font() const
     return m_widget ? m_widget->font() : QFont();
 }
 
+bool VisVarInputBase::hasOwnFont() const
+{
+    return m_widget && m_widget->testAttribute(Qt::WA_SetFont);
+}
+
 void VisVarInputBase::setPos(QPoint pos)
 {
     if (m_widget)
@@ -157,7 +162,9 @@ void VisVarInputBase::copyInputTo(VisVarInputBase *target) const
 {
     target->setPos(pos());
     target->setSize(size());
-    target->setFont(font());
+    // An inherited font stays inherited in the copy.
+    if (hasOwnFont())
+        target->setFont(font());
     target->setScript(script());
     target->setEqVarSet(m_varSetLink);
     target->setVarIndex(m_varIndex);

@@ -35,6 +35,9 @@ public:
     QPoint pos() const;
     QSize size() const;
     QFont font() const;
+    // Whether the font was set on the widget: one it only inherits is not stored, so it
+    // keeps following its parent.
+    bool hasOwnFont() const;
     QStringList script() const { return m_script.lines(); }
     WemLink eqVarSet() const { return m_varSetLink; }
     int varIndex() const { return m_varIndex; }

@@ -287,10 +287,35 @@ private slots:
             << Setup([](TestAllProperties *r, Component *) { r->lines.clear(); })
             << QStringLiteral("<property propname=\"lines\"></property>")
             << Check([](TestAllProperties *r) { return r->lines == QStringList{"default"}; });
+        // Older readers skip the pixel size and keep their default point size.
         QTest::newRow("font sized in pixels")
             << Setup([](TestAllProperties *r, Component *) { r->font.setPixelSize(13); })
-            << QStringLiteral("<size>-1</size>")
-            << Check([](TestAllProperties *r) { return r->font.pointSize() == QFont().pointSize(); });
+            << QStringLiteral("<size>-1</size>\n        <pixelSize>13</pixelSize>")
+            << Check([](TestAllProperties *r) { return r->font.pixelSize() == 13 && r->font.pointSize() == -1; });
+        QTest::newRow("font sized in points has no pixel size")
+            << Setup([](TestAllProperties *r, Component *) { r->font.setPointSize(11); })
+            << QStringLiteral("<size>11</size>\n    </property>")
+            << Check([](TestAllProperties *r) { return r->font.pointSize() == 11; });
+        QTest::newRow("float as the shortest text that reads back")
+            << Setup([](TestAllProperties *r, Component *) { r->ratio = 0.1f; })
+            << QStringLiteral("<property propname=\"ratio\">0.1</property>")
+            << Check([](TestAllProperties *r) { return r->ratio == 0.1f; });
+        QTest::newRow("float that needs every digit")
+            << Setup([](TestAllProperties *r, Component *) { r->ratio = 1.0f / 3; })
+            << QStringLiteral("<property propname=\"ratio\">0.33333334</property>")
+            << Check([](TestAllProperties *r) { return r->ratio == 1.0f / 3; });
+        QTest::newRow("large float")
+            << Setup([](TestAllProperties *r, Component *) { r->ratio = 3e38f; })
+            << QStringLiteral("<property propname=\"ratio\">3e+38</property>")
+            << Check([](TestAllProperties *r) { return r->ratio == 3e38f; });
+        QTest::newRow("double as the shortest text that reads back")
+            << Setup([](TestAllProperties *r, Component *) { r->measure = 0.1; })
+            << QStringLiteral("<property propname=\"measure\">0.1</property>")
+            << Check([](TestAllProperties *r) { return r->measure == 0.1; });
+        QTest::newRow("double that needs every digit")
+            << Setup([](TestAllProperties *r, Component *) { r->measure = 1.0 / 3; })
+            << QStringLiteral("<property propname=\"measure\">0.3333333333333333</property>")
+            << Check([](TestAllProperties *r) { return r->measure == 1.0 / 3; });
         QTest::newRow("enumeration value without key")
             << Setup([](TestAllProperties *r, Component *) { r->angle = TestAllProperties::Angle(45); })
             << QStringLiteral("<property propname=\"angle\"></property>")
@@ -332,6 +357,57 @@ private slots:
                })
             << QStringLiteral("<target></target>")
             << Check([](TestAllProperties *r) { return r->actionCount() == 0; });
+        QTest::newRow("action on its own sender")
+            << Setup([](TestAllProperties *r, Component *) {
+                   auto *action = new WemAction;
+                   action->setSignal(QStringLiteral("ping()"));
+                   action->setSlot(QStringLiteral("onPing()"));
+                   action->setReceiver(r);
+                   r->addAction(action);
+               })
+            << QStringLiteral("<target>/</target>")
+            << Check([](TestAllProperties *r) {
+                   return r->actionCount() == 1 && r->action(0)->receiver() == r
+                          && r->action(0)->slot() == QStringLiteral("onPing()");
+               });
+    }
+
+    // A font value no one set (the default a class member starts with) is no value of the
+    // object's own; visuals tell the same of a font their widget only inherits.
+    void onlyAFontTheObjectSetsIsWritten_data()
+    {
+        QTest::addColumn<QFont>("font");
+        QTest::addColumn<bool>("written");
+        QFont pixels;
+        pixels.setPixelSize(12);
+        QFont bold;
+        bold.setBold(true);
+        QTest::newRow("never set") << QFont() << false;
+        QTest::newRow("family and size") << QFont(QStringLiteral("Serif"), 20) << true;
+        QTest::newRow("only the pixel size") << pixels << true;
+        QTest::newRow("only the weight") << bold << true;
+    }
+
+    void onlyAFontTheObjectSetsIsWritten()
+    {
+        QFETCH(QFont, font);
+        QFETCH(bool, written);
+        TestAllProperties root;
+        root.setObjectName(QStringLiteral("Root"));
+        root.font = font;
+        ComponentFileXml writer;
+        QVERIFY(writer.save(QStringLiteral("font.xml"), &root, -1));
+        const QString text = QString::fromUtf8(readBytes(QStringLiteral("font.xml")));
+        QCOMPARE(text.contains(QStringLiteral("propname=\"font\"")), written);
+        // The other values of the object are written all the same.
+        QVERIFY(text.contains(QStringLiteral("propname=\"size\"")));
+
+        TestAllProperties reloaded;
+        QVERIFY(loadResolved(QStringLiteral("font.xml"), &reloaded));
+        if (written)
+            QCOMPARE(reloaded.font.toString(), root.font.toString());
+        else
+            QCOMPARE(reloaded.font.resolve(), 0u);
     }
 
     void storedFormExceptions()

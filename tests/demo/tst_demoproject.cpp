@@ -46,6 +46,7 @@
 #include "equipment/vismchbcontrolconfirm.h"
 #include "messages/messageprocessmodul.h"
 #include "core/componentxml.h"
+#include "core/wemaction.h"
 #include "core/processcontroller.h"
 #include "editor/projectbypages.h"
 #include "editor/projecteditor.h"
@@ -278,7 +279,14 @@ QStringList treeDifferences(Component *a, Component *b)
     const QMetaObject *meta = a->metaObject();
     for (int i = 0; i < meta->propertyCount(); ++i) {
         const QMetaProperty property = meta->property(i);
-        if (!property.isStored() || !property.isWritable() || QLatin1String(property.name()) == "objectName")
+        if (!property.isWritable() || QLatin1String(property.name()) == "objectName")
+            continue;
+        // A value one side stores and the other does not (a font set, or only inherited).
+        if (property.isStored(a) != property.isStored(b)) {
+            differences << where + QStringLiteral(": stored ") + QLatin1String(property.name());
+            continue;
+        }
+        if (!property.isStored(a))
             continue;
         const QVariant va = property.read(a);
         const QVariant vb = property.read(b);
@@ -304,6 +312,17 @@ QStringList treeDifferences(Component *a, Component *b)
         }
         if (!same)
             differences << where + QStringLiteral(": ") + QLatin1String(property.name());
+    }
+    auto actionText = [&positionOf](WemAction *action) {
+        return action ? QStringLiteral("%1 %2 %3").arg(action->signal(), action->slot(),
+                                                        positionOf(qobject_cast<Component *>(action->receiver())))
+                      : QStringLiteral("none");
+    };
+    if (a->actionCount() != b->actionCount())
+        differences << where + QStringLiteral(": actions");
+    for (int i = 0; i < qMin(a->actionCount(), b->actionCount()); ++i) {
+        if (actionText(a->action(i)) != actionText(b->action(i)))
+            differences << where + QStringLiteral(": action ") + QString::number(i);
     }
     if (a->childCount() != b->childCount())
         return differences << where + QStringLiteral(": children");
@@ -1182,6 +1201,24 @@ private slots:
 
     // The demo's thermometry database comes with a day of readings of silo 1, and its
     // archiver adds a row per suspension each minute once the station works.
+    // Load, save, load gives back every value of the files as they were opened: every
+    // stored property of every object (fonts with their pixel or point size, links and
+    // action receivers by where their target stands), and nothing stored that was not.
+    void theDemoSavedAndLoadedKeepsEveryValue()
+    {
+        registerComponentClasses();
+        WemProject opened;
+        QVERIFY(loadProjectByPages(demoDir + "/elevator.vpr", &opened));
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString saved = folder.filePath(QStringLiteral("elevator.vpr"));
+        QVERIFY(saveProjectByPages(saved, &opened));
+        WemProject reloaded;
+        QVERIFY(loadProjectByPages(saved, &reloaded));
+        const QStringList differences = treeDifferences(&opened, &reloaded);
+        QVERIFY2(differences.isEmpty(), qPrintable(differences.join(QLatin1Char('\n'))));
+    }
+
     // The editor and the station on one project: the demo's copy is opened in the project
     // inspector, a unit renamed and a label moved, and saved. Read again it is the
     // original but for those edits, and the station runs it: the operator's command
@@ -1191,12 +1228,10 @@ private slots:
         DemoRun demo;
         QStringList differences;
         demo.edit = [&](const QString &mainFile) {
-            // The original as the station has it after one save by pages without the
-            // editor, so that only what the editor did can differ.
-            const QString baseline = QFileInfo(mainFile).path() + QStringLiteral("/baseline/elevator.vpr");
-            WemProject original, before;
-            if (!QDir().mkpath(QFileInfo(baseline).path()) || !loadProjectByPages(mainFile, &original)
-                || !saveProjectByPages(baseline, &original) || !loadProjectByPages(baseline, &before))
+            // The files as they were opened: what the save changes beyond the editor's
+            // edits shows.
+            WemProject before;
+            if (!loadProjectByPages(mainFile, &before))
                 return false;
             ProjectInspector inspector(nullptr, nullptr, mainFile);
             ProjectEditor *editor = inspector.editor();

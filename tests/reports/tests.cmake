@@ -12,6 +12,7 @@ wem_add_test(reports arithmetic)
 # The report designer.
 wem_add_test(reports reportdesignertree)
 wem_add_test(reports reporteditor)
+target_compile_definitions(tst_reporteditor PRIVATE WEM_DEMO_DIR="${PROJECT_SOURCE_DIR}/demo")
 wem_add_test(reports reportobjectinspector)
 wem_add_test(reports reportvisualeditor)
 wem_add_test(reports reportinspector)

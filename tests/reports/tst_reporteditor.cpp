@@ -3,6 +3,7 @@
 // up and down, each seen in the report and in the tree.
 
 #include "tests/reports/designertemplate.h"
+#include "tests/reports/reporttree.h"
 #include "tests/support/modalscript.h"
 #include "tests/support/wemtest.h"
 
@@ -438,9 +439,34 @@ private slots:
         ReportEditor again;
         QVERIFY(again.loadReport(copy));
         QCOMPARE(treeTexts(again.treeModel()->root()), edited);
-        const QString second = QDir::current().absoluteFilePath(QStringLiteral("copy2.xml"));
-        QVERIFY(again.saveReportAs(second));
-        QCOMPARE(readBytes(second), readBytes(copy));
+        // Every stored value of every object as it was when saved, not only the tree.
+        reporttree::compareTrees(again.report(), e.editor.report());
+    }
+
+    // The demo's templates opened, saved and opened again give back every value of the
+    // files as they were opened.
+    void theDemoTemplatesLoadBackEqual_data()
+    {
+        QTest::addColumn<QString>("file");
+        const QDir reports(QStringLiteral(WEM_DEMO_DIR "/reports"));
+        const QStringList files = reports.entryList({QStringLiteral("*.xml")}, QDir::Files, QDir::Name);
+        QVERIFY(!files.isEmpty());
+        for (const QString &name : files)
+            QTest::newRow(qPrintable(name)) << reports.filePath(name);
+    }
+
+    void theDemoTemplatesLoadBackEqual()
+    {
+        QFETCH(QString, file);
+        ReportEditor opened;
+        QVERIFY2(opened.loadReport(file), qPrintable(LSFilter::errorString()));
+        ReportEditor saving;
+        QVERIFY(saving.loadReport(file));
+        const QString copy = QDir::current().absoluteFilePath(QStringLiteral("demo-copy.xml"));
+        QVERIFY2(saving.saveReportAs(copy), qPrintable(LSFilter::errorString()));
+        ReportEditor again;
+        QVERIFY2(again.loadReport(copy), qPrintable(LSFilter::errorString()));
+        reporttree::compareTrees(again.report(), opened.report());
     }
 
     // A template that cannot be read leaves the open one as it was, and says why.

@@ -1,4 +1,6 @@
 #include "app/visualproject.h"
+#include "core/classregistry.h"
+#include "core/componentfilexml.h"
 #include "app/wemproject.h"
 #include "app/wemunit.h"
 #include "tests/support/testcomponents.h"
@@ -10,9 +12,12 @@
 #include "visual/vistabs.h"
 
 #include <QBoxLayout>
+#include <QFile>
+#include <QMetaProperty>
 #include <QPointer>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <memory>
 
 namespace {
 
@@ -45,6 +50,17 @@ T *added(Component *parent, T *child, const QString &name)
 QColor pixel(QWidget *w, QPoint at)
 {
     return w->grab().toImage().pixelColor(at);
+}
+
+
+// The file text a save of the component writes, left in "font.xml".
+QString savedText(Component *component)
+{
+    ComponentFileXml writer;
+    if (!writer.save(QStringLiteral("font.xml"), component, -1))
+        return QString();
+    QFile file(QStringLiteral("font.xml"));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
 } // namespace
@@ -363,6 +379,73 @@ private slots:
         QCOMPARE(VisBase::findByWidget(&tabs, picture->widget()), picture);
         QCOMPARE(VisBase::findByWidget(&tabs, unit->widget()), unit);
         QCOMPARE(VisBase::findByWidget(&tabs, tabs.widget()), &tabs);
+    }
+
+    // A font that a visual's widget only takes from the page it stands on is not the
+    // visual's own: a save leaves it out, so it follows the page again after a load (a
+    // clock written with the font it had once is cut off when the strip's font grows).
+    // A font set on the visual is written with its pixel or point size.
+    void onlyAFontSetOnTheVisualIsSaved_data()
+    {
+        QTest::addColumn<QString>("className");
+        QTest::addColumn<QString>("propertyName");
+        QTest::addColumn<bool>("ownFont");
+        // The classes whose widget comes with a font of its own (the machine label's
+        // 12 px, the indicators'): they keep it, and store it.
+        const QStringList ownFonts{"VisMchLabel", "VisZDVTLabel", "VisIndicator", "VisIndicFlow", "VisIndicWeigh"};
+        registerComponentClasses();
+        for (const QMetaObject *meta : componentClasses()) {
+            if (!meta->inherits(&VisBase::staticMetaObject))
+                continue;
+            for (int i = 0; i < meta->propertyCount(); ++i) {
+                const QMetaProperty property = meta->property(i);
+                if (property.userType() == QMetaType::QFont)
+                    QTest::addRow("%s.%s", meta->className(), property.name())
+                        << QString::fromLatin1(meta->className()) << QString::fromLatin1(property.name())
+                        << ownFonts.contains(QString::fromLatin1(meta->className()));
+            }
+        }
+    }
+
+    void onlyAFontSetOnTheVisualIsSaved()
+    {
+        QFETCH(QString, className);
+        QFETCH(QString, propertyName);
+        QFETCH(bool, ownFont);
+        const QByteArray name = propertyName.toLatin1();
+        QWidget page;
+        page.setFont(QFont(QStringLiteral("Serif"), 23));
+        std::unique_ptr<Component> inheriting(createComponent(className.toLatin1().constData()));
+        auto *visual = qobject_cast<VisBase *>(inheriting.get());
+        QVERIFY(visual && visual->widget());
+        visual->widget()->setParent(&page);
+        const QMetaProperty property = inheriting->metaObject()->property(
+            inheriting->metaObject()->indexOfProperty(name.constData()));
+        // The class still declares it stored: whether this object stores it is asked of
+        // the object.
+        QVERIFY(property.isStored());
+        QCOMPARE(property.isStored(inheriting.get()), ownFont);
+        QCOMPARE(savedText(inheriting.get()).contains(QStringLiteral("propname=\"%1\"").arg(propertyName)), ownFont);
+        // Nor does a copy of it hold the font as its own.
+        std::unique_ptr<Component> copy(createComponent(className.toLatin1().constData()));
+        inheriting->copyContentTo(copy.get());
+        QCOMPARE(property.isStored(copy.get()), ownFont);
+
+        std::unique_ptr<Component> set(createComponent(className.toLatin1().constData()));
+        QFont pixels(QStringLiteral("Serif"));
+        pixels.setPixelSize(15);
+        QVERIFY(set->setProperty(name.constData(), pixels));
+        qobject_cast<VisBase *>(set.get())->widget()->setParent(&page);
+        QVERIFY(property.isStored(set.get()));
+        const QString text = savedText(set.get());
+        QVERIFY2(text.contains(QStringLiteral("<size>-1</size>")) && text.contains(QStringLiteral("<pixelSize>15</pixelSize>")),
+                 qPrintable(text));
+        std::unique_ptr<Component> loaded(createComponent(className.toLatin1().constData()));
+        ComponentFileXml reader;
+        QVERIFY(reader.load(QStringLiteral("font.xml"), loaded.get()));
+        const QFont back = loaded->property(name.constData()).value<QFont>();
+        QCOMPARE(back.pixelSize(), 15);
+        QCOMPARE(back.family(), QStringLiteral("Serif"));
     }
 };
 
