@@ -6,6 +6,7 @@
 #include "app/visualproject.h"
 #include "app/visualprojectwidget.h"
 #include "core/classlogger.h"
+#include "core/passwordcheck.h"
 #include "core/vismessagedialog.h"
 #include "core/wemclock.h"
 #include "core/wemfunctions.h"
@@ -230,7 +231,15 @@ void VisualProjectLogin::loginUserClassic()
     }
     if (!m_activeFlag)
         return;
-    if (store->isUserPasswordCorrect(id, password)) {
+    bool correct = false;
+    {
+        // The check runs off the GUI thread while the event loop turns.
+        const PasswordCheck::Busy busy(&dialog);
+        correct = store->isUserPasswordCorrect(id, password);
+    }
+    if (!self)
+        return;
+    if (correct) {
         QList<int> rights;
         for (WemUser::Privilege right : store->getUserPrivileges(id))
             rights << int(right);
@@ -306,11 +315,15 @@ void VisualProjectLogin::userDbAnswered(IWemUserEx *dpUserEx, bool connected)
             break;
         dialog->hide();
         bool success;
-        if (dialog->isCardLogin()) {
-            success = loginUserExCard(dpUserEx, dialog->cardCode());
-        } else {
-            const QString name = dialog->userName();
-            success = loginUserExPassword(dpUserEx, users.value(name, -1), name, dialog->password());
+        {
+            // Shown again after a failure, it takes no input before the attempt has ended.
+            const PasswordCheck::Busy busy(dialog);
+            if (dialog->isCardLogin()) {
+                success = loginUserExCard(dpUserEx, dialog->cardCode());
+            } else {
+                const QString name = dialog->userName();
+                success = loginUserExPassword(dpUserEx, users.value(name, -1), name, dialog->password());
+            }
         }
         if (!self) {
             dialog->deleteLater();
@@ -334,7 +347,11 @@ bool VisualProjectLogin::loginUserExPassword(IWemUserEx *dpUserEx, int id, const
     board.show(userName, QStringLiteral("Вход в ситему..."), true, 100);
     if (!self)
         return false;
-    if (id < 0 || !dpUserEx->isUserPasswordCorrect(userName, password)) {
+    // The check runs off the GUI thread while the event loop turns.
+    const bool correct = id >= 0 && dpUserEx->isUserPasswordCorrect(userName, password);
+    if (!self)
+        return false;
+    if (!correct) {
         logInfo(QStringLiteral("Неправильный пароль пользователя %1").arg(userName), WEM_SENDER);
         board.show(userName, QStringLiteral("Неправильный пароль!"), false, 3000);
         return false;
@@ -435,7 +452,11 @@ int VisualProjectLogin::createNewUser(const QString &userName)
     IWemUser *store = activeUserStore();
     if (!store)
         return -1;
+    // The password's hash is made off the GUI thread while the event loop turns.
+    const QPointer<VisualProjectLogin> self(this);
     store->addUser(userName, unknowablePassword(), QString());
+    if (!self)
+        return -1;
     store->noOperation();
     return store->getUserId(userName);
 }

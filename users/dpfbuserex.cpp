@@ -1,6 +1,7 @@
 #include "users/dpfbuserex.h"
 
 #include "core/classlogger.h"
+#include "core/passwordcheck.h"
 #include "core/passwordhash.h"
 #include "core/processcontroller.h"
 #include "core/vismessagedialog.h"
@@ -8,6 +9,7 @@
 #include "core/wemfunctions.h"
 #include "core/wemsettings.h"
 #include "core/dataprovidersgroup.h"
+#include "providers/db/fbdetach.h"
 #include "providers/db/stationdblogin.h"
 #include "providers/db/fb/columnvalue.h"
 #include "providers/db/fb/exception.h"
@@ -182,13 +184,10 @@ void DpFBUserEx::answerWaiting(bool connected)
 
 void DpFBUserEx::disconnectUserDb()
 {
-    if (m_database.isNull())
-        return;
-    try {
-        m_database.disconnect();
-    } catch (const IBPP::Exception &) {
-        // A connection that is gone anyway.
-    }
+    // A detach asks the server, which may have stopped answering: off the GUI thread. A
+    // refusal is a connection that is gone anyway, and only logged.
+    releaseAttachment(std::exchange(m_database, IBPP::Database()), connectionName,
+                      QStringLiteral("DpFBUserEx::disconnectUserDb"));
 }
 
 QString DpFBUserEx::effectiveUser() const
@@ -252,41 +251,68 @@ bool DpFBUserEx::run(Access access, WhenClosed whenClosed, const QString &source
 
 bool DpFBUserEx::isUserPasswordCorrect(const QString &name, const QString &password)
 {
-    if (name.isEmpty())
+    if (name.isEmpty() || !isConnected())
         return false;
-    bool found = false;
-    int userId = -1;
-    QString stored;
-    int columnWidth = 0;
-    const bool ran = run(Access::Read, WhenClosed::Quiet, QStringLiteral("DpFBUserEx::isUserPasswordCorrect"),
-                         [&](IBPP::Statement &statement) {
-                             statement.prepare(QStringLiteral(
-                                 "select psw, id from users where (deleted is null ) and (name = ?)"));
-                             statement.set(1, name);
-                             statement.execute();
-                             columnWidth = statement.columnSize(1);
-                             // Of two active users of one name the one fetched last counts.
-                             while (statement.fetch()) {
-                                 found = true;
-                                 stored = textOf(statement, 1);
-                                 userId = intOf(statement, 2);
-                             }
-                         });
-    if (!ran || !found)
+    const QString source = QStringLiteral("DpFBUserEx::isUserPasswordCorrect");
+    // The look-up, the check and a plain password's replacement run on a worker over an
+    // attachment of their own (PasswordCheck): the store's stays with the GUI thread.
+    struct Row
+    {
+        int userId = -1;
+        int columnWidth = 0;
+        QString failure;
+    };
+    auto row = std::make_shared<Row>();
+    auto attachment = std::make_shared<IBPP::Database>(m_host, m_dbName, effectiveUser(), effectivePassword());
+    PasswordCheck::Fetch fetch = [row, attachment, name](QString &stored) {
+        bool found = false;
+        IBPP::Transaction transaction;
+        try {
+            attachment->connect();
+            transaction = newTransaction(*attachment, false);
+            IBPP::Statement statement(*attachment, transaction);
+            transaction.start();
+            statement.prepare(QStringLiteral("select psw, id from users where (deleted is null ) and (name = ?)"));
+            statement.set(1, name);
+            statement.execute();
+            row->columnWidth = statement.columnSize(1);
+            // Of two active users of one name the one fetched last counts.
+            while (statement.fetch()) {
+                found = true;
+                stored = textOf(statement, 1);
+                row->userId = intOf(statement, 2);
+            }
+            transaction.commit();
+        } catch (const IBPP::Exception &e) {
+            transaction.rollback();
+            row->failure = e.message();
+            return false;
+        }
+        return found;
+    };
+    PasswordCheck::Upgrade upgrade = [row, attachment = std::move(attachment)](const QString &plain) {
+        replacePlainPassword(*attachment, row->userId, plain, row->columnWidth);
+    };
+    const QPointer<DpFBUserEx> self(this);
+    const PasswordCheck::Outcome outcome =
+        PasswordCheck::wait(password, std::move(fetch), std::move(upgrade), FbAttacher::connectTimeoutMs);
+    if (!self)
         return false;
-    switch (PasswordHash::check(password, stored)) {
-    case PasswordHash::Result::Match:
-        return true;
-    case PasswordHash::Result::MatchPlain:
-        replacePlainPassword(userId, password, columnWidth);
-        return true;
-    case PasswordHash::Result::Mismatch:
-        break;
+    if (outcome == PasswordCheck::Outcome::Unchecked) {
+        reportError(driverMessage(FbAttacher::noAnswerText(m_host)), source);
+        return false;
     }
-    return false;
+    // The fetch has ended: what it left is the worker's no more.
+    if (!row->failure.isEmpty()) {
+        reportError(driverMessage(row->failure), source);
+        return false;
+    }
+    m_failCount = 0;
+    return outcome == PasswordCheck::Outcome::Match;
 }
 
-void DpFBUserEx::replacePlainPassword(int userId, const QString &password, int columnWidth)
+void DpFBUserEx::replacePlainPassword(IBPP::Database &database, int userId, const QString &password,
+                                      int columnWidth)
 {
     if (columnWidth < PasswordHash::maxHashLength) {
         logWarning(QStringLiteral("Пароль пользователя %1 остаётся открытым текстом: поле PSW (%2 символов) "
@@ -297,22 +323,32 @@ void DpFBUserEx::replacePlainPassword(int userId, const QString &password, int c
         return;
     }
     const QString hashed = PasswordHash::hash(password);
-    run(Access::Write, WhenClosed::Report, WEM_SENDER, [&](IBPP::Statement &statement) {
+    IBPP::Transaction transaction;
+    try {
+        transaction = newTransaction(database, true);
+        IBPP::Statement statement(database, transaction);
+        transaction.start();
         // Only while it still holds the plain value that was checked.
         statement.prepare(QStringLiteral("update users set psw = ? where id = %1 and psw = ?").arg(userId));
         statement.set(1, hashed);
         statement.set(2, password);
         statement.execute();
-    });
+        transaction.commit();
+    } catch (const IBPP::Exception &e) {
+        transaction.rollback();
+        // On the worker: logged, not counted among the store's failures, since the
+        // check itself has succeeded.
+        logError(driverMessage(e.message()), WEM_SENDER);
+    }
 }
 
-QString DpFBUserEx::storedPassword(IBPP::Statement &statement, const QString &password)
+QString DpFBUserEx::storedPassword(IBPP::Statement &statement, const QString &password, const QString &hashed)
 {
     // Only described, never run: the width tells an older database from ours.
     statement.prepare(QStringLiteral("select psw from users"));
     const int columnWidth = statement.columnSize(1);
     if (columnWidth >= PasswordHash::maxHashLength)
-        return PasswordHash::hash(password);
+        return hashed;
     logWarning(QStringLiteral("Пароль сохранён открытым текстом: поле PSW (%1 символов) слишком узкое для хэша")
                    .arg(columnWidth),
                WEM_SENDER);
@@ -474,10 +510,20 @@ QMap<QString, int> DpFBUserEx::getUsers(const QString &place, bool all)
     return users;
 }
 
+QString DpFBUserEx::hashOfNewPassword(const QString &password)
+{
+    // A closed store writes nothing: no hash is made for it.
+    return isConnected() ? PasswordCheck::hashOf(password) : QString();
+}
+
 int DpFBUserEx::addUserInfo(const QString &name, const QString &descr, const QString &psw, const QString &places)
 {
+    const QPointer<DpFBUserEx> self(this);
+    const QString hashed = hashOfNewPassword(psw);
+    if (!self)
+        return -1;
     const bool done = run(Access::Write, WhenClosed::Report, WEM_SENDER, [&](IBPP::Statement &statement) {
-        const QString stored = storedPassword(statement, psw);
+        const QString stored = storedPassword(statement, psw, hashed);
         statement.prepare(QStringLiteral("insert into users (name, descr, psw, places) values (?, ?, ?, ?)"));
         statement.set(1, name);
         statement.set(2, descr);
@@ -506,6 +552,10 @@ bool DpFBUserEx::getUserInfo(int id, QString &name, QString &descr, QString &psw
 bool DpFBUserEx::updateUserInfo(int id, const QString &name, const QString &descr, const QString &psw,
                                 const QString &places)
 {
+    const QPointer<DpFBUserEx> self(this);
+    const QString hashed = psw.isEmpty() ? QString() : hashOfNewPassword(psw);
+    if (!self)
+        return false;
     return run(Access::Write, WhenClosed::Report, WEM_SENDER, [&](IBPP::Statement &statement) {
         if (psw.isEmpty()) {
             // The editors read no password back, so an empty one means "keep it".
@@ -515,7 +565,7 @@ bool DpFBUserEx::updateUserInfo(int id, const QString &name, const QString &desc
             statement.set(2, descr);
             statement.set(3, places);
         } else {
-            const QString stored = storedPassword(statement, psw);
+            const QString stored = storedPassword(statement, psw, hashed);
             statement.prepare(
                 QStringLiteral("update users set name = ?, descr = ?, psw = ?, places = ? where id = %1").arg(id));
             statement.set(1, name);

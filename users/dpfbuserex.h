@@ -81,9 +81,14 @@ public:
     void disconnectUserDb() override;
     // An attach of connectUserDbLater is under way.
     bool isConnecting() const { return m_attacher->isBusy(); }
+    // The look-up and the check run off the GUI thread (PasswordCheck), over an attachment
+    // of their own, while the caller waits with the event loop turning: the caller checks
+    // that it still lives after the call. A server that does not answer within
+    // FbAttacher::connectTimeoutMs refuses the login, reported as a failure.
     bool isUserPasswordCorrect(const QString &name, const QString &password) override;
     void getUserPrivileges(int userId, const QString &place, QList<WemAccessRuleList> &lists) override;
     QMap<QString, int> getUsers(const QString &place, bool all) override;
+    // A new password's hash is made off the GUI thread in the same way, before the write.
     int addUserInfo(const QString &name, const QString &descr, const QString &psw, const QString &places) override;
     // Never gives the password: psw is emptied when the user is found.
     bool getUserInfo(int id, QString &name, QString &descr, QString &psw, QString &places) override;
@@ -156,8 +161,13 @@ private:
 
     // The text that goes into PSW for a new password: its hash, or the password itself
     // when the column is too narrow for a hash (an older database).
-    QString storedPassword(IBPP::Statement &statement, const QString &password);
-    void replacePlainPassword(int userId, const QString &password, int columnWidth);
+    QString storedPassword(IBPP::Statement &statement, const QString &password, const QString &hashed);
+    // Made off the GUI thread, before the write's transaction: the caller checks that the
+    // store still lives after it.
+    QString hashOfNewPassword(const QString &password);
+    // On a password check's worker, with its attachment.
+    static void replacePlainPassword(IBPP::Database &database, int userId, const QString &password,
+                                     int columnWidth);
 
     // The steps of getUserPrivileges, each reporting its own failure.
     void getGroupsRules(IBPP::Transaction &transaction, IBPP::Statement &statement, int userId,

@@ -88,8 +88,14 @@ public:
     bool isUserStoreActive() override;
     void noOperation() override;
     QMap<QString, int> getUsers() override;
+    // The look-up and the check run off the GUI thread (PasswordCheck), over an attachment
+    // of their own, while the caller waits with the event loop turning: the caller checks
+    // that it still lives after the call. A read that fails, or a server that does not
+    // answer within connectTimeoutMs, refuses and puts the provider in fault as a failed
+    // query does.
     bool isUserPasswordCorrect(int id, const QString &password) override;
     QList<WemUser::Privilege> getUserPrivileges(int id) override;
+    // A new password's hash is made off the GUI thread in the same way, before the write.
     bool addUser(const QString &name, const QString &password, const QString &info) override;
     bool remUser(int id) override;
     bool setUserPsw(int id, const QString &password) override;
@@ -187,6 +193,12 @@ private:
     void logLostMessage(const QString &sender, const QDateTime &time, const QString &rule, const QString &tag);
 
     // Users.
+    // The write of a checked plain password's hash, on the handle given (a check's own
+    // attachment on its worker).
+    static void replacePlainPassword(const IBPP::Database &database, int id, const QString &password,
+                                     const QString &hashed, int columnBytes);
+    // Off the GUI thread; the caller checks that the provider still lives after it.
+    QString hashOfNewPassword(const QString &password);
     bool runUserWrite(const QString &operation, const Attempt &attempt);
     bool runRights(const QString &operation, const QString &sql, int id, const QList<int> &rights);
 

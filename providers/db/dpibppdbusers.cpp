@@ -3,9 +3,16 @@
 #include "providers/db/dpibppdb.h"
 
 #include "core/classlogger.h"
+#include "core/passwordcheck.h"
 #include "core/passwordhash.h"
+#include "providers/db/fbattempts.h"
 #include "providers/db/fb/exception.h"
 #include "providers/db/fb/statement.h"
+#include "providers/db/stationdblogin.h"
+
+#include <QPointer>
+
+#include <memory>
 
 namespace {
 
@@ -60,35 +67,64 @@ bool DpIBPPDB::isUserPasswordCorrect(int id, const QString &password)
 {
     if (!guard(Db::Messages, senderPasswordCorrect))
         return false;
-    bool found = false;
-    QString stored;
-    int columnBytes = 0;
-    const bool read = runQuery(Db::Messages, senderPasswordCorrect, QueryOptions(), [&](IBPP::Statement &statement) {
-        found = false;
-        stored.clear();
-        statement.prepare(QStringLiteral("SELECT PSW FROM USERS WHERE IDUSER = ?"));
-        statement.set(1, id);
-        statement.execute();
-        columnBytes = statement.columnSize(1);
-        while (statement.fetch()) {
-            found = true;
-            stored.clear();
-            statement.get(1, stored);
+    // The look-up, the check and a plain password's replacement run on a worker over an
+    // attachment of their own (PasswordCheck): the provider's stays with the GUI thread.
+    struct Row
+    {
+        int columnBytes = 0;
+        bool read = false;
+    };
+    auto row = std::make_shared<Row>();
+    const StationDbLogin login = StationDbLogin::resolve(m_dbUserName, m_dbPassword);
+    auto attachment = std::make_shared<IBPP::Database>(m_host, m_dbMessages, login.user, login.password, QString(),
+                                                       QStringLiteral("WIN1251"));
+    PasswordCheck::Fetch fetch = [row, attachment, id](QString &stored) {
+        bool found = false;
+        try {
+            attachment->connect();
+        } catch (const IBPP::Exception &e) {
+            logError(queryFailureText(Db::Messages, e.message()), senderPasswordCorrect);
+            return false;
         }
-        return true;
-    });
-    if (!read || !found)
+        row->read = FbAttempts::run(
+            *attachment, IBPP::AccessMode::Read, 3,
+            [&](IBPP::Statement &statement) {
+                found = false;
+                stored.clear();
+                statement.prepare(QStringLiteral("SELECT PSW FROM USERS WHERE IDUSER = ?"));
+                statement.set(1, id);
+                statement.execute();
+                row->columnBytes = statement.columnSize(1);
+                while (statement.fetch()) {
+                    found = true;
+                    stored.clear();
+                    statement.get(1, stored);
+                }
+                return true;
+            },
+            [](const QString &message) {
+                logError(queryFailureText(Db::Messages, message), senderPasswordCorrect);
+            });
+        return row->read && found;
+    };
+    PasswordCheck::Upgrade upgrade = [row, attachment = std::move(attachment), id](const QString &plain) {
+        replacePlainPassword(*attachment, id, plain, PasswordHash::hash(plain), row->columnBytes);
+    };
+    const QPointer<DpIBPPDB> self(this);
+    const PasswordCheck::Outcome outcome =
+        PasswordCheck::wait(password, std::move(fetch), std::move(upgrade), connectTimeoutMs);
+    if (!self)
         return false;
-    switch (PasswordHash::check(password, stored)) {
-    case PasswordHash::Result::Match:
-        return true;
-    case PasswordHash::Result::MatchPlain:
-        upgradePlainPassword(id, password, columnBytes);
-        return true;
-    case PasswordHash::Result::Mismatch:
-        break;
+    // A check that could not be made is a failed query: the state line names it.
+    if (outcome == PasswordCheck::Outcome::Unchecked || !row->read) {
+        if (outcome == PasswordCheck::Outcome::Unchecked)
+            logError(queryFailureText(Db::Messages, FbAttacher::noAnswerText(m_host)), senderPasswordCorrect);
+        queryFault = true;
+        setFault(queryFailureText(Db::Messages, QString()), senderPasswordCorrect);
+        return false;
     }
-    return false;
+    queryFault = false;
+    return outcome == PasswordCheck::Outcome::Match;
 }
 
 // A plain password left by an older database is replaced by its hash at its first good
@@ -96,7 +132,15 @@ bool DpIBPPDB::isUserPasswordCorrect(int id, const QString &password)
 // value means it equals the password given.
 void DpIBPPDB::upgradePlainPassword(int id, const QString &password, int columnBytes)
 {
-    const QString hashed = PasswordHash::hash(password);
+    const QPointer<DpIBPPDB> self(this);
+    const QString hashed = PasswordCheck::hashOf(password);
+    if (self)
+        replacePlainPassword(messagesDb, id, password, hashed, columnBytes);
+}
+
+void DpIBPPDB::replacePlainPassword(const IBPP::Database &database, int id, const QString &password,
+                                    const QString &hashed, int columnBytes)
+{
     // The hash is ASCII: one byte per character in WIN1251.
     if (columnBytes < hashed.size()) {
         logWarning(QStringLiteral("Поле USERS.PSW (%1 байт) слишком узкое для хэша пароля: пароль пользователя %2 "
@@ -107,19 +151,23 @@ void DpIBPPDB::upgradePlainPassword(int id, const QString &password, int columnB
                    senderPasswordCorrect);
         return;
     }
-    QueryOptions options;
-    options.access = IBPP::AccessMode::Write;
-    options.recordsFault = false;
-    const bool stored = runQuery(Db::Messages, senderPasswordCorrect, options, [&](IBPP::Statement &statement) {
-        // Only while it still holds the plain value that was checked: a password set in
-        // the meantime stands.
-        statement.prepare(QStringLiteral("UPDATE USERS SET PSW = ? WHERE IDUSER = ? AND PSW = ?"));
-        statement.set(1, hashed);
-        statement.set(2, id);
-        statement.set(3, password);
-        statement.execute();
-        return true;
-    });
+    if (database.isNull() || !database.connected())
+        return;
+    const bool stored = FbAttempts::run(
+        database, IBPP::AccessMode::Write, 3,
+        [&](IBPP::Statement &statement) {
+            // Only while it still holds the plain value that was checked: a password set in
+            // the meantime stands.
+            statement.prepare(QStringLiteral("UPDATE USERS SET PSW = ? WHERE IDUSER = ? AND PSW = ?"));
+            statement.set(1, hashed);
+            statement.set(2, id);
+            statement.set(3, password);
+            statement.execute();
+            return true;
+        },
+        [](const QString &message) {
+            logError(queryFailureText(Db::Messages, message), senderPasswordCorrect);
+        });
     if (!stored)
         logWarning(QStringLiteral("Пароль пользователя %1 не удалось заменить хэшем.").arg(id), senderPasswordCorrect);
 }
@@ -146,6 +194,12 @@ QList<WemUser::Privilege> DpIBPPDB::getUserPrivileges(int id)
     return rights;
 }
 
+QString DpIBPPDB::hashOfNewPassword(const QString &password)
+{
+    // Nothing is written while the database is not attached: no hash is made for it.
+    return isConnected(Db::Messages) ? PasswordCheck::hashOf(password) : QString();
+}
+
 bool DpIBPPDB::runUserWrite(const QString &operation, const Attempt &attempt)
 {
     if (!guard(Db::Messages, operation))
@@ -159,7 +213,10 @@ bool DpIBPPDB::addUser(const QString &name, const QString &password, const QStri
 {
     if (name.isEmpty())
         return false;
-    const QString hashed = PasswordHash::hash(password);
+    const QPointer<DpIBPPDB> self(this);
+    const QString hashed = hashOfNewPassword(password);
+    if (!self)
+        return false;
     return runUserWrite(senderAddUser, [&](IBPP::Statement &statement) {
         statement.prepare(QStringLiteral("INSERT INTO USERS (NAME, PSW, INFO) VALUES (?, ?, ?)"));
         statement.set(1, name);
@@ -182,7 +239,10 @@ bool DpIBPPDB::remUser(int id)
 
 bool DpIBPPDB::setUserPsw(int id, const QString &password)
 {
-    const QString hashed = PasswordHash::hash(password);
+    const QPointer<DpIBPPDB> self(this);
+    const QString hashed = hashOfNewPassword(password);
+    if (!self)
+        return false;
     return runUserWrite(senderSetUserPsw, [&](IBPP::Statement &statement) {
         statement.prepare(QStringLiteral("UPDATE USERS SET PSW = ? WHERE (IDUSER = ?)"));
         statement.set(1, hashed);

@@ -37,6 +37,7 @@ void FbReads::switchOn()
 void FbReads::switchOff()
 {
     m_attacher->switchOff();
+    m_unanswered = false;
     m_waiting.clear();
     m_running.clear();
     m_batch.reset();
@@ -121,6 +122,7 @@ void FbReads::finished(FbAttacher::Outcome &outcome)
     const QList<Item> items = std::exchange(m_running, {});
     if (outcome.connected)
         m_database = outcome.database;
+    m_unanswered = outcome.timedOut || !outcome.connected;
     QList<bool> ok;
     QVariantList values;
     QStringList errors;

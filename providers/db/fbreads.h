@@ -43,6 +43,10 @@ public:
     bool isOn() const { return m_attacher->isOn(); }
     // A batch runs on the worker.
     bool isBusy() const { return m_attacher->isBusy(); }
+    // The last batch went without the server's answer, timed out or not attached, and none
+    // has been answered since: the database is lost to the provider, whose own attachment
+    // may still look attached. Cleared by switchOff.
+    bool isUnanswered() const { return m_unanswered; }
 
     // False, asking nothing, while switched off.
     bool read(const QString &key, QObject *context, Read read, Answer answer);
@@ -70,4 +74,5 @@ private:
     QList<Item> m_running;
     std::shared_ptr<Batch> m_batch;
     int m_tag = 0;
+    bool m_unanswered = false;
 };

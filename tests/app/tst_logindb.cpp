@@ -6,18 +6,26 @@
 
 #include "tests/support/wemtest.h"
 
+#include "app/visinfoboard.h"
 #include "core/classlogger.h"
+#include "core/passwordhash.h"
+#include "core/workerthreads.h"
 #include "providers/db/dpibppdb.h"
 #include "providers/db/stationdblogin.h"
 #include "tests/app/stationstore.h"
 #include "tests/support/fbtestdb.h"
 #include "tests/support/modalscript.h"
 #include "tests/support/silentserver.h"
+#include "tests/support/stallingproxy.h"
 #include "tests/support/stallmeter.h"
 #include "users/dpfbuserex.h"
 
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QThread>
+#include <QTimer>
+
+#include <memory>
 
 namespace {
 
@@ -70,6 +78,69 @@ struct DbStation
     QVERIFY2(waitUntil([&] { return s.provider.isOpen() || !s.provider.isOnline(); }),         \
              "the attach never ended");                                                      \
     QVERIFY2(s.provider.isOpen(), qPrintable(s.provider.faultText() + s.provider.stateText()))
+
+
+// A password stored with the program's full hashing strength (the tests' own is lower).
+struct FullStrength
+{
+    int before = PasswordHash::iterations();
+    FullStrength() { PasswordHash::setIterations(PasswordHash::defaultIterations); }
+    ~FullStrength() { PasswordHash::setIterations(before); }
+};
+
+// What the operator sees while a login runs, sampled every few milliseconds of real time
+// whenever the event loop turns: the texts of the login board, and whether the login
+// dialog took input while the board said that the login is under way (the check).
+struct LoginWatch
+{
+    QPointer<QDialog> dialog;
+    QStringList boardTexts;
+    int samplesWhileChecking = 0;
+    int dialogEnabledWhileChecking = 0;
+    // Moves the test clock on while set: a server that has fallen silent is given up on.
+    bool runClock = false;
+    QTimer timer;
+
+    LoginWatch()
+    {
+        QObject::connect(&timer, &QTimer::timeout, [this] { sample(); });
+        timer.start(2);
+    }
+    // Answers the login dialog as typeLogin does, remembering it; `before` runs first.
+    std::function<int(QDialog *)> type(const QString &name, const QString &password,
+                                       std::function<void()> before = {})
+    {
+        return [this, name, password, before](QDialog *d) {
+            dialog = d;
+            if (before)
+                before();
+            return typeLogin(name, password)(d);
+        };
+    }
+    void sample()
+    {
+        if (runClock)
+            WemClock::advance(20);
+        bool checking = false;
+        for (QWidget *widget : QApplication::allWidgets()) {
+            auto *board = qobject_cast<VisInfoBoard *>(widget);
+            if (!board || !board->isVisible())
+                continue;
+            const QString text = board->textLabel()->text();
+            if (boardTexts.isEmpty() || boardTexts.last() != text)
+                boardTexts << text;
+            checking = text == QStringLiteral("Вход в ситему...");
+        }
+        // The classic login has no board: its check is all that runs after the dialog.
+        if (!checking && dialog && dialog->result() == QDialog::Accepted && !dialog->isVisible())
+            checking = true;
+        if (!checking || !dialog)
+            return;
+        ++samplesWhileChecking;
+        if (dialog->isEnabled())
+            ++dialogEnabledWhileChecking;
+    }
+};
 
 } // namespace
 
@@ -183,6 +254,133 @@ private slots:
         s.station.loginNow();
         QCOMPARE(modals.seen().last().text, QString("Неправильный пароль!"));
         QCOMPARE(s.station.user()->kind, 0);
+    }
+
+    // Passwords stored with the program's full hashing strength, a good second of hashing
+    // each: the station's screen goes on while the login checks them, the login dialog
+    // takes no input meanwhile, and the operator reads the outcome.
+    void aFullStrengthPasswordIsCheckedWithoutHoldingTheScreen_data()
+    {
+        QTest::addColumn<bool>("extended");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("loggedIn");
+        QTest::newRow("classic, right") << false << "секрет" << true;
+        QTest::newRow("classic, wrong") << false << "Секрет" << false;
+        QTest::newRow("extended, right") << true << "пароль" << true;
+        QTest::newRow("extended, wrong") << true << "Пароль" << false;
+    }
+    void aFullStrengthPasswordIsCheckedWithoutHoldingTheScreen()
+    {
+        QFETCH(bool, extended);
+        QFETCH(QString, typed);
+        QFETCH(bool, loggedIn);
+        OPEN_DB_STATION(s);
+        const QString name = extended ? QStringLiteral("Сидоров") : QStringLiteral("Иванов");
+        {
+            const FullStrength strength;
+            if (extended) {
+                QVERIFY(s.userEx.connectUserDb());
+                QCOMPARE(s.userEx.addUserInfo(name, "смена А", "пароль", "Вес*"), 0);
+                QVERIFY(s.userEx.addUserRule(s.userEx.getUsers(place, true).value(name), 1, "*", "*", 1));
+                s.userEx.disconnectUserDb();
+            } else {
+                QVERIFY(s.provider.addUser(name, "секрет", QString()));
+            }
+        }
+        s.station.screens->setUseUserEx(extended);
+        s.station.start();
+
+        LoginWatch watch;
+        ModalScript modals;
+        modals.answer(watch.type(name, typed));
+        if (!loggedIn)
+            modals.answer(extended ? int(QDialog::Rejected) : 1);
+        StallMeter meter;
+        s.station.loginNow();
+        const qint64 stall = meter.longestMs();
+        QVERIFY2(stall < 100, qPrintable(QString::number(stall)));
+        QCOMPARE(s.station.user()->kind, loggedIn ? (extended ? 2 : 1) : 0);
+        if (loggedIn)
+            QCOMPARE(s.station.user()->name, name);
+        QVERIFY2(watch.samplesWhileChecking > 3, qPrintable(QString::number(watch.samplesWhileChecking)));
+        QCOMPARE(watch.dialogEnabledWhileChecking, 0);
+        if (extended) {
+            QVERIFY2(watch.boardTexts.contains(loggedIn ? QStringLiteral("Ok") : QStringLiteral("Неправильный пароль!")),
+                     qPrintable(watch.boardTexts.join("|")));
+            // Shown again after a wrong password, the dialog takes input again.
+            QCOMPARE(modals.seen().size(), loggedIn ? 1 : 2);
+        } else if (!loggedIn) {
+            QCOMPARE(modals.seen().last().text, QString("Неправильный пароль!"));
+        }
+    }
+
+    // The server falls silent after the station has attached, as the operator confirms
+    // the login: the check is given up after the time a server has to answer, the screen
+    // never waits meanwhile, the login is refused and the operator reads so; the classic
+    // store's state line names the failed check.
+    void aPasswordCheckWhoseServerFallsSilentRefusesWithoutHoldingTheScreen_data()
+    {
+        QTest::addColumn<bool>("extended");
+        QTest::newRow("classic") << false;
+        QTest::newRow("extended") << true;
+    }
+    void aPasswordCheckWhoseServerFallsSilentRefusesWithoutHoldingTheScreen()
+    {
+        QFETCH(bool, extended);
+        if (!FbTestDb::serverRun())
+            QSKIP("only through a Firebird server");
+        DbStation s;
+        QVERIFY2(s.isValid(), qPrintable(s.errorText()));
+        auto proxy = std::make_unique<StallingProxy>(quint16(s.messagesDb.host().section('/', 1).toUInt()));
+        QVERIFY(proxy->isListening());
+        const QString name = extended ? QStringLiteral("Сидоров") : QStringLiteral("Иванов");
+        s.provider.open();
+        QVERIFY(waitUntil([&] { return s.provider.isOpen() || !s.provider.isOnline(); }));
+        QVERIFY(s.provider.isOpen());
+        if (extended) {
+            QVERIFY(s.userEx.connectUserDb());
+            QCOMPARE(s.userEx.addUserInfo(name, "смена А", "пароль", "Вес*"), 0);
+            s.userEx.disconnectUserDb();
+            s.userEx.setHost(proxy->firebirdHost());
+        } else {
+            QVERIFY(s.provider.addUser(name, "секрет", QString()));
+            s.provider.close();
+            s.provider.setHost(proxy->firebirdHost());
+            s.provider.open();
+            QVERIFY(waitUntil([&] { return s.provider.isOpen() || !s.provider.isOnline(); }));
+            QVERIFY(s.provider.isOpen());
+        }
+        s.station.screens->setUseUserEx(extended);
+        s.station.start();
+
+        LoginWatch watch;
+        ModalScript modals;
+        modals.answer(watch.type(name, extended ? "пароль" : "секрет", [&] {
+            proxy->stall();
+            watch.runClock = true;
+        }));
+        modals.answer(extended ? int(QDialog::Rejected) : 1);
+        StallMeter meter;
+        s.station.loginNow();
+        const qint64 stall = meter.longestMs();
+        meter.stop();
+        watch.runClock = false;
+        QVERIFY2(stall < 100, qPrintable(QString::number(stall)));
+        QCOMPARE(s.station.user()->kind, 0);
+        QVERIFY(!s.station.screens->isLoginRunning());
+        QCOMPARE(modals.seen().size(), 2);
+        if (extended) {
+            QVERIFY2(watch.boardTexts.contains(QStringLiteral("Неправильный пароль!")),
+                     qPrintable(watch.boardTexts.join("|")));
+            QCOMPARE(s.userEx.failCount(), 1);
+        } else {
+            QCOMPARE(modals.seen().last().text, QString("Неправильный пароль!"));
+            QVERIFY(s.provider.isFault());
+            QCOMPARE(s.provider.faultText(), QString("База сообщений.\nОшибка выполнения запроса.\n "));
+            QCOMPARE(s.provider.stateText(), QString("DpIBPPDB::isUserPasswordCorrect"));
+        }
+        // Its connections closed, the server's workers let go.
+        proxy.reset();
     }
 
     void aSilentUserStoreNeverHoldsTheScreenAndTheOperatorIsTold()
