@@ -50,6 +50,13 @@ public:
 
     // False, asking nothing, while switched off.
     bool read(const QString &key, QObject *context, Read read, Answer answer);
+    // As read, for a caller that cannot go on without the answer: turns the event loop
+    // until it has come, so the screens go on meanwhile. The answer always comes in the
+    // end (the batch's timeout), unless the reads are switched off or the runner goes
+    // first; then nothing ran that the caller may rely on, and it answers false with an
+    // empty error. The runner, its provider and the caller may be gone after the call:
+    // the caller checks that it still lives before it touches anything of its own.
+    bool readAndWait(Read read, QVariant *value, QString *error);
 
 private:
     struct Item
@@ -75,4 +82,6 @@ private:
     std::shared_ptr<Batch> m_batch;
     int m_tag = 0;
     bool m_unanswered = false;
+    // Counts the switch-offs: a wait whose read was forgotten by one ends.
+    quint64 m_switchOffs = 0;
 };
