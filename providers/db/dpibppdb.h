@@ -4,6 +4,7 @@
 #include "providers/db/fb/database.h"
 #include "providers/db/fb/transaction.h"
 #include "providers/db/fbattacher.h"
+#include "providers/db/fbreads.h"
 #include "providers/db/iwemuser.h"
 #include "providers/db/messagedbprovider.h"
 
@@ -25,8 +26,11 @@ class Statement;
 // the operator's screen: open() returns at once, the provider reports itself in fault
 // with the connection text while it attaches, gives up on an attach after
 // connectTimeoutMs, and while it is open but not attached tries again every
-// retryIntervalMs by itself. Every data operation runs on the GUI thread, only while its
-// database is attached; otherwise it answers its failure value at once.
+// retryIntervalMs by itself. Every data operation runs only while its database is
+// attached, otherwise it answers its failure value at once; on the GUI thread, but for
+// the login's (the password check, the users and rights it reads, the mirror user and the
+// work place), which run on a worker over an attachment of their own while the caller
+// waits with the event loop turning.
 //
 // Each data operation runs in a transaction of its own, up to three attempts; after the
 // third failed one the provider reports the fault (isFault, faultText, the operation's
@@ -88,6 +92,8 @@ public:
     bool isUserStoreActive() override;
     void noOperation() override;
     QMap<QString, int> getUsers() override;
+    QMap<QString, int> getLoginUsers() override;
+    QList<WemUser::Privilege> getLoginPrivileges(int id) override;
     // The look-up and the check run off the GUI thread (PasswordCheck), over an attachment
     // of their own, while the caller waits with the event loop turning: the caller checks
     // that it still lives after the call. A read that fails, or a server that does not
@@ -95,10 +101,12 @@ public:
     // query does.
     bool isUserPasswordCorrect(int id, const QString &password) override;
     QList<WemUser::Privilege> getUserPrivileges(int id) override;
-    // A new password's hash is made off the GUI thread in the same way, before the write.
+    // A new password's hash is made off the GUI thread in the same way, and the user is
+    // written there (runAside).
     bool addUser(const QString &name, const QString &password, const QString &info) override;
     bool remUser(int id) override;
     bool setUserPsw(int id, const QString &password) override;
+    // Off the GUI thread (runAside).
     int getUserId(const QString &name) override;
     bool createUserPriveleges() override;
     QMap<QString, int> getAllPrivileges() override;
@@ -108,6 +116,7 @@ public:
     bool addPrivelege(int id, const QString &name, const QString &info);
 
     // IWemMessageStore
+    // Off the GUI thread (runAside), each of its steps.
     int getPlaceId(const QString &placeName, bool create) override;
     void saveMessageText(const QString &messageText, int textColor, int backColor, const QString &objectName,
                          const QString &data, int userId, int placeId) override;
@@ -170,6 +179,18 @@ private:
     bool runQuery(Db db, const QString &operation, const QueryOptions &options, const Attempt &attempt,
                   const std::function<void()> &reset = {});
     void setFault(const QString &fault, const QString &state);
+    // The query procedure on the message database for the login's operations: the
+    // attempts run on a worker over m_aside's attachment while the caller waits with the
+    // event loop turning (FbReads::readAndWait), so the attempt holds what it reads and
+    // writes by value or shared pointer, nothing of the caller's by reference, nothing of
+    // the provider's. A server that does not answer within connectTimeoutMs fails the
+    // operation as its last attempt would, fault recorded whatever the options say: the
+    // operator is to read that the database is lost. The provider may be gone after the
+    // call, which then answers false: on false the caller answers its failure value and
+    // touches nothing of its own.
+    bool runAside(const QString &operation, const QueryOptions &options, const Attempt &attempt);
+    // A handle, not attached, on the database with the provider's login.
+    IBPP::Database databaseHandle(Db db) const;
 
     // Attaching.
     void attachNext();
@@ -218,4 +239,7 @@ private:
 
     // Switched on from open() to close(): the provider keeps trying to attach.
     FbAttacher *m_attacher = nullptr;
+    // The worker and the attachment of runAside: switched on while the message database
+    // is attached, and off with it.
+    FbReads *m_aside = nullptr;
 };

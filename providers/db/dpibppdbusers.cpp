@@ -30,6 +30,40 @@ const QString senderAddPrivilege = QStringLiteral("DpIBPPDB::addPrivelege");
 const QString senderSetPrivileges = QStringLiteral("DpIBPPDB::setUserPriveleges");
 const QString senderResetPrivileges = QStringLiteral("DpIBPPDB::resetUserPriveleges");
 
+// The reads of getUsers and getUserPrivileges, for the GUI thread and for the login's
+// worker alike: what they read goes to the shared result.
+FbAttempts::Attempt usersRead(std::shared_ptr<QMap<QString, int>> users)
+{
+    return [users](IBPP::Statement &statement) {
+        users->clear();
+        statement.execute(QStringLiteral("SELECT IDUSER, NAME FROM USERS"));
+        while (statement.fetch()) {
+            int id = 0;
+            QString name;
+            statement.get(1, id);
+            statement.get(2, name);
+            users->insert(name, id);
+        }
+        return true;
+    };
+}
+
+FbAttempts::Attempt privilegesRead(int id, std::shared_ptr<QList<WemUser::Privilege>> rights)
+{
+    return [id, rights](IBPP::Statement &statement) {
+        rights->clear();
+        statement.prepare(QStringLiteral("SELECT IDPREV FROM USERPREV WHERE IDUSER = ?"));
+        statement.set(1, id);
+        statement.execute();
+        while (statement.fetch()) {
+            int right = 0;
+            statement.get(1, right);
+            rights->append(WemUser::Privilege(right));
+        }
+        return true;
+    };
+}
+
 } // namespace
 
 bool DpIBPPDB::isUserStoreActive()
@@ -43,24 +77,19 @@ void DpIBPPDB::noOperation()
 
 QMap<QString, int> DpIBPPDB::getUsers()
 {
-    QMap<QString, int> users;
+    auto users = std::make_shared<QMap<QString, int>>();
     if (!guard(Db::Messages, senderGetUsers))
-        return users;
-    runQuery(
-        Db::Messages, senderGetUsers, QueryOptions(),
-        [&](IBPP::Statement &statement) {
-            statement.execute(QStringLiteral("SELECT IDUSER, NAME FROM USERS"));
-            while (statement.fetch()) {
-                int id = 0;
-                QString name;
-                statement.get(1, id);
-                statement.get(2, name);
-                users.insert(name, id);
-            }
-            return true;
-        },
-        [&] { users.clear(); });
-    return users;
+        return *users;
+    runQuery(Db::Messages, senderGetUsers, QueryOptions(), usersRead(users), [users] { users->clear(); });
+    return *users;
+}
+
+QMap<QString, int> DpIBPPDB::getLoginUsers()
+{
+    auto users = std::make_shared<QMap<QString, int>>();
+    if (!guard(Db::Messages, senderGetUsers) || !runAside(senderGetUsers, QueryOptions(), usersRead(users)))
+        return QMap<QString, int>();
+    return *users;
 }
 
 bool DpIBPPDB::isUserPasswordCorrect(int id, const QString &password)
@@ -75,9 +104,7 @@ bool DpIBPPDB::isUserPasswordCorrect(int id, const QString &password)
         bool read = false;
     };
     auto row = std::make_shared<Row>();
-    const StationDbLogin login = StationDbLogin::resolve(m_dbUserName, m_dbPassword);
-    auto attachment = std::make_shared<IBPP::Database>(m_host, m_dbMessages, login.user, login.password, QString(),
-                                                       QStringLiteral("WIN1251"));
+    auto attachment = std::make_shared<IBPP::Database>(databaseHandle(Db::Messages));
     PasswordCheck::Fetch fetch = [row, attachment, id](QString &stored) {
         bool found = false;
         try {
@@ -174,24 +201,21 @@ void DpIBPPDB::replacePlainPassword(const IBPP::Database &database, int id, cons
 
 QList<WemUser::Privilege> DpIBPPDB::getUserPrivileges(int id)
 {
-    QList<WemUser::Privilege> rights;
+    auto rights = std::make_shared<QList<WemUser::Privilege>>();
     if (!guard(Db::Messages, senderGetUserPrivileges))
-        return rights;
-    runQuery(
-        Db::Messages, senderGetUserPrivileges, QueryOptions(),
-        [&](IBPP::Statement &statement) {
-            statement.prepare(QStringLiteral("SELECT IDPREV FROM USERPREV WHERE IDUSER = ?"));
-            statement.set(1, id);
-            statement.execute();
-            while (statement.fetch()) {
-                int right = 0;
-                statement.get(1, right);
-                rights.append(WemUser::Privilege(right));
-            }
-            return true;
-        },
-        [&] { rights.clear(); });
-    return rights;
+        return *rights;
+    runQuery(Db::Messages, senderGetUserPrivileges, QueryOptions(), privilegesRead(id, rights),
+             [rights] { rights->clear(); });
+    return *rights;
+}
+
+QList<WemUser::Privilege> DpIBPPDB::getLoginPrivileges(int id)
+{
+    auto rights = std::make_shared<QList<WemUser::Privilege>>();
+    if (!guard(Db::Messages, senderGetUserPrivileges)
+        || !runAside(senderGetUserPrivileges, QueryOptions(), privilegesRead(id, rights)))
+        return QList<WemUser::Privilege>();
+    return *rights;
 }
 
 QString DpIBPPDB::hashOfNewPassword(const QString &password)
@@ -215,9 +239,11 @@ bool DpIBPPDB::addUser(const QString &name, const QString &password, const QStri
         return false;
     const QPointer<DpIBPPDB> self(this);
     const QString hashed = hashOfNewPassword(password);
-    if (!self)
+    if (!self || !guard(Db::Messages, senderAddUser))
         return false;
-    return runUserWrite(senderAddUser, [&](IBPP::Statement &statement) {
+    QueryOptions options;
+    options.access = IBPP::AccessMode::Write;
+    return runAside(senderAddUser, options, [name, hashed, info](IBPP::Statement &statement) {
         statement.prepare(QStringLiteral("INSERT INTO USERS (NAME, PSW, INFO) VALUES (?, ?, ?)"));
         statement.set(1, name);
         statement.set(2, hashed);
@@ -257,21 +283,21 @@ int DpIBPPDB::getUserId(const QString &name)
     if (!guard(Db::Messages, senderGetUserId))
         return -1;
     queryFault = false;
-    int id = -1;
+    auto id = std::make_shared<int>(-1);
     QueryOptions options;
     options.attempts = 1;
     options.recordsFault = false;
-    const bool read = runQuery(Db::Messages, senderGetUserId, options, [&](IBPP::Statement &statement) {
+    const bool read = runAside(senderGetUserId, options, [name, id](IBPP::Statement &statement) {
         statement.prepare(QStringLiteral("SELECT IDUSER FROM USERS WHERE NAME = ?"));
         statement.set(1, name);
         statement.execute();
-        id = -1;
+        *id = -1;
         if (statement.fetch())
-            statement.get(1, id);
+            statement.get(1, *id);
         statement.close();
         return true;
     });
-    return read ? id : -1;
+    return read ? *id : -1;
 }
 
 bool DpIBPPDB::createUserPriveleges()
