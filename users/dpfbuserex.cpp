@@ -65,6 +65,121 @@ IBPP::Transaction newTransaction(const IBPP::Database &database, bool write)
                              IBPP::Isolation::ReadCommittedNoRecordVersion, IBPP::LockResolution::NoWait);
 }
 
+// One operation in a transaction of its own on the handle given, on whichever thread has
+// it: false, rolled back, with the driver's message, when the driver threw.
+bool runIn(const IBPP::Database &database, bool write, const std::function<void(IBPP::Statement &)> &body,
+           QString &failure)
+{
+    IBPP::Transaction transaction;
+    try {
+        transaction = newTransaction(database, write);
+        IBPP::Statement statement(database, transaction);
+        transaction.start();
+        body(statement);
+        transaction.commit();
+    } catch (const IBPP::Exception &e) {
+        transaction.rollback();
+        failure = e.message();
+        return false;
+    }
+    return true;
+}
+
+// The reads of getUserPrivileges, for the GUI thread and the login's worker alike. Each
+// names itself in `step` (the failure's sender) before it runs; a driver failure throws.
+
+void readGroupRules(IBPP::Statement &statement, int groupId, QSet<int> &chain, WemAccessRuleList &list,
+                    QString &step)
+{
+    step = QStringLiteral("DpFBUserEx::getGroupRulesRecursive");
+    chain.insert(groupId);
+    int parentId = -1;
+    bool hasParent = false;
+    // A parent id that names no group yields no row: the chain ends there.
+    statement.prepare(
+        QStringLiteral("select g.parent_id from groups g inner join groups gp on (g.parent_id = gp.id) where g.id= %1")
+            .arg(groupId));
+    statement.execute();
+    if (statement.fetch())
+        hasParent = statement.get(1, parentId);
+    statement.close();
+    // Parents that lead back into the chain end it, so every group counts once.
+    if (hasParent && !chain.contains(parentId))
+        readGroupRules(statement, parentId, chain, list, step);
+    step = QStringLiteral("DpFBUserEx::getGroupRulesRecursive");
+    statement.prepare(
+        QStringLiteral("select expr, access from grouprules where access<2 and group_id = %1  order by ord").arg(groupId));
+    statement.execute();
+    while (statement.fetch()) {
+        WemAccessRule rule;
+        rule.expr = textOf(statement, 1);
+        rule.allowed = intOf(statement, 2) == 1;
+        list.append(rule);
+    }
+    statement.close();
+}
+
+void readRuleLists(IBPP::Statement &statement, int userId, const QString &place, QList<WemAccessRuleList> &lists,
+                   QString &step)
+{
+    step = QStringLiteral("DpFBUserEx::getGroupsRules");
+    QList<int> groupIds;
+    // A membership of a deleted group grants nothing.
+    statement.prepare(QStringLiteral("select ug.group_id, ug.places from usergroups ug "
+                                     "inner join groups g on (ug.group_id = g.id) where ug.user_id = %1")
+                          .arg(userId));
+    statement.execute();
+    while (statement.fetch()) {
+        if (matchWildcardList(place, textOf(statement, 2)))
+            groupIds << intOf(statement, 1);
+    }
+    statement.close();
+    for (int groupId : qAsConst(groupIds)) {
+        lists.append(WemAccessRuleList());
+        QSet<int> chain;
+        readGroupRules(statement, groupId, chain, lists.last(), step);
+    }
+    step = QStringLiteral("DpFBUserEx::getUserRules");
+    statement.prepare(
+        QStringLiteral("select expr, places, access, ord from userrules where access<2 and user_id = %1  order by ord")
+            .arg(userId));
+    statement.execute();
+    while (statement.fetch()) {
+        WemAccessRule rule;
+        rule.expr = textOf(statement, 1);
+        rule.places = textOf(statement, 2);
+        rule.allowed = intOf(statement, 3) == 1;
+        // The user's own rules close every list, so they override the group rules.
+        for (WemAccessRuleList &list : lists)
+            list.append(rule);
+    }
+    statement.close();
+}
+
+WemUserCardList cardListOf(IBPP::Statement &statement, int userId)
+{
+    WemUserCardList codes;
+    statement.prepare(QStringLiteral("select code from cards where user_id = ?"));
+    statement.set(1, userId);
+    statement.execute();
+    while (statement.fetch())
+        codes << textOf(statement, 1);
+    return codes;
+}
+
+WemCardConfirmList cardConfirmListOf(IBPP::Statement &statement)
+{
+    WemCardConfirmList entries;
+    statement.execute(QStringLiteral("select places, expr from cardconfirmlist"));
+    while (statement.fetch()) {
+        WemCardConfirm entry;
+        entry.places = textOf(statement, 1);
+        entry.expr = textOf(statement, 2);
+        entries << entry;
+    }
+    return entries;
+}
+
 } // namespace
 
 DpFBUserEx::DpFBUserEx(QObject *parent)
@@ -72,12 +187,15 @@ DpFBUserEx::DpFBUserEx(QObject *parent)
     // No retries of its own: the store has no process server, its callers ask again.
     , m_attacher(new FbAttacher(
           this, [] {}, [this](FbAttacher::Outcome &outcome) { attachFinished(outcome); }))
+    , m_aside(new FbReads(this, [this] { return databaseHandle(); }))
 {
 }
 
 DpFBUserEx::~DpFBUserEx()
 {
     m_attacher->switchOff();
+    // Not left to the handle's destructor, which would detach on the GUI thread.
+    disconnectUserDb();
 }
 
 void DpFBUserEx::start(ProcessController *controller)
@@ -136,9 +254,12 @@ QString DpFBUserEx::maskedCardCode(const QString &code)
 bool DpFBUserEx::connectUserDb()
 {
     try {
-        m_database = IBPP::Database(m_host, m_dbName, effectiveUser(), effectivePassword());
+        m_database = databaseHandle();
         m_database.connect();
-        return m_database.connected();
+        if (!m_database.connected())
+            return false;
+        m_aside->switchOn();
+        return true;
     } catch (const IBPP::Exception &) {
         // The caller decides what a store it cannot reach means; nothing to log here.
         return false;
@@ -151,7 +272,7 @@ void DpFBUserEx::connectUserDbLater(QObject *context, std::function<void(bool co
     if (m_attacher->isBusy())
         return;
     m_attacher->switchOn();
-    if (m_attacher->start(0, IBPP::Database(m_host, m_dbName, effectiveUser(), effectivePassword())))
+    if (m_attacher->start(0, databaseHandle()))
         return;
     // The worker of an attach given up on still waits for its host.
     m_attacher->switchOff();
@@ -165,6 +286,7 @@ void DpFBUserEx::attachFinished(FbAttacher::Outcome &outcome)
     if (outcome.connected) {
         disconnectUserDb();
         m_database = outcome.database;
+        m_aside->switchOn();
     }
     answerWaiting(outcome.connected);
 }
@@ -184,15 +306,28 @@ void DpFBUserEx::answerWaiting(bool connected)
 
 void DpFBUserEx::disconnectUserDb()
 {
-    // A detach asks the server, which may have stopped answering: off the GUI thread. A
-    // refusal is a connection that is gone anyway, and only logged.
-    releaseAttachment(std::exchange(m_database, IBPP::Database()), connectionName,
-                      QStringLiteral("DpFBUserEx::disconnectUserDb"));
+    m_aside->switchOff();
+    // A detach asks the server, which may have stopped answering: off the GUI thread. So
+    // does the embedded engine's, closing the file as its last attachment goes, which it
+    // does at the end of every login. A refusal is a connection that is gone anyway, and
+    // only logged.
+    releaseAttachmentOffThread(std::exchange(m_database, IBPP::Database()), connectionName,
+                               QStringLiteral("DpFBUserEx::disconnectUserDb"));
 }
 
 QString DpFBUserEx::effectiveUser() const
 {
     return m_userName.isEmpty() ? StationDbLogin::read().user : m_userName;
+}
+
+IBPP::Database DpFBUserEx::databaseHandle() const
+{
+    return IBPP::Database(m_host, m_dbName, effectiveUser(), effectivePassword());
+}
+
+QString DpFBUserEx::notActiveText() const
+{
+    return QStringLiteral("\n База %1 не активна.\n %2").arg(connectionName, m_dbName);
 }
 
 QString DpFBUserEx::effectivePassword() const
@@ -213,7 +348,6 @@ QString DpFBUserEx::driverMessage(const QString &engineMessage)
 void DpFBUserEx::reportError(const QString &message, const QString &source, const QString &cardCode)
 {
     ++m_failCount;
-    m_errorFlag = true;
     QString text = message;
     // The engine quotes key values in some of its messages.
     if (!cardCode.isEmpty())
@@ -231,16 +365,9 @@ bool DpFBUserEx::run(Access access, WhenClosed whenClosed, const QString &source
             reportError(QStringLiteral("DB not open"), source);
         return false;
     }
-    IBPP::Transaction transaction;
-    try {
-        transaction = newTransaction(m_database, access == Access::Write);
-        IBPP::Statement statement(m_database, transaction);
-        transaction.start();
-        body(statement);
-        transaction.commit();
-    } catch (const IBPP::Exception &e) {
-        transaction.rollback();
-        reportError(driverMessage(e.message()), source, cardCode);
+    QString failure;
+    if (!runIn(m_database, access == Access::Write, body, failure)) {
+        reportError(driverMessage(failure), source, cardCode);
         return false;
     }
     m_failCount = 0;
@@ -263,7 +390,7 @@ bool DpFBUserEx::isUserPasswordCorrect(const QString &name, const QString &passw
         QString failure;
     };
     auto row = std::make_shared<Row>();
-    auto attachment = std::make_shared<IBPP::Database>(m_host, m_dbName, effectiveUser(), effectivePassword());
+    auto attachment = std::make_shared<IBPP::Database>(databaseHandle());
     PasswordCheck::Fetch fetch = [row, attachment, name](QString &stored) {
         bool found = false;
         IBPP::Transaction transaction;
@@ -360,136 +487,102 @@ void DpFBUserEx::getUserPrivileges(int userId, const QString &place, QList<WemAc
     const QString source = QStringLiteral("DpFBUserEx::getUserPrivileges");
     lists.clear();
     if (!isConnected()) {
-        reportError(QStringLiteral("\n База %1 не активна.\n %2").arg(connectionName, m_dbName), source);
+        reportError(notActiveText(), source);
         return;
     }
-    IBPP::Transaction transaction;
-    IBPP::Statement statement;
-    try {
-        transaction = newTransaction(m_database, false);
-        statement = IBPP::Statement(m_database, transaction);
-        transaction.start();
-    } catch (const IBPP::Exception &e) {
-        transaction.rollback();
-        reportError(driverMessage(e.message()), source);
+    QString step = source;
+    QString failure;
+    const bool read = runIn(
+        m_database, false,
+        [&](IBPP::Statement &statement) {
+            readRuleLists(statement, userId, place, lists, step);
+            step = source;
+        },
+        failure);
+    if (read)
         return;
-    }
-    m_errorFlag = false;
-    getGroupsRules(transaction, statement, userId, place, lists);
-    if (m_errorFlag) {
-        lists.clear();
-        return;
-    }
-    getUserRulesOfRights(transaction, statement, userId, lists);
-    if (m_errorFlag) {
-        lists.clear();
-        return;
-    }
-    try {
-        transaction.commit();
-    } catch (const IBPP::Exception &e) {
-        transaction.rollback();
-        reportError(driverMessage(e.message()), source);
-        lists.clear();
-    }
+    lists.clear();
+    reportError(driverMessage(failure), step);
 }
 
-void DpFBUserEx::reportStepFailure(IBPP::Transaction &transaction, const QString &message, const QString &step)
+void DpFBUserEx::getLoginRecords(int userId, const QString &place, QList<WemAccessRuleList> &lists,
+                                 WemUserCardList &cards, WemCardConfirmList &confirmations)
 {
-    transaction.rollback();
-    reportError(driverMessage(message), QStringLiteral("DpFBUserEx::") + step);
-}
-
-void DpFBUserEx::getGroupsRules(IBPP::Transaction &transaction, IBPP::Statement &statement, int userId,
-                                const QString &place, QList<WemAccessRuleList> &lists)
-{
-    QList<int> groupIds;
-    try {
-        // A membership of a deleted group grants nothing.
-        statement.prepare(QStringLiteral("select ug.group_id, ug.places from usergroups ug "
-                                         "inner join groups g on (ug.group_id = g.id) where ug.user_id = %1")
-                              .arg(userId));
-        statement.execute();
-        while (statement.fetch()) {
-            if (matchWildcardList(place, textOf(statement, 2)))
-                groupIds << intOf(statement, 1);
-        }
-        statement.close();
-    } catch (const IBPP::Exception &e) {
-        reportStepFailure(transaction, e.message(), QStringLiteral("getGroupsRules"));
+    const QString source = QStringLiteral("DpFBUserEx::getUserPrivileges");
+    lists.clear();
+    cards.clear();
+    confirmations.clear();
+    if (!isConnected()) {
+        reportError(notActiveText(), source);
         return;
     }
-    for (int groupId : qAsConst(groupIds)) {
-        lists.append(WemAccessRuleList());
-        QSet<int> chain;
-        getGroupRulesRecursive(transaction, statement, groupId, chain, lists.last());
-        if (m_errorFlag)
+    // Filled on the worker; read here only once it has answered.
+    struct Records
+    {
+        QList<WemAccessRuleList> lists;
+        bool rulesRead = false;
+        QString rulesStep;
+        QString rulesFailure;
+        WemUserCardList cards;
+        bool cardsRead = false;
+        QString cardsFailure;
+        WemCardConfirmList confirmations;
+        bool confirmationsRead = false;
+        QString confirmationsFailure;
+    };
+    auto records = std::make_shared<Records>();
+    const QPointer<DpFBUserEx> self(this);
+    QString noAnswer;
+    const bool answered = m_aside->readAndWait(
+        [records, userId, place, source](IBPP::Database &database) {
+            Records &r = *records;
+            r.rulesStep = source;
+            r.rulesRead = runIn(
+                database, false,
+                [&](IBPP::Statement &statement) {
+                    readRuleLists(statement, userId, place, r.lists, r.rulesStep);
+                    r.rulesStep = source;
+                },
+                r.rulesFailure);
+            r.cardsRead = runIn(
+                database, false, [&](IBPP::Statement &statement) { r.cards = cardListOf(statement, userId); },
+                r.cardsFailure);
+            r.confirmationsRead = runIn(
+                database, false, [&](IBPP::Statement &statement) { r.confirmations = cardConfirmListOf(statement); },
+                r.confirmationsFailure);
+            return QVariant();
+        },
+        nullptr, &noAnswer);
+    if (!self)
+        return;
+    if (!answered) {
+        // Nothing when the store was disconnected meanwhile.
+        if (!noAnswer.isEmpty())
+            reportError(driverMessage(noAnswer), source);
+        return;
+    }
+    // Told in the order the login used to read them, each a store operation of its own;
+    // from the fourth failure in a row a report opens a window, and the store may go with it.
+    if (!records->rulesRead) {
+        reportError(driverMessage(records->rulesFailure), records->rulesStep);
+        if (!self)
             return;
+    } else {
+        lists = records->lists;
     }
-}
-
-void DpFBUserEx::getGroupRulesRecursive(IBPP::Transaction &transaction, IBPP::Statement &statement, int groupId,
-                                        QSet<int> &chain, WemAccessRuleList &list)
-{
-    chain.insert(groupId);
-    int parentId = -1;
-    bool hasParent = false;
-    try {
-        // A parent id that names no group yields no row: the chain ends there.
-        statement.prepare(QStringLiteral("select g.parent_id from groups g inner join groups gp on "
-                                         "(g.parent_id = gp.id) where g.id= %1")
-                              .arg(groupId));
-        statement.execute();
-        if (statement.fetch())
-            hasParent = statement.get(1, parentId);
-        statement.close();
-    } catch (const IBPP::Exception &e) {
-        reportStepFailure(transaction, e.message(), QStringLiteral("getGroupRulesRecursive"));
-        return;
-    }
-    // Parents that lead back into the chain end it, so every group counts once.
-    if (hasParent && !chain.contains(parentId)) {
-        getGroupRulesRecursive(transaction, statement, parentId, chain, list);
-        if (m_errorFlag)
+    if (!records->cardsRead) {
+        reportError(driverMessage(records->cardsFailure), QStringLiteral("DpFBUserEx::getUserCardList"));
+        if (!self)
             return;
+    } else {
+        cards = records->cards;
+        m_failCount = 0;
     }
-    try {
-        statement.prepare(
-            QStringLiteral("select expr, access from grouprules where access<2 and group_id = %1  order by ord")
-                .arg(groupId));
-        statement.execute();
-        while (statement.fetch()) {
-            WemAccessRule rule;
-            rule.expr = textOf(statement, 1);
-            rule.allowed = intOf(statement, 2) == 1;
-            list.append(rule);
-        }
-        statement.close();
-    } catch (const IBPP::Exception &e) {
-        reportStepFailure(transaction, e.message(), QStringLiteral("getGroupRulesRecursive"));
-    }
-}
-
-void DpFBUserEx::getUserRulesOfRights(IBPP::Transaction &transaction, IBPP::Statement &statement, int userId,
-                                      QList<WemAccessRuleList> &lists)
-{
-    try {
-        statement.prepare(QStringLiteral("select expr, places, access, ord from userrules where access<2 and "
-                                         "user_id = %1  order by ord")
-                              .arg(userId));
-        statement.execute();
-        while (statement.fetch()) {
-            WemAccessRule rule;
-            rule.expr = textOf(statement, 1);
-            rule.places = textOf(statement, 2);
-            rule.allowed = intOf(statement, 3) == 1;
-            // The user's own rules close every list, so they override the group rules.
-            for (WemAccessRuleList &list : lists)
-                list.append(rule);
-        }
-        statement.close();
-    } catch (const IBPP::Exception &e) {
-        reportStepFailure(transaction, e.message(), QStringLiteral("getUserRules"));
+    if (!records->confirmationsRead) {
+        reportError(driverMessage(records->confirmationsFailure), QStringLiteral("DpFBUserEx::getCardConfirmList"));
+    } else {
+        confirmations = records->confirmations;
+        m_failCount = 0;
     }
 }
 
@@ -618,13 +711,8 @@ int DpFBUserEx::getUserIdByCardCode(const QString &code, QString &name)
 WemUserCardList DpFBUserEx::getUserCardList(int userId)
 {
     WemUserCardList codes;
-    const bool ran = run(Access::Read, WhenClosed::Quiet, WEM_SENDER, [&](IBPP::Statement &statement) {
-        statement.prepare(QStringLiteral("select code from cards where user_id = ?"));
-        statement.set(1, userId);
-        statement.execute();
-        while (statement.fetch())
-            codes << textOf(statement, 1);
-    });
+    const bool ran = run(Access::Read, WhenClosed::Quiet, WEM_SENDER,
+                         [&](IBPP::Statement &statement) { codes = cardListOf(statement, userId); });
     return ran ? codes : WemUserCardList();
 }
 
@@ -657,15 +745,8 @@ bool DpFBUserEx::delUserCard(int userId, const QString &code)
 WemCardConfirmList DpFBUserEx::getCardConfirmList()
 {
     WemCardConfirmList entries;
-    const bool ran = run(Access::Read, WhenClosed::Quiet, WEM_SENDER, [&](IBPP::Statement &statement) {
-        statement.execute(QStringLiteral("select places, expr from cardconfirmlist"));
-        while (statement.fetch()) {
-            WemCardConfirm entry;
-            entry.places = textOf(statement, 1);
-            entry.expr = textOf(statement, 2);
-            entries << entry;
-        }
-    });
+    const bool ran = run(Access::Read, WhenClosed::Quiet, WEM_SENDER,
+                         [&](IBPP::Statement &statement) { entries = cardConfirmListOf(statement); });
     return ran ? entries : WemCardConfirmList();
 }
 

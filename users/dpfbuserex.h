@@ -3,6 +3,7 @@
 #include "core/wemdataprovider.h"
 #include "providers/db/fb/database.h"
 #include "providers/db/fbattacher.h"
+#include "providers/db/fbreads.h"
 #include "users/iwemuserex.h"
 
 #include <QList>
@@ -87,6 +88,10 @@ public:
     // FbAttacher::connectTimeoutMs refuses the login, reported as a failure.
     bool isUserPasswordCorrect(const QString &name, const QString &password) override;
     void getUserPrivileges(int userId, const QString &place, QList<WemAccessRuleList> &lists) override;
+    // Off the GUI thread, over m_aside's attachment: a server that does not answer within
+    // FbAttacher::connectTimeoutMs leaves the lists empty, reported as a failure.
+    void getLoginRecords(int userId, const QString &place, QList<WemAccessRuleList> &lists, WemUserCardList &cards,
+                         WemCardConfirmList &confirmations) override;
     QMap<QString, int> getUsers(const QString &place, bool all) override;
     // A new password's hash is made off the GUI thread in the same way, before the write.
     int addUserInfo(const QString &name, const QString &descr, const QString &psw, const QString &places) override;
@@ -158,6 +163,10 @@ private:
     // fourth in a row on, shows the alarm dialog.
     void reportError(const QString &message, const QString &source, const QString &cardCode = QString());
     static QString driverMessage(const QString &engineMessage);
+    // The report of an operation that needs the store connected.
+    QString notActiveText() const;
+    // A handle, not attached, on the store's database with its login.
+    IBPP::Database databaseHandle() const;
 
     // The text that goes into PSW for a new password: its hash, or the password itself
     // when the column is too narrow for a hash (an older database).
@@ -169,23 +178,16 @@ private:
     static void replacePlainPassword(IBPP::Database &database, int userId, const QString &password,
                                      int columnWidth);
 
-    // The steps of getUserPrivileges, each reporting its own failure.
-    void getGroupsRules(IBPP::Transaction &transaction, IBPP::Statement &statement, int userId,
-                        const QString &place, QList<WemAccessRuleList> &lists);
-    void getGroupRulesRecursive(IBPP::Transaction &transaction, IBPP::Statement &statement, int groupId,
-                                QSet<int> &chain, WemAccessRuleList &list);
-    void getUserRulesOfRights(IBPP::Transaction &transaction, IBPP::Statement &statement, int userId,
-                              QList<WemAccessRuleList> &lists);
-    void reportStepFailure(IBPP::Transaction &transaction, const QString &message, const QString &step);
-
     QString m_host;
     QString m_dbName;
     QString m_userName;
     QString m_password;
     ProcessController *m_controller = nullptr;
     IBPP::Database m_database;
-    bool m_errorFlag = false;
     FbAttacher *m_attacher = nullptr;
+    // The login's reads off the GUI thread (getLoginRecords), over an attachment of their
+    // own: switched on while the store is connected.
+    FbReads *m_aside = nullptr;
     struct Waiting
     {
         QPointer<QObject> context;

@@ -5,6 +5,8 @@
 
 #include "tests/support/fbtestdb.h"
 #include "tests/support/modalscript.h"
+#include "tests/support/stallingproxy.h"
+#include "tests/support/stallmeter.h"
 #include "tests/support/wemtest.h"
 
 #include "core/classlogger.h"
@@ -16,12 +18,14 @@
 #include "core/wemclock.h"
 #include "core/wemsettings.h"
 #include "core/wemuser.h"
+#include "core/workerthreads.h"
 #include "providers/db/fb/exception.h"
 #include "providers/db/fb/statement.h"
 #include "providers/db/fb/transaction.h"
 #include "users/dpfbuserex.h"
 
 #include <QSettings>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -1108,13 +1112,25 @@ private slots:
         QVERIFY(store.addUserGroup(user, reset, QString()));
         QVERIFY(store.addUserGroup(user, store2, QStringLiteral("Склад")));
 
+        QVERIFY(store.addUserCard(user, QStringLiteral("ab12")));
+        QVERIFY(store.addCardRule(QStringLiteral("Пуск*"), QStringLiteral("Вес*")));
+
         QList<WemAccessRuleList> lists;
         store.getUserPrivileges(user, at, lists);
         QCOMPARE(isAccessPermitted(lists, at, operation), permitted);
-        // The login keeps what the store gave; its rights check decides the same way.
+        // The login reads the same lists, the cards and the confirmations on a worker, keeps
+        // them, and its rights check decides the same way.
+        QList<WemAccessRuleList> loginLists{WemAccessRuleList{rule("", "stale", true)}};
+        WemUserCardList cards{QStringLiteral("stale")};
+        WemCardConfirmList confirmations;
+        store.getLoginRecords(user, at, loginLists, cards, confirmations);
+        QCOMPARE(describe(loginLists), describe(lists));
+        QCOMPARE(cards, store.getUserCardList(user));
+        QCOMPARE(cards, WemUserCardList{QStringLiteral("AB12")});
+        QCOMPARE(confirmations.size(), 1);
+        QCOMPARE(confirmations.first().expr, QStringLiteral("Пуск*"));
         WemUser current;
-        current.setExtended(QStringLiteral("Оператор"), user, at, lists, store.getUserCardList(user),
-                            store.getCardConfirmList());
+        current.setExtended(QStringLiteral("Оператор"), user, at, loginLists, cards, confirmations);
         QCOMPARE(current.isPermitted(WemUser::NOT_CHECK, operation), permitted);
     }
 
@@ -1139,15 +1155,21 @@ private slots:
     {
         QTest::addColumn<QString>("dropped");
         QTest::addColumn<QString>("source");
-        QTest::newRow("memberships") << "USERGROUPS" << "DpFBUserEx::getGroupsRules";
-        QTest::newRow("groups") << "GROUPS" << "DpFBUserEx::getGroupsRules";
-        QTest::newRow("group rules") << "GROUPRULES" << "DpFBUserEx::getGroupRulesRecursive";
-        QTest::newRow("user rules") << "USERRULES" << "DpFBUserEx::getUserRules";
+        QTest::addColumn<bool>("loginsRead");
+        QTest::newRow("memberships") << "USERGROUPS" << "DpFBUserEx::getGroupsRules" << false;
+        QTest::newRow("groups") << "GROUPS" << "DpFBUserEx::getGroupsRules" << false;
+        QTest::newRow("group rules") << "GROUPRULES" << "DpFBUserEx::getGroupRulesRecursive" << false;
+        QTest::newRow("user rules") << "USERRULES" << "DpFBUserEx::getUserRules" << false;
+        // The login's read on its worker, reported on the GUI thread in the same way.
+        QTest::newRow("memberships, login's read") << "USERGROUPS" << "DpFBUserEx::getGroupsRules" << true;
+        QTest::newRow("group rules, login's read") << "GROUPRULES" << "DpFBUserEx::getGroupRulesRecursive" << true;
+        QTest::newRow("user rules, login's read") << "USERRULES" << "DpFBUserEx::getUserRules" << true;
     }
     void rightsStepFailureGivesNoLists()
     {
         QFETCH(QString, dropped);
         QFETCH(QString, source);
+        QFETCH(bool, loginsRead);
         StoreFixture fixture;
         QVERIFY2(fixture.db.isValid(), fixture.db.errorText().toUtf8().constData());
         DpFBUserEx &store = fixture.store;
@@ -1165,14 +1187,95 @@ private slots:
         fixture.disconnectAll();
         QVERIFY(store.connectUserDb());
 
+        QVERIFY(store.addUserCard(1, QStringLiteral("C0FFEE01")));
+
         QList<WemAccessRuleList> lists{WemAccessRuleList{rule("", "*", true)}};
-        store.getUserPrivileges(1, place, lists);
+        if (loginsRead) {
+            WemUserCardList cards;
+            WemCardConfirmList confirmations;
+            store.getLoginRecords(1, place, lists, cards, confirmations);
+            // The cards are read all the same; a read that worked ends the run of failures.
+            QCOMPARE(cards, WemUserCardList{QStringLiteral("C0FFEE01")});
+            QCOMPARE(store.failCount(), 0);
+        } else {
+            store.getUserPrivileges(1, place, lists);
+            QCOMPARE(store.failCount(), 1);
+        }
         QVERIFY(lists.isEmpty());
-        QCOMPARE(store.failCount(), 1);
         QCOMPARE(log.size(), 1);
         QVERIFY2(log.first().contains(QStringLiteral("<< ") + source + QStringLiteral(" >>")), qPrintable(log.first()));
         QVERIFY2(log.first().contains(QStringLiteral(" coonection name - UserExDB")), qPrintable(log.first()));
         QVERIFY(!isAccessPermitted(lists, place, QStringLiteral("Пуск")));
+    }
+
+    // The store's server falls silent after the connect, as the login reads what it keeps
+    // of the user: the read waits with the event loop turning, gives up after the time a
+    // server has to answer, leaves the lists empty and is reported as a failure; the
+    // disconnect that ends the login waits for nothing either. A store disconnected or
+    // deleted meanwhile ends the wait with nothing to tell.
+    void theLoginsReadsGiveUpOnASilentServer_data()
+    {
+        QTest::addColumn<QString>("ending");
+        QTest::newRow("timeout") << "timeout";
+        QTest::newRow("disconnected meanwhile") << "disconnected";
+        QTest::newRow("deleted meanwhile") << "deleted";
+    }
+    void theLoginsReadsGiveUpOnASilentServer()
+    {
+        QFETCH(QString, ending);
+        if (!FbTestDb::serverRun())
+            QSKIP("only through a Firebird server");
+        FbTestDb db({FbTestDb::userExSchema()});
+        QVERIFY2(db.isValid(), qPrintable(db.errorText()));
+        auto proxy = std::make_unique<StallingProxy>(quint16(db.host().section(QLatin1Char('/'), 1).toUInt()));
+        QVERIFY(proxy->isListening());
+        auto store = std::make_unique<DpFBUserEx>();
+        store->setHost(proxy->firebirdHost());
+        store->setDbName(db.path());
+        store->setUserName(db.user());
+        store->setPassword(db.password());
+        QVERIFY(store->connectUserDb());
+        proxy->stall();
+        QTimer ender;
+        connect(&ender, &QTimer::timeout, this, [&] {
+            if (ending == QLatin1String("timeout"))
+                WemClock::advance(50);
+            else if (ending == QLatin1String("disconnected") && store)
+                store->disconnectUserDb();
+            else
+                store.reset();
+        });
+        ender.start(2);
+        QList<WemAccessRuleList> lists{WemAccessRuleList{rule("", "*", true)}};
+        WemUserCardList cards{QStringLiteral("stale")};
+        WemCardConfirmList confirmations{WemCardConfirm()};
+        const qint64 stall = StallMeter::longestStallOf(
+            [&] {
+                DpFBUserEx &asked = *store;
+                asked.getLoginRecords(1, place, lists, cards, confirmations);
+                if (store)
+                    store->disconnectUserDb();
+            },
+            [&] { proxy.reset(); });
+        ender.stop();
+        QVERIFY2(stall < 100, qPrintable(QString::number(stall)));
+        QVERIFY(lists.isEmpty());
+        QVERIFY(cards.isEmpty());
+        QVERIFY(confirmations.isEmpty());
+        const QString noAnswer = FbAttacher::noAnswerText(proxy->firebirdHost());
+        if (ending == QLatin1String("timeout")) {
+            QCOMPARE(store->failCount(), 1);
+            QCOMPARE(log.size(), 1);
+            QVERIFY2(log.first().contains(QStringLiteral("<< DpFBUserEx::getUserPrivileges >>")), qPrintable(log.first()));
+            QVERIFY2(log.first().contains(noAnswer), qPrintable(log.first()));
+        } else {
+            QVERIFY2(log.isEmpty(), qPrintable(log.join('\n')));
+            QCOMPARE(bool(store), ending == QLatin1String("disconnected"));
+        }
+        // Its connections closed, the server's workers let go.
+        proxy.reset();
+        store.reset();
+        QVERIFY(WorkerThreads::waitForAll(10000));
     }
 };
 
