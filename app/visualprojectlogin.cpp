@@ -195,7 +195,11 @@ void VisualProjectLogin::loginUserClassic()
         failUserList(QStringLiteral("2"));
         return;
     }
-    const QMap<QString, int> users = store->getUsers();
+    // Read off the GUI thread where the store reads a database server: the project may be
+    // gone after it.
+    const QMap<QString, int> users = store->getLoginUsers();
+    if (!self)
+        return;
     if (users.isEmpty()) {
         store->noOperation();
         failUserList(QStringLiteral("3"));
@@ -231,17 +235,18 @@ void VisualProjectLogin::loginUserClassic()
     }
     if (!m_activeFlag)
         return;
-    bool correct = false;
-    {
-        // The check runs off the GUI thread while the event loop turns.
-        const PasswordCheck::Busy busy(&dialog);
-        correct = store->isUserPasswordCorrect(id, password);
-    }
+    // The check, and then the user's rights, are read off the GUI thread while the event
+    // loop turns; the dialog takes no input before the login has ended.
+    const PasswordCheck::Busy busy(&dialog);
+    const bool correct = store->isUserPasswordCorrect(id, password);
     if (!self)
         return;
     if (correct) {
+        const QList<WemUser::Privilege> privileges = store->getLoginPrivileges(id);
+        if (!self)
+            return;
         QList<int> rights;
-        for (WemUser::Privilege right : store->getUserPrivileges(id))
+        for (WemUser::Privilege right : privileges)
             rights << int(right);
         m_user->setClassic(name, id, rights);
         m_lastUser = m_user->name;
@@ -400,10 +405,14 @@ bool VisualProjectLogin::loginUserExBase(IWemUserEx *dpUserEx, int id, const QSt
 {
     const QString place = m_project->place();
     QList<WemAccessRuleList> rules;
-    dpUserEx->getUserPrivileges(id, place, rules);
-    const WemUserCardList cards = dpUserEx->getUserCardList(id);
-    // Both may tell the operator of a missing store in a modal window.
+    WemUserCardList cards;
+    WemCardConfirmList confirmations;
+    // Read off the GUI thread; the reads below may also tell the operator of a missing
+    // store in a modal window.
     const QPointer<VisualProjectLogin> self(this);
+    dpUserEx->getLoginRecords(id, place, rules, cards, confirmations);
+    if (!self)
+        return false;
     int mirrorId = getUserId(userName);
     if (!self)
         return false;
@@ -415,7 +424,6 @@ bool VisualProjectLogin::loginUserExBase(IWemUserEx *dpUserEx, int id, const QSt
         error = QStringLiteral("Ошибка синхронизации информации о пользователе!");
         return false;
     }
-    const WemCardConfirmList confirmations = dpUserEx->getCardConfirmList();
     m_user->setExtended(userName, mirrorId, place, rules, cards, confirmations);
     m_lastUser = m_user->name;
     logInfo(QStringLiteral("Вход пользователя %1 (id %2)").arg(userName).arg(mirrorId), WEM_SENDER);
@@ -442,7 +450,11 @@ int VisualProjectLogin::getUserId(const QString &userName)
     IWemUser *store = activeUserStore();
     if (!store)
         return -1;
+    // Looked up off the GUI thread: the project may be gone after it.
+    const QPointer<VisualProjectLogin> self(this);
     const int id = store->getUserId(userName);
+    if (!self)
+        return -1;
     store->noOperation();
     return id;
 }
@@ -452,7 +464,7 @@ int VisualProjectLogin::createNewUser(const QString &userName)
     IWemUser *store = activeUserStore();
     if (!store)
         return -1;
-    // The password's hash is made off the GUI thread while the event loop turns.
+    // Hashed and written off the GUI thread while the event loop turns.
     const QPointer<VisualProjectLogin> self(this);
     store->addUser(userName, unknowablePassword(), QString());
     if (!self)
@@ -481,7 +493,12 @@ int VisualProjectLogin::getPlaceId()
     IWemMessageStore *store = activeMessageStore(failure);
     if (!store)
         return -1;
-    m_placeId = store->getPlaceId(m_project->place(), true);
+    // Looked up off the GUI thread: the project may be gone after it.
+    const QPointer<VisualProjectLogin> self(this);
+    const int placeId = store->getPlaceId(m_project->place(), true);
+    if (!self)
+        return -1;
+    m_placeId = placeId;
     if (m_placeId == -1)
         VisMessageDialog::alarm(failure, QStringLiteral("3"), window());
     return m_placeId;
@@ -495,8 +512,17 @@ bool VisualProjectLogin::getExtPlaceId()
     IWemMessageStore *store = activeMessageStore(QStringLiteral("Ошибка запроса id дополнительного рабочего места!"));
     if (!store)
         return true;
-    for (const QString &name : qAsConst(m_extPlaceNames))
-        m_extPlaceIds << store->getPlaceId(name, false);
+    // Looked up off the GUI thread one by one: the project may be gone after each.
+    const QStringList names = m_extPlaceNames;
+    const QPointer<VisualProjectLogin> self(this);
+    QList<int> ids;
+    for (const QString &name : names) {
+        const int id = store->getPlaceId(name, false);
+        if (!self)
+            return false;
+        ids << id;
+    }
+    m_extPlaceIds = ids;
     return true;
 }
 

@@ -27,7 +27,10 @@
 #include <QThread>
 #include <QTimer>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -93,11 +96,10 @@ struct FullStrength
 // What the operator sees while a login runs, sampled whenever the event loop turns, every
 // few milliseconds of real time and every 50 ms of the test clock (the board's pauses run
 // on it): the texts of the login board and whether the login dialog took input while the
-// password was checked. The stall meter, when given, starts anew at the dialog's answer.
+// password was checked.
 struct LoginWatch
 {
-    explicit LoginWatch(StallMeter *stallMeter = nullptr)
-        : meter(stallMeter)
+    LoginWatch()
     {
         QObject::connect(&timer, &QTimer::timeout, [this] { sample(); });
         timer.start(2);
@@ -105,7 +107,6 @@ struct LoginWatch
         clockTimer.start(50);
     }
 
-    StallMeter *meter = nullptr;
     QPointer<QDialog> dialog;
     QStringList boardTexts;
     int samplesWhileChecking = 0;
@@ -123,8 +124,6 @@ struct LoginWatch
             dialog = d;
             if (before)
                 before();
-            if (meter)
-                meter->reset();
             return typeLogin(name, password)(d);
         };
     }
@@ -142,7 +141,8 @@ struct LoginWatch
                 boardTexts << text;
             checking = text == QStringLiteral("Вход в ситему...");
         }
-        // The classic login has no board: its check is all that runs after the dialog.
+        // The classic login has no board: its check and its reads are all that runs after
+        // the dialog.
         if (!checking && dialog && dialog->result() == QDialog::Accepted && !dialog->isVisible())
             checking = true;
         if (!checking || !dialog)
@@ -267,8 +267,9 @@ private slots:
     }
 
     // Passwords stored with the program's full hashing strength, a good second of hashing
-    // each: the station's screen goes on while the login checks them, the login dialog
-    // takes no input meanwhile, and the operator reads the outcome.
+    // each: the station's screen goes on while the login checks them and while it reads
+    // the work place, the users, the user's rights and cards and the mirror user, the
+    // login dialog takes no input meanwhile, and the operator reads the outcome.
     void aFullStrengthPasswordIsCheckedWithoutHoldingTheScreen_data()
     {
         QTest::addColumn<bool>("extended");
@@ -300,20 +301,16 @@ private slots:
         s.station.screens->setUseUserEx(extended);
         s.station.start();
 
-        StallMeter meter;
-        LoginWatch watch(&meter);
+        LoginWatch watch;
         ModalScript modals;
         modals.answer(watch.type(name, typed));
         if (!loggedIn)
             modals.answer(extended ? int(QDialog::Rejected) : 1);
+        StallMeter meter;
         s.station.loginNow();
         const qint64 stall = meter.longestMs();
         meter.stop();
-        // A refused login ends with the check and its board. A good one goes on to the
-        // user's rights, the mirror user and the journal, which still read and write on
-        // the GUI thread: its stall is not the check's.
-        if (!loggedIn)
-            QVERIFY2(stall < 100, qPrintable(QString::number(stall)));
+        QVERIFY2(stall < 100, qPrintable(QString::number(stall)));
         QCOMPARE(s.station.user()->kind, loggedIn ? (extended ? 2 : 1) : 0);
         if (loggedIn)
             QCOMPARE(s.station.user()->name, name);
@@ -396,6 +393,87 @@ private slots:
         }
         // Its connections closed, the server's workers let go.
         proxy.reset();
+    }
+
+    // The message database's server falls silent after the station attached, before the
+    // login: the screen goes on while the login looks up its work place, the look-up is
+    // given up after the time a server has to answer, the login ends, and the operator
+    // reads why, the state line naming the look-up. The project may go meanwhile too.
+    void aWorkPlaceLookUpOnASilentServerHoldsNothingUp_data()
+    {
+        QTest::addColumn<bool>("projectGoes");
+        QTest::newRow("given up") << false;
+        QTest::newRow("project closed meanwhile") << true;
+    }
+    void aWorkPlaceLookUpOnASilentServerHoldsNothingUp()
+    {
+        QFETCH(bool, projectGoes);
+        if (!FbTestDb::serverRun())
+            QSKIP("only through a Firebird server");
+        DbStation s;
+        QVERIFY2(s.isValid(), qPrintable(s.errorText()));
+        auto proxy = std::make_unique<StallingProxy>(quint16(s.messagesDb.host().section('/', 1).toUInt()));
+        QVERIFY(proxy->isListening());
+        s.provider.setHost(proxy->firebirdHost());
+        s.provider.open();
+        QVERIFY(waitUntil([&] { return s.provider.isOpen() || !s.provider.isOnline(); }));
+        QVERIFY(s.provider.isOpen());
+        s.station.start();
+        proxy->stall();
+        ModalScript modals;
+        if (!projectGoes)
+            modals.answer(1);
+        StallMeter meter;
+        QTimer waiting;
+        bool closed = false;
+        // What the project's own deletion takes is the test's, not the login's.
+        qint64 stallBeforeClosing = 0;
+        connect(&waiting, &QTimer::timeout, this, [&] {
+            if (!s.station.root || !s.station.screens->isLoginRunning())
+                return;
+            if (!projectGoes) {
+                WemClock::advance(20);
+            } else if (!closed) {
+                closed = true;
+                stallBeforeClosing = meter.longestMs();
+                delete s.station.root;
+                meter.reset();
+            }
+        });
+        waiting.start(2);
+        // Should the login wait on the server after all, the proxy goes and the test fails
+        // on the stall instead of hanging.
+        std::atomic_bool done{false};
+        std::thread rescuer([&] {
+            for (int ms = 0; ms < 5000 && !done; ms += 10)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (!done)
+                proxy.reset();
+        });
+        s.station.loginNow();
+        done = true;
+        rescuer.join();
+        const qint64 stall = std::max(stallBeforeClosing, meter.longestMs());
+        meter.stop();
+        waiting.stop();
+        QVERIFY2(stall < 100, qPrintable(QString::number(stall)));
+        if (projectGoes) {
+            QVERIFY(closed);
+            QVERIFY(!s.station.root);
+            QVERIFY(modals.seen().isEmpty());
+        } else {
+            QCOMPARE(s.station.user()->kind, 0);
+            QVERIFY(!s.station.screens->isLoginRunning());
+            QCOMPARE(modals.seen().size(), 1);
+            QCOMPARE(modals.seen().first().text, QString("Ошибка запроса id рабочего места!"));
+            QCOMPARE(modals.seen().first().title, QString("3"));
+            QVERIFY(s.provider.isFault());
+            QCOMPARE(s.provider.faultText(), QString("База сообщений.\nОшибка выполнения запроса.\n "));
+            QCOMPARE(s.provider.stateText(), QString("bool DpIBPPDB::requestPlaceId(const QString&, int&)"));
+        }
+        // Its connections closed, the server's workers let go.
+        proxy.reset();
+        QVERIFY(WorkerThreads::waitForAll(10000));
     }
 
     void aSilentUserStoreNeverHoldsTheScreenAndTheOperatorIsTold()
