@@ -296,7 +296,11 @@ void VisualProjectLogin::userDbAnswered(IWemUserEx *dpUserEx, bool connected)
         failExtendedLogin(QStringLiteral("2"));
         return;
     }
-    const QMap<QString, int> users = dpUserEx->getUsers(m_project->place(), false);
+    // Read off the GUI thread: the project, and the store with it, may be gone after it.
+    const QPointer<VisualProjectLogin> self(this);
+    const QMap<QString, int> users = dpUserEx->getLoginUsers(m_project->place());
+    if (!self)
+        return;
     if (users.isEmpty()) {
         dpUserEx->disconnectUserDb();
         failExtendedLogin(QStringLiteral("3"));
@@ -308,7 +312,6 @@ void VisualProjectLogin::userDbAnswered(IWemUserEx *dpUserEx, bool connected)
     dialog->setCurrentUser(m_lastUser);
     dialog->cardReader = linkedInterface<IWemCardReader>(m_project->cardReader());
 
-    const QPointer<VisualProjectLogin> self(this);
     while (m_activeFlag) {
         const int result = WemModal::exec(dialog);
         // The store is the project's: it may have gone with it.
@@ -372,10 +375,12 @@ bool VisualProjectLogin::loginUserExCard(IWemUserEx *dpUserEx, const QString &ca
     board.show(QString(), QStringLiteral("Вход в ситему..."), true, 10);
     if (!self)
         return false;
-    // Every card login attempt goes to the store's card log, found or not.
-    dpUserEx->logCardNumber(cardCode.toUpper(), WemClock::now(), m_project->place());
+    // Every card login attempt goes to the store's card log, found or not; logged and
+    // looked up off the GUI thread.
     QString name;
-    const int id = dpUserEx->getUserIdByCardCode(cardCode, name);
+    const int id = dpUserEx->getLoginCardUser(cardCode, WemClock::now(), m_project->place(), name);
+    if (!self)
+        return false;
     const QString masked = CardConfirmDialog::maskedCode(cardCode);
     if (id < 0) {
         const QString notFound = QStringLiteral("Вход по карте %1: пользователь не найден").arg(masked);

@@ -156,6 +156,58 @@ void readRuleLists(IBPP::Statement &statement, int userId, const QString &place,
     statement.close();
 }
 
+// The statements of the login's other reads and of the card log, for both threads alike.
+
+QMap<QString, int> usersOf(IBPP::Statement &statement, const QString &place, bool all)
+{
+    QMap<QString, int> users;
+    statement.execute(QStringLiteral("select name, places, id from users where deleted is null"));
+    while (statement.fetch()) {
+        const QString name = textOf(statement, 1);
+        if (name.trimmed().isEmpty())
+            continue;
+        if (!all && !matchWildcardList(place, textOf(statement, 2)))
+            continue;
+        users.insert(name, intOf(statement, 3));
+    }
+    return users;
+}
+
+struct CardOwner
+{
+    int id = -1;
+    QString name;
+};
+
+CardOwner cardOwnerOf(IBPP::Statement &statement, const QString &code)
+{
+    CardOwner owner;
+    // The card of a deleted user opens nothing.
+    statement.prepare(QStringLiteral("select u.id, u.name from users u, cards c where (u.id = c.user_id) "
+                                     "and (c.code = ?) and (u.deleted is null)"));
+    statement.set(1, cardCodeKey(code));
+    statement.execute();
+    if (statement.fetch()) {
+        owner.id = intOf(statement, 1);
+        owner.name = textOf(statement, 2);
+    }
+    return owner;
+}
+
+void logCard(IBPP::Statement &statement, const QString &code, const QDateTime &time, const QString &place)
+{
+    statement.prepare(QStringLiteral("insert into cardlog (code, dt, place) values (?, ?, ?)"));
+    statement.set(1, code);
+    statement.set(2, databaseTimeText(time));
+    statement.set(3, place);
+    statement.execute();
+}
+
+// The senders of the card operations, as the log has always named them.
+const QString logCardNumberSender =
+    QStringLiteral("virtual bool DpFBUserEx::logCardNumber(const QString&, const QDateTime&, const QString&)");
+const QString cardOwnerSender = QStringLiteral("virtual int DpFBUserEx::getUserIdByCardCode(const QString&, QString&)");
+
 WemUserCardList cardListOf(IBPP::Statement &statement, int userId)
 {
     WemUserCardList codes;
@@ -306,6 +358,8 @@ void DpFBUserEx::answerWaiting(bool connected)
 
 void DpFBUserEx::disconnectUserDb()
 {
+    // The reads' attachment first: the store's own is then the last, whose detach is the
+    // one that closes an embedded engine's file.
     m_aside->switchOff();
     // A detach asks the server, which may have stopped answering: off the GUI thread. So
     // does the embedded engine's, closing the file as its last attachment goes, which it
@@ -368,6 +422,35 @@ bool DpFBUserEx::run(Access access, WhenClosed whenClosed, const QString &source
     QString failure;
     if (!runIn(m_database, access == Access::Write, body, failure)) {
         reportError(driverMessage(failure), source, cardCode);
+        return false;
+    }
+    m_failCount = 0;
+    return true;
+}
+
+bool DpFBUserEx::runAside(Access access, const QString &source, const std::function<void(IBPP::Statement &)> &body,
+                          const QString &cardCode)
+{
+    // Filled by the worker; read here only once it has answered.
+    auto failure = std::make_shared<QString>();
+    const QPointer<DpFBUserEx> self(this);
+    QVariant ran;
+    QString noAnswer;
+    const bool answered = m_aside->readAndWait(
+        [access, body, failure](IBPP::Database &database) {
+            return QVariant(runIn(database, access == Access::Write, body, *failure));
+        },
+        &ran, &noAnswer);
+    if (!self)
+        return false;
+    if (!answered) {
+        // Nothing when the store was disconnected meanwhile.
+        if (!noAnswer.isEmpty())
+            reportError(driverMessage(noAnswer), source, cardCode);
+        return false;
+    }
+    if (!ran.toBool()) {
+        reportError(driverMessage(*failure), source, cardCode);
         return false;
     }
     m_failCount = 0;
@@ -589,18 +672,21 @@ void DpFBUserEx::getLoginRecords(int userId, const QString &place, QList<WemAcce
 QMap<QString, int> DpFBUserEx::getUsers(const QString &place, bool all)
 {
     QMap<QString, int> users;
-    run(Access::Read, WhenClosed::Quiet, QStringLiteral("DpFBUserEx::getUsers"), [&](IBPP::Statement &statement) {
-        statement.execute(QStringLiteral("select name, places, id from users where deleted is null"));
-        while (statement.fetch()) {
-            const QString name = textOf(statement, 1);
-            if (name.trimmed().isEmpty())
-                continue;
-            if (!all && !matchWildcardList(place, textOf(statement, 2)))
-                continue;
-            users.insert(name, intOf(statement, 3));
-        }
-    });
+    run(Access::Read, WhenClosed::Quiet, QStringLiteral("DpFBUserEx::getUsers"),
+        [&](IBPP::Statement &statement) { users = usersOf(statement, place, all); });
     return users;
+}
+
+QMap<QString, int> DpFBUserEx::getLoginUsers(const QString &place)
+{
+    // A closed store answers at once, as getUsers does.
+    if (!isConnected())
+        return getUsers(place, false);
+    auto users = std::make_shared<QMap<QString, int>>();
+    if (!runAside(Access::Read, QStringLiteral("DpFBUserEx::getUsers"),
+                  [users, place](IBPP::Statement &statement) { *users = usersOf(statement, place, false); }))
+        return QMap<QString, int>();
+    return *users;
 }
 
 QString DpFBUserEx::hashOfNewPassword(const QString &password)
@@ -686,26 +772,36 @@ int DpFBUserEx::getUserIdByCardCode(const QString &code, QString &name)
     // No card read must never resolve to a user.
     if (code.isEmpty())
         return -1;
-    int userId = -1;
-    QString userName;
-    const bool ran = run(
-        Access::Read, WhenClosed::Quiet, WEM_SENDER,
-        [&](IBPP::Statement &statement) {
-            // The card of a deleted user opens nothing.
-            statement.prepare(QStringLiteral("select u.id, u.name from users u, cards c where (u.id = c.user_id) "
-                                             "and (c.code = ?) and (u.deleted is null)"));
-            statement.set(1, cardCodeKey(code));
-            statement.execute();
-            if (statement.fetch()) {
-                userId = intOf(statement, 1);
-                userName = textOf(statement, 2);
-            }
-        },
-        code);
-    if (!ran)
+    CardOwner owner;
+    if (!run(
+            Access::Read, WhenClosed::Quiet, cardOwnerSender,
+            [&](IBPP::Statement &statement) { owner = cardOwnerOf(statement, code); }, code))
         return -1;
-    name = userName;
-    return userId;
+    name = owner.name;
+    return owner.id;
+}
+
+int DpFBUserEx::getLoginCardUser(const QString &code, const QDateTime &time, const QString &place, QString &name)
+{
+    // A closed store answers at once, as the plain operations do.
+    if (!isConnected())
+        return IWemUserEx::getLoginCardUser(code, time, place, name);
+    const QString key = cardCodeKey(code);
+    const QPointer<DpFBUserEx> self(this);
+    // Every card presented goes to the log, found or not.
+    runAside(
+        Access::Write, logCardNumberSender,
+        [key, time, place](IBPP::Statement &statement) { logCard(statement, key, time, place); }, key);
+    // No card read must never resolve to a user.
+    if (!self || code.isEmpty())
+        return -1;
+    auto owner = std::make_shared<CardOwner>();
+    if (!runAside(
+            Access::Read, cardOwnerSender, [owner, code](IBPP::Statement &statement) { *owner = cardOwnerOf(statement, code); },
+            code))
+        return -1;
+    name = owner->name;
+    return owner->id;
 }
 
 WemUserCardList DpFBUserEx::getUserCardList(int userId)
@@ -792,15 +888,8 @@ bool DpFBUserEx::logCardNumber(const QString &code, const QDateTime &time, const
 {
     // No connected test: a closed store shows up as a transaction that cannot start.
     return run(
-        Access::Write, WhenClosed::Try, WEM_SENDER,
-        [&](IBPP::Statement &statement) {
-            statement.prepare(QStringLiteral("insert into cardlog (code, dt, place) values (?, ?, ?)"));
-            statement.set(1, code);
-            statement.set(2, databaseTimeText(time));
-            statement.set(3, place);
-            statement.execute();
-        },
-        code);
+        Access::Write, WhenClosed::Try, logCardNumberSender,
+        [&](IBPP::Statement &statement) { logCard(statement, code, time, place); }, code);
 }
 
 // Memberships

@@ -93,6 +93,9 @@ public:
     void getLoginRecords(int userId, const QString &place, QList<WemAccessRuleList> &lists, WemUserCardList &cards,
                          WemCardConfirmList &confirmations) override;
     QMap<QString, int> getUsers(const QString &place, bool all) override;
+    // Off the GUI thread (runAside), as the two below.
+    QMap<QString, int> getLoginUsers(const QString &place) override;
+    int getLoginCardUser(const QString &code, const QDateTime &time, const QString &place, QString &name) override;
     // A new password's hash is made off the GUI thread in the same way, before the write.
     int addUserInfo(const QString &name, const QString &descr, const QString &psw, const QString &places) override;
     // Never gives the password: psw is emptied when the user is found.
@@ -150,6 +153,14 @@ private:
     // driver throws; a card code in the driver's message is masked in the report.
     bool run(Access access, WhenClosed whenClosed, const QString &source,
              const std::function<void(IBPP::Statement &)> &body, const QString &cardCode = QString());
+    // As run, for a store that is connected, on a worker over m_aside's attachment while
+    // the caller waits with the event loop turning: the body holds what it reads and
+    // writes by value or shared pointer, nothing of the caller's by reference. A server
+    // that does not answer within FbAttacher::connectTimeoutMs is reported as a failure.
+    // The store may be gone after the call, which then answers false: on false the caller
+    // answers its failure value and touches nothing of its own.
+    bool runAside(Access access, const QString &source, const std::function<void(IBPP::Statement &)> &body,
+                  const QString &cardCode = QString());
 
     bool isConnected() const;
     void attachFinished(FbAttacher::Outcome &outcome);

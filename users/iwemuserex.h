@@ -42,6 +42,17 @@ public:
     // Replaces lists with the user's effective rule lists at the place; empty after any
     // failure, so such a user may run nothing.
     virtual void getUserPrivileges(int userId, const QString &place, QList<WemAccessRuleList> &lists) = 0;
+    // The users the login lists (getUsers with all false), and a card presented at the
+    // login: logged upper-cased as logCardNumber does, then looked up as
+    // getUserIdByCardCode does. A store over a database server runs them off the GUI
+    // thread in the same way; the screens, which do not expect the event loop to turn
+    // there, keep the plain ones.
+    virtual QMap<QString, int> getLoginUsers(const QString &place) { return getUsers(place, false); }
+    virtual int getLoginCardUser(const QString &code, const QDateTime &time, const QString &place, QString &name)
+    {
+        logCardNumber(code.toUpper(), time, place);
+        return getUserIdByCardCode(code, name);
+    }
     // What a login keeps of the user: the lists of getUserPrivileges, getUserCardList and
     // getCardConfirmList, each empty when its read failed. A store over a database server
     // reads them off the GUI thread while the caller waits with the event loop turning:
