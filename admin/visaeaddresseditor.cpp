@@ -30,10 +30,8 @@ bool VisAEAddressEditor::canBeChildOf(Component *parent, int mode)
 void VisAEAddressEditor::copyContentTo(Component *target)
 {
     VisAEPanel::copyContentTo(target);
-    if (auto *other = qobject_cast<VisAEAddressEditor *>(target)) {
-        other->setTitle(title());
+    if (auto *other = qobject_cast<VisAEAddressEditor *>(target))
         other->setEquProject(m_equProject);
-    }
 }
 
 QWidget *VisAEAddressEditor::createWidget()

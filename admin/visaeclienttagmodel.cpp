@@ -22,7 +22,7 @@ void VisAEClientTagModel::resetClient(QObject *client, IWemCurrentTag *tags)
     beginResetModel();
     m_client = client;
     m_tags = client ? tags : nullptr;
-    m_rows = m_tags ? clientTagCount() : 0;
+    takeNames();
     if (!m_timer) {
         m_timer = new WemTimer(this);
         connect(m_timer, &WemTimer::timeout, this, &VisAEClientTagModel::refresh);
@@ -31,9 +31,55 @@ void VisAEClientTagModel::resetClient(QObject *client, IWemCurrentTag *tags)
     endResetModel();
 }
 
+void VisAEClientTagModel::takeNames()
+{
+    m_names.clear();
+    m_serial = 0;
+    if (!tags())
+        return;
+    // The serial first: a list replaced while the names are read shows as a new serial.
+    m_serial = tags()->tagListSerial();
+    const int count = clientTagCount();
+    m_names.reserve(count);
+    for (int i = 0; i < count; ++i)
+        m_names.append(clientTagName(i));
+}
+
+bool VisAEClientTagModel::sameList() const
+{
+    if (!tags())
+        return m_names.isEmpty();
+    const quint64 serial = tags()->tagListSerial();
+    if (serial != 0)
+        return serial == m_serial;
+    // A client that cannot tell: the names themselves.
+    const int count = clientTagCount();
+    if (count != m_names.size())
+        return false;
+    for (int i = 0; i < count; ++i) {
+        if (clientTagName(i) != m_names.at(i))
+            return false;
+    }
+    return true;
+}
+
+int VisAEClientTagModel::tagIndexOf(int row) const
+{
+    if (!tags() || row < 0 || row >= m_names.size())
+        return -1;
+    const quint64 serial = tags()->tagListSerial();
+    if (serial != 0 && serial == m_serial)
+        return row;
+    const QString &name = m_names.at(row);
+    if (row < clientTagCount() && clientTagName(row) == name)
+        return row;
+    const int index = tags()->tagIndex(name);
+    return index >= 0 ? index : -1;
+}
+
 int VisAEClientTagModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : m_rows;
+    return parent.isValid() ? 0 : m_names.size();
 }
 
 int VisAEClientTagModel::columnCount(const QModelIndex &parent) const
@@ -43,16 +89,16 @@ int VisAEClientTagModel::columnCount(const QModelIndex &parent) const
 
 QVariant VisAEClientTagModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || !tags() || index.row() >= m_rows)
+    if (!index.isValid() || !tags() || index.row() >= m_names.size())
         return QVariant();
     if (role == Qt::TextAlignmentRole)
         return index.column() == 1 ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter)) : QVariant();
     if (role != Qt::DisplayRole && role != Qt::EditRole)
         return QVariant();
-    // The client may have shortened its list since the last tick.
-    if (index.row() >= clientTagCount())
-        return QVariant();
-    return index.column() == 0 ? QVariant(clientTagName(index.row())) : tagValue(index.row());
+    if (index.column() == 0)
+        return m_names.at(index.row());
+    const int tag = tagIndexOf(index.row());
+    return tag < 0 ? QVariant() : tagValue(tag);
 }
 
 QVariant VisAEClientTagModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -78,21 +124,47 @@ Qt::ItemFlags VisAEClientTagModel::flags(const QModelIndex &index) const
 
 bool VisAEClientTagModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
-    if (!index.isValid() || index.column() != 1 || role != Qt::EditRole || !tags()
-        || index.row() >= qMin(m_rows, clientTagCount()))
+    if (!index.isValid() || index.column() != 1 || role != Qt::EditRole)
         return false;
-    const QString name = clientTagName(index.row());
-    if (!writeTag(index.row(), value)) {
-        logWarning(QStringLiteral("Значение \"%1\" не подходит тегу \"%2\": не записано.").arg(value.toString(), name),
-                   WEM_SENDER);
+    if (!tags() || index.row() >= m_names.size()) {
+        // The client went, or the rows were taken anew under the caller.
+        m_lastRefusal = TagGone;
         return false;
     }
+    const QString name = m_names.at(index.row());
+    // The client would drop the write without a word.
+    if (clientReadOnly())
+        return refuse(ReadOnlyClient, name, value);
+    const int tag = tagIndexOf(index.row());
+    if (tag < 0)
+        return refuse(TagGone, name, value);
+    if (!writeTag(tag, value))
+        return refuse(ValueDoesNotFit, name, value);
+    m_lastRefusal = NotRefused;
     WemUser *user = m_project ? m_project->user() : nullptr;
     logInfo(QStringLiteral("Тег \"%1\" = \"%2\" записан из настроек проекта, пользователь \"%3\".")
                 .arg(name, value.toString(), user ? user->name : QString()),
             WEM_SENDER);
     emit dataChanged(index, index);
     return true;
+}
+
+bool VisAEClientTagModel::refuse(Refusal why, const QString &name, const QVariant &value)
+{
+    m_lastRefusal = why;
+    if (why == ValueDoesNotFit) {
+        logWarning(QStringLiteral("Значение \"%1\" не подходит тегу \"%2\": не записано.").arg(value.toString(), name),
+                   WEM_SENDER);
+        return false;
+    }
+    const QString reason = why == ReadOnlyClient ? QStringLiteral("клиент только для чтения")
+                                                 : QStringLiteral("тега больше нет в списке клиента");
+    WemUser *user = m_project ? m_project->user() : nullptr;
+    logWarning(QStringLiteral("Тег \"%1\" = \"%2\" не записан из настроек проекта: %3, пользователь \"%4\".")
+                   .arg(name, value.toString(), reason, user ? user->name : QString()),
+               WEM_SENDER);
+    emit writeRefused(QStringLiteral("Тег \"%1\" не записан: %2.").arg(name, reason));
+    return false;
 }
 
 bool VisAEClientTagModel::textFits(int tagType, const QString &text)
@@ -121,13 +193,12 @@ bool VisAEClientTagModel::textFits(int tagType, const QString &text)
 
 void VisAEClientTagModel::refresh()
 {
-    const int count = tags() ? clientTagCount() : 0;
-    if (count != m_rows) {
+    if (!sameList()) {
         beginResetModel();
-        m_rows = count;
+        takeNames();
         endResetModel();
         return;
     }
-    if (m_rows > 0)
-        emit dataChanged(index(0, 1), index(m_rows - 1, 1), {Qt::DisplayRole});
+    if (!m_names.isEmpty())
+        emit dataChanged(index(0, 1), index(m_names.size() - 1, 1), {Qt::DisplayRole});
 }

@@ -15,6 +15,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QMenu>
 #include <QPushButton>
 #include <QRegExp>
@@ -80,6 +81,7 @@ VisAEClientWdg::VisAEClientWdg(VisAEClientTagModel *model, bool withCrc, int max
     connect(m_filter, &QLineEdit::textChanged, this, &VisAEClientWdg::changeFilter);
     connect(m_regExp, &QCheckBox::stateChanged, this, &VisAEClientWdg::flipFilter);
 
+    connect(m_model, &VisAEClientTagModel::writeRefused, this, &VisAEClientWdg::tellRefusal);
     m_proxy->setSourceModel(m_model);
     m_table->setModel(m_proxy);
     m_table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
@@ -177,16 +179,44 @@ void VisAEClientWdg::setValueToAll()
     QList<QPersistentModelIndex> targets;
     for (int row = 0; row < qMin(rows, m_proxy->rowCount()); ++row)
         targets.append(m_proxy->index(row, 1));
-    int refused = 0;
+    QMap<int, int> refused;
+    m_writingAll = true;
     for (const QPersistentModelIndex &target : qAsConst(targets)) {
-        if (!target.isValid() || !m_proxy->setData(target, value, Qt::EditRole))
-            ++refused;
+        if (!target.isValid())
+            ++refused[VisAEClientTagModel::TagGone];
+        else if (!m_proxy->setData(target, value, Qt::EditRole))
+            ++refused[m_model->lastRefusal()];
     }
-    if (refused > 0)
-        VisMessageDialog::warning(QStringLiteral("Значение %1 не записано в %2 тегов: они его не принимают.")
-                                      .arg(value)
-                                      .arg(refused),
-                                  clientPageTitle, this);
+    m_writingAll = false;
+    if (refused.isEmpty())
+        return;
+    QStringList lines;
+    for (auto it = refused.cbegin(); it != refused.cend(); ++it) {
+        QString reason;
+        switch (it.key()) {
+        case VisAEClientTagModel::ReadOnlyClient:
+            reason = QStringLiteral("клиент только для чтения");
+            break;
+        case VisAEClientTagModel::TagGone:
+            reason = QStringLiteral("их больше нет в списке клиента");
+            break;
+        default:
+            reason = QStringLiteral("они его не принимают");
+            break;
+        }
+        lines << QStringLiteral("Значение %1 не записано в %2 тегов: %3.").arg(value).arg(it.value()).arg(reason);
+    }
+    VisMessageDialog::warning(lines.join('\n'), clientPageTitle, this);
+}
+
+void VisAEClientWdg::tellRefusal(const QString &text)
+{
+    // "Установить всем..." counts its refusals and tells them at once.
+    if (m_writingAll)
+        return;
+    // Told once the edit has ended: the refusal comes from inside the view's commit.
+    QMetaObject::invokeMethod(
+        this, [this, text] { VisMessageDialog::warning(text, clientPageTitle, this); }, Qt::QueuedConnection);
 }
 
 void VisAEClientWdg::copyTagName()

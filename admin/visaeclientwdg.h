@@ -44,7 +44,8 @@ public:
 
 public slots:
     // Writes the current value cell's text to every row the filter shows, after
-    // "Записать V в N тегов?" is answered "Да".
+    // "Записать V в N тегов?" is answered "Да"; tells how many writes were refused, and
+    // why.
     void setValueToAll();
     // The current cell's text to the clipboard.
     void copyTagName();
@@ -66,6 +67,8 @@ private slots:
     void flipFilter(int state);
     void menuRequest(const QPoint &pos);
     void saveClientSettings();
+    // A cell's write that the model refused for the client's or the tag's sake.
+    void tellRefusal(const QString &text);
 
 private:
     void loadLastFilter();
@@ -87,4 +90,6 @@ private:
     ProviderLinkLabel *m_linkState;
     QPointer<WemSettings> m_adminSettings;
     QString m_panelName;
+    // Inside "Установить всем...", which tells its refusals in one text.
+    bool m_writingAll = false;
 };

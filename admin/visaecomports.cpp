@@ -30,7 +30,6 @@ void VisAEComPorts::copyContentTo(Component *target)
 {
     VisAEPanel::copyContentTo(target);
     if (auto *other = qobject_cast<VisAEComPorts *>(target)) {
-        other->setTitle(title());
         other->setDataProviderGroup(m_dataProviderGroup);
         other->setPorts(m_ports);
     }

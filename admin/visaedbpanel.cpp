@@ -16,8 +16,6 @@ bool VisAEDBPanel::canBeChildOf(Component *parent, int mode)
 void VisAEDBPanel::copyContentTo(Component *target)
 {
     VisAEPanel::copyContentTo(target);
-    if (auto *other = qobject_cast<VisAEDBPanel *>(target)) {
-        other->setTitle(title());
+    if (auto *other = qobject_cast<VisAEDBPanel *>(target))
         other->setFirebirdDB(m_firebirdDB);
-    }
 }

@@ -70,17 +70,10 @@ VisAEExtProgramWdg::VisAEExtProgramWdg(QWidget *parent)
 
 VisAEExtProgramWdg::~VisAEExtProgramWdg()
 {
-    // A program started here goes on when the dialog closes: its component stays until
-    // the program ends (destroying it would end the program).
+    // A program started here goes on when the dialog closes.
     for (WinProcess *program : qAsConst(m_programs)) {
-        QProcess *process = program->process();
-        process->disconnect(this);
-        if (process->state() == QProcess::NotRunning) {
-            delete program;
-            continue;
-        }
-        connect(process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), program,
-                [program] { program->deleteLater(); });
+        program->process()->disconnect(this);
+        ExtProcess::letGoLeavingProgram(program);
     }
 }
 

@@ -16,10 +16,8 @@ VisAEKvBusClient::VisAEKvBusClient()
 void VisAEKvBusClient::copyContentTo(Component *target)
 {
     VisAEClientPanel::copyContentTo(target);
-    if (auto *other = qobject_cast<VisAEKvBusClient *>(target)) {
-        other->setTitle(title());
+    if (auto *other = qobject_cast<VisAEKvBusClient *>(target))
         other->setKvBusClient(m_link);
-    }
 }
 
 QWidget *VisAEKvBusClient::createWidget()

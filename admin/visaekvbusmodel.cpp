@@ -13,26 +13,31 @@ void VisAEKvBusModel::setClient(KvBusClient *client)
     resetClient(client, client);
 }
 
+bool VisAEKvBusModel::clientReadOnly() const
+{
+    return m_client && m_client->readOnlyTags();
+}
+
 int VisAEKvBusModel::clientTagCount() const
 {
     return m_client ? m_client->tagCount() : 0;
 }
 
-QString VisAEKvBusModel::clientTagName(int row) const
+QString VisAEKvBusModel::clientTagName(int index) const
 {
-    return m_client ? m_client->tagName(row) : QString();
+    return m_client ? m_client->tagName(index) : QString();
 }
 
-QVariant VisAEKvBusModel::tagValue(int row) const
+QVariant VisAEKvBusModel::tagValue(int index) const
 {
-    return tags()->readText(row);
+    return tags()->readText(index);
 }
 
-bool VisAEKvBusModel::writeTag(int row, const QVariant &value)
+bool VisAEKvBusModel::writeTag(int index, const QVariant &value)
 {
     const QString text = value.toString();
-    if (!textFits(tags()->tagType(row), text))
+    if (!textFits(tags()->tagType(index), text))
         return false;
-    tags()->writeText(row, text);
+    tags()->writeText(index, text);
     return true;
 }

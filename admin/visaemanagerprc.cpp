@@ -29,10 +29,8 @@ bool VisAEManagerPrc::canBeChildOf(Component *parent, int mode)
 void VisAEManagerPrc::copyContentTo(Component *target)
 {
     VisAEPanel::copyContentTo(target);
-    if (auto *other = qobject_cast<VisAEManagerPrc *>(target)) {
-        other->setTitle(title());
+    if (auto *other = qobject_cast<VisAEManagerPrc *>(target))
         other->setGetServiceProvider(m_serviceProvider);
-    }
 }
 
 QWidget *VisAEManagerPrc::createWidget()

@@ -7,6 +7,13 @@ VisAEPanel::VisAEPanel(QObject *parent)
 {
 }
 
+void VisAEPanel::copyContentTo(Component *target)
+{
+    Component::copyContentTo(target);
+    if (auto *other = qobject_cast<VisAEPanel *>(target))
+        other->setTitle(title());
+}
+
 QWidget *VisAEPanel::createWidget()
 {
     return nullptr;

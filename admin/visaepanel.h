@@ -25,6 +25,9 @@ public:
 
     QString title() const { return m_title; }
 
+    // The base copy, and the title to a panel: a panel copies only what it adds.
+    void copyContentTo(Component *target) override;
+
     // The panel's page, without a parent: the dialog takes it over and destroys it when it
     // closes. Null in the base.
     virtual QWidget *createWidget();

@@ -29,10 +29,8 @@ bool VisAEReportPage::canBeChildOf(Component *parent, int mode)
 void VisAEReportPage::copyContentTo(Component *target)
 {
     VisAEPanel::copyContentTo(target);
-    if (auto *other = qobject_cast<VisAEReportPage *>(target)) {
-        other->setTitle(title());
+    if (auto *other = qobject_cast<VisAEReportPage *>(target))
         other->setReportPage(m_reportPage);
-    }
 }
 
 QWidget *VisAEReportPage::createWidget()

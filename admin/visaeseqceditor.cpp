@@ -30,7 +30,6 @@ void VisAESEQCEditor::copyContentTo(Component *target)
 {
     VisAEPanel::copyContentTo(target);
     if (auto *other = qobject_cast<VisAESEQCEditor *>(target)) {
-        other->setTitle(title());
         other->setGetHost(m_host);
         other->setGetPath(m_path);
         other->setGetUser(m_user);

@@ -11,6 +11,8 @@
 #include <QStatusBar>
 #include <QTabWidget>
 
+#include <initializer_list>
+
 VisAESEQCEdtWdg::VisAESEQCEdtWdg(QWidget *parent, const QString &host, const QString &path, const QString &user,
                                  const QString &password)
     : QFrame(parent)
@@ -24,6 +26,14 @@ VisAESEQCEdtWdg::VisAESEQCEdtWdg(QWidget *parent, const QString &host, const QSt
     m_shell->tabWidget->addTab(m_composition->widget(), QStringLiteral("Редактор Маршрутов"));
     m_shell->tabWidget->addTab(m_groups->widget(), QStringLiteral("Редактор групп"));
     connect(m_shell->tabWidget, &QTabWidget::currentChanged, this, &VisAESEQCEdtWdg::tab_changed);
+    const std::initializer_list<UIToDBTable *> tables{m_routes.get(), m_composition.get(), m_groups.get()};
+    for (UIToDBTable *table : tables) {
+        connect(table, &UIToDBTable::notAnswered, this, &VisAESEQCEdtWdg::showStatus);
+        connect(table, &UIToDBTable::loaded, this, [this](bool ok) {
+            showStatus(ok ? QStringLiteral("База маршрутов подключена")
+                          : QStringLiteral("Таблица не прочитана из базы маршрутов"));
+        });
+    }
 
     m_attacher = new FbAttacher(
         this, [this] { attach(); },
@@ -94,8 +104,8 @@ void VisAESEQCEdtWdg::reload(int index)
     default:
         return;
     }
-    if (!table->loadData())
-        showStatus(QStringLiteral("Таблица не прочитана из базы маршрутов"));
+    // The table fills itself when the database answers, and says so when it does not.
+    table->loadData();
 }
 
 void VisAESEQCEdtWdg::tab_changed(int index)

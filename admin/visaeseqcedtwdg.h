@@ -17,7 +17,8 @@ class UIToDBTable;
 // database. The database is attached off the GUI thread with a timeout, so a server that
 // does not answer leaves the tabs empty and says so in the status line; while it is not
 // attached, it is tried again now and then. A tab reloads its table each time it is
-// shown, the routes also each time the page is shown.
+// shown, the routes also each time the page is shown; the tables' statements run off the
+// GUI thread too, and a server that falls silent later is said in the status line.
 class VisAESEQCEdtWdg : public QFrame
 {
     Q_OBJECT

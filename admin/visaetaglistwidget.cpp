@@ -6,6 +6,7 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QPointer>
 #include <QPushButton>
 #include <QSettings>
 #include <QTableWidget>
@@ -178,8 +179,11 @@ bool VisAETagListWidget::reportWrite(bool written, const QString &reason)
 
 void VisAETagListWidget::saveConf()
 {
-    writeConf();
-    refreshView();
+    // A failed write leaves the typed lists on the page: reading the file back would
+    // throw them away. The report of the failure ran a modal window.
+    const QPointer<VisAETagListWidget> self(this);
+    if (writeConf() && self)
+        refreshView();
 }
 
 void VisAETagListWidget::showEvent(QShowEvent *event)

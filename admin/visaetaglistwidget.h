@@ -9,7 +9,8 @@ class QTableWidget;
 // its legends (each separated by ";", kept as typed). Read on every showing; written when
 // the page is hidden and on "Сохранить", where the table replaces the file's lists, row i
 // as the group "tag_grp" + i in three digits. "Удалить" takes the row's own list out of
-// the file at once. A file that could not be read is never written over.
+// the file at once. A file that could not be read is never written over, and a save
+// that failed keeps the typed lists on the page.
 class VisAETagListWidget : public QFrame
 {
     Q_OBJECT

@@ -22,10 +22,8 @@ bool VisAETagsList::canBeChildOf(Component *parent, int mode)
 void VisAETagsList::copyContentTo(Component *target)
 {
     VisAEPanel::copyContentTo(target);
-    if (auto *other = qobject_cast<VisAETagsList *>(target)) {
-        other->setTitle(title());
+    if (auto *other = qobject_cast<VisAETagsList *>(target))
         other->setGetDataLink(m_dataLink);
-    }
 }
 
 QWidget *VisAETagsList::createWidget()

@@ -30,7 +30,6 @@ void VisAETagTbl::copyContentTo(Component *target)
 {
     VisAEPanel::copyContentTo(target);
     if (auto *other = qobject_cast<VisAETagTbl *>(target)) {
-        other->setTitle(title());
         other->setEquProject(m_equProject);
         other->setTnSvrClient(m_tnSvrClient);
     }

@@ -27,10 +27,8 @@ bool VisAETermoST5::canBeChildOf(Component *parent, int mode)
 void VisAETermoST5::copyContentTo(Component *target)
 {
     VisAEPanel::copyContentTo(target);
-    if (auto *other = qobject_cast<VisAETermoST5 *>(target)) {
-        other->setTitle(title());
+    if (auto *other = qobject_cast<VisAETermoST5 *>(target))
         other->setEqSK(m_eqSK);
-    }
 }
 
 QWidget *VisAETermoST5::createWidget()

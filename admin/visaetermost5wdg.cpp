@@ -80,8 +80,10 @@ VisAETermoST5Wdg::VisAETermoST5Wdg(QWidget *parent)
 VisAETermoST5Wdg::~VisAETermoST5Wdg()
 {
     // A page that goes mid-test (Escape, the dialog deleted) must not leave a module
-    // forced: its forced state would outlive the dialog by the hold count.
-    resetModes();
+    // forced: its forced state would outlive the dialog by the hold count. A page that
+    // runs no test writes nothing: another station may be testing these modules.
+    if (isTesting())
+        resetModes();
 }
 
 bool VisAETermoST5Wdg::isTesting() const

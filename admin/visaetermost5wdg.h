@@ -24,8 +24,8 @@ class WemTimer;
 // The silos and their ST5 modules. A silo's page makes the tag server's configuration
 // text for it and finds a suspension by name; a module's page runs the live test: its
 // chosen suspension is forced (the other modules held in normal polling) every 500 ms
-// while the module stays selected. Any change of selection, leaving the panel and the
-// page's end put every module back to normal mode.
+// while the module stays selected. Any change of selection and leaving the panel put
+// every module back to normal mode, and so does the page's end while its test runs.
 class VisAETermoST5Wdg : public QFrame
 {
     Q_OBJECT

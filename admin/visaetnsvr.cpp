@@ -16,10 +16,8 @@ VisAETnSvr::VisAETnSvr()
 void VisAETnSvr::copyContentTo(Component *target)
 {
     VisAEClientPanel::copyContentTo(target);
-    if (auto *other = qobject_cast<VisAETnSvr *>(target)) {
-        other->setTitle(title());
+    if (auto *other = qobject_cast<VisAETnSvr *>(target))
         other->setTnSvrClient(m_link);
-    }
 }
 
 QWidget *VisAETnSvr::createWidget()

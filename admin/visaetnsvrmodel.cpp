@@ -13,27 +13,32 @@ void VisAETnSvrModel::setClient(TnSvrTcpClient *client)
     resetClient(client, client);
 }
 
+bool VisAETnSvrModel::clientReadOnly() const
+{
+    return m_client && m_client->readOnlyTags();
+}
+
 int VisAETnSvrModel::clientTagCount() const
 {
     return m_client ? m_client->tagCount() : 0;
 }
 
-QString VisAETnSvrModel::clientTagName(int row) const
+QString VisAETnSvrModel::clientTagName(int index) const
 {
-    return m_client ? m_client->tagName(row) : QString();
+    return m_client ? m_client->tagName(index) : QString();
 }
 
-QVariant VisAETnSvrModel::tagValue(int row) const
+QVariant VisAETnSvrModel::tagValue(int index) const
 {
-    return tags()->readValue(row);
+    return tags()->readValue(index);
 }
 
-bool VisAETnSvrModel::writeTag(int row, const QVariant &value)
+bool VisAETnSvrModel::writeTag(int index, const QVariant &value)
 {
     bool ok = false;
     const int number = value.toString().trimmed().toInt(&ok);
     if (!ok)
         return false;
-    tags()->writeValue(row, number);
+    tags()->writeValue(index, number);
     return true;
 }

@@ -15,10 +15,11 @@ public:
     void setClient(TnSvrTcpClient *client);
 
 protected:
+    bool clientReadOnly() const override;
     int clientTagCount() const override;
-    QString clientTagName(int row) const override;
-    QVariant tagValue(int row) const override;
-    bool writeTag(int row, const QVariant &value) override;
+    QString clientTagName(int index) const override;
+    QVariant tagValue(int index) const override;
+    bool writeTag(int index, const QVariant &value) override;
 
 private:
     QPointer<TnSvrTcpClient> m_client;

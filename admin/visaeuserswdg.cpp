@@ -7,7 +7,10 @@
 #include "core/vismessagedialog.h"
 #include "core/wemmodal.h"
 #include "core/wemuser.h"
+#include "providers/db/fbattacher.h"
+#include "providers/db/fbreads.h"
 #include "providers/db/iwemuser.h"
+#include "providers/db/userstatements.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -141,6 +144,83 @@ void VisAEUsersWdg::checkRulesToAct()
         setPendingButtons(false);
 }
 
+QString VisAEUsersWdg::notAnsweredText(const QString &reason)
+{
+    return QStringLiteral("База пользователей не отвечает. %1").arg(reason);
+}
+
+template <class Work>
+void VisAEUsersWdg::runStoreWork(Work work, StoreDone done)
+{
+    IWemUser *users = store();
+    if (!users)
+        return;
+    ++m_jobs;
+    const QPointer<VisAEUsersWdg> self(this);
+    auto finish = [self, done](bool answered, bool ok, const QString &error) {
+        if (!self)
+            return;
+        --self->m_jobs;
+        if (!answered)
+            self->tellNotAnswered(error);
+        if (self && done)
+            done(answered, ok);
+    };
+    if (users->userStoreHandle().isNull()) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, work, finish]() mutable {
+                IWemUser *now = store();
+                if (!now) {
+                    finish(false, false, QStringLiteral("Хранилище пользователей закрыто."));
+                    return;
+                }
+                const bool ok = work(*now);
+                finish(true, ok, QString());
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    if (!m_reads) {
+        m_reads = new FbReads(this, [this] {
+            IWemUser *now = store();
+            return now ? now->userStoreHandle() : IBPP::Database();
+        });
+        m_reads->switchOn();
+    }
+    m_reads->read(
+        QString(), this,
+        [work](IBPP::Database &db) mutable {
+            UserStatements statements(db);
+            return QVariant(work(statements));
+        },
+        [this, finish](bool answered, const QVariant &value, const QString &error) {
+            // Queued also when the work failed at once, inside read().
+            QMetaObject::invokeMethod(
+                this, [finish, answered, value, error] { finish(answered, answered && value.toBool(), error); },
+                Qt::QueuedConnection);
+        });
+}
+
+void VisAEUsersWdg::tellNotAnswered(const QString &reason)
+{
+    logWarning(notAnsweredText(reason), WEM_SENDER);
+    // Work asked for together fails together, its answers queued one after the other: one
+    // window, after the last of them, says it.
+    if (m_tellingNotAnswered)
+        return;
+    m_tellingNotAnswered = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this, reason] {
+            const QPointer<VisAEUsersWdg> self(this);
+            VisMessageDialog::warning(notAnsweredText(reason), QStringLiteral("Пользователи"), this);
+            if (self)
+                m_tellingNotAnswered = false;
+        },
+        Qt::QueuedConnection);
+}
+
 void VisAEUsersWdg::refreshAll()
 {
     if (!store())
@@ -151,37 +231,54 @@ void VisAEUsersWdg::refreshAll()
 
 void VisAEUsersWdg::loadUsers()
 {
-    IWemUser *users = store();
-    if (!users)
+    if (!store())
         return;
-    m_users = users->getUsers();
-    m_userList->setRowCount(0);
-    m_userList->setRowCount(m_users.size());
-    int row = 0;
-    for (auto it = m_users.cbegin(); it != m_users.cend(); ++it, ++row) {
-        auto *item = new QTableWidgetItem(it.key());
-        item->setFlags(item->flags() & ~Qt::ItemIsEditable);
-        m_userList->setItem(row, 0, item);
-    }
+    auto users = std::make_shared<QMap<QString, int>>();
+    runStoreWork(
+        [users](auto &store) {
+            *users = store.getUsers();
+            return true;
+        },
+        [this, users](bool answered, bool) {
+            if (!answered)
+                return;
+            m_users = *users;
+            m_userList->setRowCount(0);
+            m_userList->setRowCount(m_users.size());
+            int row = 0;
+            for (auto it = m_users.cbegin(); it != m_users.cend(); ++it, ++row) {
+                auto *item = new QTableWidgetItem(it.key());
+                item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+                m_userList->setItem(row, 0, item);
+            }
+        });
 }
 
 void VisAEUsersWdg::preloadRules()
 {
-    IWemUser *users = store();
-    if (!users)
+    if (!store())
         return;
-    m_allRules = users->getAllPrivileges();
-    if (m_allRules.size() < filledPrivilegeCount) {
-        users->createUserPriveleges();
-        m_allRules = users->getAllPrivileges();
-    }
-    showAllRules();
+    auto rules = std::make_shared<QMap<QString, int>>();
+    runStoreWork(
+        [rules](auto &store) {
+            *rules = store.getAllPrivileges();
+            if (rules->size() < filledPrivilegeCount) {
+                store.createUserPriveleges();
+                *rules = store.getAllPrivileges();
+            }
+            return true;
+        },
+        [this, rules](bool answered, bool) {
+            if (!answered)
+                return;
+            m_allRules = *rules;
+            showAllRules();
+        });
 }
 
 void VisAEUsersWdg::createRules()
 {
-    if (IWemUser *users = store())
-        users->createUserPriveleges();
+    runStoreWork([](auto &store) { return store.createUserPriveleges(); }, {});
 }
 
 void VisAEUsersWdg::showAllRules()
@@ -211,17 +308,39 @@ void VisAEUsersWdg::showUserRules(const QModelIndex &index)
 
 void VisAEUsersWdg::loadUserRules(const QString &name)
 {
-    IWemUser *users = store();
-    if (!users)
+    if (!store())
         return;
     m_selectedId = m_users.value(name, 0);
-    const QList<WemUser::Privilege> rights = m_selectedId > 0 ? users->getUserPrivileges(m_selectedId)
-                                                               : QList<WemUser::Privilege>();
+    const int id = m_selectedId;
+    // Another user's ticks must not stand, nor be accepted, for this one meanwhile.
     unMarkUserRule();
-    for (WemUser::Privilege right : rights)
-        markUserRule(users->getPrivById(int(right)), int(right));
-    // Loading is no change of the administrator's.
     setPendingButtons(false);
+    m_rulesLoading = true;
+    const quint64 serial = ++m_rulesSerial;
+    auto marks = std::make_shared<QList<QPair<QString, int>>>();
+    runStoreWork(
+        [id, marks](auto &store) {
+            if (id <= 0)
+                return true;
+            for (WemUser::Privilege right : store.getUserPrivileges(id))
+                marks->append({store.getPrivById(int(right)), int(right)});
+            return true;
+        },
+        [this, serial, marks](bool answered, bool) {
+            if (serial != m_rulesSerial)
+                return;
+            m_rulesLoading = false;
+            if (!answered) {
+                // Nobody's privileges are shown: nothing may be accepted for anybody.
+                m_selectedId = -1;
+                return;
+            }
+            unMarkUserRule();
+            for (const auto &mark : qAsConst(*marks))
+                markUserRule(mark.first, mark.second);
+            // Loading is no change of the administrator's.
+            setPendingButtons(false);
+        });
 }
 
 void VisAEUsersWdg::unMarkUserRule()
@@ -250,12 +369,10 @@ void VisAEUsersWdg::changeUserRules(const QString &)
 
 void VisAEUsersWdg::acptRule()
 {
-    if (!store() || !m_permitted || m_selectedId <= 0)
+    if (!store() || !m_permitted || m_selectedId <= 0 || m_rulesLoading)
         return;
-    QPointer<VisAEUsersWdg> self(this);
+    // The grants, the withdrawals and the reload run in this order.
     procsAddRemRules();
-    if (!self)
-        return;
     showUserRules(m_userList->currentIndex());
     setPendingButtons(false);
 }
@@ -271,22 +388,32 @@ void VisAEUsersWdg::procsAddRemRules()
         else if (!box->isChecked() && m_userRules.contains(name))
             withdraw << m_userRules.value(name);
     }
-    QPointer<VisAEUsersWdg> self(this);
     addUserRules(grant);
-    if (self)
-        remUserRules(withdraw);
+    remUserRules(withdraw);
 }
 
 void VisAEUsersWdg::addUserRules(const QList<int> &rights)
 {
-    if (IWemUser *users = store(); users && m_permitted && m_selectedId > 0)
-        told(users->setUserPriveleges(m_selectedId, rights), QStringLiteral("Права пользователя не добавлены."));
+    if (!store() || !m_permitted || m_selectedId <= 0)
+        return;
+    const int id = m_selectedId;
+    runStoreWork([id, rights](auto &store) { return store.setUserPriveleges(id, rights); },
+                 [this](bool answered, bool ok) {
+                     if (answered)
+                         told(ok, QStringLiteral("Права пользователя не добавлены."));
+                 });
 }
 
 void VisAEUsersWdg::remUserRules(const QList<int> &rights)
 {
-    if (IWemUser *users = store(); users && m_permitted && m_selectedId > 0)
-        told(users->resetUserPriveleges(m_selectedId, rights), QStringLiteral("Права пользователя не сняты."));
+    if (!store() || !m_permitted || m_selectedId <= 0)
+        return;
+    const int id = m_selectedId;
+    runStoreWork([id, rights](auto &store) { return store.resetUserPriveleges(id, rights); },
+                 [this](bool answered, bool ok) {
+                     if (answered)
+                         told(ok, QStringLiteral("Права пользователя не сняты."));
+                 });
 }
 
 void VisAEUsersWdg::declRule()
@@ -330,21 +457,36 @@ void VisAEUsersWdg::updateUserInDB(const QModelIndex &index)
 
 void VisAEUsersWdg::addUserToDB()
 {
-    IWemUser *users = store();
-    if (!users || !m_permitted)
+    if (!store() || !m_permitted)
         return;
-    bool done = true;
+    // Shown again once the store took the change; a refusal is told instead.
+    const auto refreshUnless = [this](const QString &refusal) -> StoreDone {
+        return [this, refusal](bool answered, bool ok) {
+            if (answered && told(ok, refusal))
+                refreshAll();
+        };
+    };
+    const QString password = m_dialog->password();
     if (m_editMode) {
-        if (m_selectedId > 0)
-            done = told(users->setUserPsw(m_selectedId, m_dialog->password()),
-                        QStringLiteral("Пароль пользователя не изменён."));
-    } else if (!m_dialog->name().trimmed().isEmpty()) {
-        const QString name = m_dialog->name().trimmed();
-        done = told(users->addUser(name, m_dialog->password(), m_dialog->information()),
-                    QStringLiteral("Пользователь %1 не добавлен.").arg(name));
+        // An empty field on an edit keeps the password as it was; only a new user may
+        // start with an empty one.
+        if (m_selectedId <= 0 || password.isEmpty()) {
+            refreshAll();
+            return;
+        }
+        const int id = m_selectedId;
+        runStoreWork([id, password](auto &store) { return store.setUserPsw(id, password); },
+                     refreshUnless(QStringLiteral("Пароль пользователя не изменён.")));
+        return;
     }
-    if (done)
+    const QString name = m_dialog->name().trimmed();
+    if (name.isEmpty()) {
         refreshAll();
+        return;
+    }
+    const QString info = m_dialog->information();
+    runStoreWork([name, password, info](auto &store) { return store.addUser(name, password, info); },
+                 refreshUnless(QStringLiteral("Пользователь %1 не добавлен.").arg(name)));
 }
 
 void VisAEUsersWdg::remUser()
@@ -376,13 +518,15 @@ void VisAEUsersWdg::remUserFrmDB()
                                                QStringLiteral("Пользователи"), this);
     if (!self || answer != 2)
         return;
-    IWemUser *users = store();
-    if (!users)
+    if (!store())
         return;
-    if (!told(users->remUser(id), QStringLiteral("Пользователь %1 не удалён.").arg(name)))
-        return;
-    logInfo(QStringLiteral("Пользователь %1 удалён (%2)").arg(name, remover), WEM_SENDER);
-    refreshAll();
+    runStoreWork([id](auto &store) { return store.remUser(id); },
+                 [this, name, remover](bool answered, bool ok) {
+                     if (!answered || !told(ok, QStringLiteral("Пользователь %1 не удалён.").arg(name)))
+                         return;
+                     logInfo(QStringLiteral("Пользователь %1 удалён (%2)").arg(name, remover), WEM_SENDER);
+                     refreshAll();
+                 });
 }
 
 bool VisAEUsersWdg::told(bool ok, const QString &text)

@@ -6,6 +6,9 @@
 #include <QModelIndex>
 #include <QPointer>
 
+#include <functional>
+
+class FbReads;
 class IWemUser;
 class QCheckBox;
 class QPushButton;
@@ -17,6 +20,13 @@ class VisualProject;
 // right. Only a logged-in user with the users right (after the card step, where the user
 // store wants one) may act; for anyone else the page is inert. Ticks stay on screen until
 // "Принять" grants and withdraws them.
+//
+// The page never waits on the store's database: its reads and changes run on a worker
+// over an attachment of their own (the store's userStoreHandle, UserStatements), one
+// after the other in the order asked, and the page follows their answers. A database that
+// does not answer within FbAttacher::connectTimeoutMs is told. A store without a handle
+// (not attached, or one used only on the GUI thread) is asked on the GUI thread when the
+// event loop comes back, answered the same way.
 class VisAEUsersWdg : public QFrame
 {
     Q_OBJECT
@@ -30,6 +40,10 @@ public:
     // Whether the current user may act, as the last check found.
     bool isPermitted() const { return m_permitted; }
     int selectedUserId() const { return m_selectedId; }
+    // Work of the store is under way.
+    bool isBusy() const { return m_jobs > 0; }
+    // What the administrator reads when the store's database did not answer.
+    static QString notAnsweredText(const QString &reason);
 
 public slots:
     void refreshAll();
@@ -59,6 +73,14 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // What a piece of the store's work answered: answered false when the database did not
+    // answer (the administrator has been told); ok what the work returned.
+    using StoreDone = std::function<void(bool answered, bool ok)>;
+    // Runs the work, written for both IWemUser and UserStatements, off the GUI thread
+    // where the store allows; done follows queued, while the page lives.
+    template <class Work>
+    void runStoreWork(Work work, StoreDone done);
+    void tellNotAnswered(const QString &reason);
     // False when the user store refused the change, which the administrator is then told.
     bool told(bool ok, const QString &text);
     IWemUser *store() const;
@@ -83,4 +105,11 @@ private:
     bool m_editMode = false;
     bool m_permitted = false;
     VisAEAddUserWdg *m_dialog = nullptr;
+    FbReads *m_reads = nullptr;
+    int m_jobs = 0;
+    // Counts the loads of a user's privileges: only the latest one's answer shows, and
+    // none is accepted while one is under way.
+    quint64 m_rulesSerial = 0;
+    bool m_rulesLoading = false;
+    bool m_tellingNotAnswered = false;
 };

@@ -9,6 +9,13 @@ VisAEVisualProject::VisAEVisualProject(QObject *parent)
 {
 }
 
+void VisAEVisualProject::copyContentTo(Component *target)
+{
+    VisAEPanel::copyContentTo(target);
+    if (auto *other = qobject_cast<VisAEVisualProject *>(target))
+        other->setVisualProject(m_visualProject);
+}
+
 bool VisAEVisualProject::canBeChildOf(Component *parent, int)
 {
     return qobject_cast<VisAdminSettingsEditor *>(parent) != nullptr;

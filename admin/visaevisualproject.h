@@ -14,6 +14,8 @@ public:
     WemLink visualProject() const { return m_visualProject; }
     void setVisualProject(const WemLink &link) { m_visualProject = link; }
 
+    // The panel's copy, and the link: the copy edits the same project.
+    void copyContentTo(Component *target) override;
     bool canBeChildOf(Component *parent, int mode) override;
     QWidget *createWidget() override;
 

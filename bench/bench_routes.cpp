@@ -22,6 +22,7 @@
 #include "providers/db/fb/transaction.h"
 #include "routes/eqseqcset.h"
 #include "routes/ibppdataprovider.h"
+#include "routes/routedevicetable.h"
 #include "routes/routesall.h"
 #include "routes/routesstatements.h"
 #include "tools/fbcreatedb/fbschemascript.h"
@@ -85,8 +86,17 @@ void routesBenchScramble(IDataProvider &provider)
     provider.query(QStringLiteral("update rootdevices set ordernum = 1000 - ordernum"), true, none);
 }
 
+// Turns the event loop until the table's statements, which run on a worker, came back
+// and the table followed them.
+void routesBenchSettle(const UIToDBTable &table)
+{
+    while (table.isBusy())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+}
+
 // Apply of the route shown, every row changed (`apply`); or alone the reload and redraw
 // that follow its writes: the route's 80 rows read anew and the table filled with them.
+// Each is timed until the table shows the answer of its worker.
 void routesBenchTableRun(benchmark::State &state, bool apply)
 {
     auto provider = std::make_shared<IBPPDataProvider>(QString(), routesBenchDatabase(), QStringLiteral("SYSDBA"),
@@ -94,6 +104,7 @@ void routesBenchTableRun(benchmark::State &state, bool apply)
     provider->connect();
     RoutesAll table(provider);
     table.loadData();
+    routesBenchSettle(table);
     for (auto _ : state) {
         state.PauseTiming();
         // The event loop turns between two clicks, as on the station: the events the last
@@ -104,6 +115,7 @@ void routesBenchTableRun(benchmark::State &state, bool apply)
         if (apply) {
             routesBenchScramble(*provider);
             table.routes_cellClicked(0, 1);
+            routesBenchSettle(table);
             QCoreApplication::sendPostedEvents();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
@@ -112,6 +124,7 @@ void routesBenchTableRun(benchmark::State &state, bool apply)
             table.devs_fromUI_update();
         else
             table.routes_cellClicked(0, 1);
+        routesBenchSettle(table);
     }
     if (table.devicesTable()->rowCount() != routeDevices)
         state.SkipWithError("the route was not shown");
@@ -218,9 +231,24 @@ void BM_LoadIntoSlot(benchmark::State &state)
     // The count starts as the dialog is accepted.
     qint64 summariesAtAcceptance = 0;
     QElapsedTimer sinceAccepted;
+    // The routes and the chosen route's devices come from a worker while the dialog is open.
+    const auto shown = [](const QTableWidget *table) {
+        QElapsedTimer loading;
+        loading.start();
+        while (table && table->rowCount() == 0 && loading.elapsed() < 10000) {
+            QCoreApplication::processEvents();
+            QThread::msleep(1);
+        }
+    };
     WemModal::setAnswerer([&](QDialog *d) {
-        if (auto *routes = d->findChild<QTableWidget *>(QStringLiteral("routesTable")))
+        if (auto *routes = d->findChild<QTableWidget *>(QStringLiteral("routesTable"))) {
+            shown(routes);
             routes->setCurrentCell(0, 1);
+            for (const QTableWidget *table : d->findChildren<QTableWidget *>()) {
+                if (table->columnCount() == RouteDeviceTable::ColumnCount)
+                    shown(table);
+            }
+        }
         summariesAtAcceptance = sim.requestCount(KvBusCommands::ChangeSummary);
         sinceAccepted.start();
         return int(QDialog::Accepted);

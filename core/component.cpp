@@ -364,6 +364,22 @@ QString Component::uniqueChildName(Component *parent, const QString &name, QObje
     return candidate;
 }
 
+bool Component::isUsableName(const QString &name)
+{
+    return !name.isEmpty() && !name.contains(QLatin1Char('/'));
+}
+
+bool Component::rename(const QString &name, NameClash clash)
+{
+    if (!isUsableName(name))
+        return false;
+    const QString unique = uniqueChildName(qobject_cast<Component *>(parent()), name, this);
+    if (unique != name && clash == NameClash::Refuse)
+        return false;
+    setObjectName(unique);
+    return true;
+}
+
 WemAction *Component::hasAction(const WemAction *action) const
 {
     if (!action)

@@ -104,6 +104,18 @@ public:
     // other than through workStop, leaves it behind.
     static QString uniqueChildName(Component *parent, const QString &name, QObject *excluded);
     QString uniqueChildName(const QString &name, QObject *excluded) { return uniqueChildName(this, name, excluded); }
+    // How rename treats a name that a sibling bears already.
+    enum class NameClash {
+        Refuse,    // the name is refused
+        MakeUnique // the first free of name, name1, name2, ... is taken
+    };
+    // The one rule for a name written to a component in the tree. A link is stored as a
+    // path of names and resolves to the first child bearing a name, so a name is never
+    // empty, holds no "/" and is borne by no other component child of the Qt parent.
+    static bool isUsableName(const QString &name);
+    // Names the component under that rule: false, and the old name kept, for an empty name,
+    // one holding "/", or a sibling's name with NameClash::Refuse.
+    bool rename(const QString &name, NameClash clash);
     // The first held action equal to the given one (see WemAction::equals); else null.
     WemAction *hasAction(const WemAction *action) const;
     // Position in the parent component's child list; 0 without a parent component.

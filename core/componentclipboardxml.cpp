@@ -202,6 +202,13 @@ bool ComponentClipboardXml::readChild(Component *parent, int depth)
     const bool inTree = parent->addChild(child) != nullptr;
     const bool read = readObject(child, depth);
     if (!inTree) {
+        // As the file reader says it, with the name the parent had where it was copied.
+        const QString copiedParent = m_table->copiedName(parent);
+        const QString className = QString::fromLatin1(child->metaObject()->className());
+        report(WarningMessage, QStringLiteral("%1: %2 %3 is not accepted there and left out")
+                                   .arg(copiedParent.isEmpty() ? parent->fullName() : copiedParent, className,
+                                        child->objectName()));
+        m_table->addDroppedChild(parent, className, child->objectName());
         m_table->removeCopiedName(child);
         delete child;
     }
@@ -220,6 +227,8 @@ bool ComponentClipboardXml::readProperty(Component *component)
         return true;
     }
     const QMetaProperty property = component->metaObject()->property(index);
+    if (m_reader.attributes().value(QLatin1String("withheld")) == QLatin1String("true"))
+        m_table->addWithheldPassword(component);
     switch (ComponentXml::readProperty(m_reader, component, property, m_table->pending())) {
     case ComponentXml::NoXmlForm:
         return false;

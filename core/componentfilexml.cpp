@@ -13,6 +13,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <cstdio>
 
@@ -40,10 +41,28 @@ void ComponentFileXml::setLogger(WemSystemLogger *logger)
 
 bool ComponentFileXml::load(const QString &fileName, Component *root)
 {
+    return loadFile(fileName, root, false);
+}
+
+bool ComponentFileXml::loadPage(const QString &fileName, Component *page)
+{
+    return loadFile(fileName, page, true);
+}
+
+bool ComponentFileXml::loadFile(const QString &fileName, Component *root, bool page)
+{
     if (!root)
         return false;
     m_fileName = fileName;
+    m_readingPage = page;
 
+    // Opening a pipe waits for a writer, for ever; a device never ends or says nothing.
+    const QFileInfo info(fileName);
+    if (info.exists() && !info.isFile()) {
+        report(ErrorMessage, QStringLiteral("%1: cannot open: no regular file").arg(fileName));
+        showError(QStringLiteral("Ошибка открытия файла! ") + fileName);
+        return false;
+    }
     QFile file(fileName);
     // No text mode: the parser turns line ends of any platform into line feeds itself.
     if (!file.open(QIODevice::ReadOnly)) {
@@ -124,10 +143,7 @@ bool ComponentFileXml::resolveLinks()
     for (const PendingLink &pending : qAsConst(m_pending.links)) {
         if (!pending.owner)
             continue;
-        Component *target = findByRelativePath(pending.owner, pending.path);
-        if (!target)
-            report(WarningMessage, QStringLiteral("%1: link %2 left empty: \"%3\" not found")
-                                       .arg(pending.owner->fullName(), pending.propertyName, pending.path));
+        Component *target = linkTarget(pending, QStringLiteral("link"));
         pending.owner->setProperty(pending.propertyName.toLatin1().constData(),
                                    QVariant::fromValue(WemLink(target)));
     }
@@ -135,16 +151,32 @@ bool ComponentFileXml::resolveLinks()
     for (const PendingLink &pending : qAsConst(m_pending.linkListEntries)) {
         if (!pending.owner)
             continue;
-        Component *target = findByRelativePath(pending.owner, pending.path);
-        if (!target && !pending.path.isEmpty())
-            report(WarningMessage, QStringLiteral("%1: entry of link list %2 left empty: \"%3\" not found")
-                                       .arg(pending.owner->fullName(), pending.propertyName, pending.path));
+        Component *target = pending.path.isEmpty() ? nullptr
+                                                   : linkTarget(pending, QStringLiteral("entry of link list"));
         const QByteArray name = pending.propertyName.toLatin1();
         WemLinkList list = pending.owner->property(name.constData()).value<WemLinkList>();
         list.append(WemLink(target));
         pending.owner->setProperty(name.constData(), QVariant::fromValue(list));
     }
     return true;
+}
+
+Component *ComponentFileXml::linkTarget(const PendingLink &pending, const QString &what)
+{
+    Component *target = findByRelativePath(pending.owner, pending.path);
+    if (!target) {
+        report(WarningMessage, QStringLiteral("%1: %2 %3 left empty: \"%4\" not found")
+                                   .arg(pending.owner->fullName(), what, pending.propertyName, pending.path));
+        return nullptr;
+    }
+    // The writer writes a link to its owner empty, so a path that leads back to the owner
+    // was never written for it: a text without "/" reads so.
+    if (target == pending.owner) {
+        report(WarningMessage, QStringLiteral("%1: %2 %3 left empty: \"%4\" leads back to the object itself")
+                                   .arg(pending.owner->fullName(), what, pending.propertyName, pending.path));
+        return nullptr;
+    }
+    return target;
 }
 
 bool ComponentFileXml::save(const QString &fileName, Component *root, int depthLimit)
@@ -176,10 +208,10 @@ bool ComponentFileXml::save(const QString &fileName, Component *root, int depthL
         return false;
     }
     if (writerFailed) {
+        // The reason first: a cancel puts its own text in its place.
+        const QString reason = wholefile::failure(file);
         file.cancelWriting();
-        cannotWrite(file.error() != QFileDevice::NoError
-                        ? file.errorString()
-                        : QStringLiteral("a text holds characters XML cannot carry"));
+        cannotWrite(reason.isEmpty() ? QStringLiteral("a text holds characters XML cannot carry") : reason);
         return false;
     }
     if (!wholefile::commit(file)) {
@@ -193,9 +225,21 @@ bool ComponentFileXml::readObject(Component *component, int depth)
 {
     const QXmlStreamAttributes attributes = m_reader.attributes();
     const QLatin1String className(component->metaObject()->className());
+    const bool isPageRoot = m_readingPage && depth == 1;
     if (!ComponentXml::isElement(m_reader, "object") || attributes.value(QLatin1String("class")) != className) {
         report(ErrorMessage, position() + QStringLiteral(": expected an object of class ") + className);
-        showError(QStringLiteral("Ошибка структуры файла!"));
+        showError(isPageRoot ? QStringLiteral("Ошибка структуры файла! ") + m_fileName
+                             : QStringLiteral("Ошибка структуры файла!"));
+        return false;
+    }
+    // A page is the one the project file names: read under another name it would take a
+    // sibling's name, or one no path can reach.
+    if (isPageRoot && (!attributes.hasAttribute(QLatin1String("name"))
+                       || attributes.value(QLatin1String("name")) != component->objectName())) {
+        report(ErrorMessage, position() + QStringLiteral(": the page file holds \"%1\", the project names the page \"%2\"")
+                                              .arg(attributes.value(QLatin1String("name")).toString(),
+                                                   component->objectName()));
+        showError(QStringLiteral("Ошибка структуры файла! ") + m_fileName);
         return false;
     }
     component->setObjectName(attributes.value(QLatin1String("name")).toString());
@@ -271,7 +315,8 @@ bool ComponentFileXml::readProperty(Component *component)
     // Where the element starts, for a report once it has been read.
     const qint64 line = m_reader.lineNumber();
     const qint64 column = m_reader.columnNumber();
-    switch (ComponentXml::readProperty(m_reader, component, property, m_pending)) {
+    QString refusedText;
+    switch (ComponentXml::readProperty(m_reader, component, property, m_pending, &refusedText)) {
     case ComponentXml::NoXmlForm:
         if (askStop(QStringLiteral("Неизвестный тип свойства: %1. Класс: %2. Компонент: %3.\n\nПрервать загрузку?")
                         .arg(QString::fromLatin1(property.typeName()), QString::fromLatin1(meta->className()),
@@ -280,8 +325,9 @@ bool ComponentFileXml::readProperty(Component *component)
         m_reader.skipCurrentElement();
         break;
     case ComponentXml::ValueRefused:
-        report(WarningMessage, QStringLiteral("%1: property %2 of %3 keeps its value: the stored text does not convert")
-                                   .arg(position(line, column), QLatin1String(property.name()), component->fullName()));
+        report(WarningMessage, QStringLiteral("%1: property %2 of %3 keeps its value: the stored text \"%4\" does not convert")
+                                   .arg(position(line, column), QLatin1String(property.name()), component->fullName(),
+                                        refusedText));
         break;
     case ComponentXml::KeyNotFound:
         report(WarningMessage, QStringLiteral("%1: property %2 of %3 set to -1: the stored text is no key")

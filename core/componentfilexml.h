@@ -33,9 +33,14 @@ public:
 
     // Reads the file's root element into `root`, which must be of the stored class.
     // Failures are shown to the user; unknown classes and properties are asked about.
+    // What is no regular file (a pipe, a device) is refused before it is opened.
     bool load(const QString &fileName, Component *root);
+    // load() for a page file, into the page that the project file made: the file's root
+    // must carry the page's class and its name, or the load fails naming the file.
+    bool loadPage(const QString &fileName, Component *page);
     // Turns the recorded paths into actions and links; a path that finds nothing gives
-    // no action and an empty link. Always true.
+    // no action and an empty link, as does a link path that leads back to its owner
+    // (each with a warning). Always true.
     bool resolveLinks();
     // Components deeper than depthLimit are written bare; negative: no limit. False when
     // the file could not be written or a stored value has no XML form; the previous file
@@ -46,6 +51,10 @@ public:
     QString saveError() const { return m_saveError; }
 
 private:
+    bool loadFile(const QString &fileName, Component *root, bool page);
+    // The pending link's target, or null with a warning when the path finds nothing or
+    // leads back to the owner. `what` names the kind of link in the warning.
+    Component *linkTarget(const PendingLink &pending, const QString &what);
     // depth: the nesting of the component's element, the root's being 1.
     bool readObject(Component *component, int depth);
     bool readChild(Component *parent, int depth);
@@ -65,6 +74,7 @@ private:
     QXmlStreamReader m_reader;
     QPointer<WemSystemLogger> m_logger;
     int m_depthLimit = -1;
+    bool m_readingPage = false;
     PendingRecords m_pending;
     QString m_fileName; // of the file being read or written, for the log
     QString m_writeError;

@@ -1,6 +1,7 @@
 #include "core/componentxml.h"
 
 #include "core/component.h"
+#include "core/passwordhash.h"
 #include "core/wemaction.h"
 #include "core/wemlink.h"
 #include "core/wemmessagedescription.h"
@@ -276,13 +277,54 @@ bool writeValue(QXmlStreamWriter &writer, Component *component, const QMetaPrope
     return true;
 }
 
+// The path of a single link: the element's text, or the text of one `link` element, the
+// form a list of links has (the text between elements is then layout). Whatever else the
+// element holds is no path: taken as text it would name the owner itself. False for that,
+// with the content in `refused`, and when the stream broke.
+bool readLinkPath(QXmlStreamReader &reader, QString *path, QString *refused)
+{
+    QString text;
+    QStringList elements;
+    QString entry;
+    bool onlyLinks = true;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isEndElement())
+            break;
+        if (reader.isCharacters()) {
+            text += reader.text();
+        } else if (reader.isStartElement()) {
+            const QString name = reader.name().toString();
+            onlyLinks = onlyLinks && name == QLatin1String("link");
+            entry = elementText(reader);
+            elements << QStringLiteral("<%1>%2</%1>").arg(name, entry);
+        }
+    }
+    if (reader.hasError())
+        return false;
+    if (elements.isEmpty()) {
+        *path = text;
+        return true;
+    }
+    if (elements.size() == 1 && onlyLinks && text.trimmed().isEmpty()) {
+        *path = entry;
+        return true;
+    }
+    if (refused)
+        *refused = text.trimmed() + elements.join(QString());
+    return false;
+}
+
 ComponentXml::ReadResult readUserTyped(QXmlStreamReader &reader, Component *owner,
-                                       const QMetaProperty &property, PendingRecords &pending)
+                                       const QMetaProperty &property, PendingRecords &pending,
+                                       QString *refusedText)
 {
     const int type = property.userType();
     if (isUserType(type, QStringLiteral("WemLink"))) {
-        const QString path = elementText(reader);
-        if (!reader.hasError() && !path.isEmpty())
+        QString path;
+        if (!readLinkPath(reader, &path, refusedText))
+            return reader.hasError() ? ComponentXml::ValueKept : ComponentXml::ValueRefused;
+        if (!path.isEmpty())
             pending.links.append({owner, QString::fromLatin1(property.name()), path});
         return ComponentXml::ValueKept;
     }
@@ -373,6 +415,15 @@ bool ComponentXml::isPasswordName(const QString &propertyName)
     return propertyName.contains(QLatin1String("password"), Qt::CaseInsensitive);
 }
 
+bool ComponentXml::holdsPasswordHash(const QMetaObject *meta, const char *propertyName)
+{
+    const int index = meta->indexOfClassInfo("passwordHashes");
+    if (index < 0)
+        return false;
+    const QString names = QString::fromLatin1(meta->classInfo(index).value());
+    return names.split(QLatin1Char(','), Qt::SkipEmptyParts).contains(QLatin1String(propertyName));
+}
+
 bool ComponentXml::writeProperties(QXmlStreamWriter &writer, Component *component, LinkForm links,
                                    QString *error, QStringList *withheldPasswords)
 {
@@ -384,10 +435,15 @@ bool ComponentXml::writeProperties(QXmlStreamWriter &writer, Component *componen
         writer.writeStartElement(QStringLiteral("property"));
         writer.writeAttribute(QStringLiteral("propname"), QString::fromLatin1(property.name()));
         QVariant value = property.read(component);
-        if (withheldPasswords && value.userType() == QMetaType::QString
-            && isPasswordName(QString::fromLatin1(property.name()))) {
-            if (!value.toString().isEmpty() && !withheldPasswords->contains(component->fullName()))
+        // Only clear text is withheld: a salted hash, where the class keeps one, goes along,
+        // or the copy would fall back to a weaker default password.
+        if (withheldPasswords && value.userType() == QMetaType::QString && !value.toString().isEmpty()
+            && isPasswordName(QString::fromLatin1(property.name()))
+            && !(holdsPasswordHash(meta, property.name()) && PasswordHash::isHashed(value.toString()))) {
+            if (!withheldPasswords->contains(component->fullName()))
                 withheldPasswords->append(component->fullName());
+            // The paste can then tell which of its components lost a password.
+            writer.writeAttribute(QStringLiteral("withheld"), QStringLiteral("true"));
             value = QString();
         }
         if (!writeValue(writer, component, property, value, links)) {
@@ -470,7 +526,7 @@ QString ComponentXml::linkText(const Component *owner, const QObject *target, Li
 
 ComponentXml::ReadResult ComponentXml::readProperty(QXmlStreamReader &reader, Component *component,
                                                     const QMetaProperty &property,
-                                                    PendingRecords &pending)
+                                                    PendingRecords &pending, QString *refusedText)
 {
     if (property.isEnumType())
         return readEnum(reader, component, property);
@@ -499,18 +555,21 @@ ComponentXml::ReadResult ComponentXml::readProperty(QXmlStreamReader &reader, Co
         break;
     }
     if (type >= QMetaType::User || type == QMetaType::UnknownType)
-        return readUserTyped(reader, component, property, pending);
+        return readUserTyped(reader, component, property, pending, refusedText);
 
     const QString text = elementText(reader);
     if (reader.hasError())
         return ValueKept;
-    return setValue(component, property, text);
+    const ReadResult result = setValue(component, property, text);
+    if (result == ValueRefused && refusedText)
+        *refusedText = text;
+    return result;
 }
 
 bool ComponentXml::readUserValue(QXmlStreamReader &reader, Component *owner,
                                  const QMetaProperty &property, PendingRecords &pending)
 {
-    return readUserTyped(reader, owner, property, pending) != NoXmlForm;
+    return readUserTyped(reader, owner, property, pending, nullptr) != NoXmlForm;
 }
 
 void ComponentXml::readAction(QXmlStreamReader &reader, Component *owner, PendingRecords &pending)

@@ -62,13 +62,17 @@ public:
         bool fullNameAttribute = false;
         // Components deeper than this are written bare (class and name); negative: none.
         int depthLimit = -1;
-        // When given, text properties named as passwords are written empty and the full
-        // name of each component that had one set is appended here.
+        // When given, text properties named as passwords that hold clear text are written
+        // empty, marked withheld="true", and the full name of each component that had one
+        // is appended here. A salted hash where the class keeps one is written as it is.
         QStringList *withheldPasswords = nullptr;
     };
 
     // A property whose name holds "password", in any case.
     static bool isPasswordName(const QString &propertyName);
+    // A password property that holds our salted hash, never the password itself: the class
+    // names it in its class info "passwordHashes" (names separated by commas).
+    static bool holdsPasswordHash(const QMetaObject *meta, const char *propertyName);
 
     // False when a stored value has no XML form or the writer failed; `error` then tells
     // which component and property, and nothing more of the component is written.
@@ -90,15 +94,19 @@ public:
     enum ReadResult {
         ValueSet,
         ValueKept,       // the form says "nothing to set" (an empty string list, an empty link)
-        ValueRefused,    // the text did not convert or the property refused it; unchanged
+        ValueRefused,    // the text did not convert, the property refused it, or a link held
+                         // more than one path; unchanged
         KeyNotFound,     // an enumeration text that is no key; the property became -1
         NoXmlForm,       // a type without XML form; the element is not consumed
     };
     // Reads the `property` element at which the reader stands, by the property's declared
     // type, and sets the value (links and link lists go to `pending` instead). The reader
     // ends on the element's end tag, or earlier when the stream breaks (see hasError).
+    // A single link is its text or one `link` element; any other content is refused.
+    // `refusedText`, when given, receives the stored text of a refused text or link.
     static ReadResult readProperty(QXmlStreamReader &reader, Component *component,
-                                   const QMetaProperty &property, PendingRecords &pending);
+                                   const QMetaProperty &property, PendingRecords &pending,
+                                   QString *refusedText = nullptr);
     // The five list and link types; false for any other type, with nothing consumed.
     static bool readUserValue(QXmlStreamReader &reader, Component *owner,
                               const QMetaProperty &property, PendingRecords &pending);

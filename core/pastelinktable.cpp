@@ -2,12 +2,16 @@
 
 #include "core/component.h"
 
+#include <QStringList>
+
 PasteLinkTable::PasteLinkTable() = default;
 
 void PasteLinkTable::clear()
 {
     m_pending.clear();
     m_copiedNames.clear();
+    m_dropped.clear();
+    m_withheld.clear();
     m_indexStale = true;
 }
 
@@ -29,15 +33,26 @@ bool PasteLinkTable::link(int index, Component *&owner, Component *&pastedTarget
     return true;
 }
 
+void PasteLinkTable::refreshIndex() const
+{
+    if (!m_indexStale)
+        return;
+    m_firstByName.clear();
+    m_entryOf.clear();
+    for (int i = 0; i < m_copiedNames.size(); ++i) {
+        const auto &entry = m_copiedNames.at(i);
+        if (!m_firstByName.contains(entry.second))
+            m_firstByName.insert(entry.second, entry.first);
+        // A component has one entry; a gone one's address may come back for another.
+        if (entry.first)
+            m_entryOf.insert(entry.first.data(), i);
+    }
+    m_indexStale = false;
+}
+
 Component *PasteLinkTable::pastedComponent(const QString &copiedName) const
 {
-    if (m_indexStale) {
-        m_firstByName.clear();
-        for (const auto &entry : m_copiedNames)
-            if (!m_firstByName.contains(entry.second))
-                m_firstByName.insert(entry.second, entry.first);
-        m_indexStale = false;
-    }
+    refreshIndex();
     const auto found = m_firstByName.constFind(copiedName);
     if (found == m_firstByName.constEnd())
         return nullptr;
@@ -53,11 +68,36 @@ Component *PasteLinkTable::pastedComponent(const QString &copiedName) const
 
 QString PasteLinkTable::copiedName(Component *component) const
 {
-    for (const auto &entry : m_copiedNames) {
-        if (entry.first && entry.first == component)
-            return entry.second;
+    if (!component)
+        return QString();
+    refreshIndex();
+    const int at = m_entryOf.value(component, -1);
+    // The entry's pointer tells whether the component indexed there is still this one.
+    if (at < 0 || m_copiedNames.at(at).first != component)
+        return QString();
+    return m_copiedNames.at(at).second;
+}
+
+QString PasteLinkTable::copiedTargetName(const PendingLink &entry) const
+{
+    const QString owner = copiedName(entry.owner);
+    if (owner.isEmpty() || !entry.path.startsWith(QLatin1Char('/')))
+        return QString();
+    QStringList names = owner.split(QLatin1Char('/'));
+    const QStringList steps = entry.path.mid(1).split(QLatin1Char('/'));
+    for (const QString &step : steps) {
+        if (step.isEmpty())
+            return QString();
+        if (step == QLatin1String("..")) {
+            // The project's root stays: a full name always starts with it.
+            if (names.size() <= 1)
+                return QString();
+            names.removeLast();
+        } else {
+            names.append(step);
+        }
     }
-    return QString();
+    return names.join(QLatin1Char('/'));
 }
 
 void PasteLinkTable::setCopiedName(Component *component, const QString &name)
@@ -84,4 +124,24 @@ void PasteLinkTable::removeCopiedName(Component *component)
             return;
         }
     }
+}
+
+void PasteLinkTable::addDroppedChild(Component *parent, const QString &className, const QString &name)
+{
+    m_dropped.append({parent, className, name});
+}
+
+void PasteLinkTable::addWithheldPassword(Component *component)
+{
+    if (component && !m_withheld.contains(component))
+        m_withheld.append(component);
+}
+
+QList<Component *> PasteLinkTable::withheldPasswords() const
+{
+    QList<Component *> alive;
+    for (const QPointer<Component> &component : m_withheld)
+        if (component)
+            alive.append(component);
+    return alive;
 }

@@ -13,10 +13,20 @@ class Component;
 // What reading clipboard text leaves for the paste: the links of the pasted components,
 // still as the texts that were copied, and the full name each pasted component had when
 // it was copied. A link whose text is the copied name of a pasted component is re-pointed
-// to that new copy, so components copied together keep linking to each other.
+// to that new copy, so components copied together keep linking to each other. It also
+// keeps what the paste has to tell the user: children that the reader left out, and
+// components whose passwords stayed off the clipboard.
 class PasteLinkTable
 {
 public:
+    // A child whose parent refused it when the clipboard text was read.
+    struct DroppedChild
+    {
+        QPointer<Component> parent;
+        QString className;
+        QString name;
+    };
+
     PasteLinkTable();
 
     void clear();
@@ -33,6 +43,18 @@ public:
     void removeCopiedName(Component *component);
     // The pasted component copied under that name (the first read); null when none.
     Component *pastedComponent(const QString &copiedName) const;
+    // The full name that a link-list entry named when it was copied: its path is relative
+    // to the owner, so it is taken from the owner's copied name, not from wherever the
+    // owner was pasted. Empty when the owner has no copied name, the path is empty, or it
+    // leads out of the copied project.
+    QString copiedTargetName(const PendingLink &entry) const;
+
+    void addDroppedChild(Component *parent, const QString &className, const QString &name);
+    const QList<DroppedChild> &droppedChildren() const { return m_dropped; }
+    // The component was copied with a password that the clipboard text left empty.
+    void addWithheldPassword(Component *component);
+    // Those of them that still exist, in reading order.
+    QList<Component *> withheldPasswords() const;
 
     // Filled by the clipboard reader; single links are in `links`.
     PendingRecords &pending() { return m_pending; }
@@ -42,8 +64,13 @@ private:
     PendingRecords m_pending;
     // In reading order, so that of two components copied under one name the first wins.
     QList<QPair<QPointer<Component>, QString>> m_copiedNames;
-    // The first component of each name, made again after a change: a paste resolves
-    // thousands of links against thousands of names.
+    // The first component of each name and the place of each component's entry, made
+    // again after a change: a paste resolves thousands of links against thousands of names.
     mutable QHash<QString, QPointer<Component>> m_firstByName;
+    mutable QHash<const Component *, int> m_entryOf;
     mutable bool m_indexStale = true;
+    QList<DroppedChild> m_dropped;
+    QList<QPointer<Component>> m_withheld;
+
+    void refreshIndex() const;
 };

@@ -211,8 +211,11 @@ void ProcessController::tick()
         callEach(guard, m_servers, &IWemProcessServer::open);
         break;
     case Connecting: {
+        // Leaving while a server is still coming up: the service groups' stop refresh
+        // as above, or the next login would find the programs run and skip them.
         if (!active) {
             m_state = Disconnect;
+            emitAndGoOn(guard, &ProcessController::refresh);
             break;
         }
         const QList<IWemProcessServer *> servers = m_servers;

@@ -22,12 +22,42 @@ sigset_t quitSet()
     return set;
 }
 
+void endNow(int signalNumber)
+{
+    _exit(128 + signalNumber);
+}
+
 } // namespace
 
 bool QuitSignals::blockInAllThreads()
 {
     const sigset_t set = quitSet();
     return pthread_sigmask(SIG_BLOCK, &set, nullptr) == 0;
+}
+
+bool QuitSignals::endAtOnce()
+{
+    struct sigaction action = {};
+    action.sa_handler = endNow;
+    sigemptyset(&action.sa_mask);
+    for (const int number : {SIGTERM, SIGINT, SIGHUP}) {
+        if (sigaction(number, &action, nullptr) != 0)
+            return false;
+    }
+    // One that came before ends the program here.
+    const sigset_t set = quitSet();
+    return pthread_sigmask(SIG_UNBLOCK, &set, nullptr) == 0;
+}
+
+QuitSignals::Hold::Hold()
+{
+    const sigset_t set = quitSet();
+    pthread_sigmask(SIG_BLOCK, &set, &m_before);
+}
+
+QuitSignals::Hold::~Hold()
+{
+    pthread_sigmask(SIG_SETMASK, &m_before, nullptr);
 }
 
 QuitSignals::QuitSignals(QObject *parent)

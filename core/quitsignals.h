@@ -2,6 +2,8 @@
 
 #include <QObject>
 
+#include <csignal>
+
 class QSocketNotifier;
 
 // Turns SIGTERM, SIGINT and SIGHUP into a signal of the GUI thread, so a program ends
@@ -20,6 +22,30 @@ class QuitSignals : public QObject
 public:
     // Call first thing in main, before QCoreApplication and before any thread.
     static bool blockInAllThreads();
+
+    // For a program whose work runs in one go outside its event loop, where a read that
+    // never returns (a pipe, a stalled network file system) would keep the signals pending
+    // for good: from now on they end the program at once, with exit code 128 plus the
+    // signal's number, while a Hold does not hold them. Call in the thread that does the
+    // work, after blockInAllThreads (the other threads keep them blocked, so they reach
+    // this one). Such a program makes no QuitSignals object, and never attaches the
+    // embedded engine, whose handlers would take the place of this one.
+    static bool endAtOnce();
+
+    // While it lives, the signals wait in the calling thread, so that what it guards ends
+    // whole (files being put in place); one that came meanwhile ends the program when it
+    // goes.
+    class Hold
+    {
+    public:
+        Hold();
+        ~Hold();
+        Hold(const Hold &) = delete;
+        Hold &operator=(const Hold &) = delete;
+
+    private:
+        sigset_t m_before;
+    };
 
     explicit QuitSignals(QObject *parent = nullptr);
     ~QuitSignals() override;

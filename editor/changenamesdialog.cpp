@@ -55,7 +55,8 @@ void replaceInComponentNames(QObject *object, const QString &baseName, const QSt
             replaceInComponentNames(component->child(i), QString(), findText, replaceText, true);
     QString name = baseName.isEmpty() ? object->objectName() : baseName;
     name.replace(findText, replaceText, Qt::CaseSensitive);
-    if (auto *parent = qobject_cast<Component *>(object->parent()))
-        name = parent->uniqueChildName(name, object);
-    object->setObjectName(name);
+    if (component)
+        component->rename(name, Component::NameClash::MakeUnique);
+    else
+        object->setObjectName(name);
 }

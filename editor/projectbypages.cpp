@@ -19,6 +19,13 @@ bool isSafePageName(const QString &name)
     return !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
 }
 
+// Whether a link path can name the page: none reaches a page without a name, and ".." in
+// a path goes up.
+bool isNameablePage(const QString &name)
+{
+    return !name.isEmpty() && name != QLatin1String("..");
+}
+
 QString pageFileName(const QString &path, const QString &pageName)
 {
     return projectFileStem(path) + QLatin1Char('.') + pageName + QStringLiteral(".vpg");
@@ -40,19 +47,34 @@ bool loadProjectByPages(const QString &path, WemProject *project, WemSystemLogge
         return false;
     project->setFileName(path);
 
+    // Every page is checked before any is read: a page listed twice would have one file
+    // read into two places.
     bool ok = true;
+    QStringList pageNames;
+    for (int i = pagesBefore; ok && i < project->childCount(); ++i) {
+        const QString name = project->child(i)->objectName();
+        QString why;
+        // The page file would be opened outside the folder; the others are faults of the
+        // project file itself.
+        QString box = QStringLiteral("Ошибка структуры файла! ") + path;
+        if (!isSafePageName(name)) {
+            why = QStringLiteral("page name \"%1\" would leave the project's folder");
+            box = QStringLiteral("Ошибка открытия файла! ") + pageFileName(path, name);
+        } else if (!isNameablePage(name)) {
+            why = QStringLiteral("page name \"%1\" cannot be named in a link");
+        } else if (pageNames.contains(name)) {
+            why = QStringLiteral("page \"%1\" is listed twice");
+        }
+        pageNames << name;
+        if (!why.isEmpty()) {
+            logError(path + QStringLiteral(": ") + why.arg(name), WEM_SENDER);
+            WemModal::messageBox(nullptr, QMessageBox::Critical, QStringLiteral("Ошибка"), box);
+            ok = false;
+        }
+    }
     for (int i = pagesBefore; ok && i < project->childCount(); ++i) {
         Component *page = project->child(i);
-        if (!isSafePageName(page->objectName())) {
-            logError(QStringLiteral("%1: page name \"%2\" would leave the project's folder")
-                         .arg(path, page->objectName()),
-                     WEM_SENDER);
-            WemModal::messageBox(nullptr, QMessageBox::Critical, QStringLiteral("Ошибка"),
-                                 QStringLiteral("Ошибка открытия файла! ") + pageFileName(path, page->objectName()));
-            ok = false;
-            break;
-        }
-        ok = reader.load(pageFileName(path, page->objectName()), page);
+        ok = reader.loadPage(pageFileName(path, page->objectName()), page);
     }
     if (!ok) {
         while (project->childCount() > pagesBefore) {
@@ -85,6 +107,9 @@ bool saveProjectByPages(const QString &path, Component *root, WemSystemLogger *l
         const QString name = root->child(i)->objectName();
         if (!isSafePageName(name))
             return fail(QStringLiteral("Проект не сохранён: имя \"%1\" выводит файл страницы из папки проекта").arg(name));
+        // Such a project would not load again.
+        if (!isNameablePage(name))
+            return fail(QStringLiteral("Проект не сохранён: у части проекта имя \"%1\", которое не назвать в связи").arg(name));
         const QString page = pageFileName(path, name);
         if (targets.contains(page))
             return fail(QStringLiteral("Проект не сохранён: у двух частей проекта один файл страницы %1").arg(page));

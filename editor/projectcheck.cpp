@@ -308,9 +308,12 @@ void ProjectCheck::fillEquipmentTree(const Counts &counts)
         if (current->text(1) != text)
             current->setText(1, text);
         current->setData(0, Qt::UserRole, QVariant::fromValue(static_cast<QObject *>(object)));
-        if (count <= 0) {
-            current->setBackground(0, Qt::yellow);
-            current->setBackground(1, Qt::yellow);
+        // Items are kept from one check to the next: an object linked since the last
+        // check loses its yellow.
+        const QBrush background = count <= 0 ? QBrush(Qt::yellow) : QBrush();
+        if (current->background(0) != background) {
+            current->setBackground(0, background);
+            current->setBackground(1, background);
         }
     }
     m_tree->addTopLevelItems(newTopLevel);

@@ -528,9 +528,8 @@ void ProjectEditor::componentRename()
     QPointer<ProjectEditor> self(this);
     QString text = WemModal::getText(nullptr, QStringLiteral("QInputDialog::getText()"), QStringLiteral("Rename str:"),
                                      QString(), &ok);
-    // An empty name would leave "vu_" and "eq_" alone, and a "/" would split the paths
-    // that links are stored as.
-    if (!self || !ok || text.isEmpty() || text.contains(QLatin1Char('/')))
+    // An empty text would leave "vu_" and "eq_" alone.
+    if (!self || !ok || !Component::isUsableName(text))
         return;
     text.replace(QLatin1Char('_'), QLatin1Char('.'));
     bool renamed = false;
@@ -539,18 +538,14 @@ void ProjectEditor::componentRename()
         if (!unit)
             continue;
         const QString oldPart = lastPart(unit->objectName());
-        Component *parent = qobject_cast<Component *>(unit->parent());
-        const QString unitName = QStringLiteral("vu_%1").arg(text);
-        unit->setObjectName(parent ? parent->uniqueChildName(unitName, unit) : unitName);
+        unit->rename(QStringLiteral("vu_%1").arg(text), Component::NameClash::MakeUnique);
         renameUnitDevices(unit, text);
         for (int i = 0; i < unit->childCount(); ++i)
             if (auto *label = qobject_cast<VisMchLabel *>(unit->child(i)))
                 label->setText(text);
         m_model->refreshNames(unit);
         if (EquipmentUnit *equipment = unit->equipmentUnit()) {
-            auto *owner = qobject_cast<Component *>(equipment->parent());
-            const QString equipmentName = QStringLiteral("eq_%1").arg(text);
-            equipment->setObjectName(owner ? owner->uniqueChildName(equipmentName, equipment) : equipmentName);
+            equipment->rename(QStringLiteral("eq_%1").arg(text), Component::NameClash::MakeUnique);
             equipment->setTagRoot(text);
             renameUnitDevices(equipment, text);
             QString title = equipment->title();
@@ -569,7 +564,7 @@ void ProjectEditor::renameUnitDevices(Component *owner, const QString &text)
 {
     for (int i = 0; i < owner->childCount(); ++i) {
         Component *child = owner->child(i);
-        child->setObjectName(owner->uniqueChildName(text + lastPart(child->objectName()), child));
+        child->rename(text + lastPart(child->objectName()), Component::NameClash::MakeUnique);
     }
 }
 

@@ -260,7 +260,7 @@ void TagHistSnapShot::write_file()
     const bool written = file.open(QIODevice::WriteOnly | QIODevice::Text) && file.write(bytes) == bytes.size() &&
                          wholefile::commit(file);
     if (!written) {
-        logError(QStringLiteral("Запись не произведена в %1: %2").arg(fileName, file.errorString()), WEM_SENDER);
+        logError(QStringLiteral("Запись не произведена в %1: %2").arg(fileName, wholefile::failure(file)), WEM_SENDER);
         WemModal::messageBox(nullptr, QMessageBox::Warning, QString(),
                              QStringLiteral("Запись не произведена в ") + fileName);
         return;

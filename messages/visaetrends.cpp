@@ -23,10 +23,8 @@ bool VisAETrends::canBeChildOf(Component *parent, int mode)
 void VisAETrends::copyContentTo(Component *target)
 {
     VisAEPanel::copyContentTo(target);
-    if (auto *other = qobject_cast<VisAETrends *>(target)) {
-        other->setTitle(title());
+    if (auto *other = qobject_cast<VisAETrends *>(target))
         other->setGraphCtrl(m_graphCtrl);
-    }
 }
 
 QWidget *VisAETrends::createWidget()

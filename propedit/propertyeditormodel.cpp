@@ -1,5 +1,6 @@
 #include "propedit/propertyeditormodel.h"
 
+#include "core/component.h"
 #include "propedit/propedt.h"
 #include "messages/propedtwemmessagesdescr.h"
 #include "propedit/enumpropertytext.h"
@@ -36,6 +37,13 @@ bool hasSameProperty(const QMetaObject *meta, const QMetaProperty &property)
 bool rowIsEditable(const PropEdt *item)
 {
     return item->editorKind() != PropEdt::Composite && item->canWrite();
+}
+
+// The name row of a component: its writes follow the rename's rule.
+bool isComponentNameRow(const PropEdt *item, QObject *current)
+{
+    return !item->parentItem() && qobject_cast<Component *>(current)
+        && qstrcmp(item->property().name(), "objectName") == 0;
 }
 
 } // namespace
@@ -283,6 +291,8 @@ bool PropertyEditorModel::setData(const QModelIndex &index, const QVariant &valu
     PropEdt *item = itemOf(index);
     if (!item || !currentObject() || role != Qt::EditRole || index.column() != 1 || !rowIsEditable(item))
         return false;
+    if (isComponentNameRow(item, currentObject()))
+        return writeComponentName(index, value);
 
     // Whether the write changed anything the host must mark: each object's value is
     // compared before and after its own write until one has changed; the rest are
@@ -323,6 +333,20 @@ bool PropertyEditorModel::setData(const QModelIndex &index, const QVariant &valu
     return true;
 }
 
+bool PropertyEditorModel::writeComponentName(const QModelIndex &index, const QVariant &value)
+{
+    // One name for several components would give each the others' name.
+    auto *component = qobject_cast<Component *>(currentObject());
+    if (m_objects.size() != 1 || !component)
+        return false;
+    const QString before = component->objectName();
+    if (!component->rename(value.toString(), Component::NameClash::Refuse))
+        return false;
+    if (component->objectName() != before)
+        emit dataChanged(index, index);
+    return true;
+}
+
 QVariant PropertyEditorModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (role != Qt::DisplayRole)
@@ -339,6 +363,8 @@ Qt::ItemFlags PropertyEditorModel::flags(const QModelIndex &index) const
     const Qt::ItemFlags base = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
     const PropEdt *item = itemOf(index);
     if (!item || index.column() != 1 || !rowIsEditable(item))
+        return base;
+    if (m_objects.size() > 1 && isComponentNameRow(item, currentObject()))
         return base;
     return base | Qt::ItemIsEditable;
 }

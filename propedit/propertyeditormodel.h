@@ -12,8 +12,9 @@ class PropEdt;
 // object's class (in meta-object order, objectName first; with several objects only the
 // properties that every one has with the same name and type), sub-rows for the parts of
 // composite values. It shows the first object's values and writes an edit into every
-// object. The objects are any QObjects, held behind guards: one deleted while shown drops
-// out, and when the first goes the model empties.
+// object; the name row of components writes only while one is inspected, and only a name
+// that the rename's rule lets it take. The objects are any QObjects, held behind guards:
+// one deleted while shown drops out, and when the first goes the model empties.
 class PropertyEditorModel : public QAbstractItemModel
 {
     Q_OBJECT
@@ -49,6 +50,9 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
 private:
+    // The name row of one component writes through the rename's rule; with several
+    // components it writes nothing.
+    bool writeComponentName(const QModelIndex &index, const QVariant &value);
     void rebuild();
     void clearItems();
     void objectGone(QObject *object);

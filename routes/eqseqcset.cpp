@@ -436,6 +436,12 @@ void EqSEQCSet::selectRoute(int slot)
     table->setEditable(mayEdit);
     QPointer<RoutesDialog> dialog = new RoutesDialog;
     dialog->verticalLayout()->addWidget(table->widget());
+    // The routes come while the dialog is open; a database that does not answer is said
+    // in it, and the operator can cancel.
+    connect(table.get(), &UIToDBTable::notAnswered, dialog, &RoutesDialog::showStatus);
+    connect(table.get(), &UIToDBTable::loaded, dialog, [d = dialog.data()](bool ok) {
+        d->showStatus(ok ? QString() : QStringLiteral("Маршруты не прочитаны из базы маршрутов."));
+    });
     table->loadData();
     const int result = WemModal::exec(dialog);
     RoutesTrace::out(QStringLiteral("removing widget "));
@@ -456,24 +462,58 @@ void EqSEQCSet::selectRoute(int slot)
         refuse(QStringLiteral("Маршрут не выбран. В слот %1 ничего не записано.").arg(name));
         return;
     }
+    loadChosenRoute(slot, routeId, routeName);
+}
+
+void EqSEQCSet::loadChosenRoute(int slot, int routeId, const QString &routeName)
+{
     // What goes to the controller is what the database holds, not what the dialog showed.
+    // It is read off the GUI thread; meanwhile the slot may start, the project stop, or
+    // the operator clear or load the slot again, and the answer looks at all of that.
+    const quint64 run = m_runSerial;
+    const quint64 load = ++m_slotActions[slot];
     RouteRecords devices = makeRouteRecords();
-    if (!loadRouteRecords(m_routesDb.get(), *devices, RoutesSql::ChainWithAddresses, {routeId})) {
-        refuse(QStringLiteral("Устройства маршрута \"%1\" не прочитаны из базы. Маршрут не загружен.").arg(routeName));
-        return;
-    }
-    refusal = slotRefusal(slot, running);
-    if (refusal.isEmpty())
-        refusal = routeRefusal(slot, *devices);
-    if (!refusal.isEmpty()) {
-        refuse(refusal);
-        return;
-    }
-    journal(QString::fromUtf8(seqcJournalMessage), QStringLiteral("Загрузка: слот %1, маршрут \"%2\", устройств %3")
-                                                   .arg(name, routeName)
-                                                   .arg(devices->size()));
-    writeRoute(slot, *devices);
-    m_loadedRoute.insert(slot, routeName);
+    ++m_routeReads;
+    m_routesDb->submit(
+        this,
+        [devices, routeId](IDataProvider &db) {
+            return loadRouteRecords(&db, *devices, RoutesSql::ChainWithAddresses, {routeId});
+        },
+        [this, slot, routeName, run, load, devices](bool answered, bool ok, const QString &error) {
+            --m_routeReads;
+            if (run != m_runSerial || !m_running || !slotAt(slot)) {
+                RoutesTrace::err(QStringLiteral("project stopped while reading a route: nothing written"));
+                return;
+            }
+            if (m_slotActions.value(slot) != load) {
+                RoutesTrace::err(QStringLiteral("slot acted on again while reading a route: nothing written"));
+                return;
+            }
+            if (!answered) {
+                refuse(routesDbSilentText() + QLatin1Char('\n') + error);
+                return;
+            }
+            if (!ok) {
+                refuse(QStringLiteral("Устройства маршрута \"%1\" не прочитаны из базы. Маршрут не загружен.")
+                           .arg(routeName));
+                return;
+            }
+            const QString name = slotName(slot);
+            const QString running = QStringLiteral("Слот %1 не в стопе: загрузить маршрут невозможно.").arg(name);
+            QString refusal = slotRefusal(slot, running);
+            if (refusal.isEmpty())
+                refusal = routeRefusal(slot, *devices);
+            if (!refusal.isEmpty()) {
+                refuse(refusal);
+                return;
+            }
+            journal(QString::fromUtf8(seqcJournalMessage),
+                    QStringLiteral("Загрузка: слот %1, маршрут \"%2\", устройств %3")
+                        .arg(name, routeName)
+                        .arg(devices->size()));
+            writeRoute(slot, *devices);
+            m_loadedRoute.insert(slot, routeName);
+        });
 }
 
 void EqSEQCSet::clearRoute(int slot)
@@ -507,6 +547,8 @@ void EqSEQCSet::clearRoute(int slot)
                    .arg(prefix + (address < 0 ? QStringLiteral("_Address0") : QStringLiteral("_Code"))));
         return;
     }
+    // A route still being read for the slot is not written after this clearing.
+    ++m_slotActions[slot];
     journal(QString::fromUtf8(seqcJournalMessage),
             QStringLiteral("Очистка: слот %1, маршрут \"%2\"").arg(name, m_loadedRoute.value(slot, QStringLiteral("?"))));
     RoutesTrace::out(QStringLiteral("idx for address00 %1").arg(address));

@@ -49,7 +49,9 @@ struct SeqcSlot
 //
 // The routes database is attached off the GUI thread (FbAttacher) when the set starts,
 // and again in the background while it is down; a load asked for meanwhile is refused
-// with noRoutesDbText, so a button never waits on the database's server.
+// with noRoutesDbText. The route dialog and the read of the chosen route run their
+// statements off the GUI thread as well, and a server that falls silent after the attach
+// is said (routesDbSilentText), so a button never waits on the database's server.
 class EqSEQCSet : public EqBase
 {
     Q_OBJECT
@@ -73,6 +75,11 @@ public:
     static QString noRoutesDbText()
     {
         return QStringLiteral("Нет связи с базой маршрутов. Маршрут не загружен.");
+    }
+    // Attached, but the server did not answer the read of the route.
+    static QString routesDbSilentText()
+    {
+        return QStringLiteral("База маршрутов не отвечает. Маршрут не загружен.");
     }
 
     Q_INVOKABLE explicit EqSEQCSet(QObject *parent = nullptr);
@@ -111,6 +118,8 @@ public:
     QString tagBase() const;
     int slotCount() const { return int(m_slots.size()); }
     const SeqcSlot *slotAt(int slot) const;
+    // A chosen route's devices are being read for a slot.
+    bool isReadingRoute() const { return m_routeReads > 0; }
     // The routes database's provider from the start on; null before.
     IDataProvider *routesDatabase() const;
     // The screens whose user is asked for the rights and whose place goes into the journal;
@@ -152,6 +161,9 @@ private:
     // empty when the route may be written.
     QString routeRefusal(int slot, const RouteRecordList &devices);
     void writeRoute(int slot, const RouteRecordList &devices);
+    // Reads the chosen route's devices off the GUI thread and writes them into the slot
+    // when they come, if the slot may still take them.
+    void loadChosenRoute(int slot, int routeId, const QString &routeName);
     QString slotName(int slot) const;
 
     QChar m_tagRootId = QLatin1Char('^');
@@ -173,4 +185,8 @@ private:
     bool m_running = false;
     // The route last loaded into each slot by this station, for the journal of a start.
     QHash<int, QString> m_loadedRoute;
+    // Counts the loads and clearings of each slot: a route read for the slot is written
+    // only when nothing was done to the slot since it was asked for.
+    QHash<int, quint64> m_slotActions;
+    int m_routeReads = 0;
 };

@@ -3,9 +3,15 @@
 #include "providers/db/fb/columnvalue.h"
 #include "providers/db/fb/exception.h"
 #include "providers/db/fb/statement.h"
+#include "providers/db/fbdetach.h"
+#include "providers/db/fbreads.h"
 #include "providers/db/stationdblogin.h"
 #include "routes/columnnode.h"
 #include "routes/routestrace.h"
+
+#include <QPointer>
+
+#include <utility>
 
 namespace {
 
@@ -93,6 +99,8 @@ IBPPDataProvider::IBPPDataProvider(const QString &server, const QString &databas
     m_loginUser = user.isEmpty() ? station.user : user;
     m_loginPassword = password.isEmpty() ? station.password : password;
     m_db = unattached();
+    m_jobs = std::make_unique<FbReads>(nullptr, [this] { return unattached(); });
+    m_jobs->switchOn();
 }
 
 IBPP::Database IBPPDataProvider::unattached() const
@@ -103,15 +111,26 @@ IBPP::Database IBPPDataProvider::unattached() const
 void IBPPDataProvider::adopt(const IBPP::Database &database)
 {
     rollbackWork();
-    disconnect();
+    releaseOwnAttachment();
     m_db = database;
     m_connected = !m_db.isNull() && m_db.connected();
 }
 
 IBPPDataProvider::~IBPPDataProvider()
 {
+    // Its jobs are forgotten, their attachment let go off this thread.
+    m_jobs.reset();
     rollbackWork();
-    disconnect();
+    releaseOwnAttachment();
+}
+
+void IBPPDataProvider::releaseOwnAttachment()
+{
+    m_connected = false;
+    // A server that stopped answering would hold a detach here as long as the network
+    // waits.
+    releaseAttachment(std::exchange(m_db, IBPP::Database()), QStringLiteral("База маршрутов"),
+                      QStringLiteral("IBPPDataProvider"));
 }
 
 bool IBPPDataProvider::connect()
@@ -138,16 +157,18 @@ bool IBPPDataProvider::disconnect()
     return !m_connected;
 }
 
-bool IBPPDataProvider::beginWork()
+namespace {
+
+bool ibppBeginWork(const IBPP::Database &db, IBPP::Transaction &work, bool &workFailed)
 {
-    if (inWork())
+    if (!work.isNull())
         return false;
     try {
-        IBPP::Transaction work(m_db, IBPP::AccessMode::Write, IBPP::Isolation::ReadCommittedRecordVersion,
-                               IBPP::LockResolution::NoWait);
-        work.start();
-        m_work = work;
-        m_workFailed = false;
+        IBPP::Transaction begun(db, IBPP::AccessMode::Write, IBPP::Isolation::ReadCommittedRecordVersion,
+                                IBPP::LockResolution::NoWait);
+        begun.start();
+        work = begun;
+        workFailed = false;
         return true;
     } catch (const IBPP::Exception &e) {
         RoutesTrace::err(e.message());
@@ -155,46 +176,49 @@ bool IBPPDataProvider::beginWork()
     }
 }
 
-bool IBPPDataProvider::commitWork()
+bool ibppCommitWork(IBPP::Transaction &work, bool workFailed)
 {
-    if (!inWork())
+    if (work.isNull())
         return false;
-    IBPP::Transaction work = m_work;
-    m_work = IBPP::Transaction();
-    if (m_workFailed) {
-        work.rollback();
+    IBPP::Transaction ending = work;
+    work = IBPP::Transaction();
+    if (workFailed) {
+        ending.rollback();
         return false;
     }
     try {
-        work.commit();
+        ending.commit();
         return true;
     } catch (const IBPP::Exception &e) {
         RoutesTrace::err(e.message());
-        work.rollback();
+        ending.rollback();
         return false;
     }
 }
 
-void IBPPDataProvider::rollbackWork()
+void ibppRollbackWork(IBPP::Transaction &work)
 {
-    if (!inWork())
+    if (work.isNull())
         return;
-    m_work.rollback();
-    m_work = IBPP::Transaction();
+    work.rollback();
+    work = IBPP::Transaction();
 }
 
-bool IBPPDataProvider::query(const QString &sql, bool modify, QList<ColumnNode *> &rows,
-                             const QVariantList &parameters)
+// One statement on the attachment, in the unit of work when one runs, else in a short
+// transaction of its own. False on a driver failure, which marks the unit failed and
+// clears connected when the attachment was lost.
+bool ibppQuery(const IBPP::Database &db, const IBPP::Transaction &work, bool &workFailed, bool &connected,
+               const QString &sql, bool modify, QList<ColumnNode *> &rows, const QVariantList &parameters)
 {
-    const bool own = !inWork();
+    const bool own = work.isNull();
     IBPP::Transaction transaction;
     try {
-        transaction = own ? IBPP::Transaction(m_db, modify ? IBPP::AccessMode::Write : IBPP::AccessMode::Read,
+        transaction = own ? IBPP::Transaction(db, modify ? IBPP::AccessMode::Write : IBPP::AccessMode::Read,
                                               IBPP::Isolation::ReadCommittedRecordVersion,
                                               IBPP::LockResolution::NoWait)
-                          : m_work;
+                          : work;
         transaction.start();
-        IBPP::Statement statement(m_db, transaction);
+        IBPP::Statement statement(db, transaction);
         statement.prepare(sql);
         ibppBindParameters(statement, parameters);
         statement.execute();
@@ -208,11 +232,85 @@ bool IBPPDataProvider::query(const QString &sql, bool modify, QList<ColumnNode *
     } catch (const IBPP::Exception &e) {
         RoutesTrace::err(e.message() + QStringLiteral(" :") + sql);
         // A lost attachment shows here, so that the owner connects anew.
-        m_connected = m_connected && m_db.connected();
+        connected = connected && db.connected();
         if (own)
             transaction.rollback();
         else
-            m_workFailed = true;
+            workFailed = true;
         return false;
     }
+}
+
+// The provider a job runs on: the worker's attachment, borrowed for the job.
+class IBPPJobProvider final : public IDataProvider
+{
+public:
+    explicit IBPPJobProvider(const IBPP::Database &db)
+        : m_db(db)
+    {
+        m_connected = m_db.connected();
+    }
+    ~IBPPJobProvider() override { ibppRollbackWork(m_work); }
+
+    bool query(const QString &sql, bool modify, QList<ColumnNode *> &rows,
+               const QVariantList &parameters = QVariantList()) override
+    {
+        return ibppQuery(m_db, m_work, m_workFailed, m_connected, sql, modify, rows, parameters);
+    }
+    bool connect() override { return m_connected; }
+    bool disconnect() override { return false; }
+    bool beginWork() override { return ibppBeginWork(m_db, m_work, m_workFailed); }
+    bool commitWork() override { return ibppCommitWork(m_work, m_workFailed); }
+    void rollbackWork() override { ibppRollbackWork(m_work); }
+    bool inWork() const override { return !m_work.isNull(); }
+
+private:
+    IBPP::Database m_db;
+    IBPP::Transaction m_work;
+    bool m_workFailed = false;
+};
+
+} // namespace
+
+void IBPPDataProvider::submit(QObject *context, Job job, Done done)
+{
+    const QPointer<QObject> receiver(context);
+    const bool asked = m_jobs->read(
+        QString(), context,
+        [job](IBPP::Database &db) {
+            IBPPJobProvider provider(db);
+            return QVariant(job(provider));
+        },
+        [receiver, done](bool ok, const QVariant &value, const QString &error) {
+            // Queued also when the jobs failed at once, inside read().
+            if (receiver && done)
+                QMetaObject::invokeMethod(
+                    receiver, [done, ok, value, error] { done(ok, ok && value.toBool(), error); },
+                    Qt::QueuedConnection);
+        });
+    if (!asked && receiver && done)
+        QMetaObject::invokeMethod(
+            receiver, [done] { done(false, false, QStringLiteral("Работа с базой маршрутов остановлена.")); },
+            Qt::QueuedConnection);
+}
+
+bool IBPPDataProvider::beginWork()
+{
+    return ibppBeginWork(m_db, m_work, m_workFailed);
+}
+
+bool IBPPDataProvider::commitWork()
+{
+    return ibppCommitWork(m_work, m_workFailed);
+}
+
+void IBPPDataProvider::rollbackWork()
+{
+    ibppRollbackWork(m_work);
+}
+
+bool IBPPDataProvider::query(const QString &sql, bool modify, QList<ColumnNode *> &rows,
+                             const QVariantList &parameters)
+{
+    return ibppQuery(m_db, m_work, m_workFailed, m_connected, sql, modify, rows, parameters);
 }

@@ -2,6 +2,9 @@
 
 #include "routes/routestrace.h"
 
+#include <QCoreApplication>
+#include <QPointer>
+
 IDataProvider::IDataProvider(const QString &server, const QString &database, const QString &user,
                              const QString &password)
     : m_server(server), m_database(database), m_user(user), m_password(password)
@@ -14,6 +17,22 @@ IDataProvider::~IDataProvider() = default;
 bool IDataProvider::isConnected() const
 {
     return m_connected;
+}
+
+void IDataProvider::submit(QObject *context, Job job, Done done)
+{
+    const QPointer<QObject> receiver(context);
+    const std::weak_ptr<bool> alive = m_alive;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [this, receiver, alive, job = std::move(job), done = std::move(done)] {
+            if (!receiver || alive.expired())
+                return;
+            const bool ok = job(*this);
+            if (receiver && done)
+                done(true, ok, QString());
+        },
+        Qt::QueuedConnection);
 }
 
 RoutesWork::RoutesWork(IDataProvider *provider)

@@ -4,6 +4,11 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+#include <memory>
+
+class QObject;
+
 struct ColumnNode;
 
 // SQL access of the route editor and the route set to the routes database. Every value a
@@ -34,6 +39,20 @@ public:
     // True when the database is now disconnected.
     virtual bool disconnect() = 0;
 
+    // Statements that a screen runs off the GUI thread: the job runs them on the provider
+    // it is handed (one of the worker's own, never this one) and answers whether they did
+    // what it asked. It may touch nothing of the screen's; what it reads it leaves in
+    // what it captured, for the answer to take.
+    using Job = std::function<bool(IDataProvider &database)>;
+    // On the GUI thread: answered false when the database did not answer in time or could
+    // not be reached (error says why); otherwise done is what the job returned.
+    using Done = std::function<void(bool answered, bool done, const QString &error)>;
+    // Runs the job and then answers, always queued, on the GUI thread and never after the
+    // context is gone; jobs run in the order they were handed over. Here the job runs on
+    // the calling thread once the event loop comes back (for a provider that wraps
+    // another); the Firebird provider runs it on a worker.
+    virtual void submit(QObject *context, Job job, Done done);
+
     // A unit of work: the queries until its end run in one write transaction, so an edit
     // of several statements is stored whole or not at all. Units do not nest.
     virtual bool beginWork() = 0;
@@ -48,6 +67,9 @@ public:
     QString userName() const { return m_user; }
 
 protected:
+    // A provider of a worker's own, over an attachment it is handed: no trace, no login.
+    IDataProvider() = default;
+
     QString password() const { return m_password; }
 
     QString m_server;
@@ -57,6 +79,8 @@ protected:
 
 private:
     QString m_password;
+    // Gone with the provider: a job queued by submit then runs no more.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 // One unit of work on a provider for the length of a scope: rolled back at its end

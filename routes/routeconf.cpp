@@ -86,20 +86,38 @@ QWidget *RouteConf::widget()
 
 bool RouteConf::loadData()
 {
-    QStringList names;
-    if (loadRecords(*m_routes, RoutesSql::RouteList)) {
-        for (const StructRoots *route : qAsConst(*m_routes))
-            names << route->Name;
-    }
-    auto *completer = new QCompleter(names, this);
-    completer->setCaseSensitivity(Qt::CaseInsensitive);
-    completer->setCompletionMode(QCompleter::PopupCompletion);
-    m_routeEdit->setCompleter(completer);
-    delete m_completer;
-    m_completer = completer;
-    if (loadRecords(*m_availableGroups, RoutesSql::GroupList))
-        fillNames(m_availableTable, *m_availableGroups);
-    return true;
+    RouteRecords routes = makeRouteRecords();
+    RouteRecords groups = makeRouteRecords();
+    auto routesRead = std::make_shared<bool>(false);
+    auto groupsRead = std::make_shared<bool>(false);
+    runJob(
+        [routes, groups, routesRead, groupsRead](IDataProvider &db) {
+            *routesRead = loadRouteRecords(&db, *routes, RoutesSql::RouteList);
+            *groupsRead = loadRouteRecords(&db, *groups, RoutesSql::GroupList);
+            return *routesRead && *groupsRead;
+        },
+        [this, routes, groups, routesRead, groupsRead](bool answered, bool ok) {
+            if (!answered)
+                return;
+            QStringList names;
+            if (*routesRead) {
+                takeRouteRecords(*m_routes, *routes);
+                for (const StructRoots *route : qAsConst(*m_routes))
+                    names << route->Name;
+            }
+            auto *completer = new QCompleter(names, this);
+            completer->setCaseSensitivity(Qt::CaseInsensitive);
+            completer->setCompletionMode(QCompleter::PopupCompletion);
+            m_routeEdit->setCompleter(completer);
+            delete m_completer;
+            m_completer = completer;
+            if (*groupsRead) {
+                takeRouteRecords(*m_availableGroups, *groups);
+                fillNames(m_availableTable, *m_availableGroups);
+            }
+            emit loaded(ok);
+        });
+    return m_provider != nullptr;
 }
 
 void RouteConf::fillNames(QTableWidget *table, const RouteRecordList &records)
@@ -182,17 +200,33 @@ void RouteConf::refreshShownRoute()
     const int routeId = m_shownRouteId;
     if (routeId == 0)
         return;
-    if (loadRecords(*m_routeGroups, RoutesSql::GroupsOfRoute, {routeId})) {
-        const QSignalBlocker blocker(m_routeGroupsTable);
-        m_routeGroupsTable->setRowCount(0);
-        for (int i = 0; i < m_routeGroups->size(); ++i) {
-            m_routeGroupsTable->insertRow(i);
-            m_routeGroupsTable->setItem(i, 0, new QTableWidgetItem(QString::number(m_routeGroups->at(i)->id)));
-            m_routeGroupsTable->setItem(i, 1, RouteDeviceTable::readOnlyItem(m_routeGroups->at(i)->Name));
-        }
-    }
-    if (loadRecords(*m_routeDevices, RoutesSql::ChainWithAddresses, {routeId}))
-        fillRouteDevices();
+    RouteRecords groups = makeRouteRecords();
+    RouteRecords devices = makeRouteRecords();
+    auto groupsRead = std::make_shared<bool>(false);
+    runJob(
+        [groups, devices, groupsRead, routeId](IDataProvider &db) {
+            *groupsRead = loadRouteRecords(&db, *groups, RoutesSql::GroupsOfRoute, {routeId});
+            return loadRouteRecords(&db, *devices, RoutesSql::ChainWithAddresses, {routeId});
+        },
+        [this, groups, devices, groupsRead, routeId](bool answered, bool ok) {
+            // Another route was shown meanwhile: its own answer comes.
+            if (!answered || routeId != m_shownRouteId)
+                return;
+            if (*groupsRead) {
+                takeRouteRecords(*m_routeGroups, *groups);
+                const QSignalBlocker blocker(m_routeGroupsTable);
+                m_routeGroupsTable->setRowCount(0);
+                for (int i = 0; i < m_routeGroups->size(); ++i) {
+                    m_routeGroupsTable->insertRow(i);
+                    m_routeGroupsTable->setItem(i, 0, new QTableWidgetItem(QString::number(m_routeGroups->at(i)->id)));
+                    m_routeGroupsTable->setItem(i, 1, RouteDeviceTable::readOnlyItem(m_routeGroups->at(i)->Name));
+                }
+            }
+            if (ok) {
+                takeRouteRecords(*m_routeDevices, *devices);
+                fillRouteDevices();
+            }
+        });
 }
 
 void RouteConf::subs_cellClicked(int irow, int icol)
@@ -200,9 +234,25 @@ void RouteConf::subs_cellClicked(int irow, int icol)
     Q_UNUSED(icol)
     if (irow < 0 || irow >= m_availableGroups->size())
         return;
-    const int groupId = m_availableGroups->at(irow)->id;
-    if (loadRecords(*m_groupDevices, RoutesSql::ChainOfGroup, {groupId}, groupId))
-        fillNames(m_groupDevicesTable, *m_groupDevices);
+    loadGroupDevices(m_availableGroups->at(irow)->id, {});
+}
+
+void RouteConf::loadGroupDevices(int groupId, std::function<void()> then)
+{
+    RouteRecords devices = makeRouteRecords();
+    const quint64 serial = ++m_groupSerial;
+    runJob(
+        [devices, groupId](IDataProvider &db) {
+            return loadRouteRecords(&db, *devices, RoutesSql::ChainOfGroup, {groupId}, groupId);
+        },
+        [this, devices, serial, then](bool, bool ok) {
+            if (!ok || serial != m_groupSerial)
+                return;
+            takeRouteRecords(*m_groupDevices, *devices);
+            fillNames(m_groupDevicesTable, *m_groupDevices);
+            if (then)
+                then();
+        });
 }
 
 int RouteConf::selectedRow(const QTableWidget *table)
@@ -216,19 +266,19 @@ void RouteConf::subs_cellDblClicked()
     const int row = selectedRow(m_availableTable);
     if (row < 0 || row >= m_availableGroups->size())
         return;
-    int groupId = m_availableGroups->at(row)->id;
-    if (!loadRecords(*m_groupDevices, RoutesSql::ChainOfGroup, {groupId}, groupId))
-        return;
-    fillNames(m_groupDevicesTable, *m_groupDevices);
-    for (const StructRoots *groupDevice : qAsConst(*m_groupDevices)) {
-        if (findRouteRecordByName(*m_routeDevices, groupDevice->Name) >= 0) {
-            if (QTableWidgetItem *name = m_availableTable->item(row, 1))
-                name->setBackground(QBrush(QColor(QStringLiteral("#F4FA58"))));
-            RoutesTrace::out(QStringLiteral("Can`t append already existed device "));
-            return;
+    const int groupId = m_availableGroups->at(row)->id;
+    loadGroupDevices(groupId, [this, row, groupId] {
+        for (const StructRoots *groupDevice : qAsConst(*m_groupDevices)) {
+            if (findRouteRecordByName(*m_routeDevices, groupDevice->Name) >= 0) {
+                if (QTableWidgetItem *name = m_availableTable->item(row, 1))
+                    name->setBackground(QBrush(QColor(QStringLiteral("#F4FA58"))));
+                RoutesTrace::out(QStringLiteral("Can`t append already existed device "));
+                return;
+            }
         }
-    }
-    add_subroute(groupId);
+        int id = groupId;
+        add_subroute(id);
+    });
 }
 
 void RouteConf::add_subroute(int &idx)
@@ -236,26 +286,34 @@ void RouteConf::add_subroute(int &idx)
     if (m_shownRouteId == 0)
         return;
     const int routeId = m_shownRouteId;
-    RouteRecords devices = makeRouteRecords();
-    RoutesWork work(m_provider.get());
-    if (!work.isOpen())
-        return;
-    if (!execute(RoutesSql::IncludeGroup, {routeId, idx}))
-        return;
-    if (!loadRecords(*devices, RoutesSql::ChainOfGroup, {idx}, idx))
-        return;
-    for (const StructRoots *d : qAsConst(*devices)) {
-        const bool ok = execute(RoutesSql::CopyDeviceWithOrder,
-                                {routeId, d->device_id, d->timestart, d->timestop,
-                                 d->ordernum + routeConfCopyOrderOffset, d->FL_CTRLONLY, d->fl_armo,
-                                 d->fl_transparent, d->fl_ctrlprod, d->fl_prod, d->fl_soleowner, d->dly_prodstop});
-        if (!ok) {
-            RoutesTrace::err(QStringLiteral("subs devices were not inserted"));
-            return;
-        }
-    }
-    if (work.commit())
-        refreshShownRoute();
+    const int groupId = idx;
+    runJob(
+        [routeId, groupId](IDataProvider &db) {
+            RouteRecords devices = makeRouteRecords();
+            RoutesWork work(&db);
+            if (!work.isOpen())
+                return false;
+            if (!executeRouteStatement(&db, RoutesSql::IncludeGroup, {routeId, groupId}))
+                return false;
+            if (!loadRouteRecords(&db, *devices, RoutesSql::ChainOfGroup, {groupId}, groupId))
+                return false;
+            for (const StructRoots *d : qAsConst(*devices)) {
+                const bool ok = executeRouteStatement(
+                    &db, RoutesSql::CopyDeviceWithOrder,
+                    {routeId, d->device_id, d->timestart, d->timestop, d->ordernum + routeConfCopyOrderOffset,
+                     d->FL_CTRLONLY, d->fl_armo, d->fl_transparent, d->fl_ctrlprod, d->fl_prod, d->fl_soleowner,
+                     d->dly_prodstop});
+                if (!ok) {
+                    RoutesTrace::err(QStringLiteral("subs devices were not inserted"));
+                    return false;
+                }
+            }
+            return work.commit();
+        },
+        [this](bool, bool ok) {
+            if (ok)
+                refreshShownRoute();
+        });
 }
 
 void RouteConf::route_subs_cellDblClicked()
@@ -272,20 +330,26 @@ void RouteConf::route_subs_cellDblClicked()
 
 void RouteConf::del_subroute(uint &idx, uint &root_id, uint &subroot_id)
 {
-    {
-        RouteRecords devices = makeRouteRecords();
-        RoutesWork work(m_provider.get());
-        bool ok = work.isOpen() && execute(RoutesSql::ExcludeGroup, {int(idx)})
-                  && loadRecords(*devices, RoutesSql::ChainOfGroup, {int(subroot_id)}, int(subroot_id));
-        for (int i = 0; ok && i < devices->size(); ++i) {
-            const StructRoots *d = devices->at(i);
-            ok = execute(RoutesSql::RemoveDeviceOfOwner,
-                         {int(root_id), d->device_id, d->ordernum + routeConfCopyOrderOffset});
-            if (!ok)
-                RoutesTrace::err(QStringLiteral("device wasn`t deleted ") + d->Name);
-        }
-        if (ok)
-            work.commit();
-    }
-    refreshShownRoute();
+    const int inclusion = int(idx);
+    const int routeId = int(root_id);
+    const int groupId = int(subroot_id);
+    runJob(
+        [inclusion, routeId, groupId](IDataProvider &db) {
+            RouteRecords devices = makeRouteRecords();
+            RoutesWork work(&db);
+            bool ok = work.isOpen() && executeRouteStatement(&db, RoutesSql::ExcludeGroup, {inclusion})
+                      && loadRouteRecords(&db, *devices, RoutesSql::ChainOfGroup, {groupId}, groupId);
+            for (int i = 0; ok && i < devices->size(); ++i) {
+                const StructRoots *d = devices->at(i);
+                ok = executeRouteStatement(&db, RoutesSql::RemoveDeviceOfOwner,
+                                           {routeId, d->device_id, d->ordernum + routeConfCopyOrderOffset});
+                if (!ok)
+                    RoutesTrace::err(QStringLiteral("device wasn`t deleted ") + d->Name);
+            }
+            return ok && work.commit();
+        },
+        [this](bool answered, bool) {
+            if (answered)
+                refreshShownRoute();
+        });
 }

@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QPointer>
 
+#include <functional>
+
 class QCompleter;
 class QGridLayout;
 class QLineEdit;
@@ -58,6 +60,8 @@ public slots:
 private:
     // Reads again the groups and devices of the route shown.
     void refreshShownRoute();
+    // Shows the group's devices when they come, then follows.
+    void loadGroupDevices(int groupId, std::function<void()> then);
     void fillNames(QTableWidget *table, const RouteRecordList &records);
     void fillRouteDevices();
     static int selectedRow(const QTableWidget *table);
@@ -78,4 +82,6 @@ private:
     RouteRecords m_routeDevices;
     RouteRecords m_groupDevices;
     int m_shownRouteId = 0;
+    // Counts the reads of a group's devices: only the latest one's answer shows.
+    quint64 m_groupSerial = 0;
 };

@@ -203,15 +203,9 @@ QHash<int, StructRoots> RouteDeviceTable::snapshot(const RouteRecordList &record
     return stored;
 }
 
-bool RouteDeviceTable::apply(IDataProvider *provider, const QTableWidget *table,
-                             const QHash<int, StructRoots> &stored, int *written)
+QList<QVariantList> RouteDeviceTable::changes(const QTableWidget *table, const QHash<int, StructRoots> &stored)
 {
-    int count = 0;
-    if (written)
-        *written = 0;
-    RoutesWork work(provider);
-    if (!work.isOpen())
-        return false;
+    QList<QVariantList> updates;
     for (int row = 0; row < table->rowCount(); ++row) {
         const auto found = stored.constFind(rowId(table, row));
         if (found == stored.constEnd())
@@ -229,20 +223,23 @@ bool RouteDeviceTable::apply(IDataProvider *provider, const QTableWidget *table,
         }
         if (!changed)
             continue;
-        QList<ColumnNode *> none;
-        const bool ok = provider->query(
-            QString::fromLatin1(RoutesSql::UpdateDeviceRow), true, none,
-            {after.timestart, after.timestop, row, after.FL_CTRLONLY, after.fl_armo, after.fl_transparent,
-             after.fl_ctrlprod, after.fl_prod, after.fl_soleowner, after.dly_prodstop, after.id});
-        if (!ok)
-            return false;
-        ++count;
+        updates.append({after.timestart, after.timestop, row, after.FL_CTRLONLY, after.fl_armo, after.fl_transparent,
+                        after.fl_ctrlprod, after.fl_prod, after.fl_soleowner, after.dly_prodstop, after.id});
     }
-    if (!work.commit())
+    return updates;
+}
+
+bool RouteDeviceTable::storeChanges(IDataProvider *provider, const QList<QVariantList> &updates)
+{
+    RoutesWork work(provider);
+    if (!work.isOpen())
         return false;
-    if (written)
-        *written = count;
-    return true;
+    for (const QVariantList &update : updates) {
+        QList<ColumnNode *> none;
+        if (!provider->query(QString::fromLatin1(RoutesSql::UpdateDeviceRow), true, none, update))
+            return false;
+    }
+    return work.commit();
 }
 
 QTableWidget *RouteDeviceTable::makeListTable(QWidget *parent, const QStringList &headers)

@@ -4,6 +4,7 @@
 #include "routes/structroots.h"
 
 #include <QHash>
+#include <QList>
 #include <QStringList>
 #include <QVariantList>
 
@@ -65,13 +66,15 @@ QString rowName(const QTableWidget *table, int row);
 // The stored values of the records by id, as loaded: what Apply compares against.
 QHash<int, StructRoots> snapshot(const RouteRecordList &records);
 
-// Writes back every row whose values or position the operator changed, with its position
-// (counted from 0 over all rows) as its order number, all in one unit of work. A value
-// the operator did not touch keeps its stored value, also one the widget cannot show (a
-// delay above 99, a flag of 2). Rows whose id is not among the stored records are
-// skipped. False when a statement failed (nothing is then stored); written counts the
-// rows written.
-bool apply(IDataProvider *provider, const QTableWidget *table, const QHash<int, StructRoots> &stored, int *written);
+// The rows whose values or position the operator changed, each the parameters of "update
+// device row" with its position (counted from 0 over all rows) as its order number. A
+// value the operator did not touch keeps its stored value, also one the widget cannot
+// show (a delay above 99, a flag of 2). Rows whose id is not among the stored records are
+// skipped.
+QList<QVariantList> changes(const QTableWidget *table, const QHash<int, StructRoots> &stored);
+// Writes the changes back in one unit of work: false when a statement failed (nothing is
+// then stored).
+bool storeChanges(IDataProvider *provider, const QList<QVariantList> &updates);
 
 // A table of names: whole rows selected, one at a time, nothing edited in place, the
 // last column as wide as the table.

@@ -106,10 +106,24 @@ void RoutesAll::setEditable(bool editable)
 
 bool RoutesAll::loadData()
 {
-    if (!loadRecords(*m_routes, RoutesSql::RouteList))
-        return false;
-    fillRoutes();
-    return true;
+    loadRoutes({});
+    return m_provider != nullptr;
+}
+
+void RoutesAll::loadRoutes(std::function<void(bool loaded)> then)
+{
+    RouteRecords routes = makeRouteRecords();
+    runJob([routes](IDataProvider &db) { return loadRouteRecords(&db, *routes, RoutesSql::RouteList); },
+           [this, routes, then](bool answered, bool ok) {
+               if (ok) {
+                   takeRouteRecords(*m_routes, *routes);
+                   fillRoutes();
+               }
+               if (answered)
+                   emit loaded(ok);
+               if (then)
+                   then(ok);
+           });
 }
 
 void RoutesAll::fillRoutes()
@@ -197,32 +211,56 @@ bool RoutesAll::eventFilter(QObject *watched, QEvent *event)
 
 void RoutesAll::routes_cellClicked(int irow, int icol)
 {
+    chooseRoute(irow, icol, {});
+}
+
+void RoutesAll::chooseRoute(int irow, int icol, std::function<void()> then)
+{
     if (irow < 0 || irow >= m_routes->size())
         return;
     m_curRouteRow = irow;
     m_curRouteCol = icol;
     const StructRoots route = *m_routes->at(irow);
-    if (loadRecords(*m_groups, RoutesSql::GroupsOfRoute, {route.id})) {
-        const QSignalBlocker blocker(m_groupsTable);
-        m_groupsTable->setRowCount(0);
-        for (int i = 0; i < m_groups->size(); ++i) {
-            m_groupsTable->insertRow(i);
-            m_groupsTable->setItem(i, 0, RouteDeviceTable::readOnlyItem(m_groups->at(i)->Name));
-        }
-    }
     m_currentRouteName = route.Name;
-    if (loadRecords(*m_devices, RoutesSql::ChainWithAddresses, {route.id})) {
-        m_currentRouteId = route.id;
-    } else {
-        // Another route's devices must not stay on screen (nor be chosen) under this
-        // route's name.
-        replaceRouteRecords(*m_devices, {});
-        m_currentRouteId = 0;
-    }
-    m_storedDevices = RouteDeviceTable::snapshot(*m_devices);
-    fillDevices();
-    if (m_curDevRow >= m_devicesTable->rowCount())
-        m_curDevRow = m_devicesTable->rowCount() - 1;
+    // Until this route's devices come, another route's must not be chosen under its name.
+    m_currentRouteId = 0;
+    const quint64 serial = ++m_chooseSerial;
+    RouteRecords groups = makeRouteRecords();
+    RouteRecords devices = makeRouteRecords();
+    auto groupsRead = std::make_shared<bool>(false);
+    runJob(
+        [groups, devices, groupsRead, id = route.id](IDataProvider &db) {
+            *groupsRead = loadRouteRecords(&db, *groups, RoutesSql::GroupsOfRoute, {id});
+            return loadRouteRecords(&db, *devices, RoutesSql::ChainWithAddresses, {id});
+        },
+        [this, serial, groups, devices, groupsRead, id = route.id, then](bool answered, bool ok) {
+            // Another route was chosen meanwhile: its answer shows.
+            if (serial != m_chooseSerial)
+                return;
+            if (answered && *groupsRead) {
+                takeRouteRecords(*m_groups, *groups);
+                const QSignalBlocker blocker(m_groupsTable);
+                m_groupsTable->setRowCount(0);
+                for (int i = 0; i < m_groups->size(); ++i) {
+                    m_groupsTable->insertRow(i);
+                    m_groupsTable->setItem(i, 0, RouteDeviceTable::readOnlyItem(m_groups->at(i)->Name));
+                }
+            }
+            if (ok) {
+                takeRouteRecords(*m_devices, *devices);
+                m_currentRouteId = id;
+            } else {
+                // Another route's devices must not stay on screen (nor be chosen) under this
+                // route's name.
+                replaceRouteRecords(*m_devices, {});
+            }
+            m_storedDevices = RouteDeviceTable::snapshot(*m_devices);
+            fillDevices();
+            if (m_curDevRow >= m_devicesTable->rowCount())
+                m_curDevRow = m_devicesTable->rowCount() - 1;
+            if (then)
+                then();
+        });
 }
 
 void RoutesAll::avl_routes_cellChanged(int irow, int icol, int iprevRow, int iprevCol)
@@ -238,10 +276,10 @@ void RoutesAll::avl_routes_cellDblClicked(int irow, int icol)
     Q_UNUSED(icol)
 }
 
-void RoutesAll::reloadCurrentRoute()
+void RoutesAll::reloadCurrentRoute(std::function<void()> then)
 {
     if (m_curRouteRow >= 0)
-        routes_cellClicked(m_curRouteRow, m_curRouteCol);
+        chooseRoute(m_curRouteRow, m_curRouteCol, std::move(then));
 }
 
 void RoutesAll::ensureMechanisms()
@@ -249,14 +287,22 @@ void RoutesAll::ensureMechanisms()
     if (m_mechanismsTried)
         return;
     m_mechanismsTried = true;
-    if (!loadRecords(*m_mechanisms, RoutesSql::MechanismList))
-        return;
-    QStringList names;
-    for (const StructRoots *m : qAsConst(*m_mechanisms))
-        names << m->Name;
-    m_completer = new QCompleter(names, this);
-    m_completer->setCaseSensitivity(Qt::CaseInsensitive);
-    m_completer->setCompletionMode(QCompleter::InlineCompletion);
+    RouteRecords mechanisms = makeRouteRecords();
+    runJob([mechanisms](IDataProvider &db) { return loadRouteRecords(&db, *mechanisms, RoutesSql::MechanismList); },
+           [this, mechanisms](bool, bool ok) {
+               if (!ok)
+                   return;
+               takeRouteRecords(*m_mechanisms, *mechanisms);
+               QStringList names;
+               for (const StructRoots *m : qAsConst(*m_mechanisms))
+                   names << m->Name;
+               m_completer = new QCompleter(names, this);
+               m_completer->setCaseSensitivity(Qt::CaseInsensitive);
+               m_completer->setCompletionMode(QCompleter::InlineCompletion);
+               // The editor opened before the names came.
+               if (m_editor)
+                   m_editor->setCompleter(m_completer);
+           });
 }
 
 int RoutesAll::mechanismIndex(const QString &name) const
@@ -318,31 +364,46 @@ void RoutesAll::dev_props_update(int irow, StructRoots *strRoot)
     strRoot->device_id = mechanism->id;
     strRoot->Name = mechanism->Name;
     RouteDeviceTable::showRecord(m_devicesTable, irow, *strRoot);
-    const bool ok = execute(RoutesSql::UpdateDeviceRowAndDevice,
-                            {strRoot->timestart, strRoot->timestop, strRoot->ordernum, strRoot->FL_CTRLONLY,
-                             strRoot->fl_armo, strRoot->fl_transparent, strRoot->fl_ctrlprod, strRoot->fl_prod,
-                             strRoot->fl_soleowner, strRoot->dly_prodstop, strRoot->device_id, strRoot->id});
-    if (ok)
-        m_storedDevices.insert(strRoot->id, *strRoot);
-    else
-        RoutesTrace::outPart(QStringLiteral("couldn`t process update devs in route "));
+    const StructRoots record = *strRoot;
+    const QVariantList parameters{record.timestart,  record.timestop,     record.ordernum,    record.FL_CTRLONLY,
+                                  record.fl_armo,    record.fl_transparent, record.fl_ctrlprod, record.fl_prod,
+                                  record.fl_soleowner, record.dly_prodstop, record.device_id,   record.id};
+    runJob(
+        [parameters](IDataProvider &db) {
+            return executeRouteStatement(&db, RoutesSql::UpdateDeviceRowAndDevice, parameters);
+        },
+        [this, record](bool, bool ok) {
+            if (ok)
+                m_storedDevices.insert(record.id, record);
+            else
+                RoutesTrace::outPart(QStringLiteral("couldn`t process update devs in route "));
+        });
 }
 
 void RoutesAll::devs_fromUI_update()
 {
     if (!m_editable || m_currentRouteId == 0)
         return;
-    int written = 0;
-    if (!RouteDeviceTable::apply(m_provider.get(), m_devicesTable, m_storedDevices, &written)) {
-        RoutesTrace::outPart(QStringLiteral("couldn`t process update devs in route "));
+    const QList<QVariantList> updates = RouteDeviceTable::changes(m_devicesTable, m_storedDevices);
+    if (updates.isEmpty())
         return;
-    }
-    if (written == 0)
-        return;
-    if (loadRecords(*m_devices, RoutesSql::ChainWithAddresses, {m_currentRouteId})) {
-        m_storedDevices = RouteDeviceTable::snapshot(*m_devices);
-        fillDevices();
-    }
+    RouteRecords devices = makeRouteRecords();
+    auto stored = std::make_shared<bool>(false);
+    runJob(
+        [updates, devices, stored, id = m_currentRouteId](IDataProvider &db) {
+            *stored = RouteDeviceTable::storeChanges(&db, updates);
+            return *stored && loadRouteRecords(&db, *devices, RoutesSql::ChainWithAddresses, {id});
+        },
+        [this, devices, stored, id = m_currentRouteId](bool answered, bool ok) {
+            if (answered && !*stored)
+                RoutesTrace::outPart(QStringLiteral("couldn`t process update devs in route "));
+            // The route shown is the one written.
+            if (!ok || id != m_currentRouteId)
+                return;
+            takeRouteRecords(*m_devices, *devices);
+            m_storedDevices = RouteDeviceTable::snapshot(*m_devices);
+            fillDevices();
+        });
 }
 
 void RoutesAll::dev_add()
@@ -361,8 +422,12 @@ void RoutesAll::dev_add()
     if (at < 0 || RouteDeviceTable::rowId(m_devicesTable, last) != 0 || m_currentRouteId == 0)
         return;
     const StructRoots r = RouteDeviceTable::readRow(m_devicesTable, last);
-    if (execute(RoutesSql::AddDevice, RouteDeviceTable::addDeviceParameters(m_currentRouteId, mechanismId, r)))
-        reloadCurrentRoute();
+    const QVariantList parameters = RouteDeviceTable::addDeviceParameters(m_currentRouteId, mechanismId, r);
+    runJob([parameters](IDataProvider &db) { return executeRouteStatement(&db, RoutesSql::AddDevice, parameters); },
+           [this](bool, bool ok) {
+               if (ok)
+                   reloadCurrentRoute({});
+           });
 }
 
 void RoutesAll::dev_del()
@@ -370,15 +435,23 @@ void RoutesAll::dev_del()
     if (!m_editable || m_curDevRow < 0 || m_curDevRow >= m_devicesTable->rowCount())
         return;
     const int row = m_curDevRow;
-    if (!RouteDeviceTable::dropUnsavedRow(m_devicesTable, *m_devices, row)) {
-        if (!execute(RoutesSql::RemoveDeviceRow, {RouteDeviceTable::rowId(m_devicesTable, row)}))
-            return;
-        RoutesTrace::out(QStringLiteral("deleted OK"));
-        reloadCurrentRoute();
+    const auto moveUp = [this] {
+        if (m_curDevRow >= m_devicesTable->rowCount())
+            --m_curDevRow;
+        makeDeviceCurrent(m_curDevRow);
+    };
+    if (RouteDeviceTable::dropUnsavedRow(m_devicesTable, *m_devices, row)) {
+        moveUp();
+        return;
     }
-    if (m_curDevRow >= m_devicesTable->rowCount())
-        --m_curDevRow;
-    makeDeviceCurrent(m_curDevRow);
+    const int id = RouteDeviceTable::rowId(m_devicesTable, row);
+    runJob([id](IDataProvider &db) { return executeRouteStatement(&db, RoutesSql::RemoveDeviceRow, {id}); },
+           [this, moveUp](bool, bool ok) {
+               if (!ok)
+                   return;
+               RoutesTrace::out(QStringLiteral("deleted OK"));
+               reloadCurrentRoute(moveUp);
+           });
 }
 
 int RoutesAll::selectedRouteRow() const
@@ -401,8 +474,11 @@ void RoutesAll::route_add()
         RoutesTrace::err(QStringLiteral("already exists ") + name);
         return;
     }
-    if (execute(RoutesSql::NewRoute, {name}))
-        loadData();
+    runJob([name](IDataProvider &db) { return executeRouteStatement(&db, RoutesSql::NewRoute, {name}); },
+           [this](bool, bool ok) {
+               if (ok)
+                   loadRoutes({});
+           });
 }
 
 void RoutesAll::route_del()
@@ -412,12 +488,20 @@ void RoutesAll::route_del()
     const int row = selectedRouteRow();
     if (row < 0)
         return;
-    if (!execute(RoutesSql::DeleteRoot, {m_routes->at(row)->id}))
-        return;
-    loadData();
+    const int id = m_routes->at(row)->id;
+    runJob([id](IDataProvider &db) { return executeRouteStatement(&db, RoutesSql::DeleteRoot, {id}); },
+           [this, row](bool, bool ok) {
+               if (ok)
+                   loadRoutes([this, row](bool) { chooseAfterDelete(row); });
+           });
+}
+
+void RoutesAll::chooseAfterDelete(int row)
+{
     const int next = row >= m_routesTable->rowCount() ? row - 1 : row;
     if (next < 0) {
         // The last route went: nothing is chosen any more.
+        ++m_chooseSerial;
         m_curRouteRow = -1;
         m_currentRouteId = 0;
         m_currentRouteName.clear();
@@ -451,13 +535,20 @@ void RoutesAll::route_update()
         RoutesTrace::err(QStringLiteral("already exists ") + name);
         return;
     }
-    if (execute(RoutesSql::Rename, {name, route.id}) && loadData()) {
-        {
-            const QSignalBlocker quiet(m_routesTable);
-            m_routesTable->setCurrentCell(row, 1);
-        }
-        routes_cellClicked(row, 1);
-    }
+    runJob([name, id = route.id](IDataProvider &db) { return executeRouteStatement(&db, RoutesSql::Rename, {name, id}); },
+           [this, row](bool, bool ok) {
+               if (!ok)
+                   return;
+               loadRoutes([this, row](bool loaded) {
+                   if (!loaded)
+                       return;
+                   {
+                       const QSignalBlocker quiet(m_routesTable);
+                       m_routesTable->setCurrentCell(row, 1);
+                   }
+                   routes_cellClicked(row, 1);
+               });
+           });
 }
 
 void RoutesAll::tab_idx_changed(int idx)

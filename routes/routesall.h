@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QPointer>
 
+#include <functional>
+
 class ButtonPanel;
 class QCompleter;
 class QGridLayout;
@@ -80,7 +82,14 @@ private:
     void fillRoutes();
     void fillDevices();
     void makeDeviceCurrent(int row);
-    void reloadCurrentRoute();
+    // Reads the routes again; then follows with whether they were read.
+    void loadRoutes(std::function<void(bool loaded)> then);
+    // Chooses the route of the row; its groups and devices show when they come, then
+    // follows.
+    void chooseRoute(int irow, int icol, std::function<void()> then);
+    void reloadCurrentRoute(std::function<void()> then);
+    // After the route of the row went: the route now in its place, or the one before.
+    void chooseAfterDelete(int row);
     // The mechanism list and its completer, read at the first need.
     void ensureMechanisms();
     int mechanismIndex(const QString &name) const;
@@ -109,6 +118,8 @@ private:
     int m_curDevRow = -1;
     int m_curDevCol = 0;
     int m_currentRouteId = 0;
+    // Counts the choices of a route: only the latest one's answer shows.
+    quint64 m_chooseSerial = 0;
     QString m_currentRouteName;
     // The name the device editor reported last, and the row it belongs to: the first
     // device update after the report (-2 until then). It also names a device being added.

@@ -3,6 +3,7 @@
 #include "routes/routestrace.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -18,6 +19,12 @@ RoutesDialog::RoutesDialog(QWidget *parent, Qt::WindowFlags flags)
     buttons->addStretch(10);
     buttons->addWidget(m_cancel);
     m_layout->addLayout(buttons);
+    m_status = new QLabel(this);
+    m_status->setObjectName(QStringLiteral("routesStatus"));
+    m_status->setTextFormat(Qt::PlainText);
+    m_status->setWordWrap(true);
+    m_status->hide();
+    m_layout->addWidget(m_status);
     resize(640, 480);
     connect(m_ok, &QPushButton::clicked, this, &RoutesDialog::sl_accept);
     connect(m_cancel, &QPushButton::clicked, this, &RoutesDialog::sl_cancel);
@@ -26,6 +33,17 @@ RoutesDialog::RoutesDialog(QWidget *parent, Qt::WindowFlags flags)
 RoutesDialog::~RoutesDialog()
 {
     RoutesTrace::out(QStringLiteral("virtual RoutesDialog::~RoutesDialog()"));
+}
+
+QString RoutesDialog::statusText() const
+{
+    return m_status->text();
+}
+
+void RoutesDialog::showStatus(const QString &text)
+{
+    m_status->setText(text);
+    m_status->setVisible(!text.isEmpty());
 }
 
 void RoutesDialog::sl_accept()

@@ -58,6 +58,12 @@ void replaceRouteRecords(RouteRecordList &list, const RouteRecordList &fresh)
     qDeleteAll(old);
 }
 
+void takeRouteRecords(RouteRecordList &list, RouteRecordList &fresh)
+{
+    replaceRouteRecords(list, fresh);
+    fresh.clear();
+}
+
 StructRoots *findRouteRecord(const RouteRecordList &list, int id)
 {
     for (StructRoots *r : list) {

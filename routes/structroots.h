@@ -44,6 +44,8 @@ using RouteRecords = std::shared_ptr<RouteRecordList>;
 RouteRecords makeRouteRecords();
 // Deletes the records of the list, then takes the new ones.
 void replaceRouteRecords(RouteRecordList &list, const RouteRecordList &fresh);
+// Deletes the records of the list, then takes over the fresh ones, which leave fresh.
+void takeRouteRecords(RouteRecordList &list, RouteRecordList &fresh);
 // The first record with that id; null.
 StructRoots *findRouteRecord(const RouteRecordList &list, int id);
 // The first record whose name equals the name ignoring case; its position, or -1.

@@ -96,18 +96,43 @@ QWidget *SubRouteConf::widget()
 
 bool SubRouteConf::loadData()
 {
-    if (loadRecords(*m_groups, RoutesSql::GroupList))
-        fillGroups();
-    if (loadRecords(*m_catalogue, RoutesSql::MechanismList)) {
-        m_catalogueNames.clear();
-        for (const StructRoots *m : qAsConst(*m_catalogue))
-            m_catalogueNames << m->Name;
-        delete m_completer;
-        m_completer = new QCompleter(m_catalogueNames, this);
-    } else {
-        RoutesTrace::err(QStringLiteral("Impossible to get device list"));
-    }
-    return true;
+    loadGroups({});
+    return m_provider != nullptr;
+}
+
+void SubRouteConf::loadGroups(std::function<void()> then)
+{
+    RouteRecords groups = makeRouteRecords();
+    RouteRecords catalogue = makeRouteRecords();
+    auto groupsRead = std::make_shared<bool>(false);
+    auto catalogueRead = std::make_shared<bool>(false);
+    runJob(
+        [groups, catalogue, groupsRead, catalogueRead](IDataProvider &db) {
+            *groupsRead = loadRouteRecords(&db, *groups, RoutesSql::GroupList);
+            *catalogueRead = loadRouteRecords(&db, *catalogue, RoutesSql::MechanismList);
+            return *groupsRead && *catalogueRead;
+        },
+        [this, groups, catalogue, groupsRead, catalogueRead, then](bool answered, bool ok) {
+            if (!answered)
+                return;
+            if (*groupsRead) {
+                takeRouteRecords(*m_groups, *groups);
+                fillGroups();
+            }
+            if (*catalogueRead) {
+                takeRouteRecords(*m_catalogue, *catalogue);
+                m_catalogueNames.clear();
+                for (const StructRoots *m : qAsConst(*m_catalogue))
+                    m_catalogueNames << m->Name;
+                delete m_completer;
+                m_completer = new QCompleter(m_catalogueNames, this);
+            } else {
+                RoutesTrace::err(QStringLiteral("Impossible to get device list"));
+            }
+            emit loaded(ok);
+            if (then)
+                then();
+        });
 }
 
 void SubRouteConf::fillGroups()
@@ -150,26 +175,42 @@ void SubRouteConf::all_devs_cur_cell(int irow, int icol, int iprevrow, int iprev
     m_curDevCol = icol;
 }
 
-void SubRouteConf::selectGroup(int row)
+void SubRouteConf::selectGroup(int row, std::function<void()> then)
 {
+    const quint64 serial = ++m_selectSerial;
     if (row < 0 || row >= m_groups->size()) {
         replaceRouteRecords(*m_devices, {});
         m_storedDevices.clear();
         fillDevices();
         m_curGroupRow = -1;
+        if (then)
+            then();
         return;
     }
-    if (loadRecords(*m_devices, RoutesSql::ChainWithAddresses, {m_groups->at(row)->id})) {
-        m_storedDevices = RouteDeviceTable::snapshot(*m_devices);
-        fillDevices();
-    }
     m_curGroupRow = row;
+    RouteRecords devices = makeRouteRecords();
+    runJob(
+        [devices, id = m_groups->at(row)->id](IDataProvider &db) {
+            return loadRouteRecords(&db, *devices, RoutesSql::ChainWithAddresses, {id});
+        },
+        [this, devices, serial, then](bool, bool ok) {
+            // Another group was chosen meanwhile: its answer shows.
+            if (serial != m_selectSerial)
+                return;
+            if (ok) {
+                takeRouteRecords(*m_devices, *devices);
+                m_storedDevices = RouteDeviceTable::snapshot(*m_devices);
+                fillDevices();
+            }
+            if (then)
+                then();
+        });
 }
 
 void SubRouteConf::subs_cellClicked(int irow, int icol)
 {
     m_curGroupCol = icol;
-    selectGroup(irow);
+    selectGroup(irow, {});
 }
 
 void SubRouteConf::dev_cellClicked(int irow, int icol)
@@ -218,13 +259,16 @@ void SubRouteConf::devs_fromUI_update()
 {
     if (m_curGroupRow < 0)
         return;
-    int written = 0;
-    if (!RouteDeviceTable::apply(m_provider.get(), m_devicesTable, m_storedDevices, &written)) {
-        RoutesTrace::errPart(QStringLiteral("couldn`t process update devs in route "));
+    const QList<QVariantList> updates = RouteDeviceTable::changes(m_devicesTable, m_storedDevices);
+    if (updates.isEmpty())
         return;
-    }
-    if (written > 0)
-        selectGroup(m_curGroupRow);
+    runJob([updates](IDataProvider &db) { return RouteDeviceTable::storeChanges(&db, updates); },
+           [this](bool answered, bool ok) {
+               if (answered && !ok)
+                   RoutesTrace::errPart(QStringLiteral("couldn`t process update devs in route "));
+               if (ok)
+                   selectGroup(m_curGroupRow, {});
+           });
 }
 
 int SubRouteConf::validate_curDevName(int &index)
@@ -254,8 +298,13 @@ void SubRouteConf::dev_add()
     if (deviceId == -1 || m_curGroupRow < 0 || RouteDeviceTable::rowId(m_devicesTable, last) != 0)
         return;
     const StructRoots r = RouteDeviceTable::readRow(m_devicesTable, last);
-    if (execute(RoutesSql::AddDevice, RouteDeviceTable::addDeviceParameters(m_groups->at(m_curGroupRow)->id, deviceId, r)))
-        selectGroup(m_curGroupRow);
+    const QVariantList parameters =
+        RouteDeviceTable::addDeviceParameters(m_groups->at(m_curGroupRow)->id, deviceId, r);
+    runJob([parameters](IDataProvider &db) { return executeRouteStatement(&db, RoutesSql::AddDevice, parameters); },
+           [this](bool, bool ok) {
+               if (ok)
+                   selectGroup(m_curGroupRow, {});
+           });
 }
 
 void SubRouteConf::makeDeviceCurrent(int row)
@@ -270,14 +319,21 @@ void SubRouteConf::dev_del()
     if (m_curDevRow < 0 || m_curDevRow >= m_devicesTable->rowCount())
         return;
     const int row = m_curDevRow;
-    if (!RouteDeviceTable::dropUnsavedRow(m_devicesTable, *m_devices, row)) {
-        if (!execute(RoutesSql::RemoveDeviceRow, {RouteDeviceTable::rowId(m_devicesTable, row)}))
-            return;
-        selectGroup(m_curGroupRow);
+    const auto moveUp = [this] {
+        if (m_curDevRow >= m_devicesTable->rowCount())
+            --m_curDevRow;
+        makeDeviceCurrent(m_curDevRow);
+    };
+    if (RouteDeviceTable::dropUnsavedRow(m_devicesTable, *m_devices, row)) {
+        moveUp();
+        return;
     }
-    if (m_curDevRow >= m_devicesTable->rowCount())
-        --m_curDevRow;
-    makeDeviceCurrent(m_curDevRow);
+    const int id = RouteDeviceTable::rowId(m_devicesTable, row);
+    runJob([id](IDataProvider &db) { return executeRouteStatement(&db, RoutesSql::RemoveDeviceRow, {id}); },
+           [this, moveUp](bool, bool ok) {
+               if (ok)
+                   selectGroup(m_curGroupRow, moveUp);
+           });
 }
 
 void SubRouteConf::add_subroute()
@@ -289,15 +345,19 @@ void SubRouteConf::add_subroute()
         RoutesTrace::err(QStringLiteral("already exists ") + name);
         return;
     }
-    if (!execute(RoutesSql::NewGroup, {name}))
-        return;
-    loadData();
-    const int last = m_groupsTable->rowCount() - 1;
-    {
-        const QSignalBlocker quiet(m_groupsTable);
-        m_groupsTable->setCurrentCell(last, 1);
-    }
-    selectGroup(last);
+    runJob([name](IDataProvider &db) { return executeRouteStatement(&db, RoutesSql::NewGroup, {name}); },
+           [this](bool, bool ok) {
+               if (!ok)
+                   return;
+               loadGroups([this] {
+                   const int last = m_groupsTable->rowCount() - 1;
+                   {
+                       const QSignalBlocker quiet(m_groupsTable);
+                       m_groupsTable->setCurrentCell(last, 1);
+                   }
+                   selectGroup(last, {});
+               });
+           });
 }
 
 void SubRouteConf::del_subroute()
@@ -305,15 +365,20 @@ void SubRouteConf::del_subroute()
     const int row = m_groupsTable->currentRow();
     if (row < 0 || row >= m_groups->size())
         return;
-    if (!execute(RoutesSql::DeleteRoot, {m_groups->at(row)->id}))
-        return;
-    loadData();
-    const int next = row >= m_groupsTable->rowCount() ? row - 1 : row;
-    {
-        const QSignalBlocker quiet(m_groupsTable);
-        m_groupsTable->setCurrentCell(next, 1);
-    }
-    selectGroup(next);
+    const int id = m_groups->at(row)->id;
+    runJob([id](IDataProvider &db) { return executeRouteStatement(&db, RoutesSql::DeleteRoot, {id}); },
+           [this, row](bool, bool ok) {
+               if (!ok)
+                   return;
+               loadGroups([this, row] {
+                   const int next = row >= m_groupsTable->rowCount() ? row - 1 : row;
+                   {
+                       const QSignalBlocker quiet(m_groupsTable);
+                       m_groupsTable->setCurrentCell(next, 1);
+                   }
+                   selectGroup(next, {});
+               });
+           });
 }
 
 void SubRouteConf::refr_subroute()

@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <functional>
+
 class ButtonPanel;
 class QCompleter;
 class QGridLayout;
@@ -65,7 +67,10 @@ private:
     void fillGroups();
     void fillDevices();
     void makeDeviceCurrent(int row);
-    void selectGroup(int row);
+    // Reads the groups and the mechanism catalogue; then follows once they came.
+    void loadGroups(std::function<void()> then);
+    // Chooses the group of the row; its devices show when they come, then follows.
+    void selectGroup(int row, std::function<void()> then);
 
     // Belongs to the dialog or tab it is placed in, which may delete it first.
     QPointer<QLabel> m_host;
@@ -90,4 +95,6 @@ private:
     int m_curDevCol = 0;
     QString m_pendingName;
     QPointer<DevAddUI> m_editor;
+    // Counts the choices of a group: only the latest one's answer shows.
+    quint64 m_selectSerial = 0;
 };

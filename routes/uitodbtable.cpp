@@ -3,6 +3,7 @@
 #include "core/wemmodal.h"
 #include "routes/columnnode.h"
 #include "routes/idataprovider.h"
+#include "routes/routestrace.h"
 
 bool loadRouteRecords(IDataProvider *provider, RouteRecordList &target, const char *sql,
                       const QVariantList &parameters, int ownerId)
@@ -38,17 +39,33 @@ QString UIToDBTable::askRouteName(const QString &defaultText)
     return ok && !text.isEmpty() ? text : QString();
 }
 
-bool UIToDBTable::loadRecords(RouteRecordList &target, const char *sql, const QVariantList &parameters, int ownerId)
+QString UIToDBTable::notAnsweredText(const QString &reason)
 {
-    return loadRouteRecords(m_provider.get(), target, sql, parameters, ownerId);
+    return QStringLiteral("База маршрутов не отвечает: %1").arg(reason);
 }
 
-bool UIToDBTable::execute(const char *sql, const QVariantList &parameters)
+void UIToDBTable::runJob(IDataProvider::Job job, JobDone done)
 {
     if (!m_provider)
+        return;
+    ++m_jobs;
+    m_provider->submit(this, std::move(job), [this, done = std::move(done)](bool answered, bool ok, const QString &error) {
+        --m_jobs;
+        if (!answered) {
+            RoutesTrace::err(notAnsweredText(error));
+            emit notAnswered(notAnsweredText(error));
+        }
+        if (done)
+            done(answered, answered && ok);
+    });
+}
+
+bool executeRouteStatement(IDataProvider *provider, const char *sql, const QVariantList &parameters)
+{
+    if (!provider)
         return false;
     QList<ColumnNode *> none;
-    const bool ok = m_provider->query(QString::fromLatin1(sql), true, none, parameters);
+    const bool ok = provider->query(QString::fromLatin1(sql), true, none, parameters);
     releaseColumnChains(none);
     return ok;
 }

@@ -8,7 +8,8 @@
 # any other folder. The lower folders' screens (visual components, administration panels,
 # forms and the registration units that name them) sit on the screen side and are left
 # out. With --check it fails when one of those lower files includes a screen folder
-# (app/, visual/, equipment/, admin/), so that a provider reads without the screens.
+# (app/, visual/, equipment/, admin/), so that a provider reads without the screens. An
+# include is judged by the file it reaches: "../admin/x.h" from users/ is admin/x.h.
 set -euo pipefail
 
 check=0
@@ -33,6 +34,38 @@ find "${existing[@]}" -type f \( -name '*.h' -o -name '*.cpp' \) | LC_ALL=C sort
 function dirof(path) { sub(/\/[^\/]*$/, "", path); return path }
 function top(path) { sub(/\/.*/, "", path); return path }
 function stem(path) { sub(/.*\//, "", path); sub(/\.[^.]*$/, "", path); return path }
+# The path with its "." and ".." parts resolved; empty when it climbs out of the root.
+function normal(path,   n, parts, kept, i, k) {
+  n = split(path, parts, "/")
+  k = 0
+  for (i = 1; i <= n; ++i) {
+    if (parts[i] == "" || parts[i] == ".") continue
+    if (parts[i] == "..") {
+      if (k == 0) return ""
+      --k
+      continue
+    }
+    kept[++k] = parts[i]
+  }
+  path = ""
+  for (i = 1; i <= k; ++i) path = path (i > 1 ? "/" : "") kept[i]
+  return path
+}
+function exists(path,   line, r) {
+  r = (getline line < path)
+  if (r >= 0) close(path)
+  return r >= 0
+}
+# The file an include line names, from the root, as the compiler finds it: a quoted name
+# beside the including file first ("./" and "../" only there), else from the root; empty
+# outside the root.
+function resolve(file, line, target,   beside) {
+  if (line ~ /^[ \t]*#[ \t]*include[ \t]*"/) {
+    beside = normal(dirof(file) "/" target)
+    if (target ~ /^\.\.?\// || (beside != "" && exists(beside))) return beside
+  }
+  return normal(target)
+}
 # core/ and the stores and links of providers/ and users/.
 function lower(path,   t, s) {
   t = top(path)
@@ -62,7 +95,8 @@ function scan(file,   from, line, n, target, to, t, arrow) {
     target = line
     sub(/^[ \t]*#[ \t]*include[ \t]*["<]/, "", target)
     sub(/[">].*$/, "", target)
-    if (target !~ /\//) continue          # the same folder, or a system header
+    target = resolve(file, line, target)
+    if (target !~ /\//) continue          # the same folder, a system header, or outside
     to = dirof(target)
     t = top(to)
     if (t == "core" || t == "providers" || t == "users" || !(t in library)) continue

@@ -1,5 +1,6 @@
 #include "thermo/vistermostoreddata.h"
 
+#include "core/component.h"
 #include "thermo/dptermodb.h"
 #include "thermo/eqtermosk.h"
 
@@ -55,8 +56,13 @@ QString VisTermoStoredData::statement(int *markers) const
 
 void VisTermoStoredData::first(QString &errorString)
 {
-    m_database = qobject_cast<DpTermoDB *>(m_dataBaseLink.object());
+    Component *target = m_dataBaseLink.object();
+    m_database = qobject_cast<DpTermoDB *>(target);
     if (!m_database) {
+        // Said, as a missing field is: an archive without rows reads as "nothing stored".
+        errorString += target ? QStringLiteral("Связь dataBase ведёт к \"%1\" (%2): это не база данных термометрии.")
+                                    .arg(target->fullName(), QLatin1String(target->metaObject()->className()))
+                              : QStringLiteral("Связь dataBase пуста: база данных термометрии не указана или удалена.");
         m_atEnd = true;
         return;
     }

@@ -17,7 +17,8 @@ class DpTermoDB;
 // statement.
 //
 // A field the query lacks, and a read the provider reports failed, give an invalid value
-// (the provider's text in the error), which fails the report's run. A NULL reads as an
+// (the provider's text in the error), which fails the report's run; so does a `dataBase`
+// link that leads to no thermometry database, named in the error. A NULL reads as an
 // empty text. So does a sensor field "T<n>" beyond the sensor count of
 // the row's suspension ("NAME") in the linked silos: the archive keeps a 0 there, which
 // is no reading.

@@ -111,7 +111,7 @@ bool UnitNotesStore::write()
     written.close();
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly) || out.write(content) != content.size() || !wholefile::commit(out)) {
-        logError(QStringLiteral("Файл заметок %1 не записан: %2").arg(path, out.errorString()), WEM_SENDER);
+        logError(QStringLiteral("Файл заметок %1 не записан: %2").arg(path, wholefile::failure(out)), WEM_SENDER);
         return false;
     }
     m_dirty = false;

@@ -21,6 +21,8 @@ class VisualProject;
 class VisAdminCtrl : public UserActionController
 {
     Q_OBJECT
+    // A copy through the clipboard keeps the hash, so it is never weaker than its original.
+    Q_CLASSINFO("passwordHashes", "adminPassword")
     Q_PROPERTY(QString adminPassword READ adminPassword WRITE setAdminPassword)
 public:
     Q_INVOKABLE explicit VisAdminCtrl(QObject *parent = nullptr);

@@ -235,7 +235,7 @@ bool VisText::save(bool force)
     QDir(m_projectFolder).mkdir(m_textFileDir);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !wholefile::commit(file)) {
-        logWarning(QStringLiteral("error write file %1: %2").arg(path, file.errorString()), WEM_SENDER);
+        logWarning(QStringLiteral("error write file %1: %2").arg(path, wholefile::failure(file)), WEM_SENDER);
         m_failedAtMs = WemClock::elapsedMs();
         return false;
     }

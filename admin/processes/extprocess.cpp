@@ -9,6 +9,12 @@ ExtProcess::ExtProcess(QObject *parent)
     , m_startVerdict(new WemTimer(this))
 {
     m_process->setReadChannel(QProcess::StandardError);
+    // Nobody reads what the program writes, and nobody writes to it: output held here
+    // would grow without bound, and a program that reads its input must see its end
+    // rather than wait for ever.
+    m_process->setStandardInputFile(QProcess::nullDevice());
+    m_process->setStandardOutputFile(QProcess::nullDevice());
+    m_process->setStandardErrorFile(QProcess::nullDevice());
     connect(m_process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
             &ExtProcess::procsFinished, Qt::DirectConnection);
     connect(m_process, &QProcess::started, this, &ExtProcess::onStarted);
@@ -23,6 +29,24 @@ ExtProcess::~ExtProcess()
     // QProcess ends a program that still runs when it is destroyed; that end is no
     // event of this component any more.
     m_process->disconnect(this);
+}
+
+void ExtProcess::letGoLeavingProgram(ExtProcess *component)
+{
+    if (!component)
+        return;
+    QProcess *process = component->m_process;
+    if (process->state() == QProcess::NotRunning) {
+        delete component;
+        return;
+    }
+    // Kept until its program has ended: destroying the process would end the program.
+    // When the station ends first, the program outlives it.
+    component->setParent(nullptr);
+    connect(process, &QProcess::stateChanged, component, [component](QProcess::ProcessState state) {
+        if (state == QProcess::NotRunning)
+            component->deleteLater();
+    });
 }
 
 bool ExtProcess::checkAppName()
@@ -66,7 +90,7 @@ void ExtProcess::launch()
     if (m_process->state() != QProcess::NotRunning)
         return;
     m_startVerdict->start();
-    m_process->start(m_appName, m_params, QIODevice::ReadWrite);
+    m_process->start(m_appName, m_params);
 }
 
 void ExtProcess::endAbnormally(const QString &reason)
@@ -81,6 +105,15 @@ void ExtProcess::endAbnormally(const QString &reason)
 void ExtProcess::onStarted()
 {
     m_startVerdict->stop();
+    // Up after its start counted as failed: it runs all the same, so it is running again
+    // (and no second copy starts) until it ends.
+    if (!m_running) {
+        m_running = true;
+        logWarning(QStringLiteral("%1: программа \"%2\" запустилась позже %3 мс и работает")
+                       .arg(Component::fullName(), m_appName)
+                       .arg(startTimeoutMs),
+                   WEM_SENDER);
+    }
 }
 
 void ExtProcess::onError(QProcess::ProcessError error)

@@ -16,7 +16,8 @@ class WemTimer;
 // A start never waits: the process's own signals report the program up or failed, and a
 // program that is not up within 1500 ms of the test clock counts as failed. A failed
 // start (empty or missing path, no rights, too slow) is an abnormal end, logged with the
-// component's name and the reason, like a crash.
+// component's name and the reason, like a crash; a program that comes up after all is
+// running again until it ends. The program's input is empty and its output discarded.
 class ExtProcess : public Component
 {
     Q_OBJECT
@@ -48,6 +49,10 @@ public:
     bool isFinishedOk() const { return m_finishedOk; }
     // The process, for owners that watch its signals.
     QProcess *process() const { return m_process; }
+
+    // For an owner that goes while the program it opened may still run, and must not end
+    // it: deletes the component now, or once its program has ended.
+    static void letGoLeavingProgram(ExtProcess *component);
 
     // Arms the component again: the owner's next start runs the program again.
     virtual void resetStart();

@@ -10,7 +10,11 @@ VisProcessCtrl::VisProcessCtrl(QObject *parent)
 {
 }
 
-VisProcessCtrl::~VisProcessCtrl() = default;
+VisProcessCtrl::~VisProcessCtrl()
+{
+    // The operator's program goes on when the project stops.
+    ExtProcess::letGoLeavingProgram(m_program.release());
+}
 
 void VisProcessCtrl::start(ProcessController *controller)
 {

@@ -22,14 +22,38 @@ bool fitsCp1251(const QString &text)
     return fromCp1251(toCp1251(text)) == text;
 }
 
-// A device's texts go into the files as Windows-1251: one that would lose characters
-// stops the export rather than writing "?" in their place.
-bool checkCp1251(CtrlToolExportContext &context, Component *component, const QString &text)
+// The text as a message can show it: each control character as \xNN.
+QString visibleText(const QString &text)
 {
+    QString shown;
+    for (const QChar c : text) {
+        if (c.category() == QChar::Other_Control)
+            shown += QStringLiteral("\\x") + QString::number(c.unicode(), 16).rightJustified(2, QLatin1Char('0')).toUpper();
+        else
+            shown += c;
+    }
+    return shown;
+}
+
+// A device's texts go into the files as Windows-1251 lines. One holding a line break or
+// another control character stops the export: written as is it would cut its line, and a
+// title could so forge a record of its own. One that would lose characters stops it rather
+// than writing "?" in their place.
+bool checkText(CtrlToolExportContext &context, Component *component, const QString &text)
+{
+    const QString object = component->fullName() + QStringLiteral(" (")
+                           + QString::fromLatin1(component->metaObject()->className()) + QLatin1Char(')');
+    for (const QChar c : text) {
+        if (c.category() == QChar::Other_Control) {
+            context.error = QStringLiteral("Экспорт не выполнен: %1: текст \"%2\" содержит управляющий символ")
+                                .arg(object, visibleText(text));
+            return false;
+        }
+    }
     if (fitsCp1251(text))
         return true;
-    context.error = QStringLiteral("Экспорт не выполнен: %1 (%2): текст \"%3\" не записывается в Windows-1251")
-                        .arg(component->fullName(), QString::fromLatin1(component->metaObject()->className()), text);
+    context.error = QStringLiteral("Экспорт не выполнен: %1: текст \"%2\" не записывается в Windows-1251")
+                        .arg(object, text);
     return false;
 }
 
@@ -151,7 +175,7 @@ bool writeFiles(const QString &stem, const CtrlToolFiles &files, QString *reason
         QSaveFile save(staged.stagingPath(k));
         const QByteArray bytes = toCp1251(*texts[k]);
         if (!save.open(QIODevice::WriteOnly) || save.write(bytes) != bytes.size() || !wholefile::commit(save))
-            return failed(k, save.errorString());
+            return failed(k, wholefile::failure(save));
     }
     int k = -1;
     QString why;
@@ -207,7 +231,7 @@ bool collectCtrlToolConverters(CtrlToolExportContext &context, Component *compon
             else if (qstrcmp(property.name(), "title") == 0)
                 title = state.unitTitle + QLatin1Char(' ') + property.read(component).toString();
         }
-        if (!checkCp1251(context, component, title) || !checkCp1251(context, component, tag))
+        if (!checkText(context, component, title) || !checkText(context, component, tag))
             return false;
         if (machine) {
             state.unitHasMachine = true;
@@ -304,7 +328,7 @@ bool composeCtrlToolFiles(EqBase *root, CtrlToolFiles &files, QString *why)
 {
     CtrlToolExportContext context;
     if (root) {
-        if (!checkCp1251(context, root, root->tagPath())) {
+        if (!checkText(context, root, root->tagPath())) {
             if (why)
                 *why = context.error;
             return false;

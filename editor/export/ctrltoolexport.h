@@ -52,8 +52,9 @@ struct CtrlToolWalkState
 // message-log, module and filter-tree files <folder>/tn/<name>.ams, .mtr and .flt
 // (Windows-1251, CR LF), each written whole or not at all. The folder is made when
 // missing; name must be a plain file name. False, with the reason in `why`, when the
-// name is no plain file name, a device's title or tag cannot be written in
-// Windows-1251 (no file is written then), or a file cannot be written. Without a root
+// name is no plain file name, a device's title or tag (or the root's tag path) holds a
+// control character or cannot be written in Windows-1251 (no file is written then), or a
+// file cannot be written. Without a root
 // the files hold the header and fixed records only.
 bool exportToCtrlTool(const QString &folder, const QString &name, EqBase *root, QString *why = nullptr);
 
@@ -66,12 +67,13 @@ struct CtrlToolFiles
 };
 
 // Composes the three files' texts without writing them; false, with the reason in `why`,
-// when a text of the project cannot be written in Windows-1251.
+// when a text of the project holds a control character or cannot be written in
+// Windows-1251.
 bool composeCtrlToolFiles(EqBase *root, CtrlToolFiles &files, QString *why = nullptr);
 
 // Collects the converters of the component and everything below it, in pre-order.
-// False for a missing component, and for a device whose title or tag cannot be written
-// in Windows-1251 (context.error names it).
+// False for a missing component, and for a device whose title or tag holds a control
+// character or cannot be written in Windows-1251 (context.error names it).
 bool collectCtrlToolConverters(CtrlToolExportContext &context, Component *component, CtrlToolWalkState &state);
 // The filter file's groups: the second word of each machine's title (the only word when
 // there is one) gives the key, the first word is the member.

@@ -624,12 +624,21 @@ void TemplateDialog::updateComponents()
 void TemplateDialog::refreshComponents()
 {
     updateComponents();
+    QList<QPair<QPointer<Component>, QString>> names;
+    for (TemplatePart *part : allTemplateParts(m_rootPart))
+        if (Component *component = part->component())
+            names.append(qMakePair(QPointer<Component>(component), component->objectName()));
     bool wrote = false;
     for (int i = 0; i < m_rootPart->childPartCount(); ++i)
         wrote = m_rootPart->childPart(i)->refreshComponent() || wrote;
-    // Property values went into the project past the tree model.
-    if (wrote && m_projectEditor)
-        emit m_projectEditor->projectChanged();
+    if (!wrote || !m_projectEditor)
+        return;
+    // Property values went into the project past the tree model: the tree's rows show
+    // the names written, and the inspector marks the project changed.
+    for (const auto &name : qAsConst(names))
+        if (name.first && name.first->objectName() != name.second)
+            m_projectEditor->model()->refreshNames(name.first);
+    emit m_projectEditor->projectChanged();
 }
 
 // ---- bindings --------------------------------------------------------------------------

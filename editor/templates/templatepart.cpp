@@ -412,6 +412,12 @@ bool TemplatePart::setPropertyFromText(Component *component, const QString &name
     if (index < 0)
         return false;
     const QMetaProperty property = meta->property(index);
+    // A name follows the rename's rule: a sibling's name is made unique, as "Создать"
+    // does for the top component, and an empty one or one holding "/" is not written.
+    if (qstrcmp(property.name(), "objectName") == 0) {
+        const QString before = component->objectName();
+        return component->rename(text, Component::NameClash::MakeUnique) && component->objectName() != before;
+    }
     QVariant value;
     // Enumerations come first: a declared enumeration has a user type id of its own.
     if (property.isEnumType()) {

@@ -1,6 +1,7 @@
 #include "editor/wizards/boxpastewizard.h"
 
 #include "app/wemunit.h"
+#include "core/classlogger.h"
 #include "core/component.h"
 #include "core/dataprovidersgroup.h"
 #include "core/pastelinktable.h"
@@ -293,14 +294,19 @@ void BoxPasteWizard::forgetRecordedNames(Component *object)
 
 void BoxPasteWizard::closeEvent(QCloseEvent *event)
 {
+    // finish() may show what the paste lost, in a window of its own.
+    const QPointer<BoxPasteWizard> self(this);
     finish();
-    QDialog::closeEvent(event);
+    if (self)
+        QDialog::closeEvent(event);
 }
 
 void BoxPasteWizard::done(int result)
 {
+    const QPointer<BoxPasteWizard> self(this);
     finish();
-    QDialog::done(result);
+    if (self)
+        QDialog::done(result);
 }
 
 void BoxPasteWizard::finish()
@@ -310,6 +316,12 @@ void BoxPasteWizard::finish()
     m_finished = true;
     storeSettings();
     resolveLinks();
+    const QString losses = lossReport();
+    if (m_table)
+        m_table->clear();
+    m_unresolved.clear();
+    if (!losses.isEmpty())
+        WemModal::messageBox(this, QMessageBox::Warning, title, losses);
 }
 
 void BoxPasteWizard::storeSettings()
@@ -335,10 +347,13 @@ void BoxPasteWizard::resolveLinks()
 {
     if (!m_table)
         return;
-    auto target = [this](Component *pasted, const QString &path) -> Component * {
+    // A name recorded at the copy: the pasted copy when that was inserted, else the
+    // project's component of that full name.
+    auto target = [this](const QString &copiedName) -> Component * {
+        Component *pasted = m_table->pastedComponent(copiedName);
         if (pasted && inserted(pasted))
             return pasted;
-        return root() ? findByRelativePath(root(), path) : nullptr;
+        return root() ? findByRelativePath(root(), copiedName) : nullptr;
     };
     for (int i = 0; i < m_table->linkCount(); ++i) {
         Component *owner = nullptr;
@@ -348,17 +363,22 @@ void BoxPasteWizard::resolveLinks()
         m_table->link(i, owner, pasted, property, path);
         if (!owner || !inserted(owner))
             continue;
-        if (Component *found = target(pasted, path))
+        if (Component *found = target(path))
             owner->setProperty(property.toUtf8().constData(), QVariant::fromValue(WemLink(found)));
+        else
+            unresolved(QStringLiteral("%1: ссылка %2 пуста: \"%3\" не найден").arg(owner->fullName(), property, path));
     }
     // Actions and link-list entries wait in the same table; without this they were lost.
     const PendingRecords &pending = m_table->pending();
     for (const PendingAction &record : pending.actions) {
         if (!record.owner || !inserted(record.owner))
             continue;
-        Component *receiver = target(m_table->pastedComponent(record.target), record.target);
-        if (!receiver)
+        Component *receiver = target(record.target);
+        if (!receiver) {
+            unresolved(QStringLiteral("%1: действие %2 -> %3 не добавлено: \"%4\" не найден")
+                           .arg(record.owner->fullName(), record.signal, record.slot, record.target));
             continue;
+        }
         auto *action = new WemAction(nullptr);
         action->setSignal(record.signal);
         action->setSlot(record.slot);
@@ -369,10 +389,54 @@ void BoxPasteWizard::resolveLinks()
     for (const PendingLink &record : pending.linkListEntries) {
         if (!record.owner || !inserted(record.owner))
             continue;
+        // The entry is relative to where its owner stood when it was copied; from the
+        // owner's new place it would name another component, or none.
+        const QString named = m_table->copiedTargetName(record);
+        Component *found = named.isEmpty() ? nullptr : target(named);
+        if (!found && !record.path.isEmpty())
+            unresolved(QStringLiteral("%1: элемент списка %2 пуст: \"%3\" не найден")
+                           .arg(record.owner->fullName(), record.propertyName, named.isEmpty() ? record.path : named));
         const QByteArray name = record.propertyName.toLatin1();
         WemLinkList list = record.owner->property(name.constData()).value<WemLinkList>();
-        list.append(WemLink(findByRelativePath(record.owner, record.path)));
+        list.append(WemLink(found));
         record.owner->setProperty(name.constData(), QVariant::fromValue(list));
     }
-    m_table->clear();
+}
+
+void BoxPasteWizard::unresolved(const QString &text)
+{
+    logWarning(QStringLiteral("paste: ") + text, WEM_SENDER);
+    m_unresolved.append(text);
+}
+
+QString BoxPasteWizard::lossReport() const
+{
+    if (!m_table)
+        return QString();
+    QStringList passwords;
+    for (Component *component : m_table->withheldPasswords())
+        if (inserted(component))
+            passwords << component->fullName();
+    QStringList dropped;
+    for (const PasteLinkTable::DroppedChild &child : m_table->droppedChildren())
+        if (child.parent && inserted(child.parent))
+            dropped << QStringLiteral("%1: %2 %3").arg(child.parent->fullName(), child.className, child.name);
+
+    // A paste into another project can leave hundreds; the log has them all.
+    const int shown = 15;
+    QStringList sections;
+    auto section = [&sections](const QString &heading, const QStringList &lines) {
+        if (lines.isEmpty())
+            return;
+        QStringList text{heading};
+        for (int i = 0; i < lines.size() && i < shown; ++i)
+            text << QStringLiteral("    ") + lines.at(i);
+        if (lines.size() > shown)
+            text << QStringLiteral("    ... и ещё %1").arg(lines.size() - shown);
+        sections << text.join(QLatin1Char('\n'));
+    };
+    section(QStringLiteral("Пароли не копируются через буфер обмена, задайте их заново:"), passwords);
+    section(QStringLiteral("Не вставлены, родитель их не принимает:"), dropped);
+    section(QStringLiteral("Ссылки и действия без цели:"), m_unresolved);
+    return sections.join(QStringLiteral("\n\n"));
 }

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 class CompTreeModel;
 class CompTreeSelectionModel;
@@ -18,7 +19,9 @@ class QPushButton;
 // visual) and inserted ("Применить") or left out ("Пропустить"). When it closes, however
 // it closes, the links of what it inserted are re-pointed: to the pasted copy of a
 // component copied together with them, else to the project's component at the recorded
-// path. Skipped components are deleted; the caller deletes those never reached.
+// path. Then it tells what the paste lost: passwords left off the clipboard, children
+// the reader left out, links without target. Skipped components are deleted; the caller
+// deletes those never reached.
 class BoxPasteWizard : public QDialog
 {
     Q_OBJECT
@@ -43,8 +46,9 @@ public:
 
     void setup(CompTreeModel *model, CompTreeSelectionModel *selection, QList<Component *> *pasted,
                PasteLinkTable *table);
-    // Stores the settings and resolves the links of what was inserted; once. Every close
-    // runs it; the caller runs it too after the dialog returns.
+    // Stores the settings, resolves the links of what was inserted and shows what the
+    // paste lost; once. Every close runs it; the caller runs it too after the dialog
+    // returns.
     void finish();
 
     int currentIndex() const { return m_index; }
@@ -83,6 +87,9 @@ private:
     void renameTree(Component *object, int flags);
     void shiftVisual(Component *object);
     void resolveLinks();
+    void unresolved(const QString &text);
+    // Empty when nothing of what was inserted lost anything.
+    QString lossReport() const;
     bool inserted(const Component *component) const;
     // The parent field's component; null when it names none.
     Component *chosenParent() const;
@@ -94,6 +101,7 @@ private:
     PasteLinkTable *m_table = nullptr;
     int m_index = -1;
     bool m_finished = false;
+    QStringList m_unresolved;
 
     QPushButton *m_name;
     QLineEdit *m_search;

@@ -124,12 +124,15 @@ bool DpFirebirdDB::saveRuntimeSettings()
 
 void DpFirebirdDB::open()
 {
+    keepJournalAttached(true);
     m_attacher->switchOn();
     attachNext();
 }
 
 void DpFirebirdDB::close()
 {
+    // Messages still queued are written all the same; the writer then lets go.
+    keepJournalAttached(false);
     m_attacher->switchOff();
     closeDb(Db::Messages);
     closeDb(Db::Tags);
@@ -370,4 +373,14 @@ void DpFirebirdDB::setQueryFault(const QString &text)
 QString DpFirebirdDB::queryErrorText(const QString &sender, const QString &sql) const
 {
     return QStringLiteral("%1\n Ошибка выполнения запроса.\n %2").arg(sender, sql);
+}
+
+IBPP::Database DpFirebirdDB::userStoreHandle()
+{
+    if (!isActive(m_messagesDb))
+        return IBPP::Database();
+    // Attached as the provider's own attach is, the login handed to the client library only.
+    const StationDbLogin login =
+        StationDbLogin::resolve(m_dbUserName, m_dbPassword, StationDbLogin{defaultUser(), defaultPassword()});
+    return IBPP::Database(m_host, m_messagesDb.databaseName(), login.user, login.password);
 }

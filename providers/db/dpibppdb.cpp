@@ -94,12 +94,15 @@ bool DpIBPPDB::saveRuntimeSettings()
 
 void DpIBPPDB::open()
 {
+    keepJournalAttached(true);
     m_attacher->switchOn();
     attachNext();
 }
 
 void DpIBPPDB::close()
 {
+    // Messages still queued are written all the same; the writer then lets go.
+    keepJournalAttached(false);
     m_attacher->switchOff();
     dbClose(Db::Messages);
     dbClose(Db::Tags);
@@ -298,8 +301,11 @@ IBPP::Database DpIBPPDB::databaseHandle(Db db) const
                           QStringLiteral("WIN1251"));
 }
 
-void DpIBPPDB::statementFailed(IBPP::Statement &statement, const QString &sender, const QString &detail)
+IBPP::Database DpIBPPDB::userStoreHandle()
 {
-    statement.transaction().rollback();
-    logError(queryFailureText(Db::Messages, detail), sender);
+    // Where the provider is attached now, with its login, which goes to nothing but the
+    // client library.
+    if (!isConnected(Db::Messages))
+        return IBPP::Database();
+    return databaseHandle(Db::Messages);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/wemuser.h"
+#include "providers/db/fb/database.h"
 
 #include <QList>
 #include <QMap>
@@ -49,6 +50,12 @@ public:
     // expect the event loop to turn there, keep the plain ones.
     virtual QMap<QString, int> getLoginUsers() { return getUsers(); }
     virtual QList<WemUser::Privilege> getLoginPrivileges(int id) { return getUserPrivileges(id); }
+
+    // A handle, not attached, on the users' database with the store's login, for a
+    // screen's work off the GUI thread over an attachment of its own (UserStatements); a
+    // null handle while the store is not attached, or for a store used only on the GUI
+    // thread.
+    virtual IBPP::Database userStoreHandle() { return IBPP::Database(); }
 };
 
 Q_DECLARE_INTERFACE(IWemUser, "wem.dataprovider.IWemUser/1.0")

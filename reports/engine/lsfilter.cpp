@@ -84,11 +84,13 @@ bool LSFilter::save(const QString &fileName, QObject *root)
     const bool writerFailed = m_writer->hasError();
     m_writer.reset();
     if (writerFailed || !wholefile::commit(file)) {
+        // The reason first: a cancel puts its own text in its place.
+        QString reason = wholefile::failure(file);
+        if (reason.isEmpty())
+            reason = QStringLiteral("a text holds characters XML cannot carry");
         file.cancelWriting();
         lsErrorText() = QStringLiteral("Ошибка записи файла!");
-        logError(QStringLiteral("%1: %2").arg(fileName, writerFailed && file.error() == QFileDevice::NoError
-                                                           ? QStringLiteral("a text holds characters XML cannot carry")
-                                                           : file.errorString()));
+        logError(QStringLiteral("%1: %2").arg(fileName, reason));
         return false;
     }
     return true;

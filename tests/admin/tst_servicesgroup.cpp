@@ -163,6 +163,8 @@ private slots:
         QTest::newRow("strict, missing") << strict << path("missing.sh") << false;
         QTest::newRow("strict, not executable") << strict << script("plain.sh", "exit 0", false) << false;
         QTest::newRow("strict, empty path") << strict << QString() << false;
+        // Its input is closed: a script that reads it ends.
+        QTest::newRow("strict, reads its input") << strict << script("reads.sh", "cat > /dev/null") << true;
         QTest::newRow("some end, crash") << some << crashingScript("crash2.sh") << true;
         QTest::newRow("some end, empty path") << some << QString() << true;
     }
@@ -333,6 +335,37 @@ private slots:
         rig.tick();
         QVERIFY(rig.tickUntilOpened());
         QCOMPARE(lineCount(count), 2);
+    }
+
+    // Leaving while a server is still coming up (down, so the controller waits in its
+    // connection step) arms the units as leaving a connected project does: the next login
+    // runs the strict check again and waits for it.
+    void leavingWhileAServerConnectsArmsTheUnitsAgain()
+    {
+        Rig rig(ServicesGroup::enmBPCTillOKEnd);
+        rig.server.fault = true;
+        const QString count = path("connecting.count");
+        CServiceUnit *unit = rig.addUnit("Check", countingScript("connecting.sh", count));
+        rig.startWork();
+        rig.tick();
+        QVERIFY(rig.tickUntilOpened());
+        rig.tick();
+        QCOMPARE(rig.controller.state(), int(ProcessController::Connecting));
+        QCOMPARE(rig.controller.blockingCount(), 0);
+        rig.tick(false);
+        QCOMPARE(rig.controller.state(), int(ProcessController::Disconnect));
+        QCOMPARE(rig.controller.blockingCount(), 1);
+        QVERIFY(!unit->isStarted());
+        rig.tick(false);
+        QCOMPARE(rig.controller.state(), int(ProcessController::Idle));
+        rig.server.fault = false;
+        rig.server.opened = false;
+        rig.tick();
+        QCOMPARE(rig.controller.state(), int(ProcessController::Connect));
+        QVERIFY(unit->isStarted());
+        QVERIFY(rig.tickUntilOpened());
+        QCOMPARE(lineCount(count), 2);
+        QCOMPARE(rig.controller.blockingCount(), 0);
     }
 
     // A strict failure keeps the servers closed; leaving and logging in again runs the

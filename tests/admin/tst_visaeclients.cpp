@@ -6,6 +6,7 @@
 
 #include "tests/admin/adminpanelcheck.h"
 #include "tests/support/classlogspy.h"
+#include "tests/support/faketagprovider.h"
 #include "tests/support/modalscript.h"
 #include "tests/support/screenfit.h"
 #include "tests/support/silentserver.h"
@@ -38,6 +39,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegExp>
 #include <QSortFilterProxyModel>
 #include <QTableView>
 
@@ -104,6 +106,56 @@ QModelIndex cellOf(QSortFilterProxyModel *proxy, const QString &tag)
             return proxy->index(row, 1);
     }
     return QModelIndex();
+}
+
+// The client page's table over a fake provider whose tag list the test replaces at will,
+// without the model's refresh tick seeing it (the tick runs on the test clock).
+class FakeClientModel : public VisAEClientTagModel
+{
+public:
+    explicit FakeClientModel(FakeTagProvider *provider)
+        : m_provider(provider)
+    {
+        resetClient(provider, provider);
+    }
+
+protected:
+    bool clientReadOnly() const override { return false; }
+    int clientTagCount() const override { return m_provider->tagCount(); }
+    QString clientTagName(int index) const override { return m_provider->tagName(index); }
+    QVariant tagValue(int index) const override { return tags()->readText(index); }
+    bool writeTag(int index, const QVariant &value) override
+    {
+        if (!textFits(tags()->tagType(index), value.toString()))
+            return false;
+        tags()->writeText(index, value.toString());
+        return true;
+    }
+
+private:
+    FakeTagProvider *m_provider;
+};
+
+class FakeClientPage : public VisAEClientWdg
+{
+public:
+    explicit FakeClientPage(FakeTagProvider *provider)
+        : VisAEClientWdg(new FakeClientModel(provider), false, 0)
+    {
+    }
+
+protected:
+    bool storeClientSettings(const QString &, int, const QString &, bool, bool, bool) override { return false; }
+};
+
+// "name=value" of every write that reached the fake provider, sorted.
+QStringList writesOf(const FakeTagProvider &provider)
+{
+    QStringList seen;
+    for (const FakeTagProvider::Write &w : provider.writes())
+        seen << w.name + "=" + w.value.toString();
+    seen.sort();
+    return seen;
 }
 
 } // namespace
@@ -298,6 +350,104 @@ private slots:
         QCOMPARE(loop.sim.writes().first().name, QString("Text"));
     }
 
+    // A read-only client would drop a write without a word: the page refuses it, says
+    // so, and logs it refused; "Установить всем..." tells how many it refused.
+    void aReadOnlyClientsWritesAreRefusedAndTold()
+    {
+        KvLoop loop;
+        QVERIFY(loop.connect());
+        loop.client->setReadOnlyTags(true);
+        VisAEKvBusWdg page;
+        page.setup(loop.client.get(), nullptr, "Admin/Kv", nullptr);
+        ClassLogSpy log;
+        ModalScript modals;
+        modals.answer(1);
+        QVERIFY(!page.proxy()->setData(cellOf(page.proxy(), "M1_Cmd"), "7"));
+        QCoreApplication::processEvents();
+        QCOMPARE(modals.seen().size(), 1);
+        QCOMPARE(modals.seen().first().text, QString("Тег \"M1_Cmd\" не записан: клиент только для чтения."));
+        QCOMPARE(log.count("\"M1_Cmd\" = \"7\" не записан", "клиент только для чтения"), 1);
+        QCOMPARE(log.count("\"M1_Cmd\" = \"7\" записан"), 0);
+
+        page.filterEdit()->setText("N*");
+        page.table()->setCurrentIndex(cellOf(page.proxy(), "N10"));
+        modals.answer(int(VisMessageDialog::ResultYes)).answer(1);
+        page.setValueToAll();
+        QCoreApplication::processEvents();
+        QCOMPARE(modals.seen().size(), 3);
+        QCOMPARE(modals.seen().last().text, QString("Значение 10 не записано в 2 тегов: клиент только для чтения."));
+        QCOMPARE(log.count("не записан из настроек проекта", "клиент только для чтения"), 3);
+        QVERIFY(loop.cycle());
+        QVERIFY(loop.sim.writes().isEmpty());
+    }
+
+    // The client reloaded its list, as long as before, and the table has not been
+    // refreshed yet: a cell still writes to the tag it shows, or to none when that tag
+    // is gone; the next refresh shows the new list.
+    void aCellWritesTheTagItShowsAfterAReload_data()
+    {
+        QTest::addColumn<QStringList>("reloaded");
+        QTest::addColumn<bool>("toAll");
+        QTest::addColumn<QStringList>("written");
+        QTest::addColumn<QString>("told");
+        const QStringList reversed{"X2", "X1", "N2", "N1"};
+        const QStringList oneGone{"X2", "X1", "N2", "N9"};
+        QTest::newRow("one cell, list reordered") << reversed << false << QStringList{"N1=5"} << QString();
+        QTest::newRow("to all, list reordered") << reversed << true << QStringList{"N1=2", "N2=2"} << QString();
+        QTest::newRow("one cell, its tag gone")
+            << oneGone << false << QStringList() << QString("Тег \"N1\" не записан: тега больше нет в списке клиента.");
+        QTest::newRow("to all, one tag gone")
+            << oneGone << true << QStringList{"N2=2"}
+            << QString("Значение 2 не записано в 1 тегов: их больше нет в списке клиента.");
+    }
+    void aCellWritesTheTagItShowsAfterAReload()
+    {
+        QFETCH(QStringList, reloaded);
+        QFETCH(bool, toAll);
+        QFETCH(QStringList, written);
+        QFETCH(QString, told);
+        const QHash<QString, int> values{{"N1", 1}, {"N2", 2}, {"X1", 11}, {"X2", 12}, {"N9", 9}};
+        FakeTagProvider provider;
+        for (const QString &name : {"N1", "N2", "X1", "X2"})
+            provider.addTag(name, IWemCurrentTag::TagInt, values.value(name));
+        FakeClientPage page(&provider);
+        page.filterEdit()->setText("N*");
+        // "Установить всем..." from N2, whose tag stays in every list.
+        const QString shownName = toAll ? QStringLiteral("N2") : QStringLiteral("N1");
+        const int row = cellOf(page.proxy(), shownName).row();
+        QVERIFY(row >= 0);
+        page.table()->setCurrentIndex(page.proxy()->index(row, 1));
+
+        provider.clearTags();
+        for (const QString &name : reloaded)
+            provider.addTag(name, IWemCurrentTag::TagInt, values.value(name));
+        ModalScript modals;
+        if (toAll) {
+            modals.answer(int(VisMessageDialog::ResultYes));
+            if (!told.isEmpty())
+                modals.answer(1);
+            page.setValueToAll();
+            QCOMPARE(modals.seen().first().text, QString("Записать 2 в 2 тегов?"));
+        } else {
+            if (!told.isEmpty())
+                modals.answer(1);
+            QCOMPARE(page.proxy()->setData(page.proxy()->index(row, 1), "5"), told.isEmpty());
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(writesOf(provider), written);
+        QCOMPARE(page.proxy()->index(row, 0).data().toString(), shownName);
+        QCOMPARE(modals.pending(), 0);
+        if (!told.isEmpty())
+            QCOMPARE(modals.seen().last().text, told);
+
+        WemClock::advance(VisAEClientTagModel::refreshMs);
+        QStringList shown = column(page.proxy(), 0);
+        shown.sort();
+        QStringList expected = reloaded.filter(QRegExp("^N"));
+        expected.sort();
+        QCOMPARE(shown, expected);
+    }
+
     void rowsFollowAReloadedTagList()
     {
         KvLoop loop;
@@ -382,6 +532,14 @@ private slots:
             QVERIFY(cycle());
         QCOMPARE(sim.value("N9"), 10);
         QCOMPARE(sim.value("Other"), 1);
+        // Read-only: refused and told, nothing sent.
+        client->setReadOnlyTags(true);
+        modals.answer(1);
+        QVERIFY(!page.proxy()->setData(cellOf(page.proxy(), "N9"), "3"));
+        QCoreApplication::processEvents();
+        QCOMPARE(modals.seen().last().text, QString("Тег \"N9\" не записан: клиент только для чтения."));
+        QVERIFY(cycle());
+        QCOMPARE(sim.value("N9"), 10);
         client.reset();
     }
 

@@ -6,7 +6,9 @@
 
 #include "tests/admin/adminpanelcheck.h"
 #include "tests/routes/routesfixture.h"
+#include "tests/support/clockdrive.h"
 #include "tests/support/silentserver.h"
+#include "tests/support/stallingproxy.h"
 #include "tests/support/stallmeter.h"
 #include "tests/support/wemtest.h"
 
@@ -54,6 +56,14 @@ int groupRows(VisAESEQCEdtWdg *page)
     return page->groupTable()->groupsTable()->rowCount();
 }
 
+// Lets the tables' statements, which run off the GUI thread, come back.
+bool settled(VisAESEQCEdtWdg *page)
+{
+    return wemtest::waitUntil([page] {
+        return !page->routesTable()->isBusy() && !page->compositionTable()->isBusy() && !page->groupTable()->isBusy();
+    });
+}
+
 } // namespace
 
 class TstVisAESEQCEditor : public QObject
@@ -97,20 +107,24 @@ private slots:
         QCOMPARE(tabs->tabText(2), QStringLiteral("Редактор групп"));
         QVERIFY(waitAttached(page.get()));
         page->show();
+        QVERIFY(settled(page.get()));
         QCOMPARE(routeRows(page.get()), 1);
         QCOMPARE(groupRows(page.get()), 0);
 
         tabs->setCurrentIndex(2);
+        QVERIFY(settled(page.get()));
         QCOMPARE(groupRows(page.get()), 1);
         routes.addRoot(QStringLiteral("Группа 2"), true);
         tabs->setCurrentIndex(1);
         tabs->setCurrentIndex(2);
+        QVERIFY(settled(page.get()));
         QCOMPARE(groupRows(page.get()), 2);
 
         routes.addRoot(QStringLiteral("Маршрут 2"));
         QCOMPARE(routeRows(page.get()), 1);
         page->hide();
         page->show();
+        QVERIFY(settled(page.get()));
         QCOMPARE(routeRows(page.get()), 2);
         QVERIFY(page->statusText().contains(QStringLiteral("подключена")));
     }
@@ -154,6 +168,50 @@ private slots:
         QCOMPARE(routeRows(page.get()), 0);
         QCOMPARE(groupRows(page.get()), 0);
         QVERIFY(!page->statusText().contains(QStringLiteral("secret")));
+    }
+
+    // The server falls silent after the page attached and read its tables (a relay stops
+    // passing anything): showing the tabs and the page again never holds the screen, the
+    // tables keep what they showed, and the status line says the database does not answer.
+    void aServerFallingSilentAfterTheAttachNeverHoldsThePage()
+    {
+        if (!FbTestDb::serverRun())
+            QSKIP("only through a Firebird server");
+        RoutesFixture routes;
+        routes.addRoot(QStringLiteral("Приёмка — силос 1"));
+        routes.addRoot(QStringLiteral("Группа норий"), true);
+        auto proxy = std::make_unique<StallingProxy>(quint16(routes.db.host().section(QLatin1Char('/'), 1).toUInt()));
+        QVERIFY(proxy->isListening());
+        std::unique_ptr<VisAESEQCEdtWdg> page =
+            openPage(proxy->firebirdHost(), routes.db.path(), routes.db.user(), routes.db.password());
+        QVERIFY(waitAttached(page.get()));
+        page->show();
+        for (int t : {2, 1, 0}) {
+            page->shell()->tabWidget->setCurrentIndex(t);
+            QVERIFY(settled(page.get()));
+        }
+        QCOMPARE(routeRows(page.get()), 1);
+        QCOMPARE(groupRows(page.get()), 1);
+
+        StallingProxyRescue rescue(proxy);
+        proxy->stall();
+        StallMeter meter;
+        page->shell()->tabWidget->setCurrentIndex(2);
+        QVERIFY(wemtest::advanceUntil([&] { return !page->groupTable()->isBusy(); }, FbAttacher::connectTimeoutMs * 2));
+        page->shell()->tabWidget->setCurrentIndex(1);
+        page->shell()->tabWidget->setCurrentIndex(0);
+        page->hide();
+        page->show();
+        QVERIFY(wemtest::advanceUntil([&] { return !page->routesTable()->isBusy() && !page->compositionTable()->isBusy(); },
+                                      FbAttacher::connectTimeoutMs * 2));
+        QVERIFY2(page->statusText().contains(QStringLiteral("База маршрутов не отвечает")), qPrintable(page->statusText()));
+        QCOMPARE(routeRows(page.get()), 1);
+        QCOMPARE(groupRows(page.get()), 1);
+        // Closing the page lets its attachments go without waiting on the server either.
+        page.reset();
+        QCoreApplication::processEvents();
+        QVERIFY2(meter.longestMs() < 100, qPrintable(QString::number(meter.longestMs())));
+        meter.stop();
     }
 
     // No server at all, or no database: the attach is refused and said so.

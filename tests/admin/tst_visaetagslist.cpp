@@ -3,6 +3,7 @@
 // taking its own list, and what the tag-history control then reads.
 
 #include "tests/admin/adminpanelcheck.h"
+#include "tests/support/filesizelimit.h"
 #include "tests/support/modalscript.h"
 #include "tests/support/wemtest.h"
 
@@ -16,6 +17,8 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTableWidget>
+
+#include <memory>
 
 namespace {
 
@@ -241,6 +244,49 @@ private slots:
         QCOMPARE(modals.seen().size(), 2);
         QVERIFY(modals.seen().at(0).text.contains(QStringLiteral("не записаны")));
         QVERIFY(QDir().rmdir(VisAETagListWidget::fileName()));
+    }
+
+    // "Сохранить" that fails keeps what was typed on the page; once the file can be
+    // written, the next "Сохранить" writes it.
+    void aFailedSaveKeepsTheTypedLists_data()
+    {
+        QTest::addColumn<bool>("unreadable");
+        QTest::newRow("file not read") << true;
+        QTest::newRow("file not written") << false;
+    }
+    void aFailedSaveKeepsTheTypedLists()
+    {
+        QFETCH(bool, unreadable);
+        const QByteArray broken = "[tag_grp000\nname=Нории\n";
+        if (unreadable)
+            QVERIFY(writeFileBytes(VisAETagListWidget::fileName(), broken));
+        // The disk full: nothing written.
+        std::unique_ptr<FileSizeLimit> full(unreadable ? nullptr : new FileSizeLimit(0));
+        VisAETagListWidget page;
+        page.show();
+        clickButton(&page, QStringLiteral("Добавить"));
+        const int row = page.table()->rowCount() - 1;
+        page.table()->item(row, 0)->setText(QStringLiteral("Силосы"));
+        page.table()->item(row, 1)->setText(QStringLiteral("S1.T;S2.T"));
+        ModalScript modals;
+        modals.answer(QMessageBox::Ok);
+        clickButton(&page, QStringLiteral("Сохранить"));
+        QCOMPARE(modals.seen().size(), 1);
+        QCOMPARE(page.table()->rowCount(), row + 1);
+        QCOMPARE(page.table()->item(row, 0)->text(), QStringLiteral("Силосы"));
+        QCOMPARE(page.table()->item(row, 1)->text(), QStringLiteral("S1.T;S2.T"));
+        if (unreadable) {
+            QCOMPARE(fileBytes(VisAETagListWidget::fileName()), broken);
+            modals.answer(QMessageBox::Ok);
+            page.hide();
+            return;
+        }
+        full.reset();
+        clickButton(&page, QStringLiteral("Сохранить"));
+        QCOMPARE(modals.seen().size(), 1);
+        QCOMPARE(fileLists(), QStringList({"tag_grp000: Силосы|S1.T;S2.T|legend"}));
+        QCOMPARE(names(page.table()), QStringList({"Силосы"}));
+        page.hide();
     }
 };
 

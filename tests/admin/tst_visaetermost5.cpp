@@ -214,6 +214,38 @@ private slots:
         QCOMPARE(plant.modes(), QString("0/0 0/0"));
     }
 
+    // A page whose own test does not run leaves the modules' modes alone when it goes:
+    // another station may be forcing them.
+    void aPageWithoutItsTestWritesNothingWhenItGoes_data()
+    {
+        QTest::addColumn<QString>("steps");
+        QTest::newRow("never selected") << "";
+        QTest::newRow("a silo selected") << "silo";
+        QTest::newRow("test ended by a silo") << "module,silo";
+        QTest::newRow("test ended by leaving") << "module,leave";
+    }
+    void aPageWithoutItsTestWritesNothingWhenItGoes()
+    {
+        QFETCH(QString, steps);
+        TwoSilos plant;
+        plant.one.run(true);
+        QVERIFY(plant.one.waitWorking());
+        auto *page = new VisAETermoST5Wdg;
+        page->loadSilos(plant.links());
+        for (const QString &step : steps.split(',', Qt::SkipEmptyParts)) {
+            if (step == "silo")
+                page->tree()->setCurrentItem(page->tree()->topLevelItem(0));
+            else if (step == "module")
+                page->tree()->setCurrentItem(moduleItem(page, 0, 0));
+            else
+                page->fixChanges();
+        }
+        QVERIFY(!page->isTesting());
+        plant.one.plant.provider.clearWrites();
+        delete page;
+        QVERIFY(plant.one.plant.provider.writes().isEmpty());
+    }
+
     void thePanelIsMadeByNameAndFits() { QCOMPARE(adminPanelFault("VisAETermoST5"), QString()); }
 };
 

@@ -130,6 +130,7 @@ private slots:
         QVERIFY(site.button("Принять")->isEnabled());
         QVERIFY(site.button("Отмена")->isEnabled());
         site.button("Отмена")->click();
+        QVERIFY(site.settle());
         QVERIFY(!site.box(site.rightName(2))->isChecked());
         QVERIFY(!site.button("Принять")->isEnabled());
     }
@@ -143,6 +144,7 @@ private slots:
         site.box(site.rightName(1))->setChecked(false);
         site.store.calls.clear();
         site.button("Принять")->click();
+        QVERIFY(site.settle());
         const int grant = site.store.calls.indexOf("setUserPriveleges 5");
         const int withdraw = site.store.calls.indexOf("resetUserPriveleges 5");
         QVERIFY(grant >= 0);
@@ -160,10 +162,12 @@ private slots:
         Site site;
         site.open();
         site.wdg()->loadUserRules("Чужой");
+        QVERIFY(site.settle());
         QCOMPARE(site.wdg()->selectedUserId(), 0);
         site.boxes().first()->setChecked(true);
         site.store.calls.clear();
         site.wdg()->acptRule();
+        QVERIFY(site.settle());
         QVERIFY(site.store.calls.filter("UserPriveleges").isEmpty());
     }
 
@@ -175,6 +179,7 @@ private slots:
         bool passwordEmpty = false;
         modals.answer(UsersPageDriver::fillDialog("Борисов", "secret-1", "смена А", &passwordEmpty));
         site.button("+")->click();
+        QVERIFY(site.settle());
         QCOMPARE(modals.seen().size(), 1);
         QVERIFY(passwordEmpty);
         const FakeUserStore::User &added = site.store.users.last();
@@ -190,6 +195,7 @@ private slots:
         modals.answer(UsersPageDriver::fillDialog("Вторый", "p", "", &passwordEmpty));
         passwordEmpty = false;
         site.button("+")->click();
+        QVERIFY(site.settle());
         QVERIFY(passwordEmpty);
     }
 
@@ -201,6 +207,7 @@ private slots:
         modals.answer(UsersPageDriver::fillDialog("   ", "p", "i"));
         site.store.calls.clear();
         site.button("+")->click();
+        QVERIFY(site.settle());
         QVERIFY(site.store.calls.filter("addUser").isEmpty());
     }
 
@@ -216,10 +223,48 @@ private slots:
         });
         site.store.calls.clear();
         site.wdg()->updateUserInDB(site.indexOf("Сидоров"));
+        QVERIFY(site.settle());
         QCOMPARE(shownName, QStringLiteral("Сидоров"));
         QVERIFY(site.store.calls.contains("setUserPsw 5"));
         QVERIFY(site.store.calls.filter("addUser").isEmpty());
         QCOMPARE(site.store.user(5)->password, QStringLiteral("new-pass"));
+    }
+
+    // An edit with the password field left empty keeps the password; a new user may still
+    // start with an empty one.
+    void anEmptyPasswordFieldKeepsThePasswordOnlyOnAnEdit_data()
+    {
+        QTest::addColumn<bool>("edit");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("expectedCalls");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("edit, a password typed") << true << "new-pass" << QStringList{"setUserPsw 5"} << "new-pass";
+        QTest::newRow("edit, the field left empty") << true << "" << QStringList{} << "s";
+        QTest::newRow("new user, the field left empty") << false << "" << QStringList{"addUser Борисов"} << "";
+    }
+    void anEmptyPasswordFieldKeepsThePasswordOnlyOnAnEdit()
+    {
+        QFETCH(bool, edit);
+        QFETCH(QString, typed);
+        QFETCH(QStringList, expectedCalls);
+        QFETCH(QString, stored);
+        Site site;
+        site.open();
+        ModalScript modals;
+        modals.answer(UsersPageDriver::fillDialog(edit ? QString() : QStringLiteral("Борисов"), typed));
+        site.store.calls.clear();
+        if (edit)
+            site.wdg()->updateUserInDB(site.indexOf("Сидоров"));
+        else
+            site.button("+")->click();
+        QVERIFY(site.settle());
+        QCOMPARE(modals.seen().size(), 1);
+        QStringList writes = site.store.calls.filter("setUserPsw") + site.store.calls.filter("addUser");
+        QCOMPARE(writes, expectedCalls);
+        const FakeUserStore::User *user = edit ? site.store.user(5) : &site.store.users.last();
+        QCOMPARE(user->name, edit ? QStringLiteral("Сидоров") : QStringLiteral("Борисов"));
+        QCOMPARE(user->password, stored);
+        QVERIFY(modals.pending() == 0);
     }
 
     // Removal asks first; "supervisor" in any case stays without a question, and the
@@ -251,6 +296,7 @@ private slots:
         site.select(name == "supervisor" ? QStringLiteral("SuperVisor") : name);
         const int id = site.wdg()->selectedUserId();
         site.button("-")->click();
+        QVERIFY(site.settle());
         QCOMPARE(script.seen().size(), modals);
         QCOMPARE(site.store.user(id) == nullptr, removed);
         QCOMPARE(site.userNames().contains(name), !removed && name != "supervisor");
@@ -266,12 +312,14 @@ private slots:
         modals.answer(2).answer(QMessageBox::Ok);
         site.select("Алексеев");
         site.button("-")->click();
+        QVERIFY(site.settle());
         QCOMPARE(modals.seen().size(), 2);
         QVERIFY(modals.seen().at(1).text.contains(QStringLiteral("Пользователь Алексеев не удалён.")));
         QVERIFY(site.userNames().contains("Алексеев"));
 
         modals.answer(UsersPageDriver::fillDialog(QString(), "new-pass", QString())).answer(QMessageBox::Ok);
         site.wdg()->updateUserInDB(site.indexOf("Сидоров"));
+        QVERIFY(site.settle());
         QCOMPARE(modals.seen().size(), 4);
         QVERIFY(modals.seen().at(3).text.contains(QStringLiteral("Пароль пользователя не изменён.")));
     }
@@ -300,11 +348,14 @@ private slots:
         QVERIFY(!site.button("Обнов.")->isEnabled());
         ModalScript modals;
         site.wdg()->addUser();
+        QVERIFY(site.settle());
         site.select("Алексеев");
         site.wdg()->remUser();
+        QVERIFY(site.settle());
         site.boxes().first()->setChecked(true);
         site.store.calls.clear();
         site.wdg()->acptRule();
+        QVERIFY(site.settle());
         QVERIFY(modals.seen().isEmpty());
         QVERIFY(site.store.calls.filter("UserPriveleges").isEmpty());
         QVERIFY(site.store.calls.filter("remUser").isEmpty());
@@ -321,6 +372,7 @@ private slots:
         site.open();
         QCOMPARE(site.users()->rowCount(), 0);
         site.wdg()->acptRule();
+        QVERIFY(site.settle());
     }
 };
 

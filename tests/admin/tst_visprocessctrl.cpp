@@ -96,6 +96,31 @@ private slots:
         QVERIFY(log.has("tool.sh"));
     }
 
+    // The program the operator opened goes on when the project stops and its controls
+    // go; the program component itself goes once the program has ended.
+    void theProgramOutlivesTheProject()
+    {
+        FakeWindowLayer layer;
+        const QString up = QDir::current().absoluteFilePath("outlive.up");
+        const QString go = QDir::current().absoluteFilePath("outlive.go");
+        const QString done = QDir::current().absoluteFilePath("outlive.done");
+        for (const QString &file : {up, go, done})
+            QFile::remove(file);
+        auto *site = new Site(script("outlive.sh", QStringLiteral("echo up > '%1'\nwhile [ ! -f '%2' ]; do sleep 0.02; done\n"
+                                                                  "echo done > '%3'")
+                                                       .arg(up, go, done)),
+                              QString());
+        site->start();
+        QVERIFY(site->control->doAction(nullptr, {}));
+        QVERIFY(wemtest::waitUntil([&] { return lineCount(up) == 1; }, 10000));
+        const QPointer<WinProcess> program = site->control->program();
+        site->group.workStop();
+        delete site;
+        release(go);
+        QVERIFY(wemtest::waitUntil([&] { return lineCount(done) == 1; }, 5000));
+        QVERIFY(wemtest::waitUntil([&] { return program.isNull(); }, 10000));
+    }
+
     void settingsReachTheProgramAtTheStartOfWork()
     {
         Site site(script("late.sh", "exit 0"), QString());

@@ -1,6 +1,7 @@
 #include "tests/support/wemtest.h"
 
 #include "admin/processes/winprocess.h"
+#include "core/wemclock.h"
 #include "tests/support/shellprograms.h"
 
 #include <QSignalSpy>
@@ -218,6 +219,65 @@ private slots:
         QVERIFY2(ok, line.constData());
         const qulonglong quitBits = (1ull << (SIGTERM - 1)) | (1ull << (SIGINT - 1)) | (1ull << (SIGHUP - 1));
         QVERIFY2((blocked & quitBits) == 0, line.constData());
+    }
+
+    // Nothing the program writes is held by the station: a talkative program does not
+    // grow its memory.
+    void theProgramsOutputIsNotKept()
+    {
+        WinProcess program;
+        program.setAppName(script("talk.sh", "head -c 4000000 /dev/zero\nhead -c 4000000 /dev/zero >&2"));
+        program.start();
+        QVERIFY(waitEnded(program));
+        QVERIFY(program.isFinishedOk());
+        QCOMPARE(program.process()->readAllStandardOutput().size(), 0);
+        QCOMPARE(program.process()->readAllStandardError().size(), 0);
+    }
+
+    // The program's input is closed: one that reads it to its end (as a service script
+    // may) ends instead of waiting for the station to write.
+    void aProgramThatReadsItsInputEnds()
+    {
+        const QString out = QDir::current().absoluteFilePath("input.out");
+        QFile::remove(out);
+        WinProcess program;
+        program.setAppName(script("input.sh", QStringLiteral("cat > /dev/null\necho read >> '%1'").arg(out)));
+        program.start();
+        QVERIFY(wemtest::waitUntil([&] { return program.process()->state() == QProcess::NotRunning; }, 5000));
+        QVERIFY(!program.isRunning());
+        QVERIFY(program.isFinishedOk());
+        QCOMPARE(lineCount(out), 1);
+    }
+
+    // A program whose start time passed before it came up counts as failed, and is
+    // tracked again once it is up: running, one copy only, its end seen; nothing ends it.
+    void aProgramUpAfterItsStartTimeIsTracked()
+    {
+        WemClock::useTestClock();
+        const QString count = QDir::current().absoluteFilePath("late.count");
+        const QString go = QDir::current().absoluteFilePath("late.go");
+        WinProcess program;
+        program.setObjectName("Late");
+        program.setAppName(script("late.sh", QStringLiteral("echo run >> '%1'\nwhile [ ! -f '%2' ]; do sleep 0.02; done")
+                                                 .arg(count, go)));
+        program.start();
+        // The verdict falls due before the event loop has seen the program up.
+        QCOMPARE(program.process()->state(), QProcess::Starting);
+        WemClock::advance(ExtProcess::startTimeoutMs);
+        QVERIFY(!program.isRunning());
+        QVERIFY(!program.isFinishedOk());
+        QVERIFY(m_log.has(QStringLiteral("не запустилась")));
+        QVERIFY(wemtest::waitUntil([&] { return program.isRunning(); }, 10000));
+        QVERIFY2(m_log.has(QStringLiteral("запустилась позже")), qPrintable(m_log.entries.join('\n')));
+        QVERIFY(wemtest::waitUntil([&] { return lineCount(count) == 1; }, 10000));
+        const qint64 pid = program.process()->processId();
+        program.start();
+        QCOMPARE(program.process()->processId(), pid);
+        release(go);
+        QVERIFY(waitEnded(program));
+        WemClock::useRealClock();
+        QVERIFY(program.isFinishedOk());
+        QCOMPARE(lineCount(count), 1);
     }
 
     void resetStartArmsAgainAndKeepsTheOtherFlags()

@@ -227,6 +227,49 @@ private slots:
         QCOMPARE(Component::uniqueChildName(nullptr, "Pump", nullptr), QString("Pump"));
     }
 
+    void nameWrittenFollowsTheOneRule_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("makeUnique");
+        QTest::addColumn<bool>("taken");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("fresh name") << "Fan" << false << true << "Fan";
+        QTest::newRow("own name") << "Pump" << false << true << "Pump";
+        QTest::newRow("sibling's name refused") << "Valve" << false << false << "Pump";
+        QTest::newRow("sibling's name made unique") << "Valve" << true << true << "Valve2";
+        QTest::newRow("names compare with case") << "valve" << false << true << "valve";
+        QTest::newRow("empty") << "" << true << false << "Pump";
+        QTest::newRow("slash") << "a/b" << true << false << "Pump";
+        QTest::newRow("slash alone") << "/" << false << false << "Pump";
+    }
+
+    // The siblings Valve and Valve1 stand beside Pump.
+    void nameWrittenFollowsTheOneRule()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, makeUnique);
+        QFETCH(bool, taken);
+        QFETCH(QString, expected);
+        TestComponent parent;
+        auto *pump = makeChild(&parent, "Pump");
+        QVERIFY(makeChild(&parent, "Valve"));
+        QVERIFY(makeChild(&parent, "Valve1"));
+        QCOMPARE(Component::isUsableName(name), !name.isEmpty() && !name.contains('/'));
+        QCOMPARE(pump->rename(name, makeUnique ? Component::NameClash::MakeUnique : Component::NameClash::Refuse),
+                 taken);
+        QCOMPARE(pump->objectName(), expected);
+        QCOMPARE(childNames(&parent).count(pump->objectName()), 1);
+    }
+
+    void nameOfAComponentWithoutParentHasNoSiblings()
+    {
+        TestComponent alone;
+        QVERIFY(alone.rename(QStringLiteral("Root"), Component::NameClash::Refuse));
+        QCOMPARE(alone.objectName(), QStringLiteral("Root"));
+        QVERIFY(!alone.rename(QStringLiteral("R/1"), Component::NameClash::MakeUnique));
+        QCOMPARE(alone.objectName(), QStringLiteral("Root"));
+    }
+
     // Many children: the names are looked up in an index that has to follow every rename,
     // removal and stop; compared with a walk over the children after each step.
     void uniqueChildNameFollowsManyChildren()

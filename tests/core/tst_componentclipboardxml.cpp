@@ -3,12 +3,15 @@
 #include "tests/support/logcapture.h"
 #include "tests/support/wemtest.h"
 
+#include "core/classregistry.h"
 #include "core/componentclipboardxml.h"
+#include "core/passwordhash.h"
 #include "core/pastelinktable.h"
 #include "core/wemaction.h"
 #include "core/wemsystemlogger.h"
 
 #include <QMessageBox>
+#include <memory>
 
 namespace {
 
@@ -341,6 +344,124 @@ private slots:
         ComponentClipboardXml writer;
         writer.beginWrite(box);
         QVERIFY(!writer.writeComponent(&component));
+    }
+
+    // The file reader says so when a parent refuses a child; clipboard text too, and the
+    // paste learns of it from the table.
+    void refusedChildIsToldAndRecorded_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("parentPath");
+        QTest::addColumn<QString>("logged");
+        const QByteArray group = "<object class=\"VisGroupCtrl\" name=\"Ctrls\" fullName=\"R/Ctrls\">"
+                                 "<object class=\"EquipmentUnit\" name=\"U\" fullName=\"R/Ctrls/U\"/>"
+                                 "<object class=\"VisAdminCtrl\" name=\"Admin\" fullName=\"R/Ctrls/Admin\"/>"
+                                 "</object>";
+        QTest::newRow("under a copied component") << group << "" << "R/Ctrls: EquipmentUnit U is not accepted there and left out";
+        QTest::newRow("deeper down")
+            << QByteArray("<object class=\"VisualProject\" name=\"Screens\" fullName=\"R/Screens\">") + group + "</object>"
+            << "/Ctrls" << "R/Ctrls: EquipmentUnit U is not accepted there and left out";
+    }
+
+    void refusedChildIsToldAndRecorded()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, parentPath);
+        QFETCH(QString, logged);
+        LogCapture log;
+        ComponentClipboardXml reader;
+        reader.setLogger(&log.logger);
+        QVERIFY(reader.beginRead(boxText(content), box));
+        QList<Component *> pasted;
+        PasteLinkTable table;
+        QVERIFY(reader.readComponents(pasted, &table));
+        QCOMPARE(pasted.size(), 1);
+        Component *parent = parentPath.isEmpty() ? pasted.at(0) : findByRelativePath(pasted.at(0), parentPath);
+        QVERIFY(parent);
+        QCOMPARE(parent->childCount(), 1);
+        QCOMPARE(parent->child(0)->objectName(), QStringLiteral("Admin"));
+        QVERIFY2(log.has(logged), qPrintable(log.entries.join("\n")));
+        QCOMPARE(table.droppedChildren().size(), 1);
+        QCOMPARE(table.droppedChildren().at(0).parent.data(), parent);
+        QCOMPARE(table.droppedChildren().at(0).className, QStringLiteral("EquipmentUnit"));
+        QCOMPARE(table.droppedChildren().at(0).name, QStringLiteral("U"));
+        qDeleteAll(pasted);
+    }
+
+    // Clear text stays off the clipboard and is marked so that the paste can tell; a
+    // salted hash goes with the copy, or the copy would fall back to a weaker password.
+    void passwordsOnTheClipboard_data()
+    {
+        QTest::addColumn<QString>("className");
+        QTest::addColumn<QString>("property");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("withheld");
+        PasswordHash::setIterations(1000);
+        const QString hash = PasswordHash::hash(QStringLiteral("secret"));
+        QTest::newRow("administration hash") << "VisAdminCtrl" << "adminPassword" << hash << false;
+        QTest::newRow("administration clear text") << "VisAdminCtrl" << "adminPassword" << "secret" << true;
+        QTest::newRow("administration empty") << "VisAdminCtrl" << "adminPassword" << "" << false;
+        QTest::newRow("database password") << "DpFirebirdDB" << "dbPassword" << "secret" << true;
+        // Only a class that keeps a hash says so; a connection's password is always clear text.
+        QTest::newRow("database password that looks like a hash") << "DpFirebirdDB" << "dbPassword" << hash << true;
+    }
+
+    void passwordsOnTheClipboard()
+    {
+        QFETCH(QString, className);
+        QFETCH(QString, property);
+        QFETCH(QString, value);
+        QFETCH(bool, withheld);
+        std::unique_ptr<Component> original(createComponent(className.toLatin1().constData()));
+        QVERIFY(original);
+        original->setObjectName(QStringLiteral("P"));
+        QVERIFY(original->setProperty(property.toLatin1().constData(), value));
+        const QString text = copyText({original.get()});
+        const QString element = QStringLiteral("<property propname=\"%1\"").arg(property);
+        QVERIFY(text.contains(element));
+        QCOMPARE(text.contains(element + QStringLiteral(" withheld=\"true\"></property>")), withheld);
+        if (!value.isEmpty())
+            QCOMPARE(text.contains(value), !withheld);
+
+        ComponentClipboardXml reader;
+        QVERIFY(reader.beginRead(text.toUtf8(), box));
+        QList<Component *> pasted;
+        PasteLinkTable table;
+        QVERIFY(reader.readComponents(pasted, &table));
+        QCOMPARE(pasted.size(), 1);
+        QCOMPARE(pasted.at(0)->property(property.toLatin1().constData()).toString(), withheld ? QString() : value);
+        QCOMPARE(table.withheldPasswords(), withheld ? QList<Component *>{pasted.at(0)} : QList<Component *>());
+        qDeleteAll(pasted);
+    }
+
+    // Entries of link lists are relative to where their owner stood at the copy.
+    void linkListEntryNamesWhatItNamedAtTheCopy_data()
+    {
+        QTest::addColumn<QString>("ownerName");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("sibling") << "R/A/B" << "/../C" << "R/A/C";
+        QTest::newRow("up and down") << "R/A/B" << "/../../D/E" << "R/D/E";
+        QTest::newRow("parent") << "R/A/B" << "/.." << "R/A";
+        QTest::newRow("child") << "R/A/B" << "/C" << "R/A/B/C";
+        QTest::newRow("the root") << "R/A/B" << "/../.." << "R";
+        QTest::newRow("above the root") << "R/A/B" << "/../../../X" << "";
+        QTest::newRow("empty entry") << "R/A/B" << "" << "";
+        QTest::newRow("empty step") << "R/A/B" << "/..//C" << "";
+        QTest::newRow("no leading slash") << "R/A/B" << "C" << "";
+        QTest::newRow("owner without copied name") << "" << "/../C" << "";
+    }
+
+    void linkListEntryNamesWhatItNamedAtTheCopy()
+    {
+        QFETCH(QString, ownerName);
+        QFETCH(QString, path);
+        QFETCH(QString, named);
+        PasteLinkTable table;
+        TestComponent owner;
+        if (!ownerName.isEmpty())
+            table.setCopiedName(&owner, ownerName);
+        QCOMPARE(table.copiedTargetName({&owner, QStringLiteral("links"), path}), named);
     }
 
     void pasteTableFirstOfANameWins()

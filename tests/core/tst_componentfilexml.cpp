@@ -494,6 +494,72 @@ private slots:
         QVERIFY(log.has(QStringLiteral("badvalues.xml, line 4, column")));
     }
 
+    // A link resolves only to what its one path names. The form of a list that holds one
+    // entry is read as that entry; any other content of a single link, and a path that
+    // leads back to the object itself (a text without "/" does), leave the link empty
+    // with a warning that names the object, the property and the text.
+    void aLinkResolvesOnlyToWhatItNames_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("warning");
+        const QByteArray children = "<object class=\"TestComponent\" name=\"A\"/>"
+                                    "<object class=\"TestComponent\" name=\"B\"/>";
+        const auto link = [&](const QByteArray &stored) {
+            return "<property propname=\"link\">" + stored + "</property>" + children;
+        };
+        QTest::newRow("path") << link("/B") << "Root/B" << "";
+        QTest::newRow("one link element, as a list is written")
+            << link("\n        <link>/B</link>\n    ") << "Root/B" << "";
+        QTest::newRow("two link elements")
+            << link("\n <link>/A</link>\n <link>/B</link>\n") << "(none)"
+            << "property link of Root keeps its value: the stored text \"<link>/A</link><link>/B</link>\"";
+        QTest::newRow("element of another name")
+            << link("<entry>/B</entry>") << "(none)"
+            << "property link of Root keeps its value: the stored text \"<entry>/B</entry>\"";
+        QTest::newRow("text beside the element")
+            << link("A<link>/B</link>") << "(none)"
+            << "property link of Root keeps its value: the stored text \"A<link>/B</link>\"";
+        QTest::newRow("name without slash")
+            << link("B") << "(none)" << "Root: link link left empty: \"B\" leads back to the object itself";
+        QTest::newRow("blanks")
+            << link("  ") << "(none)" << "Root: link link left empty: \"  \" leads back to the object itself";
+        QTest::newRow("path down and up again")
+            << link("/A/..") << "(none)" << "Root: link link left empty: \"/A/..\" leads back to the object itself";
+        QTest::newRow("list entry without slash")
+            << "<property propname=\"links\"><link>A</link></property>" + children << "(none)"
+            << "Root: entry of link list links left empty: \"A\" leads back to the object itself";
+        QTest::newRow("list entry")
+            << "<property propname=\"links\"><link>/A</link></property>" + children << "Root/A" << "";
+    }
+
+    void aLinkResolvesOnlyToWhatItNames()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, target);
+        QFETCH(QString, warning);
+        LogCapture log;
+        TestAllProperties root;
+        ComponentFileXml reader;
+        reader.setLogger(&log.logger);
+        QVERIFY(reader.load(rootFile(QStringLiteral("onelink.xml"), content), &root));
+        reader.resolveLinks();
+        QCOMPARE(root.childCount(), 2);
+        const bool list = content.startsWith("<property propname=\"links\"");
+        if (list) {
+            QCOMPARE(root.links.size(), 1);
+            QCOMPARE(linkTarget(QVariant::fromValue(root.links.at(0))), target);
+            QVERIFY(!root.link().object());
+        } else {
+            QCOMPARE(linkTarget(QVariant::fromValue(root.link())), target);
+            QVERIFY(root.links.isEmpty());
+        }
+        if (warning.isEmpty())
+            QVERIFY2(log.entries.isEmpty(), qPrintable(log.entries.join('\n')));
+        else
+            QVERIFY2(log.has(warning), qPrintable(log.entries.join('\n')));
+    }
+
     void loadAsksAboutUnknownNames_data()
     {
         QTest::addColumn<QString>("file");

@@ -109,7 +109,9 @@ private slots:
         QTest::newRow("connecting stays while the fault lasts") << "aaAA" << QStringList{"show S1 fault|S1 state"} << 2;
         QTest::newRow("connecting after the fault ends")
             << "aaAa" << QStringList{hiddenBox, "Svc open", "refresh", "allServersConnected", "afterConnect"} << 3;
-        QTest::newRow("connecting, inactive: disconnect requested, nothing else") << "aai" << QStringList{} << 4;
+        // The stop refresh arms the service programs again for the next login.
+        QTest::newRow("connecting, inactive: disconnect requested, stop refresh")
+            << "aai" << QStringList{"refresh"} << 4;
         QTest::newRow("working, active: refresh, box hidden") << "aaaa" << QStringList{"refresh", hiddenBox} << 3;
         QTest::newRow("working, fault arises: only shown")
             << "aaaA" << QStringList{"refresh", "show S1 fault|S1 state"} << 3;

@@ -109,6 +109,7 @@
 #include "visual/vislabel.h"
 #include "visual/vislabelwdg.h"
 #include "routes/eqseqcset.h"
+#include "routes/routedevicetable.h"
 #include "routes/idataprovider.h"
 #include "thermo/dptermoarc.h"
 #include "thermo/dptermoarcthread.h"
@@ -204,6 +205,8 @@
 #include <QTableWidget>
 #include <QLineEdit>
 #include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QTimeEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTabWidget>
@@ -215,7 +218,26 @@
 
 #include <algorithm>
 
+#include <csignal>
+
 namespace {
+
+// The help program has blocked the quit signals, the first thing it does: from then on
+// a terminate ends it through its normal exit. The station keeps none of its output.
+bool quitSignalsBlocked(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (pid <= 0 || !status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (!line.startsWith("SigBlk:"))
+            continue;
+        bool ok = false;
+        const qulonglong blocked = line.mid(7).trimmed().toULongLong(&ok, 16);
+        return ok && (blocked & (1ull << (SIGTERM - 1))) != 0;
+    }
+    return false;
+}
 
 const QString demoDir = QStringLiteral(WEM_DEMO_DIR);
 const QString schemaDir = QStringLiteral(WEM_SCHEMA_DIR);
@@ -577,6 +599,21 @@ bool loadDemoTemplate(TemplateDialog *dialog, const QString &group, const QStrin
     return true;
 }
 
+// Copies the demo project's files into the folder, so that the template dialog writes
+// the project's side files there, and sets the classes, pictures and templates the
+// editor reads. False when a file is not copied.
+bool copyDemoForTemplates(const QTemporaryDir &copy)
+{
+    registerComponentClasses();
+    imagesPath = QStringLiteral(WEM_IMAGES_DIR "/");
+    templatesPath = demoDir + QStringLiteral("/templates/");
+    for (const char *page : {"elevator.vpr", "elevator.Providers.vpg", "elevator.Equipment.vpg",
+                             "elevator.Screens.vpg", "elevator.Services.vpg"})
+        if (!QFile::copy(demoDir + "/" + QLatin1String(page), copy.filePath(QLatin1String(page))))
+            return false;
+    return true;
+}
+
 // Every page of "Настройки проекта" as the demo administrator finds it, in the tree's
 // order: the titles, then one line for each page that does not show what the demo
 // gives it (empty when all do). Runs inside the open dialog.
@@ -851,11 +888,10 @@ private slots:
         QCOMPARE(helpButton->button()->text(), QStringLiteral("Справка"));
         QTest::mouseClick(helpButton->button(), Qt::LeftButton);
         QProcess *helpProcess = help->program()->process();
-        QByteArray helpOutput;
         QVERIFY(wemtest::waitUntil([&] {
-            helpOutput += helpProcess->readAllStandardOutput();
-            return helpOutput.contains("window \"Справка элеватора\"");
+            return helpProcess->state() == QProcess::Running && quitSignalsBlocked(helpProcess->processId());
         }, 30000));
+        QVERIFY(help->program()->isRunning());
         const qint64 helpPid = helpProcess->processId();
         {
             shellprograms::FakeWindowLayer windows;
@@ -985,6 +1021,8 @@ private slots:
 
         // The journal row in the message database.
         QList<WemJournalRecord> rows;
+        // The journal is written off the GUI thread: what was handed over comes first.
+        QVERIFY(waitUntil([&] { return messageDb->isJournalIdle(); }));
         messageDb->fillMessagesJournal(rows, QString(), WemClock::now().addDays(-1), WemClock::now().addDays(1),
                                        QString(), QString(), QString(), QString(), QString());
         int found = 0;
@@ -1005,11 +1043,19 @@ private slots:
             auto *routes = d->findChild<QTableWidget *>(QStringLiteral("routesTable"));
             if (!routes)
                 return int(QDialog::Rejected);
+            // The routes, and the devices of the route chosen, come off the GUI thread.
+            if (!wemtest::waitUntil([routes] { return routes->rowCount() > 0; }))
+                return int(QDialog::Rejected);
             routes->setCurrentCell(0, 1);
+            for (QTableWidget *table : d->findChildren<QTableWidget *>()) {
+                if (table->columnCount() == RouteDeviceTable::ColumnCount)
+                    wemtest::waitUntil([table] { return table->rowCount() > 0; });
+            }
             return int(QDialog::Accepted);
         });
         selectRoute->button()->click();
         QCOMPARE(modals.pending(), 0);
+        QVERIFY(waitUntil([&] { return !seqc->isReadingRoute(); }));
         const QString slot = QStringLiteral("Trans.SEQC_R1");
         for (int i = 0; i < 3 && sim.valueOf(slot + "_Code").toInt() != 4; ++i)
             second();
@@ -1036,6 +1082,8 @@ private slots:
         QCOMPARE(modals.pending(), 0);
         second();
         rows.clear();
+        // The journal is written off the GUI thread: what was handed over comes first.
+        QVERIFY(waitUntil([&] { return messageDb->isJournalIdle(); }));
         messageDb->fillMessagesJournal(rows, QString(), WemClock::now().addDays(-1), WemClock::now().addDays(1),
                                        QString(), QString(), QString(), QString(), QString());
         found = 0;
@@ -1289,14 +1337,8 @@ private slots:
     // no other picture of the page.
     void theGateValveTemplateMakesALinkedValve()
     {
-        registerComponentClasses();
-        imagesPath = QStringLiteral(WEM_IMAGES_DIR "/");
-        templatesPath = demoDir + QStringLiteral("/templates/");
-        // A copy: the dialog writes the project's side files beside it.
         QTemporaryDir copy;
-        for (const char *page : {"elevator.vpr", "elevator.Providers.vpg", "elevator.Equipment.vpg",
-                                 "elevator.Screens.vpg", "elevator.Services.vpg"})
-            QVERIFY(QFile::copy(demoDir + "/" + QLatin1String(page), copy.filePath(QLatin1String(page))));
+        QVERIFY(copyDemoForTemplates(copy));
         ProjectInspector inspector(nullptr, nullptr, copy.filePath(QStringLiteral("elevator.vpr")));
         QVERIFY(inspector.project());
         inspector.action(QStringLiteral("Шаблон"))->trigger();
@@ -1336,6 +1378,57 @@ private slots:
         QCOMPARE(editors.value(QStringLiteral("TemplateDialogLastParent/EqZDVA")).toString(),
                  QStringLiteral("Elevator/Equipment/Priem/K1"));
         QVERIFY(!QFile::exists(demoDir + QStringLiteral("/elevator.editors.ini")));
+    }
+
+    // The conveyor template made twice with the same number: the second unit and its
+    // pictures get names of their own beside the first, so that after a save and a load
+    // every picture still drives its own conveyor.
+    void theConveyorTemplateTwiceKeepsEachPictureOnItsConveyor()
+    {
+        QTemporaryDir copy;
+        QVERIFY(copyDemoForTemplates(copy));
+        const QString mainFile = copy.filePath(QStringLiteral("elevator.vpr"));
+        {
+            ProjectInspector inspector(nullptr, nullptr, mainFile);
+            QVERIFY(inspector.project());
+            inspector.action(QStringLiteral("Шаблон"))->trigger();
+            TemplateDialog *dialog = inspector.templateDialog();
+            QVERIFY(dialog);
+            QString why;
+            QVERIFY2(loadDemoTemplate(dialog, QStringLiteral("Конвейеры"), QStringLiteral("Конвейер с датчиком подпора"),
+                                      {{QStringLiteral("Unit"), QStringLiteral("Equipment/Trans")},
+                                       {QStringLiteral("Picture"), QStringLiteral("Screens/Tabs/Trans")}},
+                                      why),
+                     qPrintable(why));
+            for (int round = 0; round < 2; ++round) {
+                emit dialog->createButton()->released();
+                emit dialog->okButton()->released();
+            }
+            inspector.action(QStringLiteral("Сохранить"))->trigger();
+            QVERIFY(!inspector.isChanged());
+        }
+        ProjectEditor editor;
+        QVERIFY(editor.loadProject(mainFile));
+        Component *units = findByRelativePath(editor.project(), QStringLiteral("/Equipment/Trans"));
+        Component *pictures = findByRelativePath(editor.project(), QStringLiteral("/Screens/Tabs/Trans"));
+        QVERIFY(units && pictures);
+        for (const QString &number : {QStringLiteral("5"), QStringLiteral("51")}) {
+            auto *unit = qobject_cast<EquipmentUnit *>(findChildByName(units, QStringLiteral("K") + number));
+            auto *picture = qobject_cast<WemUnit *>(findChildByName(pictures, QStringLiteral("UK") + number));
+            QVERIFY2(unit && picture, qPrintable(number));
+            // The unit's own machine and sensor keep the template's names.
+            auto *machine = qobject_cast<EqMCHB *>(findChildByName(unit, QStringLiteral("K5")));
+            auto *machinePicture = qobject_cast<VisMCHA *>(findChildByName(picture, QStringLiteral("K5")));
+            auto *sensorPicture = qobject_cast<VisMdta *>(findChildByName(picture, QStringLiteral("T5")));
+            QVERIFY(machine && machinePicture && sensorPicture);
+            QCOMPARE(picture->equipment().object(), static_cast<QObject *>(unit));
+            QCOMPARE(machinePicture->equipment().object(), static_cast<QObject *>(machine));
+            QCOMPARE(sensorPicture->equipment().object(), findChildByName(unit, QStringLiteral("T5")));
+        }
+        int unitsNamedK5 = 0;
+        for (int i = 0; i < units->childCount(); ++i)
+            unitsNamedK5 += units->child(i)->objectName() == QLatin1String("K5");
+        QCOMPARE(unitsNamedK5, 1);
     }
 
     void theArchiverStoresSilo1IntoTheThermometryDatabase()
@@ -1576,7 +1669,9 @@ private slots:
                 if (auto *p = qobject_cast<VisAETagListWidget *>(page(QStringLiteral("Списки тегов"))))
                     listRows = p->table()->rowCount();
                 if (auto *p = qobject_cast<VisAESEQCEdtWdg *>(page(QStringLiteral("Маршруты")))) {
-                    if (wemtest::waitUntil([p] { return p->isAttached(); }))
+                    // The routes are read off the GUI thread once attached.
+                    if (wemtest::waitUntil([p] { return p->isAttached(); })
+                        && wemtest::waitUntil([p] { return !p->routesTable()->isBusy(); }))
                         routeRows = p->routesTable()->routesTable()->rowCount();
                 }
                 if (auto *p = qobject_cast<VisAEExtProgramWdg *>(page(QStringLiteral("Внешние программы")))) {
@@ -1671,11 +1766,42 @@ private slots:
     }
 
     // The thermometry tabs: silo 1's suspensions as the module and as devices show them,
-    // and the current-temperature report of the silo from the demo's template.
+    // and the reports of the silo from the demo's templates: the current temperatures,
+    // and the archive, which holds rows of the four suspensions. So it is also once the
+    // project was saved in the editor, which writes the archive's link as the demo has it.
+    void thermometryTabsShowSilo1_data()
+    {
+        QTest::addColumn<bool>("savedInTheEditor");
+        QTest::newRow("as shipped") << false;
+        QTest::newRow("saved in the editor") << true;
+    }
+
     void thermometryTabsShowSilo1()
     {
+        QFETCH(bool, savedInTheEditor);
         DemoRun demo;
+        const QRegularExpression dataBaseLink(QStringLiteral("\\n\\s*(<property propname=\"dataBase\">[^\\n]*)\\n"));
+        QString shippedLink, savedLink;
+        if (savedInTheEditor) {
+            demo.edit = [&](const QString &mainFile) {
+                ProjectInspector inspector(nullptr, nullptr, mainFile);
+                if (!inspector.project())
+                    return false;
+                inspector.action(QStringLiteral("Сохранить"))->trigger();
+                QFile saved(QFileInfo(mainFile).path() + QStringLiteral("/elevator.Screens.vpg"));
+                QFile shipped(demoDir + QStringLiteral("/elevator.Screens.vpg"));
+                if (!saved.open(QIODevice::ReadOnly) || !shipped.open(QIODevice::ReadOnly))
+                    return false;
+                savedLink = dataBaseLink.match(QString::fromUtf8(saved.readAll())).captured(1);
+                shippedLink = dataBaseLink.match(QString::fromUtf8(shipped.readAll())).captured(1);
+                return true;
+            };
+        }
         QVERIFY2(demo.start({QStringLiteral("Оператор")}), qPrintable(demo.error));
+        if (savedInTheEditor) {
+            QCOMPARE(savedLink, QStringLiteral("<property propname=\"dataBase\">/../../../../../Providers/ThermoDb</property>"));
+            QCOMPARE(shippedLink, savedLink);
+        }
         ModalScript modals;
         QVERIFY2(demo.login(modals, QStringLiteral("Оператор")), qPrintable(demo.error));
         for (int i = 0; i < 3; ++i)
@@ -1711,6 +1837,18 @@ private slots:
         for (const char *name : {"С1-П1", "С1-П2", "С1-П3", "С1-П4"})
             QVERIFY2(texts.contains(QString::fromUtf8(name)), qPrintable(texts.join(" | ")));
         QVERIFY2(texts.contains(QStringLiteral("КЗ")), qPrintable(texts.join(" | ")));
+
+        // The archive from half a day back, which the demo's readings cover: a row of
+        // each suspension (the database fills them on the real clock).
+        const QDateTime from = QDateTime::currentDateTime().addSecs(-12 * 3600);
+        page->dateEdit()->setDate(from.date());
+        page->timeEdit()->setTime(from.time());
+        page->archiveButton()->click();
+        QVERIFY2(page->report() && page->report()->pageCount() >= 1,
+                 qPrintable(page->report() ? page->report()->errorString() : QString()));
+        const QStringList archived = demoMemoTexts(page->report()->page(0));
+        for (const char *name : {"С1-П1", "С1-П2", "С1-П3", "С1-П4"})
+            QVERIFY2(archived.count(QString::fromUtf8(name)) == 1, qPrintable(archived.join(" | ")));
         report->showMe();
         QCoreApplication::processEvents();
         saveScreenshot(demo.screens->projectWidget(), "demo-thermometry.png");

@@ -2,13 +2,16 @@
 #include "tests/support/classlogspy.h"
 #include "tests/support/modalscript.h"
 #include "tests/support/screenfit.h"
+#include "tests/support/testcomponents.h"
 #include "tests/support/testallproperties.h"
 #include "tests/support/wemtest.h"
 
+#include "app/visualproject.h"
 #include "app/wemunit.h"
 #include "core/componentclipboardxml.h"
 #include "core/componentfilexml.h"
 #include "core/dataprovidersgroup.h"
+#include "core/passwordhash.h"
 #include "core/pastelinktable.h"
 #include "core/wemaction.h"
 #include "editor/getcompdialog.h"
@@ -17,6 +20,8 @@
 #include "editor/wizards/boxpastewizard.h"
 #include "equipment/equipmentunit.h"
 #include "providers/db/dpfirebirddb.h"
+#include "visual/visadminctrl.h"
+#include "visual/visgroupctrl.h"
 #include "visual/vissubunit.h"
 
 #include <QCheckBox>
@@ -83,9 +88,9 @@ struct Pasting
 
 // Pastes the clipboard into the plant: the unit onto Page1 and its equipment under Line1,
 // both renamed, whatever else skipped; saves and reads the saved files back (null when any
-// step fails).
+// step fails). The text of what the paste said it lost goes to report (empty for nothing).
 std::unique_ptr<WemProject> pasteUnitSaveAndLoad(unitplant::EditedPlant &into, const QString &search,
-                                                 const QString &replacement)
+                                                 const QString &replacement, QString &report)
 {
     into.select({into.at("Screens/Tabs/Page1")});
     ModalScript modals;
@@ -100,11 +105,78 @@ std::unique_ptr<WemProject> pasteUnitSaveAndLoad(unitplant::EditedPlant &into, c
             wizard->skipButton()->click(); // what else it links to
         return int(QDialog::Rejected);
     });
+    modals.answer(QMessageBox::Ok);
     into.editor.componentPasteFromClipboard();
+    report = modals.seen().size() > 1 ? modals.seen().at(1).text : QString();
     auto loaded = std::make_unique<WemProject>();
-    if (modals.pending() != 0 || !into.editor.saveProject() || !loadProjectByPages(into.path, loaded.get()))
+    if (modals.pending() != (report.isEmpty() ? 1 : 0) || !into.editor.saveProject()
+        || !loadProjectByPages(into.path, loaded.get()))
         return nullptr;
     return loaded;
+}
+
+QString demoPath()
+{
+    return QDir::cleanPath(QStringLiteral(WEM_TEST_DATA_DIR "/../../../demo/elevator.vpr"));
+}
+
+// The demo project in a tree model, to paste copies of its own components back into.
+struct DemoPlant
+{
+    WemProject project;
+    CompTreeModel model;
+    CompTreeSelectionModel selection{&model};
+    bool loaded = false;
+
+    DemoPlant()
+    {
+        loaded = loadProjectByPages(demoPath(), &project);
+        model.setRoot(&project);
+    }
+    Component *at(const QString &path) { return unitplant::at(&project, path); }
+};
+
+const QString skipIt = QStringLiteral("(skip)");
+
+// Reads the text and applies every pasted component with the search and replacement
+// under its parent (a path from the root, "" for the root itself), or skips it where the
+// parent is skipIt; the title and text of the window the paste ended with (empty when
+// none).
+QString pasteAll(const QString &text, CompTreeModel *model, const QStringList &parents, const QString &search = {},
+                 const QString &replacement = {})
+{
+    ComponentClipboardXml reader;
+    QList<Component *> pasted;
+    PasteLinkTable table;
+    if (!reader.beginRead(text.toUtf8(), box) || !reader.readComponents(pasted, &table)
+        || pasted.size() != parents.size())
+        return QStringLiteral("not read");
+    QList<QPointer<Component>> read;
+    for (Component *component : qAsConst(pasted))
+        read << component;
+    CompTreeSelectionModel selection(model);
+    ModalScript modals;
+    modals.answer(QMessageBox::Ok);
+    {
+        BoxPasteWizard w;
+        w.setup(model, &selection, &pasted, &table);
+        for (const QString &parent : parents) {
+            w.searchEdit()->setText(search);
+            w.replaceEdit()->setText(replacement);
+            if (parent == skipIt) {
+                w.skipButton()->click();
+                continue;
+            }
+            w.parentEdit()->setText(Component::fullName(unitplant::at(model->root(), parent)));
+            w.applyButton()->click();
+        }
+    }
+    for (const QPointer<Component> &component : qAsConst(read))
+        if (component && !component->parent())
+            delete component.data();
+    if (modals.seen().isEmpty())
+        return QString();
+    return modals.seen().at(0).title + QStringLiteral(" | ") + modals.seen().at(0).text;
 }
 
 void resetSettings()
@@ -554,7 +626,7 @@ private slots:
         ClassLogSpy log;
         const QString text = copyText({holder});
         QVERIFY(!text.contains(QStringLiteral("secret-1")));
-        QVERIFY(text.contains(QStringLiteral("<property propname=\"dbPassword\"></property>")));
+        QVERIFY(text.contains(QStringLiteral("<property propname=\"dbPassword\" withheld=\"true\"></property>")));
         QCOMPARE(provider->property("dbPassword").toString(), QStringLiteral("secret-1"));
         // The project file keeps it.
         const QString file = QDir(wemtest::workDir()).filePath(QStringLiteral("password.vpr"));
@@ -563,6 +635,157 @@ private slots:
         QVERIFY(saved.open(QIODevice::ReadOnly));
         QVERIFY(saved.readAll().contains("secret-1"));
         QCOMPARE(log.count(QStringLiteral("R/Holder/Db"), QStringLiteral("password")), 1);
+    }
+
+    // An entry of a link list names what it named where it was copied, as a single link
+    // does: the pasted copy when that was pasted too, else the project's component of that
+    // name; never what its path happens to reach from the owner's new place.
+    void linkListEntriesNameWhatTheyNamedAtTheCopy_data()
+    {
+        QTest::addColumn<QStringList>("copied");
+        QTest::addColumn<QStringList>("parents");
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<QString>("replacement");
+        QTest::addColumn<QString>("owner");
+        QTest::addColumn<QStringList>("entries");
+        QTest::newRow("route test with N1 pasted as N9")
+            << QStringList{"Equipment/Priem/N1", "Screens/RouteTests/TransTest"}
+            << QStringList{"Equipment/Priem", "Screens/RouteTests"} << "N1" << "N9" << "Screens/RouteTests/TransTest1"
+            << QStringList{"Equipment/Priem/N9", "Equipment/Priem/K1", "Equipment/Trans/K2", "Equipment/Trans/K3",
+                           "Equipment/Silos/K4"};
+        QTest::newRow("group Trans pasted with K to P")
+            << QStringList{"Equipment/Trans"} << QStringList{"Equipment"} << "K" << "P" << "Equipment/Trans1/Route"
+            << QStringList{"Equipment/Trans1/P2", "Equipment/Trans1/S1", "Equipment/Trans1/P3"};
+        QTest::newRow("route pasted into another group")
+            << QStringList{"Equipment/Trans/Route"} << QStringList{"Equipment/Priem"} << "" << ""
+            << "Equipment/Priem/Route"
+            << QStringList{"Equipment/Trans/K2", "Equipment/Trans/S1", "Equipment/Trans/K3"};
+        QTest::newRow("group Trans pasted one level deeper")
+            << QStringList{"Equipment/Trans"} << QStringList{"Equipment/Silos"} << "" << ""
+            << "Equipment/Silos/Trans/Route"
+            << QStringList{"Equipment/Silos/Trans/K2", "Equipment/Silos/Trans/S1", "Equipment/Silos/Trans/K3"};
+    }
+
+    void linkListEntriesNameWhatTheyNamedAtTheCopy()
+    {
+        QFETCH(QStringList, copied);
+        QFETCH(QStringList, parents);
+        QFETCH(QString, search);
+        QFETCH(QString, replacement);
+        QFETCH(QString, owner);
+        QFETCH(QStringList, entries);
+        DemoPlant demo;
+        QVERIFY(demo.loaded);
+        QList<Component *> components;
+        for (const QString &path : copied) {
+            QVERIFY2(demo.at(path), qPrintable(path));
+            components << demo.at(path);
+        }
+        QCOMPARE(pasteAll(copyText(components), &demo.model, parents, search, replacement), QString());
+        QVERIFY2(demo.at(owner), qPrintable(owner));
+        QStringList named;
+        for (const WemLink &link : demo.at(owner)->property("usedEqus").value<WemLinkList>())
+            named << Component::fullName(link.object());
+        QStringList expected;
+        for (const QString &path : entries) {
+            QVERIFY2(demo.at(path), qPrintable(path));
+            expected << demo.at(path)->fullName();
+        }
+        QCOMPARE(named, expected);
+    }
+
+    // Entries whose component is nowhere are kept empty, and the paste says which.
+    void lostLinkListEntriesAreNamed()
+    {
+        DemoPlant demo;
+        QVERIFY(demo.loaded);
+        const QString text = copyText({demo.at("Equipment/Trans/Route")});
+        delete demo.at("Equipment/Trans/S1");
+        const QString report = pasteAll(text, &demo.model, {"Equipment/Priem"});
+        QCOMPARE(report, QStringLiteral("Мастер копирования | Ссылки и действия без цели:\n"
+                                        "    Elevator/Equipment/Priem/Route: элемент списка usedEqus пуст: "
+                                        "\"Elevator/Equipment/Trans/S1\" не найден"));
+        const WemLinkList list = demo.at("Equipment/Priem/Route")->property("usedEqus").value<WemLinkList>();
+        QCOMPARE(list.size(), 3);
+        QCOMPARE(list.at(0).object(), demo.at("Equipment/Trans/K2"));
+        QCOMPARE(list.at(1).object(), nullptr);
+        QCOMPARE(list.at(2).object(), demo.at("Equipment/Trans/K3"));
+    }
+
+    // At the end the paste names what it inserted without its password: clear text stays
+    // off the clipboard, a salted hash goes with the copy. What was skipped is not named.
+    void pasteNamesWhatLostItsPassword_data()
+    {
+        QTest::addColumn<QString>("dbPassword");
+        QTest::addColumn<QString>("adminPassword");
+        QTest::addColumn<bool>("skipProviders");
+        QTest::addColumn<QString>("pastedAdminPassword");
+        QTest::addColumn<QString>("report");
+        PasswordHash::setIterations(1000);
+        const QString hash = PasswordHash::hash(QStringLiteral("secret"));
+        const QString heading = QStringLiteral("Мастер копирования | Пароли не копируются через буфер обмена, задайте их заново:");
+        QTest::newRow("database password") << "secret-1" << "" << false << "" << heading + "\n    Dst/Providers/Db";
+        QTest::newRow("administration hash") << "" << hash << false << hash << "";
+        QTest::newRow("administration hash and database password")
+            << "secret-1" << hash << false << hash << heading + "\n    Dst/Providers/Db";
+        QTest::newRow("administration clear text")
+            << "" << "plain" << false << "" << heading + "\n    Dst/Screens/Ctrls/Admin";
+        QTest::newRow("both in clear text")
+            << "secret-1" << "plain" << false << "" << heading + "\n    Dst/Providers/Db\n    Dst/Screens/Ctrls/Admin";
+        QTest::newRow("provider skipped") << "secret-1" << "" << true << "" << "";
+    }
+
+    void pasteNamesWhatLostItsPassword()
+    {
+        QFETCH(QString, dbPassword);
+        QFETCH(QString, adminPassword);
+        QFETCH(bool, skipProviders);
+        QFETCH(QString, pastedAdminPassword);
+        QFETCH(QString, report);
+        WemProject source;
+        source.setObjectName("Src");
+        auto *providers = addNamedChild<DataProvidersGroup>(&source, "Providers");
+        addNamedChild<DpFirebirdDB>(providers, "Db")->setProperty("dbPassword", dbPassword);
+        auto *screens = addNamedChild<VisualProject>(&source, "Screens");
+        auto *controllers = addNamedChild<VisGroupCtrl>(screens, "Ctrls");
+        auto *admin = addNamedChild<VisAdminCtrl>(controllers, "Admin");
+        admin->setAdminPassword(adminPassword);
+        QCOMPARE(admin->parent(), controllers);
+        WemProject target;
+        target.setObjectName("Dst");
+        addNamedChild<VisualProject>(&target, "Screens");
+        CompTreeModel model;
+        model.setRoot(&target);
+        QCOMPARE(pasteAll(copyText({providers, controllers}), &model, {skipProviders ? skipIt : "", "Screens"}), report);
+        Component *pasted = unitplant::at(&target, "Screens/Ctrls/Admin");
+        QVERIFY(pasted);
+        QCOMPARE(pasted->property("adminPassword").toString(), pastedAdminPassword);
+    }
+    // A child that its parent refused when the text was read is named at the end of the
+    // paste, unless its parent was left out too.
+    void pasteNamesChildrenLeftOut_data()
+    {
+        QTest::addColumn<QString>("parent");
+        QTest::addColumn<QString>("report");
+        QTest::newRow("parent inserted")
+            << "Screens" << "Мастер копирования | Не вставлены, родитель их не принимает:\n    Dst/Screens/Ctrls: EquipmentUnit U";
+        QTest::newRow("parent skipped") << skipIt << "";
+    }
+
+    void pasteNamesChildrenLeftOut()
+    {
+        QFETCH(QString, parent);
+        QFETCH(QString, report);
+        const QString text = QStringLiteral(
+            "<WEM_OBJECTS_BOX><object class=\"VisGroupCtrl\" name=\"Ctrls\" fullName=\"Src/Ctrls\">"
+            "<object class=\"EquipmentUnit\" name=\"U\" fullName=\"Src/Ctrls/U\"/>"
+            "<object class=\"VisAdminCtrl\" name=\"Admin\" fullName=\"Src/Ctrls/Admin\"/></object></WEM_OBJECTS_BOX>");
+        WemProject target;
+        target.setObjectName("Dst");
+        addNamedChild<VisualProject>(&target, "Screens");
+        CompTreeModel model;
+        model.setRoot(&target);
+        QCOMPARE(pasteAll(text, &model, {parent}), report);
     }
 
     // A demo-like unit and its equipment copied from one project into another through the
@@ -582,8 +805,10 @@ private slots:
         from.editor.componentCopyToClipboard();
         const QPoint picture = posOf(from.at("Screens/Tabs/Page1/vu_M12_3/mch_M12_3"));
 
-        const std::unique_ptr<WemProject> loaded = pasteUnitSaveAndLoad(into, "M12_3", "M12_7");
+        QString report;
+        const std::unique_ptr<WemProject> loaded = pasteUnitSaveAndLoad(into, "M12_3", "M12_7", report);
         QVERIFY(loaded);
+        QCOMPARE(report, QString());
         auto at = [&loaded](const QString &path) { return unitplant::at(loaded.get(), path); };
         Component *unit = at("Screens/Tabs/Page1/vu_M12_7");
         Component *equipment = at("Equipment/Line1/eq_M12_7");
@@ -620,8 +845,12 @@ private slots:
         const QPoint picture = posOf(demoAt("Screens/Tabs/Priem/UN1/N1"));
 
         unitplant::EditedPlant into(QStringLiteral("demointo"));
-        const std::unique_ptr<WemProject> loaded = pasteUnitSaveAndLoad(into, "N1", "N2");
+        QString report;
+        const std::unique_ptr<WemProject> loaded = pasteUnitSaveAndLoad(into, "N1", "N2", report);
         QVERIFY(loaded);
+        // The intake bunker's controller stays behind in the demo: the pit says so.
+        QCOMPARE(report, QStringLiteral("Ссылки и действия без цели:\n    Plant/Screens/Tabs/Page1/UN2/Pit: ссылка "
+                                        "controller пуста: \"Elevator/Screens/Controllers/Bunkers\" не найден"));
         auto at = [&loaded](const QString &path) { return unitplant::at(loaded.get(), path); };
         Component *pastedUnit = at("Screens/Tabs/Page1/UN2");
         Component *pastedEquipment = at("Equipment/Line1/N2");

@@ -289,6 +289,8 @@ private slots:
         }
         QVERIFY(!exported);
         QVERIFY2(why.contains(QStringLiteral("plant.mtr")), qPrintable(why));
+        // The system's reason, as the disk gave it.
+        QVERIFY2(why.contains(qt_error_string(EFBIG)), qPrintable(why));
         for (const QString &ending : endings)
             QCOMPARE(readBytes(folder + QStringLiteral("/tn/plant") + ending), "old" + ending.toLatin1());
         QCOMPARE(QDir(folder + QStringLiteral("/tn")).entryList(QDir::Files | QDir::Hidden, QDir::Name),
@@ -351,6 +353,51 @@ private slots:
         QVERIFY2(why.startsWith(QStringLiteral("Экспорт не выполнен: ") + device), qPrintable(why));
         QVERIFY(why.contains(QStringLiteral("Windows-1251")));
         QVERIFY(!QDir(folder).exists());
+    }
+
+    // A line break in a title would end the device's record line, and what follows it
+    // would stand as a record of its own.
+    void refusesControlCharactersNamingTheObject_data()
+    {
+        QTest::addColumn<QStringList>("units");
+        QTest::addColumn<QString>("tagPath");
+        QTest::addColumn<QString>("object");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("line break in a machine title")
+            << QStringList{"Нория||M:Привод\r\n~0002 MCHB [K9]Чужой:K1"} << "Plant" << "Equipment/U1/D2 (EqMCHB)"
+            << "Нория Привод\\x0D\\x0A~0002 MCHB [K9]Чужой";
+        QTest::newRow("line break at a title's end, which trimming would drop")
+            << QStringList{"Нория||M:Привод\n:K1"} << "Plant" << "Equipment/U1/D2 (EqMCHB)" << "Нория Привод\\x0A";
+        QTest::newRow("tab in a sensor tag")
+            << QStringList{"Нория||M:Привод:K1,S:Подпор:T\t1"} << "Plant" << "Equipment/U1/D3 (EqMDTA)" << "T\\x091";
+        QTest::newRow("line break in the unit title, in its device's title")
+            << QStringList{"Нория\n1||S:Подпор:T1"} << "Plant" << "Equipment/U1/D2 (EqMDTA)" << "Нория\\x0A1 Подпор";
+        QTest::newRow("line break in the unit's tag root, in its device's tag")
+            << QStringList{"Нория|N\n|M:Привод:^1"} << "Plant" << "Equipment/U1/D2 (EqMCHB)" << "N\\x0A1";
+        QTest::newRow("delete") << QStringList{"Нория||M:При\x7fвод:K1"} << "Plant" << "Equipment/U1/D2 (EqMCHB)"
+                                << "Нория При\\x7Fвод";
+        QTest::newRow("control character of the upper half")
+            << QStringList{"Нория||M:При\u0085вод:K1"} << "Plant" << "Equipment/U1/D2 (EqMCHB)" << "Нория При\\x85вод";
+        QTest::newRow("line break in the root's tag path")
+            << QStringList{"Нория||M:Привод:K1"} << "Plant\r\n%DEVICES=0000" << "Equipment (EquipmentProject)"
+            << "Plant\\x0D\\x0A%DEVICES=0000";
+    }
+
+    void refusesControlCharactersNamingTheObject()
+    {
+        QFETCH(QStringList, units);
+        QFETCH(QString, tagPath);
+        QFETCH(QString, object);
+        QFETCH(QString, shown);
+        const QString folder = exportFolder(QStringLiteral("control"));
+        ExportProject project(units);
+        project.root.setTagPath(tagPath);
+        QString why;
+        QVERIFY(!exportToCtrlTool(folder, QStringLiteral("plant"), &project.root, &why));
+        QCOMPARE(why, QStringLiteral("Экспорт не выполнен: %1: текст \"%2\" содержит управляющий символ").arg(object, shown));
+        QVERIFY(!QDir(folder).exists());
+        CtrlToolFiles files;
+        QVERIFY(!composeCtrlToolFiles(&project.root, files));
     }
 };
 

@@ -15,6 +15,7 @@
 #include <QFile>
 
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -299,6 +300,135 @@ private slots:
         QVERIFY(!saveProjectByPages(QStringLiteral("twice/p.vpr"), &project, nullptr, &why));
         QVERIFY2(why.contains(QStringLiteral("p.Screens.vpg")), qPrintable(why));
         QVERIFY(filesIn(QStringLiteral("twice")).isEmpty());
+    }
+
+    // A page file holds the page the project file names: a root of another class or
+    // another name (a sibling's, "..", none) fails the load, naming the file, and leaves
+    // the project as it was given.
+    void pageFileHoldsThePageTheProjectNames_data()
+    {
+        QTest::addColumn<QByteArray>("rootTag");
+        QTest::newRow("a sibling's name") << QByteArray("<object class=\"TestAllProperties\" name=\"Equipment\">");
+        QTest::newRow("..") << QByteArray("<object class=\"TestAllProperties\" name=\"..\">");
+        QTest::newRow("empty name") << QByteArray("<object class=\"TestAllProperties\" name=\"\">");
+        QTest::newRow("no name") << QByteArray("<object class=\"TestAllProperties\">");
+        QTest::newRow("another class") << QByteArray("<object class=\"TestPropertyBase\" name=\"Screens\">");
+    }
+
+    void pageFileHoldsThePageTheProjectNames()
+    {
+        QFETCH(QByteArray, rootTag);
+        PagedProject source;
+        QDir("wrongroot").removeRecursively();
+        QDir().mkpath(QStringLiteral("wrongroot"));
+        QVERIFY(saveProjectByPages(QStringLiteral("wrongroot/plant.vpr"), &source.project));
+        const QString page = QStringLiteral("wrongroot/plant.Screens.vpg");
+        QByteArray bytes = readBytes(page);
+        const QByteArray stored("<object class=\"TestAllProperties\" name=\"Screens\">");
+        QVERIFY(bytes.contains(stored));
+        bytes.replace(stored, rootTag);
+        QFile file(page);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+        file.close();
+
+        ModalScript modals;
+        modals.answer(QMessageBox::Ok);
+        WemProject loaded;
+        QVERIFY(!loadProjectByPages(QStringLiteral("wrongroot/plant.vpr"), &loaded));
+        QCOMPARE(modals.seen().size(), 1);
+        QCOMPARE(modals.seen().at(0).text, QStringLiteral("Ошибка структуры файла! ") + page);
+        QCOMPARE(loaded.childCount(), 0);
+        QCOMPARE(loaded.messageStore().object(), nullptr);
+    }
+
+    // Every page of the project file is one that a link can name, listed once; otherwise
+    // the load fails naming the project file, before any page is read (a page listed
+    // twice would have its one file read into two places).
+    void eachPageIsListedOnceUnderANameLinksReach_data()
+    {
+        QTest::addColumn<QStringList>("pages");
+        QTest::newRow("listed twice") << QStringList{"Screens", "Equipment", "Screens"};
+        QTest::newRow("..") << QStringList{".."};
+        QTest::newRow("empty name") << QStringList{""};
+    }
+
+    void eachPageIsListedOnceUnderANameLinksReach()
+    {
+        QFETCH(QStringList, pages);
+        QDir("listed").removeRecursively();
+        QDir().mkpath(QStringLiteral("listed"));
+        QByteArray main("<?xml version=\"1.0\"?>\n<object class=\"WemProject\" name=\"P\">\n");
+        for (const QString &name : pages) {
+            const QByteArray element = "<object class=\"TestComponent\" name=\"" + name.toUtf8() + "\"/>";
+            main += element + "\n";
+            QFile page(QStringLiteral("listed/p.%1.vpg").arg(name));
+            QVERIFY(page.open(QIODevice::WriteOnly));
+            page.write("<?xml version=\"1.0\"?>\n" + element + "\n");
+        }
+        main += "</object>\n";
+        QFile file(QStringLiteral("listed/p.vpr"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(main);
+        file.close();
+
+        ModalScript modals;
+        modals.answer(QMessageBox::Ok);
+        WemProject loaded;
+        const QString nameBefore = loaded.objectName();
+        QVERIFY(!loadProjectByPages(QStringLiteral("listed/p.vpr"), &loaded));
+        QCOMPARE(modals.seen().size(), 1);
+        QCOMPARE(modals.seen().at(0).text, QStringLiteral("Ошибка структуры файла! listed/p.vpr"));
+        QCOMPARE(loaded.childCount(), 0);
+        QCOMPARE(loaded.objectName(), nameBefore);
+
+        // Such a project is not saved either: it would not load again.
+        WemProject project;
+        addNamed<TestComponent>(&project, QStringLiteral("Screens"));
+        addNamed<TestComponent>(&project, QStringLiteral("Other"))->setObjectName(pages.last());
+        QString why;
+        QDir("listed").removeRecursively();
+        QDir().mkpath(QStringLiteral("listed"));
+        QVERIFY(!saveProjectByPages(QStringLiteral("listed/p.vpr"), &project, nullptr, &why));
+        QVERIFY(filesIn(QStringLiteral("listed")).isEmpty());
+    }
+
+    // A project file or page that is no regular file is refused before it is opened: a
+    // pipe would hold the open for ever, a device gives no end or nothing.
+    void fileThatIsNoRegularFileIsRefused_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("page is a pipe") << "plant.Screens.vpg" << "pipe";
+        QTest::newRow("page is a device") << "plant.Screens.vpg" << "device";
+        QTest::newRow("page is a folder") << "plant.Screens.vpg" << "folder";
+        QTest::newRow("project file is a pipe") << "plant.vpr" << "pipe";
+    }
+
+    void fileThatIsNoRegularFileIsRefused()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, kind);
+        PagedProject source;
+        QDir("special").removeRecursively();
+        QDir().mkpath(QStringLiteral("special"));
+        QVERIFY(saveProjectByPages(QStringLiteral("special/plant.vpr"), &source.project));
+        const QString path = QStringLiteral("special/") + file;
+        QVERIFY(QFile::remove(path));
+        if (kind == "pipe")
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else if (kind == "device")
+            QVERIFY(QFile::link(QStringLiteral("/dev/null"), path));
+        else
+            QVERIFY(QDir().mkpath(path));
+
+        ModalScript modals;
+        modals.answer(QMessageBox::Ok);
+        WemProject loaded;
+        QVERIFY(!loadProjectByPages(QStringLiteral("special/plant.vpr"), &loaded));
+        QCOMPARE(modals.seen().size(), 1);
+        QCOMPARE(modals.seen().at(0).text, QStringLiteral("Ошибка открытия файла! ") + path);
+        QCOMPARE(loaded.childCount(), 0);
     }
 
     // The project of the file format's own example: what this build has of its classes

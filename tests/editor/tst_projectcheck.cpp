@@ -152,6 +152,8 @@ class TstProjectCheck : public QObject
 private slots:
     void initTestCase() { registerComponentClasses(); }
     void countsSingleLinksToEquipment();
+    void yellowFollowsTheCountAtEveryCheck_data();
+    void yellowFollowsTheCountAtEveryCheck();
     void clicksSelectInTheProjectTree();
     void followsTheTreesChanges();
     void connectsToAModelOnce();
@@ -222,6 +224,42 @@ void TstProjectCheck::columnZeroFitsTheLatestTextsAndFont()
     check.refresh();
     QVERIFY(tree->columnWidth(0) > renamed);
     QCOMPARE(tree->columnWidth(0), freshColumnWidth(plant, larger));
+}
+
+void TstProjectCheck::yellowFollowsTheCountAtEveryCheck_data()
+{
+    QTest::addColumn<bool>("linkedBefore");
+    QTest::addColumn<bool>("linkedAfter");
+    QTest::newRow("linked since the last check") << false << true;
+    QTest::newRow("unlinked since the last check") << true << false;
+    QTest::newRow("linked at both checks") << true << true;
+    QTest::newRow("linked at neither") << false << false;
+}
+
+// A link set or cleared through a property is no structural change: the window keeps its
+// items until the engineer asks for the check again.
+void TstProjectCheck::yellowFollowsTheCountAtEveryCheck()
+{
+    QFETCH(bool, linkedBefore);
+    QFETCH(bool, linkedAfter);
+    Plant plant;
+    ProjectCheck check(nullptr, nullptr);
+    plant.l3->second = linkedBefore ? WemLink(plant.line) : WemLink();
+    check.setSelectionModel(&plant.selection);
+    QCOMPARE(yellow(check, "Plant/Equipment/Line"), !linkedBefore);
+    QTreeWidgetItem *before = itemAt(check.equipmentTree(), "Plant/Equipment/Line");
+
+    plant.l3->second = linkedAfter ? WemLink(plant.line) : WemLink();
+    check.setSelectionModel(&plant.selection);
+    QCOMPARE(itemAt(check.equipmentTree(), "Plant/Equipment/Line"), before);
+    QCOMPARE(count(check, "Plant/Equipment/Line"), QString::number(linkedAfter ? 1 : 0));
+    QCOMPARE(yellow(check, "Plant/Equipment/Line"), !linkedAfter);
+    QTreeWidgetItem *line = itemAt(check.equipmentTree(), "Plant/Equipment/Line");
+    for (int column : {0, 1})
+        QCOMPARE(line->background(column).style(), linkedAfter ? Qt::NoBrush : Qt::SolidPattern);
+    // The objects beside it keep theirs.
+    QVERIFY(yellow(check, "Plant/Equipment"));
+    QVERIFY(!yellow(check, "Plant/Equipment/Line/M1"));
 }
 
 void TstProjectCheck::clicksSelectInTheProjectTree()

@@ -15,6 +15,7 @@
 #include "editor/templates/tpestring.h"
 #include "tests/support/modalscript.h"
 #include "tests/support/screenfit.h"
+#include "tests/support/testallproperties.h"
 #include "tests/support/testcomponents.h"
 #include "tests/support/wemtest.h"
 
@@ -201,6 +202,7 @@ private slots:
         registerComponentClasses();
         registerComponentClass(&TestComponent::staticMetaObject);
         registerComponentClass(&CountedComponent::staticMetaObject);
+        registerComponentClass(&TestAllProperties::staticMetaObject);
         registerComponentClass(&TestNoConstructorComponent::staticMetaObject);
     }
 
@@ -521,6 +523,84 @@ private slots:
         editing.typeNum(QStringLiteral("3"));
         QCOMPARE(childNames(editing.screens), QStringList{"V2"});
         QCOMPARE(changed.size(), 1);
+    }
+
+    // Two units and their pictures from one number: each name a template writes is made
+    // unique beside the first set, so that after a save and a load each picture still
+    // links its own unit.
+    void sameNumberTwiceKeepsEachLinkOnItsOwnUnit()
+    {
+        const QString folder = wemtest::workDir() + QStringLiteral("/pair/");
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+        Editing editing;
+        TemplateDialog &d = *editing.dialog;
+        QVERIFY(editing.load(QStringLiteral("Узлы/Пара")));
+        for (int i = 0; i < 2; ++i)
+            editing.parameterOf(editing.top(i), QStringLiteral("parent"))->setValue(QStringLiteral("Проект/Screens"));
+        for (int round = 0; round < 2; ++round) {
+            emit d.createButton()->released();
+            emit d.okButton()->released();
+        }
+        QCOMPARE(childNames(editing.screens), (QStringList{"K5", "UK5", "K51", "UK51"}));
+        auto linkedName = [](Component *screens, const QString &picture) {
+            auto *made = qobject_cast<TestAllProperties *>(findChildByName(screens, picture));
+            return made && made->link().object() ? made->link().object()->objectName() : QString();
+        };
+        QCOMPARE(linkedName(editing.screens, QStringLiteral("UK5")), QStringLiteral("K5"));
+        QCOMPARE(linkedName(editing.screens, QStringLiteral("UK51")), QStringLiteral("K51"));
+
+        const QString file = folder + QStringLiteral("plant.vpr");
+        QVERIFY2(editing.editor.saveProjectAs(file), qPrintable(editing.editor.lastSaveError()));
+        QVERIFY(editing.editor.loadProject(file));
+        Component *screens = findByRelativePath(editing.editor.project(), QStringLiteral("/Screens"));
+        QVERIFY(screens);
+        QCOMPARE(childNames(screens), (QStringList{"K5", "UK5", "K51", "UK51"}));
+        QCOMPARE(linkedName(screens, QStringLiteral("UK5")), QStringLiteral("K5"));
+        QCOMPARE(linkedName(screens, QStringLiteral("UK51")), QStringLiteral("K51"));
+    }
+
+    void parameterChangeRenamesUnderTheRenameRule_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<bool>("renamed");
+        QTest::newRow("fresh number") << "6" << QStringList{"K5", "UK5", "K6", "UK6"} << true;
+        QTest::newRow("number of the first set") << "5" << QStringList{"K5", "UK5", "K51", "UK51"} << true;
+        QTest::newRow("slash") << "6/7" << QStringList{"K5", "UK5", "K7", "UK7"} << false;
+        QTest::newRow("same number") << "7" << QStringList{"K5", "UK5", "K7", "UK7"} << false;
+    }
+
+    // The first set is made and let go; the second, bound, gets the typed number.
+    void parameterChangeRenamesUnderTheRenameRule()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, names);
+        QFETCH(bool, renamed);
+        Editing editing;
+        TemplateDialog &d = *editing.dialog;
+        QVERIFY(editing.load(QStringLiteral("Узлы/Пара")));
+        for (int i = 0; i < 2; ++i)
+            editing.parameterOf(editing.top(i), QStringLiteral("parent"))->setValue(QStringLiteral("Проект/Screens"));
+        emit d.createButton()->released();
+        emit d.okButton()->released();
+        editing.typeNum(QStringLiteral("7"));
+        emit d.createButton()->released();
+        QCOMPARE(childNames(editing.screens), (QStringList{"K5", "UK5", "K7", "UK7"}));
+        QList<Component *> bound{editing.top(0)->component(), editing.top(1)->component()};
+
+        QSignalSpy rows(editing.editor.model(), &QAbstractItemModel::dataChanged);
+        editing.typeNum(typed);
+        QCOMPARE(childNames(editing.screens), names);
+        QCOMPARE(editing.top(0)->component(), bound.at(0));
+        QCOMPARE(editing.top(1)->component(), bound.at(1));
+        // The tree's rows of both renamed components show their names at once.
+        QSet<Component *> announced;
+        for (const QList<QVariant> &signal : qAsConst(rows))
+            announced.insert(CompTreeModel::componentOf(signal.at(0).toModelIndex()));
+        QCOMPARE(announced, renamed ? (QSet<Component *>{bound.at(0), bound.at(1)}) : QSet<Component *>());
+        for (Component *component : bound)
+            QCOMPARE(componentIndex(editing.editor.model(), component).data().toString(), component->objectName());
     }
 
     void typedReferencesEndTheirSubstitution_data()

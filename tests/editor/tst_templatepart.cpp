@@ -370,6 +370,33 @@ private slots:
         QCOMPARE(comparable(f.made(f.a)->property(property.toUtf8().constData())), comparable(expected));
     }
 
+    void nameWrittenByARefreshFollowsTheRenameRule_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("fresh name") << "K[[[num]]]" << "K12";
+        QTest::newRow("sibling's name made unique") << "B" << "B1";
+        QTest::newRow("own name") << "A" << "A";
+        QTest::newRow("empty") << "[[[nobody]]]" << "A";
+        QTest::newRow("slash") << "K/[[[num]]]" << "A";
+    }
+
+    // A's name written by its "objectName" property beside its sibling B.
+    void nameWrittenByARefreshFollowsTheRenameRule()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, name);
+        Fixture f;
+        parameters(f.unit, {QStringLiteral("num=12")});
+        templatetree::property(f.a, QStringLiteral("objectName"), text, true);
+        QVERIFY(f.unit->createComponent(f.screen));
+        QCOMPARE(f.unit->refreshComponent(), name != QLatin1String("A"));
+        QCOMPARE(childNames(f.unit->component()), (QStringList{name, QStringLiteral("B")}));
+        // A variable name written again finds itself, not a clash.
+        QVERIFY(!f.unit->refreshComponent());
+        QCOMPARE(childNames(f.unit->component()), (QStringList{name, QStringLiteral("B")}));
+    }
+
     void refreshSkipsWhatTheComponentLacks()
     {
         Fixture f;

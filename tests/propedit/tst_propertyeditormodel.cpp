@@ -393,6 +393,68 @@ private slots:
         QCOMPARE(valve.shared(), 12);
     }
 
+    void nameRowOfAComponentFollowsTheRenameRule_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("announced");
+        QTest::newRow("fresh name") << "P9" << "P9" << true;
+        QTest::newRow("sibling's name") << "P2" << "P1" << false;
+        QTest::newRow("slash") << "a/b" << "P1" << false;
+        QTest::newRow("empty") << "" << "P1" << false;
+        QTest::newRow("own name") << "P1" << "P1" << false;
+    }
+
+    // Root { P1, P2 }: P1's name edited in its row as the view commits it.
+    void nameRowOfAComponentFollowsTheRenameRule()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, name);
+        QFETCH(bool, announced);
+        TestComponent root;
+        auto *p1 = addNamedChild<TestAllProperties>(&root, QStringLiteral("P1"));
+        auto *p2 = addNamedChild<TestAllProperties>(&root, QStringLiteral("P2"));
+        PropertyView view({p1});
+        const QModelIndex cell = view.cell("objectName");
+        QVERIFY(view.model.flags(cell) & Qt::ItemIsEditable);
+        QSignalSpy changes(&view.model, &QAbstractItemModel::dataChanged);
+        auto *edit = view.openEditor<QLineEdit>(cell);
+        QVERIFY(edit);
+        edit->setText(typed);
+        view.commit(cell, edit);
+        QCOMPARE(p1->objectName(), name);
+        QCOMPARE(p2->objectName(), QStringLiteral("P2"));
+        QCOMPARE(cell.data().toString(), name);
+        QCOMPARE(changes.size(), announced ? 1 : 0);
+        QCOMPARE(view.model.setData(cell, typed), typed == name);
+    }
+
+    // Every component would be given the one name.
+    void nameRowOfSeveralComponentsWritesNothing()
+    {
+        TestComponent root;
+        auto *p1 = addNamedChild<TestAllProperties>(&root, QStringLiteral("P1"));
+        auto *p2 = addNamedChild<TestAllProperties>(&root, QStringLiteral("P2"));
+        auto *t = addNamedChild<TestComponent>(&root, QStringLiteral("T"));
+        for (const QList<QObject *> &objects : {QList<QObject *>{p1, p2}, QList<QObject *>{t, p1}}) {
+            PropertyView view(objects);
+            const QModelIndex cell = view.cell("objectName");
+            QVERIFY(cell.isValid());
+            QVERIFY(!(view.model.flags(cell) & Qt::ItemIsEditable));
+            QSignalSpy changes(&view.model, &QAbstractItemModel::dataChanged);
+            QVERIFY(!view.model.setData(cell, QStringLiteral("Fresh")));
+            QCOMPARE(changes.size(), 0);
+            QCOMPARE(p1->objectName(), QStringLiteral("P1"));
+            QCOMPARE(p2->objectName(), QStringLiteral("P2"));
+            QCOMPARE(t->objectName(), QStringLiteral("T"));
+        }
+        // The other rows still write every component.
+        PropertyView view({p1, p2});
+        QVERIFY(view.model.setData(view.cell("number"), 4));
+        QCOMPARE(p1->number, 4);
+        QCOMPARE(p2->number, 4);
+    }
+
     void delegateRowsAreAnIconHigh()
     {
         WemPropertyDelegat delegate;

@@ -134,6 +134,8 @@ private slots:
     void actionsPageRefusesMisplacedButtons();
     void hintOfTheChosenPropertyAndRefresh();
     void f11ReturnsToThePropertyOfTheClass();
+    void nameRowTakesAKeyOnlyForOneComponent_data();
+    void nameRowTakesAKeyOnlyForOneComponent();
     void findSelectsTheLinksLiveTarget_data();
     void findSelectsTheLinksLiveTarget();
     void deletedComponentsAreForgotten();
@@ -350,6 +352,48 @@ void TstWemObjectInspector::f11ReturnsToThePropertyOfTheClass()
     site.select({site.t});
     site.inspector.setFocusFromF11();
     QCOMPARE(site.currentRowName(), QStringLiteral("objectName"));
+}
+
+void TstWemObjectInspector::nameRowTakesAKeyOnlyForOneComponent_data()
+{
+    QTest::addColumn<int>("selected");
+    QTest::newRow("one component") << 1;
+    QTest::newRow("two components") << 2;
+    QTest::newRow("three components") << 3;
+}
+
+// F11 lands on the name row; the engineer steps to its value and types: the key opens the
+// row's editor, and leaving the editor writes it.
+void TstWemObjectInspector::nameRowTakesAKeyOnlyForOneComponent()
+{
+    QFETCH(int, selected);
+    Site site;
+    site.select(QList<Component *>{site.p1, site.p2, site.p3}.mid(0, selected));
+    site.inspector.setFocusFromF11();
+    QCOMPARE(site.currentRowName(), QStringLiteral("objectName"));
+    QTreeView *view = site.inspector.propertyView();
+    const QModelIndex value = site.cell("objectName");
+    view->setCurrentIndex(value);
+    QSignalSpy changed(&site.inspector, &WemObjectInspector::dataCahnged);
+    QTest::keyClick(view, Qt::Key_X);
+    QWidget *editor = view->indexWidget(value);
+    QCOMPARE(editor != nullptr, selected == 1);
+    if (editor) {
+        emit view->itemDelegate()->commitData(editor);
+        emit view->itemDelegate()->closeEditor(editor);
+    }
+    QStringList names;
+    for (Component *c : {site.p1, site.p2, site.p3})
+        names << c->objectName();
+    if (selected == 1) {
+        QVERIFY(names.first() != QStringLiteral("P1"));
+        QCOMPARE(changed.size(), 1);
+    } else {
+        QCOMPARE(names, (QStringList{"P1", "P2", "P3"}));
+        QCOMPARE(changed.size(), 0);
+    }
+    // Whatever was written, no two siblings share a name.
+    QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), 3);
 }
 
 void TstWemObjectInspector::findSelectsTheLinksLiveTarget_data()

@@ -9,6 +9,7 @@
 #include "providers/db/fbattacher.h"
 #include "routes/idataprovider.h"
 #include "routes/eqseqcset.h"
+#include "routes/routedevicetable.h"
 #include "routes/routesdialog.h"
 #include "tests/routes/routesfixture.h"
 #include "tests/support/equipmentplant.h"
@@ -18,6 +19,7 @@
 #include "tests/support/clockdrive.h"
 #include "tests/support/modalscript.h"
 #include "tests/support/silentserver.h"
+#include "tests/support/stallingproxy.h"
 #include "tests/support/stallmeter.h"
 
 #include <QPushButton>
@@ -52,7 +54,19 @@ void configureSeqcSet(EqSEQCSet *set, const RoutesFixture &routes)
     set->addVarName(QStringLiteral("R1"));
 }
 
-// Chooses the route in the given row of the route dialog and presses OK (or CANCEL).
+// The route dialog's table of the chosen route's devices (the one of eleven columns).
+QTableWidget *devicesOf(QDialog *d)
+{
+    for (QTableWidget *table : d->findChildren<QTableWidget *>()) {
+        if (table->columnCount() == RouteDeviceTable::ColumnCount)
+            return table;
+    }
+    return nullptr;
+}
+
+// Chooses the route in the given row of the route dialog and presses OK (or CANCEL). The
+// routes, and the devices of the route chosen, come off the GUI thread while the dialog
+// is open.
 std::function<int(QDialog *)> chooseRoute(int row, int result = QDialog::Accepted, bool *editable = nullptr,
                                           std::function<void()> meanwhile = {})
 {
@@ -60,8 +74,13 @@ std::function<int(QDialog *)> chooseRoute(int row, int result = QDialog::Accepte
         if (!qobject_cast<RoutesDialog *>(d))
             return int(QDialog::Rejected);
         auto *routes = d->findChild<QTableWidget *>(QStringLiteral("routesTable"));
-        if (row >= 0)
+        if (!wemtest::waitUntil([&] { return routes->rowCount() > 0; }))
+            return int(QDialog::Rejected);
+        if (row >= 0) {
             routes->setCurrentCell(row, 1);
+            QTableWidget *devices = devicesOf(d);
+            wemtest::waitUntil([&] { return devices->rowCount() > 0; });
+        }
         if (editable)
             *editable = d->findChild<QPushButton *>(QStringLiteral("btnAdd"))->isVisibleTo(d);
         if (meanwhile)
@@ -116,6 +135,22 @@ struct SeqcStation : EquipmentPlant
         allow({3});
     }
     bool routesAttached() const { return set->routesDatabase() && set->routesDatabase()->isConnected(); }
+    // Lets the read of a chosen route, which runs off the GUI thread, come back.
+    bool settle() const
+    {
+        return wemtest::waitUntil([this] { return !set->isReadingRoute(); });
+    }
+    // Runs the set again with the routes database on another host (a proxy to the test
+    // server); false when it did not attach there.
+    bool attachThrough(const QString &host)
+    {
+        group.workStop();
+        set->setGetHost(host);
+        run();
+        const bool attached = wemtest::waitUntil([this] { return routesAttached(); });
+        tick(2);
+        return attached;
+    }
     void allow(const QList<int> &rights) { project.user()->setClassic(QStringLiteral("Иванов"), 5, rights); }
     void act(const QString &name, int action)
     {
@@ -194,6 +229,7 @@ private slots:
         bool editable = true;
         modals.answer(chooseRoute(0, QDialog::Accepted, &editable));
         s.act(QStringLiteral("R1"), EqSEQCSet::SelectAction);
+        QVERIFY(s.settle());
         QCOMPARE(modals.seen().size(), 1);
         QVERIFY(!editable);
         const QMap<QString, int> w = s.writes();
@@ -245,6 +281,7 @@ private slots:
         modals.answer(chooseRoute(0));
         modals.answer(0);
         s.act(QStringLiteral("R1"), EqSEQCSet::SelectAction);
+        QVERIFY(s.settle());
         QCOMPARE(modals.seen().size(), 2);
         QVERIFY2(modals.seen().last().text.contains(message), qPrintable(modals.seen().last().text));
         QVERIFY(s.provider.writes().isEmpty());
@@ -270,6 +307,7 @@ private slots:
         if (messages > 1)
             modals.answer(0);
         s.act(QStringLiteral("R1"), EqSEQCSet::SelectAction);
+        QVERIFY(s.settle());
         QCOMPARE(modals.seen().size(), messages);
         QVERIFY(s.provider.writes().isEmpty());
     }
@@ -280,6 +318,7 @@ private slots:
         ModalScript modals;
         modals.answer(chooseRoute(0, QDialog::Accepted, nullptr, [&s] { s.group.workStop(); }));
         s.act(QStringLiteral("R1"), EqSEQCSet::SelectAction);
+        QVERIFY(s.settle());
         QVERIFY(s.provider.writes().isEmpty());
     }
 
@@ -501,6 +540,7 @@ private slots:
         QVERIFY(attached);
         modals.answer(chooseRoute(0));
         s.act(QStringLiteral("R1"), EqSEQCSet::SelectAction);
+        QVERIFY(s.settle());
         QCOMPARE(s.writes().value(seqcPrefix + "_Code"), 3);
     }
 
@@ -532,6 +572,122 @@ private slots:
         QVERIFY(s.provider.writes().isEmpty());
     }
 
+    // The chosen route is read off the GUI thread; what happened to the slot meanwhile
+    // decides whether it is written: the last thing the operator did to a slot stands, and
+    // a slot that started is refused.
+    void aRouteReadMeanwhileGoesOnlyIntoAnUntouchedStoppedSlot_data()
+    {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<int>("refusals");
+        QTest::addColumn<int>("writes");
+        QTest::newRow("nothing") << "" << 0 << 11;
+        QTest::newRow("the slot started") << "start" << 1 << 0;
+        QTest::newRow("the slot cleared") << "clear" << 0 << 2;
+        QTest::newRow("the project stopped") << "stop" << 0 << 0;
+    }
+    void aRouteReadMeanwhileGoesOnlyIntoAnUntouchedStoppedSlot()
+    {
+        QFETCH(QString, meanwhile);
+        QFETCH(int, refusals);
+        QFETCH(int, writes);
+        SeqcStation s;
+        ModalScript modals;
+        modals.answer(chooseRoute(0));
+        if (refusals)
+            modals.answer(0);
+        s.act(QStringLiteral("R1"), EqSEQCSet::SelectAction);
+        // The read was handed over and has not come back yet: its answer is queued.
+        QVERIFY(s.set->isReadingRoute());
+        if (meanwhile == "start") {
+            s.provider.setValue(seqcPrefix + "_Sost", 1);
+            s.tick();
+        } else if (meanwhile == "clear") {
+            s.act(QStringLiteral("R1"), EqSEQCSet::ClearAction);
+        } else if (meanwhile == "stop") {
+            s.group.workStop();
+        }
+        QVERIFY(s.settle());
+        QCOMPARE(modals.seen().size(), 1 + refusals);
+        if (refusals)
+            QCOMPARE(modals.seen().last().text, QStringLiteral("Слот R1 не в стопе: загрузить маршрут невозможно."));
+        QCOMPARE(s.provider.writes().size(), writes);
+        if (meanwhile == "clear")
+            QCOMPARE(s.writes().value(seqcPrefix + "_Address0"), 65535);
+    }
+
+    // The routes server falls silent after the set attached (a relay stops passing
+    // anything): neither the route dialog nor the read of the chosen route holds the
+    // screen, and the operator reads that the routes database does not answer.
+    void aRoutesServerFallingSilentAfterTheAttachNeitherStallsNorGoesUnsaid_data()
+    {
+        // Where the server falls silent: 0 before the routes are read, 1 before the chosen
+        // route's devices are shown, 2 before the chosen route is read for the slot.
+        QTest::addColumn<int>("stallAt");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("reading the routes") << 0 << "База маршрутов не отвечает";
+        QTest::newRow("reading the chosen route's devices") << 1 << "База маршрутов не отвечает";
+        QTest::newRow("reading the chosen route for the slot") << 2 << EqSEQCSet::routesDbSilentText();
+    }
+    void aRoutesServerFallingSilentAfterTheAttachNeitherStallsNorGoesUnsaid()
+    {
+        if (!FbTestDb::serverRun())
+            QSKIP("only through a Firebird server");
+        QFETCH(int, stallAt);
+        QFETCH(QString, said);
+        SeqcStation s;
+        auto proxy = std::make_unique<StallingProxy>(quint16(s.routes.db.host().section(QLatin1Char('/'), 1).toUInt()));
+        QVERIFY(proxy->isListening());
+        QVERIFY(s.attachThrough(proxy->firebirdHost()));
+        ModalScript modals;
+        // A first choice with the server answering: the dialog's statements attach, and the
+        // first window pays for setting up its fonts, which is no wait on the server.
+        modals.answer(chooseRoute(0, QDialog::Rejected));
+        s.act(QStringLiteral("R1"), EqSEQCSet::SelectAction);
+        QCOMPARE(modals.seen().size(), 1);
+
+        StallingProxyRescue rescue(proxy);
+        if (stallAt == 0)
+            proxy->stall();
+        StallMeter meter;
+        QString status;
+        modals.answer([&](QDialog *d) {
+            auto *dialog = qobject_cast<RoutesDialog *>(d);
+            auto *routes = d->findChild<QTableWidget *>(QStringLiteral("routesTable"));
+            if (stallAt > 0) {
+                wemtest::waitUntil([&] { return routes->rowCount() > 0; });
+                if (stallAt == 1)
+                    proxy->stall();
+                routes->setCurrentCell(0, 1);
+            }
+            if (stallAt == 2) {
+                QTableWidget *devices = devicesOf(d);
+                wemtest::waitUntil([&] { return devices->rowCount() > 0; });
+                proxy->stall();
+            } else {
+                wemtest::advanceUntil([&] { return !dialog->statusText().isEmpty(); },
+                                      FbAttacher::connectTimeoutMs * 2);
+            }
+            status = dialog->statusText();
+            return int(QDialog::Accepted);
+        });
+        modals.answer(0);
+        s.act(QStringLiteral("R1"), EqSEQCSet::SelectAction);
+        QVERIFY(wemtest::advanceUntil([&] { return modals.seen().size() == 3; }, FbAttacher::connectTimeoutMs * 2));
+        QCoreApplication::processEvents();
+        QVERIFY2(meter.longestMs() < 100, qPrintable(QString::number(meter.longestMs())));
+        meter.stop();
+        if (stallAt < 2) {
+            QVERIFY2(status.contains(said), qPrintable(status));
+            // Nothing was chosen: the OK is refused.
+            QVERIFY2(modals.seen().at(2).text.contains(QStringLiteral("Маршрут не выбран")),
+                     qPrintable(modals.seen().at(2).text));
+        } else {
+            QVERIFY2(modals.seen().at(2).text.contains(said), qPrintable(modals.seen().at(2).text));
+        }
+        QVERIFY(s.provider.writes().isEmpty());
+        QVERIFY(s.store.savedTexts.isEmpty());
+    }
+
     void aLoadedRouteIsInTheSimulatorWithinTwoCycles()
     {
         RoutesFixture routes;
@@ -560,6 +716,7 @@ private slots:
         QString name = QStringLiteral("R1");
         int action = EqSEQCSet::SelectAction;
         set->apply_actionsByTag(name, action);
+        QVERIFY(wemtest::waitUntil([&] { return !set->isReadingRoute(); }));
         QVERIFY(kv.tick());
         QVERIFY(kv.tick());
         for (int k = 0; k < 3; ++k)

@@ -61,6 +61,12 @@ QStringList itemTexts(const QTableWidget *table, int column)
     return texts;
 }
 
+// Lets the table's statements, which run off the GUI thread, come back.
+bool settled(const UIToDBTable &table)
+{
+    return wemtest::waitUntil([&table] { return !table.isBusy(); }, 30000);
+}
+
 // Three mechanisms and a route "М1" of them with stored order numbers 5, 7 and 9.
 struct RouteWithDevices : RoutesFixture
 {
@@ -138,29 +144,37 @@ private slots:
         RoutesFixture f;
         RoutesAll table(f.provider);
         QVERIFY(table.loadData());
+        QVERIFY(settled(table));
         ModalScript modals;
         modals.answer(typeName(QStringLiteral("Маршрут А")));
         modals.answer(typeName(QStringLiteral("маршрут а"))); // only the case differs: refused
         modals.answer(typeName(QStringLiteral("Б")));
         table.route_add();
+        QVERIFY(settled(table));
         table.route_add();
+        QVERIFY(settled(table));
         table.route_add();
+        QVERIFY(settled(table));
         QCOMPARE(itemTexts(table.routesTable(), 1), (QStringList{"Маршрут А", "Б"}));
 
         table.routesTable()->selectRow(1);
         modals.answer(typeName(QStringLiteral("МАРШРУТ А"))); // another route's name
         table.route_update();
+        QVERIFY(settled(table));
         QString prefilled;
         modals.answer(typeName(QStringLiteral("В"), &prefilled));
         table.route_update();
+        QVERIFY(settled(table));
         QCOMPARE(prefilled, QStringLiteral("Б"));
         QCOMPARE(itemTexts(table.routesTable(), 1), (QStringList{"Маршрут А", "В"}));
 
         table.routesTable()->clearSelection();
         table.route_del(); // nothing selected
+        QVERIFY(settled(table));
         QCOMPARE(table.routes().size(), 2);
         table.routesTable()->selectRow(1);
         table.route_del();
+        QVERIFY(settled(table));
         QCOMPARE(itemTexts(table.routesTable(), 1), QStringList{"Маршрут А"});
         QCOMPARE(table.routesTable()->currentRow(), 0);
         QCOMPARE(modals.pending(), 0);
@@ -172,11 +186,14 @@ private slots:
         f.run(QStringLiteral("update rootdevices set timestart = 150, fl_armo = 2 where id = ?"), {f.rowA});
         RoutesAll table(f.provider);
         QVERIFY(table.loadData());
+        QVERIFY(settled(table));
         table.routes_cellClicked(0, 1);
+        QVERIFY(settled(table));
         QCOMPARE(columnTexts(table.devicesTable(), 1), (QStringList{"А-1", "Б-2", "НК-1"}));
         auto *start = qobject_cast<QSpinBox *>(table.devicesTable()->cellWidget(0, RouteDeviceTable::StartColumn));
         QCOMPARE(start->value(), 99);
         table.devs_fromUI_update();
+        QVERIFY(settled(table));
         QCOMPARE(f.orders(f.route), (QList<int>{0, 1, 2}));
         QCOMPARE(f.number(QStringLiteral("select timestart from rootdevices where id = ?"), {f.rowA}), 150);
         QCOMPARE(f.number(QStringLiteral("select fl_armo from rootdevices where id = ?"), {f.rowA}), 2);
@@ -184,11 +201,13 @@ private slots:
         // A second Apply without changes writes nothing, not even over a change made elsewhere.
         f.run(QStringLiteral("update rootdevices set timestop = 33 where id = ?"), {f.rowB});
         table.devs_fromUI_update();
+        QVERIFY(settled(table));
         QCOMPARE(f.number(QStringLiteral("select timestop from rootdevices where id = ?"), {f.rowB}), 33);
 
         qobject_cast<QSpinBox *>(table.devicesTable()->cellWidget(1, RouteDeviceTable::StartColumn))->setValue(4);
         qobject_cast<QCheckBox *>(table.devicesTable()->cellWidget(0, RouteDeviceTable::CtrlOnlyColumn))->setChecked(true);
         table.devs_fromUI_update();
+        QVERIFY(settled(table));
         QCOMPARE(f.number(QStringLiteral("select timestart from rootdevices where id = ?"), {f.rowB}), 4);
         QCOMPARE(f.number(QStringLiteral("select fl_ctrlonly from rootdevices where id = ?"), {f.rowA}), 1);
         QCOMPARE(f.number(QStringLiteral("select timestart from rootdevices where id = ?"), {f.rowA}), 150);
@@ -200,9 +219,12 @@ private slots:
         auto failing = std::make_shared<FailingProvider>(f.provider);
         RoutesAll table(failing);
         QVERIFY(table.loadData());
+        QVERIFY(settled(table));
         table.routes_cellClicked(0, 1);
+        QVERIFY(settled(table));
         failing->failOn(QStringLiteral("update rootdevices"), 2);
         table.devs_fromUI_update();
+        QVERIFY(settled(table));
         QCOMPARE(f.orders(f.route), (QList<int>{5, 7, 9}));
     }
 
@@ -213,10 +235,13 @@ private slots:
         auto failing = std::make_shared<FailingProvider>(f.provider);
         RoutesAll table(failing);
         QVERIFY(table.loadData());
+        QVERIFY(settled(table));
         table.routes_cellClicked(0, 1);
+        QVERIFY(settled(table));
         QCOMPARE(table.devicesTable()->rowCount(), 3);
         failing->failOn(QStringLiteral("from rootdevices rd"));
         table.routes_cellClicked(1, 1);
+        QVERIFY(settled(table));
         QCOMPARE(table.devicesTable()->rowCount(), 0);
         QString name;
         QVERIFY(!table.currentRoute(name));
@@ -228,20 +253,26 @@ private slots:
         RouteWithDevices f;
         RoutesAll table(f.provider);
         QVERIFY(table.loadData());
+        QVERIFY(settled(table));
         table.routes_cellClicked(0, 1);
+        QVERIFY(settled(table));
         table.all_devs_cur_cell(0, 1);
         table.add_devs_init();
         DevAddUI *editor = table.deviceEditor();
         QVERIFY(editor);
+        // The mechanisms' names come after the editor opened.
+        QVERIFY(settled(table));
 
         // The first device becomes "НК-1".
         editor->nameField()->clear();
         routesType(editor->nameField(), QStringLiteral("нк-1"));
         QMetaObject::invokeMethod(editor->nameField(), "editingFinished");
+        QVERIFY(settled(table));
         QCOMPARE(f.number(QStringLiteral("select device_id from rootdevices where id = ?"), {f.rowA}), f.c);
         // The name pending for that row changes no other row updated later.
         editor->next_dev();
         editor->startBox()->setValue(6);
+        QVERIFY(settled(table));
         QCOMPARE(f.number(QStringLiteral("select device_id from rootdevices where id = ?"), {f.rowB}), f.b);
 
         // A new device, named, is stored when the editor moves on.
@@ -251,6 +282,7 @@ private slots:
         routesType(editor->nameField(), QStringLiteral("Б-2"));
         QMetaObject::invokeMethod(editor->nameField(), "editingFinished");
         editor->first_dev();
+        QVERIFY(settled(table));
         QCOMPARE(f.number(QStringLiteral("select count(*) from rootdevices where root_id = ? and device_id = ?"),
                           {f.route, f.b}),
                  2);
@@ -262,12 +294,14 @@ private slots:
         QCOMPARE(RouteDeviceTable::rowId(table.devicesTable(), 0), f.rowB);
         QCOMPARE(RouteDeviceTable::rowId(table.devicesTable(), 1), f.rowA);
         table.devs_fromUI_update();
+        QVERIFY(settled(table));
         QCOMPARE(f.number(QStringLiteral("select ordernum from rootdevices where id = ?"), {f.rowB}), 0);
         QCOMPARE(f.number(QStringLiteral("select ordernum from rootdevices where id = ?"), {f.rowA}), 1);
 
         // Deleting through the editor.
         editor->first_dev();
         QTest::mouseClick(editor->deleteButton(), Qt::LeftButton);
+        QVERIFY(settled(table));
         QCOMPARE(f.number(QStringLiteral("select count(*) from rootdevices where id = ?"), {f.rowB}), 0);
         QCOMPARE(table.devicesTable()->rowCount(), 3);
         editor->close();
@@ -279,14 +313,18 @@ private slots:
     {
         RouteWithDevices f;
         RoutesAll table(f.provider);
-        table.loadData();
+        QVERIFY(table.loadData());
+        QVERIFY(settled(table));
         table.routes_cellClicked(0, 1);
+        QVERIFY(settled(table));
         table.all_devs_cur_cell(2, 1);
         table.dev_del();
+        QVERIFY(settled(table));
         QCOMPARE(table.currentDeviceRow(), 1);
         QCOMPARE(table.devicesTable()->rowCount(), 2);
         table.all_devs_cur_cell(-1, 1);
         table.dev_del(); // no current row: nothing
+        QVERIFY(settled(table));
         QCOMPARE(table.devicesTable()->rowCount(), 2);
     }
 
@@ -295,20 +333,27 @@ private slots:
         RouteWithDevices f;
         RoutesAll table(f.provider);
         table.setEditable(false);
-        table.loadData();
+        QVERIFY(table.loadData());
+        QVERIFY(settled(table));
         table.routes_cellClicked(0, 1);
+        QVERIFY(settled(table));
         table.routesTable()->selectRow(0);
         // No modal window is expected: one would fail the test.
         table.route_add();
+        QVERIFY(settled(table));
         table.route_update();
+        QVERIFY(settled(table));
         table.route_del();
+        QVERIFY(settled(table));
         table.add_devs_init();
         QVERIFY(!table.deviceEditor());
         QVERIFY(!table.routeButtons()->btnAdd->isVisibleTo(table.widget()));
         QVERIFY(!table.devicesTable()->cellWidget(0, RouteDeviceTable::ArmoColumn)->isEnabled());
         table.all_devs_cur_cell(0, 1);
         table.dev_del();
+        QVERIFY(settled(table));
         table.devs_fromUI_update();
+        QVERIFY(settled(table));
         QCOMPARE(f.orders(f.route), (QList<int>{5, 7, 9}));
         QString name;
         QCOMPARE(table.currentRoute(name)->size(), 3);
@@ -355,13 +400,16 @@ private slots:
         const int other = f.addRoot(QStringLiteral("М2"));
         RouteConf conf(f.provider);
         QVERIFY(conf.loadData());
+        QVERIFY(settled(conf));
         conf.routeEdit()->setText(QStringLiteral("м1"));
         conf.showRoute();
+        QVERIFY(settled(conf));
         QCOMPARE(conf.shownRouteId(), f.route);
         // Including goes to the route shown, whatever the line edit says meanwhile.
         conf.routeEdit()->setText(QStringLiteral("М2"));
         conf.availableGroupsTable()->selectRow(0);
         conf.subs_cellDblClicked();
+        QVERIFY(settled(conf));
         QCOMPARE(f.orders(f.route), (QList<int>{5, 7, 9, 1000, 1001}));
         QCOMPARE(f.orders(other), QList<int>{});
         QCOMPARE(conf.routeGroups().size(), 1);
@@ -369,6 +417,7 @@ private slots:
 
         // Twice: the devices are there already; the group is marked and nothing stored.
         conf.subs_cellDblClicked();
+        QVERIFY(settled(conf));
         QCOMPARE(f.number(QStringLiteral("select count(*) from subroots")), 1);
         QCOMPARE(conf.availableGroupsTable()->item(0, 1)->background().color(), QColor(QStringLiteral("#F4FA58")));
 
@@ -376,6 +425,7 @@ private slots:
         f.addChainRow(f.route, x, 20);
         conf.routeGroupsTable()->selectRow(0);
         conf.route_subs_cellDblClicked();
+        QVERIFY(settled(conf));
         QCOMPARE(f.number(QStringLiteral("select count(*) from subroots")), 0);
         QCOMPARE(f.orders(f.route), (QList<int>{5, 7, 9, 20}));
         QCOMPARE(conf.routeDevicesTable()->rowCount(), 4);
@@ -389,12 +439,15 @@ private slots:
         f.addChainRow(group, f.addMechanism(QStringLiteral("У-8"), 18), 1);
         auto failing = std::make_shared<FailingProvider>(f.provider);
         RouteConf conf(failing);
-        conf.loadData();
+        QVERIFY(conf.loadData());
+        QVERIFY(settled(conf));
         conf.routeEdit()->setText(QStringLiteral("М1"));
         conf.showRoute();
+        QVERIFY(settled(conf));
         failing->failOn(QStringLiteral("insert into rootdevices"), 2);
         int id = group;
         conf.add_subroute(id);
+        QVERIFY(settled(conf));
         QCOMPARE(f.number(QStringLiteral("select count(*) from subroots")), 0);
         QCOMPARE(f.orders(f.route), (QList<int>{5, 7, 9}));
     }
@@ -404,12 +457,15 @@ private slots:
         RouteWithDevices f;
         SubRouteConf groups(f.provider);
         QVERIFY(groups.loadData());
+        QVERIFY(settled(groups));
         QCOMPARE(groups.catalogueNames(), (QStringList{"А-1", "Б-2", "НК-1"}));
         ModalScript modals;
         modals.answer(typeName(QStringLiteral("Г1")));
         modals.answer(typeName(QStringLiteral("г1")));
         groups.add_subroute();
+        QVERIFY(settled(groups));
         groups.add_subroute();
+        QVERIFY(settled(groups));
         QCOMPARE(groups.groups().size(), 1);
         QCOMPARE(groups.currentGroupRow(), 0);
         const int group = groups.groups().first()->id;
@@ -418,14 +474,17 @@ private slots:
         for (int device : {f.a, f.b, f.c, f.a})
             f.addChainRow(group, device, 50);
         groups.subs_cellClicked(0, 1);
+        QVERIFY(settled(groups));
         QCOMPARE(groups.devicesTable()->rowCount(), 4);
         // The third row's id is no device of the group: skipped, but it keeps its place.
         groups.devicesTable()->item(2, 0)->setText(QStringLiteral("999999"));
         groups.devs_fromUI_update();
+        QVERIFY(settled(groups));
         QCOMPARE(f.orders(group), (QList<int>{0, 1, 50, 3}));
 
         groups.groupsTable()->setCurrentCell(0, 1);
         groups.del_subroute();
+        QVERIFY(settled(groups));
         QCOMPARE(groups.groups().size(), 0);
         QCOMPARE(groups.currentGroupRow(), -1);
         QCOMPARE(groups.devicesTable()->rowCount(), 0);

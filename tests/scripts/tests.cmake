@@ -1,7 +1,7 @@
 # The layering of the library's folders: no core, store or peer link file includes a
 # screen folder (scripts/includelayers.sh). The check itself runs on two small trees too:
-# one layered, one whose core, link and store files include screen folders while a visual
-# of users/ includes them as it may.
+# one layered, one whose core, link and store files include screen folders (one through a
+# "../" path) while a visual of users/ includes them as it may.
 set(wem_includelayers ${PROJECT_SOURCE_DIR}/scripts/includelayers.sh)
 set(wem_includelayers_data ${CMAKE_CURRENT_SOURCE_DIR}/scripts/data/includelayers)
 add_test(NAME scripts/includelayers COMMAND bash ${wem_includelayers} --check ${PROJECT_SOURCE_DIR})
@@ -10,7 +10,7 @@ add_test(NAME scripts/includelayers_layered
 add_test(NAME scripts/includelayers_unlayered
   COMMAND bash ${wem_includelayers} --check ${wem_includelayers_data}/unlayered)
 # Every offending line is named, and only those: the exit code alone would also pass a
-# script that cannot run at all.
+# script that cannot run at all. A relative include is judged by the file it reaches.
 set_tests_properties(scripts/includelayers_unlayered PROPERTIES
-  PASS_REGULAR_EXPRESSION "core/wemthing\\.h:3: #include \"app/wemuser\\.h\"\n  providers/comm/modbusframe\\.cpp:3: +# +include <visual/visbase\\.h>\n  providers/db/dpstore\\.cpp:4: #include \"equipment/eqdevice\\.h\""
-  FAIL_REGULAR_EXPRESSION "visuserpanel")
+  PASS_REGULAR_EXPRESSION "core/wemthing\\.h:3: #include \"app/wemuser\\.h\"\n  providers/comm/modbusframe\\.cpp:3: +# +include <visual/visbase\\.h>\n  providers/db/dpstore\\.cpp:4: #include \"equipment/eqdevice\\.h\"\n  users/dpuserstore\\.cpp:3: #include \"\\.\\./admin/visaepanel\\.h\""
+  FAIL_REGULAR_EXPRESSION "visuserpanel|wemcore|outside|dpuserbeside")

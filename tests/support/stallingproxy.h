@@ -5,14 +5,20 @@
 #include <QString>
 
 #include <atomic>
+#include <chrono>
+#include <memory>
 #include <thread>
 #include <utility>
 #include <vector>
 
 // A TCP relay on 127.0.0.1 to a real server (the test's Firebird server) that can fall
 // silent: after stall() it keeps every connection open and passes nothing on, so the
-// client sees a server that has hung while it was attached. Relays on a thread of its
-// own; the connections close when the proxy goes, and the client's calls then fail.
+// client sees a server that has hung while it was attached; resume() passes on again
+// what waited meanwhile, as a server that answers again. holdAnswers() passes the
+// client's requests on but none of the server's answers (the server did the work, the
+// client never hears of it), and cut() closes every relayed connection, as a link that
+// breaks. Relays on a thread of its own; the connections close when the proxy goes,
+// and the client's calls then fail.
 class StallingProxy
 {
 public:
@@ -26,6 +32,15 @@ public:
     // A Firebird host through this proxy: "127.0.0.1/<port>".
     QString firebirdHost() const;
     void stall() { m_stalled = true; }
+    // Returns once the relay holds: an answer on its way is held too.
+    void holdAnswers();
+    void resume()
+    {
+        m_holdAnswers = false;
+        m_stalled = false;
+    }
+    // Takes effect within the relay's next turn (a few tens of milliseconds).
+    void cut() { m_cut = true; }
 
 private:
     void run();
@@ -34,7 +49,40 @@ private:
     LoopbackListener m_socket;
     quint16 m_target = 0;
     std::atomic_bool m_stalled{false};
+    std::atomic_bool m_holdAnswers{false};
+    std::atomic_bool m_cut{false};
+    // Turns of the relay's loop, each of which reads the flags afresh.
+    std::atomic<unsigned> m_turns{0};
     // Client and server side of each relayed connection.
     std::vector<std::pair<int, int>> m_pairs;
+    std::thread m_thread;
+};
+
+// Guards a test that must not wait on a stalled proxy: should the screen wait on it after
+// all, the proxy goes (from another thread) after rescueMs of real time, the waiting call
+// fails, and the test fails on its stall instead of hanging. The proxy must not be touched
+// by the test while the guard lives, except through the pointer, which may then be null.
+class StallingProxyRescue
+{
+public:
+    explicit StallingProxyRescue(std::unique_ptr<StallingProxy> &proxy, int rescueMs = 20000)
+        : m_thread([this, &proxy, rescueMs] {
+            for (int ms = 0; ms < rescueMs && !m_done; ms += 10)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (!m_done)
+                proxy.reset();
+        })
+    {
+    }
+    ~StallingProxyRescue()
+    {
+        m_done = true;
+        m_thread.join();
+    }
+    StallingProxyRescue(const StallingProxyRescue &) = delete;
+    StallingProxyRescue &operator=(const StallingProxyRescue &) = delete;
+
+private:
+    std::atomic_bool m_done{false};
     std::thread m_thread;
 };

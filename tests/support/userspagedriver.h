@@ -2,6 +2,7 @@
 
 #include "admin/visaeusers.h"
 #include "admin/visaeuserswdg.h"
+#include "tests/support/wemtest.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -21,7 +22,14 @@ struct UsersPageDriver
     {
         page.reset(panel->createWidget());
         page->show();
+        settle();
         return wdg();
+    }
+    // Lets the page's work of the store, whose answers come queued (from a worker where
+    // the store has a database), come back; false when it did not in time.
+    bool settle() const
+    {
+        return wemtest::waitUntil([this] { return !wdg()->isBusy(); });
     }
     VisAEUsersWdg *wdg() const { return static_cast<VisAEUsersWdg *>(page.get()); }
     QTableWidget *users() const { return page->findChildren<QTableWidget *>().value(0); }
@@ -65,6 +73,7 @@ struct UsersPageDriver
     {
         users()->setCurrentCell(userNames().indexOf(name), 0);
         wdg()->showUserRules(indexOf(name));
+        settle();
     }
     QStringList ticked() const
     {

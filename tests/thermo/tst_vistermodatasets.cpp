@@ -187,12 +187,6 @@ private slots:
         VisTermoStoredData set;
         set.setMoment(storedDay);
         QString error;
-        // A dead link, no link, or a provider of another kind: no rows, nothing said.
-        set.first(error);
-        QVERIFY(set.eof(error));
-        QVERIFY(!set.next(error));
-        QVERIFY(!set.value(QStringLiteral("NAME"), error).isValid());
-        QVERIFY(error.isEmpty());
 
         // Not connected: said, so the page shows it.
         set.setDataBase(WemLink(&provider));
@@ -246,6 +240,53 @@ private slots:
         QVERIFY(set.eof(error));
         QVERIFY(error.startsWith(QStringLiteral("Ошибка открытия набора данных.\n")));
         provider.close();
+    }
+
+    // A link that leads to no thermometry database (none, one whose provider is gone, one
+    // to a component of another kind) gives no rows and fails the report's run, the error
+    // naming the link: an empty archive page would read as "nothing stored".
+    void noThermometryDatabaseFailsTheRunNamingTheLink_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("no link") << "none" << "Связь dataBase пуста";
+        QTest::newRow("provider gone") << "gone" << "Связь dataBase пуста";
+        QTest::newRow("another kind") << "silo" << "Связь dataBase ведёт к \"Plant/S1\" (EqTermoSK)";
+    }
+    void noThermometryDatabaseFailsTheRunNamingTheLink()
+    {
+        QFETCH(QString, target);
+        QFETCH(QString, named);
+        QObject plant;
+        plant.setObjectName(QStringLiteral("Plant"));
+        auto *silo = new EqTermoSK;
+        silo->setParent(&plant);
+        silo->setObjectName(QStringLiteral("S1"));
+        VisTermoStoredData set;
+        set.setMoment(storedDay);
+        if (target == "gone") {
+            auto *provider = new DpTermoDB;
+            set.setDataBase(WemLink(provider));
+            delete provider;
+        } else if (target == "silo") {
+            set.setDataBase(WemLink(silo));
+        }
+
+        QString error;
+        set.first(error);
+        QVERIFY(set.eof(error));
+        QVERIFY(!set.next(error));
+        QVERIFY(!set.value(QStringLiteral("NAME"), error).isValid());
+        QVERIFY2(error.contains(named), qPrintable(error));
+
+        std::unique_ptr<Report> report(reportbuild::listing());
+        auto *rows = new RpDataSetExt;
+        rows->setObjectName(QStringLiteral("Rows"));
+        report->addChild(rows);
+        QVERIFY(report->setExtDataSource(QStringLiteral("Rows"), &set));
+        QVERIFY2(report->prepare(), qPrintable(report->errorString()));
+        QVERIFY(!report->generate());
+        QVERIFY2(report->errorString().contains(named), qPrintable(report->errorString()));
     }
 
     // A NULL reading and a sensor beyond the suspension's count (the archive's 0) read as

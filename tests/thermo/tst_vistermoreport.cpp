@@ -454,6 +454,23 @@ private slots:
         QCOMPARE(b1.captured(1).simplified(), QStringLiteral("21.0 22.0 23.0"));
     }
 
+    // An archive link to something that is no thermometry database enables the button;
+    // the archive then shows the red page naming the link, not an empty archive.
+    void archiveWithoutThermometryDatabaseSaysWhy()
+    {
+        ReportSilo silo(1);
+        silo.page.setDataBase(WemLink(silo.silo));
+        ProcessController controller;
+        silo.page.start(&controller);
+        VisTermoReportWdg *widget = silo.page.reportWidget();
+        QVERIFY(widget->archiveButton()->isEnabled());
+        widget->archiveButton()->click();
+        const QStringList panel = termoRedPanel(widget);
+        QCOMPARE(panel.value(0), QStringLiteral("Ошибка формирования отчёта!"));
+        QVERIFY2(panel.value(1).contains(QStringLiteral("Связь dataBase ведёт к \"%1\"").arg(silo.silo->fullName())),
+                 qPrintable(panel.join('\n')));
+    }
+
     void missingTemplateShowsTheRedPage()
     {
         VisTermoReport page;

@@ -98,6 +98,16 @@ private slots:
         writeProject(QStringLiteral("foreign.Equipment.vpg"),
                      "<?xml version=\"1.0\"?>\n<object class=\"EquipmentProject\" name=\"Equipment\">\n"
                      "<object class=\"NoSuchMachine\" name=\"X\"/>\n</object>\n");
+        // A machine's title whose line break would start a device record of its own.
+        const QString forged = writeProject(QStringLiteral("forged.vpr"),
+                                            "<?xml version=\"1.0\"?>\n<object class=\"WemProject\" name=\"Forged\">\n"
+                                            "<object class=\"EquipmentProject\" name=\"Equipment\"/>\n</object>\n");
+        writeProject(QStringLiteral("forged.Equipment.vpg"),
+                     "<?xml version=\"1.0\"?>\n<object class=\"EquipmentProject\" name=\"Equipment\">\n"
+                     "<object class=\"EquipmentUnit\" name=\"U\"><property propname=\"title\">Нория</property>\n"
+                     "<object class=\"EqMCHB\" name=\"M\">"
+                     "<property propname=\"title\">Привод&#13;&#10;~0009:0009 MCHB [K9]Чужой</property>"
+                     "<property propname=\"tagName\">K1</property></object>\n</object>\n</object>\n");
         QTest::newRow("too few arguments") << QStringList{demoProject, out} << 2
                                            << "usage: wemexport <project> <folder> <name> [<equipment path>]\n";
         QTest::newRow("too many arguments") << QStringList{demoProject, out, "n", "Equipment", "x"} << 2
@@ -121,6 +131,10 @@ private slots:
                                              << "wemexport: Providers не объект оборудования\n";
         QTest::newRow("name with a path") << QStringList{demoProject, out, "../n"} << 1
                                           << "wemexport: Экспорт не выполнен: \"../n\" не годится в имя файла\n";
+        QTest::newRow("line break in a title")
+            << QStringList{forged, out, "n"} << 1
+            << QStringLiteral("wemexport: Экспорт не выполнен: Forged/Equipment/U/M (EqMCHB): текст "
+                              "\"Нория Привод\\x0D\\x0A~0009:0009 MCHB [K9]Чужой\" содержит управляющий символ\n");
         QTest::newRow("unwritable folder") << QStringList{demoProject, blocked, "n"} << 1
                                            << QStringLiteral("wemexport: Экспорт не выполнен: папка %1/tn не создана\n")
                                                   .arg(blocked);

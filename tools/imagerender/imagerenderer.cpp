@@ -266,7 +266,7 @@ bool ImageRenderer::writeData(const QString &fileName, const QByteArray &data)
 {
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !wholefile::commit(file))
-        return fail(QStringLiteral("cannot write %1: %2").arg(fileName, file.errorString()));
+        return fail(QStringLiteral("cannot write %1: %2").arg(fileName, wholefile::failure(file)));
     return true;
 }
 

@@ -1,7 +1,9 @@
 // wemexport <project> <folder> <name> [<equipment path>]
 //
 // Writes the machines and sensors of a project as the controller configuration tool's
-// files <folder>/tn/<name>.ams, .mtr and .flt. Runs without a display.
+// files <folder>/tn/<name>.ams, .mtr and .flt. Runs without a display. SIGTERM, SIGINT
+// and SIGHUP end it at once with code 128 plus the signal's number; the files are then
+// whole or not written.
 
 #include "core/quitsignals.h"
 #include "tools/wemexport/wemexport.h"
@@ -17,12 +19,10 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    // A quit signal during the export ends the program once the export's files are
-    // whole: the work runs in one step of the event loop.
-    QuitSignals quitSignals;
-    QObject::connect(&quitSignals, &QuitSignals::quitRequested, &app, [](int number) {
-        QCoreApplication::exit(128 + number);
-    });
+    // The work runs in one step of the event loop, and reading the project may block for
+    // good (a page file that is a pipe, a stalled network file system): a quit signal ends
+    // the program at once, but for the export's files, which it leaves whole.
+    QuitSignals::endAtOnce();
     QTimer::singleShot(0, &app, [&app] {
         QString output;
         QString errors;

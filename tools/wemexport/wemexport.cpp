@@ -2,6 +2,7 @@
 
 #include "app/wemproject.h"
 #include "core/classregistry.h"
+#include "core/quitsignals.h"
 #include "core/vismessagedialog.h"
 #include "core/wemmodal.h"
 #include "editor/export/ctrltoolexport.h"
@@ -98,7 +99,13 @@ int exportProject(const QStringList &arguments, QString *output, QString *errors
     }
 
     QString why;
-    if (!exportToCtrlTool(arguments.at(1), arguments.at(2), root, &why)) {
+    bool exported = false;
+    {
+        // The three files replace the old ones all or none, whatever signal comes.
+        QuitSignals::Hold hold;
+        exported = exportToCtrlTool(arguments.at(1), arguments.at(2), root, &why);
+    }
+    if (!exported) {
         errors->append(QStringLiteral("wemexport: ") + why + QLatin1Char('\n'));
         return 1;
     }

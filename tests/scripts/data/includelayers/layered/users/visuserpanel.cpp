@@ -2,3 +2,4 @@
 
 #include "admin/visaepanel.h"
 #include "users/dpuserstore.h"
+#include "../app/visualproject.h"

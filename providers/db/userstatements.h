@@ -1,0 +1,39 @@
+#pragma once
+
+#include "core/wemuser.h"
+#include "providers/db/fb/database.h"
+
+#include <QList>
+#include <QMap>
+#include <QString>
+
+// The statements of the user store (USERS, PREVILEGS, USERPREV of the message database)
+// on an attached handle, for a screen's work on a worker thread: the same statements the
+// providers run for IWemUser on the GUI thread. Each runs in a transaction of its own and
+// answers the failure value of IWemUser (false, an empty text, list or map) when the
+// database refused it; it logs nothing, being off the GUI thread, and throws nothing.
+class UserStatements
+{
+public:
+    explicit UserStatements(const IBPP::Database &database);
+
+    QMap<QString, int> getUsers();
+    QList<WemUser::Privilege> getUserPrivileges(int id);
+    // The password is stored as its hash.
+    bool addUser(const QString &name, const QString &password, const QString &info);
+    bool remUser(int id);
+    bool setUserPsw(int id, const QString &password);
+    // Makes sure every entry of the user rights list exists under its right number.
+    bool createUserPriveleges();
+    QMap<QString, int> getAllPrivileges();
+    QString getPrivById(int id);
+    bool setUserPriveleges(int id, const QList<int> &rights);
+    bool resetUserPriveleges(int id, const QList<int> &rights);
+
+    // The driver's text of the last failure; empty when none failed.
+    QString lastError() const { return m_lastError; }
+
+private:
+    IBPP::Database m_db;
+    QString m_lastError;
+};
