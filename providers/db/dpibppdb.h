@@ -218,7 +218,6 @@ private:
     // Off the GUI thread; the caller checks that the provider still lives after it.
     QString hashOfNewPassword(const QString &password);
     bool runUserWrite(const QString &operation, const Attempt &attempt);
-    bool runRights(const QString &operation, const QString &sql, int id, const QList<int> &rights);
 
     QString m_host = QStringLiteral("localhost");
     QString m_dbMessages;

@@ -9,6 +9,7 @@
 #include "providers/db/fb/exception.h"
 #include "providers/db/fb/statement.h"
 #include "providers/db/stationdblogin.h"
+#include "providers/db/userstatements.h"
 
 #include <QPointer>
 
@@ -35,15 +36,7 @@ const QString senderResetPrivileges = QStringLiteral("DpIBPPDB::resetUserPrivele
 FbAttempts::Attempt usersRead(std::shared_ptr<QMap<QString, int>> users)
 {
     return [users](IBPP::Statement &statement) {
-        users->clear();
-        statement.execute(QStringLiteral("SELECT IDUSER, NAME FROM USERS"));
-        while (statement.fetch()) {
-            int id = 0;
-            QString name;
-            statement.get(1, id);
-            statement.get(2, name);
-            users->insert(name, id);
-        }
+        *users = UserSql::readUsers(statement);
         return true;
     };
 }
@@ -51,15 +44,7 @@ FbAttempts::Attempt usersRead(std::shared_ptr<QMap<QString, int>> users)
 FbAttempts::Attempt privilegesRead(int id, std::shared_ptr<QList<WemUser::Privilege>> rights)
 {
     return [id, rights](IBPP::Statement &statement) {
-        rights->clear();
-        statement.prepare(QStringLiteral("SELECT IDPREV FROM USERPREV WHERE IDUSER = ?"));
-        statement.set(1, id);
-        statement.execute();
-        while (statement.fetch()) {
-            int right = 0;
-            statement.get(1, right);
-            rights->append(WemUser::Privilege(right));
-        }
+        *rights = UserSql::readPrivileges(statement, id);
         return true;
     };
 }
@@ -244,11 +229,7 @@ bool DpIBPPDB::addUser(const QString &name, const QString &password, const QStri
     QueryOptions options;
     options.access = IBPP::AccessMode::Write;
     return runAside(senderAddUser, options, [name, hashed, info](IBPP::Statement &statement) {
-        statement.prepare(QStringLiteral("INSERT INTO USERS (NAME, PSW, INFO) VALUES (?, ?, ?)"));
-        statement.set(1, name);
-        statement.set(2, hashed);
-        statement.set(3, info);
-        statement.execute();
+        UserSql::insertUser(statement, name, hashed, info);
         return true;
     });
 }
@@ -256,9 +237,7 @@ bool DpIBPPDB::addUser(const QString &name, const QString &password, const QStri
 bool DpIBPPDB::remUser(int id)
 {
     return runUserWrite(senderRemUser, [&](IBPP::Statement &statement) {
-        statement.prepare(QStringLiteral("DELETE FROM USERS WHERE (IDUSER = ?)"));
-        statement.set(1, id);
-        statement.execute();
+        UserSql::deleteUser(statement, id);
         return true;
     });
 }
@@ -270,10 +249,7 @@ bool DpIBPPDB::setUserPsw(int id, const QString &password)
     if (!self)
         return false;
     return runUserWrite(senderSetUserPsw, [&](IBPP::Statement &statement) {
-        statement.prepare(QStringLiteral("UPDATE USERS SET PSW = ? WHERE (IDUSER = ?)"));
-        statement.set(1, hashed);
-        statement.set(2, id);
-        statement.execute();
+        UserSql::updatePassword(statement, id, hashed);
         return true;
     });
 }
@@ -322,11 +298,7 @@ bool DpIBPPDB::createUserPriveleges()
 bool DpIBPPDB::addPrivelege(int id, const QString &name, const QString &info)
 {
     return runUserWrite(senderAddPrivilege, [&](IBPP::Statement &statement) {
-        statement.prepare(QStringLiteral("INSERT INTO PREVILEGS (IDPREV, NAME, INFO) VALUES (?, ?, ?)"));
-        statement.set(1, id);
-        statement.set(2, name);
-        statement.set(3, info);
-        statement.execute();
+        UserSql::insertPrivilege(statement, id, name, info);
         return true;
     });
 }
@@ -339,14 +311,7 @@ QMap<QString, int> DpIBPPDB::getAllPrivileges()
     runQuery(
         Db::Messages, senderGetAllPrivileges, QueryOptions(),
         [&](IBPP::Statement &statement) {
-            statement.execute(QStringLiteral("SELECT IDPREV, NAME FROM PREVILEGS"));
-            while (statement.fetch()) {
-                int id = 0;
-                QString name;
-                statement.get(1, id);
-                statement.get(2, name);
-                privileges.insert(name, id);
-            }
+            privileges = UserSql::readAllPrivileges(statement);
             return true;
         },
         [&] { privileges.clear(); });
@@ -361,39 +326,25 @@ QString DpIBPPDB::getPrivById(int id)
     runQuery(
         Db::Messages, senderGetPrivById, QueryOptions(),
         [&](IBPP::Statement &statement) {
-            statement.prepare(QStringLiteral("SELECT NAME, INFO FROM PREVILEGS WHERE IDPREV = ?"));
-            statement.set(1, id);
-            statement.execute();
-            while (statement.fetch()) {
-                name.clear();
-                statement.get(1, name);
-            }
+            name = UserSql::readPrivilegeName(statement, id);
             return true;
         },
         [&] { name.clear(); });
     return name;
 }
 
-bool DpIBPPDB::runRights(const QString &operation, const QString &sql, int id, const QList<int> &rights)
+bool DpIBPPDB::setUserPriveleges(int id, const QList<int> &rights)
 {
-    return runUserWrite(operation, [&](IBPP::Statement &statement) {
-        statement.prepare(sql);
-        for (int right : rights) {
-            statement.set(1, id);
-            statement.set(2, right);
-            statement.execute();
-        }
+    return runUserWrite(senderSetPrivileges, [&](IBPP::Statement &statement) {
+        UserSql::insertRights(statement, id, rights);
         return true;
     });
 }
 
-bool DpIBPPDB::setUserPriveleges(int id, const QList<int> &rights)
-{
-    return runRights(senderSetPrivileges, QStringLiteral("INSERT INTO USERPREV VALUES (?, ?)"), id, rights);
-}
-
 bool DpIBPPDB::resetUserPriveleges(int id, const QList<int> &rights)
 {
-    return runRights(senderResetPrivileges, QStringLiteral("DELETE FROM USERPREV WHERE (IDUSER = ?) AND (IDPREV = ?)"),
-                     id, rights);
+    return runUserWrite(senderResetPrivileges, [&](IBPP::Statement &statement) {
+        UserSql::deleteRights(statement, id, rights);
+        return true;
+    });
 }
