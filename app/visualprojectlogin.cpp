@@ -6,6 +6,7 @@
 #include "app/visualproject.h"
 #include "app/visualprojectwidget.h"
 #include "core/classlogger.h"
+#include "core/passwordcheck.h"
 #include "core/vismessagedialog.h"
 #include "core/wemclock.h"
 #include "core/wemfunctions.h"
@@ -194,7 +195,11 @@ void VisualProjectLogin::loginUserClassic()
         failUserList(QStringLiteral("2"));
         return;
     }
-    const QMap<QString, int> users = store->getUsers();
+    // Read off the GUI thread where the store reads a database server: the project may be
+    // gone after it.
+    const QMap<QString, int> users = store->getLoginUsers();
+    if (!self)
+        return;
     if (users.isEmpty()) {
         store->noOperation();
         failUserList(QStringLiteral("3"));
@@ -230,9 +235,18 @@ void VisualProjectLogin::loginUserClassic()
     }
     if (!m_activeFlag)
         return;
-    if (store->isUserPasswordCorrect(id, password)) {
+    // The check, and then the user's rights, are read off the GUI thread while the event
+    // loop turns; the dialog takes no input before the login has ended.
+    const PasswordCheck::Busy busy(&dialog);
+    const bool correct = store->isUserPasswordCorrect(id, password);
+    if (!self)
+        return;
+    if (correct) {
+        const QList<WemUser::Privilege> privileges = store->getLoginPrivileges(id);
+        if (!self)
+            return;
         QList<int> rights;
-        for (WemUser::Privilege right : store->getUserPrivileges(id))
+        for (WemUser::Privilege right : privileges)
             rights << int(right);
         m_user->setClassic(name, id, rights);
         m_lastUser = m_user->name;
@@ -282,7 +296,11 @@ void VisualProjectLogin::userDbAnswered(IWemUserEx *dpUserEx, bool connected)
         failExtendedLogin(QStringLiteral("2"));
         return;
     }
-    const QMap<QString, int> users = dpUserEx->getUsers(m_project->place(), false);
+    // Read off the GUI thread: the project, and the store with it, may be gone after it.
+    const QPointer<VisualProjectLogin> self(this);
+    const QMap<QString, int> users = dpUserEx->getLoginUsers(m_project->place());
+    if (!self)
+        return;
     if (users.isEmpty()) {
         dpUserEx->disconnectUserDb();
         failExtendedLogin(QStringLiteral("3"));
@@ -294,7 +312,6 @@ void VisualProjectLogin::userDbAnswered(IWemUserEx *dpUserEx, bool connected)
     dialog->setCurrentUser(m_lastUser);
     dialog->cardReader = linkedInterface<IWemCardReader>(m_project->cardReader());
 
-    const QPointer<VisualProjectLogin> self(this);
     while (m_activeFlag) {
         const int result = WemModal::exec(dialog);
         // The store is the project's: it may have gone with it.
@@ -306,11 +323,15 @@ void VisualProjectLogin::userDbAnswered(IWemUserEx *dpUserEx, bool connected)
             break;
         dialog->hide();
         bool success;
-        if (dialog->isCardLogin()) {
-            success = loginUserExCard(dpUserEx, dialog->cardCode());
-        } else {
-            const QString name = dialog->userName();
-            success = loginUserExPassword(dpUserEx, users.value(name, -1), name, dialog->password());
+        {
+            // Shown again after a failure, it takes no input before the attempt has ended.
+            const PasswordCheck::Busy busy(dialog);
+            if (dialog->isCardLogin()) {
+                success = loginUserExCard(dpUserEx, dialog->cardCode());
+            } else {
+                const QString name = dialog->userName();
+                success = loginUserExPassword(dpUserEx, users.value(name, -1), name, dialog->password());
+            }
         }
         if (!self) {
             dialog->deleteLater();
@@ -334,7 +355,11 @@ bool VisualProjectLogin::loginUserExPassword(IWemUserEx *dpUserEx, int id, const
     board.show(userName, QStringLiteral("Вход в ситему..."), true, 100);
     if (!self)
         return false;
-    if (id < 0 || !dpUserEx->isUserPasswordCorrect(userName, password)) {
+    // The check runs off the GUI thread while the event loop turns.
+    const bool correct = id >= 0 && dpUserEx->isUserPasswordCorrect(userName, password);
+    if (!self)
+        return false;
+    if (!correct) {
         logInfo(QStringLiteral("Неправильный пароль пользователя %1").arg(userName), WEM_SENDER);
         board.show(userName, QStringLiteral("Неправильный пароль!"), false, 3000);
         return false;
@@ -350,10 +375,12 @@ bool VisualProjectLogin::loginUserExCard(IWemUserEx *dpUserEx, const QString &ca
     board.show(QString(), QStringLiteral("Вход в ситему..."), true, 10);
     if (!self)
         return false;
-    // Every card login attempt goes to the store's card log, found or not.
-    dpUserEx->logCardNumber(cardCode.toUpper(), WemClock::now(), m_project->place());
+    // Every card login attempt goes to the store's card log, found or not; logged and
+    // looked up off the GUI thread.
     QString name;
-    const int id = dpUserEx->getUserIdByCardCode(cardCode, name);
+    const int id = dpUserEx->getLoginCardUser(cardCode, WemClock::now(), m_project->place(), name);
+    if (!self)
+        return false;
     const QString masked = CardConfirmDialog::maskedCode(cardCode);
     if (id < 0) {
         const QString notFound = QStringLiteral("Вход по карте %1: пользователь не найден").arg(masked);
@@ -383,10 +410,14 @@ bool VisualProjectLogin::loginUserExBase(IWemUserEx *dpUserEx, int id, const QSt
 {
     const QString place = m_project->place();
     QList<WemAccessRuleList> rules;
-    dpUserEx->getUserPrivileges(id, place, rules);
-    const WemUserCardList cards = dpUserEx->getUserCardList(id);
-    // Both may tell the operator of a missing store in a modal window.
+    WemUserCardList cards;
+    WemCardConfirmList confirmations;
+    // Read off the GUI thread; the reads below may also tell the operator of a missing
+    // store in a modal window.
     const QPointer<VisualProjectLogin> self(this);
+    dpUserEx->getLoginRecords(id, place, rules, cards, confirmations);
+    if (!self)
+        return false;
     int mirrorId = getUserId(userName);
     if (!self)
         return false;
@@ -398,7 +429,6 @@ bool VisualProjectLogin::loginUserExBase(IWemUserEx *dpUserEx, int id, const QSt
         error = QStringLiteral("Ошибка синхронизации информации о пользователе!");
         return false;
     }
-    const WemCardConfirmList confirmations = dpUserEx->getCardConfirmList();
     m_user->setExtended(userName, mirrorId, place, rules, cards, confirmations);
     m_lastUser = m_user->name;
     logInfo(QStringLiteral("Вход пользователя %1 (id %2)").arg(userName).arg(mirrorId), WEM_SENDER);
@@ -425,7 +455,11 @@ int VisualProjectLogin::getUserId(const QString &userName)
     IWemUser *store = activeUserStore();
     if (!store)
         return -1;
+    // Looked up off the GUI thread: the project may be gone after it.
+    const QPointer<VisualProjectLogin> self(this);
     const int id = store->getUserId(userName);
+    if (!self)
+        return -1;
     store->noOperation();
     return id;
 }
@@ -435,7 +469,11 @@ int VisualProjectLogin::createNewUser(const QString &userName)
     IWemUser *store = activeUserStore();
     if (!store)
         return -1;
+    // Hashed and written off the GUI thread while the event loop turns.
+    const QPointer<VisualProjectLogin> self(this);
     store->addUser(userName, unknowablePassword(), QString());
+    if (!self)
+        return -1;
     store->noOperation();
     return store->getUserId(userName);
 }
@@ -460,7 +498,12 @@ int VisualProjectLogin::getPlaceId()
     IWemMessageStore *store = activeMessageStore(failure);
     if (!store)
         return -1;
-    m_placeId = store->getPlaceId(m_project->place(), true);
+    // Looked up off the GUI thread: the project may be gone after it.
+    const QPointer<VisualProjectLogin> self(this);
+    const int placeId = store->getPlaceId(m_project->place(), true);
+    if (!self)
+        return -1;
+    m_placeId = placeId;
     if (m_placeId == -1)
         VisMessageDialog::alarm(failure, QStringLiteral("3"), window());
     return m_placeId;
@@ -474,8 +517,17 @@ bool VisualProjectLogin::getExtPlaceId()
     IWemMessageStore *store = activeMessageStore(QStringLiteral("Ошибка запроса id дополнительного рабочего места!"));
     if (!store)
         return true;
-    for (const QString &name : qAsConst(m_extPlaceNames))
-        m_extPlaceIds << store->getPlaceId(name, false);
+    // Looked up off the GUI thread one by one: the project may be gone after each.
+    const QStringList names = m_extPlaceNames;
+    const QPointer<VisualProjectLogin> self(this);
+    QList<int> ids;
+    for (const QString &name : names) {
+        const int id = store->getPlaceId(name, false);
+        if (!self)
+            return false;
+        ids << id;
+    }
+    m_extPlaceIds = ids;
     return true;
 }
 

@@ -47,7 +47,8 @@ public:
     // while the login dialog is open.
     void scheduleLogin();
 
-    // The flows; a flow that shows a window or a board may end with this object gone.
+    // The flows; a flow that shows a window or a board, or waits for a store that reads
+    // off the GUI thread, may end with this object gone.
     void loginUser();
     void loginUserClassic();
     // Asks the store to connect and returns; the rest of the login, and its end (see
@@ -63,7 +64,8 @@ public:
     int createNewUser(const QString &userName);
     // Looks up the work place's id, adding the place when the database lacks it.
     int getPlaceId();
-    // Looks up the additional work places' ids without adding any; always true.
+    // Looks up the additional work places' ids without adding any; true unless this
+    // object went meanwhile.
     bool getExtPlaceId();
 
     bool isLoginRunning() const { return m_loginRunning; }

@@ -1,6 +1,7 @@
 #include "users/dpfbuserex.h"
 
 #include "core/classlogger.h"
+#include "core/passwordcheck.h"
 #include "core/passwordhash.h"
 #include "core/processcontroller.h"
 #include "core/vismessagedialog.h"
@@ -8,6 +9,7 @@
 #include "core/wemfunctions.h"
 #include "core/wemsettings.h"
 #include "core/dataprovidersgroup.h"
+#include "providers/db/fbdetach.h"
 #include "providers/db/stationdblogin.h"
 #include "providers/db/fb/columnvalue.h"
 #include "providers/db/fb/exception.h"
@@ -63,6 +65,173 @@ IBPP::Transaction newTransaction(const IBPP::Database &database, bool write)
                              IBPP::Isolation::ReadCommittedNoRecordVersion, IBPP::LockResolution::NoWait);
 }
 
+// One operation in a transaction of its own on the handle given, on whichever thread has
+// it: false, rolled back, with the driver's message, when the driver threw.
+bool runIn(const IBPP::Database &database, bool write, const std::function<void(IBPP::Statement &)> &body,
+           QString &failure)
+{
+    IBPP::Transaction transaction;
+    try {
+        transaction = newTransaction(database, write);
+        IBPP::Statement statement(database, transaction);
+        transaction.start();
+        body(statement);
+        transaction.commit();
+    } catch (const IBPP::Exception &e) {
+        transaction.rollback();
+        failure = e.message();
+        return false;
+    }
+    return true;
+}
+
+// The reads of getUserPrivileges, for the GUI thread and the login's worker alike. Each
+// names itself in `step` (the failure's sender) before it runs; a driver failure throws.
+
+void readGroupRules(IBPP::Statement &statement, int groupId, QSet<int> &chain, WemAccessRuleList &list,
+                    QString &step)
+{
+    step = QStringLiteral("DpFBUserEx::getGroupRulesRecursive");
+    chain.insert(groupId);
+    int parentId = -1;
+    bool hasParent = false;
+    // A parent id that names no group yields no row: the chain ends there.
+    statement.prepare(
+        QStringLiteral("select g.parent_id from groups g inner join groups gp on (g.parent_id = gp.id) where g.id= %1")
+            .arg(groupId));
+    statement.execute();
+    if (statement.fetch())
+        hasParent = statement.get(1, parentId);
+    statement.close();
+    // Parents that lead back into the chain end it, so every group counts once.
+    if (hasParent && !chain.contains(parentId))
+        readGroupRules(statement, parentId, chain, list, step);
+    step = QStringLiteral("DpFBUserEx::getGroupRulesRecursive");
+    statement.prepare(
+        QStringLiteral("select expr, access from grouprules where access<2 and group_id = %1  order by ord").arg(groupId));
+    statement.execute();
+    while (statement.fetch()) {
+        WemAccessRule rule;
+        rule.expr = textOf(statement, 1);
+        rule.allowed = intOf(statement, 2) == 1;
+        list.append(rule);
+    }
+    statement.close();
+}
+
+void readRuleLists(IBPP::Statement &statement, int userId, const QString &place, QList<WemAccessRuleList> &lists,
+                   QString &step)
+{
+    step = QStringLiteral("DpFBUserEx::getGroupsRules");
+    QList<int> groupIds;
+    // A membership of a deleted group grants nothing.
+    statement.prepare(QStringLiteral("select ug.group_id, ug.places from usergroups ug "
+                                     "inner join groups g on (ug.group_id = g.id) where ug.user_id = %1")
+                          .arg(userId));
+    statement.execute();
+    while (statement.fetch()) {
+        if (matchWildcardList(place, textOf(statement, 2)))
+            groupIds << intOf(statement, 1);
+    }
+    statement.close();
+    for (int groupId : qAsConst(groupIds)) {
+        lists.append(WemAccessRuleList());
+        QSet<int> chain;
+        readGroupRules(statement, groupId, chain, lists.last(), step);
+    }
+    step = QStringLiteral("DpFBUserEx::getUserRules");
+    statement.prepare(
+        QStringLiteral("select expr, places, access, ord from userrules where access<2 and user_id = %1  order by ord")
+            .arg(userId));
+    statement.execute();
+    while (statement.fetch()) {
+        WemAccessRule rule;
+        rule.expr = textOf(statement, 1);
+        rule.places = textOf(statement, 2);
+        rule.allowed = intOf(statement, 3) == 1;
+        // The user's own rules close every list, so they override the group rules.
+        for (WemAccessRuleList &list : lists)
+            list.append(rule);
+    }
+    statement.close();
+}
+
+// The statements of the login's other reads and of the card log, for both threads alike.
+
+QMap<QString, int> usersOf(IBPP::Statement &statement, const QString &place, bool all)
+{
+    QMap<QString, int> users;
+    statement.execute(QStringLiteral("select name, places, id from users where deleted is null"));
+    while (statement.fetch()) {
+        const QString name = textOf(statement, 1);
+        if (name.trimmed().isEmpty())
+            continue;
+        if (!all && !matchWildcardList(place, textOf(statement, 2)))
+            continue;
+        users.insert(name, intOf(statement, 3));
+    }
+    return users;
+}
+
+struct CardOwner
+{
+    int id = -1;
+    QString name;
+};
+
+CardOwner cardOwnerOf(IBPP::Statement &statement, const QString &code)
+{
+    CardOwner owner;
+    // The card of a deleted user opens nothing.
+    statement.prepare(QStringLiteral("select u.id, u.name from users u, cards c where (u.id = c.user_id) "
+                                     "and (c.code = ?) and (u.deleted is null)"));
+    statement.set(1, cardCodeKey(code));
+    statement.execute();
+    if (statement.fetch()) {
+        owner.id = intOf(statement, 1);
+        owner.name = textOf(statement, 2);
+    }
+    return owner;
+}
+
+void logCard(IBPP::Statement &statement, const QString &code, const QDateTime &time, const QString &place)
+{
+    statement.prepare(QStringLiteral("insert into cardlog (code, dt, place) values (?, ?, ?)"));
+    statement.set(1, code);
+    statement.set(2, databaseTimeText(time));
+    statement.set(3, place);
+    statement.execute();
+}
+
+// The senders of the card operations, as the log has always named them.
+const QString logCardNumberSender =
+    QStringLiteral("virtual bool DpFBUserEx::logCardNumber(const QString&, const QDateTime&, const QString&)");
+const QString cardOwnerSender = QStringLiteral("virtual int DpFBUserEx::getUserIdByCardCode(const QString&, QString&)");
+
+WemUserCardList cardListOf(IBPP::Statement &statement, int userId)
+{
+    WemUserCardList codes;
+    statement.prepare(QStringLiteral("select code from cards where user_id = ?"));
+    statement.set(1, userId);
+    statement.execute();
+    while (statement.fetch())
+        codes << textOf(statement, 1);
+    return codes;
+}
+
+WemCardConfirmList cardConfirmListOf(IBPP::Statement &statement)
+{
+    WemCardConfirmList entries;
+    statement.execute(QStringLiteral("select places, expr from cardconfirmlist"));
+    while (statement.fetch()) {
+        WemCardConfirm entry;
+        entry.places = textOf(statement, 1);
+        entry.expr = textOf(statement, 2);
+        entries << entry;
+    }
+    return entries;
+}
+
 } // namespace
 
 DpFBUserEx::DpFBUserEx(QObject *parent)
@@ -70,12 +239,15 @@ DpFBUserEx::DpFBUserEx(QObject *parent)
     // No retries of its own: the store has no process server, its callers ask again.
     , m_attacher(new FbAttacher(
           this, [] {}, [this](FbAttacher::Outcome &outcome) { attachFinished(outcome); }))
+    , m_aside(new FbReads(this, [this] { return databaseHandle(); }))
 {
 }
 
 DpFBUserEx::~DpFBUserEx()
 {
     m_attacher->switchOff();
+    // Not left to the handle's destructor, which would detach on the GUI thread.
+    disconnectUserDb();
 }
 
 void DpFBUserEx::start(ProcessController *controller)
@@ -134,9 +306,12 @@ QString DpFBUserEx::maskedCardCode(const QString &code)
 bool DpFBUserEx::connectUserDb()
 {
     try {
-        m_database = IBPP::Database(m_host, m_dbName, effectiveUser(), effectivePassword());
+        m_database = databaseHandle();
         m_database.connect();
-        return m_database.connected();
+        if (!m_database.connected())
+            return false;
+        m_aside->switchOn();
+        return true;
     } catch (const IBPP::Exception &) {
         // The caller decides what a store it cannot reach means; nothing to log here.
         return false;
@@ -149,7 +324,7 @@ void DpFBUserEx::connectUserDbLater(QObject *context, std::function<void(bool co
     if (m_attacher->isBusy())
         return;
     m_attacher->switchOn();
-    if (m_attacher->start(0, IBPP::Database(m_host, m_dbName, effectiveUser(), effectivePassword())))
+    if (m_attacher->start(0, databaseHandle()))
         return;
     // The worker of an attach given up on still waits for its host.
     m_attacher->switchOff();
@@ -163,6 +338,7 @@ void DpFBUserEx::attachFinished(FbAttacher::Outcome &outcome)
     if (outcome.connected) {
         disconnectUserDb();
         m_database = outcome.database;
+        m_aside->switchOn();
     }
     answerWaiting(outcome.connected);
 }
@@ -182,18 +358,30 @@ void DpFBUserEx::answerWaiting(bool connected)
 
 void DpFBUserEx::disconnectUserDb()
 {
-    if (m_database.isNull())
-        return;
-    try {
-        m_database.disconnect();
-    } catch (const IBPP::Exception &) {
-        // A connection that is gone anyway.
-    }
+    // The reads' attachment first: the store's own is then the last, whose detach is the
+    // one that closes an embedded engine's file.
+    m_aside->switchOff();
+    // A detach asks the server, which may have stopped answering: off the GUI thread. So
+    // does the embedded engine's, closing the file as its last attachment goes, which it
+    // does at the end of every login. A refusal is a connection that is gone anyway, and
+    // only logged.
+    releaseAttachmentOffThread(std::exchange(m_database, IBPP::Database()), connectionName,
+                               QStringLiteral("DpFBUserEx::disconnectUserDb"));
 }
 
 QString DpFBUserEx::effectiveUser() const
 {
     return m_userName.isEmpty() ? StationDbLogin::read().user : m_userName;
+}
+
+IBPP::Database DpFBUserEx::databaseHandle() const
+{
+    return IBPP::Database(m_host, m_dbName, effectiveUser(), effectivePassword());
+}
+
+QString DpFBUserEx::notActiveText() const
+{
+    return QStringLiteral("\n База %1 не активна.\n %2").arg(connectionName, m_dbName);
 }
 
 QString DpFBUserEx::effectivePassword() const
@@ -214,7 +402,6 @@ QString DpFBUserEx::driverMessage(const QString &engineMessage)
 void DpFBUserEx::reportError(const QString &message, const QString &source, const QString &cardCode)
 {
     ++m_failCount;
-    m_errorFlag = true;
     QString text = message;
     // The engine quotes key values in some of its messages.
     if (!cardCode.isEmpty())
@@ -232,16 +419,38 @@ bool DpFBUserEx::run(Access access, WhenClosed whenClosed, const QString &source
             reportError(QStringLiteral("DB not open"), source);
         return false;
     }
-    IBPP::Transaction transaction;
-    try {
-        transaction = newTransaction(m_database, access == Access::Write);
-        IBPP::Statement statement(m_database, transaction);
-        transaction.start();
-        body(statement);
-        transaction.commit();
-    } catch (const IBPP::Exception &e) {
-        transaction.rollback();
-        reportError(driverMessage(e.message()), source, cardCode);
+    QString failure;
+    if (!runIn(m_database, access == Access::Write, body, failure)) {
+        reportError(driverMessage(failure), source, cardCode);
+        return false;
+    }
+    m_failCount = 0;
+    return true;
+}
+
+bool DpFBUserEx::runAside(Access access, const QString &source, const std::function<void(IBPP::Statement &)> &body,
+                          const QString &cardCode)
+{
+    // Filled by the worker; read here only once it has answered.
+    auto failure = std::make_shared<QString>();
+    const QPointer<DpFBUserEx> self(this);
+    QVariant ran;
+    QString noAnswer;
+    const bool answered = m_aside->readAndWait(
+        [access, body, failure](IBPP::Database &database) {
+            return QVariant(runIn(database, access == Access::Write, body, *failure));
+        },
+        &ran, &noAnswer);
+    if (!self)
+        return false;
+    if (!answered) {
+        // Nothing when the store was disconnected meanwhile.
+        if (!noAnswer.isEmpty())
+            reportError(driverMessage(noAnswer), source, cardCode);
+        return false;
+    }
+    if (!ran.toBool()) {
+        reportError(driverMessage(*failure), source, cardCode);
         return false;
     }
     m_failCount = 0;
@@ -252,41 +461,68 @@ bool DpFBUserEx::run(Access access, WhenClosed whenClosed, const QString &source
 
 bool DpFBUserEx::isUserPasswordCorrect(const QString &name, const QString &password)
 {
-    if (name.isEmpty())
+    if (name.isEmpty() || !isConnected())
         return false;
-    bool found = false;
-    int userId = -1;
-    QString stored;
-    int columnWidth = 0;
-    const bool ran = run(Access::Read, WhenClosed::Quiet, QStringLiteral("DpFBUserEx::isUserPasswordCorrect"),
-                         [&](IBPP::Statement &statement) {
-                             statement.prepare(QStringLiteral(
-                                 "select psw, id from users where (deleted is null ) and (name = ?)"));
-                             statement.set(1, name);
-                             statement.execute();
-                             columnWidth = statement.columnSize(1);
-                             // Of two active users of one name the one fetched last counts.
-                             while (statement.fetch()) {
-                                 found = true;
-                                 stored = textOf(statement, 1);
-                                 userId = intOf(statement, 2);
-                             }
-                         });
-    if (!ran || !found)
+    const QString source = QStringLiteral("DpFBUserEx::isUserPasswordCorrect");
+    // The look-up, the check and a plain password's replacement run on a worker over an
+    // attachment of their own (PasswordCheck): the store's stays with the GUI thread.
+    struct Row
+    {
+        int userId = -1;
+        int columnWidth = 0;
+        QString failure;
+    };
+    auto row = std::make_shared<Row>();
+    auto attachment = std::make_shared<IBPP::Database>(databaseHandle());
+    PasswordCheck::Fetch fetch = [row, attachment, name](QString &stored) {
+        bool found = false;
+        IBPP::Transaction transaction;
+        try {
+            attachment->connect();
+            transaction = newTransaction(*attachment, false);
+            IBPP::Statement statement(*attachment, transaction);
+            transaction.start();
+            statement.prepare(QStringLiteral("select psw, id from users where (deleted is null ) and (name = ?)"));
+            statement.set(1, name);
+            statement.execute();
+            row->columnWidth = statement.columnSize(1);
+            // Of two active users of one name the one fetched last counts.
+            while (statement.fetch()) {
+                found = true;
+                stored = textOf(statement, 1);
+                row->userId = intOf(statement, 2);
+            }
+            transaction.commit();
+        } catch (const IBPP::Exception &e) {
+            transaction.rollback();
+            row->failure = e.message();
+            return false;
+        }
+        return found;
+    };
+    PasswordCheck::Upgrade upgrade = [row, attachment = std::move(attachment)](const QString &plain) {
+        replacePlainPassword(*attachment, row->userId, plain, row->columnWidth);
+    };
+    const QPointer<DpFBUserEx> self(this);
+    const PasswordCheck::Outcome outcome =
+        PasswordCheck::wait(password, std::move(fetch), std::move(upgrade), FbAttacher::connectTimeoutMs);
+    if (!self)
         return false;
-    switch (PasswordHash::check(password, stored)) {
-    case PasswordHash::Result::Match:
-        return true;
-    case PasswordHash::Result::MatchPlain:
-        replacePlainPassword(userId, password, columnWidth);
-        return true;
-    case PasswordHash::Result::Mismatch:
-        break;
+    if (outcome == PasswordCheck::Outcome::Unchecked) {
+        reportError(driverMessage(FbAttacher::noAnswerText(m_host)), source);
+        return false;
     }
-    return false;
+    // The fetch has ended: what it left is the worker's no more.
+    if (!row->failure.isEmpty()) {
+        reportError(driverMessage(row->failure), source);
+        return false;
+    }
+    m_failCount = 0;
+    return outcome == PasswordCheck::Outcome::Match;
 }
 
-void DpFBUserEx::replacePlainPassword(int userId, const QString &password, int columnWidth)
+void DpFBUserEx::replacePlainPassword(IBPP::Database &database, int userId, const QString &password,
+                                      int columnWidth)
 {
     if (columnWidth < PasswordHash::maxHashLength) {
         logWarning(QStringLiteral("Пароль пользователя %1 остаётся открытым текстом: поле PSW (%2 символов) "
@@ -297,22 +533,32 @@ void DpFBUserEx::replacePlainPassword(int userId, const QString &password, int c
         return;
     }
     const QString hashed = PasswordHash::hash(password);
-    run(Access::Write, WhenClosed::Report, WEM_SENDER, [&](IBPP::Statement &statement) {
+    IBPP::Transaction transaction;
+    try {
+        transaction = newTransaction(database, true);
+        IBPP::Statement statement(database, transaction);
+        transaction.start();
         // Only while it still holds the plain value that was checked.
         statement.prepare(QStringLiteral("update users set psw = ? where id = %1 and psw = ?").arg(userId));
         statement.set(1, hashed);
         statement.set(2, password);
         statement.execute();
-    });
+        transaction.commit();
+    } catch (const IBPP::Exception &e) {
+        transaction.rollback();
+        // On the worker: logged, not counted among the store's failures, since the
+        // check itself has succeeded.
+        logError(driverMessage(e.message()), WEM_SENDER);
+    }
 }
 
-QString DpFBUserEx::storedPassword(IBPP::Statement &statement, const QString &password)
+QString DpFBUserEx::storedPassword(IBPP::Statement &statement, const QString &password, const QString &hashed)
 {
     // Only described, never run: the width tells an older database from ours.
     statement.prepare(QStringLiteral("select psw from users"));
     const int columnWidth = statement.columnSize(1);
     if (columnWidth >= PasswordHash::maxHashLength)
-        return PasswordHash::hash(password);
+        return hashed;
     logWarning(QStringLiteral("Пароль сохранён открытым текстом: поле PSW (%1 символов) слишком узкое для хэша")
                    .arg(columnWidth),
                WEM_SENDER);
@@ -324,160 +570,139 @@ void DpFBUserEx::getUserPrivileges(int userId, const QString &place, QList<WemAc
     const QString source = QStringLiteral("DpFBUserEx::getUserPrivileges");
     lists.clear();
     if (!isConnected()) {
-        reportError(QStringLiteral("\n База %1 не активна.\n %2").arg(connectionName, m_dbName), source);
+        reportError(notActiveText(), source);
         return;
     }
-    IBPP::Transaction transaction;
-    IBPP::Statement statement;
-    try {
-        transaction = newTransaction(m_database, false);
-        statement = IBPP::Statement(m_database, transaction);
-        transaction.start();
-    } catch (const IBPP::Exception &e) {
-        transaction.rollback();
-        reportError(driverMessage(e.message()), source);
+    QString step = source;
+    QString failure;
+    const bool read = runIn(
+        m_database, false,
+        [&](IBPP::Statement &statement) {
+            readRuleLists(statement, userId, place, lists, step);
+            step = source;
+        },
+        failure);
+    if (read)
         return;
-    }
-    m_errorFlag = false;
-    getGroupsRules(transaction, statement, userId, place, lists);
-    if (m_errorFlag) {
-        lists.clear();
-        return;
-    }
-    getUserRulesOfRights(transaction, statement, userId, lists);
-    if (m_errorFlag) {
-        lists.clear();
-        return;
-    }
-    try {
-        transaction.commit();
-    } catch (const IBPP::Exception &e) {
-        transaction.rollback();
-        reportError(driverMessage(e.message()), source);
-        lists.clear();
-    }
+    lists.clear();
+    reportError(driverMessage(failure), step);
 }
 
-void DpFBUserEx::reportStepFailure(IBPP::Transaction &transaction, const QString &message, const QString &step)
+void DpFBUserEx::getLoginRecords(int userId, const QString &place, QList<WemAccessRuleList> &lists,
+                                 WemUserCardList &cards, WemCardConfirmList &confirmations)
 {
-    transaction.rollback();
-    reportError(driverMessage(message), QStringLiteral("DpFBUserEx::") + step);
-}
-
-void DpFBUserEx::getGroupsRules(IBPP::Transaction &transaction, IBPP::Statement &statement, int userId,
-                                const QString &place, QList<WemAccessRuleList> &lists)
-{
-    QList<int> groupIds;
-    try {
-        // A membership of a deleted group grants nothing.
-        statement.prepare(QStringLiteral("select ug.group_id, ug.places from usergroups ug "
-                                         "inner join groups g on (ug.group_id = g.id) where ug.user_id = %1")
-                              .arg(userId));
-        statement.execute();
-        while (statement.fetch()) {
-            if (matchWildcardList(place, textOf(statement, 2)))
-                groupIds << intOf(statement, 1);
-        }
-        statement.close();
-    } catch (const IBPP::Exception &e) {
-        reportStepFailure(transaction, e.message(), QStringLiteral("getGroupsRules"));
+    const QString source = QStringLiteral("DpFBUserEx::getUserPrivileges");
+    lists.clear();
+    cards.clear();
+    confirmations.clear();
+    if (!isConnected()) {
+        reportError(notActiveText(), source);
         return;
     }
-    for (int groupId : qAsConst(groupIds)) {
-        lists.append(WemAccessRuleList());
-        QSet<int> chain;
-        getGroupRulesRecursive(transaction, statement, groupId, chain, lists.last());
-        if (m_errorFlag)
+    // Filled on the worker; read here only once it has answered.
+    struct Records
+    {
+        QList<WemAccessRuleList> lists;
+        bool rulesRead = false;
+        QString rulesStep;
+        QString rulesFailure;
+        WemUserCardList cards;
+        bool cardsRead = false;
+        QString cardsFailure;
+        WemCardConfirmList confirmations;
+        bool confirmationsRead = false;
+        QString confirmationsFailure;
+    };
+    auto records = std::make_shared<Records>();
+    const QPointer<DpFBUserEx> self(this);
+    QString noAnswer;
+    const bool answered = m_aside->readAndWait(
+        [records, userId, place, source](IBPP::Database &database) {
+            Records &r = *records;
+            r.rulesStep = source;
+            r.rulesRead = runIn(
+                database, false,
+                [&](IBPP::Statement &statement) {
+                    readRuleLists(statement, userId, place, r.lists, r.rulesStep);
+                    r.rulesStep = source;
+                },
+                r.rulesFailure);
+            r.cardsRead = runIn(
+                database, false, [&](IBPP::Statement &statement) { r.cards = cardListOf(statement, userId); },
+                r.cardsFailure);
+            r.confirmationsRead = runIn(
+                database, false, [&](IBPP::Statement &statement) { r.confirmations = cardConfirmListOf(statement); },
+                r.confirmationsFailure);
+            return QVariant();
+        },
+        nullptr, &noAnswer);
+    if (!self)
+        return;
+    if (!answered) {
+        // Nothing when the store was disconnected meanwhile.
+        if (!noAnswer.isEmpty())
+            reportError(driverMessage(noAnswer), source);
+        return;
+    }
+    // Told in the order the login used to read them, each a store operation of its own;
+    // from the fourth failure in a row a report opens a window, and the store may go with it.
+    if (!records->rulesRead) {
+        reportError(driverMessage(records->rulesFailure), records->rulesStep);
+        if (!self)
             return;
+    } else {
+        lists = records->lists;
     }
-}
-
-void DpFBUserEx::getGroupRulesRecursive(IBPP::Transaction &transaction, IBPP::Statement &statement, int groupId,
-                                        QSet<int> &chain, WemAccessRuleList &list)
-{
-    chain.insert(groupId);
-    int parentId = -1;
-    bool hasParent = false;
-    try {
-        // A parent id that names no group yields no row: the chain ends there.
-        statement.prepare(QStringLiteral("select g.parent_id from groups g inner join groups gp on "
-                                         "(g.parent_id = gp.id) where g.id= %1")
-                              .arg(groupId));
-        statement.execute();
-        if (statement.fetch())
-            hasParent = statement.get(1, parentId);
-        statement.close();
-    } catch (const IBPP::Exception &e) {
-        reportStepFailure(transaction, e.message(), QStringLiteral("getGroupRulesRecursive"));
-        return;
-    }
-    // Parents that lead back into the chain end it, so every group counts once.
-    if (hasParent && !chain.contains(parentId)) {
-        getGroupRulesRecursive(transaction, statement, parentId, chain, list);
-        if (m_errorFlag)
+    if (!records->cardsRead) {
+        reportError(driverMessage(records->cardsFailure), QStringLiteral("DpFBUserEx::getUserCardList"));
+        if (!self)
             return;
+    } else {
+        cards = records->cards;
+        m_failCount = 0;
     }
-    try {
-        statement.prepare(
-            QStringLiteral("select expr, access from grouprules where access<2 and group_id = %1  order by ord")
-                .arg(groupId));
-        statement.execute();
-        while (statement.fetch()) {
-            WemAccessRule rule;
-            rule.expr = textOf(statement, 1);
-            rule.allowed = intOf(statement, 2) == 1;
-            list.append(rule);
-        }
-        statement.close();
-    } catch (const IBPP::Exception &e) {
-        reportStepFailure(transaction, e.message(), QStringLiteral("getGroupRulesRecursive"));
-    }
-}
-
-void DpFBUserEx::getUserRulesOfRights(IBPP::Transaction &transaction, IBPP::Statement &statement, int userId,
-                                      QList<WemAccessRuleList> &lists)
-{
-    try {
-        statement.prepare(QStringLiteral("select expr, places, access, ord from userrules where access<2 and "
-                                         "user_id = %1  order by ord")
-                              .arg(userId));
-        statement.execute();
-        while (statement.fetch()) {
-            WemAccessRule rule;
-            rule.expr = textOf(statement, 1);
-            rule.places = textOf(statement, 2);
-            rule.allowed = intOf(statement, 3) == 1;
-            // The user's own rules close every list, so they override the group rules.
-            for (WemAccessRuleList &list : lists)
-                list.append(rule);
-        }
-        statement.close();
-    } catch (const IBPP::Exception &e) {
-        reportStepFailure(transaction, e.message(), QStringLiteral("getUserRules"));
+    if (!records->confirmationsRead) {
+        reportError(driverMessage(records->confirmationsFailure), QStringLiteral("DpFBUserEx::getCardConfirmList"));
+    } else {
+        confirmations = records->confirmations;
+        m_failCount = 0;
     }
 }
 
 QMap<QString, int> DpFBUserEx::getUsers(const QString &place, bool all)
 {
     QMap<QString, int> users;
-    run(Access::Read, WhenClosed::Quiet, QStringLiteral("DpFBUserEx::getUsers"), [&](IBPP::Statement &statement) {
-        statement.execute(QStringLiteral("select name, places, id from users where deleted is null"));
-        while (statement.fetch()) {
-            const QString name = textOf(statement, 1);
-            if (name.trimmed().isEmpty())
-                continue;
-            if (!all && !matchWildcardList(place, textOf(statement, 2)))
-                continue;
-            users.insert(name, intOf(statement, 3));
-        }
-    });
+    run(Access::Read, WhenClosed::Quiet, QStringLiteral("DpFBUserEx::getUsers"),
+        [&](IBPP::Statement &statement) { users = usersOf(statement, place, all); });
     return users;
+}
+
+QMap<QString, int> DpFBUserEx::getLoginUsers(const QString &place)
+{
+    // A closed store answers at once, as getUsers does.
+    if (!isConnected())
+        return getUsers(place, false);
+    auto users = std::make_shared<QMap<QString, int>>();
+    if (!runAside(Access::Read, QStringLiteral("DpFBUserEx::getUsers"),
+                  [users, place](IBPP::Statement &statement) { *users = usersOf(statement, place, false); }))
+        return QMap<QString, int>();
+    return *users;
+}
+
+QString DpFBUserEx::hashOfNewPassword(const QString &password)
+{
+    // A closed store writes nothing: no hash is made for it.
+    return isConnected() ? PasswordCheck::hashOf(password) : QString();
 }
 
 int DpFBUserEx::addUserInfo(const QString &name, const QString &descr, const QString &psw, const QString &places)
 {
+    const QPointer<DpFBUserEx> self(this);
+    const QString hashed = hashOfNewPassword(psw);
+    if (!self)
+        return -1;
     const bool done = run(Access::Write, WhenClosed::Report, WEM_SENDER, [&](IBPP::Statement &statement) {
-        const QString stored = storedPassword(statement, psw);
+        const QString stored = storedPassword(statement, psw, hashed);
         statement.prepare(QStringLiteral("insert into users (name, descr, psw, places) values (?, ?, ?, ?)"));
         statement.set(1, name);
         statement.set(2, descr);
@@ -506,6 +731,10 @@ bool DpFBUserEx::getUserInfo(int id, QString &name, QString &descr, QString &psw
 bool DpFBUserEx::updateUserInfo(int id, const QString &name, const QString &descr, const QString &psw,
                                 const QString &places)
 {
+    const QPointer<DpFBUserEx> self(this);
+    const QString hashed = psw.isEmpty() ? QString() : hashOfNewPassword(psw);
+    if (!self)
+        return false;
     return run(Access::Write, WhenClosed::Report, WEM_SENDER, [&](IBPP::Statement &statement) {
         if (psw.isEmpty()) {
             // The editors read no password back, so an empty one means "keep it".
@@ -515,7 +744,7 @@ bool DpFBUserEx::updateUserInfo(int id, const QString &name, const QString &desc
             statement.set(2, descr);
             statement.set(3, places);
         } else {
-            const QString stored = storedPassword(statement, psw);
+            const QString stored = storedPassword(statement, psw, hashed);
             statement.prepare(
                 QStringLiteral("update users set name = ?, descr = ?, psw = ?, places = ? where id = %1").arg(id));
             statement.set(1, name);
@@ -543,38 +772,43 @@ int DpFBUserEx::getUserIdByCardCode(const QString &code, QString &name)
     // No card read must never resolve to a user.
     if (code.isEmpty())
         return -1;
-    int userId = -1;
-    QString userName;
-    const bool ran = run(
-        Access::Read, WhenClosed::Quiet, WEM_SENDER,
-        [&](IBPP::Statement &statement) {
-            // The card of a deleted user opens nothing.
-            statement.prepare(QStringLiteral("select u.id, u.name from users u, cards c where (u.id = c.user_id) "
-                                             "and (c.code = ?) and (u.deleted is null)"));
-            statement.set(1, cardCodeKey(code));
-            statement.execute();
-            if (statement.fetch()) {
-                userId = intOf(statement, 1);
-                userName = textOf(statement, 2);
-            }
-        },
-        code);
-    if (!ran)
+    CardOwner owner;
+    if (!run(
+            Access::Read, WhenClosed::Quiet, cardOwnerSender,
+            [&](IBPP::Statement &statement) { owner = cardOwnerOf(statement, code); }, code))
         return -1;
-    name = userName;
-    return userId;
+    name = owner.name;
+    return owner.id;
+}
+
+int DpFBUserEx::getLoginCardUser(const QString &code, const QDateTime &time, const QString &place, QString &name)
+{
+    // A closed store answers at once, as the plain operations do.
+    if (!isConnected())
+        return IWemUserEx::getLoginCardUser(code, time, place, name);
+    const QString key = cardCodeKey(code);
+    const QPointer<DpFBUserEx> self(this);
+    // Every card presented goes to the log, found or not.
+    runAside(
+        Access::Write, logCardNumberSender,
+        [key, time, place](IBPP::Statement &statement) { logCard(statement, key, time, place); }, key);
+    // No card read must never resolve to a user.
+    if (!self || code.isEmpty())
+        return -1;
+    auto owner = std::make_shared<CardOwner>();
+    if (!runAside(
+            Access::Read, cardOwnerSender, [owner, code](IBPP::Statement &statement) { *owner = cardOwnerOf(statement, code); },
+            code))
+        return -1;
+    name = owner->name;
+    return owner->id;
 }
 
 WemUserCardList DpFBUserEx::getUserCardList(int userId)
 {
     WemUserCardList codes;
-    const bool ran = run(Access::Read, WhenClosed::Quiet, WEM_SENDER, [&](IBPP::Statement &statement) {
-        statement.prepare(QStringLiteral("select code from cards where user_id = ?"));
-        statement.set(1, userId);
-        statement.execute();
-        while (statement.fetch())
-            codes << textOf(statement, 1);
-    });
+    const bool ran = run(Access::Read, WhenClosed::Quiet, WEM_SENDER,
+                         [&](IBPP::Statement &statement) { codes = cardListOf(statement, userId); });
     return ran ? codes : WemUserCardList();
 }
 
@@ -607,15 +841,8 @@ bool DpFBUserEx::delUserCard(int userId, const QString &code)
 WemCardConfirmList DpFBUserEx::getCardConfirmList()
 {
     WemCardConfirmList entries;
-    const bool ran = run(Access::Read, WhenClosed::Quiet, WEM_SENDER, [&](IBPP::Statement &statement) {
-        statement.execute(QStringLiteral("select places, expr from cardconfirmlist"));
-        while (statement.fetch()) {
-            WemCardConfirm entry;
-            entry.places = textOf(statement, 1);
-            entry.expr = textOf(statement, 2);
-            entries << entry;
-        }
-    });
+    const bool ran = run(Access::Read, WhenClosed::Quiet, WEM_SENDER,
+                         [&](IBPP::Statement &statement) { entries = cardConfirmListOf(statement); });
     return ran ? entries : WemCardConfirmList();
 }
 
@@ -661,15 +888,8 @@ bool DpFBUserEx::logCardNumber(const QString &code, const QDateTime &time, const
 {
     // No connected test: a closed store shows up as a transaction that cannot start.
     return run(
-        Access::Write, WhenClosed::Try, WEM_SENDER,
-        [&](IBPP::Statement &statement) {
-            statement.prepare(QStringLiteral("insert into cardlog (code, dt, place) values (?, ?, ?)"));
-            statement.set(1, code);
-            statement.set(2, databaseTimeText(time));
-            statement.set(3, place);
-            statement.execute();
-        },
-        code);
+        Access::Write, WhenClosed::Try, logCardNumberSender,
+        [&](IBPP::Statement &statement) { logCard(statement, code, time, place); }, code);
 }
 
 // Memberships

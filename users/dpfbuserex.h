@@ -3,6 +3,7 @@
 #include "core/wemdataprovider.h"
 #include "providers/db/fb/database.h"
 #include "providers/db/fbattacher.h"
+#include "providers/db/fbreads.h"
 #include "users/iwemuserex.h"
 
 #include <QList>
@@ -81,9 +82,21 @@ public:
     void disconnectUserDb() override;
     // An attach of connectUserDbLater is under way.
     bool isConnecting() const { return m_attacher->isBusy(); }
+    // The look-up and the check run off the GUI thread (PasswordCheck), over an attachment
+    // of their own, while the caller waits with the event loop turning: the caller checks
+    // that it still lives after the call. A server that does not answer within
+    // FbAttacher::connectTimeoutMs refuses the login, reported as a failure.
     bool isUserPasswordCorrect(const QString &name, const QString &password) override;
     void getUserPrivileges(int userId, const QString &place, QList<WemAccessRuleList> &lists) override;
+    // Off the GUI thread, over m_aside's attachment: a server that does not answer within
+    // FbAttacher::connectTimeoutMs leaves the lists empty, reported as a failure.
+    void getLoginRecords(int userId, const QString &place, QList<WemAccessRuleList> &lists, WemUserCardList &cards,
+                         WemCardConfirmList &confirmations) override;
     QMap<QString, int> getUsers(const QString &place, bool all) override;
+    // Off the GUI thread (runAside), as the two below.
+    QMap<QString, int> getLoginUsers(const QString &place) override;
+    int getLoginCardUser(const QString &code, const QDateTime &time, const QString &place, QString &name) override;
+    // A new password's hash is made off the GUI thread in the same way, before the write.
     int addUserInfo(const QString &name, const QString &descr, const QString &psw, const QString &places) override;
     // Never gives the password: psw is emptied when the user is found.
     bool getUserInfo(int id, QString &name, QString &descr, QString &psw, QString &places) override;
@@ -140,6 +153,14 @@ private:
     // driver throws; a card code in the driver's message is masked in the report.
     bool run(Access access, WhenClosed whenClosed, const QString &source,
              const std::function<void(IBPP::Statement &)> &body, const QString &cardCode = QString());
+    // As run, for a store that is connected, on a worker over m_aside's attachment while
+    // the caller waits with the event loop turning: the body holds what it reads and
+    // writes by value or shared pointer, nothing of the caller's by reference. A server
+    // that does not answer within FbAttacher::connectTimeoutMs is reported as a failure.
+    // The store may be gone after the call, which then answers false: on false the caller
+    // answers its failure value and touches nothing of its own.
+    bool runAside(Access access, const QString &source, const std::function<void(IBPP::Statement &)> &body,
+                  const QString &cardCode = QString());
 
     bool isConnected() const;
     void attachFinished(FbAttacher::Outcome &outcome);
@@ -153,20 +174,20 @@ private:
     // fourth in a row on, shows the alarm dialog.
     void reportError(const QString &message, const QString &source, const QString &cardCode = QString());
     static QString driverMessage(const QString &engineMessage);
+    // The report of an operation that needs the store connected.
+    QString notActiveText() const;
+    // A handle, not attached, on the store's database with its login.
+    IBPP::Database databaseHandle() const;
 
     // The text that goes into PSW for a new password: its hash, or the password itself
     // when the column is too narrow for a hash (an older database).
-    QString storedPassword(IBPP::Statement &statement, const QString &password);
-    void replacePlainPassword(int userId, const QString &password, int columnWidth);
-
-    // The steps of getUserPrivileges, each reporting its own failure.
-    void getGroupsRules(IBPP::Transaction &transaction, IBPP::Statement &statement, int userId,
-                        const QString &place, QList<WemAccessRuleList> &lists);
-    void getGroupRulesRecursive(IBPP::Transaction &transaction, IBPP::Statement &statement, int groupId,
-                                QSet<int> &chain, WemAccessRuleList &list);
-    void getUserRulesOfRights(IBPP::Transaction &transaction, IBPP::Statement &statement, int userId,
-                              QList<WemAccessRuleList> &lists);
-    void reportStepFailure(IBPP::Transaction &transaction, const QString &message, const QString &step);
+    QString storedPassword(IBPP::Statement &statement, const QString &password, const QString &hashed);
+    // Made off the GUI thread, before the write's transaction: the caller checks that the
+    // store still lives after it.
+    QString hashOfNewPassword(const QString &password);
+    // On a password check's worker, with its attachment.
+    static void replacePlainPassword(IBPP::Database &database, int userId, const QString &password,
+                                     int columnWidth);
 
     QString m_host;
     QString m_dbName;
@@ -174,8 +195,10 @@ private:
     QString m_password;
     ProcessController *m_controller = nullptr;
     IBPP::Database m_database;
-    bool m_errorFlag = false;
     FbAttacher *m_attacher = nullptr;
+    // The login's reads off the GUI thread (getLoginRecords), over an attachment of their
+    // own: switched on while the store is connected.
+    FbReads *m_aside = nullptr;
     struct Waiting
     {
         QPointer<QObject> context;

@@ -35,11 +35,35 @@ public:
         Q_UNUSED(context)
         done(connectUserDb());
     }
-    // False for an empty name and for deleted users.
+    // False for an empty name and for deleted users. A store over a database server reads
+    // and checks off the GUI thread while the caller waits with the event loop turning:
+    // the caller checks that it still lives after the call.
     virtual bool isUserPasswordCorrect(const QString &name, const QString &password) = 0;
     // Replaces lists with the user's effective rule lists at the place; empty after any
     // failure, so such a user may run nothing.
     virtual void getUserPrivileges(int userId, const QString &place, QList<WemAccessRuleList> &lists) = 0;
+    // The users the login lists (getUsers with all false), and a card presented at the
+    // login: logged upper-cased as logCardNumber does, then looked up as
+    // getUserIdByCardCode does. A store over a database server runs them off the GUI
+    // thread in the same way; the screens, which do not expect the event loop to turn
+    // there, keep the plain ones.
+    virtual QMap<QString, int> getLoginUsers(const QString &place) { return getUsers(place, false); }
+    virtual int getLoginCardUser(const QString &code, const QDateTime &time, const QString &place, QString &name)
+    {
+        logCardNumber(code.toUpper(), time, place);
+        return getUserIdByCardCode(code, name);
+    }
+    // What a login keeps of the user: the lists of getUserPrivileges, getUserCardList and
+    // getCardConfirmList, each empty when its read failed. A store over a database server
+    // reads them off the GUI thread while the caller waits with the event loop turning:
+    // the caller checks that it still lives after the call.
+    virtual void getLoginRecords(int userId, const QString &place, QList<WemAccessRuleList> &lists,
+                                 WemUserCardList &cards, WemCardConfirmList &confirmations)
+    {
+        getUserPrivileges(userId, place, lists);
+        cards = getUserCardList(userId);
+        confirmations = getCardConfirmList();
+    }
     // Users not deleted and with a non-blank name; with all false only those whose place
     // list admits the place.
     virtual QMap<QString, int> getUsers(const QString &place, bool all) = 0;

@@ -131,8 +131,10 @@ private:
     bool writeMembership(const UserExUserGroupDlg &dialog, int membershipId, int userId);
     static void setRuleDialog(UserExUserRuleDlg &dialog, const WemRuleRecord &rule);
     static void selectCellByText(QTableWidget *table, const QString &text);
-    // Shows the refusal of a write; true when the write was taken.
-    bool written(bool ok);
+    // Shows the refusal of a write; true when the write was taken. Static: it follows
+    // writes that may run the event loop (a password's hash), after which the frame may
+    // be gone.
+    static bool written(bool ok);
     void warn(const QString &text, const QString &title);
     bool askYes(const QString &text, const QString &title);
     // A name that is blank or borne by another user than exceptId is refused, and said so:

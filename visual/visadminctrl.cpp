@@ -2,6 +2,7 @@
 
 #include "app/visualproject.h"
 #include "core/classlogger.h"
+#include "core/passwordcheck.h"
 #include "core/passwordhash.h"
 #include "core/vismessagedialog.h"
 #include "core/wemmodal.h"
@@ -45,15 +46,17 @@ bool VisAdminCtrl::passwordMatches(const QString &entry) const
 {
     const QString stored = effectivePassword();
     const QString given = entry.toLower();
-    if (PasswordHash::isHashed(stored))
-        return PasswordHash::check(given, stored) == PasswordHash::Result::Match;
-    // A plain one left in a project or the station file: still valid, compared in
-    // constant time, and reported so that it is replaced.
-    const bool match = !given.isEmpty() && PasswordHash::check(given, stored.toLower()) != PasswordHash::Result::Mismatch;
-    logWarning(QStringLiteral("%1: пароль администрирования хранится открытым текстом; замените его хэшем")
-                   .arg(fullName()),
-               WEM_SENDER);
-    return match;
+    const bool hashed = PasswordHash::isHashed(stored);
+    if (!hashed) {
+        // A plain one left in a project or the station file: still valid, compared in
+        // constant time, and reported so that it is replaced.
+        logWarning(QStringLiteral("%1: пароль администрирования хранится открытым текстом; замените его хэшем")
+                       .arg(fullName()),
+                   WEM_SENDER);
+        if (given.isEmpty())
+            return false;
+    }
+    return PasswordCheck::wait(given, hashed ? stored : stored.toLower()) == PasswordCheck::Outcome::Match;
 }
 
 void VisAdminCtrl::start(ProcessController *controller)
@@ -78,7 +81,8 @@ bool VisAdminCtrl::doAction(QObject *visual, UserActionParams params)
 {
     Q_UNUSED(visual)
     Q_UNUSED(params)
-    if (!m_project)
+    // A second click while the password is checked: the check under way decides.
+    if (!m_project || m_checking)
         return false;
     return m_project->user()->kind != 0 ? permittedToUser() : passwordAccepted();
 }
@@ -104,7 +108,16 @@ bool VisAdminCtrl::passwordAccepted()
     const int result = WemModal::exec(&dialog);
     if (!self || result != QDialog::Accepted)
         return false;
-    if (passwordMatches(dialog.password())) {
+    bool matches = false;
+    {
+        const PasswordCheck::Busy busy(&dialog);
+        m_checking = true;
+        matches = passwordMatches(dialog.password());
+        if (!self)
+            return false;
+        m_checking = false;
+    }
+    if (matches) {
         logInfo(QStringLiteral("%1: вход в режим администрирования по паролю").arg(fullName()), WEM_SENDER);
         return true;
     }

@@ -34,7 +34,9 @@ public:
     // The built-in default of the station setting: a hash, never the password itself.
     static QString defaultPasswordHash();
     static QString settingsFile() { return QStringLiteral("wem.ini"); }
-    // Whether the entry, lower-cased, matches the stored password (hash or plain).
+    // Whether the entry, lower-cased, matches the stored password (hash or plain). The
+    // check runs off the GUI thread while the caller waits with the event loop turning
+    // (PasswordCheck): the caller checks that it still lives after the call.
     bool passwordMatches(const QString &entry) const;
 
     void start(ProcessController *controller) override;
@@ -54,4 +56,6 @@ private:
 
     QString m_adminPassword;
     QPointer<VisualProject> m_project;
+    // A password check is under way.
+    bool m_checking = false;
 };

@@ -113,17 +113,24 @@ bool DpBaseDB::isOnline()
 bool DpBaseDB::isFault()
 {
     // While an attach is under way the controller waits, and shows what for.
-    return connectFault || queryFault || m_attacher->isBusy();
+    return connectFault || queryFault || m_attacher->isBusy() || m_reads->isUnanswered();
 }
 
 QString DpBaseDB::faultText()
 {
-    return m_attacher->isBusy() ? dpBaseDBConnecting : lastError;
+    if (m_attacher->isBusy())
+        return dpBaseDBConnecting;
+    // A server fallen silent while attached is named as one silent from the start.
+    if (!connectFault && m_reads->isUnanswered())
+        return DbFaults::connectionFailed();
+    return lastError;
 }
 
 QString DpBaseDB::stateText()
 {
-    return m_attacher->isBusy() ? m_db : lastErrorSource;
+    if (m_attacher->isBusy() || (!connectFault && m_reads->isUnanswered()))
+        return m_db;
+    return lastErrorSource;
 }
 
 void DpBaseDB::attach()

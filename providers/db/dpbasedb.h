@@ -34,7 +34,9 @@ class ProcessController;
 // what others committed, locks nothing and does not hold back the database's garbage
 // collection. A failure is rolled back and logged with the driver's text. Unless the caller asked for
 // `quiet` (it reports the failure itself), the provider is then in fault, showing its
-// title and the failed operation, until an operation succeeds.
+// title and the failed operation, until an operation succeeds. A server that leaves the
+// labels' reads unanswered puts it in fault whatever `quiet` says, reported as one that
+// could not be attached, until a read is answered again.
 //
 // Attaching runs off the GUI thread (FbAttacher): open() returns at once, an attach
 // that hangs is given up, and while open and not attached the provider tries again by

@@ -5,6 +5,7 @@
 #include "core/processcontroller.h"
 #include "core/vismessagedialog.h"
 #include "providers/db/fb/exception.h"
+#include "providers/db/fbdetach.h"
 #include "providers/db/runtimesettingkeys.h"
 #include "providers/db/stationdblogin.h"
 
@@ -14,6 +15,7 @@
 #include <QTimer>
 
 #include <atomic>
+#include <utility>
 
 namespace {
 
@@ -231,12 +233,10 @@ void DpFirebirdDB::attachFinished(FbAttacher::Outcome &outcome)
         connectFailed(outcome.path, outcome.error);
         return;
     }
-    try {
-        outcome.database.disconnect();
-    } catch (const IBPP::Exception &) {
-        // The driver attaches on its own; this attachment only showed that it can.
-    }
-    outcome.database = IBPP::Database();
+    // The driver attaches on its own; this attachment only showed that it can. Its detach
+    // asks a server that may have fallen silent since: off the GUI thread.
+    releaseAttachment(std::exchange(outcome.database, IBPP::Database()), outcome.path,
+                      QStringLiteral("DpFirebirdDB::attachFinished"));
     if (!openConnection(db, outcome.path))
         return;
     connectFault = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/iwemprocessserver.h"
+#include "core/passwordcheck.h"
 #include "providers/db/fbattacher.h"
 #include "providers/db/iwemuser.h"
 #include "providers/db/messagedbprovider.h"
@@ -93,8 +94,12 @@ public:
     bool isUserStoreActive() override;
     void noOperation() override;
     QMap<QString, int> getUsers() override;
+    // The look-up and the check run off the GUI thread (PasswordCheck), while the caller
+    // waits with the event loop turning: the caller checks that it still lives after the
+    // call. A server that does not answer within FbAttacher::connectTimeoutMs refuses.
     bool isUserPasswordCorrect(int id, const QString &password) override;
     QList<WemUser::Privilege> getUserPrivileges(int id) override;
+    // A new password's hash is made off the GUI thread in the same way, before the write.
     bool addUser(const QString &name, const QString &password, const QString &info) override;
     bool remUser(int id) override;
     bool setUserPsw(int id, const QString &password) override;
@@ -185,6 +190,13 @@ private:
     QString queryErrorText(const QString &sender, const QString &sql) const;
     bool runRights(const QString &sql, int id, const QList<int> &rights, const QString &failure);
     JournalWriter::Target journalTarget() const;
+
+    // Passwords. A check's own attachment to the message database, made on its worker.
+    std::shared_ptr<IBPP::Database> checkAttachment() const;
+    // The replacement of a checked plain password by its hash, on the check's worker.
+    static PasswordCheck::Upgrade plainPasswordUpgrade(std::shared_ptr<IBPP::Database> attachment, int id);
+    // Off the GUI thread; the caller checks that the provider still lives after it.
+    QString hashOfNewPassword(const QString &password);
 
     QString m_host = QStringLiteral("localhost");
     QString m_dbMessages = QStringLiteral("C://WEM/WEMMES.FDB");

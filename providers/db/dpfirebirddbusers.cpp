@@ -3,7 +3,13 @@
 #include "providers/db/dpfirebirddb.h"
 
 #include "core/passwordhash.h"
+#include "providers/db/fb/exception.h"
+#include "providers/db/fb/statement.h"
+#include "providers/db/fb/transaction.h"
 #include "providers/db/plainpasswordupgrade.h"
+#include "providers/db/stationdblogin.h"
+
+#include <QPointer>
 
 #include <QSqlQuery>
 #include <QVariant>
@@ -47,46 +53,95 @@ QMap<QString, int> DpFirebirdDB::getUsers()
 
 bool DpFirebirdDB::isUserPasswordCorrect(int id, const QString &password)
 {
-    auto query = queryOn(Db::Messages);
-    if (!query || !run(*query, QStringLiteral("SELECT PSW FROM USERS WHERE IDUSER = ?"), {id}))
+    // A Qt connection serves only the thread that opened it: the look-up, the check and a
+    // plain password's replacement run on a worker over an attachment of our Firebird
+    // layer's (PasswordCheck). A failed read, or no answer in time, records nothing.
+    if (!isActive(m_messagesDb))
         return false;
-    bool found = false;
-    QString stored;
-    while (query->next()) {
-        found = true;
-        stored = query->value(0).toString();
-    }
-    if (readFailed(*query) || !found)
-        return false;
-    query->finish();
-    switch (PasswordHash::check(password, stored)) {
-    case PasswordHash::Result::Match:
-        return true;
-    case PasswordHash::Result::MatchPlain:
-        upgradePlainPassword(id, password);
-        return true;
-    case PasswordHash::Result::Mismatch:
-        break;
-    }
-    return false;
+    auto attachment = checkAttachment();
+    PasswordCheck::Fetch fetch = [attachment, id](QString &stored) {
+        bool found = false;
+        try {
+            attachment->connect();
+            IBPP::Transaction transaction(*attachment, IBPP::AccessMode::Read);
+            transaction.start();
+            IBPP::Statement statement(*attachment, transaction);
+            statement.prepare(QStringLiteral("SELECT PSW FROM USERS WHERE IDUSER = ?"));
+            statement.set(1, id);
+            statement.execute();
+            while (statement.fetch()) {
+                found = true;
+                stored.clear();
+                statement.get(1, stored);
+            }
+            transaction.commit();
+        } catch (const IBPP::Exception &) {
+            return false;
+        }
+        return found;
+    };
+    return PasswordCheck::wait(password, std::move(fetch), plainPasswordUpgrade(std::move(attachment), id),
+                               FbAttacher::connectTimeoutMs)
+        == PasswordCheck::Outcome::Match;
+}
+
+std::shared_ptr<IBPP::Database> DpFirebirdDB::checkAttachment() const
+{
+    const StationDbLogin login =
+        StationDbLogin::resolve(m_dbUserName, m_dbPassword, StationDbLogin{defaultUser(), defaultPassword()});
+    return std::make_shared<IBPP::Database>(m_host, m_messagesDb.databaseName(), login.user, login.password,
+                                            QString(), QStringLiteral("WIN1251"));
+}
+
+PasswordCheck::Upgrade DpFirebirdDB::plainPasswordUpgrade(std::shared_ptr<IBPP::Database> attachment, int id)
+{
+    return [attachment = std::move(attachment), id](const QString &password) {
+        IBPP::Database &database = *attachment;
+        try {
+            if (!database.connected())
+                database.connect();
+            int columnChars = 0;
+            {
+                IBPP::Transaction transaction(database, IBPP::AccessMode::Read);
+                transaction.start();
+                IBPP::Statement statement(database, transaction);
+                statement.execute(PlainPasswordUpgrade::columnLengthStatement());
+                if (statement.fetch())
+                    statement.get(1, columnChars);
+                transaction.commit();
+            }
+            const QString hashed = PasswordHash::hash(password);
+            if (!PlainPasswordUpgrade::fits(columnChars, hashed, id, dpFirebirdDBPasswordSender))
+                return;
+            IBPP::Transaction transaction(database, IBPP::AccessMode::Write);
+            transaction.start();
+            IBPP::Statement statement(database, transaction);
+            statement.prepare(PlainPasswordUpgrade::updateStatement());
+            statement.set(1, hashed);
+            statement.set(2, id);
+            statement.set(3, password);
+            statement.execute();
+            transaction.commit();
+        } catch (const IBPP::Exception &) {
+            PlainPasswordUpgrade::logNotStored(id, dpFirebirdDBPasswordSender);
+        }
+    };
 }
 
 // A plain password left by an older database is replaced by its hash at its first good
 // check. Whatever happens here, the check itself has succeeded.
 void DpFirebirdDB::upgradePlainPassword(int id, const QString &password)
 {
-    auto query = queryOn(Db::Messages);
-    if (!query)
+    if (!isActive(m_messagesDb))
         return;
-    int columnChars = 0;
-    if (run(*query, PlainPasswordUpgrade::columnLengthStatement()) && query->next())
-        columnChars = query->value(0).toInt();
-    query->finish();
-    const QString hashed = PasswordHash::hash(password);
-    if (!PlainPasswordUpgrade::fits(columnChars, hashed, id, dpFirebirdDBPasswordSender))
-        return;
-    if (!run(*query, PlainPasswordUpgrade::updateStatement(), {hashed, id, password}))
-        PlainPasswordUpgrade::logNotStored(id, dpFirebirdDBPasswordSender);
+    // The second half of a check whose stored value was this plain password.
+    PasswordCheck::wait(
+        password,
+        [password](QString &stored) {
+            stored = password;
+            return true;
+        },
+        plainPasswordUpgrade(checkAttachment(), id), FbAttacher::connectTimeoutMs);
 }
 
 QList<WemUser::Privilege> DpFirebirdDB::getUserPrivileges(int id)
@@ -107,14 +162,24 @@ QList<WemUser::Privilege> DpFirebirdDB::getUserPrivileges(int id)
     return rights;
 }
 
+QString DpFirebirdDB::hashOfNewPassword(const QString &password)
+{
+    // Nothing is written while the database is not attached: no hash is made for it.
+    return isActive(m_messagesDb) ? PasswordCheck::hashOf(password) : QString();
+}
+
 bool DpFirebirdDB::addUser(const QString &name, const QString &password, const QString &info)
 {
     queryFault = false;
     if (name.isEmpty())
         return false;
+    const QPointer<DpFirebirdDB> self(this);
+    const QString hashed = hashOfNewPassword(password);
+    if (!self)
+        return false;
     auto query = queryOn(Db::Messages);
     if (!query || !run(*query, QStringLiteral("INSERT INTO USERS (NAME, PSW, INFO) VALUES (?, ?, ?)"),
-             {name, PasswordHash::hash(password), info})) {
+             {name, hashed, info})) {
         setQueryFault(QStringLiteral(" невозможно добавить пользователя \n база сообщений"));
         return false;
     }
@@ -135,8 +200,12 @@ bool DpFirebirdDB::remUser(int id)
 bool DpFirebirdDB::setUserPsw(int id, const QString &password)
 {
     queryFault = false;
+    const QPointer<DpFirebirdDB> self(this);
+    const QString hashed = hashOfNewPassword(password);
+    if (!self)
+        return false;
     auto query = queryOn(Db::Messages);
-    if (!query || !run(*query, QStringLiteral("UPDATE USERS SET PSW = ? WHERE (IDUSER = ?)"), {PasswordHash::hash(password), id})) {
+    if (!query || !run(*query, QStringLiteral("UPDATE USERS SET PSW = ? WHERE (IDUSER = ?)"), {hashed, id})) {
         setQueryFault(QStringLiteral(" невозможно сменить пароль пользователя \n база сообщений"));
         return false;
     }

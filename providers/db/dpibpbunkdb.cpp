@@ -117,13 +117,19 @@ bool DpIBPBunkDB::isOnline()
 
 bool DpIBPBunkDB::isFault()
 {
-    // While an attach is under way the controller waits, and shows what for.
-    return connectFault || m_attacher->isBusy();
+    // While an attach is under way the controller waits, and shows what for. A server
+    // fallen silent while attached is a lost connection, not a failed statement.
+    return connectFault || m_attacher->isBusy() || m_reads->isUnanswered();
 }
 
 QString DpIBPBunkDB::faultText()
 {
-    return m_attacher->isBusy() ? dpIBPBunkDBConnecting : lastError;
+    if (m_attacher->isBusy())
+        return dpIBPBunkDBConnecting;
+    // Named as a server silent from the start is.
+    if (!connectFault && m_reads->isUnanswered())
+        return DbFaults::connectionFailed();
+    return lastError;
 }
 
 QString DpIBPBunkDB::stateText()

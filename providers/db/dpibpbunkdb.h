@@ -23,7 +23,9 @@ class Statement;
 // Every bunker statement runs in a transaction of its own, up to three attempts, each
 // failed one rolled back and logged: on the GUI thread, or off it over an attachment of
 // their own for the controller's look-ups and changes (lookUpLater, storeLater); its failures never put the provider
-// in fault, the caller sees them in the operation's answer. Attaching runs off the GUI
+// in fault, the caller sees them in the operation's answer. A server that leaves those
+// look-ups unanswered does: it reports itself as one that could not be attached, until
+// a look-up is answered again. Attaching runs off the GUI
 // thread (FbAttacher); while open and not attached the provider tries again by itself.
 // An empty dbUserName or dbPassword is taken from the station's "wem.ini".
 //

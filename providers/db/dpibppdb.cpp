@@ -11,6 +11,10 @@
 #include "providers/db/fb/statement.h"
 #include "providers/db/stationdblogin.h"
 
+#include <QPointer>
+#include <QStringList>
+#include <QVariant>
+
 #include <memory>
 #include <utility>
 
@@ -31,6 +35,7 @@ DpIBPPDB::DpIBPPDB(QObject *parent)
                   attachNext();
           },
           [this](FbAttacher::Outcome &outcome) { attachFinished(outcome); }))
+    , m_aside(new FbReads(this, [this] { return databaseHandle(Db::Messages); }))
 {
 }
 
@@ -162,10 +167,8 @@ void DpIBPPDB::startAttach(Db db)
     const QString path = db == Db::Messages ? m_dbMessages : m_dbTags;
     // The previous object goes, as a new one replaces it.
     dbClose(db);
-    const StationDbLogin login = StationDbLogin::resolve(m_dbUserName, m_dbPassword);
     // A worker given up on may still wait for a dead host: then the next retry tries.
-    if (!m_attacher->start(int(db), IBPP::Database(m_host, path, login.user, login.password, QString(),
-                                                   QStringLiteral("WIN1251"))))
+    if (!m_attacher->start(int(db), databaseHandle(db)))
         return;
     // While it attaches the controller's box shows what it waits for.
     setFault(db == Db::Messages ? QStringLiteral("Подключение к базе данных сообщений.")
@@ -181,8 +184,10 @@ void DpIBPPDB::attachFinished(FbAttacher::Outcome &outcome)
     if (outcome.connected) {
         handle(db) = outcome.database;
         connectFault = false;
-        if (db == Db::Messages)
+        if (db == Db::Messages) {
+            m_aside->switchOn();
             attachNext();
+        }
         return;
     }
     setFault(DbFaults::connectionFailed(), outcome.path);
@@ -191,6 +196,8 @@ void DpIBPPDB::attachFinished(FbAttacher::Outcome &outcome)
 
 void DpIBPPDB::dbClose(Db db)
 {
+    if (db == Db::Messages)
+        m_aside->switchOff();
     releaseAttachment(std::exchange(handle(db), IBPP::Database()), title(db), QLatin1String(senderClose));
 }
 
@@ -249,12 +256,56 @@ bool DpIBPPDB::runQuery(Db db, const QString &operation, const QueryOptions &opt
     return false;
 }
 
+bool DpIBPPDB::runAside(const QString &operation, const QueryOptions &options, const Attempt &attempt)
+{
+    // The worker's failures come back with its answer and are logged here, on the GUI thread.
+    auto failures = std::make_shared<QStringList>();
+    const QPointer<DpIBPPDB> self(this);
+    QVariant worked;
+    QString noAnswer;
+    const bool answered = m_aside->readAndWait(
+        [options, attempt, failures](IBPP::Database &database) {
+            return QVariant(FbAttempts::run(database, options.access, options.attempts, attempt,
+                                            [failures](const QString &message) { failures->append(message); }));
+        },
+        &worked, &noAnswer);
+    if (!self)
+        return false;
+    if (!answered) {
+        // Closed meanwhile: nothing ran, and nothing is wrong with the server.
+        if (noAnswer.isEmpty())
+            return false;
+        logError(queryFailureText(Db::Messages, noAnswer), operation);
+        queryFault = true;
+        setFault(queryFailureText(Db::Messages, QString()), operation);
+        return false;
+    }
+    for (const QString &failure : qAsConst(*failures))
+        logError(queryFailureText(Db::Messages, failure), operation);
+    if (worked.toBool()) {
+        if (options.recordsFault)
+            queryFault = false;
+        return true;
+    }
+    if (options.recordsFault) {
+        queryFault = true;
+        setFault(queryFailureText(Db::Messages, QString()), operation);
+    }
+    return false;
+}
+
+IBPP::Database DpIBPPDB::databaseHandle(Db db) const
+{
+    const StationDbLogin login = StationDbLogin::resolve(m_dbUserName, m_dbPassword);
+    return IBPP::Database(m_host, db == Db::Messages ? m_dbMessages : m_dbTags, login.user, login.password, QString(),
+                          QStringLiteral("WIN1251"));
+}
+
 IBPP::Database DpIBPPDB::userStoreHandle()
 {
     // Where the provider is attached now, with its login, which goes to nothing but the
     // client library.
     if (!isConnected(Db::Messages))
         return IBPP::Database();
-    const StationDbLogin login = StationDbLogin::resolve(m_dbUserName, m_dbPassword);
-    return IBPP::Database(m_host, m_dbMessages, login.user, login.password, QString(), QStringLiteral("WIN1251"));
+    return databaseHandle(Db::Messages);
 }

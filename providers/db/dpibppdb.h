@@ -4,6 +4,7 @@
 #include "providers/db/fb/database.h"
 #include "providers/db/fb/transaction.h"
 #include "providers/db/fbattacher.h"
+#include "providers/db/fbreads.h"
 #include "providers/db/iwemuser.h"
 #include "providers/db/messagedbprovider.h"
 
@@ -28,7 +29,10 @@ class Statement;
 // retryIntervalMs by itself. Every data operation runs only while its database is
 // attached; otherwise it answers its failure value at once. The message journal is
 // written off the GUI thread, in order (JournalWriter), and the journal window reads
-// through journalReader on a worker; the other operations run on the GUI thread.
+// through journalReader on a worker; the login's operations (the password check, the
+// users and rights it reads, the mirror user and the work place) run on a worker over an
+// attachment of their own while the caller waits with the event loop turning; the other
+// operations run on the GUI thread.
 //
 // Each data operation runs in a transaction of its own, up to three attempts; after the
 // third failed one the provider reports the fault (isFault, faultText, the operation's
@@ -90,11 +94,21 @@ public:
     bool isUserStoreActive() override;
     void noOperation() override;
     QMap<QString, int> getUsers() override;
+    QMap<QString, int> getLoginUsers() override;
+    QList<WemUser::Privilege> getLoginPrivileges(int id) override;
+    // The look-up and the check run off the GUI thread (PasswordCheck), over an attachment
+    // of their own, while the caller waits with the event loop turning: the caller checks
+    // that it still lives after the call. A read that fails, or a server that does not
+    // answer within connectTimeoutMs, refuses and puts the provider in fault as a failed
+    // query does.
     bool isUserPasswordCorrect(int id, const QString &password) override;
     QList<WemUser::Privilege> getUserPrivileges(int id) override;
+    // A new password's hash is made off the GUI thread in the same way, and the user is
+    // written there (runAside).
     bool addUser(const QString &name, const QString &password, const QString &info) override;
     bool remUser(int id) override;
     bool setUserPsw(int id, const QString &password) override;
+    // Off the GUI thread (runAside).
     int getUserId(const QString &name) override;
     bool createUserPriveleges() override;
     QMap<QString, int> getAllPrivileges() override;
@@ -105,6 +119,7 @@ public:
     bool addPrivelege(int id, const QString &name, const QString &info);
 
     // IWemMessageStore
+    // The look-up and the insert off the GUI thread (runAside), each of its steps.
     int getPlaceId(const QString &placeName, bool create) override;
     void saveMessageText(const QString &messageText, int textColor, int backColor, const QString &objectName,
                          const QString &data, int userId, int placeId) override;
@@ -170,6 +185,18 @@ private:
     bool runQuery(Db db, const QString &operation, const QueryOptions &options, const Attempt &attempt,
                   const std::function<void()> &reset = {});
     void setFault(const QString &fault, const QString &state);
+    // The query procedure on the message database for the login's operations: the
+    // attempts run on a worker over m_aside's attachment while the caller waits with the
+    // event loop turning (FbReads::readAndWait), so the attempt holds what it reads and
+    // writes by value or shared pointer, nothing of the caller's by reference, nothing of
+    // the provider's. A server that does not answer within connectTimeoutMs fails the
+    // operation as its last attempt would, fault recorded whatever the options say: the
+    // operator is to read that the database is lost. The provider may be gone after the
+    // call, which then answers false: on false the caller answers its failure value and
+    // touches nothing of its own.
+    bool runAside(const QString &operation, const QueryOptions &options, const Attempt &attempt);
+    // A handle, not attached, on the database with the provider's login.
+    IBPP::Database databaseHandle(Db db) const;
 
     // Attaching.
     void attachNext();
@@ -184,8 +211,13 @@ private:
     bool insertPlaceId(const QString &name);
 
     // Users.
+    // The write of a checked plain password's hash, on the handle given (a check's own
+    // attachment on its worker).
+    static void replacePlainPassword(const IBPP::Database &database, int id, const QString &password,
+                                     const QString &hashed, int columnBytes);
+    // Off the GUI thread; the caller checks that the provider still lives after it.
+    QString hashOfNewPassword(const QString &password);
     bool runUserWrite(const QString &operation, const Attempt &attempt);
-    bool runRights(const QString &operation, const QString &sql, int id, const QList<int> &rights);
 
     QString m_host = QStringLiteral("localhost");
     QString m_dbMessages;
@@ -203,4 +235,7 @@ private:
 
     // Switched on from open() to close(): the provider keeps trying to attach.
     FbAttacher *m_attacher = nullptr;
+    // The worker and the attachment of runAside: switched on while the message database
+    // is attached, and off with it.
+    FbReads *m_aside = nullptr;
 };

@@ -165,18 +165,22 @@ int DpIBPPDB::getPlaceId(const QString &placeName, bool create)
 
 bool DpIBPPDB::requestPlaceId(const QString &name, int &id)
 {
+    auto found = std::make_shared<int>(-1);
     QueryOptions options;
     options.recordsFault = false;
-    return runQuery(Db::Messages, senderRequestPlaceId, options, [&](IBPP::Statement &statement) {
+    const bool read = runAside(senderRequestPlaceId, options, [name, found](IBPP::Statement &statement) {
         statement.prepare(QStringLiteral("SELECT ID FROM PLACES WHERE NAME = ?"));
         statement.set(1, name);
         statement.execute();
-        id = -1;
+        *found = -1;
         if (statement.fetch())
-            statement.get(1, id);
+            statement.get(1, *found);
         statement.close();
         return true;
     });
+    if (read)
+        id = *found;
+    return read;
 }
 
 bool DpIBPPDB::insertPlaceId(const QString &name)
@@ -184,7 +188,7 @@ bool DpIBPPDB::insertPlaceId(const QString &name)
     QueryOptions options;
     options.access = IBPP::AccessMode::Write;
     options.recordsFault = false;
-    return runQuery(Db::Messages, senderInsertPlaceId, options, [&](IBPP::Statement &statement) {
+    return runAside(senderInsertPlaceId, options, [name](IBPP::Statement &statement) {
         statement.prepare(QStringLiteral("INSERT INTO PLACES (NAME) VALUES (?)"));
         statement.set(1, name);
         statement.execute();

@@ -3,9 +3,17 @@
 #include "providers/db/dpibppdb.h"
 
 #include "core/classlogger.h"
+#include "core/passwordcheck.h"
 #include "core/passwordhash.h"
+#include "providers/db/fbattempts.h"
 #include "providers/db/fb/exception.h"
 #include "providers/db/fb/statement.h"
+#include "providers/db/stationdblogin.h"
+#include "providers/db/userstatements.h"
+
+#include <QPointer>
+
+#include <memory>
 
 namespace {
 
@@ -23,6 +31,24 @@ const QString senderAddPrivilege = QStringLiteral("DpIBPPDB::addPrivelege");
 const QString senderSetPrivileges = QStringLiteral("DpIBPPDB::setUserPriveleges");
 const QString senderResetPrivileges = QStringLiteral("DpIBPPDB::resetUserPriveleges");
 
+// The reads of getUsers and getUserPrivileges, for the GUI thread and for the login's
+// worker alike: what they read goes to the shared result.
+FbAttempts::Attempt usersRead(std::shared_ptr<QMap<QString, int>> users)
+{
+    return [users](IBPP::Statement &statement) {
+        *users = UserSql::readUsers(statement);
+        return true;
+    };
+}
+
+FbAttempts::Attempt privilegesRead(int id, std::shared_ptr<QList<WemUser::Privilege>> rights)
+{
+    return [id, rights](IBPP::Statement &statement) {
+        *rights = UserSql::readPrivileges(statement, id);
+        return true;
+    };
+}
+
 } // namespace
 
 bool DpIBPPDB::isUserStoreActive()
@@ -36,59 +62,81 @@ void DpIBPPDB::noOperation()
 
 QMap<QString, int> DpIBPPDB::getUsers()
 {
-    QMap<QString, int> users;
+    auto users = std::make_shared<QMap<QString, int>>();
     if (!guard(Db::Messages, senderGetUsers))
-        return users;
-    runQuery(
-        Db::Messages, senderGetUsers, QueryOptions(),
-        [&](IBPP::Statement &statement) {
-            statement.execute(QStringLiteral("SELECT IDUSER, NAME FROM USERS"));
-            while (statement.fetch()) {
-                int id = 0;
-                QString name;
-                statement.get(1, id);
-                statement.get(2, name);
-                users.insert(name, id);
-            }
-            return true;
-        },
-        [&] { users.clear(); });
-    return users;
+        return *users;
+    runQuery(Db::Messages, senderGetUsers, QueryOptions(), usersRead(users), [users] { users->clear(); });
+    return *users;
+}
+
+QMap<QString, int> DpIBPPDB::getLoginUsers()
+{
+    auto users = std::make_shared<QMap<QString, int>>();
+    if (!guard(Db::Messages, senderGetUsers) || !runAside(senderGetUsers, QueryOptions(), usersRead(users)))
+        return QMap<QString, int>();
+    return *users;
 }
 
 bool DpIBPPDB::isUserPasswordCorrect(int id, const QString &password)
 {
     if (!guard(Db::Messages, senderPasswordCorrect))
         return false;
-    bool found = false;
-    QString stored;
-    int columnBytes = 0;
-    const bool read = runQuery(Db::Messages, senderPasswordCorrect, QueryOptions(), [&](IBPP::Statement &statement) {
-        found = false;
-        stored.clear();
-        statement.prepare(QStringLiteral("SELECT PSW FROM USERS WHERE IDUSER = ?"));
-        statement.set(1, id);
-        statement.execute();
-        columnBytes = statement.columnSize(1);
-        while (statement.fetch()) {
-            found = true;
-            stored.clear();
-            statement.get(1, stored);
+    // The look-up, the check and a plain password's replacement run on a worker over an
+    // attachment of their own (PasswordCheck): the provider's stays with the GUI thread.
+    struct Row
+    {
+        int columnBytes = 0;
+        bool read = false;
+    };
+    auto row = std::make_shared<Row>();
+    auto attachment = std::make_shared<IBPP::Database>(databaseHandle(Db::Messages));
+    PasswordCheck::Fetch fetch = [row, attachment, id](QString &stored) {
+        bool found = false;
+        try {
+            attachment->connect();
+        } catch (const IBPP::Exception &e) {
+            logError(queryFailureText(Db::Messages, e.message()), senderPasswordCorrect);
+            return false;
         }
-        return true;
-    });
-    if (!read || !found)
+        row->read = FbAttempts::run(
+            *attachment, IBPP::AccessMode::Read, 3,
+            [&](IBPP::Statement &statement) {
+                found = false;
+                stored.clear();
+                statement.prepare(QStringLiteral("SELECT PSW FROM USERS WHERE IDUSER = ?"));
+                statement.set(1, id);
+                statement.execute();
+                row->columnBytes = statement.columnSize(1);
+                while (statement.fetch()) {
+                    found = true;
+                    stored.clear();
+                    statement.get(1, stored);
+                }
+                return true;
+            },
+            [](const QString &message) {
+                logError(queryFailureText(Db::Messages, message), senderPasswordCorrect);
+            });
+        return row->read && found;
+    };
+    PasswordCheck::Upgrade upgrade = [row, attachment = std::move(attachment), id](const QString &plain) {
+        replacePlainPassword(*attachment, id, plain, PasswordHash::hash(plain), row->columnBytes);
+    };
+    const QPointer<DpIBPPDB> self(this);
+    const PasswordCheck::Outcome outcome =
+        PasswordCheck::wait(password, std::move(fetch), std::move(upgrade), connectTimeoutMs);
+    if (!self)
         return false;
-    switch (PasswordHash::check(password, stored)) {
-    case PasswordHash::Result::Match:
-        return true;
-    case PasswordHash::Result::MatchPlain:
-        upgradePlainPassword(id, password, columnBytes);
-        return true;
-    case PasswordHash::Result::Mismatch:
-        break;
+    // A check that could not be made is a failed query: the state line names it.
+    if (outcome == PasswordCheck::Outcome::Unchecked || !row->read) {
+        if (outcome == PasswordCheck::Outcome::Unchecked)
+            logError(queryFailureText(Db::Messages, FbAttacher::noAnswerText(m_host)), senderPasswordCorrect);
+        queryFault = true;
+        setFault(queryFailureText(Db::Messages, QString()), senderPasswordCorrect);
+        return false;
     }
-    return false;
+    queryFault = false;
+    return outcome == PasswordCheck::Outcome::Match;
 }
 
 // A plain password left by an older database is replaced by its hash at its first good
@@ -96,7 +144,15 @@ bool DpIBPPDB::isUserPasswordCorrect(int id, const QString &password)
 // value means it equals the password given.
 void DpIBPPDB::upgradePlainPassword(int id, const QString &password, int columnBytes)
 {
-    const QString hashed = PasswordHash::hash(password);
+    const QPointer<DpIBPPDB> self(this);
+    const QString hashed = PasswordCheck::hashOf(password);
+    if (self)
+        replacePlainPassword(messagesDb, id, password, hashed, columnBytes);
+}
+
+void DpIBPPDB::replacePlainPassword(const IBPP::Database &database, int id, const QString &password,
+                                    const QString &hashed, int columnBytes)
+{
     // The hash is ASCII: one byte per character in WIN1251.
     if (columnBytes < hashed.size()) {
         logWarning(QStringLiteral("Поле USERS.PSW (%1 байт) слишком узкое для хэша пароля: пароль пользователя %2 "
@@ -107,43 +163,50 @@ void DpIBPPDB::upgradePlainPassword(int id, const QString &password, int columnB
                    senderPasswordCorrect);
         return;
     }
-    QueryOptions options;
-    options.access = IBPP::AccessMode::Write;
-    options.recordsFault = false;
-    const bool stored = runQuery(Db::Messages, senderPasswordCorrect, options, [&](IBPP::Statement &statement) {
-        // Only while it still holds the plain value that was checked: a password set in
-        // the meantime stands.
-        statement.prepare(QStringLiteral("UPDATE USERS SET PSW = ? WHERE IDUSER = ? AND PSW = ?"));
-        statement.set(1, hashed);
-        statement.set(2, id);
-        statement.set(3, password);
-        statement.execute();
-        return true;
-    });
+    if (database.isNull() || !database.connected())
+        return;
+    const bool stored = FbAttempts::run(
+        database, IBPP::AccessMode::Write, 3,
+        [&](IBPP::Statement &statement) {
+            // Only while it still holds the plain value that was checked: a password set in
+            // the meantime stands.
+            statement.prepare(QStringLiteral("UPDATE USERS SET PSW = ? WHERE IDUSER = ? AND PSW = ?"));
+            statement.set(1, hashed);
+            statement.set(2, id);
+            statement.set(3, password);
+            statement.execute();
+            return true;
+        },
+        [](const QString &message) {
+            logError(queryFailureText(Db::Messages, message), senderPasswordCorrect);
+        });
     if (!stored)
         logWarning(QStringLiteral("Пароль пользователя %1 не удалось заменить хэшем.").arg(id), senderPasswordCorrect);
 }
 
 QList<WemUser::Privilege> DpIBPPDB::getUserPrivileges(int id)
 {
-    QList<WemUser::Privilege> rights;
+    auto rights = std::make_shared<QList<WemUser::Privilege>>();
     if (!guard(Db::Messages, senderGetUserPrivileges))
-        return rights;
-    runQuery(
-        Db::Messages, senderGetUserPrivileges, QueryOptions(),
-        [&](IBPP::Statement &statement) {
-            statement.prepare(QStringLiteral("SELECT IDPREV FROM USERPREV WHERE IDUSER = ?"));
-            statement.set(1, id);
-            statement.execute();
-            while (statement.fetch()) {
-                int right = 0;
-                statement.get(1, right);
-                rights.append(WemUser::Privilege(right));
-            }
-            return true;
-        },
-        [&] { rights.clear(); });
-    return rights;
+        return *rights;
+    runQuery(Db::Messages, senderGetUserPrivileges, QueryOptions(), privilegesRead(id, rights),
+             [rights] { rights->clear(); });
+    return *rights;
+}
+
+QList<WemUser::Privilege> DpIBPPDB::getLoginPrivileges(int id)
+{
+    auto rights = std::make_shared<QList<WemUser::Privilege>>();
+    if (!guard(Db::Messages, senderGetUserPrivileges)
+        || !runAside(senderGetUserPrivileges, QueryOptions(), privilegesRead(id, rights)))
+        return QList<WemUser::Privilege>();
+    return *rights;
+}
+
+QString DpIBPPDB::hashOfNewPassword(const QString &password)
+{
+    // Nothing is written while the database is not attached: no hash is made for it.
+    return isConnected(Db::Messages) ? PasswordCheck::hashOf(password) : QString();
 }
 
 bool DpIBPPDB::runUserWrite(const QString &operation, const Attempt &attempt)
@@ -159,13 +222,14 @@ bool DpIBPPDB::addUser(const QString &name, const QString &password, const QStri
 {
     if (name.isEmpty())
         return false;
-    const QString hashed = PasswordHash::hash(password);
-    return runUserWrite(senderAddUser, [&](IBPP::Statement &statement) {
-        statement.prepare(QStringLiteral("INSERT INTO USERS (NAME, PSW, INFO) VALUES (?, ?, ?)"));
-        statement.set(1, name);
-        statement.set(2, hashed);
-        statement.set(3, info);
-        statement.execute();
+    const QPointer<DpIBPPDB> self(this);
+    const QString hashed = hashOfNewPassword(password);
+    if (!self || !guard(Db::Messages, senderAddUser))
+        return false;
+    QueryOptions options;
+    options.access = IBPP::AccessMode::Write;
+    return runAside(senderAddUser, options, [name, hashed, info](IBPP::Statement &statement) {
+        UserSql::insertUser(statement, name, hashed, info);
         return true;
     });
 }
@@ -173,21 +237,19 @@ bool DpIBPPDB::addUser(const QString &name, const QString &password, const QStri
 bool DpIBPPDB::remUser(int id)
 {
     return runUserWrite(senderRemUser, [&](IBPP::Statement &statement) {
-        statement.prepare(QStringLiteral("DELETE FROM USERS WHERE (IDUSER = ?)"));
-        statement.set(1, id);
-        statement.execute();
+        UserSql::deleteUser(statement, id);
         return true;
     });
 }
 
 bool DpIBPPDB::setUserPsw(int id, const QString &password)
 {
-    const QString hashed = PasswordHash::hash(password);
+    const QPointer<DpIBPPDB> self(this);
+    const QString hashed = hashOfNewPassword(password);
+    if (!self)
+        return false;
     return runUserWrite(senderSetUserPsw, [&](IBPP::Statement &statement) {
-        statement.prepare(QStringLiteral("UPDATE USERS SET PSW = ? WHERE (IDUSER = ?)"));
-        statement.set(1, hashed);
-        statement.set(2, id);
-        statement.execute();
+        UserSql::updatePassword(statement, id, hashed);
         return true;
     });
 }
@@ -197,21 +259,21 @@ int DpIBPPDB::getUserId(const QString &name)
     if (!guard(Db::Messages, senderGetUserId))
         return -1;
     queryFault = false;
-    int id = -1;
+    auto id = std::make_shared<int>(-1);
     QueryOptions options;
     options.attempts = 1;
     options.recordsFault = false;
-    const bool read = runQuery(Db::Messages, senderGetUserId, options, [&](IBPP::Statement &statement) {
+    const bool read = runAside(senderGetUserId, options, [name, id](IBPP::Statement &statement) {
         statement.prepare(QStringLiteral("SELECT IDUSER FROM USERS WHERE NAME = ?"));
         statement.set(1, name);
         statement.execute();
-        id = -1;
+        *id = -1;
         if (statement.fetch())
-            statement.get(1, id);
+            statement.get(1, *id);
         statement.close();
         return true;
     });
-    return read ? id : -1;
+    return read ? *id : -1;
 }
 
 bool DpIBPPDB::createUserPriveleges()
@@ -236,11 +298,7 @@ bool DpIBPPDB::createUserPriveleges()
 bool DpIBPPDB::addPrivelege(int id, const QString &name, const QString &info)
 {
     return runUserWrite(senderAddPrivilege, [&](IBPP::Statement &statement) {
-        statement.prepare(QStringLiteral("INSERT INTO PREVILEGS (IDPREV, NAME, INFO) VALUES (?, ?, ?)"));
-        statement.set(1, id);
-        statement.set(2, name);
-        statement.set(3, info);
-        statement.execute();
+        UserSql::insertPrivilege(statement, id, name, info);
         return true;
     });
 }
@@ -253,14 +311,7 @@ QMap<QString, int> DpIBPPDB::getAllPrivileges()
     runQuery(
         Db::Messages, senderGetAllPrivileges, QueryOptions(),
         [&](IBPP::Statement &statement) {
-            statement.execute(QStringLiteral("SELECT IDPREV, NAME FROM PREVILEGS"));
-            while (statement.fetch()) {
-                int id = 0;
-                QString name;
-                statement.get(1, id);
-                statement.get(2, name);
-                privileges.insert(name, id);
-            }
+            privileges = UserSql::readAllPrivileges(statement);
             return true;
         },
         [&] { privileges.clear(); });
@@ -275,39 +326,25 @@ QString DpIBPPDB::getPrivById(int id)
     runQuery(
         Db::Messages, senderGetPrivById, QueryOptions(),
         [&](IBPP::Statement &statement) {
-            statement.prepare(QStringLiteral("SELECT NAME, INFO FROM PREVILEGS WHERE IDPREV = ?"));
-            statement.set(1, id);
-            statement.execute();
-            while (statement.fetch()) {
-                name.clear();
-                statement.get(1, name);
-            }
+            name = UserSql::readPrivilegeName(statement, id);
             return true;
         },
         [&] { name.clear(); });
     return name;
 }
 
-bool DpIBPPDB::runRights(const QString &operation, const QString &sql, int id, const QList<int> &rights)
+bool DpIBPPDB::setUserPriveleges(int id, const QList<int> &rights)
 {
-    return runUserWrite(operation, [&](IBPP::Statement &statement) {
-        statement.prepare(sql);
-        for (int right : rights) {
-            statement.set(1, id);
-            statement.set(2, right);
-            statement.execute();
-        }
+    return runUserWrite(senderSetPrivileges, [&](IBPP::Statement &statement) {
+        UserSql::insertRights(statement, id, rights);
         return true;
     });
 }
 
-bool DpIBPPDB::setUserPriveleges(int id, const QList<int> &rights)
-{
-    return runRights(senderSetPrivileges, QStringLiteral("INSERT INTO USERPREV VALUES (?, ?)"), id, rights);
-}
-
 bool DpIBPPDB::resetUserPriveleges(int id, const QList<int> &rights)
 {
-    return runRights(senderResetPrivileges, QStringLiteral("DELETE FROM USERPREV WHERE (IDUSER = ?) AND (IDPREV = ?)"),
-                     id, rights);
+    return runUserWrite(senderResetPrivileges, [&](IBPP::Statement &statement) {
+        UserSql::deleteRights(statement, id, rights);
+        return true;
+    });
 }

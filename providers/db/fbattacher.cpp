@@ -172,9 +172,7 @@ void FbAttacher::timedOut()
     outcome.tag = m_job->tag;
     outcome.path = m_job->database.path();
     outcome.timedOut = true;
-    outcome.error = QStringLiteral("Сервер \"%1\" не ответил за %2 с.")
-                        .arg(m_job->database.server())
-                        .arg(connectTimeoutMs / 1000);
+    outcome.error = noAnswerText(m_job->database.server());
     // Its worker still waits for the host, and no new attach starts before it ends; should
     // it attach then, its attachment comes as a late outcome.
     m_connectTimer->stop();
@@ -182,6 +180,11 @@ void FbAttacher::timedOut()
     m_job.reset();
     if (m_finished)
         m_finished(outcome);
+}
+
+QString FbAttacher::noAnswerText(const QString &server)
+{
+    return QStringLiteral("Сервер \"%1\" не ответил за %2 с.").arg(server).arg(connectTimeoutMs / 1000);
 }
 
 void FbAttacher::abandon()

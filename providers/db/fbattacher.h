@@ -84,6 +84,8 @@ public:
     // and answers that folder; otherwise answers the folder set. Runs before an attach
     // without a server; a program calls it before it attaches its first database itself.
     static QString prepareEmbeddedEngine();
+    // The log's text of a server that has not answered within connectTimeoutMs.
+    static QString noAnswerText(const QString &server);
 
 private:
     struct Job;

@@ -7,12 +7,14 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 
-void releaseAttachment(IBPP::Database database, const QString &title, const QString &sender,
-                    std::function<void()> release)
+namespace {
+
+void letGo(IBPP::Database database, const QString &title, const QString &sender, std::function<void()> release,
+           bool embeddedAtOnce)
 {
     if (database.isNull() && !release)
         return;
-    const bool embedded = !database.isNull() && database.server().isEmpty();
+    const bool atOnce = embeddedAtOnce && !database.isNull() && database.server().isEmpty();
     auto work = [database = std::move(database), title, sender, release = std::move(release)]() mutable {
         QString error;
         try {
@@ -33,9 +35,22 @@ void releaseAttachment(IBPP::Database database, const QString &title, const QStr
     };
     // The embedded engine has no server to wait for, and its file stays locked for every
     // other process until the detach: that one goes at once.
-    if (embedded) {
+    if (atOnce) {
         work();
         return;
     }
     WorkerThreads::start(std::move(work));
+}
+
+} // namespace
+
+void releaseAttachment(IBPP::Database database, const QString &title, const QString &sender,
+                       std::function<void()> release)
+{
+    letGo(std::move(database), title, sender, std::move(release), true);
+}
+
+void releaseAttachmentOffThread(IBPP::Database database, const QString &title, const QString &sender)
+{
+    letGo(std::move(database), title, sender, {}, false);
 }

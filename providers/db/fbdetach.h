@@ -16,3 +16,7 @@
 // The caller keeps nothing of the attachment afterwards.
 void releaseAttachment(IBPP::Database database, const QString &title, const QString &sender,
                     std::function<void()> release = {});
+// As releaseAttachment, but an embedded attachment goes to the worker as well: for a
+// database that no other process waits to open, whose file the engine closes as its last
+// attachment goes, which holds the caller a good tenth of a second.
+void releaseAttachmentOffThread(IBPP::Database database, const QString &title, const QString &sender);

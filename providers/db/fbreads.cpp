@@ -3,6 +3,9 @@
 #include "providers/db/fb/exception.h"
 #include "providers/db/fbdetach.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
+
 #include <utility>
 
 struct FbReads::Batch
@@ -37,6 +40,8 @@ void FbReads::switchOn()
 void FbReads::switchOff()
 {
     m_attacher->switchOff();
+    ++m_switchOffs;
+    m_unanswered = false;
     m_waiting.clear();
     m_running.clear();
     m_batch.reset();
@@ -61,6 +66,34 @@ bool FbReads::read(const QString &key, QObject *context, Read read, Answer answe
         m_waiting.append(std::move(item));
     startNext();
     return true;
+}
+
+bool FbReads::readAndWait(Read read, QVariant *value, QString *error)
+{
+    struct Waiting
+    {
+        bool answered = false;
+        bool ok = false;
+        QVariant value;
+        QString error;
+    };
+    auto waiting = std::make_shared<Waiting>();
+    const QPointer<FbReads> self(this);
+    const quint64 switchOffs = m_switchOffs;
+    this->read(QString(), this, std::move(read), [waiting](bool ok, const QVariant &value, const QString &error) {
+        waiting->answered = true;
+        waiting->ok = ok;
+        waiting->value = value;
+        waiting->error = error;
+    });
+    // An answer may have come inside read already (the runner refused the read at once).
+    while (!waiting->answered && self && self->m_switchOffs == switchOffs && self->isOn())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    if (value)
+        *value = waiting->value;
+    if (error)
+        *error = waiting->error;
+    return waiting->answered && waiting->ok;
 }
 
 void FbReads::startNext()
@@ -121,6 +154,7 @@ void FbReads::finished(FbAttacher::Outcome &outcome)
     const QList<Item> items = std::exchange(m_running, {});
     if (outcome.connected)
         m_database = outcome.database;
+    m_unanswered = outcome.timedOut || !outcome.connected;
     QList<bool> ok;
     QVariantList values;
     QStringList errors;

@@ -43,9 +43,20 @@ public:
     bool isOn() const { return m_attacher->isOn(); }
     // A batch runs on the worker.
     bool isBusy() const { return m_attacher->isBusy(); }
+    // The last batch went without the server's answer, timed out or not attached, and none
+    // has been answered since: the database is lost to the provider, whose own attachment
+    // may still look attached. Cleared by switchOff.
+    bool isUnanswered() const { return m_unanswered; }
 
     // False, asking nothing, while switched off.
     bool read(const QString &key, QObject *context, Read read, Answer answer);
+    // As read, for a caller that cannot go on without the answer: turns the event loop
+    // until it has come, so the screens go on meanwhile. The answer always comes in the
+    // end (the batch's timeout), unless the reads are switched off or the runner goes
+    // first; then nothing ran that the caller may rely on, and it answers false with an
+    // empty error. The runner, its provider and the caller may be gone after the call:
+    // the caller checks that it still lives before it touches anything of its own.
+    bool readAndWait(Read read, QVariant *value, QString *error);
 
 private:
     struct Item
@@ -70,4 +81,7 @@ private:
     QList<Item> m_running;
     std::shared_ptr<Batch> m_batch;
     int m_tag = 0;
+    bool m_unanswered = false;
+    // Counts the switch-offs: a wait whose read was forgotten by one ends.
+    quint64 m_switchOffs = 0;
 };

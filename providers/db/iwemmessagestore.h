@@ -69,7 +69,9 @@ public:
     virtual bool isActive() = 0;
     // Id of the work place with that name. When it is missing and create is true it is
     // inserted first; -1 when missing and not created or on failure. A store without
-    // work places answers 0.
+    // work places answers 0. Asked by the login alone: a store over a database server
+    // looks it up off the GUI thread while the caller waits with the event loop turning,
+    // so the caller checks that it still lives after the call.
     virtual int getPlaceId(const QString &placeName, bool create) = 0;
     // Stores one operator text message with the current time. The store converts the
     // texts to the database's code page itself. userId or placeId below 0: none. A store

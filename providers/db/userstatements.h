@@ -7,6 +7,27 @@
 #include <QMap>
 #include <QString>
 
+namespace IBPP {
+class Statement;
+}
+
+// The statements of the user store on a statement of a running transaction, one piece of
+// code for DpIBPPDB and UserStatements alike. Driver failures are thrown; passwords come
+// already hashed.
+namespace UserSql {
+QMap<QString, int> readUsers(IBPP::Statement &statement);
+QList<WemUser::Privilege> readPrivileges(IBPP::Statement &statement, int id);
+void insertUser(IBPP::Statement &statement, const QString &name, const QString &hashed, const QString &info);
+void deleteUser(IBPP::Statement &statement, int id);
+void updatePassword(IBPP::Statement &statement, int id, const QString &hashed);
+void insertPrivilege(IBPP::Statement &statement, int id, const QString &name, const QString &info);
+QMap<QString, int> readAllPrivileges(IBPP::Statement &statement);
+// Empty when no privilege has the id.
+QString readPrivilegeName(IBPP::Statement &statement, int id);
+void insertRights(IBPP::Statement &statement, int id, const QList<int> &rights);
+void deleteRights(IBPP::Statement &statement, int id, const QList<int> &rights);
+} // namespace UserSql
+
 // The statements of the user store (USERS, PREVILEGS, USERPREV of the message database)
 // on an attached handle, for a screen's work on a worker thread: the same statements the
 // providers run for IWemUser on the GUI thread. Each runs in a transaction of its own and

@@ -14,8 +14,10 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -31,8 +33,18 @@ public:
     bool remUser(int id) override { return !refuseChanges && FakeUserStore::remUser(id); }
     bool setUserPsw(int id, const QString &password) override
     {
+        if (duringWrite)
+            duringWrite();
         return !refuseChanges && FakeUserStore::setUserPsw(id, password);
     }
+    bool addUser(const QString &name, const QString &password, const QString &info) override
+    {
+        if (duringWrite)
+            duringWrite();
+        return FakeUserStore::addUser(name, password, info);
+    }
+    // What happens while a write waits for its password's hash, the event loop turning.
+    std::function<void()> duringWrite;
 };
 
 // A project with a user store, its administration component and the users panel; the
@@ -265,6 +277,42 @@ private slots:
         QCOMPARE(user->name, edit ? QStringLiteral("Сидоров") : QStringLiteral("Борисов"));
         QCOMPARE(user->password, stored);
         QVERIFY(modals.pending() == 0);
+    }
+
+    // A store's write waits for its password's hash with the event loop turning, so the
+    // page may be closed before the write answers; the write is still made, and what
+    // follows it leaves the gone page alone.
+    void aPageClosedDuringAPasswordWriteIsLeftAlone_data()
+    {
+        QTest::addColumn<bool>("edit");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("edit") << true << false;
+        QTest::newRow("edit, refused") << true << true;
+        QTest::newRow("new user") << false << false;
+    }
+    void aPageClosedDuringAPasswordWriteIsLeftAlone()
+    {
+        QFETCH(bool, edit);
+        QFETCH(bool, refused);
+        Site site;
+        site.open();
+        site.store.refuseChanges = refused;
+        ModalScript modals;
+        modals.answer(UsersPageDriver::fillDialog(edit ? QString() : QStringLiteral("Борисов"), "new-pass"));
+        QPointer<VisAEUsersWdg> page(site.wdg());
+        site.store.duringWrite = [&] { site.page.reset(); };
+        if (edit)
+            site.wdg()->updateUserInDB(site.indexOf("Сидоров"));
+        else
+            site.button("+")->click();
+        QVERIFY(wemtest::waitUntil([&] { return page.isNull(); }));
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        QCOMPARE(modals.seen().size(), 1);
+        if (edit)
+            QCOMPARE(site.store.user(5)->password, refused ? QStringLiteral("s") : QStringLiteral("new-pass"));
+        else
+            QCOMPARE(site.store.users.last().name, QStringLiteral("Борисов"));
     }
 
     // Removal asks first; "supervisor" in any case stays without a question, and the

@@ -6,18 +6,31 @@
 
 #include "tests/support/wemtest.h"
 
+#include "app/visinfoboard.h"
 #include "core/classlogger.h"
+#include "core/passwordhash.h"
+#include "core/wemtimer.h"
+#include "core/workerthreads.h"
 #include "providers/db/dpibppdb.h"
 #include "providers/db/stationdblogin.h"
 #include "tests/app/stationstore.h"
 #include "tests/support/fbtestdb.h"
 #include "tests/support/modalscript.h"
 #include "tests/support/silentserver.h"
+#include "tests/support/stallingproxy.h"
 #include "tests/support/stallmeter.h"
 #include "users/dpfbuserex.h"
 
 #include <QElapsedTimer>
+#include <QLabel>
+#include <QPointer>
 #include <QThread>
+#include <QTimer>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
 
 namespace {
 
@@ -73,6 +86,74 @@ struct DbStation
              "the attach never ended");                                                      \
     QVERIFY2(s.provider.isOpen(), qPrintable(s.provider.faultText() + s.provider.stateText()))
 
+
+// A password stored with the program's full hashing strength (the tests' own is lower).
+struct FullStrength
+{
+    int before = PasswordHash::iterations();
+    FullStrength() { PasswordHash::setIterations(PasswordHash::defaultIterations); }
+    ~FullStrength() { PasswordHash::setIterations(before); }
+};
+
+// What the operator sees while a login runs, sampled whenever the event loop turns, every
+// few milliseconds of real time and every 50 ms of the test clock (the board's pauses run
+// on it): the texts of the login board and whether the login dialog took input while the
+// password was checked.
+struct LoginWatch
+{
+    LoginWatch()
+    {
+        QObject::connect(&timer, &QTimer::timeout, [this] { sample(); });
+        timer.start(2);
+        QObject::connect(&clockTimer, &WemTimer::timeout, [this] { sample(); });
+        clockTimer.start(50);
+    }
+
+    QPointer<QDialog> dialog;
+    QStringList boardTexts;
+    int samplesWhileChecking = 0;
+    int dialogEnabledWhileChecking = 0;
+    // Moves the test clock on while set: a server that has fallen silent is given up on.
+    bool runClock = false;
+    QTimer timer;
+    WemTimer clockTimer;
+
+    // Answers the login dialog as typeLogin does, remembering it; `before` runs first.
+    std::function<int(QDialog *)> type(const QString &name, const QString &password,
+                                       std::function<void()> before = {})
+    {
+        return [this, name, password, before](QDialog *d) {
+            dialog = d;
+            if (before)
+                before();
+            return typeLogin(name, password)(d);
+        };
+    }
+    void sample()
+    {
+        if (runClock)
+            WemClock::advance(20);
+        bool checking = false;
+        for (QWidget *widget : QApplication::allWidgets()) {
+            auto *board = qobject_cast<VisInfoBoard *>(widget);
+            if (!board || !board->isVisible())
+                continue;
+            const QString text = board->textLabel()->text();
+            if (boardTexts.isEmpty() || boardTexts.last() != text)
+                boardTexts << text;
+            checking = text == QStringLiteral("Вход в ситему...");
+        }
+        // The classic login has no board: its check and its reads are all that runs after
+        // the dialog.
+        if (!checking && dialog && dialog->result() == QDialog::Accepted && !dialog->isVisible())
+            checking = true;
+        if (!checking || !dialog)
+            return;
+        ++samplesWhileChecking;
+        if (dialog->isEnabled())
+            ++dialogEnabledWhileChecking;
+    }
+};
 } // namespace
 
 class TestLoginDb : public QObject
@@ -185,6 +266,216 @@ private slots:
         s.station.loginNow();
         QCOMPARE(modals.seen().last().text, QString("Неправильный пароль!"));
         QCOMPARE(s.station.user()->kind, 0);
+    }
+
+    // Passwords stored with the program's full hashing strength, a good second of hashing
+    // each: the station's screen goes on while the login checks them and while it reads
+    // the work place, the users, the user's rights and cards and the mirror user, the
+    // login dialog takes no input meanwhile, and the operator reads the outcome.
+    void aFullStrengthPasswordIsCheckedWithoutHoldingTheScreen_data()
+    {
+        QTest::addColumn<bool>("extended");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("loggedIn");
+        QTest::newRow("classic, right") << false << "секрет" << true;
+        QTest::newRow("classic, wrong") << false << "Секрет" << false;
+        QTest::newRow("extended, right") << true << "пароль" << true;
+        QTest::newRow("extended, wrong") << true << "Пароль" << false;
+    }
+    void aFullStrengthPasswordIsCheckedWithoutHoldingTheScreen()
+    {
+        QFETCH(bool, extended);
+        QFETCH(QString, typed);
+        QFETCH(bool, loggedIn);
+        OPEN_DB_STATION(s);
+        const QString name = extended ? QStringLiteral("Сидоров") : QStringLiteral("Иванов");
+        {
+            const FullStrength strength;
+            if (extended) {
+                QVERIFY(s.userEx.connectUserDb());
+                QCOMPARE(s.userEx.addUserInfo(name, "смена А", "пароль", "Вес*"), 0);
+                QVERIFY(s.userEx.addUserRule(s.userEx.getUsers(place, true).value(name), 1, "*", "*", 1));
+                s.userEx.disconnectUserDb();
+            } else {
+                QVERIFY(s.provider.addUser(name, "секрет", QString()));
+            }
+        }
+        s.station.screens->setUseUserEx(extended);
+        s.station.start();
+
+        LoginWatch watch;
+        ModalScript modals;
+        modals.answer(watch.type(name, typed));
+        if (!loggedIn)
+            modals.answer(extended ? int(QDialog::Rejected) : 1);
+        StallMeter meter;
+        s.station.loginNow();
+        const qint64 stall = meter.longestMs();
+        meter.stop();
+        QVERIFY2(stall < 100, qPrintable(QString::number(stall)));
+        QCOMPARE(s.station.user()->kind, loggedIn ? (extended ? 2 : 1) : 0);
+        if (loggedIn)
+            QCOMPARE(s.station.user()->name, name);
+        QVERIFY2(watch.samplesWhileChecking > 3, qPrintable(QString::number(watch.samplesWhileChecking)));
+        QCOMPARE(watch.dialogEnabledWhileChecking, 0);
+        if (extended) {
+            QVERIFY2(watch.boardTexts.contains(loggedIn ? QStringLiteral("Ok") : QStringLiteral("Неправильный пароль!")),
+                     qPrintable(watch.boardTexts.join("|")));
+            // Shown again after a wrong password, the dialog takes input again.
+            QCOMPARE(modals.seen().size(), loggedIn ? 1 : 2);
+        } else if (!loggedIn) {
+            QCOMPARE(modals.seen().last().text, QString("Неправильный пароль!"));
+        }
+    }
+
+    // The server falls silent after the station has attached, as the operator confirms
+    // the login: the check is given up after the time a server has to answer, the screen
+    // never waits meanwhile, the login is refused and the operator reads so; the classic
+    // store's state line names the failed check.
+    void aPasswordCheckWhoseServerFallsSilentRefusesWithoutHoldingTheScreen_data()
+    {
+        QTest::addColumn<bool>("extended");
+        QTest::newRow("classic") << false;
+        QTest::newRow("extended") << true;
+    }
+    void aPasswordCheckWhoseServerFallsSilentRefusesWithoutHoldingTheScreen()
+    {
+        QFETCH(bool, extended);
+        if (!FbTestDb::serverRun())
+            QSKIP("only through a Firebird server");
+        DbStation s;
+        QVERIFY2(s.isValid(), qPrintable(s.errorText()));
+        auto proxy = std::make_unique<StallingProxy>(quint16(s.messagesDb.host().section('/', 1).toUInt()));
+        QVERIFY(proxy->isListening());
+        const QString name = extended ? QStringLiteral("Сидоров") : QStringLiteral("Иванов");
+        s.provider.open();
+        QVERIFY(waitUntil([&] { return s.provider.isOpen() || !s.provider.isOnline(); }));
+        QVERIFY(s.provider.isOpen());
+        if (extended) {
+            QVERIFY(s.userEx.connectUserDb());
+            QCOMPARE(s.userEx.addUserInfo(name, "смена А", "пароль", "Вес*"), 0);
+            s.userEx.disconnectUserDb();
+            s.userEx.setHost(proxy->firebirdHost());
+        } else {
+            QVERIFY(s.provider.addUser(name, "секрет", QString()));
+            s.provider.close();
+            s.provider.setHost(proxy->firebirdHost());
+            s.provider.open();
+            QVERIFY(waitUntil([&] { return s.provider.isOpen() || !s.provider.isOnline(); }));
+            QVERIFY(s.provider.isOpen());
+        }
+        s.station.screens->setUseUserEx(extended);
+        s.station.start();
+
+        LoginWatch watch;
+        ModalScript modals;
+        modals.answer(watch.type(name, extended ? "пароль" : "секрет", [&] {
+            proxy->stall();
+            watch.runClock = true;
+        }));
+        modals.answer(extended ? int(QDialog::Rejected) : 1);
+        StallMeter meter;
+        s.station.loginNow();
+        const qint64 stall = meter.longestMs();
+        meter.stop();
+        watch.runClock = false;
+        QVERIFY2(stall < 100, qPrintable(QString::number(stall)));
+        QCOMPARE(s.station.user()->kind, 0);
+        QVERIFY(!s.station.screens->isLoginRunning());
+        QCOMPARE(modals.seen().size(), 2);
+        if (extended) {
+            QVERIFY2(watch.boardTexts.contains(QStringLiteral("Неправильный пароль!")),
+                     qPrintable(watch.boardTexts.join("|")));
+            QCOMPARE(s.userEx.failCount(), 1);
+        } else {
+            QCOMPARE(modals.seen().last().text, QString("Неправильный пароль!"));
+            QVERIFY(s.provider.isFault());
+            QCOMPARE(s.provider.faultText(), QString("База сообщений.\nОшибка выполнения запроса.\n "));
+            QCOMPARE(s.provider.stateText(), QString("DpIBPPDB::isUserPasswordCorrect"));
+        }
+        // Its connections closed, the server's workers let go.
+        proxy.reset();
+    }
+
+    // The message database's server falls silent after the station attached, before the
+    // login: the screen goes on while the login looks up its work place, the look-up is
+    // given up after the time a server has to answer, the login ends, and the operator
+    // reads why, the state line naming the look-up. The project may go meanwhile too.
+    void aWorkPlaceLookUpOnASilentServerHoldsNothingUp_data()
+    {
+        QTest::addColumn<bool>("projectGoes");
+        QTest::newRow("given up") << false;
+        QTest::newRow("project closed meanwhile") << true;
+    }
+    void aWorkPlaceLookUpOnASilentServerHoldsNothingUp()
+    {
+        QFETCH(bool, projectGoes);
+        if (!FbTestDb::serverRun())
+            QSKIP("only through a Firebird server");
+        DbStation s;
+        QVERIFY2(s.isValid(), qPrintable(s.errorText()));
+        auto proxy = std::make_unique<StallingProxy>(quint16(s.messagesDb.host().section('/', 1).toUInt()));
+        QVERIFY(proxy->isListening());
+        s.provider.setHost(proxy->firebirdHost());
+        s.provider.open();
+        QVERIFY(waitUntil([&] { return s.provider.isOpen() || !s.provider.isOnline(); }));
+        QVERIFY(s.provider.isOpen());
+        s.station.start();
+        proxy->stall();
+        ModalScript modals;
+        if (!projectGoes)
+            modals.answer(1);
+        StallMeter meter;
+        QTimer waiting;
+        bool closed = false;
+        // What the project's own deletion takes is the test's, not the login's.
+        qint64 stallBeforeClosing = 0;
+        connect(&waiting, &QTimer::timeout, this, [&] {
+            if (!s.station.root || !s.station.screens->isLoginRunning())
+                return;
+            if (!projectGoes) {
+                WemClock::advance(20);
+            } else if (!closed) {
+                closed = true;
+                stallBeforeClosing = meter.longestMs();
+                delete s.station.root;
+                meter.reset();
+            }
+        });
+        waiting.start(2);
+        // Should the login wait on the server after all, the proxy goes and the test fails
+        // on the stall instead of hanging.
+        std::atomic_bool done{false};
+        std::thread rescuer([&] {
+            for (int ms = 0; ms < 5000 && !done; ms += 10)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (!done)
+                proxy.reset();
+        });
+        s.station.loginNow();
+        done = true;
+        rescuer.join();
+        const qint64 stall = std::max(stallBeforeClosing, meter.longestMs());
+        meter.stop();
+        waiting.stop();
+        QVERIFY2(stall < 100, qPrintable(QString::number(stall)));
+        if (projectGoes) {
+            QVERIFY(closed);
+            QVERIFY(!s.station.root);
+            QVERIFY(modals.seen().isEmpty());
+        } else {
+            QCOMPARE(s.station.user()->kind, 0);
+            QVERIFY(!s.station.screens->isLoginRunning());
+            QCOMPARE(modals.seen().size(), 1);
+            QCOMPARE(modals.seen().first().text, QString("Ошибка запроса id рабочего места!"));
+            QCOMPARE(modals.seen().first().title, QString("3"));
+            QVERIFY(s.provider.isFault());
+            QCOMPARE(s.provider.faultText(), QString("База сообщений.\nОшибка выполнения запроса.\n "));
+            QCOMPARE(s.provider.stateText(), QString("bool DpIBPPDB::requestPlaceId(const QString&, int&)"));
+        }
+        // Its connections closed, the server's workers let go.
+        proxy.reset();
+        QVERIFY(WorkerThreads::waitForAll(10000));
     }
 
     void aSilentUserStoreNeverHoldsTheScreenAndTheOperatorIsTold()

@@ -56,6 +56,10 @@ qint64 StallMeter::longestMs() const
 void StallMeter::reset()
 {
     m_longestNs = 0;
+    // A ping still waiting counts from here on. The watcher sets the time only of a ping it
+    // sends, once the last one was taken, which happens on this thread alone.
+    if (!m_pingTaken.load())
+        m_pingSentNs = nowNs();
 }
 
 void StallMeter::customEvent(QEvent *event)

@@ -22,6 +22,8 @@ public:
     // The longest stall since the start or the last reset, in milliseconds; a ping still
     // waiting counts with its wait so far.
     qint64 longestMs() const;
+    // Starts anew: what the GUI thread spent away before the reset does not count, not even
+    // for a ping that waits across it.
     void reset();
     void stop();
 

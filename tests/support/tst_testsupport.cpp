@@ -36,6 +36,16 @@ private slots:
         QVERIFY(meter.longestMs() < 100);
     }
 
+    void stallMeterStartsAnewAtAResetWhileAPingWaits()
+    {
+        StallMeter meter;
+        pumpFor(10);
+        QThread::msleep(150);
+        meter.reset();
+        pumpFor(30);
+        QVERIFY2(meter.longestMs() < 100, qPrintable(QString::number(meter.longestMs())));
+    }
+
     void stallMeterCountsAPingStillWaiting()
     {
         StallMeter meter;

@@ -5,6 +5,8 @@
 
 #include "tests/support/fbtestdb.h"
 #include "tests/support/modalscript.h"
+#include "tests/support/stallingproxy.h"
+#include "tests/support/stallmeter.h"
 #include "tests/support/wemtest.h"
 
 #include "core/classlogger.h"
@@ -16,12 +18,14 @@
 #include "core/wemclock.h"
 #include "core/wemsettings.h"
 #include "core/wemuser.h"
+#include "core/workerthreads.h"
 #include "providers/db/fb/exception.h"
 #include "providers/db/fb/statement.h"
 #include "providers/db/fb/transaction.h"
 #include "users/dpfbuserex.h"
 
 #include <QSettings>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -755,22 +759,43 @@ private slots:
         QCOMPARE(store.getUserCardList(b), WemUserCardList{QStringLiteral("BBBB0001")});
     }
 
+    void loginByCardLogsEveryCardPresented_data()
+    {
+        QTest::addColumn<bool>("loginsForms");
+        QTest::newRow("store operations") << false;
+        // The forms the login asks, run on a worker.
+        QTest::newRow("login's forms") << true;
+    }
     void loginByCardLogsEveryCardPresented()
     {
+        QFETCH(bool, loginsForms);
         OPEN_STORE(fixture);
         DpFBUserEx &store = fixture.store;
         QCOMPARE(store.addUserInfo(QStringLiteral("Смирнов"), QString(), QStringLiteral("x"), place), 0);
         const int id = fixture.userId(QStringLiteral("Смирнов"));
         QVERIFY(store.addUserCard(id, QStringLiteral("12AB34CD")));
 
+        // The log keeps whole seconds; the clock is set to a whole minute, whatever the
+        // tests before moved it to.
+        const QDateTime now = WemClock::now();
+        const QDateTime minute = QDateTime(now.date(), QTime(now.time().hour(), now.time().minute())).addSecs(60);
+        WemClock::advanceTo(minute);
         // The login: users of the place, then each card read is logged and looked up.
-        QVERIFY(store.getUsers(place, false).contains(QStringLiteral("Смирнов")));
         const QDateTime read = WemClock::now().addMSecs(750);
         QString name;
-        QVERIFY(store.logCardNumber(QStringLiteral("FFFF0000"), read, place));
-        QCOMPARE(store.getUserIdByCardCode(QStringLiteral("FFFF0000"), name), -1);
-        QVERIFY(store.logCardNumber(QStringLiteral("12AB34CD"), read.addSecs(5), place));
-        QCOMPARE(store.getUserIdByCardCode(QStringLiteral("12AB34CD"), name), id);
+        if (loginsForms) {
+            QCOMPARE(store.getLoginUsers(place), store.getUsers(place, false));
+            QVERIFY(store.getLoginUsers(place).contains(QStringLiteral("Смирнов")));
+            QVERIFY(!store.getLoginUsers(QStringLiteral("Склад")).contains(QStringLiteral("Смирнов")));
+            QCOMPARE(store.getLoginCardUser(QStringLiteral("ffff0000"), read, place, name), -1);
+            QCOMPARE(store.getLoginCardUser(QStringLiteral("12ab34cd"), read.addSecs(5), place, name), id);
+        } else {
+            QVERIFY(store.getUsers(place, false).contains(QStringLiteral("Смирнов")));
+            QVERIFY(store.logCardNumber(QStringLiteral("FFFF0000"), read, place));
+            QCOMPARE(store.getUserIdByCardCode(QStringLiteral("FFFF0000"), name), -1);
+            QVERIFY(store.logCardNumber(QStringLiteral("12AB34CD"), read.addSecs(5), place));
+            QCOMPARE(store.getUserIdByCardCode(QStringLiteral("12AB34CD"), name), id);
+        }
         QCOMPARE(name, QStringLiteral("Смирнов"));
         // The card-log dialog logs without a place.
         QVERIFY(store.logCardNumber(QStringLiteral("FFFF0000"), read.addSecs(9), QString()));
@@ -779,17 +804,17 @@ private slots:
         QCOMPARE(records.size(), 3);
         QCOMPARE(records.at(0).code, QStringLiteral("FFFF0000"));
         QCOMPARE(records.at(0).place, place);
-        QCOMPARE(records.at(0).readTime, QDateTime(QDate(2026, 1, 1), QTime(8, 0, 0)));
+        QCOMPARE(records.at(0).readTime, minute);
         QVERIFY(!records.at(0).bindTime.isValid());
         QCOMPARE(records.at(1).code, QStringLiteral("12AB34CD"));
-        QCOMPARE(records.at(1).readTime, QDateTime(QDate(2026, 1, 1), QTime(8, 0, 5)));
+        QCOMPARE(records.at(1).readTime, minute.addSecs(5));
         QCOMPARE(records.at(2).place, QString());
 
         WemClock::advance(60000);
         QVERIFY(store.bindCardLogCode(QStringLiteral("FFFF0000")));
         records = store.getCardLogList();
-        QCOMPARE(records.at(0).bindTime, QDateTime(QDate(2026, 1, 1), QTime(8, 1, 0)));
-        QCOMPARE(records.at(2).bindTime, QDateTime(QDate(2026, 1, 1), QTime(8, 1, 0)));
+        QCOMPARE(records.at(0).bindTime, minute.addSecs(60));
+        QCOMPARE(records.at(2).bindTime, minute.addSecs(60));
         QVERIFY(!records.at(1).bindTime.isValid());
 
         QVERIFY(store.clearCardLogList());
@@ -809,7 +834,10 @@ private slots:
                                     "exception e_card 'refused ' || new.code; end"));
         QVERIFY(!store.addUserCard(1, QStringLiteral("deadbeef1234")));
         QVERIFY(!store.logCardNumber(QStringLiteral("DEADBEEF1234"), WemClock::now(), place));
-        QCOMPARE(log.size(), 2);
+        // The login's form, on its worker.
+        QString name;
+        QCOMPARE(store.getLoginCardUser(QStringLiteral("deadbeef1234"), WemClock::now(), place, name), -1);
+        QCOMPARE(log.size(), 3);
         for (const QString &entry : qAsConst(log)) {
             QVERIFY2(entry.contains(QStringLiteral("refused ********1234")), qPrintable(entry));
             QVERIFY2(!entry.contains(QStringLiteral("DEADBEEF"), Qt::CaseInsensitive), qPrintable(entry));
@@ -1108,13 +1136,25 @@ private slots:
         QVERIFY(store.addUserGroup(user, reset, QString()));
         QVERIFY(store.addUserGroup(user, store2, QStringLiteral("Склад")));
 
+        QVERIFY(store.addUserCard(user, QStringLiteral("ab12")));
+        QVERIFY(store.addCardRule(QStringLiteral("Пуск*"), QStringLiteral("Вес*")));
+
         QList<WemAccessRuleList> lists;
         store.getUserPrivileges(user, at, lists);
         QCOMPARE(isAccessPermitted(lists, at, operation), permitted);
-        // The login keeps what the store gave; its rights check decides the same way.
+        // The login reads the same lists, the cards and the confirmations on a worker, keeps
+        // them, and its rights check decides the same way.
+        QList<WemAccessRuleList> loginLists{WemAccessRuleList{rule("", "stale", true)}};
+        WemUserCardList cards{QStringLiteral("stale")};
+        WemCardConfirmList confirmations;
+        store.getLoginRecords(user, at, loginLists, cards, confirmations);
+        QCOMPARE(describe(loginLists), describe(lists));
+        QCOMPARE(cards, store.getUserCardList(user));
+        QCOMPARE(cards, WemUserCardList{QStringLiteral("AB12")});
+        QCOMPARE(confirmations.size(), 1);
+        QCOMPARE(confirmations.first().expr, QStringLiteral("Пуск*"));
         WemUser current;
-        current.setExtended(QStringLiteral("Оператор"), user, at, lists, store.getUserCardList(user),
-                            store.getCardConfirmList());
+        current.setExtended(QStringLiteral("Оператор"), user, at, loginLists, cards, confirmations);
         QCOMPARE(current.isPermitted(WemUser::NOT_CHECK, operation), permitted);
     }
 
@@ -1139,15 +1179,21 @@ private slots:
     {
         QTest::addColumn<QString>("dropped");
         QTest::addColumn<QString>("source");
-        QTest::newRow("memberships") << "USERGROUPS" << "DpFBUserEx::getGroupsRules";
-        QTest::newRow("groups") << "GROUPS" << "DpFBUserEx::getGroupsRules";
-        QTest::newRow("group rules") << "GROUPRULES" << "DpFBUserEx::getGroupRulesRecursive";
-        QTest::newRow("user rules") << "USERRULES" << "DpFBUserEx::getUserRules";
+        QTest::addColumn<bool>("loginsRead");
+        QTest::newRow("memberships") << "USERGROUPS" << "DpFBUserEx::getGroupsRules" << false;
+        QTest::newRow("groups") << "GROUPS" << "DpFBUserEx::getGroupsRules" << false;
+        QTest::newRow("group rules") << "GROUPRULES" << "DpFBUserEx::getGroupRulesRecursive" << false;
+        QTest::newRow("user rules") << "USERRULES" << "DpFBUserEx::getUserRules" << false;
+        // The login's read on its worker, reported on the GUI thread in the same way.
+        QTest::newRow("memberships, login's read") << "USERGROUPS" << "DpFBUserEx::getGroupsRules" << true;
+        QTest::newRow("group rules, login's read") << "GROUPRULES" << "DpFBUserEx::getGroupRulesRecursive" << true;
+        QTest::newRow("user rules, login's read") << "USERRULES" << "DpFBUserEx::getUserRules" << true;
     }
     void rightsStepFailureGivesNoLists()
     {
         QFETCH(QString, dropped);
         QFETCH(QString, source);
+        QFETCH(bool, loginsRead);
         StoreFixture fixture;
         QVERIFY2(fixture.db.isValid(), fixture.db.errorText().toUtf8().constData());
         DpFBUserEx &store = fixture.store;
@@ -1165,14 +1211,125 @@ private slots:
         fixture.disconnectAll();
         QVERIFY(store.connectUserDb());
 
+        QVERIFY(store.addUserCard(1, QStringLiteral("C0FFEE01")));
+
         QList<WemAccessRuleList> lists{WemAccessRuleList{rule("", "*", true)}};
-        store.getUserPrivileges(1, place, lists);
+        if (loginsRead) {
+            WemUserCardList cards;
+            WemCardConfirmList confirmations;
+            store.getLoginRecords(1, place, lists, cards, confirmations);
+            // The cards are read all the same; a read that worked ends the run of failures.
+            QCOMPARE(cards, WemUserCardList{QStringLiteral("C0FFEE01")});
+            QCOMPARE(store.failCount(), 0);
+        } else {
+            store.getUserPrivileges(1, place, lists);
+            QCOMPARE(store.failCount(), 1);
+        }
         QVERIFY(lists.isEmpty());
-        QCOMPARE(store.failCount(), 1);
         QCOMPARE(log.size(), 1);
         QVERIFY2(log.first().contains(QStringLiteral("<< ") + source + QStringLiteral(" >>")), qPrintable(log.first()));
         QVERIFY2(log.first().contains(QStringLiteral(" coonection name - UserExDB")), qPrintable(log.first()));
         QVERIFY(!isAccessPermitted(lists, place, QStringLiteral("Пуск")));
+    }
+
+    // The store's server falls silent after the connect, as the login reads from it (the
+    // users of the place, a card presented, what it keeps of the user): the read waits with
+    // the event loop turning, gives up after the time a server has to answer, answers
+    // nothing and is reported as a failure; the disconnect that ends the login waits for
+    // nothing either. A store disconnected or deleted meanwhile ends the wait with nothing
+    // to tell.
+    void theLoginsReadsGiveUpOnASilentServer_data()
+    {
+        QTest::addColumn<QString>("read");
+        QTest::addColumn<QString>("ending");
+        QTest::addColumn<QStringList>("sources");
+        QTest::newRow("records") << "records" << "timeout" << QStringList{"DpFBUserEx::getUserPrivileges"};
+        QTest::newRow("users") << "users" << "timeout" << QStringList{"DpFBUserEx::getUsers"};
+        // The card goes to the log and is looked up, each given up on in turn.
+        QTest::newRow("card") << "card" << "timeout"
+                              << QStringList{"virtual bool DpFBUserEx::logCardNumber(const QString&, const QDateTime&, "
+                                             "const QString&)",
+                                             "virtual int DpFBUserEx::getUserIdByCardCode(const QString&, QString&)"};
+        QTest::newRow("disconnected meanwhile") << "records" << "disconnected" << QStringList();
+        QTest::newRow("deleted meanwhile") << "records" << "deleted" << QStringList();
+    }
+    void theLoginsReadsGiveUpOnASilentServer()
+    {
+        QFETCH(QString, read);
+        QFETCH(QString, ending);
+        QFETCH(QStringList, sources);
+        if (!FbTestDb::serverRun())
+            QSKIP("only through a Firebird server");
+        FbTestDb db({FbTestDb::userExSchema()});
+        QVERIFY2(db.isValid(), qPrintable(db.errorText()));
+        auto proxy = std::make_unique<StallingProxy>(quint16(db.host().section(QLatin1Char('/'), 1).toUInt()));
+        QVERIFY(proxy->isListening());
+        auto store = std::make_unique<DpFBUserEx>();
+        store->setHost(proxy->firebirdHost());
+        store->setDbName(db.path());
+        store->setUserName(db.user());
+        store->setPassword(db.password());
+        QVERIFY(store->connectUserDb());
+        proxy->stall();
+        QTimer ender;
+        connect(&ender, &QTimer::timeout, this, [&] {
+            if (ending == QLatin1String("timeout"))
+                WemClock::advance(50);
+            else if (ending == QLatin1String("disconnected") && store)
+                store->disconnectUserDb();
+            else
+                store.reset();
+        });
+        ender.start(2);
+        QList<WemAccessRuleList> lists{WemAccessRuleList{rule("", "*", true)}};
+        WemUserCardList cards{QStringLiteral("stale")};
+        WemCardConfirmList confirmations{WemCardConfirm()};
+        QMap<QString, int> users{{QStringLiteral("stale"), 1}};
+        int cardUser = 0;
+        QString cardUserName = QStringLiteral("kept");
+        const qint64 stall = StallMeter::longestStallOf(
+            [&] {
+                DpFBUserEx &asked = *store;
+                if (read == QLatin1String("records")) {
+                    asked.getLoginRecords(1, place, lists, cards, confirmations);
+                } else if (read == QLatin1String("users")) {
+                    users = asked.getLoginUsers(place);
+                } else {
+                    cardUser = asked.getLoginCardUser(QStringLiteral("ab12cd34"), WemClock::now(), place,
+                                                      cardUserName);
+                }
+                if (store)
+                    store->disconnectUserDb();
+            },
+            [&] { proxy.reset(); });
+        ender.stop();
+        QVERIFY2(stall < 100, qPrintable(QString::number(stall)));
+        if (read == QLatin1String("records")) {
+            QVERIFY(lists.isEmpty());
+            QVERIFY(cards.isEmpty());
+            QVERIFY(confirmations.isEmpty());
+        } else if (read == QLatin1String("users")) {
+            QVERIFY(users.isEmpty());
+        } else {
+            QCOMPARE(cardUser, -1);
+            QCOMPARE(cardUserName, QStringLiteral("kept"));
+        }
+        const QString noAnswer = FbAttacher::noAnswerText(proxy->firebirdHost());
+        if (ending == QLatin1String("timeout")) {
+            QCOMPARE(store->failCount(), sources.size());
+            QCOMPARE(log.size(), sources.size());
+            for (int i = 0; i < sources.size(); ++i)
+                QVERIFY2(log.at(i).contains(QStringLiteral("<< %1 >>").arg(sources.at(i))), qPrintable(log.at(i)));
+            // The first waited for the server; the next found its worker still waiting.
+            QVERIFY2(log.first().contains(noAnswer), qPrintable(log.first()));
+        } else {
+            QVERIFY2(log.isEmpty(), qPrintable(log.join('\n')));
+            QCOMPARE(bool(store), ending == QLatin1String("disconnected"));
+        }
+        // Its connections closed, the server's workers let go.
+        proxy.reset();
+        store.reset();
+        QVERIFY(WorkerThreads::waitForAll(10000));
     }
 };
 

@@ -11,6 +11,7 @@
 #include "tests/app/stationstore.h"
 #include "tests/support/modalscript.h"
 #include "tests/support/screenfit.h"
+#include "tests/support/stallmeter.h"
 #include "visual/passworddialog.h"
 #include "visual/visadminctrl.h"
 #include "visual/visbutton.h"
@@ -24,7 +25,11 @@
 #include "visual/visuniversalctrl.h"
 
 #include <QLineEdit>
+#include <QPointer>
 #include <QSignalSpy>
+#include <QTimer>
+
+#include <memory>
 
 namespace {
 
@@ -409,6 +414,70 @@ private slots:
         writeStationAdminHash(QString());
         QVERIFY(withStation);
         QVERIFY(!withDefault);
+    }
+
+    // The station's default password hash has the program's full strength, a good second
+    // of hashing: the check runs off the GUI thread, the password dialog takes no input
+    // meanwhile, and a second click while it runs is refused at once.
+    void theAdministrationPasswordIsCheckedWithoutHoldingTheScreen()
+    {
+        ControllerStation station;
+        station.runAs(0, {});
+        QDialog *asked = nullptr;
+        ModalScript modals;
+        modals.answer(typeAdminPassword("plumtreegated", QDialog::Accepted, &asked));
+        QPointer<QDialog> dialog;
+        int samples = 0;
+        int enabledSamples = 0;
+        int secondClicks = 0;
+        bool secondClickPassed = false;
+        QTimer sampler;
+        connect(&sampler, &QTimer::timeout, this, [&] {
+            if (!dialog && asked)
+                dialog = asked;
+            if (!dialog)
+                return;
+            ++samples;
+            if (dialog->isEnabled())
+                ++enabledSamples;
+            if (samples == 3) {
+                ++secondClicks;
+                secondClickPassed = station.admin->doAction(nullptr, {});
+            }
+        });
+        sampler.start(2);
+        StallMeter meter;
+        const bool accepted = station.admin->doAction(nullptr, {});
+        const qint64 stall = meter.longestMs();
+        sampler.stop();
+        QVERIFY2(stall < 100, qPrintable(QString::number(stall)));
+        QVERIFY(accepted);
+        QVERIFY2(samples >= 3, qPrintable(QString::number(samples)));
+        QCOMPARE(enabledSamples, 0);
+        QCOMPARE(secondClicks, 1);
+        QVERIFY(!secondClickPassed);
+        QCOMPARE(modals.seen().size(), 1);
+        // Once the check has answered, the next click asks again.
+        modals.answer(typeAdminPassword("plumtree")).answer(1);
+        QVERIFY(!station.admin->doAction(nullptr, {}));
+        QCOMPARE(modals.seen().size(), 3);
+        QCOMPARE(modals.seen().at(2).text, QString("Неправильный пароль!"));
+    }
+
+    // The project stopped and deleted while the password is checked: the controller went
+    // with it, and nothing of it is touched afterwards.
+    void theStationMayGoWhileThePasswordIsChecked()
+    {
+        auto station = std::make_unique<ControllerStation>();
+        station->runAs(0, {});
+        const QPointer<VisAdminCtrl> admin(station->admin);
+        ModalScript modals;
+        modals.answer(typeAdminPassword("plumtreegated"));
+        QTimer::singleShot(5, this, [&] { station.reset(); });
+        QVERIFY(!admin->doAction(nullptr, {}));
+        QVERIFY(!station);
+        QVERIFY(!admin);
+        QCOMPARE(modals.seen().size(), 1);
     }
 
     void aCancelledPasswordDialogRefusesQuietly()

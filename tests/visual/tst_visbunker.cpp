@@ -562,6 +562,7 @@ private slots:
         QVERIFY(s.bunkers->confirmAction({}));
         settle(s.bunkers);
         QVERIFY(modals.seen().isEmpty());
+        QVERIFY(!s.db.provider->isFault());
 
         proxy->stall();
         StallMeter meter;
@@ -575,6 +576,10 @@ private slots:
         meter.stop();
         QVERIFY(!b->bunkerKnown());
         QCOMPARE(shownColour(b), bunkerColours.at(0));
+        // The station's state line names the database, as for a server silent from the start.
+        QVERIFY(s.db.provider->isFault());
+        QCOMPARE(s.db.provider->faultText(), DbFaults::connectionFailed());
+        QCOMPARE(s.db.provider->stateText(), QStringLiteral("none_info"));
         modals.answer(1);
         QVERIFY(!s.bunkers->confirmAction({}));
         QCOMPARE(modals.seen().size(), 1);

@@ -313,6 +313,7 @@ private slots:
         s.label->setQuery({moduleBatch});
         s.start();
         QCOMPARE(s.shown(), QString("1"));
+        QVERIFY(!s.production.provider->isFault());
 
         proxy->stall();
         StallMeter meter;
@@ -329,6 +330,10 @@ private slots:
         // The value read last stands for three refreshes without answer, then goes.
         QCOMPARE(shown, (QStringList{"1", "1", "1", "1", "?", "?", "?", "?"}));
         QCOMPARE(s.label->failureCount(), 3);
+        // The station's state line names the database, as for a server silent from the start.
+        QVERIFY(s.production.provider->isFault());
+        QCOMPARE(s.production.provider->faultText(), DbFaults::connectionFailed());
+        QCOMPARE(s.production.provider->stateText(), s.production.file.path());
         // Its connections closed, the server's workers let go.
         proxy.reset();
     }

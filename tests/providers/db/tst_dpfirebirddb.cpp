@@ -10,6 +10,7 @@
 #include "tests/support/clockdrive.h"
 #include "tests/support/modalscript.h"
 #include "tests/support/silentserver.h"
+#include "tests/support/stallingproxy.h"
 #include "tests/support/stallmeter.h"
 #include "tests/support/wemtest.h"
 
@@ -19,6 +20,7 @@
 #include "core/processcontroller.h"
 #include "core/wemclock.h"
 #include "core/wemsettings.h"
+#include "core/workerthreads.h"
 #include "messages/historyloader.h"
 #include "messages/trendsviewer.h"
 #include "messages/wemalarmmessage.h"
@@ -791,6 +793,48 @@ private slots:
             QCOMPARE(one(station.tdb, QStringLiteral("SELECT COUNT(*) FROM VICTIM")), QStringLiteral("1"));
         }
         FB_CATCH_DRIVER
+    }
+
+    // The server falls silent between the attach that shows it answers and the detach of
+    // that attachment: the detach goes off the GUI thread, and the screen never waits for
+    // it. The driver is missing here, so that its own open, which it makes on the GUI
+    // thread by design, does not come to the silent server.
+    void theAttachmentThatShowedTheServerAnswersIsLetGoWithoutHoldingTheScreen()
+    {
+        if (!FbTestDb::serverRun())
+            QSKIP("only through a Firebird server");
+        Station station;
+        QVERIFY2(station.isValid(), qPrintable(station.errorText()));
+        auto proxy = std::make_unique<StallingProxy>(quint16(station.messages.host().section('/', 1).toUInt()));
+        QVERIFY(proxy->isListening());
+        station.configure(*station.provider);
+        station.provider->setHost(proxy->firebirdHost());
+        struct DriverBack
+        {
+            ~DriverBack() { DpFirebirdDB::setSqlDriver(QStringLiteral("QIBASE")); }
+        } driverBack;
+        // The attach's worker is then the only one.
+        QVERIFY(WorkerThreads::waitForAll(10000));
+        station.provider->open();
+        // Its outcome waits in the event queue once the worker has ended.
+        QElapsedTimer attaching;
+        attaching.start();
+        while (WorkerThreads::running() > 0 && attaching.elapsed() < 30000)
+            QThread::msleep(1);
+        QCOMPARE(WorkerThreads::running(), 0);
+        proxy->stall();
+        DpFirebirdDB::setSqlDriver(QStringLiteral("QNOSUCHDRIVER"));
+        Alarms alarms(1);
+        const qint64 stall = StallMeter::longestStallOf(
+            [&] { waitUntil([&] { return !station.provider->isOnline() && alarms.modals.pending() == 0; }); },
+            [&] { proxy.reset(); });
+        QVERIFY2(stall < 100, qPrintable(QString::number(stall)));
+        QVERIFY(!station.provider->isOnline());
+        QVERIFY(station.provider->faultText().contains(QStringLiteral("QNOSUCHDRIVER")));
+        QCOMPARE(alarms.modals.seen().size(), 1);
+        // Its connections closed, the server's worker lets go.
+        proxy.reset();
+        QVERIFY(WorkerThreads::waitForAll(10000));
     }
 
     void aTrendOnAnArchiveGoneSilentNeitherStallsNorGoesUnsaid()

@@ -19,6 +19,7 @@
 #include "core/wemclock.h"
 #include "core/wemsettings.h"
 #include "core/wemuser.h"
+#include "core/workerthreads.h"
 #include "messages/trendsviewer.h"
 #include "messages/wemalarmmessage.h"
 #include "providers/db/dpibppdb.h"
@@ -36,6 +37,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
+#include <QTimer>
 
 #include <functional>
 #include <thread>
@@ -174,6 +176,90 @@ private slots:
         proxy.reset();
         QVERIFY2(stall < 100, qPrintable(QString::number(stall)));
         QVERIFY(!station.provider.isOpen());
+    }
+
+    // The server falls silent after the attach, as the login asks its questions: each
+    // operation waits for its worker with the event loop turning, gives up after the time
+    // a server has to answer, answers its failure value, and the state line names it. A
+    // provider closed or deleted meanwhile ends the wait with nothing to tell.
+    void theLoginsOperationsGiveUpOnASilentServer_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("ending");
+        QTest::addColumn<QString>("state");
+        QTest::newRow("work place") << "work place" << "timeout"
+                                    << "bool DpIBPPDB::requestPlaceId(const QString&, int&)";
+        QTest::newRow("user id") << "user id" << "timeout" << "virtual int DpIBPPDB::getUserId(QString)";
+        QTest::newRow("users") << "users" << "timeout" << "DpIBPPDB::getUsers";
+        QTest::newRow("rights") << "rights" << "timeout" << "DpIBPPDB::getUserPrivileges";
+        QTest::newRow("new user") << "new user" << "timeout" << "DpIBPPDB::addUser";
+        QTest::newRow("closed meanwhile") << "work place" << "closed" << "";
+        QTest::newRow("deleted meanwhile") << "user id" << "deleted" << "";
+    }
+    void theLoginsOperationsGiveUpOnASilentServer()
+    {
+        QFETCH(QString, operation);
+        QFETCH(QString, ending);
+        QFETCH(QString, state);
+        if (!FbTestDb::serverRun())
+            QSKIP("only through a Firebird server");
+        Station station;
+        QVERIFY2(station.isValid(), qPrintable(station.errorText()));
+        auto proxy = std::make_unique<StallingProxy>(quint16(station.messages.host().section(QLatin1Char('/'), 1).toUInt()));
+        QVERIFY(proxy->isListening());
+        auto provider = std::make_unique<DpIBPPDB>();
+        provider->setHost(proxy->firebirdHost());
+        provider->setDbMessages(station.messages.path());
+        provider->setDbTags(station.tags.path());
+        provider->open();
+        QVERIFY(waitUntil([&] { return provider->isOpen() || !provider->isOnline(); }));
+        QVERIFY2(provider->isOpen(), qPrintable(provider->faultText()));
+        const QMap<QString, std::function<bool(DpIBPPDB &)>> calls{
+            {"work place", [](DpIBPPDB &p) { return p.getPlaceId(QStringLiteral("Весовая"), true) != -1; }},
+            {"user id", [](DpIBPPDB &p) { return p.getUserId(QStringLiteral("Иванов")) != -1; }},
+            {"users", [](DpIBPPDB &p) { return !p.getLoginUsers().isEmpty(); }},
+            {"rights", [](DpIBPPDB &p) { return !p.getLoginPrivileges(1).isEmpty(); }},
+            {"new user",
+             [](DpIBPPDB &p) { return p.addUser(QStringLiteral("Петров"), QStringLiteral("x"), QString()); }},
+        };
+        proxy->stall();
+        QTimer ender;
+        connect(&ender, &QTimer::timeout, this, [&] {
+            if (ending == QLatin1String("timeout"))
+                WemClock::advance(50);
+            else if (ending == QLatin1String("closed") && provider)
+                provider->close();
+            else
+                provider.reset();
+        });
+        ender.start(2);
+        LogSpy log;
+        bool answered = true;
+        const QString noAnswer = FbAttacher::noAnswerText(proxy->firebirdHost());
+        const qint64 stall = StallMeter::longestStallOf(
+            [&] {
+                DpIBPPDB &asked = *provider;
+                answered = calls.value(operation)(asked);
+            },
+            [&] { proxy.reset(); });
+        ender.stop();
+        QVERIFY(!answered);
+        QVERIFY2(stall < 100, qPrintable(QString::number(stall)));
+        if (ending == QLatin1String("timeout")) {
+            QVERIFY(provider->isFault());
+            QCOMPARE(provider->faultText(), QStringLiteral("База сообщений.\nОшибка выполнения запроса.\n "));
+            QCOMPARE(provider->stateText(), state);
+            QCOMPARE(log.count(QStringLiteral("<< %1 >>").arg(state), noAnswer), 1);
+        } else {
+            QCOMPARE(log.count(noAnswer), 0);
+            QCOMPARE(bool(provider), ending == QLatin1String("closed"));
+            if (provider)
+                QVERIFY(!provider->isFault());
+        }
+        // Its connections closed, the server's workers let go.
+        proxy.reset();
+        provider.reset();
+        QVERIFY(WorkerThreads::waitForAll(10000));
     }
 
 
@@ -430,6 +516,10 @@ private slots:
         QTest::addColumn<QString>("operation");
         QTest::addColumn<bool>("tagsDb");
         QTest::newRow("users") << "DROP TABLE USERS" << "DpIBPPDB::getUsers" << false;
+        // The login's forms run their attempts on a worker, and report as the others do.
+        QTest::newRow("login's users") << "DROP TABLE USERS" << "DpIBPPDB::getUsers" << false;
+        QTest::newRow("login's rights") << "DROP TABLE USERPREV" << "DpIBPPDB::getUserPrivileges" << false;
+        QTest::newRow("new user") << "DROP TABLE USERS" << "DpIBPPDB::addUser" << false;
         QTest::newRow("journal") << "DROP TABLE MESSAGES" << "DpIBPPDB::fillMessagesJournal" << false;
         QTest::newRow("alarm event") << "DROP TABLE MESSAGES" << "DpIBPPDB::saveMessage" << false;
         QTest::newRow("rules") << "DROP TABLE MESTAGS" << "DpIBPPDB::fillMessagesRules" << false;
@@ -458,9 +548,14 @@ private slots:
         QList<MessageTag *> tags;
         QList<WemJournalRecord> records;
         QVector<TagHistoryPoint> points;
+        // By row.
         const QMap<QString, std::function<bool()>> calls{
-            {"DpIBPPDB::getUsers", [&] { return !station.provider.getUsers().isEmpty(); }},
-            {"DpIBPPDB::fillMessagesJournal",
+            {"users", [&] { return !station.provider.getUsers().isEmpty(); }},
+            {"login's users", [&] { return !station.provider.getLoginUsers().isEmpty(); }},
+            {"login's rights", [&] { return !station.provider.getLoginPrivileges(1).isEmpty(); }},
+            {"new user",
+             [&] { return station.provider.addUser(QStringLiteral("Петров"), QStringLiteral("x"), QString()); }},
+            {"journal",
              [&] {
                  return station.provider.fillMessagesJournal(records, QString(), WemClock::now().addDays(-1),
                                                              WemClock::now(), QString(), QString(), QString(),
@@ -468,21 +563,21 @@ private slots:
                      == 1;
              }},
             // Accepted at once, written, or not, off the GUI thread.
-            {"DpIBPPDB::saveMessage",
+            {"alarm event",
              [&] {
                  return station.provider.saveMessage(&message)
                      && waitUntil([&] { return station.provider.isJournalIdle(); }) && !station.provider.isFault();
              }},
-            {"DpIBPPDB::fillMessagesRules", [&] { return station.provider.fillMessagesRules(tags, rules); }},
-            {"DpIBPPDB::setUserPriveleges", [&] { return station.provider.setUserPriveleges(1, {3}); }},
-            {"DpIBPPDB::getTagHistory",
+            {"rules", [&] { return station.provider.fillMessagesRules(tags, rules); }},
+            {"rights", [&] { return station.provider.setUserPriveleges(1, {3}); }},
+            {"history",
              [&] {
                  return station.provider.getTagHistory(QStringLiteral("t"), WemClock::now().addDays(-1),
                                                        WemClock::now(), points);
              }},
         };
         LogSpy log;
-        QVERIFY(!calls.value(operation)());
+        QVERIFY(!calls.value(QString::fromLatin1(QTest::currentDataTag()))());
         const QString failure = QStringLiteral("%1\nОшибка выполнения запроса.\n ")
                                     .arg(tagsDb ? QStringLiteral("База тегов.") : QStringLiteral("База сообщений."));
         int attempts = 0;

@@ -1,0 +1,255 @@
+#include "tests/support/stallmeter.h"
+#include "tests/support/wemtest.h"
+
+#include "core/passwordcheck.h"
+#include "core/passwordhash.h"
+#include "core/wemclock.h"
+#include "core/workerthreads.h"
+
+#include <QDialog>
+#include <QPushButton>
+#include <QThread>
+#include <QTimer>
+
+#include <atomic>
+#include <memory>
+
+namespace {
+
+constexpr int peerTimeoutMs = 4000;
+
+// A hash of the strength the program writes; the tests' own are weaker.
+QString fullStrengthHash(const QString &password)
+{
+    const int before = PasswordHash::iterations();
+    PasswordHash::setIterations(PasswordHash::defaultIterations);
+    const QString hash = PasswordHash::hash(password);
+    PasswordHash::setIterations(before);
+    return hash;
+}
+
+// Runs `step` every few milliseconds of real time while the code under test waits, the
+// event loop turning; stops when it goes.
+class WhileWaiting
+{
+public:
+    explicit WhileWaiting(std::function<void()> step)
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, std::move(step));
+        m_timer.start(2);
+    }
+
+private:
+    QTimer m_timer;
+};
+
+} // namespace
+
+class TestPasswordCheck : public QObject
+{
+    Q_OBJECT
+
+    QString m_strongHash;
+
+private slots:
+    void initTestCase() { m_strongHash = fullStrengthHash(QStringLiteral("Зерно-7")); }
+
+    void cleanup() { QVERIFY(WorkerThreads::waitForAll(10000)); }
+
+    void aFullStrengthCheckNeverHoldsTheScreen_data()
+    {
+        QTest::addColumn<QString>("stored"); // "strong" for the full-strength hash
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<int>("outcome");
+        QTest::newRow("right password") << "strong" << "Зерно-7" << int(PasswordCheck::Outcome::Match);
+        QTest::newRow("other case") << "strong" << "зерно-7" << int(PasswordCheck::Outcome::Mismatch);
+        QTest::newRow("empty") << "strong" << "" << int(PasswordCheck::Outcome::Mismatch);
+        QTest::newRow("plain, equal") << "Qwerty" << "Qwerty" << int(PasswordCheck::Outcome::Match);
+        QTest::newRow("plain, other case") << "Qwerty" << "qwerty" << int(PasswordCheck::Outcome::Mismatch);
+        QTest::newRow("damaged hash") << "$pbkdf2-sha256$100000$x$y" << "x" << int(PasswordCheck::Outcome::Mismatch);
+    }
+    void aFullStrengthCheckNeverHoldsTheScreen()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, given);
+        QFETCH(int, outcome);
+        if (stored == QLatin1String("strong"))
+            stored = m_strongHash;
+        StallMeter meter;
+        const PasswordCheck::Outcome answer = PasswordCheck::wait(given, stored);
+        QVERIFY2(meter.longestMs() < 100, qPrintable(QString::number(meter.longestMs())));
+        QCOMPARE(int(answer), outcome);
+    }
+
+    void aPeerThatNeverAnswersIsGivenUpAfterItsTime_data()
+    {
+        QTest::addColumn<bool>("fetchHangs");
+        QTest::addColumn<int>("outcome");
+        // Nothing was checked: the check refuses.
+        QTest::newRow("the fetch") << true << int(PasswordCheck::Outcome::Unchecked);
+        // The check was made and stands; only the plain password's replacement waits.
+        QTest::newRow("the upgrade") << false << int(PasswordCheck::Outcome::Match);
+    }
+    void aPeerThatNeverAnswersIsGivenUpAfterItsTime()
+    {
+        QFETCH(bool, fetchHangs);
+        QFETCH(int, outcome);
+        auto release = std::make_shared<std::atomic_bool>(false);
+        const auto hang = [release] {
+            while (!*release)
+                QThread::msleep(1);
+        };
+        PasswordCheck::Fetch fetch = [hang, fetchHangs](QString &stored) {
+            if (fetchHangs)
+                hang();
+            stored = QStringLiteral("plain");
+            return true;
+        };
+        PasswordCheck::Upgrade upgrade = [hang](const QString &) { hang(); };
+        // Just short of the time the peer has, the check still waits; past it, it gives up.
+        qint64 waitedMs = 0;
+        bool waitingAtTheLastMoment = false;
+        const qint64 start = WemClock::elapsedMs();
+        WhileWaiting clock([&] {
+            waitedMs = WemClock::elapsedMs() - start;
+            if (waitedMs == peerTimeoutMs - 10)
+                waitingAtTheLastMoment = true;
+            WemClock::advance(10);
+        });
+        StallMeter meter;
+        const PasswordCheck::Outcome answer =
+            PasswordCheck::wait(QStringLiteral("plain"), std::move(fetch), std::move(upgrade), peerTimeoutMs);
+        QVERIFY2(meter.longestMs() < 100, qPrintable(QString::number(meter.longestMs())));
+        *release = true;
+        QCOMPARE(int(answer), outcome);
+        QVERIFY(waitingAtTheLastMoment);
+        QVERIFY2(waitedMs >= peerTimeoutMs - 10 && waitedMs <= peerTimeoutMs + 20, qPrintable(QString::number(waitedMs)));
+    }
+
+    void theHashingItselfHasNoTimeLimit()
+    {
+        // A full-strength hash on a loaded machine may take longer than the peer's time
+        // on a clock that runs fast: the check still comes.
+        WhileWaiting clock([] { WemClock::advance(1000); });
+        const PasswordCheck::Outcome answer = PasswordCheck::wait(
+            QStringLiteral("Зерно-7"),
+            [hash = m_strongHash](QString &stored) {
+                stored = hash;
+                return true;
+            },
+            {}, peerTimeoutMs);
+        QCOMPARE(int(answer), int(PasswordCheck::Outcome::Match));
+    }
+
+    void aUserNotFoundRefusesEvenAnEmptyPassword()
+    {
+        const PasswordCheck::Outcome answer = PasswordCheck::wait(
+            QString(),
+            [](QString &stored) {
+                stored.clear();
+                return false;
+            },
+            {}, peerTimeoutMs);
+        QCOMPARE(int(answer), int(PasswordCheck::Outcome::Mismatch));
+    }
+
+    void onlyAMatchingPlainPasswordIsUpgradedOnTheWorker_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<bool>("upgraded");
+        QTest::newRow("plain, equal") << "Пароль" << "Пароль" << true;
+        QTest::newRow("plain, other") << "Пароль" << "пароль" << false;
+        QTest::newRow("hash, equal") << PasswordHash::hash("Пароль") << "Пароль" << false;
+    }
+    void onlyAMatchingPlainPasswordIsUpgradedOnTheWorker()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, given);
+        QFETCH(bool, upgraded);
+        auto seen = std::make_shared<QStringList>();
+        auto thread = std::make_shared<QThread *>(nullptr);
+        PasswordCheck::wait(
+            given,
+            [stored](QString &out) {
+                out = stored;
+                return true;
+            },
+            [seen, thread](const QString &password) {
+                *seen << password;
+                *thread = QThread::currentThread();
+            },
+            peerTimeoutMs);
+        // The answer comes after the upgrade has ended.
+        QCOMPARE(*seen, upgraded ? QStringList{given} : QStringList());
+        if (upgraded) {
+            QVERIFY(*thread);
+            QVERIFY(*thread != QThread::currentThread());
+        }
+    }
+
+    void theWindowTakesNoInputWhileTheCheckRuns_data()
+    {
+        QTest::addColumn<bool>("enabledBefore");
+        QTest::newRow("enabled") << true;
+        QTest::newRow("already disabled") << false;
+    }
+    void theWindowTakesNoInputWhileTheCheckRuns()
+    {
+        QFETCH(bool, enabledBefore);
+        QDialog dialog;
+        auto *ok = new QPushButton(QStringLiteral("OK"), &dialog);
+        dialog.setEnabled(enabledBefore);
+        dialog.show();
+        auto release = std::make_shared<std::atomic_bool>(false);
+        int samples = 0;
+        int enabledSamples = 0;
+        WhileWaiting sample([&] {
+            ++samples;
+            if (ok->isEnabled())
+                ++enabledSamples;
+            if (samples == 5)
+                *release = true;
+        });
+        {
+            const PasswordCheck::Busy busy(&dialog);
+            PasswordCheck::wait(
+                QStringLiteral("x"),
+                [release](QString &stored) {
+                    while (!*release)
+                        QThread::msleep(1);
+                    stored = QStringLiteral("x");
+                    return true;
+                },
+                {}, peerTimeoutMs);
+        }
+        QVERIFY(samples >= 5);
+        QCOMPARE(enabledSamples, 0);
+        QCOMPARE(ok->isEnabled(), enabledBefore);
+    }
+
+    void theWindowMayGoWhileTheCheckRuns()
+    {
+        auto *dialog = new QDialog;
+        WhileWaiting closeIt([&] { delete dialog; dialog = nullptr; });
+        const PasswordCheck::Busy busy(dialog);
+        QCOMPARE(int(PasswordCheck::wait(QStringLiteral("Зерно-7"), m_strongHash)), int(PasswordCheck::Outcome::Match));
+        QVERIFY(!dialog);
+    }
+
+    void aNewPasswordIsHashedWithoutHoldingTheScreen()
+    {
+        const int before = PasswordHash::iterations();
+        PasswordHash::setIterations(PasswordHash::defaultIterations);
+        StallMeter meter;
+        const QString hash = PasswordCheck::hashOf(QStringLiteral("Новый"));
+        const qint64 stall = meter.longestMs();
+        PasswordHash::setIterations(before);
+        QVERIFY2(stall < 100, qPrintable(QString::number(stall)));
+        QVERIFY(hash.startsWith(QStringLiteral("$pbkdf2-sha256$%1$").arg(PasswordHash::defaultIterations)));
+        QCOMPARE(PasswordHash::check(QStringLiteral("Новый"), hash), PasswordHash::Result::Match);
+    }
+};
+
+WEM_TEST_MAIN(TestPasswordCheck)
+#include "tst_passwordcheck.moc"

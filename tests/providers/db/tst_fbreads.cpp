@@ -1,0 +1,196 @@
+// The screens' reads off the GUI thread: a server that leaves them unanswered is known as
+// such until a read of it is answered again, or the reads are switched off; and a caller
+// that waits for its read with the event loop turning.
+
+#include "tests/support/fbtestdb.h"
+#include "tests/support/silentserver.h"
+#include "tests/support/stallmeter.h"
+#include "tests/support/wemtest.h"
+
+#include "core/wemclock.h"
+#include "core/workerthreads.h"
+#include "providers/db/fbattacher.h"
+#include "providers/db/fbreads.h"
+#include "providers/db/fb/statement.h"
+#include "providers/db/fb/transaction.h"
+
+#include <QThread>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+// One read of the first value of a select; answers land in `answers` as "ok" or "failed".
+bool readOne(FbReads &reads, QObject *context, QStringList &answers)
+{
+    return reads.read(QStringLiteral("one"), context,
+                      [](IBPP::Database &) { return QVariant(1); },
+                      [&answers](bool ok, const QVariant &, const QString &) {
+                          answers << (ok ? QStringLiteral("ok") : QStringLiteral("failed"));
+                      });
+}
+
+} // namespace
+
+class TstFbReads : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { WEM_FB_INIT_TEST_CASE(); }
+
+    void aServerLeavingTheReadsUnansweredIsKnownUntilOneIsAnswered_data()
+    {
+        QTest::addColumn<bool>("switchedOff");
+        QTest::newRow("answered again") << false;
+        QTest::newRow("switched off") << true;
+    }
+    void aServerLeavingTheReadsUnansweredIsKnownUntilOneIsAnswered()
+    {
+        QFETCH(bool, switchedOff);
+        FbTestDb db({});
+        QVERIFY2(db.isValid(), qPrintable(db.errorText()));
+        auto silent = std::make_unique<SilentServer>();
+        QVERIFY(silent->isListening());
+        // The reads attach to the silent server first, to the test's database once it has gone.
+        const QString silentHost = QStringLiteral("127.0.0.1/%1").arg(silent->port());
+        bool serverGone = false;
+        QObject context;
+        FbReads reads(nullptr, [&] {
+            return serverGone ? db.database() : IBPP::Database(silentHost, QStringLiteral("silent.fdb"), QString(), QString());
+        });
+        reads.switchOn();
+        QVERIFY(!reads.isUnanswered());
+        QStringList answers;
+        QVERIFY(readOne(reads, &context, answers));
+        QVERIFY(wemtest::waitUntil([&] { return silent->connectionCount() == 1; }, 5000));
+        WemClock::advance(FbAttacher::connectTimeoutMs - 1);
+        QVERIFY(answers.isEmpty());
+        QVERIFY(!reads.isUnanswered());
+        WemClock::advance(1);
+        QCOMPARE(answers, QStringList{"failed"});
+        QVERIFY(reads.isUnanswered());
+
+        if (switchedOff) {
+            reads.switchOff();
+            QVERIFY(!reads.isUnanswered());
+        } else {
+            // The silent server goes and lets its worker go; the next read reaches the database.
+            serverGone = true;
+            silent.reset();
+            QVERIFY(wemtest::waitUntil([&] {
+                if (answers.size() < 2 || answers.last() != QLatin1String("ok"))
+                    readOne(reads, &context, answers);
+                QTest::qWait(5);
+                return !answers.isEmpty() && answers.last() == QLatin1String("ok");
+            }));
+            QVERIFY(!reads.isUnanswered());
+            reads.switchOff();
+        }
+        silent.reset();
+        QVERIFY(WorkerThreads::waitForAll(10000));
+    }
+
+    // A caller that cannot go on without the answer waits for it with the event loop
+    // turning, and hears what the read gave, or the driver's text of its failure.
+    void aWaitingCallerHearsWhatTheReadGave_data()
+    {
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("read") << false;
+        QTest::newRow("driver failure") << true;
+    }
+    void aWaitingCallerHearsWhatTheReadGave()
+    {
+        QFETCH(bool, fails);
+        FbTestDb db({});
+        QVERIFY2(db.isValid(), qPrintable(db.errorText()));
+        FbReads reads(nullptr, [&] { return db.database(); });
+        reads.switchOn();
+        int turns = 0;
+        QTimer turning;
+        connect(&turning, &QTimer::timeout, this, [&] { ++turns; });
+        turning.start(1);
+        QVariant value;
+        QString error;
+        const bool read = reads.readAndWait(
+            [fails](IBPP::Database &database) {
+                IBPP::Transaction transaction(database, IBPP::AccessMode::Read);
+                transaction.start();
+                IBPP::Statement statement(database, transaction);
+                // The worker takes its time, so that the event loop has turned meanwhile.
+                QThread::msleep(20);
+                statement.execute(fails ? QStringLiteral("select nothing from nowhere")
+                                        : QStringLiteral("select 42 from rdb$database"));
+                int answer = 0;
+                statement.fetch();
+                statement.get(1, answer);
+                transaction.commit();
+                return QVariant(answer);
+            },
+            &value, &error);
+        QCOMPARE(read, !fails);
+        QVERIFY(turns > 0);
+        if (fails) {
+            QVERIFY2(error.contains(QStringLiteral("NOWHERE"), Qt::CaseInsensitive), qPrintable(error));
+        } else {
+            QCOMPARE(value.toInt(), 42);
+            QVERIFY(error.isEmpty());
+        }
+        reads.switchOff();
+        QVERIFY(WorkerThreads::waitForAll(10000));
+    }
+
+    // The wait on a silent server ends: by the timeout, told as such; by the reads switched
+    // off (the provider closed) or gone (the provider deleted), with nothing to tell.
+    void aWaitOnASilentServerEnds_data()
+    {
+        QTest::addColumn<QString>("ending");
+        QTest::newRow("timeout") << "timeout";
+        QTest::newRow("switched off") << "switched off";
+        QTest::newRow("runner gone") << "runner gone";
+    }
+    void aWaitOnASilentServerEnds()
+    {
+        QFETCH(QString, ending);
+        auto silent = std::make_unique<SilentServer>();
+        QVERIFY(silent->isListening());
+        const QString silentHost = QStringLiteral("127.0.0.1/%1").arg(silent->port());
+        auto reads = std::make_unique<FbReads>(
+            nullptr, [&] { return IBPP::Database(silentHost, QStringLiteral("silent.fdb"), QString(), QString()); });
+        reads->switchOn();
+        QTimer ender;
+        connect(&ender, &QTimer::timeout, this, [&] {
+            if (silent->connectionCount() == 0)
+                return;
+            if (ending == QLatin1String("timeout"))
+                WemClock::advance(50);
+            else if (ending == QLatin1String("switched off") && reads)
+                reads->switchOff();
+            else
+                reads.reset();
+        });
+        ender.start(2);
+        QString error = QStringLiteral("untouched");
+        StallMeter meter;
+        const bool read = reads->readAndWait([](IBPP::Database &) { return QVariant(1); }, nullptr, &error);
+        const qint64 stall = meter.longestMs();
+        meter.stop();
+        ender.stop();
+        QVERIFY(!read);
+        QVERIFY2(stall < 100, qPrintable(QString::number(stall)));
+        if (ending == QLatin1String("timeout")) {
+            QCOMPARE(error, FbAttacher::noAnswerText(silentHost));
+            QVERIFY(reads->isUnanswered());
+        } else {
+            QCOMPARE(error, QString());
+            QCOMPARE(bool(reads), ending == QLatin1String("switched off"));
+        }
+        reads.reset();
+        silent.reset();
+        QVERIFY(WorkerThreads::waitForAll(10000));
+    }
+};
+
+WEM_TEST_MAIN(TstFbReads)
+#include "tst_fbreads.moc"
