@@ -53,6 +53,7 @@ PewImageName::PewImageName(int imageKind, QWidget *parent)
     layout->addWidget(m_edit);
     layout->addWidget(button);
     setFocusProxy(m_edit);
+    connect(m_edit, &QLineEdit::textChanged, this, &PewImageName::textChanged);
 }
 
 QString PewImageName::text() const

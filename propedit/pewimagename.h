@@ -10,6 +10,7 @@ class QLineEdit;
 class PewImageName : public QWidget
 {
     Q_OBJECT
+    Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged USER true)
 public:
     explicit PewImageName(int imageKind, QWidget *parent = nullptr);
 
@@ -20,6 +21,9 @@ public:
     // not fit the rule (a state picture without "_<n>" before its extension) or the
     // name would lead out of the images folder. *reason then says why.
     static QString nameForFile(const QString &path, int imageKind, QString *reason = nullptr);
+
+signals:
+    void textChanged(const QString &text);
 
 public slots:
     void execExtEditor();

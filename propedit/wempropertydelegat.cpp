@@ -3,7 +3,15 @@
 #include "propedit/propedt.h"
 #include "propedit/propertyeditormodel.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMetaMethod>
+
 namespace {
+
+// Whether the user changed the editor since it was filled; unset while nothing watches it.
+const char editedKey[] = "wemEditorEdited";
 
 bool itemMakesEditor(const PropEdt *item)
 {
@@ -51,15 +59,67 @@ QWidget *WemPropertyDelegat::createEditor(QWidget *parent, const QStyleOptionVie
 void WemPropertyDelegat::setEditorData(QWidget *editor, const QModelIndex &index) const
 {
     PropEdt *item = PropertyEditorModel::itemOf(index);
-    if (itemMakesEditor(item)) {
+    if (itemMakesEditor(item))
         item->setEditorData(editor, index.model()->data(index, Qt::EditRole));
-        return;
+    else
+        QStyledItemDelegate::setEditorData(editor, index);
+    // Filled again while open (the value changed meanwhile): what it shows now is the
+    // model's, not the user's.
+    if (watchEditor(editor))
+        editor->setProperty(editedKey, false);
+}
+
+bool WemPropertyDelegat::watchEditor(QWidget *editor) const
+{
+    auto *self = const_cast<WemPropertyDelegat *>(this);
+    const QMetaMethod mark = metaObject()->method(metaObject()->indexOfSlot("markEdited()"));
+    bool watched = false;
+    // The editor's own value (a spin box stepped, a picture chosen in a dialog, an entry
+    // chosen from a list).
+    const QMetaProperty user = editor->metaObject()->userProperty();
+    if (user.hasNotifySignal()) {
+        connect(editor, user.notifySignal(), self, mark, Qt::UniqueConnection);
+        watched = true;
     }
-    QStyledItemDelegate::setEditorData(editor, index);
+    // Typing and choosing count even when they give the value shown: only the user's
+    // signals are heard, so a text typed equal to the first object's still reaches all.
+    QList<QLineEdit *> edits = editor->findChildren<QLineEdit *>();
+    if (auto *edit = qobject_cast<QLineEdit *>(editor))
+        edits.prepend(edit);
+    for (QLineEdit *edit : qAsConst(edits)) {
+        connect(edit, &QLineEdit::textEdited, self, &WemPropertyDelegat::markEdited, Qt::UniqueConnection);
+        watched = true;
+    }
+    QList<QComboBox *> combos = editor->findChildren<QComboBox *>();
+    if (auto *combo = qobject_cast<QComboBox *>(editor))
+        combos.prepend(combo);
+    for (QComboBox *combo : qAsConst(combos)) {
+        connect(combo, QOverload<int>::of(&QComboBox::activated), self, &WemPropertyDelegat::markEdited,
+                Qt::UniqueConnection);
+        connect(combo, QOverload<int>::of(&QComboBox::currentIndexChanged), self, &WemPropertyDelegat::markEdited,
+                Qt::UniqueConnection);
+        watched = true;
+    }
+    return watched;
+}
+
+void WemPropertyDelegat::markEdited()
+{
+    for (QObject *widget = sender(); widget; widget = widget->parent()) {
+        if (widget->property(editedKey).isValid()) {
+            widget->setProperty(editedKey, true);
+            return;
+        }
+    }
 }
 
 void WemPropertyDelegat::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
 {
+    // An editor the user left as it was filled writes nothing. One with nothing to watch
+    // (a dialog's button, which commits only when the dialog is accepted) writes.
+    const QVariant edited = editor->property(editedKey);
+    if (edited.isValid() && !edited.toBool())
+        return;
     const PropEdt *item = PropertyEditorModel::itemOf(index);
     if (itemMakesEditor(item)) {
         // An editor that holds nothing to write (a colour text naming no colour, an
@@ -70,6 +130,21 @@ void WemPropertyDelegat::setModelData(QWidget *editor, QAbstractItemModel *model
         return;
     }
     QStyledItemDelegate::setModelData(editor, model, index);
+}
+
+void WemPropertyDelegat::commitOpenEditor(QAbstractItemView *view)
+{
+    if (!view)
+        return;
+    // The editor the user works in stands on the current cell; a persistent one is not
+    // being edited.
+    const QModelIndex index = view->currentIndex();
+    QWidget *editor = view->indexWidget(index);
+    QAbstractItemDelegate *delegate = view->itemDelegate(index);
+    if (!editor || !delegate || view->isPersistentEditorOpen(index))
+        return;
+    emit delegate->commitData(editor);
+    emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
 }
 
 void WemPropertyDelegat::commit(QWidget *editor)

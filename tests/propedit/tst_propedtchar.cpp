@@ -90,7 +90,15 @@ private slots:
         QCOMPARE(edit->text(), QStringLiteral("'^"));
         view.commit(cell, edit);
         QCOMPARE(first.mark, QChar('^'));
-        // Every object gets the shown character.
+        // An editor left as it was writes nothing: the second keeps its own character.
+        QCOMPARE(second.mark, QChar('x'));
+
+        // The shown character typed again reaches every object.
+        edit = view.openEditor<QLineEdit>(cell);
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, "'^");
+        view.commit(cell, edit);
+        QCOMPARE(first.mark, QChar('^'));
         QCOMPARE(second.mark, QChar('^'));
     }
 };

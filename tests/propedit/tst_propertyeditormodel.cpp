@@ -10,6 +10,7 @@
 #include "propedit/wempropertydelegat.h"
 
 #include <QAbstractItemModelTester>
+#include <QComboBox>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -391,6 +392,60 @@ private slots:
         view.commit(cell, spin);
         QCOMPARE(pump.shared(), 12);
         QCOMPARE(valve.shared(), 12);
+    }
+
+    // Two objects with different values; the editor opened on the row is left as it was
+    // filled, or given text as the user types it (a combo box's entry chosen by typing).
+    void onlyWhatTheUserEntersIsWritten_data()
+    {
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::newRow("text untouched") << "title" << QString() << "Насос 1" << "Нория 2";
+        QTest::newRow("text typed as the first's") << "title" << "Насос 1" << "Насос 1" << "Насос 1";
+        QTest::newRow("text typed anew") << "title" << "Нория 5" << "Нория 5" << "Нория 5";
+        QTest::newRow("number untouched") << "number" << QString() << "3" << "4";
+        QTest::newRow("number typed as the first's") << "number" << "3" << "3" << "3";
+        QTest::newRow("flag untouched") << "flag" << QString() << "false" << "true";
+        QTest::newRow("flag chosen") << "flag" << "True" << "true" << "true";
+        QTest::newRow("colour untouched") << "colour" << QString() << "#000000" << "#ff0000";
+        QTest::newRow("colour typed as the first's") << "colour" << "#000000" << "#000000" << "#000000";
+    }
+
+    void onlyWhatTheUserEntersIsWritten()
+    {
+        QFETCH(QString, row);
+        QFETCH(QString, typed);
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        TestAllProperties a, b;
+        a.title = QStringLiteral("Насос 1");
+        b.title = QStringLiteral("Нория 2");
+        a.number = 3;
+        b.number = 4;
+        a.flag = false;
+        b.flag = true;
+        a.colour = Qt::black;
+        b.colour = Qt::red;
+        PropertyView view({&a, &b});
+        const QModelIndex cell = view.cell(row);
+        QWidget *editor = view.openEditor(cell);
+        QVERIFY(editor);
+        if (!typed.isNull()) {
+            QWidget *input = editor->focusProxy() ? editor->focusProxy() : editor;
+            if (auto *combo = qobject_cast<QComboBox *>(input); combo && !combo->isEditable()) {
+                QTest::keyClicks(combo, typed);
+            } else {
+                QTest::keyClick(input, Qt::Key_A, Qt::ControlModifier);
+                // Key by key, Cyrillic letters too.
+                for (const QChar c : typed)
+                    QTest::sendKeyEvent(QTest::Click, input, Qt::Key_unknown, QString(c), Qt::NoModifier);
+            }
+        }
+        view.commit(cell, editor);
+        QCOMPARE(a.property(row.toLatin1()).toString(), first);
+        QCOMPARE(b.property(row.toLatin1()).toString(), second);
     }
 
     void nameRowOfAComponentFollowsTheRenameRule_data()
