@@ -353,6 +353,8 @@ private slots:
         QCOMPARE(last.shared(), 8);
         QCOMPARE(resets.size(), 1);
         QCOMPARE(model.rowCount(), 0);
+        // The writes are announced (the hosts mark the project by it) before the rows go.
+        QCOMPARE(changes.size(), 2);
     }
 
     void deletedWidgetDropsOut()
