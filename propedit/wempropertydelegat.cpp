@@ -13,6 +13,42 @@ namespace {
 // Whether the user changed the editor since it was filled; unset while nothing watches it.
 const char editedKey[] = "wemEditorEdited";
 
+bool isNumber(const QVariant &value)
+{
+    return value.userType() == QMetaType::Double || value.userType() == QMetaType::Float;
+}
+
+// A floating-point value as the shortest text that reads back the same value, in the
+// precision the value holds: 0.0025 stays 0.0025 in either.
+QString numberText(const QVariant &value)
+{
+    if (value.userType() != QMetaType::Float)
+        return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
+    const float single = value.toFloat();
+    for (int digits = 1; digits < 9; ++digits) {
+        const QString text = QString::number(double(single), 'g', digits);
+        if (float(text.toDouble()) == single)
+            return text;
+    }
+    return QString::number(double(single), 'g', 9);
+}
+
+// The number a typed text gives, in the value's precision; invalid for no number. A
+// decimal point and the locale's decimal sign are both taken.
+QVariant typedNumber(const QString &typed, int type)
+{
+    const QString text = typed.trimmed();
+    bool ok = false;
+    double number = text.toDouble(&ok);
+    if (!ok)
+        number = QLocale().toDouble(text, &ok);
+    if (!ok)
+        return QVariant();
+    if (type == QMetaType::Float)
+        return float(number);
+    return number;
+}
+
 bool itemMakesEditor(const PropEdt *item)
 {
     return item
@@ -35,6 +71,13 @@ void WemPropertyDelegat::paint(QPainter *painter, const QStyleOptionViewItem &op
     QStyledItemDelegate::paint(painter, option, index);
 }
 
+QString WemPropertyDelegat::displayText(const QVariant &value, const QLocale &locale) const
+{
+    if (isNumber(value))
+        return numberText(value);
+    return QStyledItemDelegate::displayText(value, locale);
+}
+
 QSize WemPropertyDelegat::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     Q_UNUSED(index)
@@ -53,14 +96,21 @@ QWidget *WemPropertyDelegat::createEditor(QWidget *parent, const QStyleOptionVie
         if (QWidget *editor = item->createEditor(parent))
             return editor;
     }
+    // A spin box would round the value to its decimals.
+    if (isNumber(index.data(Qt::EditRole)))
+        return new QLineEdit(parent);
     return QStyledItemDelegate::createEditor(parent, option, index);
 }
 
 void WemPropertyDelegat::setEditorData(QWidget *editor, const QModelIndex &index) const
 {
     PropEdt *item = PropertyEditorModel::itemOf(index);
+    const QVariant value = index.model()->data(index, Qt::EditRole);
+    auto *numberEdit = qobject_cast<QLineEdit *>(editor);
     if (itemMakesEditor(item))
-        item->setEditorData(editor, index.model()->data(index, Qt::EditRole));
+        item->setEditorData(editor, value);
+    else if (numberEdit && isNumber(value))
+        numberEdit->setText(numberText(value));
     else
         QStyledItemDelegate::setEditorData(editor, index);
     // Filled again while open (the value changed meanwhile): what it shows now is the
@@ -127,6 +177,15 @@ void WemPropertyDelegat::setModelData(QWidget *editor, QAbstractItemModel *model
         const QVariant value = item->editorData(editor);
         if (value.isValid())
             model->setData(index, value, Qt::EditRole);
+        return;
+    }
+    const QVariant shown = index.data(Qt::EditRole);
+    auto *numberEdit = qobject_cast<QLineEdit *>(editor);
+    if (numberEdit && isNumber(shown)) {
+        // A text that is no number writes nothing.
+        const QVariant number = typedNumber(numberEdit->text(), shown.userType());
+        if (number.isValid())
+            model->setData(index, number, Qt::EditRole);
         return;
     }
     QStyledItemDelegate::setModelData(editor, model, index);

@@ -7,7 +7,8 @@ class QAbstractItemView;
 // Delegate of the property views: the row's item paints its value cell when it wants to
 // and makes, fills and reads its own editor; otherwise the styled delegate does. An
 // editor in which the user typed or chose nothing writes nothing: with several objects
-// selected it would give them all the first one's value.
+// selected it would give them all the first one's value. A floating-point value is shown
+// and edited as text with the precision it holds (a spin box would round it).
 class WemPropertyDelegat : public QStyledItemDelegate
 {
     Q_OBJECT
@@ -15,6 +16,8 @@ public:
     explicit WemPropertyDelegat(QObject *parent = nullptr);
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    // A floating-point value in the precision it holds.
+    QString displayText(const QVariant &value, const QLocale &locale) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
                           const QModelIndex &index) const override;

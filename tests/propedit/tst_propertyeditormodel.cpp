@@ -450,6 +450,46 @@ private slots:
         QCOMPARE(b.property(row.toLatin1()).toString(), second);
     }
 
+    void floatingValuesKeepTheirPrecision_data()
+    {
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<double>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<double>("written");
+        QTest::newRow("double of four decimals") << "measure" << 0.0025 << "0.0025" << "0.0025" << 0.0025;
+        QTest::newRow("double of fourteen digits") << "measure" << 0.12345678901234 << "0.12345678901234"
+                                                   << "1.0000000001" << 1.0000000001;
+        QTest::newRow("double of a million") << "measure" << 1234567.5 << "1234567.5" << "-2.5e-07" << -2.5e-07;
+        QTest::newRow("double no number") << "measure" << 0.0025 << "0.0025" << "abc" << 0.0025;
+        QTest::newRow("float of four decimals") << "ratio" << double(0.0025f) << "0.0025" << "0.0125"
+                                                << double(0.0125f);
+        QTest::newRow("float of seven digits") << "ratio" << double(1.234567f) << "1.234567" << "7.654321"
+                                               << double(7.654321f);
+    }
+
+    // Shown, put in the editor and written with the precision the value holds.
+    void floatingValuesKeepTheirPrecision()
+    {
+        QFETCH(QString, row);
+        QFETCH(double, stored);
+        QFETCH(QString, shown);
+        QFETCH(QString, typed);
+        QFETCH(double, written);
+        TestAllProperties object;
+        object.setProperty(row.toLatin1(), stored);
+        PropertyView view({&object});
+        const QModelIndex cell = view.cell(row);
+        QCOMPARE(view.delegate.displayText(cell.data(), QLocale()), shown);
+        QWidget *edit = view.openEditor(cell);
+        QVERIFY(edit);
+        QCOMPARE(edit->property("text").toString(), shown);
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, typed);
+        view.commit(cell, edit);
+        QCOMPARE(object.property(row.toLatin1()).toDouble(), written);
+    }
+
     void nameRowOfAComponentFollowsTheRenameRule_data()
     {
         QTest::addColumn<QString>("typed");

@@ -164,6 +164,28 @@ private slots:
         QCOMPARE(valueOf(i.rows(), "pos").data(Qt::EditRole).toPointF(), QPointF(0, 0));
     }
 
+    // A part of a centimetre size is shown and edited with the digits it holds, and
+    // written in single precision.
+    void sizePartKeepsItsDecimals()
+    {
+        Inspecting i;
+        i.select({"Лист/PageHeader/Title"});
+        auto *title = qobject_cast<RpMemo *>(i.node("Лист/PageHeader/Title")->reportObject());
+        title->setSize(QSizeF(17, 0.0025));
+        const QModelIndex height = i.rows()->index(1, 1, valueOf(i.rows(), "size").siblingAtColumn(0));
+        QTreeView *view = i.inspector.propertyView();
+        QCOMPARE(static_cast<QStyledItemDelegate *>(view->itemDelegate())->displayText(height.data(), QLocale()), QStringLiteral("0.0025"));
+        view->openPersistentEditor(height);
+        QWidget *edit = view->indexWidget(height);
+        QVERIFY(edit);
+        QCOMPARE(edit->property("text").toString(), QStringLiteral("0.0025"));
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, "0.0125");
+        emit view->itemDelegate()->commitData(edit);
+        view->closePersistentEditor(height);
+        QCOMPARE(title->size(), QSizeF(17, double(0.0125f)));
+    }
+
     // A password is shown and handed to an editor only as a mask, and written only when
     // typed: an untouched editor leaves it, so an empty one keeps the station's login.
     void passwordRowIsMasked()
