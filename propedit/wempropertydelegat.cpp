@@ -195,12 +195,12 @@ void WemPropertyDelegat::commitOpenEditor(QAbstractItemView *view)
 {
     if (!view)
         return;
-    // The editor the user works in stands on the current cell; a persistent one is not
-    // being edited.
+    // The editor the user works in stands on the current cell. A persistent one writes
+    // only what the user entered, and the view keeps it open.
     const QModelIndex index = view->currentIndex();
     QWidget *editor = view->indexWidget(index);
     QAbstractItemDelegate *delegate = view->itemDelegate(index);
-    if (!editor || !delegate || view->isPersistentEditorOpen(index))
+    if (!editor || !delegate)
         return;
     emit delegate->commitData(editor);
     emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);

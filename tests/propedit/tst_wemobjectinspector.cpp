@@ -18,8 +18,10 @@
 #include "tests/support/wemtest.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
 #include <QSettings>
@@ -129,6 +131,8 @@ private slots:
     void cleanup();
     void editWritesEverySelectedComponent_data();
     void editWritesEverySelectedComponent();
+    void openEditorIsCommittedBeforeOthersAreShown_data();
+    void openEditorIsCommittedBeforeOthersAreShown();
     void pagesFollowSelectionAndCurrent();
     void actionsPageAddsAndRemovesActions();
     void actionsPageRefusesMisplacedButtons();
@@ -179,6 +183,45 @@ void TstWemObjectInspector::editWritesEverySelectedComponent()
         rows.insert(CompTreeModel::componentOf(index));
     }
     QCOMPARE(rows, (QSet<Component *>{site.p1, site.p2, site.p3}));
+}
+
+void TstWemObjectInspector::openEditorIsCommittedBeforeOthersAreShown_data()
+{
+    QTest::addColumn<bool>("dialog");
+    QTest::newRow("object inspector") << false;
+    QTest::newRow("property editor dialog") << true;
+}
+
+// A name typed in the open editor, with the focus still in it, when the tree selects
+// another component (as a click in the visual editor does): the name is written into
+// the component it was typed for.
+void TstWemObjectInspector::openEditorIsCommittedBeforeOthersAreShown()
+{
+    QFETCH(bool, dialog);
+    Site site;
+    WemPropertyEditor editor(nullptr, nullptr);
+    editor.setSelectionModel(&site.selection);
+    QWidget *window = dialog ? static_cast<QWidget *>(&editor) : &site.inspector;
+    QTreeView *view = dialog ? editor.propertyView() : site.inspector.propertyView();
+    site.p1->title = QStringLiteral("old");
+    site.select({site.p1});
+    window->show();
+    QApplication::setActiveWindow(window);
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    const QModelIndex title = view->model()->index(site.cell("title").row(), 1);
+    view->setFocus();
+    view->setCurrentIndex(title);
+    view->edit(title);
+    auto *edit = qobject_cast<QLineEdit *>(view->indexWidget(title));
+    QVERIFY(edit);
+    edit->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), edit);
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(edit, "typed");
+    site.select({site.p2});
+    QCOMPARE(site.p1->title, QStringLiteral("typed"));
+    QCOMPARE(site.p2->title, QString());
+    QCOMPARE(view->model()->index(site.cell("title").row(), 1).data().toString(), QString());
 }
 
 void TstWemObjectInspector::pagesFollowSelectionAndCurrent()

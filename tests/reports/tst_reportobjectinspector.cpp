@@ -15,6 +15,7 @@
 #include "reports/designer/reporttreeselectionmodel.h"
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSettings>
@@ -184,6 +185,32 @@ private slots:
         emit view->itemDelegate()->commitData(edit);
         view->closePersistentEditor(height);
         QCOMPARE(title->size(), QSizeF(17, double(0.0125f)));
+    }
+
+    // A name typed in the open editor, with the focus still in it, when the designer's
+    // tree selects another object: the name goes into the object it was typed for.
+    void openEditorIsCommittedBeforeOthersAreShown()
+    {
+        Inspecting i;
+        i.select({"Лист/PageHeader/Title"});
+        auto *title = i.node("Лист/PageHeader/Title")->reportObject();
+        i.inspector.show();
+        QApplication::setActiveWindow(&i.inspector);
+        QVERIFY(QTest::qWaitForWindowActive(&i.inspector));
+        QTreeView *view = i.inspector.propertyView();
+        const QModelIndex name = valueOf(i.rows(), "objectName");
+        view->setFocus();
+        view->setCurrentIndex(name);
+        view->edit(name);
+        auto *edit = qobject_cast<QLineEdit *>(view->indexWidget(name));
+        QVERIFY(edit);
+        edit->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), edit);
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, "Heading");
+        i.select({"Лист/PageHeader"});
+        QCOMPARE(title->objectName(), QStringLiteral("Heading"));
+        QCOMPARE(i.node("Лист/PageHeader")->reportObject()->objectName(), QStringLiteral("PageHeader"));
     }
 
     // A password is shown and handed to an editor only as a mask, and written only when
