@@ -245,12 +245,8 @@ private slots:
         for (int row = 0; row < model.rowCount(); ++row)
             if (model.index(row, 0).data().toString() == "imageName")
                 cell = model.index(row, 1);
-        view->setFocus();
-        view->setCurrentIndex(cell);
-        view->edit(cell);
-        auto *editor = qobject_cast<PewImageName *>(view->indexWidget(cell));
+        auto *editor = qobject_cast<PewImageName *>(editWithFocus(view, cell));
         QVERIFY(editor);
-        editor->setFocus();
         QTRY_VERIFY(editor->isAncestorOf(QApplication::focusWidget()));
         ModalScript modals;
         if (chosen) {

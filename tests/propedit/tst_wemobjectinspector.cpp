@@ -13,6 +13,7 @@
 #include "propedit/wempropertyeditor.h"
 #include "tests/support/actiontree.h"
 #include "tests/support/modalscript.h"
+#include "tests/support/propertyview.h"
 #include "tests/support/screenfit.h"
 #include "tests/support/testallproperties.h"
 #include "tests/support/wemtest.h"
@@ -209,12 +210,8 @@ void TstWemObjectInspector::openEditorIsCommittedBeforeOthersAreShown()
     QApplication::setActiveWindow(window);
     QVERIFY(QTest::qWaitForWindowActive(window));
     const QModelIndex title = view->model()->index(site.cell("title").row(), 1);
-    view->setFocus();
-    view->setCurrentIndex(title);
-    view->edit(title);
-    auto *edit = qobject_cast<QLineEdit *>(view->indexWidget(title));
+    auto *edit = qobject_cast<QLineEdit *>(editWithFocus(view, title));
     QVERIFY(edit);
-    edit->setFocus();
     QTRY_COMPARE(QApplication::focusWidget(), edit);
     QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(edit, "typed");

@@ -3,6 +3,7 @@
 // masked password rows, and the window's place in the settings.
 
 #include "tests/reports/designertemplate.h"
+#include "tests/support/propertyview.h"
 #include "tests/support/screenfit.h"
 #include "tests/support/wemtest.h"
 
@@ -199,12 +200,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&i.inspector));
         QTreeView *view = i.inspector.propertyView();
         const QModelIndex name = valueOf(i.rows(), "objectName");
-        view->setFocus();
-        view->setCurrentIndex(name);
-        view->edit(name);
-        auto *edit = qobject_cast<QLineEdit *>(view->indexWidget(name));
+        auto *edit = qobject_cast<QLineEdit *>(editWithFocus(view, name));
         QVERIFY(edit);
-        edit->setFocus();
         QTRY_COMPARE(QApplication::focusWidget(), edit);
         QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(edit, "Heading");
