@@ -5,7 +5,9 @@
 #include "core/wemmodal.h"
 #include "propedit/propedtimagename.h"
 
+#include <QApplication>
 #include <QFileInfo>
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPointer>
@@ -46,6 +48,8 @@ PewImageName::PewImageName(int imageKind, QWidget *parent)
     setAutoFillBackground(true);
     auto *button = new QPushButton(QStringLiteral("..."), this);
     button->setFixedWidth(25);
+    // A click on the button leaves the focus, and so the editing, in the line edit.
+    button->setFocusPolicy(Qt::NoFocus);
     connect(button, &QPushButton::clicked, this, &PewImageName::execExtEditor);
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -53,6 +57,19 @@ PewImageName::PewImageName(int imageKind, QWidget *parent)
     layout->addWidget(m_edit);
     layout->addWidget(button);
     setFocusProxy(m_edit);
+    m_edit->installEventFilter(this);
+    connect(m_edit, &QLineEdit::textChanged, this, &PewImageName::textChanged);
+}
+
+bool PewImageName::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_edit && event->type() == QEvent::FocusOut && !m_choosing
+        && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason) {
+        const QWidget *focus = QApplication::focusWidget();
+        if (!focus || (focus != this && !isAncestorOf(focus)))
+            emit commitData();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 QString PewImageName::text() const
@@ -99,14 +116,18 @@ QString PewImageName::nameForFile(const QString &path, int imageKind, QString *r
 void PewImageName::execExtEditor()
 {
     QPointer<PewImageName> self(this);
+    m_choosing = true;
     const QString path = WemModal::getOpenFileName(nullptr, tr("Open Image"), imagesPath, filterOfKind(m_imageKind));
-    if (!self || path.isEmpty())
+    if (!self)
         return;
     QString reason;
-    const QString name = nameForFile(path, m_imageKind, &reason);
-    if (name.isEmpty()) {
+    const QString name = path.isEmpty() ? QString() : nameForFile(path, m_imageKind, &reason);
+    if (!path.isEmpty() && name.isEmpty()) {
         VisMessageDialog::warning(reason, QStringLiteral("Картинка"), nullptr);
-        return;
+        if (!self)
+            return;
     }
-    m_edit->setText(name);
+    m_choosing = false;
+    if (!name.isEmpty())
+        m_edit->setText(name);
 }

@@ -15,6 +15,12 @@ QColor toColour(const QVariant &value)
     return QColor();
 }
 
+// The hexadecimal form, with the alpha channel when the colour is not opaque.
+QString colourText(const QColor &colour)
+{
+    return colour.name(colour.alpha() == 255 ? QColor::HexRgb : QColor::HexArgb);
+}
+
 } // namespace
 
 PropColor::PropColor(QMetaProperty property, PropEdt *parentItem)
@@ -36,7 +42,7 @@ void PropColor::setValue(QObject *object, const QVariant &value)
     const QColor colour = toColour(value);
     if (!object || !colour.isValid())
         return;
-    write(object, colour.name());
+    write(object, colourText(colour));
 }
 
 int PropColor::editorKind() const
@@ -66,7 +72,7 @@ void PropColor::setEditorData(QWidget *editor, const QVariant &value)
     if (entry >= 0)
         combo->setCurrentIndex(entry);
     // The field shows the hexadecimal form even when a named entry is chosen.
-    combo->setEditText(colour.isValid() ? colour.name() : QString());
+    combo->setEditText(colour.isValid() ? colourText(colour) : QString());
 }
 
 QVariant PropColor::editorData(QWidget *editor) const

@@ -2,9 +2,9 @@
 
 #include "propedit/propedt.h"
 
-// Row of a colour: shows #rrggbb (blank for an invalid colour), edits in an editable combo
-// box of the named colours, each with its swatch. A text that names no colour writes
-// nothing.
+// Row of a colour: shows #rrggbb, or #aarrggbb when it is not opaque (blank for an
+// invalid colour), edits in an editable combo box of the named colours, each with its
+// swatch. A text that names no colour writes nothing.
 class PropColor : public PropEdt
 {
     Q_OBJECT

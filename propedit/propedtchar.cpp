@@ -24,11 +24,18 @@ void PropEdtChar::setValue(QObject *object, const QVariant &value)
     if (!object || text.isEmpty())
         return;
     ushort code = 0;
-    if (text.at(0) == QLatin1Char('\''))
-        code = text.size() > 1 ? text.at(1).unicode() : 0;
-    else if (text.size() == 1 && !text.at(0).isDigit())
+    if (text.at(0) == QLatin1Char('\'')) {
+        if (text.size() != 2)
+            return;
+        code = text.at(1).unicode();
+    } else if (text.size() == 1 && !text.at(0).isDigit()) {
         code = text.at(0).unicode();
-    else
-        code = ushort(text.toInt() & 0xFFFF);
+    } else {
+        bool number = false;
+        const int decimal = text.toInt(&number);
+        if (!number)
+            return;
+        code = ushort(decimal & 0xFFFF);
+    }
     write(object, QVariant::fromValue(QChar(code)));
 }

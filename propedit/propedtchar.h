@@ -4,9 +4,9 @@
 
 // Row of a character: shows the character and its code ("^ (0x5e)") and edits as text.
 // The editor starts with a quote and the character, so an unchanged commit keeps it. A
-// written text is a quote and a character (a lone quote is code 0), a single non-digit
-// taken as itself, or a decimal code (its low 16 bits; 0 when it is no number); an empty
-// text writes nothing.
+// written text is a quote and a character, a single non-digit taken as itself, or a
+// decimal code (its low 16 bits); any other text ("abc", "^^", a lone quote) and an empty
+// one write nothing.
 class PropEdtChar : public PropEdt
 {
     Q_OBJECT

@@ -62,7 +62,9 @@ int PropEdtImageName::editorKind() const
 
 QWidget *PropEdtImageName::createEditor(QWidget *parent)
 {
-    return new PewImageName(m_imageKind, parent);
+    auto *editor = new PewImageName(m_imageKind, parent);
+    connect(editor, &PewImageName::commitData, this, [this, editor] { emit commitData(editor); });
+    return editor;
 }
 
 void PropEdtImageName::setEditorData(QWidget *editor, const QVariant &value)

@@ -115,8 +115,9 @@ QVariant PropEdtPair::childValue(const PropEdt *child, QObject *object, bool dis
     double second = 0;
     parts(object, &first, &second);
     const double part = child == m_first ? first : second;
+    // A part is written in single precision: it is shown and edited in it.
     if (isFloating())
-        return part;
+        return float(part);
     return int(part);
 }
 

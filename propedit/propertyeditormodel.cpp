@@ -311,12 +311,17 @@ bool PropertyEditorModel::setData(const QModelIndex &index, const QVariant &valu
         }
         const QVariant before = object->property(name);
         item->setValue(object, value);
-        changed = m_objects.at(i) && object->property(name) != before;
+        // A write that took its object away changed the project too.
+        changed = !m_objects.at(i) || object->property(name) != before;
     }
     m_writing = false;
     if (m_objectsGone) {
         m_objectsGone = false;
         if (!currentObject()) {
+            // The hosts mark the project by the announcement: it goes out while the rows
+            // still stand, then the model empties.
+            if (changed)
+                emit dataChanged(index, index);
             setObjects({});
             return true;
         }

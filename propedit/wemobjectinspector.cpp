@@ -8,6 +8,7 @@
 #include "propedit/editorfonts.h"
 #include "propedit/propertyeditormodel.h"
 #include "propedit/selectionproperties.h"
+#include "propedit/wempropertydelegat.h"
 #include "propedit/weminfohints.h"
 
 #include <QAction>
@@ -171,6 +172,8 @@ QString WemObjectInspector::currentPropertyName() const
 
 void WemObjectInspector::refreshObjectList()
 {
+    // What the user typed belongs to the objects it was typed for.
+    WemPropertyDelegat::commitOpenEditor(m_propertyView);
     m_propertyModel->setObjects(selectedObjects(m_selection));
 }
 

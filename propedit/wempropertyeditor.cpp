@@ -4,6 +4,7 @@
 #include "editor/comptreeselectionmodel.h"
 #include "propedit/propertyeditormodel.h"
 #include "propedit/selectionproperties.h"
+#include "propedit/wempropertydelegat.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -64,6 +65,8 @@ void WemPropertyEditor::setSelectionModel(CompTreeSelectionModel *selection)
 
 void WemPropertyEditor::refreshObjectList()
 {
+    // What the user typed belongs to the objects it was typed for.
+    WemPropertyDelegat::commitOpenEditor(m_propertyView);
     m_propertyModel->setObjects(selectedObjects(m_selection));
 }
 

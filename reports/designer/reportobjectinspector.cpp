@@ -85,6 +85,8 @@ void ReportObjectInspector::setSelectionModel(QItemSelectionModel *selectionMode
 
 void ReportObjectInspector::refreshObjectList()
 {
+    // What the user typed belongs to the objects it was typed for.
+    WemPropertyDelegat::commitOpenEditor(m_view);
     auto *selection = qobject_cast<ReportTreeSelectionModel *>(m_selectionModel.data());
     m_model->setObjects(selection ? selection->selectedReportObjects() : QList<QObject *>());
 }

@@ -83,6 +83,45 @@ private slots:
         QVERIFY(first.colour.isValid());
     }
 
+    void colourWithAlphaKeepsIt_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("transparent") << "#00000000";
+        QTest::newRow("half red") << "#80ff0000";
+        QTest::newRow("nearly opaque blue") << "#fe0000ff";
+    }
+
+    // Shown, edited and written with its alpha: through the model and through the editor.
+    void colourWithAlphaKeepsIt()
+    {
+        QFETCH(QString, text);
+        const QColor colour(text);
+        QVERIFY(colour.alpha() < 255);
+        TestAllProperties shown, written, typed;
+        shown.colour = colour;
+        {
+            PropertyView view({&shown});
+            const QModelIndex cell = view.cell("colour");
+            QCOMPARE(cell.data().toString(), text);
+            auto *combo = view.openEditor<QComboBox>(cell);
+            QCOMPARE(combo->currentText(), text);
+            view.closeEditor(cell);
+        }
+        {
+            PropertyView view({&written});
+            QVERIFY(view.model.setData(view.cell("colour"), colour));
+            QCOMPARE(written.colour, colour);
+        }
+        PropertyView view({&typed, &written});
+        written.colour = Qt::green;
+        const QModelIndex cell = view.cell("colour");
+        auto *combo = view.openEditor<QComboBox>(cell);
+        combo->setEditText(text);
+        view.commit(cell, combo);
+        QCOMPARE(typed.colour, colour);
+        QCOMPARE(written.colour, colour);
+    }
+
     void textNamingNoColourWritesNothingThroughTheModel()
     {
         TestAllProperties object;

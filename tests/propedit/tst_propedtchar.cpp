@@ -51,9 +51,7 @@ private slots:
         QTest::newRow("decimal code") << "65" << 65;
         QTest::newRow("single digit is a code") << "7" << 7;
         QTest::newRow("single non-digit is itself") << "^" << 0x5e;
-        QTest::newRow("lone quote") << "'" << 0;
         QTest::newRow("above 16 bits keeps the low bits") << "70000" << (70000 & 0xFFFF);
-        QTest::newRow("no number") << "abc" << 0;
     }
 
     void writtenTextGivesTheCode()
@@ -67,13 +65,26 @@ private slots:
         QCOMPARE(int(object.mark.unicode()), code);
     }
 
-    void emptyTextWritesNothing()
+    void textOfNoCharacterWritesNothing_data()
     {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("letters") << "abc";
+        QTest::newRow("two non-digits") << "^^";
+        QTest::newRow("lone quote") << "'";
+        QTest::newRow("quote and two characters") << "'AB";
+        QTest::newRow("digits and a letter") << "65a";
+    }
+
+    // The old character stays, and nothing is announced.
+    void textOfNoCharacterWritesNothing()
+    {
+        QFETCH(QString, text);
         TestAllProperties object;
         object.mark = QLatin1Char('^');
         PropertyView view({&object});
         QSignalSpy changes(&view.model, &QAbstractItemModel::dataChanged);
-        QVERIFY(view.model.setData(view.cell("mark"), QString()));
+        QVERIFY(view.model.setData(view.cell("mark"), text));
         QCOMPARE(object.mark, QChar('^'));
         QCOMPARE(changes.size(), 0);
     }
@@ -90,7 +101,15 @@ private slots:
         QCOMPARE(edit->text(), QStringLiteral("'^"));
         view.commit(cell, edit);
         QCOMPARE(first.mark, QChar('^'));
-        // Every object gets the shown character.
+        // An editor left as it was writes nothing: the second keeps its own character.
+        QCOMPARE(second.mark, QChar('x'));
+
+        // The shown character typed again reaches every object.
+        edit = view.openEditor<QLineEdit>(cell);
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, "'^");
+        view.commit(cell, edit);
+        QCOMPARE(first.mark, QChar('^'));
         QCOMPARE(second.mark, QChar('^'));
     }
 };

@@ -15,12 +15,15 @@
 #include "visual/visbunker.h"
 #include "visual/vismcha.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTreeView>
+#include <QVBoxLayout>
 
 #include <memory>
 
@@ -197,6 +200,79 @@ private slots:
         QCOMPARE(editor->text(), QStringLiteral("typed"));
         view.commit(cell, editor);
         QCOMPARE(visual.imageName(), QStringLiteral("typed"));
+    }
+
+    void nameIsCommittedWhenTheFocusLeaves_data()
+    {
+        QTest::addColumn<bool>("chosen");
+        QTest::addColumn<bool>("escaped");
+        QTest::newRow("typed") << false << false;
+        QTest::newRow("chosen with the button") << true << false;
+        QTest::newRow("typed, then Escape") << false << true;
+    }
+
+    // A window holds the property view and another field. The name typed or chosen in
+    // the open editor is written when the focus moves to the other field, and stays
+    // when another object is shown; the click on "..." does not end the editing, and
+    // Escape drops what was typed.
+    void nameIsCommittedWhenTheFocusLeaves()
+    {
+        QFETCH(bool, chosen);
+        QFETCH(bool, escaped);
+        QTemporaryDir root;
+        const QString path = root.path() + "/Images/valves/zdv_1.png";
+        touch(path);
+        const QString previous = imagesPath;
+        imagesPath = root.path() + "/Images/";
+        VisZDVA visual, other;
+        visual.setImageName("old");
+        PropertyEditorModel model;
+        WemPropertyDelegat delegate;
+        QWidget window;
+        auto *view = new QTreeView(&window);
+        auto *field = new QLineEdit(&window);
+        auto *layout = new QVBoxLayout(&window);
+        layout->addWidget(view);
+        layout->addWidget(field);
+        view->setModel(&model);
+        view->setItemDelegate(&delegate);
+        model.setObjects({&visual});
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+
+        QModelIndex cell;
+        for (int row = 0; row < model.rowCount(); ++row)
+            if (model.index(row, 0).data().toString() == "imageName")
+                cell = model.index(row, 1);
+        auto *editor = qobject_cast<PewImageName *>(editWithFocus(view, cell));
+        QVERIFY(editor);
+        QTRY_VERIFY(editor->isAncestorOf(QApplication::focusWidget()));
+        ModalScript modals;
+        if (chosen) {
+            modals.answer([&](QDialog *d) {
+                qobject_cast<QFileDialog *>(d)->selectFile(path);
+                return int(QDialog::Accepted);
+            });
+            QTest::mouseClick(editor->findChild<QPushButton *>(), Qt::LeftButton);
+            QCOMPARE(modals.seen().size(), 1);
+            QVERIFY(editor->isAncestorOf(QApplication::focusWidget()));
+        } else {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(QApplication::focusWidget(), "valves/zdv");
+        }
+        QCOMPARE(visual.imageName(), QStringLiteral("old"));
+        if (escaped)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        field->setFocus();
+        QCOMPARE(QApplication::focusWidget(), field);
+        const QString written = escaped ? QStringLiteral("old") : QStringLiteral("valves/zdv");
+        QCOMPARE(visual.imageName(), written);
+        QTRY_VERIFY(!view->indexWidget(cell));
+        model.setObjects({&other});
+        QCOMPARE(visual.imageName(), written);
+        QCOMPARE(other.imageName(), QString());
+        imagesPath = previous;
     }
 
     void aNameLeadingOutOfTheImagesFolderIsNotStored_data()

@@ -10,6 +10,7 @@
 #include "propedit/wempropertydelegat.h"
 
 #include <QAbstractItemModelTester>
+#include <QComboBox>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -352,6 +353,8 @@ private slots:
         QCOMPARE(last.shared(), 8);
         QCOMPARE(resets.size(), 1);
         QCOMPARE(model.rowCount(), 0);
+        // The writes are announced (the hosts mark the project by it) before the rows go.
+        QCOMPARE(changes.size(), 2);
     }
 
     void deletedWidgetDropsOut()
@@ -391,6 +394,100 @@ private slots:
         view.commit(cell, spin);
         QCOMPARE(pump.shared(), 12);
         QCOMPARE(valve.shared(), 12);
+    }
+
+    // Two objects with different values; the editor opened on the row is left as it was
+    // filled, or given text as the user types it (a combo box's entry chosen by typing).
+    void onlyWhatTheUserEntersIsWritten_data()
+    {
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::newRow("text untouched") << "title" << QString() << "Насос 1" << "Нория 2";
+        QTest::newRow("text typed as the first's") << "title" << "Насос 1" << "Насос 1" << "Насос 1";
+        QTest::newRow("text typed anew") << "title" << "Нория 5" << "Нория 5" << "Нория 5";
+        QTest::newRow("number untouched") << "number" << QString() << "3" << "4";
+        QTest::newRow("number typed as the first's") << "number" << "3" << "3" << "3";
+        QTest::newRow("flag untouched") << "flag" << QString() << "false" << "true";
+        QTest::newRow("flag chosen") << "flag" << "True" << "true" << "true";
+        QTest::newRow("colour untouched") << "colour" << QString() << "#000000" << "#ff0000";
+        QTest::newRow("colour typed as the first's") << "colour" << "#000000" << "#000000" << "#000000";
+    }
+
+    void onlyWhatTheUserEntersIsWritten()
+    {
+        QFETCH(QString, row);
+        QFETCH(QString, typed);
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        TestAllProperties a, b;
+        a.title = QStringLiteral("Насос 1");
+        b.title = QStringLiteral("Нория 2");
+        a.number = 3;
+        b.number = 4;
+        a.flag = false;
+        b.flag = true;
+        a.colour = Qt::black;
+        b.colour = Qt::red;
+        PropertyView view({&a, &b});
+        const QModelIndex cell = view.cell(row);
+        QWidget *editor = view.openEditor(cell);
+        QVERIFY(editor);
+        if (!typed.isNull()) {
+            QWidget *input = editor->focusProxy() ? editor->focusProxy() : editor;
+            if (auto *combo = qobject_cast<QComboBox *>(input); combo && !combo->isEditable()) {
+                QTest::keyClicks(combo, typed);
+            } else {
+                QTest::keyClick(input, Qt::Key_A, Qt::ControlModifier);
+                // Key by key, Cyrillic letters too.
+                for (const QChar c : typed)
+                    QTest::sendKeyEvent(QTest::Click, input, Qt::Key_unknown, QString(c), Qt::NoModifier);
+            }
+        }
+        view.commit(cell, editor);
+        QCOMPARE(a.property(row.toLatin1()).toString(), first);
+        QCOMPARE(b.property(row.toLatin1()).toString(), second);
+    }
+
+    void floatingValuesKeepTheirPrecision_data()
+    {
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<double>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<double>("written");
+        QTest::newRow("double of four decimals") << "measure" << 0.0025 << "0.0025" << "0.0025" << 0.0025;
+        QTest::newRow("double of fourteen digits") << "measure" << 0.12345678901234 << "0.12345678901234"
+                                                   << "1.0000000001" << 1.0000000001;
+        QTest::newRow("double of a million") << "measure" << 1234567.5 << "1234567.5" << "-2.5e-07" << -2.5e-07;
+        QTest::newRow("double no number") << "measure" << 0.0025 << "0.0025" << "abc" << 0.0025;
+        QTest::newRow("float of four decimals") << "ratio" << double(0.0025f) << "0.0025" << "0.0125"
+                                                << double(0.0125f);
+        QTest::newRow("float of seven digits") << "ratio" << double(1.234567f) << "1.234567" << "7.654321"
+                                               << double(7.654321f);
+    }
+
+    // Shown, put in the editor and written with the precision the value holds.
+    void floatingValuesKeepTheirPrecision()
+    {
+        QFETCH(QString, row);
+        QFETCH(double, stored);
+        QFETCH(QString, shown);
+        QFETCH(QString, typed);
+        QFETCH(double, written);
+        TestAllProperties object;
+        object.setProperty(row.toLatin1(), stored);
+        PropertyView view({&object});
+        const QModelIndex cell = view.cell(row);
+        QCOMPARE(view.delegate.displayText(cell.data(), QLocale()), shown);
+        QWidget *edit = view.openEditor(cell);
+        QVERIFY(edit);
+        QCOMPARE(edit->property("text").toString(), shown);
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, typed);
+        view.commit(cell, edit);
+        QCOMPARE(object.property(row.toLatin1()).toDouble(), written);
     }
 
     void nameRowOfAComponentFollowsTheRenameRule_data()

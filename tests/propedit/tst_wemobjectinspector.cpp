@@ -13,13 +13,16 @@
 #include "propedit/wempropertyeditor.h"
 #include "tests/support/actiontree.h"
 #include "tests/support/modalscript.h"
+#include "tests/support/propertyview.h"
 #include "tests/support/screenfit.h"
 #include "tests/support/testallproperties.h"
 #include "tests/support/wemtest.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
 #include <QSettings>
@@ -129,6 +132,8 @@ private slots:
     void cleanup();
     void editWritesEverySelectedComponent_data();
     void editWritesEverySelectedComponent();
+    void openEditorIsCommittedBeforeOthersAreShown_data();
+    void openEditorIsCommittedBeforeOthersAreShown();
     void pagesFollowSelectionAndCurrent();
     void actionsPageAddsAndRemovesActions();
     void actionsPageRefusesMisplacedButtons();
@@ -179,6 +184,41 @@ void TstWemObjectInspector::editWritesEverySelectedComponent()
         rows.insert(CompTreeModel::componentOf(index));
     }
     QCOMPARE(rows, (QSet<Component *>{site.p1, site.p2, site.p3}));
+}
+
+void TstWemObjectInspector::openEditorIsCommittedBeforeOthersAreShown_data()
+{
+    QTest::addColumn<bool>("dialog");
+    QTest::newRow("object inspector") << false;
+    QTest::newRow("property editor dialog") << true;
+}
+
+// A name typed in the open editor, with the focus still in it, when the tree selects
+// another component (as a click in the visual editor does): the name is written into
+// the component it was typed for.
+void TstWemObjectInspector::openEditorIsCommittedBeforeOthersAreShown()
+{
+    QFETCH(bool, dialog);
+    Site site;
+    WemPropertyEditor editor(nullptr, nullptr);
+    editor.setSelectionModel(&site.selection);
+    QWidget *window = dialog ? static_cast<QWidget *>(&editor) : &site.inspector;
+    QTreeView *view = dialog ? editor.propertyView() : site.inspector.propertyView();
+    site.p1->title = QStringLiteral("old");
+    site.select({site.p1});
+    window->show();
+    QApplication::setActiveWindow(window);
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    const QModelIndex title = view->model()->index(site.cell("title").row(), 1);
+    auto *edit = qobject_cast<QLineEdit *>(editWithFocus(view, title));
+    QVERIFY(edit);
+    QTRY_COMPARE(QApplication::focusWidget(), edit);
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(edit, "typed");
+    site.select({site.p2});
+    QCOMPARE(site.p1->title, QStringLiteral("typed"));
+    QCOMPARE(site.p2->title, QString());
+    QCOMPARE(view->model()->index(site.cell("title").row(), 1).data().toString(), QString());
 }
 
 void TstWemObjectInspector::pagesFollowSelectionAndCurrent()

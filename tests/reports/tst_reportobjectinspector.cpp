@@ -3,6 +3,7 @@
 // masked password rows, and the window's place in the settings.
 
 #include "tests/reports/designertemplate.h"
+#include "tests/support/propertyview.h"
 #include "tests/support/screenfit.h"
 #include "tests/support/wemtest.h"
 
@@ -15,6 +16,7 @@
 #include "reports/designer/reporttreeselectionmodel.h"
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSettings>
@@ -162,6 +164,50 @@ private slots:
         QVERIFY(i.rows()->setData(height, 2.5, Qt::EditRole));
         QCOMPARE(qobject_cast<RpMemo *>(i.node("Лист/PageHeader/Title")->reportObject())->size(), QSizeF(17, 2.5));
         QCOMPARE(valueOf(i.rows(), "pos").data(Qt::EditRole).toPointF(), QPointF(0, 0));
+    }
+
+    // A part of a centimetre size is shown and edited with the digits it holds, and
+    // written in single precision.
+    void sizePartKeepsItsDecimals()
+    {
+        Inspecting i;
+        i.select({"Лист/PageHeader/Title"});
+        auto *title = qobject_cast<RpMemo *>(i.node("Лист/PageHeader/Title")->reportObject());
+        title->setSize(QSizeF(17, 0.0025));
+        const QModelIndex height = i.rows()->index(1, 1, valueOf(i.rows(), "size").siblingAtColumn(0));
+        QTreeView *view = i.inspector.propertyView();
+        QCOMPARE(static_cast<QStyledItemDelegate *>(view->itemDelegate())->displayText(height.data(), QLocale()), QStringLiteral("0.0025"));
+        view->openPersistentEditor(height);
+        QWidget *edit = view->indexWidget(height);
+        QVERIFY(edit);
+        QCOMPARE(edit->property("text").toString(), QStringLiteral("0.0025"));
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, "0.0125");
+        emit view->itemDelegate()->commitData(edit);
+        view->closePersistentEditor(height);
+        QCOMPARE(title->size(), QSizeF(17, double(0.0125f)));
+    }
+
+    // A name typed in the open editor, with the focus still in it, when the designer's
+    // tree selects another object: the name goes into the object it was typed for.
+    void openEditorIsCommittedBeforeOthersAreShown()
+    {
+        Inspecting i;
+        i.select({"Лист/PageHeader/Title"});
+        auto *title = i.node("Лист/PageHeader/Title")->reportObject();
+        i.inspector.show();
+        QApplication::setActiveWindow(&i.inspector);
+        QVERIFY(QTest::qWaitForWindowActive(&i.inspector));
+        QTreeView *view = i.inspector.propertyView();
+        const QModelIndex name = valueOf(i.rows(), "objectName");
+        auto *edit = qobject_cast<QLineEdit *>(editWithFocus(view, name));
+        QVERIFY(edit);
+        QTRY_COMPARE(QApplication::focusWidget(), edit);
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, "Heading");
+        i.select({"Лист/PageHeader"});
+        QCOMPARE(title->objectName(), QStringLiteral("Heading"));
+        QCOMPARE(i.node("Лист/PageHeader")->reportObject()->objectName(), QStringLiteral("PageHeader"));
     }
 
     // A password is shown and handed to an editor only as a mask, and written only when

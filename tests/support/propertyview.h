@@ -10,6 +10,19 @@
 // For spies on the delegate's closeEditor.
 Q_DECLARE_METATYPE(QAbstractItemDelegate::EndEditHint)
 
+// Opens the cell's editor in a shown view as a click does, and gives the editor the
+// focus (its line edit, when it hands the focus on); null when the cell has none.
+inline QWidget *editWithFocus(QAbstractItemView *view, const QModelIndex &index)
+{
+    view->setFocus();
+    view->setCurrentIndex(index);
+    view->edit(index);
+    QWidget *editor = view->indexWidget(index);
+    if (editor)
+        editor->setFocus();
+    return editor;
+}
+
 // A property view as its hosts make it: a tree view over a property model with the
 // property delegate. Editors are opened and committed as the view does it.
 struct PropertyView
