@@ -665,6 +665,10 @@ QStringList visitAdminPages(DemoRun &demo, VisAdminDialog *dialog)
 
     auto *privileges = qobject_cast<VisAEUsersWdg *>(show(QStringLiteral("Пользователи и права")));
     check(privileges && privileges->isPermitted(), QStringLiteral("the administrator may not grant privileges"));
+    // The page reads the users on a worker, with the time a database has to answer on the
+    // test clock: its reads end before the searches below move that clock on.
+    check(privileges && wemtest::waitUntil([&] { return !privileges->isBusy(); }),
+          QStringLiteral("the users page's reads did not end"));
 
     const auto dbField = [&](const QString &title, int field) {
         auto *page = qobject_cast<VisAEDBSettingsWdg *>(show(title));
