@@ -307,8 +307,15 @@ void TemplateDialog::saveAnchors(QString fileName)
 QStringList TemplateDialog::getTeplatesList()
 {
     QFile tree(templatesPath + QStringLiteral("tree.txt"));
-    if (tree.open(QIODevice::ReadOnly | QIODevice::Text))
-        return fromCp1251(tree.readAll()).split(QLatin1Char('\n'));
+    if (tree.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        // A line break ends a line: the one after the last line starts none.
+        QString text = fromCp1251(tree.readAll());
+        if (text.isEmpty())
+            return QStringList();
+        if (text.endsWith(QLatin1Char('\n')))
+            text.chop(1);
+        return text.split(QLatin1Char('\n'));
+    }
 
     QStringList entries;
     QDir folder(templatesPath);

@@ -243,6 +243,29 @@ private slots:
         QCOMPARE(dumpTree(*editing.dialog), tree);
     }
 
+    void treeFileGivesOneEntryPerLine_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QStringList>("entries");
+        QTest::newRow("line break at the end") << QByteArray("a:X\nb:Y\n") << QStringList{"a:X", "b:Y"};
+        QTest::newRow("CR LF at the end") << QByteArray("a:X\r\nb:Y\r\n") << QStringList{"a:X", "b:Y"};
+        QTest::newRow("no line break at the end") << QByteArray("a:X\nb:Y") << QStringList{"a:X", "b:Y"};
+        QTest::newRow("empty lines inside stay") << QByteArray("a:X\n\nb:Y\n") << QStringList{"a:X", "", "b:Y"};
+        QTest::newRow("one empty line") << QByteArray("\n") << QStringList{""};
+        QTest::newRow("empty file") << QByteArray() << QStringList{};
+    }
+    void treeFileGivesOneEntryPerLine()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QStringList, entries);
+        const QString folder = wemtest::workDir() + QStringLiteral("/lines/");
+        QDir(folder).removeRecursively();
+        writeFile(folder + QStringLiteral("tree.txt"), content);
+        writeFile(folder + QStringLiteral("unit_std.xml"), "<object/>");
+        Editing editing(folder);
+        QCOMPARE(editing.dialog->getTeplatesList(), entries);
+    }
+
     void listWithoutTreeFileShowsTheXmlFiles()
     {
         Editing editing(dataFolder(QStringLiteral("notree")));
