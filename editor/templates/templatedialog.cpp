@@ -3,6 +3,7 @@
 #include "app/mainwindow.h"
 #include "app/wemproject.h"
 #include "core/component.h"
+#include "core/classlogger.h"
 #include "core/cp1251.h"
 #include "core/projectfilestem.h"
 #include "core/steplogger.h"
@@ -393,26 +394,41 @@ void TemplateDialog::templateLoad()
 
 bool TemplateDialog::loadFromFile(QString fileName)
 {
+    const QString shownName = QDir::toNativeSeparators(fileName);
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        reportLoadFailure(QStringLiteral("Шаблон %1 не открыт: %2").arg(shownName, file.errorString()));
         return false;
+    }
     m_reader.clear();
     m_reader.setDevice(&file);
     bool read = false;
-    if (m_reader.readNext() == QXmlStreamReader::StartDocument && m_reader.readNextStartElement())
-        read = loadPart(m_rootPart);
+    if (m_reader.readNext() == QXmlStreamReader::StartDocument && m_reader.readNextStartElement()) {
+        if (m_reader.name() == QLatin1String("object")) {
+            read = loadPart(m_rootPart);
+        } else {
+            reportLoadFailure(QStringLiteral("Шаблон %1 не прочитан: его первый элемент \"%2\", а не \"object\"")
+                                  .arg(shownName, m_reader.name().toString()));
+        }
+    }
     if (m_reader.hasError()) {
         // Half a template would make half the components: none is used.
-        logLine(QStringLiteral("Ошибка в шаблоне %1, строка %2, столбец %3: %4")
-                    .arg(QDir::toNativeSeparators(fileName))
-                    .arg(m_reader.lineNumber())
-                    .arg(m_reader.columnNumber())
-                    .arg(m_reader.errorString()));
+        reportLoadFailure(QStringLiteral("Ошибка в шаблоне %1, строка %2, столбец %3: %4")
+                              .arg(shownName)
+                              .arg(m_reader.lineNumber())
+                              .arg(m_reader.columnNumber())
+                              .arg(m_reader.errorString()));
         clearRootPart();
         read = false;
     }
     m_reader.setDevice(nullptr);
     return read;
+}
+
+void TemplateDialog::reportLoadFailure(const QString &text)
+{
+    logLine(text);
+    logError(text, WEM_SENDER);
 }
 
 bool TemplateDialog::loadPart(TemplatePart *part)

@@ -111,6 +111,8 @@ private:
     void watchBindings();
     void releaseBindings();
     void removePartPages(QTreeWidgetItem *item);
+    // A template that is not used: a line in the step log and in the program's log.
+    void reportLoadFailure(const QString &text);
     // Empties the template: no parts, parameters or root names.
     void clearRootPart();
     // A line of the step log with the current indentation.

@@ -13,6 +13,7 @@
 #include "editor/templates/templateproperty.h"
 #include "editor/templates/tpecheckbox.h"
 #include "editor/templates/tpestring.h"
+#include "tests/support/classlogspy.h"
 #include "tests/support/modalscript.h"
 #include "tests/support/screenfit.h"
 #include "tests/support/testallproperties.h"
@@ -363,22 +364,24 @@ private slots:
 
     void badTemplateIsNotUsed_data()
     {
+        // What the one line in the step log and in the program's log holds.
         QTest::addColumn<QString>("item");
-        QTest::addColumn<int>("errorLine");
-        QTest::newRow("truncated") << "Ошибки/Обрыв" << 5;
-        QTest::newRow("element inside a text") << "Ошибки/Элемент в тексте" << 4;
-        QTest::newRow("end tag of another element") << "Ошибки/Чужой конец" << 4;
-        QTest::newRow("root is no object") << "Ошибки/Не object" << 0;
-        QTest::newRow("empty file") << "Ошибки/Пустой" << 1;
-        QTest::newRow("no file") << "Ошибки/Нет файла" << 0;
+        QTest::addColumn<QStringList>("logged");
+        QTest::newRow("truncated") << "Ошибки/Обрыв" << QStringList{"truncated.xml", "строка 5, столбец "};
+        QTest::newRow("element inside a text") << "Ошибки/Элемент в тексте" << QStringList{"nested.xml", "строка 4, столбец "};
+        QTest::newRow("end tag of another element") << "Ошибки/Чужой конец" << QStringList{"mismatched.xml", "строка 4, столбец "};
+        QTest::newRow("root is no object") << "Ошибки/Не object" << QStringList{"notobject.xml", "\"template\""};
+        QTest::newRow("empty file") << "Ошибки/Пустой" << QStringList{"empty.xml", "строка 1, столбец "};
+        QTest::newRow("no file") << "Ошибки/Нет файла" << QStringList{"missing.xml", "не открыт"};
     }
     void badTemplateIsNotUsed()
     {
         QFETCH(QString, item);
-        QFETCH(int, errorLine);
+        QFETCH(QStringList, logged);
         Editing editing;
         QVERIFY(editing.load(QStringLiteral("Узлы/Конвейер")));
         QCOMPARE(editing.dialog->mode(), 1);
+        ClassLogSpy programLog;
         QVERIFY(editing.load(item));
         QCOMPARE(editing.dialog->rootPart()->childPartCount(), 0);
         QCOMPARE(editing.dialog->rootPart()->parameters().size(), 0);
@@ -389,12 +392,10 @@ private slots:
         QCOMPARE(editing.dialog->templatePage()->findChildren<QLabel *>().first()->text(), QString());
         QCOMPARE(editing.dialog->templatePage()->findChildren<TemplateParameterEditor *>().size(), 0);
         const QStringList log = logLines(*editing.dialog);
-        if (errorLine == 0) {
-            QCOMPARE(log, QStringList());
-        } else {
-            QCOMPARE(log.size(), 1);
-            QVERIFY2(log.first().contains(QStringLiteral("строка %1, столбец ").arg(errorLine)), qPrintable(log.first()));
-        }
+        QCOMPARE(log.size(), 1);
+        for (const QString &text : logged)
+            QVERIFY2(log.first().contains(text), qPrintable(log.first()));
+        QCOMPARE(programLog.count(logged.at(0), logged.at(1)), 1);
     }
 
     void templateNamesStayInsideTheFolder_data()
