@@ -4,6 +4,7 @@
 #include "app/wemcommandline.h"
 #include "core/classlogger.h"
 #include "core/quitsignals.h"
+#include "providers/db/journalwriter.h"
 
 #include <QApplication>
 #include <QFile>
@@ -33,6 +34,10 @@ int WemStartup::run(int &argc, char **argv)
         // The projects that ended went with deleteLater.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+    // The logout and the last operator actions may still wait for a message server that
+    // has fallen silent: a few seconds for them, then what is unwritten is told in the log
+    // and on standard error, and the station ends all the same.
+    JournalWriter::finishAll();
     return code;
 }
 

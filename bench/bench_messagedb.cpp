@@ -275,6 +275,13 @@ void BM_ProviderStoreAlarmEvents(benchmark::State &state)
                 break;
             }
         }
+        // The events are written off the GUI thread; the time counts until they are in.
+        QElapsedTimer written;
+        written.start();
+        while (!provider->isJournalIdle() && written.elapsed() < 600000) {
+            QCoreApplication::processEvents();
+            QThread::msleep(1);
+        }
         state.PauseTiming();
         provider.reset();
         state.ResumeTiming();

@@ -67,6 +67,41 @@ void HistoryLoader::loadTags(IWemTagHistory *history, const QStringList &tags, c
         std::move(prepare), true);
 }
 
+void HistoryLoader::loadJournal(IWemMessageStore *store, const WemJournalQuery &query)
+{
+    // The rows travel in the prepared result; the job fills them on the same thread.
+    auto rows = std::make_shared<QList<WemJournalRecord>>();
+    Prepare prepare = [rows](const HistorySeries &) { return QVariant::fromValue(*rows); };
+    if (std::shared_ptr<JournalReader> reader = keptJournalReader(store)) {
+        load([reader, query, rows](HistorySeries &) { return reader->read(query, *rows); }, std::move(prepare),
+             false);
+        return;
+    }
+    QPointer<QObject> alive(dynamic_cast<QObject *>(store));
+    load(
+        [store, alive, query, rows](HistorySeries &) {
+            if (!store || !alive)
+                return false;
+            return store->fillMessagesJournal(*rows, QString(), query.from, query.to, query.ruleFilter,
+                                              query.descriptionFilter, query.dataFilter, query.userFilter,
+                                              query.placeFilter)
+                > 0;
+        },
+        std::move(prepare), true);
+}
+
+std::shared_ptr<JournalReader> HistoryLoader::keptJournalReader(IWemMessageStore *store)
+{
+    QObject *source = dynamic_cast<QObject *>(store);
+    const bool same = m_journalReader && store == m_journalReaderFor && (!source || m_journalReaderSource == source);
+    if (same && store->isActive())
+        return m_journalReader;
+    m_journalReader = store ? store->journalReader() : nullptr;
+    m_journalReaderFor = m_journalReader ? store : nullptr;
+    m_journalReaderSource = m_journalReader ? source : nullptr;
+    return m_journalReader;
+}
+
 std::shared_ptr<TagHistoryReader> HistoryLoader::keptReader(IWemTagHistory *history)
 {
     QObject *source = dynamic_cast<QObject *>(history);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "providers/db/iwemmessagestore.h"
 #include "providers/db/iwemtaghistory.h"
 
 #include <QDateTime>
@@ -31,7 +32,8 @@ using HistorySeries = QVector<QVector<QPointF>>;
 // keeps waiting for it rather than starting a thread per refresh against a dead server.
 //
 // loadTags keeps the provider's reader, and with it the reader's attachment, from one
-// load to the next while the provider stays the same and active.
+// load to the next while the provider stays the same and active; loadJournal does the
+// same with the message store's journal reader.
 class HistoryLoader : public QObject
 {
     Q_OBJECT
@@ -61,6 +63,12 @@ public:
     // caller makes sure it lives while a call here runs.
     void loadTags(IWemTagHistory *history, const QStringList &tags, const QDateTime &from, const QDateTime &to,
                   Prepare prepare = Prepare());
+    // Reads the message journal's rows of the query, on the worker through the store's
+    // journal reader when it has one, otherwise on the GUI thread through
+    // fillMessagesJournal (the result still comes queued). The rows come through
+    // prepared() as a QList<WemJournalRecord>. The store is not owned; the caller makes
+    // sure it lives while a call here runs.
+    void loadJournal(IWemMessageStore *store, const WemJournalQuery &query);
     // Drops the read under way and the waiting one; nothing will be delivered for them.
     void cancel();
     // A read runs or waits.
@@ -93,11 +101,15 @@ private:
 
     // The reader of the provider last read, kept for the next loads.
     std::shared_ptr<TagHistoryReader> keptReader(IWemTagHistory *history);
+    std::shared_ptr<JournalReader> keptJournalReader(IWemMessageStore *store);
     void answerTimedOut();
 
     std::shared_ptr<TagHistoryReader> m_reader;
     IWemTagHistory *m_readerFor = nullptr;
     QPointer<QObject> m_readerSource;
+    std::shared_ptr<JournalReader> m_journalReader;
+    IWemMessageStore *m_journalReaderFor = nullptr;
+    QPointer<QObject> m_journalReaderSource;
     WemTimer *m_answerTimer = nullptr;
     quint64 m_generation = 0;
     bool m_running = false;

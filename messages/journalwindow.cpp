@@ -5,6 +5,7 @@
 #include "core/wemmodal.h"
 #include "core/wemtimer.h"
 #include "messages/helpwidget.h"
+#include "messages/historyloader.h"
 #include "messages/perioddialog.h"
 #include "messages/settimedialog.h"
 #include "providers/db/iwemmessagestore.h"
@@ -93,6 +94,9 @@ JournalWindow::JournalWindow(IWemMessageStore *store, QWidget *parent)
     m_timer = new WemTimer(this);
     m_timer->setInterval(automaticPeriodMs);
     connect(m_timer, &WemTimer::timeout, this, &JournalWindow::automaticTick);
+    m_loader = new HistoryLoader(this);
+    connect(m_loader, &HistoryLoader::prepared, this, &JournalWindow::showRows);
+    connect(m_loader, &HistoryLoader::noAnswer, this, [this] { m_stateLabel->setText(noAnswerText()); });
     buildWindow();
     startAutoUpdate();
 }
@@ -185,6 +189,8 @@ void JournalWindow::buildWindow()
     // Bottom row.
     auto *statusLabel = new QLabel(QStringLiteral("Статус: I-пришло; O-ушло; A-подтверждение; M-действия оператора"),
                                    this);
+    m_stateLabel = new QLabel(this);
+    m_stateLabel->setTextFormat(Qt::PlainText);
     auto *helpButton = new QPushButton(QStringLiteral("Справка"), this);
     auto *closeButton = new QPushButton(QStringLiteral("Закрыть"), this);
     auto *bottomRow = new QHBoxLayout;
@@ -192,6 +198,8 @@ void JournalWindow::buildWindow()
     bottomRow->setSpacing(5);
     bottomRow->addWidget(statusLabel);
     bottomRow->addStretch();
+    bottomRow->addWidget(m_stateLabel);
+    bottomRow->addSpacing(10);
     bottomRow->addWidget(helpButton);
     bottomRow->addWidget(closeButton);
 
@@ -222,14 +230,35 @@ QString JournalWindow::filterText(int column) const
     return cell ? cell->text().trimmed() : QString();
 }
 
+bool JournalWindow::isLoading() const
+{
+    return m_loader->isBusy();
+}
+
+QString JournalWindow::stateText() const
+{
+    return m_stateLabel->text();
+}
+
 void JournalWindow::fillMessageList()
 {
+    IWemMessageStore *store = m_store.get();
+    if (!store) {
+        m_loader->cancel();
+        showRows(QVariant::fromValue(QList<WemJournalRecord>()), true);
+        return;
+    }
+    m_stateLabel->setText(loadingText());
+    m_loader->loadJournal(store, WemJournalQuery{m_begin, m_end, filterText(TypeColumn), filterText(ObjectColumn),
+                                                 filterText(TextColumn), filterText(UserColumn),
+                                                 filterText(PlaceColumn)});
+}
+
+void JournalWindow::showRows(const QVariant &rows, bool ok)
+{
+    m_stateLabel->setText(ok ? QString() : failedText());
     m_table->clearContents();
-    m_rows.clear();
-    if (IWemMessageStore *store = m_store.get())
-        store->fillMessagesJournal(m_rows, QString(), m_begin, m_end, filterText(TypeColumn),
-                                     filterText(ObjectColumn), filterText(TextColumn), filterText(UserColumn),
-                                     filterText(PlaceColumn));
+    m_rows = ok ? rows.value<QList<WemJournalRecord>>() : QList<WemJournalRecord>();
 
     m_table->setRowCount(m_rows.size());
     m_table->horizontalHeader()->setFont(boldFont(m_table->font()));
@@ -393,6 +422,7 @@ void JournalWindow::done(int result)
 {
     if (m_timer->isActive())
         stopAutoUpdate();
+    m_loader->cancel();
     m_rows.clear();
     QDialog::done(result);
 }

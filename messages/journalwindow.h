@@ -7,7 +7,9 @@
 #include <QDialog>
 #include <QList>
 
+class HistoryLoader;
 class IWemMessageStore;
+class QLabel;
 class QPushButton;
 class QShowEvent;
 class QTableWidget;
@@ -17,6 +19,10 @@ class WemTimer;
 // texts of the filter row. It opens in automatic mode on the last 7.5 hours and follows
 // the clock every 4 seconds; out of it the operator steps the interval back and forth by
 // its own length, or chooses an interval or its end in the period dialogs.
+//
+// The rows are read off the GUI thread (HistoryLoader): the table keeps what it shows
+// while a read runs, the state line says it is loading, and says so when the database
+// does not answer or the read failed.
 class JournalWindow : public QDialog
 {
     Q_OBJECT
@@ -34,6 +40,13 @@ public:
     bool isAutomatic() const { return m_automatic; }
     // The rows of the last query, in the table's order.
     const QList<MessageJournalRow> &rows() const { return m_rows; }
+    // A read of the rows runs or waits.
+    bool isLoading() const;
+    // What the state line says: empty, loading, not answering, or failed.
+    QString stateText() const;
+    static QString loadingText() { return QStringLiteral("Загрузка журнала..."); }
+    static QString noAnswerText() { return QStringLiteral("База сообщений не отвечает."); }
+    static QString failedText() { return QStringLiteral("Не удалось прочитать журнал."); }
 
     // Keeps the interval's length: end := t, begin := end minus that length.
     void moveIntervalEnd(const QDateTime &t);
@@ -79,6 +92,7 @@ private:
     bool takeInterval(QDateTime b, QDateTime e);
     void automaticTick();
     QString filterText(int column) const;
+    void showRows(const QVariant &rows, bool ok);
 
     // The store is the project's: it may go while the window is open (the project
     // stopped under it), and the window then reads nothing more.
@@ -88,6 +102,8 @@ private:
     WemTimer *m_timer = nullptr;
     bool m_automatic = false;
     QList<MessageJournalRow> m_rows;
+    HistoryLoader *m_loader = nullptr;
+    QLabel *m_stateLabel = nullptr;
 
     QPushButton *m_automaticButton = nullptr;
     QPushButton *m_refreshButton = nullptr;

@@ -122,12 +122,15 @@ bool DpFirebirdDB::saveRuntimeSettings()
 
 void DpFirebirdDB::open()
 {
+    keepJournalAttached(true);
     m_attacher->switchOn();
     attachNext();
 }
 
 void DpFirebirdDB::close()
 {
+    // Messages still queued are written all the same; the writer then lets go.
+    keepJournalAttached(false);
     m_attacher->switchOff();
     closeDb(Db::Messages);
     closeDb(Db::Tags);

@@ -117,6 +117,9 @@ public:
     int fillMessagesJournal(QList<WemJournalRecord> &records, const QString &unused, const QDateTime &from,
                             const QDateTime &to, const QString &ruleFilter, const QString &descriptionFilter,
                             const QString &dataFilter, const QString &userFilter, const QString &placeFilter) override;
+    // The journal read on a worker, over an attachment of the reader's own; null while the
+    // message database is not attached.
+    std::shared_ptr<JournalReader> journalReader() override;
 
     // IWemTagHistory: the archive of the tag's first TAGLIST row, its points in time order.
     bool getTagHistory(const QString &tagName, const QDateTime &from, const QDateTime &to,
@@ -126,7 +129,9 @@ public:
     // not attached.
     std::shared_ptr<TagHistoryReader> historyReader() override;
 
-    // Stores an operator text message under the kind of that text, made when missing.
+    // Stores an operator text message under the kind of that text, made when missing. Like
+    // every message it is written off the GUI thread, in order (JournalWriter), over our
+    // Firebird layer: the driver's connection serves only the GUI thread.
     void saveMessageText(const QString &text, const QString &objectName, const QString &data, int backColor,
                          int textColor);
     // Stores one operator text message under a kind.
@@ -147,6 +152,7 @@ protected:
     // only where the stored value is still that plain password (it may have been changed
     // since it was read).
     void upgradePlainPassword(int id, const QString &password);
+    JournalWriter::Events journalEvents() override;
 
 private:
     enum class Db { Messages, Tags };
@@ -178,6 +184,7 @@ private:
     void setQueryFault(const QString &text);
     QString queryErrorText(const QString &sender, const QString &sql) const;
     bool runRights(const QString &sql, int id, const QList<int> &rights, const QString &failure);
+    JournalWriter::Target journalTarget() const;
 
     QString m_host = QStringLiteral("localhost");
     QString m_dbMessages = QStringLiteral("C://WEM/WEMMES.FDB");

@@ -6,6 +6,8 @@
 #include "core/wemclock.h"
 #include "core/wemfunctions.h"
 #include "providers/db/dbfaults.h"
+#include "providers/db/fbjournalreader.h"
+#include "providers/db/stationdblogin.h"
 #include "providers/db/messagekindid.h"
 #include "providers/db/messageschemewem.h"
 #include "providers/db/wemmessage.h"
@@ -23,7 +25,6 @@ const QString dpFirebirdDBShortConnectionText = QStringLiteral(" невозмо�
 const QString dpFirebirdDBSaveMessage = QStringLiteral("DpFirebirdDB::saveMessage");
 const QString dpFirebirdDBSaveMessageText = QStringLiteral("DpFirebirdDB::saveMessageText");
 const QString dpFirebirdDBSearchMesTag = QStringLiteral("DpFirebirdDB::searchMesTag");
-const int dpFirebirdDBWhite = 16777215;
 
 // Message times are kept to the second.
 QDateTime dpFirebirdDBToSeconds(const QDateTime &time)
@@ -45,7 +46,56 @@ int DpFirebirdDB::getPlaceId(const QString &placeName, bool create)
     return 0;
 }
 
-// --- alarm events ---
+// --- the journal: alarm events and operator text messages ---
+
+JournalWriter::Target DpFirebirdDB::journalTarget() const
+{
+    const StationDbLogin login =
+        StationDbLogin::resolve(m_dbUserName, m_dbPassword, StationDbLogin{defaultUser(), defaultPassword()});
+    JournalWriter::Target target;
+    target.host = m_host;
+    target.path = m_dbMessages;
+    target.user = login.user;
+    target.password = login.password;
+    target.charSet = QStringLiteral("WIN1251");
+    // Every statement of this provider runs once.
+    target.attempts = 1;
+    target.usersAndPlaces = false;
+    return target;
+}
+
+JournalWriter::Events DpFirebirdDB::journalEvents()
+{
+    JournalWriter::Events events;
+    events.lost = [this](const JournalWriter::Entry &entry, JournalWriter::Step step,
+                         const JournalWriter::Failure &failure) {
+        switch (step) {
+        case JournalWriter::Step::Alarm:
+            setQueryFault(dpFirebirdDBConnectionText);
+            break;
+        case JournalWriter::Step::Kind:
+            setQueryFault(dpFirebirdDBConnectionText);
+            showMessage(QStringLiteral("Ошибка при сохранении сообщения!"), QStringLiteral("SaveMessageText"));
+            break;
+        case JournalWriter::Step::Message:
+            setQueryFault(queryErrorText(failure.statement == QLatin1String("searchMesTag") ? dpFirebirdDBSearchMesTag
+                                                                                            : dpFirebirdDBSaveMessage,
+                                         failure.sql));
+            break;
+        }
+        DbFaults::logLostMessage(entry.sender, entry.time, entry.ruleText, entry.tagText);
+    };
+    events.written = [this](const JournalWriter::Entry &) { queryFault = false; };
+    events.noObject = [](const JournalWriter::Entry &, int kindId) {
+        // The journal shows a message by its object; without one there is no row to show.
+        logWarning(QStringLiteral("Сообщение без имени объекта не сохраняется (вид %1).").arg(kindId),
+                   dpFirebirdDBSaveMessage);
+    };
+    events.linkLost = [this](const QString &driverText) {
+        logWarning(QStringLiteral("%1\n%2").arg(m_dbMessages, driverText), QStringLiteral("DpFirebirdDB::connectDatabase"));
+    };
+    return events;
+}
 
 bool DpFirebirdDB::saveMessage(WemMessage *message)
 {
@@ -65,20 +115,20 @@ bool DpFirebirdDB::saveMessage(WemMessage *message)
         DbFaults::logLostMessage(dpFirebirdDBSaveMessage, time, ruleText, tagText);
         return false;
     }
-    int backColor = 0;
-    int textColor = 0;
+    // The message as it is now: the caller goes on changing it.
+    JournalWriter::Entry entry;
+    entry.kind = JournalWriter::Entry::Kind::Alarm;
+    entry.time = dpFirebirdDBToSeconds(time);
+    entry.ruleId = rule->id();
+    entry.tagId = tag->id();
     if (const MessageSchemeWem *scheme = message->scheme()) {
-        backColor = scheme->backgroundColorCode();
-        textColor = scheme->textColorCode();
+        entry.backColor = scheme->backgroundColorCode();
+        entry.textColor = scheme->textColorCode();
     }
-    auto query = queryOn(Db::Messages);
-    if (!query || !run(*query,
-             QStringLiteral("INSERT INTO MESSAGES (DT, IDMSG, IDTAG, ACT, CLB, CLF) VALUES (?, ?, ?, 'A', ?, ?)"),
-             {dpFirebirdDBToSeconds(time), rule->id(), tag->id(), backColor, textColor})) {
-        setQueryFault(dpFirebirdDBConnectionText);
-        DbFaults::logLostMessage(dpFirebirdDBSaveMessage, time, ruleText, tagText);
-        return false;
-    }
+    entry.sender = dpFirebirdDBSaveMessage;
+    entry.ruleText = ruleText;
+    entry.tagText = tagText;
+    writeJournal(journalTarget(), entry);
     return true;
 }
 
@@ -95,52 +145,25 @@ void DpFirebirdDB::saveMessageText(const QString &messageText, int textColor, in
 void DpFirebirdDB::saveMessageText(const QString &text, const QString &objectName, const QString &data,
                                    int backColor, int textColor)
 {
-    const QDateTime now = WemClock::now();
+    const QDateTime now = dpFirebirdDBToSeconds(WemClock::now());
     queryFault = false;
     if (!isActive(m_messagesDb)) {
         setQueryFault(dpFirebirdDBShortConnectionText);
         DbFaults::logLostMessage(dpFirebirdDBSaveMessageText, now, text, objectName.left(maxTextLength));
         return;
     }
-
-    auto query = queryOn(Db::Messages);
-    int kindId = 0;
-    if (run(*query, QStringLiteral("SELECT IDMSG FROM MESLIST WHERE IDMSG >= %1 AND NAME = ?")
-                       .arg(MessageKindId::firstId),
-            {text})) {
-        if (query->next())
-            kindId = query->value(0).toInt();
-        else if (readFailed(*query))
-            setQueryFault(dpFirebirdDBConnectionText);
-    } else {
-        setQueryFault(dpFirebirdDBConnectionText);
-    }
-    query->finish();
-
-    if (kindId <= 0) {
-        const qint64 id = MessageKindId::allocate([&](const QString &sql, const QString &parameter) {
-            MessageKindId::Value value;
-            QVariantList values;
-            if (!parameter.isNull())
-                values << parameter;
-            value.ok = run(*query, sql, values);
-            if (value.ok && query->next() && !query->value(0).isNull()) {
-                value.found = true;
-                value.value = query->value(0).toLongLong();
-            }
-            value.ok = value.ok && !readFailed(*query);
-            query->finish();
-            return value;
-        });
-        if (id < 0 || !query || !run(*query, MessageKindId::insertStatement(), {int(id), text, backColor, textColor})) {
-            setQueryFault(dpFirebirdDBConnectionText);
-            DbFaults::logLostMessage(dpFirebirdDBSaveMessageText, now, text, objectName.left(maxTextLength));
-            showMessage(QStringLiteral("Ошибка при сохранении сообщения!"), QStringLiteral("SaveMessageText"));
-            return;
-        }
-        kindId = int(id);
-    }
-    saveMessage(kindId, objectName, data);
+    JournalWriter::Entry entry;
+    entry.kind = JournalWriter::Entry::Kind::Text;
+    entry.time = now;
+    entry.text = text;
+    entry.objectName = objectName.left(maxTextLength);
+    entry.data = data.left(maxTextLength);
+    entry.backColor = backColor;
+    entry.textColor = textColor;
+    entry.sender = dpFirebirdDBSaveMessageText;
+    entry.ruleText = text;
+    entry.tagText = entry.objectName;
+    writeJournal(journalTarget(), entry);
 }
 
 void DpFirebirdDB::saveMessage(int kindId, const QString &objectName, const QString &data)
@@ -148,70 +171,22 @@ void DpFirebirdDB::saveMessage(int kindId, const QString &objectName, const QStr
     queryFault = false;
     if (!isActive(m_messagesDb))
         return;
+    const QDateTime now = dpFirebirdDBToSeconds(WemClock::now());
     const QString object = objectName.left(maxTextLength);
-    const QString text = data.left(maxTextLength);
-    const QDateTime now = WemClock::now();
-    const auto lost = [&] {
-        DbFaults::logLostMessage(dpFirebirdDBSaveMessage, now, QString::number(kindId), object);
-    };
-    if (object.isEmpty()) {
-        // The journal shows a message by its object; without one there is no row to show.
-        logWarning(QStringLiteral("Сообщение без имени объекта не сохраняется (вид %1).").arg(kindId),
-                   dpFirebirdDBSaveMessage);
-        return;
-    }
-    const QString pseudoTag = QStringLiteral("#") + object;
-    int tagId = searchMesTag(pseudoTag);
-    // A look-up that failed says nothing about the pseudo-tag: a second one must not be made.
-    if (tagId < -1) {
-        lost();
-        return;
-    }
-    auto query = queryOn(Db::Messages);
-    if (tagId < 1) {
-        const QString sql = QStringLiteral("INSERT INTO MESTAGS (IDMSG, TAGNAME, DESCR) VALUES (?, ?, ?)");
-        if (!query || !run(*query, sql, {kindId, pseudoTag, object})) {
-            setQueryFault(queryErrorText(dpFirebirdDBSaveMessage, sql));
-            lost();
-            return;
-        }
-        tagId = searchMesTag(pseudoTag);
-        if (tagId < 1) {
-            lost();
-            return;
-        }
-    }
     if (kindId < 1) {
-        lost();
+        DbFaults::logLostMessage(dpFirebirdDBSaveMessage, now, QString::number(kindId), object);
         return;
     }
-
-    int backColor = 0;
-    int textColor = dpFirebirdDBWhite;
-    const QString colours = QStringLiteral("SELECT IDMSG, CLB_INP, CLF_INP FROM MESLIST WHERE IDMSG = ?");
-    if (!query || !run(*query, colours, {kindId})) {
-        setQueryFault(queryErrorText(dpFirebirdDBSaveMessage, colours));
-        lost();
-        return;
-    }
-    if (query->next()) {
-        if (!query->value(1).isNull())
-            backColor = query->value(1).toInt();
-        if (!query->value(2).isNull())
-            textColor = query->value(2).toInt();
-    } else if (readFailed(*query)) {
-        setQueryFault(queryErrorText(dpFirebirdDBSaveMessage, colours));
-        lost();
-        return;
-    }
-    query->finish();
-
-    const QString insert = QStringLiteral("INSERT INTO MESSAGES (DT, IDMSG, IDTAG, DATA, ACT, CLB, CLF) "
-                                          "VALUES (?, ?, ?, ?, 'M', ?, ?)");
-    if (!query || !run(*query, insert, {dpFirebirdDBToSeconds(now), kindId, tagId, text, backColor, textColor})) {
-        setQueryFault(queryErrorText(dpFirebirdDBSaveMessage, insert));
-        lost();
-    }
+    JournalWriter::Entry entry;
+    entry.kind = JournalWriter::Entry::Kind::Text;
+    entry.kindId = kindId;
+    entry.time = now;
+    entry.objectName = object;
+    entry.data = data.left(maxTextLength);
+    entry.sender = dpFirebirdDBSaveMessage;
+    entry.ruleText = QString::number(kindId);
+    entry.tagText = object;
+    writeJournal(journalTarget(), entry);
 }
 
 int DpFirebirdDB::searchMesTag(const QString &tagName)
@@ -364,4 +339,17 @@ int DpFirebirdDB::fillMessagesJournal(QList<WemJournalRecord> &records, const QS
         return -2;
     }
     return records.isEmpty() ? 1 : 2;
+}
+
+std::shared_ptr<JournalReader> DpFirebirdDB::journalReader()
+{
+    if (!isActive(m_messagesDb))
+        return nullptr;
+    // Read as the writer writes, over our Firebird layer: a Qt connection serves only the
+    // thread that opened it.
+    const StationDbLogin login =
+        StationDbLogin::resolve(m_dbUserName, m_dbPassword, StationDbLogin{defaultUser(), defaultPassword()});
+    return std::make_shared<FbJournalReader>(m_host, m_messagesDb.databaseName(), login.user, login.password,
+                                             QStringLiteral("WIN1251"), false,
+                                             QStringLiteral("DpFirebirdDB::fillMessagesJournal"));
 }

@@ -89,12 +89,15 @@ bool DpIBPPDB::saveRuntimeSettings()
 
 void DpIBPPDB::open()
 {
+    keepJournalAttached(true);
     m_attacher->switchOn();
     attachNext();
 }
 
 void DpIBPPDB::close()
 {
+    // Messages still queued are written all the same; the writer then lets go.
+    keepJournalAttached(false);
     m_attacher->switchOff();
     dbClose(Db::Messages);
     dbClose(Db::Tags);
@@ -244,12 +247,6 @@ bool DpIBPPDB::runQuery(Db db, const QString &operation, const QueryOptions &opt
         setFault(queryFailureText(db, QString()), operation);
     }
     return false;
-}
-
-void DpIBPPDB::statementFailed(IBPP::Statement &statement, const QString &sender, const QString &detail)
-{
-    statement.transaction().rollback();
-    logError(queryFailureText(Db::Messages, detail), sender);
 }
 
 IBPP::Database DpIBPPDB::userStoreHandle()

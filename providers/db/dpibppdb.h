@@ -25,8 +25,10 @@ class Statement;
 // the operator's screen: open() returns at once, the provider reports itself in fault
 // with the connection text while it attaches, gives up on an attach after
 // connectTimeoutMs, and while it is open but not attached tries again every
-// retryIntervalMs by itself. Every data operation runs on the GUI thread, only while its
-// database is attached; otherwise it answers its failure value at once.
+// retryIntervalMs by itself. Every data operation runs only while its database is
+// attached; otherwise it answers its failure value at once. The message journal is
+// written off the GUI thread, in order (JournalWriter), and the journal window reads
+// through journalReader on a worker; the other operations run on the GUI thread.
 //
 // Each data operation runs in a transaction of its own, up to three attempts; after the
 // third failed one the provider reports the fault (isFault, faultText, the operation's
@@ -111,6 +113,9 @@ public:
     int fillMessagesJournal(QList<WemJournalRecord> &records, const QString &unused, const QDateTime &from,
                             const QDateTime &to, const QString &ruleFilter, const QString &descriptionFilter,
                             const QString &dataFilter, const QString &userFilter, const QString &placeFilter) override;
+    // A reader on an attachment of its own to the message database the provider is
+    // attached to now; null while it is not attached.
+    std::shared_ptr<JournalReader> journalReader() override;
 
     // IWemTagHistory
     bool getTagHistory(const QString &tagName, const QDateTime &from, const QDateTime &to,
@@ -172,20 +177,11 @@ private:
     void attachFinished(FbAttacher::Outcome &outcome);
     void dbClose(Db db);
 
-    // Message storage.
-    bool saveMessage_local(int kindId, const QString &objectName, const QString &data, int userId, int placeId);
-    bool searchMesId(IBPP::Statement &statement, const QString &text, int &id);
-    bool createMesId(IBPP::Statement &statement, const QString &text, int backColor, int textColor, int &id);
-    bool searchMesTag(IBPP::Statement &statement, const QString &objectName, int &id);
-    bool insertMesTag(IBPP::Statement &statement, const QString &objectName, int kindId);
-    bool getMesOptions(IBPP::Statement &statement, int kindId, int &backColor, int &textColor);
-    bool insertMessage(IBPP::Statement &statement, int kindId, int tagId, const QString &data, int backColor,
-                       int textColor, int userId, int placeId);
-    // A statement member's driver failure: rolled back and logged under its name.
-    void statementFailed(IBPP::Statement &statement, const QString &sender, const QString &detail);
+    // Message storage: the journal writer's target and outcomes.
+    JournalWriter::Target journalTarget() const;
+    JournalWriter::Events journalEvents() override;
     bool requestPlaceId(const QString &name, int &id);
     bool insertPlaceId(const QString &name);
-    void logLostMessage(const QString &sender, const QDateTime &time, const QString &rule, const QString &tag);
 
     // Users.
     bool runUserWrite(const QString &operation, const Attempt &attempt);

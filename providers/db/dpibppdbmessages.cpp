@@ -14,50 +14,85 @@
 #include "providers/db/fb/columnvalue.h"
 #include "providers/db/fb/exception.h"
 #include "providers/db/fb/statement.h"
+#include "providers/db/fbjournalreader.h"
+#include "providers/db/stationdblogin.h"
 
 namespace {
 
 const QString senderSaveMessage = QStringLiteral("DpIBPPDB::saveMessage");
 const QString senderSaveMessageText = QStringLiteral("DpIBPPDB::saveMessageText");
 const QString senderSaveMessageLocal = QStringLiteral("DpIBPPDB::saveMessage_local");
-const QString senderSearchMesId = QStringLiteral("DpIBPPDB::searchMesId");
-const QString senderCreateMesId = QStringLiteral("DpIBPPDB::createMesId");
-const QString senderSearchMesTag = QStringLiteral("DpIBPPDB::searchMesTag");
-const QString senderGetMesOptions = QStringLiteral("DpIBPPDB::getMesOptions");
-const QString senderInsertMessage = QStringLiteral("DpIBPPDB::insertMessage");
 const QString senderRequestPlaceId = QStringLiteral("bool DpIBPPDB::requestPlaceId(const QString&, int&)");
 const QString senderInsertPlaceId = QStringLiteral("bool DpIBPPDB::insertPlaceId(const QString&)");
 const QString senderGetPlaceId = QStringLiteral("virtual int DpIBPPDB::getPlaceId(const QString&, bool)");
 const QString senderFillRules = QStringLiteral("DpIBPPDB::fillMessagesRules");
 const QString senderFillJournal = QStringLiteral("DpIBPPDB::fillMessagesJournal");
 
-const int white = 16777215;
-
 // Message times are kept to the second.
-IBPP::Timestamp toSeconds(const QDateTime &time)
+QDateTime toSeconds(const QDateTime &time)
 {
-    const QDateTime whole = time.addMSecs(-time.time().msec());
-    return IBPP::Timestamp::fromQDateTime(whole);
-}
-
-void setIdOrNull(IBPP::Statement &statement, int parameter, int id)
-{
-    if (id < 0)
-        statement.setNull(parameter);
-    else
-        statement.set(parameter, id);
-}
-
-QString textColumn(const IBPP::Statement &statement, int column)
-{
-    QString text;
-    statement.get(column, text);
-    return text;
+    return time.addMSecs(-time.time().msec());
 }
 
 } // namespace
 
-// --- alarm events ---
+// --- the journal: alarm events and operator text messages ---
+
+JournalWriter::Target DpIBPPDB::journalTarget() const
+{
+    const StationDbLogin login = StationDbLogin::resolve(m_dbUserName, m_dbPassword);
+    JournalWriter::Target target;
+    target.host = m_host;
+    target.path = m_dbMessages;
+    target.user = login.user;
+    target.password = login.password;
+    target.charSet = QStringLiteral("WIN1251");
+    target.attempts = 3;
+    target.usersAndPlaces = true;
+    return target;
+}
+
+JournalWriter::Events DpIBPPDB::journalEvents()
+{
+    // Senders of the log and state texts, by the part of the write that failed.
+    const auto operation = [](JournalWriter::Step step) {
+        switch (step) {
+        case JournalWriter::Step::Alarm:
+            return senderSaveMessage;
+        case JournalWriter::Step::Kind:
+            return senderSaveMessageText;
+        case JournalWriter::Step::Message:
+            break;
+        }
+        return senderSaveMessageLocal;
+    };
+    JournalWriter::Events events;
+    events.attemptFailed = [this, operation](const JournalWriter::Entry &, JournalWriter::Step step,
+                                             const JournalWriter::Failure &failure) {
+        const QString sender = failure.statement.isEmpty() || failure.statement == QLatin1String("saveMessage")
+            ? operation(step)
+            : QStringLiteral("DpIBPPDB::") + failure.statement;
+        logError(queryFailureText(Db::Messages, failure.driverText), sender);
+    };
+    events.lost = [this, operation](const JournalWriter::Entry &entry, JournalWriter::Step step,
+                                    const JournalWriter::Failure &) {
+        queryFault = true;
+        setFault(queryFailureText(Db::Messages, QString()), operation(step));
+        DbFaults::logLostMessage(entry.sender, entry.time, entry.ruleText, entry.tagText);
+    };
+    events.written = [this](const JournalWriter::Entry &) { queryFault = false; };
+    events.noObject = [this](const JournalWriter::Entry &, int kindId) {
+        queryFault = false;
+        // The journal shows a message by its object; without one there is no row to show.
+        logWarning(QStringLiteral("Сообщение без имени объекта не сохраняется (вид %1).").arg(kindId),
+                   senderSaveMessageLocal);
+    };
+    events.linkLost = [](const QString &driverText) {
+        logError(QStringLiteral("%1\n%2").arg(QStringLiteral("База сообщений."), driverText),
+                 QStringLiteral("DpIBPPDB::dbConnect"));
+    };
+    return events;
+}
 
 bool DpIBPPDB::saveMessage(WemMessage *message)
 {
@@ -67,229 +102,49 @@ bool DpIBPPDB::saveMessage(WemMessage *message)
     WemMessageRule *rule = tag ? tag->rule() : nullptr;
     if (!rule || !message->dateTime().isValid()) {
         // Nothing to store it under; the caller's record is incomplete.
-        logLostMessage(senderSaveMessage, message ? message->dateTime() : QDateTime(),
-                       rule ? QStringLiteral("%1 %2").arg(rule->id()).arg(rule->name()) : QString(),
-                       tag ? QStringLiteral("%1 %2").arg(tag->id()).arg(tag->tagName()) : QString());
+        DbFaults::logLostMessage(senderSaveMessage, message ? message->dateTime() : QDateTime(),
+                                 rule ? QStringLiteral("%1 %2").arg(rule->id()).arg(rule->name()) : QString(),
+                                 tag ? QStringLiteral("%1 %2").arg(tag->id()).arg(tag->tagName()) : QString());
         return false;
     }
-    int backColor = 0;
-    int textColor = 0;
+    // The message as it is now: the caller goes on changing it.
+    JournalWriter::Entry entry;
+    entry.kind = JournalWriter::Entry::Kind::Alarm;
+    entry.time = toSeconds(message->dateTime());
+    entry.ruleId = rule->id();
+    entry.tagId = tag->id();
     if (const MessageSchemeWem *scheme = message->scheme()) {
-        backColor = scheme->backgroundColorCode();
-        textColor = scheme->textColorCode();
+        entry.backColor = scheme->backgroundColorCode();
+        entry.textColor = scheme->textColorCode();
     }
-    const IBPP::Timestamp time = toSeconds(message->dateTime());
-    const int ruleId = rule->id();
-    const int tagId = tag->id();
-    const int userId = message->userId();
-    const int placeId = message->placeId();
-
-    QueryOptions options;
-    options.access = IBPP::AccessMode::Write;
-    const bool stored = runQuery(Db::Messages, senderSaveMessage, options, [&](IBPP::Statement &statement) {
-        statement.prepare(QStringLiteral("INSERT INTO MESSAGES (DT, IDMSG, IDTAG, ACT, CLB, CLF, IDUSER, IDPLACE) "
-                                         "VALUES (?, ?, ?, 'A', ?, ?, ?, ?)"));
-        statement.set(1, time);
-        statement.set(2, ruleId);
-        statement.set(3, tagId);
-        statement.set(4, backColor);
-        statement.set(5, textColor);
-        setIdOrNull(statement, 6, userId);
-        setIdOrNull(statement, 7, placeId);
-        statement.execute();
-        return true;
-    });
-    if (!stored)
-        logLostMessage(senderSaveMessage, message->dateTime(), QStringLiteral("%1 %2").arg(ruleId).arg(rule->name()),
-                       QStringLiteral("%1 %2").arg(tagId).arg(tag->tagName()));
-    return stored;
+    entry.userId = message->userId();
+    entry.placeId = message->placeId();
+    entry.sender = senderSaveMessage;
+    entry.ruleText = QStringLiteral("%1 %2").arg(rule->id()).arg(rule->name());
+    entry.tagText = QStringLiteral("%1 %2").arg(tag->id()).arg(tag->tagName());
+    writeJournal(journalTarget(), entry);
+    return true;
 }
-
-void DpIBPPDB::logLostMessage(const QString &sender, const QDateTime &time, const QString &rule, const QString &tag)
-{
-    DbFaults::logLostMessage(sender, time, rule, tag);
-}
-
-// --- operator text messages ---
 
 void DpIBPPDB::saveMessageText(const QString &messageText, int textColor, int backColor, const QString &objectName,
                                const QString &data, int userId, int placeId)
 {
     if (!guard(Db::Messages, senderSaveMessageText))
         return;
-    const QDateTime now = WemClock::now();
-    int kindId = 0;
-    QueryOptions options;
-    options.access = IBPP::AccessMode::Write;
-    const bool kindKnown = runQuery(Db::Messages, senderSaveMessageText, options, [&](IBPP::Statement &statement) {
-        if (!searchMesId(statement, messageText, kindId))
-            return false;
-        if (kindId < 1 && !createMesId(statement, messageText, backColor, textColor, kindId))
-            return false;
-        return true;
-    });
-    if (!kindKnown) {
-        logLostMessage(senderSaveMessageText, now, messageText, objectName.left(maxTextLength));
-        return;
-    }
-    if (!saveMessage_local(kindId, objectName, data, userId, placeId))
-        logLostMessage(senderSaveMessageText, now, messageText, objectName.left(maxTextLength));
-}
-
-bool DpIBPPDB::saveMessage_local(int kindId, const QString &objectName, const QString &data, int userId, int placeId)
-{
-    if (!guard(Db::Messages, senderSaveMessageLocal))
-        return false;
-    const QString object = objectName.left(maxTextLength);
-    const QString text = data.left(maxTextLength);
-    if (object.isEmpty()) {
-        // The journal shows a message by its object; without one there is no row to show.
-        logWarning(QStringLiteral("Сообщение без имени объекта не сохраняется (вид %1).").arg(kindId),
-                   senderSaveMessageLocal);
-        return true;
-    }
-    QueryOptions options;
-    options.access = IBPP::AccessMode::Write;
-    return runQuery(Db::Messages, senderSaveMessageLocal, options, [&](IBPP::Statement &statement) {
-        int tagId = -2;
-        if (!searchMesTag(statement, object, tagId))
-            return false;
-        if (tagId < 1) {
-            if (!insertMesTag(statement, object, kindId) || !searchMesTag(statement, object, tagId))
-                return false;
-            // A pseudo-tag the database does not hand back cannot carry the message: the
-            // attempt failed, it did not succeed without a row.
-            if (tagId < 1) {
-                statementFailed(statement, senderSearchMesTag,
-                                QStringLiteral("MESTAGS: псевдотег \"#%1\" не найден после добавления.").arg(object));
-                return false;
-            }
-        }
-        int back = 0;
-        int fore = white;
-        if (!getMesOptions(statement, kindId, back, fore))
-            return false;
-        return insertMessage(statement, kindId, tagId, text, back, fore, userId, placeId);
-    });
-}
-
-bool DpIBPPDB::searchMesId(IBPP::Statement &statement, const QString &text, int &id)
-{
-    id = 0;
-    try {
-        statement.prepare(QStringLiteral("SELECT IDMSG FROM MESLIST WHERE IDMSG >= %1 AND NAME = ?")
-                              .arg(firstTextKindId));
-        statement.set(1, text);
-        statement.execute();
-        if (statement.fetch())
-            statement.get(1, id);
-        statement.close();
-        return true;
-    } catch (const IBPP::Exception &e) {
-        statementFailed(statement, senderSearchMesId, e.message());
-        return false;
-    }
-}
-
-bool DpIBPPDB::createMesId(IBPP::Statement &statement, const QString &text, int backColor, int textColor, int &id)
-{
-    try {
-        id = int(MessageKindId::allocate([&](const QString &sql, const QString &parameter) {
-            MessageKindId::Value value;
-            statement.prepare(sql);
-            if (!parameter.isNull())
-                statement.set(1, parameter);
-            statement.execute();
-            if (statement.fetch())
-                value.found = statement.get(1, value.value);
-            statement.close();
-            value.ok = true;
-            return value;
-        }));
-        statement.prepare(MessageKindId::insertStatement());
-        statement.set(1, id);
-        statement.set(2, text);
-        statement.set(3, backColor);
-        statement.set(4, textColor);
-        statement.execute();
-        return true;
-    } catch (const IBPP::Exception &e) {
-        statementFailed(statement, senderCreateMesId, e.message());
-        return false;
-    }
-}
-
-bool DpIBPPDB::searchMesTag(IBPP::Statement &statement, const QString &objectName, int &id)
-{
-    id = -2;
-    try {
-        statement.prepare(QStringLiteral("SELECT IDTAG FROM MESTAGS WHERE TAGNAME = ?"));
-        statement.set(1, QStringLiteral("#") + objectName);
-        statement.execute();
-        id = -1;
-        if (statement.fetch())
-            statement.get(1, id);
-        statement.close();
-        return true;
-    } catch (const IBPP::Exception &e) {
-        statementFailed(statement, senderSearchMesTag, e.message());
-        return false;
-    }
-}
-
-bool DpIBPPDB::insertMesTag(IBPP::Statement &statement, const QString &objectName, int kindId)
-{
-    try {
-        statement.prepare(QStringLiteral("INSERT INTO MESTAGS (IDMSG, TAGNAME, DESCR) VALUES (?, ?, ?)"));
-        statement.set(1, kindId);
-        statement.set(2, QStringLiteral("#") + objectName);
-        statement.set(3, objectName);
-        statement.execute();
-        return true;
-    } catch (const IBPP::Exception &e) {
-        statementFailed(statement, senderSearchMesTag, e.message());
-        return false;
-    }
-}
-
-bool DpIBPPDB::getMesOptions(IBPP::Statement &statement, int kindId, int &backColor, int &textColor)
-{
-    try {
-        statement.prepare(QStringLiteral("SELECT IDMSG, CLB_INP, CLF_INP FROM MESLIST WHERE IDMSG = ?"));
-        statement.set(1, kindId);
-        statement.execute();
-        if (statement.fetch()) {
-            statement.get(2, backColor);
-            statement.get(3, textColor);
-        }
-        statement.close();
-        return true;
-    } catch (const IBPP::Exception &e) {
-        statementFailed(statement, senderGetMesOptions, e.message());
-        return false;
-    }
-}
-
-bool DpIBPPDB::insertMessage(IBPP::Statement &statement, int kindId, int tagId, const QString &data, int backColor,
-                             int textColor, int userId, int placeId)
-{
-    try {
-        statement.prepare(QStringLiteral("INSERT INTO MESSAGES (DT, IDMSG, IDTAG, DATA, ACT, CLB, CLF, IDUSER, IDPLACE) "
-                                         "VALUES (?, ?, ?, ?, 'M', ?, ?, ?, ?)"));
-        statement.set(1, toSeconds(WemClock::now()));
-        statement.set(2, kindId);
-        statement.set(3, tagId);
-        statement.set(4, data);
-        statement.set(5, backColor);
-        statement.set(6, textColor);
-        setIdOrNull(statement, 7, userId);
-        setIdOrNull(statement, 8, placeId);
-        statement.execute();
-        return true;
-    } catch (const IBPP::Exception &e) {
-        statementFailed(statement, senderInsertMessage, e.message());
-        return false;
-    }
+    JournalWriter::Entry entry;
+    entry.kind = JournalWriter::Entry::Kind::Text;
+    entry.time = toSeconds(WemClock::now());
+    entry.text = messageText;
+    entry.objectName = objectName.left(maxTextLength);
+    entry.data = data.left(maxTextLength);
+    entry.backColor = backColor;
+    entry.textColor = textColor;
+    entry.userId = userId;
+    entry.placeId = placeId;
+    entry.sender = senderSaveMessageText;
+    entry.ruleText = messageText;
+    entry.tagText = entry.objectName;
+    writeJournal(journalTarget(), entry);
 }
 
 // --- work places ---
@@ -442,63 +297,23 @@ int DpIBPPDB::fillMessagesJournal(QList<WemJournalRecord> &records, const QStrin
     Q_UNUSED(unused)
     if (!guard(Db::Messages, senderFillJournal))
         return 0;
-
-    QString sql = QStringLiteral(
-        "SELECT MESSAGES.IDM, MESSAGES.DT, MESLIST.NAME, MESTAGS.DESCR, MESSAGES.CLB, MESSAGES.CLF, "
-        "MESSAGES.DATA, MESSAGES.ACT, USERS.NAME AS USERNAME, PLACES.NAME AS PLACENAME "
-        "FROM MESSAGES "
-        "JOIN MESLIST ON MESLIST.IDMSG = MESSAGES.IDMSG "
-        "JOIN MESTAGS ON MESTAGS.IDTAG = MESSAGES.IDTAG "
-        "LEFT JOIN USERS ON USERS.IDUSER = MESSAGES.IDUSER "
-        "LEFT JOIN PLACES ON PLACES.ID = MESSAGES.IDPLACE "
-        "WHERE (MESSAGES.DT >= ?) AND (MESSAGES.DT <= ?)");
-    // A filter of blanks is not empty: it asks for the empty text, which every row contains.
-    QStringList filters;
-    const std::pair<const QString *, const char *> conditions[] = {
-        {&ruleFilter, "MESLIST.NAME"},
-        {&descriptionFilter, "MESTAGS.DESCR"},
-        {&dataFilter, "MESSAGES.DATA"},
-        {&userFilter, "USERS.NAME"},
-        {&placeFilter, "PLACES.NAME"},
-    };
-    for (const auto &condition : conditions) {
-        if (condition.first->isEmpty())
-            continue;
-        sql += QStringLiteral(" AND (%1 CONTAINING ?)").arg(QLatin1String(condition.second));
-        filters.append(condition.first->trimmed());
-    }
-    sql += QStringLiteral(" ORDER BY MESSAGES.DT DESC, MESSAGES.IDM DESC");
-
-    const IBPP::Timestamp lower = toSeconds(from);
-    const IBPP::Timestamp upper = toSeconds(to);
+    const WemJournalQuery query{from, to, ruleFilter, descriptionFilter, dataFilter, userFilter, placeFilter};
     records.clear();
     const bool read = runQuery(
         Db::Messages, senderFillJournal, QueryOptions(),
         [&](IBPP::Statement &statement) {
-            statement.prepare(sql);
-            statement.set(1, lower);
-            statement.set(2, upper);
-            for (int i = 0; i < filters.size(); ++i)
-                statement.set(3 + i, filters.at(i));
-            statement.execute();
-            while (statement.fetch()) {
-                WemJournalRecord record;
-                statement.get(1, record.id);
-                record.dateTime = IBPP::columnValue(statement, 2).toDateTime();
-                record.ruleName = textColumn(statement, 3);
-                record.tagDescription = textColumn(statement, 4);
-                statement.get(5, record.clb);
-                statement.get(6, record.clf);
-                record.backColor = intToColor(record.clb);
-                record.textColor = intToColor(record.clf);
-                record.data = textColumn(statement, 7);
-                record.act = textColumn(statement, 8);
-                record.userName = textColumn(statement, 9);
-                record.placeName = textColumn(statement, 10);
-                records.append(record);
-            }
+            FbJournalReader::readRows(statement, query, true, records);
             return true;
         },
         [&] { records.clear(); });
     return read ? 1 : 0;
+}
+
+std::shared_ptr<JournalReader> DpIBPPDB::journalReader()
+{
+    if (!isConnected(Db::Messages))
+        return nullptr;
+    const StationDbLogin login = StationDbLogin::resolve(m_dbUserName, m_dbPassword);
+    return std::make_shared<FbJournalReader>(m_host, m_dbMessages, login.user, login.password,
+                                             QStringLiteral("WIN1251"), true, senderFillJournal);
 }

@@ -3,8 +3,11 @@
 #include <QColor>
 #include <QDateTime>
 #include <QList>
+#include <QMetaType>
 #include <QString>
 #include <QtPlugin>
+
+#include <memory>
 
 class MessageRule;
 class MessageTag;
@@ -27,6 +30,32 @@ struct WemJournalRecord
     QString placeName;      // empty when none or not kept
 };
 
+Q_DECLARE_METATYPE(WemJournalRecord)
+
+// What the journal window asks for: the rows from `from` to `to` inclusive that match
+// every non-empty filter (contained, without regard to case as the database compares).
+struct WemJournalQuery
+{
+    QDateTime from;
+    QDateTime to;
+    QString ruleFilter;
+    QString descriptionFilter;
+    QString dataFilter;
+    QString userFilter;
+    QString placeFilter;
+};
+
+// Reads the journal on a worker thread, over a connection of its own: it neither touches
+// its store nor depends on the store living on. One thread at a time.
+class JournalReader
+{
+public:
+    virtual ~JournalReader() = default;
+    // Replaces the records with the rows of the query, newest first; false, the records
+    // emptied, when the database could not be read.
+    virtual bool read(const WemJournalQuery &query, QList<WemJournalRecord> &records) = 0;
+};
+
 // The message database as the message processing, the journal window, the login and
 // the operator panels use it: storing messages, loading the message rules, reading the
 // journal and looking up work places. A store that is not connected answers with the
@@ -43,14 +72,17 @@ public:
     // work places answers 0.
     virtual int getPlaceId(const QString &placeName, bool create) = 0;
     // Stores one operator text message with the current time. The store converts the
-    // texts to the database's code page itself. userId or placeId below 0: none.
+    // texts to the database's code page itself. userId or placeId below 0: none. A store
+    // over a server may write it later, off the GUI thread, in the order it came.
     virtual void saveMessageText(const QString &messageText, int textColor, int backColor, const QString &objectName,
                                  const QString &data, int userId, int placeId) = 0;
     // Empties both lists (without deleting what they held) and fills them with new
     // rules and their watched tags; the caller owns what was created. False when the
     // database is not connected.
     virtual bool fillMessagesRules(QList<MessageTag *> &tags, QList<MessageRule *> &rules) = 0;
-    // Stores one alarm-message event.
+    // Stores one alarm-message event as it is now; false when it was refused at once. A
+    // store over a server may write it later, off the GUI thread, in the order it came,
+    // and reports a failure then in its log and fault state.
     virtual bool saveMessage(WemMessage *message) = 0;
     // Replaces the records with the journal rows from `from` to `to` inclusive, newest
     // first, that match every non-empty filter. `unused` is passed on by the journal
@@ -60,6 +92,9 @@ public:
                                     const QDateTime &to, const QString &ruleFilter, const QString &descriptionFilter,
                                     const QString &dataFilter, const QString &userFilter,
                                     const QString &placeFilter) = 0;
+    // A new journal reader for a worker thread; null when the store can only be read on
+    // the GUI thread (through fillMessagesJournal).
+    virtual std::shared_ptr<JournalReader> journalReader() { return nullptr; }
 };
 
 Q_DECLARE_INTERFACE(IWemMessageStore, "wem.dataprovider.IWemMessageStore/1.0")

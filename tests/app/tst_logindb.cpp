@@ -57,6 +57,8 @@ struct DbStation
     QList<WemJournalRecord> journal()
     {
         QList<WemJournalRecord> records;
+        // The journal is written off the GUI thread: what was handed over comes first.
+        wemtest::waitUntil([&] { return provider.isJournalIdle(); });
         provider.fillMessagesJournal(records, QString(), WemClock::now().addDays(-1), WemClock::now().addDays(1),
                                      QString(), QString(), QString(), QString(), QString());
         return records;

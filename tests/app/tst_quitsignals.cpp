@@ -4,6 +4,8 @@
 // logged-in operator on its message database, the demo plant with its tag archive; and
 // the simulators of the plant's peers, which have no engine but serve until told. The
 // export, which works outside its event loop, ends at once even in a read that blocks.
+// The station also ends when its message server has fallen silent after the attach; that
+// case runs as app/quitsignals@server, through a relay to the test server.
 
 #include "tests/support/wemtest.h"
 
@@ -12,9 +14,12 @@
 #include "core/quitsignals.h"
 #include "core/wemclock.h"
 #include "providers/db/dpibppdb.h"
+#include "tests/support/fbrows.h"
 #include "tests/support/fbtestdb.h"
+#include "tests/support/stallingproxy.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -100,6 +105,44 @@ bool startsAndPrints(QProcess &program, const QString &path, const QStringList &
     return false;
 }
 
+// A station of one provider on the two databases and a screen group whose operator logs
+// in by himself; its log names the provider's errors and the log-ins.
+void writeStation(const QString &folder, const QString &host, const FbTestDb &messages, const FbTestDb &tags)
+{
+    const QDir dir(folder);
+    writeFile(dir.filePath(QStringLiteral("station.vpr")),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+              "<object class=\"WemProject\" name=\"Station\">\n"
+              "  <object class=\"DataProvidersGroup\" name=\"Providers\"/>\n"
+              "  <object class=\"VisualProject\" name=\"Screens\"/>\n"
+              "</object>\n");
+    writeFile(dir.filePath(QStringLiteral("station.Providers.vpg")),
+              QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                             "<object class=\"DataProvidersGroup\" name=\"Providers\">\n"
+                             "  <object class=\"DpIBPPDB\" name=\"MessageDb\">\n"
+                             "    <property propname=\"host\">%1</property>\n"
+                             "    <property propname=\"dbMessages\">%2</property>\n"
+                             "    <property propname=\"dbTags\">%3</property>\n"
+                             "  </object>\n"
+                             "</object>\n")
+                  .arg(host, messages.path(), tags.path())
+                  .toUtf8());
+    writeFile(dir.filePath(QStringLiteral("station.Screens.vpg")),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+              "<object class=\"VisualProject\" name=\"Screens\">\n"
+              "  <property propname=\"userInfoProvider\">/../Providers/MessageDb</property>\n"
+              "</object>\n");
+    {
+        QSettings project(dir.filePath(QStringLiteral("station.project.ini")), QSettings::IniFormat);
+        project.setValue(QStringLiteral("Station_Screens/AutoLoginUserName"), QStringLiteral("Оператор"));
+    }
+    writeFile(dir.filePath(QStringLiteral("logger.ini")),
+              "[INFO]\nVisualProject=1\nWemProject=1\n[ERR]\nDpIBPPDB=1\n");
+    QSettings station(dir.filePath(QStringLiteral("wem.ini")), QSettings::IniFormat);
+    station.setValue(QStringLiteral("Firebird/User"), messages.user());
+    station.setValue(QStringLiteral("Firebird/Password"), messages.password());
+}
+
 void quitSignalRows()
 {
     QTest::addColumn<int>("signalNumber");
@@ -147,40 +190,7 @@ private slots:
 
         QTemporaryDir folder(wemtest::workDir() + QStringLiteral("/station-XXXXXX"));
         QVERIFY(folder.isValid());
-        // The project by pages: the root names them, each lives in a file of its own.
-        writeFile(folder.filePath(QStringLiteral("station.vpr")),
-                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                  "<object class=\"WemProject\" name=\"Station\">\n"
-                  "  <object class=\"DataProvidersGroup\" name=\"Providers\"/>\n"
-                  "  <object class=\"VisualProject\" name=\"Screens\"/>\n"
-                  "</object>\n");
-        writeFile(folder.filePath(QStringLiteral("station.Providers.vpg")),
-                  QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                                 "<object class=\"DataProvidersGroup\" name=\"Providers\">\n"
-                                 "  <object class=\"DpIBPPDB\" name=\"MessageDb\">\n"
-                                 "    <property propname=\"host\"></property>\n"
-                                 "    <property propname=\"dbMessages\">%1</property>\n"
-                                 "    <property propname=\"dbTags\">%2</property>\n"
-                                 "  </object>\n"
-                                 "</object>\n")
-                      .arg(messages.path(), tags.path())
-                      .toUtf8());
-        writeFile(folder.filePath(QStringLiteral("station.Screens.vpg")),
-                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                  "<object class=\"VisualProject\" name=\"Screens\">\n"
-                  "  <property propname=\"userInfoProvider\">/../Providers/MessageDb</property>\n"
-                  "</object>\n");
-        {
-            QSettings project(folder.filePath(QStringLiteral("station.project.ini")), QSettings::IniFormat);
-            project.setValue(QStringLiteral("Station_Screens/AutoLoginUserName"), QStringLiteral("Оператор"));
-        }
-        writeFile(folder.filePath(QStringLiteral("logger.ini")),
-                  "[INFO]\nVisualProject=1\nWemProject=1\n[ERR]\nDpIBPPDB=1\n");
-        {
-            QSettings station(folder.filePath(QStringLiteral("wem.ini")), QSettings::IniFormat);
-            station.setValue(QStringLiteral("Firebird/User"), messages.user());
-            station.setValue(QStringLiteral("Firebird/Password"), messages.password());
-        }
+        writeStation(folder.path(), messages.host(), messages, tags);
 
         QProcess program;
         program.setProcessEnvironment(programEnvironment());
@@ -221,6 +231,81 @@ private slots:
                                      QStringLiteral("Выход из системы/Оператор")}));
         QSettings project(folder.filePath(QStringLiteral("station.project.ini")), QSettings::IniFormat);
         QCOMPARE(project.value(QStringLiteral("Station_Screens/LastUser")).toString(), QStringLiteral("Оператор"));
+    }
+
+    // The message server falls silent after the operator logged in: the signal still ends
+    // the station within the time given, and the logout it could not journal is in the
+    // log and on standard error with its text. What was journalled before is there.
+    void stationEndsWithItsMessageServerSilent_data() { quitSignalRows(); }
+    void stationEndsWithItsMessageServerSilent()
+    {
+        QFETCH(int, signalNumber);
+        if (!FbTestDb::serverRun())
+            QSKIP("only through a Firebird server");
+        FbTestDb messages({FbTestDb::messagesSchema()}, QStringLiteral("messages.fdb"));
+        FbTestDb tags({FbTestDb::tagArchiveSchema()}, QStringLiteral("tags.fdb"));
+        QVERIFY2(messages.isValid() && tags.isValid(), qPrintable(messages.errorText() + tags.errorText()));
+        StallingProxy proxy(quint16(messages.host().section(QLatin1Char('/'), 1).toUInt()));
+        QVERIFY(proxy.isListening());
+        {
+            DpIBPPDB store;
+            store.setHost(messages.host());
+            store.setDbMessages(messages.path());
+            store.setDbTags(tags.path());
+            store.open();
+            QVERIFY(waitUntil([&] { return store.isOpen() || !store.isOnline(); }));
+            QVERIFY2(store.isOpen(), qPrintable(store.faultText()));
+            QVERIFY(store.addUser(QStringLiteral("Оператор"), QString(), QString()));
+            store.close();
+        }
+        IBPP::Database own = messages.database();
+        try {
+            own.connect();
+        }
+        FB_CATCH_DRIVER
+
+        QTemporaryDir folder(wemtest::workDir() + QStringLiteral("/station-XXXXXX"));
+        QVERIFY(folder.isValid());
+        writeStation(folder.path(), proxy.firebirdHost(), messages, tags);
+        QProcess program;
+        program.setProcessEnvironment(programEnvironment());
+        program.setWorkingDirectory(folder.path());
+        program.start(QStringLiteral(WEM_BINARY), {"-p", "station.vpr", "-r", "1"});
+        QVERIFY(program.waitForStarted());
+        const QString log = folder.filePath(QStringLiteral("logs/wem_main.log"));
+        // Logged in, and the login journalled through the relay.
+        const bool journalled = QTest::qWaitFor(
+            [&] {
+                return FbRows::one(own, QStringLiteral("SELECT COUNT(*) FROM MESSAGES")) == QLatin1String("1")
+                    || program.state() == QProcess::NotRunning;
+            },
+            startMs);
+        if (!journalled || program.state() != QProcess::Running) {
+            program.kill();
+            program.waitForFinished();
+            QFAIL(qPrintable(QStringLiteral("the login was not journalled:\n") + readLog(log)));
+        }
+
+        proxy.stall();
+        QElapsedTimer ending;
+        ending.start();
+        QString why;
+        const bool ended = endsOnSignal(program, signalNumber, &why);
+        const QString errors = fromCp1251(program.readAllStandardError());
+        QVERIFY2(ended, qPrintable(why + QLatin1Char('\n') + readLog(log)));
+        QVERIFY(ending.elapsed() < endMs);
+        const QString unwritten = QStringLiteral("Сообщение не записано в журнал");
+        const QString logout = QStringLiteral("Правило: Выход из системы\nТег: Оператор");
+        QVERIFY2(readLog(log).contains(unwritten) && readLog(log).contains(logout), qPrintable(readLog(log)));
+        QVERIFY2(errors.contains(unwritten) && errors.contains(logout), qPrintable(errors));
+
+        proxy.resume();
+        try {
+            QCOMPARE(FbRows::rows(own, QStringLiteral("SELECT L.NAME FROM MESSAGES M JOIN MESLIST L ON L.IDMSG = M.IDMSG")),
+                     QStringList{QStringLiteral("Вход в систему")});
+            own.disconnect();
+        }
+        FB_CATCH_DRIVER
     }
 
     // The plant with its archive attached ends as on "quit": the archive closed, the

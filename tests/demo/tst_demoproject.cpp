@@ -1021,6 +1021,8 @@ private slots:
 
         // The journal row in the message database.
         QList<WemJournalRecord> rows;
+        // The journal is written off the GUI thread: what was handed over comes first.
+        QVERIFY(waitUntil([&] { return messageDb->isJournalIdle(); }));
         messageDb->fillMessagesJournal(rows, QString(), WemClock::now().addDays(-1), WemClock::now().addDays(1),
                                        QString(), QString(), QString(), QString(), QString());
         int found = 0;
@@ -1080,6 +1082,8 @@ private slots:
         QCOMPARE(modals.pending(), 0);
         second();
         rows.clear();
+        // The journal is written off the GUI thread: what was handed over comes first.
+        QVERIFY(waitUntil([&] { return messageDb->isJournalIdle(); }));
         messageDb->fillMessagesJournal(rows, QString(), WemClock::now().addDays(-1), WemClock::now().addDays(1),
                                        QString(), QString(), QString(), QString(), QString());
         found = 0;

@@ -8,12 +8,14 @@
 #include "tests/support/fakemessagestore.h"
 #include "tests/support/fbtestdb.h"
 #include "tests/support/modalscript.h"
+#include "tests/support/stallmeter.h"
 #include "tests/support/wemtest.h"
 
 #include "core/classregistry.h"
 #include "core/wemclock.h"
 #include "core/wemfunctions.h"
 #include "messages/helpwidget.h"
+#include "messages/historyloader.h"
 #include "messages/journalwindow.h"
 #include "messages/perioddialog.h"
 #include "messages/settimedialog.h"
@@ -34,7 +36,9 @@
 #include <QTableWidget>
 #include <QTextBrowser>
 
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 
 namespace {
 
@@ -88,9 +92,48 @@ const QStringList journalRows = {
     "VALUES (8, '2026-03-10 12:00:01', 1, 1, 'I', 0, 0, 1, 1)",
 };
 
+// Waits (real time, short) until the window's read of its rows has come; the rows are
+// read off the GUI thread.
+void settle(const JournalWindow &window)
+{
+    wemtest::waitUntil([&] { return !window.isLoading(); }, 10000);
+}
+
+// A journal reader that answers when the test lets it: as a database that does not
+// answer until then.
+class HeldJournalReader : public JournalReader
+{
+public:
+    bool read(const WemJournalQuery &, QList<WemJournalRecord> &records) override
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_released.wait(lock, [this] { return m_free; });
+        records = m_rows;
+        return m_ok;
+    }
+    void release(bool ok, const QList<WemJournalRecord> &rows)
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_ok = ok;
+            m_rows = rows;
+            m_free = true;
+        }
+        m_released.notify_all();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_released;
+    bool m_free = false;
+    bool m_ok = false;
+    QList<WemJournalRecord> m_rows;
+};
+
 // The event ids in the order the window shows them.
 QList<int> shownIds(const JournalWindow &window)
 {
+    settle(window);
     QList<int> ids;
     for (const MessageJournalRow &row : window.rows())
         ids << row.id;
@@ -99,6 +142,7 @@ QList<int> shownIds(const JournalWindow &window)
 
 QString tableRow(const JournalWindow &window, int row)
 {
+    settle(window);
     QStringList cells;
     for (int column = 0; column < window.table()->columnCount(); ++column) {
         const QTableWidgetItem *item = window.table()->item(row, column);
@@ -267,6 +311,49 @@ private slots:
         QCOMPARE(window.table()->rowCount(), 0);
     }
 
+    // The database does not answer the window's read: the screen waits for nothing, the
+    // window says it is loading and then that the database does not answer, keeping the
+    // rows it shows; when the answer comes late it shows the rows, when the read failed it
+    // says so.
+    void aDatabaseThatDoesNotAnswerLeavesTheScreenFreeAndSaysSo_data()
+    {
+        QTest::addColumn<bool>("readWorks");
+        QTest::newRow("answers late") << true;
+        QTest::newRow("read fails") << false;
+    }
+    void aDatabaseThatDoesNotAnswerLeavesTheScreenFreeAndSaysSo()
+    {
+        QFETCH(bool, readWorks);
+        FakeMessageStore store;
+        auto reader = std::make_shared<HeldJournalReader>();
+        store.reader = reader;
+        // However the case ends, the worker is let go.
+        const std::shared_ptr<void> releaseAtEnd(nullptr, [reader](void *) { reader->release(false, {}); });
+        JournalWindow window(&store);
+        const qint64 stall = StallMeter::longestStallOf(
+            [&] {
+                window.show();
+                QTest::qWait(100);
+            },
+            [&] { reader->release(false, {}); });
+        QVERIFY2(stall < 100, qPrintable(QString::number(stall)));
+        QVERIFY(window.isLoading());
+        QCOMPARE(window.stateText(), JournalWindow::loadingText());
+        QVERIFY(store.journalQueries.isEmpty());
+
+        WemClock::advance(HistoryLoader::answerTimeoutMs);
+        QCOMPARE(window.stateText(), JournalWindow::noAnswerText());
+        QVERIFY(window.isVisible());
+
+        WemJournalRecord row;
+        row.id = 42;
+        row.ruleName = QStringLiteral("Авария");
+        reader->release(readWorks, {row});
+        settle(window);
+        QCOMPARE(window.stateText(), readWorks ? QString() : JournalWindow::failedText());
+        QCOMPARE(shownIds(window), readWorks ? QList<int>{42} : QList<int>());
+    }
+
     // --- stepping and the dialogs ---
 
     void stepsByItsLengthWhenAutomaticIsOff()
@@ -375,11 +462,12 @@ private slots:
         ModalScript modals;
         modals.answer(QDialog::Rejected);
         (button == "interval" ? window.intervalButton() : window.endButton())->click();
-        run(own, {"DELETE FROM MESSAGES WHERE IDM = 9"});
         QCOMPARE(modals.seen().size(), 1);
         QCOMPARE(window.intervalBegin(), at(10, 4, 30));
         QCOMPARE(window.intervalEnd(), noon);
-        QCOMPARE(shownIds(window), (QList<int>{5, 4, 9, 3, 2}));
+        const QList<int> shown = shownIds(window);
+        run(own, {"DELETE FROM MESSAGES WHERE IDM = 9"});
+        QCOMPARE(shown, (QList<int>{5, 4, 9, 3, 2}));
     }
 
     void nonPositiveIntervalIsRefused_data()
@@ -499,10 +587,13 @@ private slots:
         FakeMessageStore store;
         JournalWindow window(&store);
         window.show();
+        settle(window);
         QCOMPARE(store.journalQueries.size(), 1);
         const QStringList texts{"место", " пользователь ", "тип", "объект", "текст"};
-        for (int column = 1; column <= 5; ++column)
+        for (int column = 1; column <= 5; ++column) {
             setFilter(window, column, texts.at(column - 1));
+            settle(window);
+        }
         QCOMPARE(store.journalQueries.size(), 6);
         const FakeMessageStore::JournalQuery &query = store.journalQueries.last();
         QCOMPARE(query.from, at(10, 4, 30));
@@ -543,6 +634,7 @@ private slots:
         FakeMessageStore store;
         JournalWindow window(&store);
         window.show();
+        settle(window);
         QVERIFY(window.width() <= 1280 && window.height() <= 1024);
         QHeaderView *header = window.table()->horizontalHeader();
         QVERIFY(header->font().bold());
@@ -586,6 +678,7 @@ private slots:
         window.show();
         store.journal = {WemJournalRecord()};
         window.fillMessageList();
+        settle(window);
         QCOMPARE(window.rows().size(), 1);
         dialogprobe::button(&window, QStringLiteral("Закрыть"))->click();
         QCOMPARE(window.result(), int(QDialog::Rejected));
@@ -665,8 +758,10 @@ private slots:
         JournalWindow *opened = nullptr;
         modals.answer([&](QDialog *dialog) {
             opened = qobject_cast<JournalWindow *>(dialog);
-            if (opened)
+            if (opened) {
                 opened->show();
+                settle(*opened);
+            }
             return int(QDialog::Rejected);
         });
         panel->ShowJournal();

@@ -139,6 +139,8 @@ private slots:
             a.config.logged = logged;
             WemClock::advance(2000);
             QVERIFY(a.modul.confirmMessage(m));
+            // Written off the GUI thread.
+            QVERIFY(wemtest::waitUntil([&] { return s.provider->isJournalIdle(); }));
             QCOMPARE(rows(s.mdb, QStringLiteral("SELECT DT, IDMSG, IDTAG, ACT, CLB, CLF, IDUSER, IDPLACE, DATA "
                                                 "FROM MESSAGES")),
                      QStringList{QStringLiteral("04.03.2026 10:20:33.000|7|40|A|732|731|%1|<null>").arg(who)});

@@ -4,6 +4,7 @@
 #include "tests/app/stationstore.h"
 #include "tests/support/fbtestdb.h"
 #include "tests/support/kvbusplant.h"
+#include "tests/support/wemtest.h"
 
 #include <QList>
 #include <QString>
@@ -54,6 +55,8 @@ struct CommandSite
     QList<WemJournalRecord> journalOf(const QString &data)
     {
         QList<WemJournalRecord> records;
+        // The journal is written off the GUI thread: what was handed over comes first.
+        wemtest::waitUntil([&] { return database.isJournalIdle(); });
         database.fillMessagesJournal(records, QString(), WemClock::now().addDays(-1), WemClock::now().addDays(1),
                                      QString(), QString(), QString(), QString(), QString());
         QList<WemJournalRecord> found;

@@ -54,6 +54,8 @@ public:
     bool saveMessageResult = true;
     QList<WemJournalRecord> journal;
     int journalResult = 1;
+    // Handed out by journalReader(); none: the journal is read through fillMessagesJournal.
+    std::shared_ptr<JournalReader> reader;
     // Process-server side.
     bool fault = false;
     QString scriptedFaultText;
@@ -81,6 +83,7 @@ public:
     int fillMessagesJournal(QList<WemJournalRecord> &records, const QString &unused, const QDateTime &from,
                             const QDateTime &to, const QString &ruleFilter, const QString &descriptionFilter,
                             const QString &dataFilter, const QString &userFilter, const QString &placeFilter) override;
+    std::shared_ptr<JournalReader> journalReader() override { return reader; }
 
     // IWemProcessServer
     void open() override;

@@ -1,4 +1,5 @@
 #include "tests/support/messagedbcontract.h"
+#include "tests/support/wemtest.h"
 
 #include "core/wemfunctions.h"
 #include "core/wemuser.h"
@@ -8,6 +9,7 @@
 #include "providers/db/fb/transaction.h"
 #include "providers/db/iwemmessagestore.h"
 #include "providers/db/iwemtaghistory.h"
+#include "providers/db/messagedbprovider.h"
 #include "providers/db/iwemuser.h"
 #include "providers/db/messageschemewem.h"
 #include "providers/db/wemmessagerule.h"
@@ -183,6 +185,10 @@ public:
     }
     bool select(IBPP::Database &db, const QString &sql, const QVariantList &parameters, Rows &rows)
     {
+        // The messages handed over are written off the GUI thread: a look at the tables
+        // comes after them.
+        if (const auto *journal = dynamic_cast<const MessageDbProvider *>(provider.get()))
+            wemtest::waitUntil([journal] { return journal->isJournalIdle(); });
         return run(db, sql, parameters, IBPP::AccessMode::Read, true, rows);
     }
     bool selectMessages(const QString &sql, const QVariantList &parameters, Rows &rows)

@@ -6,6 +6,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
+
 namespace {
 
 sockaddr_in loopback(quint16 port)
@@ -56,6 +58,15 @@ QString StallingProxy::firebirdHost() const
     return QStringLiteral("127.0.0.1/%1").arg(m_socket.port);
 }
 
+void StallingProxy::holdAnswers()
+{
+    m_holdAnswers = true;
+    // The turn under way may have read the flag before it was set.
+    const unsigned turn = m_turns;
+    while (m_thread.joinable() && m_turns < turn + 2)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
 void StallingProxy::closeAll()
 {
     for (const auto &pair : m_pairs) {
@@ -68,13 +79,18 @@ void StallingProxy::closeAll()
 void StallingProxy::run()
 {
     for (;;) {
+        ++m_turns;
+        if (m_cut.exchange(false))
+            closeAll();
         const bool stalled = m_stalled;
+        const bool holding = m_holdAnswers;
         std::vector<pollfd> fds{{m_socket.wake[0], POLLIN, 0}, {m_socket.listener, POLLIN, 0}};
         const size_t polled = stalled ? 0 : m_pairs.size();
         if (!stalled) {
             for (const auto &pair : m_pairs) {
                 fds.push_back({pair.first, POLLIN, 0});
-                fds.push_back({pair.second, POLLIN, 0});
+                // Held answers stay unread in the server side's socket.
+                fds.push_back({pair.second, short(holding ? 0 : POLLIN), 0});
             }
         }
         // A stall set meanwhile is seen within the timeout.
@@ -104,7 +120,7 @@ void StallingProxy::run()
             bool open = true;
             if (c.revents & (POLLIN | POLLHUP | POLLERR))
                 open = pass(c.fd, s.fd);
-            if (open && (s.revents & (POLLIN | POLLHUP | POLLERR)))
+            if (open && !holding && (s.revents & (POLLIN | POLLHUP | POLLERR)))
                 open = pass(s.fd, c.fd);
             if (open) {
                 ++i;

@@ -13,8 +13,12 @@
 
 // A TCP relay on 127.0.0.1 to a real server (the test's Firebird server) that can fall
 // silent: after stall() it keeps every connection open and passes nothing on, so the
-// client sees a server that has hung while it was attached. Relays on a thread of its
-// own; the connections close when the proxy goes, and the client's calls then fail.
+// client sees a server that has hung while it was attached; resume() passes on again
+// what waited meanwhile, as a server that answers again. holdAnswers() passes the
+// client's requests on but none of the server's answers (the server did the work, the
+// client never hears of it), and cut() closes every relayed connection, as a link that
+// breaks. Relays on a thread of its own; the connections close when the proxy goes,
+// and the client's calls then fail.
 class StallingProxy
 {
 public:
@@ -28,6 +32,15 @@ public:
     // A Firebird host through this proxy: "127.0.0.1/<port>".
     QString firebirdHost() const;
     void stall() { m_stalled = true; }
+    // Returns once the relay holds: an answer on its way is held too.
+    void holdAnswers();
+    void resume()
+    {
+        m_holdAnswers = false;
+        m_stalled = false;
+    }
+    // Takes effect within the relay's next turn (a few tens of milliseconds).
+    void cut() { m_cut = true; }
 
 private:
     void run();
@@ -36,6 +49,10 @@ private:
     LoopbackListener m_socket;
     quint16 m_target = 0;
     std::atomic_bool m_stalled{false};
+    std::atomic_bool m_holdAnswers{false};
+    std::atomic_bool m_cut{false};
+    // Turns of the relay's loop, each of which reads the flags afresh.
+    std::atomic<unsigned> m_turns{0};
     // Client and server side of each relayed connection.
     std::vector<std::pair<int, int>> m_pairs;
     std::thread m_thread;

@@ -74,6 +74,8 @@ struct RouteJournalSite
     QList<WemJournalRecord> journalOf(const QString &ruleName)
     {
         QList<WemJournalRecord> records;
+        // The journal is written off the GUI thread: what was handed over comes first.
+        waitUntil([&] { return database.isJournalIdle(); });
         database.fillMessagesJournal(records, QString(), WemClock::now().addDays(-1), WemClock::now().addDays(1),
                                      QString(), QString(), QString(), QString(), QString());
         QList<WemJournalRecord> found;

@@ -588,10 +588,12 @@ private slots:
             << "saveMessageText"
             << "DpFirebirdDB::searchMesTag\n Ошибка выполнения запроса.\n SELECT IDTAG FROM MESTAGS WHERE TAGNAME = ?"
             << 1;
+        // The pseudo-tag and the row are written as one: the failed row takes its new
+        // pseudo-tag back with it.
         QTest::newRow("operator message") << "DROP TABLE MESSAGES" << "saveMessageText"
                                           << "DpFirebirdDB::saveMessage\n Ошибка выполнения запроса.\n INSERT INTO "
-                                             "MESSAGES (DT, IDMSG, IDTAG, DATA, ACT, CLB, CLF) VALUES (?, ?, ?, ?, "
-                                             "'M', ?, ?)" << 1;
+                                             "MESSAGES (DT, IDMSG, IDTAG, ACT, CLB, CLF, DATA) VALUES (?, ?, ?, ?, ?, "
+                                             "?, ?) RETURNING IDM" << 0;
     }
     void failedOperationRecordsItsFixedText()
     {
@@ -643,11 +645,14 @@ private slots:
                                                   QString()),
                      -2);
         } else if (operation == QLatin1String("saveMessage")) {
-            QVERIFY(!provider.saveMessage(&message));
+            // Accepted at once; the failure comes from the journal's worker.
+            QVERIFY(provider.saveMessage(&message));
+            QVERIFY(waitUntil([&] { return provider.isJournalIdle(); }));
             QCOMPARE(log.count(QStringLiteral("Сообщение не сохранено."), QStringLiteral("04.03.2026 05:06:07")), 1);
             QCOMPARE(log.count(QStringLiteral("Правило: 7 Авария"), QStringLiteral("Тег: 9 N1.Sost")), 1);
         } else if (operation == QLatin1String("saveMessageText")) {
             provider.saveMessageText(QStringLiteral("Пуск"), 0, 0, QStringLiteral("Нория 1"), QString(), -1, -1);
+            QVERIFY(waitUntil([&] { return provider.isJournalIdle(); }));
             QCOMPARE(log.count(QStringLiteral("Сообщение не сохранено."), QStringLiteral("Нория 1")), 1);
             try {
                 QCOMPARE(one(station.mdb, QStringLiteral("SELECT COUNT(*) FROM MESTAGS")), QString::number(pseudoTags));
@@ -675,6 +680,7 @@ private slots:
         FB_CATCH_DRIVER
         ClassLogSpy log;
         station.provider->saveMessageText(QStringLiteral("Пуск"), 0, 0, QStringLiteral("Нория 1"), QString(), -1, -1);
+        QVERIFY(waitUntil([&] { return station.provider->isJournalIdle(); }));
         QMessageBox *box = shownMessageBox(QStringLiteral("SaveMessageText"));
         QVERIFY(box);
         QCOMPARE(box->text(), QStringLiteral("Ошибка при сохранении сообщения!"));
@@ -908,14 +914,20 @@ private slots:
 
         // Operator messages: one kind and one pseudo-tag, whoever stored first.
         WemClock::useTestClock(QDateTime(QDate(2026, 3, 4), QTime(8, 0, 0)));
+        // Each writes off the GUI thread: one after the other, as two stations would.
+        const auto written = [&] { return waitUntil([&] { return ibpp.isJournalIdle() && qt.isJournalIdle(); }); };
         ibpp.saveMessageText(QStringLiteral("Пуск"), 255, 65535, QStringLiteral("Нория 1"), QStringLiteral("первый"),
                              -1, -1);
+        QVERIFY(written());
         WemClock::advance(1000);
         qt.saveMessageText(QStringLiteral("Пуск"), 1, 2, QStringLiteral("Нория 1"), QStringLiteral("второй"), -1, -1);
+        QVERIFY(written());
         WemClock::advance(1000);
         qt.saveMessageText(QStringLiteral("Стоп"), 1, 2, QStringLiteral("Нория 1"), QStringLiteral("третий"), -1, -1);
+        QVERIFY(written());
         WemClock::advance(1000);
         ibpp.saveMessageText(QStringLiteral("Сброс"), 1, 2, QStringLiteral("Нория 1"), QString(), -1, -1);
+        QVERIFY(written());
         QVERIFY(!qt.isFault());
         try {
             QCOMPARE(rows(station.mdb, QStringLiteral("SELECT IDMSG, NAME FROM MESLIST WHERE IDMSG >= 100000 "
@@ -939,8 +951,10 @@ private slots:
         message.setTime(WemClock::now().addSecs(1));
         message.scheme()->setBackgroundColorCode(255);
         QVERIFY(qt.saveMessage(&message));
+        QVERIFY(written());
         message.setTime(WemClock::now().addSecs(2));
         QVERIFY(ibpp.saveMessage(&message));
+        QVERIFY(written());
         QList<WemJournalRecord> fromQt;
         QList<WemJournalRecord> fromIbpp;
         const QDateTime from = WemClock::now().addSecs(-60);

@@ -101,6 +101,9 @@ struct Station
     }
 };
 
+// The messages handed over are written off the GUI thread; this waits until they are.
+#define WRITTEN(station) QVERIFY(waitUntil([&] { return (station).provider.isJournalIdle(); }))
+
 #define OPEN_STATION(station)                                                            \
     Station station;                                                                     \
     QVERIFY2(station.isValid(), qPrintable(station.errorText()));                        \
@@ -464,7 +467,12 @@ private slots:
                                                              QString(), QString())
                      == 1;
              }},
-            {"DpIBPPDB::saveMessage", [&] { return station.provider.saveMessage(&message); }},
+            // Accepted at once, written, or not, off the GUI thread.
+            {"DpIBPPDB::saveMessage",
+             [&] {
+                 return station.provider.saveMessage(&message)
+                     && waitUntil([&] { return station.provider.isJournalIdle(); }) && !station.provider.isFault();
+             }},
             {"DpIBPPDB::fillMessagesRules", [&] { return station.provider.fillMessagesRules(tags, rules); }},
             {"DpIBPPDB::setUserPriveleges", [&] { return station.provider.setUserPriveleges(1, {3}); }},
             {"DpIBPPDB::getTagHistory",
@@ -550,6 +558,7 @@ private slots:
             message.scheme()->setTextColorCode(65280);
         }
         QVERIFY(station.provider.saveMessage(&message));
+        WRITTEN(station);
         QVERIFY(!station.provider.isFault());
         try {
             QCOMPARE(rows(station.mdb, QStringLiteral("SELECT DT, IDMSG, IDTAG, DATA FROM MESSAGES")),
@@ -583,6 +592,7 @@ private slots:
             const QString object = QStringLiteral("Нория №1 'северная'");
             station.provider.saveMessageText(kind, 255, 16711680, object, QStringLiteral("данные 'в кавычках'"), 3,
                                              -1);
+            WRITTEN(station);
             QVERIFY(!station.provider.isFault());
             QCOMPARE(rows(station.mdb, QStringLiteral("SELECT IDMSG, NAME, ALARM, CLB_INP, CLF_INP, CLB_OUT, "
                                                       "CLF_OUT, CLB_ACK, CLF_ACK, EVENTTYPE, EVENTVAL FROM MESLIST "
@@ -598,6 +608,7 @@ private slots:
             // The same kind and object again, and a new kind about the same object.
             station.provider.saveMessageText(kind, 1, 2, object, QString(), -1, 6);
             station.provider.saveMessageText(QStringLiteral("Стоп"), 1, 2, object, QString(), -1, -1);
+            WRITTEN(station);
             QCOMPARE(one(station.mdb, QStringLiteral("SELECT COUNT(*) FROM MESLIST WHERE IDMSG >= 100000")),
                      QStringLiteral("2"));
             QCOMPARE(one(station.mdb, QStringLiteral("SELECT MAX(IDMSG) FROM MESLIST")), QStringLiteral("100001"));
@@ -630,8 +641,10 @@ private slots:
                 run(station.mdb, QStringLiteral("DROP SEQUENCE GEN_MESLIST_KIND"));
             run(station.mdb, QStringLiteral("INSERT INTO MESLIST (IDMSG, NAME, ALARM) VALUES (%1, 'x', 0)").arg(existing));
             station.provider.saveMessageText(QStringLiteral("вид"), 0, 0, QStringLiteral("obj"), QString(), -1, -1);
+            WRITTEN(station);
             QCOMPARE(one(station.mdb, QStringLiteral("SELECT IDMSG FROM MESLIST WHERE NAME = 'вид'")), expected);
             station.provider.saveMessageText(QStringLiteral("вид 2"), 0, 0, QStringLiteral("obj"), QString(), -1, -1);
+            WRITTEN(station);
             QCOMPARE(one(station.mdb, QStringLiteral("SELECT IDMSG FROM MESLIST WHERE NAME = 'вид 2'")),
                      QString::number(expected.toInt() + 1));
             QCOMPARE(one(station.mdb, QStringLiteral("SELECT COUNT(*) FROM MESSAGES")), QStringLiteral("2"));
@@ -645,11 +658,13 @@ private slots:
         const QString object = QString(200, QChar(0x0416)); // Ж
         const QString data = QString(199, QLatin1Char('d')) + QLatin1Char('\'');
         station.provider.saveMessageText(QStringLiteral("вид"), 0, 0, object, data, -1, -1);
+        WRITTEN(station);
         try {
             QCOMPARE(one(station.mdb, QStringLiteral("SELECT TAGNAME, DESCR FROM MESTAGS")),
                      QStringLiteral("#%1|%1").arg(object.left(127)));
             QCOMPARE(one(station.mdb, QStringLiteral("SELECT DATA FROM MESSAGES")), data.left(127));
             station.provider.saveMessageText(QStringLiteral("вид 2"), 0, 0, QString(), data, -1, -1);
+            WRITTEN(station);
             QCOMPARE(one(station.mdb, QStringLiteral("SELECT COUNT(*) FROM MESSAGES")), QStringLiteral("1"));
             QCOMPARE(one(station.mdb, QStringLiteral("SELECT COUNT(*) FROM MESLIST")), QStringLiteral("2"));
         }
@@ -676,6 +691,7 @@ private slots:
         run(station.mdb, sabotage);
         LogSpy log;
         station.provider.saveMessageText(QStringLiteral("вид"), 0, 0, QStringLiteral("Нория"), QString(), -1, -1);
+        WRITTEN(station);
         QVERIFY(station.provider.isFault());
         QCOMPARE(station.provider.stateText(), operation);
         QCOMPARE(log.count(QStringLiteral("База сообщений.\nОшибка выполнения запроса.")), 3);
@@ -691,6 +707,7 @@ private slots:
         run(station.mdb, QStringLiteral("CREATE TRIGGER KEEP_NO_KIND FOR MESTAGS AFTER INSERT AS BEGIN "
                                         "DELETE FROM MESLIST WHERE IDMSG = NEW.IDMSG; END"));
         station.provider.saveMessageText(QStringLiteral("вид"), 5, 6, QStringLiteral("obj"), QString(), -1, -1);
+        WRITTEN(station);
         QCOMPARE(one(station.mdb, QStringLiteral("SELECT CLB, CLF FROM MESSAGES")), QStringLiteral("0|16777215"));
     }
 

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "providers/db/fb/database.h"
+#include "providers/db/iwemmessagestore.h"
+
+#include <QString>
+
+namespace IBPP {
+class Statement;
+}
+
+// Reads the message journal over our Firebird layer for both message-database providers:
+// on the GUI thread through a provider's own attachment (readRows), and on a worker over
+// an attachment of the reader's own, made at its first read and kept for the next ones,
+// so that the journal window refreshing every few seconds does not attach every time. A
+// failed read drops the attachment and the next read attaches anew; the detach never
+// runs on the GUI thread.
+class FbJournalReader : public JournalReader
+{
+public:
+    // usersAndPlaces: the rows carry user and place names, and the query filters by them;
+    // otherwise both are left empty and those two filters ignored.
+    FbJournalReader(const QString &host, const QString &path, const QString &user, const QString &password,
+                    const QString &charSet, bool usersAndPlaces, const QString &sender);
+    ~FbJournalReader() override;
+
+    bool read(const WemJournalQuery &query, QList<WemJournalRecord> &records) override;
+
+    // Reads the rows into records (emptied first) on a started transaction. Throws
+    // IBPP::Exception on a driver failure.
+    static void readRows(IBPP::Statement &statement, const WemJournalQuery &query, bool usersAndPlaces,
+                         QList<WemJournalRecord> &records);
+
+private:
+    QString m_host;
+    QString m_path;
+    QString m_user;
+    QString m_password;
+    QString m_charSet;
+    bool m_usersAndPlaces;
+    QString m_sender;
+    IBPP::Database m_database;
+};

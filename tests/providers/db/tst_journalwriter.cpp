@@ -1,0 +1,312 @@
+// The message journal written off the GUI thread by both message-database providers,
+// through a relay to the test server that falls silent, breaks or loses an answer after
+// the attach: the screen waits for nothing, and every message reaches the journal once
+// and in order when the server answers again. Runs as providers/db/journalwriter@server;
+// the embedded run has no server to stand behind a relay and skips.
+
+#include "tests/support/classlogspy.h"
+#include "tests/support/fbrows.h"
+#include "tests/support/fbtestdb.h"
+#include "tests/support/stallingproxy.h"
+#include "tests/support/stallmeter.h"
+#include "tests/support/wemtest.h"
+
+#include "core/wemclock.h"
+#include "messages/wemalarmmessage.h"
+#include "providers/db/dpfirebirddb.h"
+#include "providers/db/dpibppdb.h"
+#include "providers/db/journalwriter.h"
+#include "providers/db/messageschemewem.h"
+#include "providers/db/wemmessagerule.h"
+#include "providers/db/wemmessagetag.h"
+
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <memory>
+
+using FbRows::one;
+using FbRows::rows;
+using FbRows::run;
+using wemtest::waitUntil;
+
+namespace {
+
+// A message database and a tag archive, and one of the two providers on them through a
+// relay to the test server.
+struct Station
+{
+    FbTestDb messages{{FbTestDb::messagesSchema()}, QStringLiteral("messages.fdb")};
+    FbTestDb tags{{FbTestDb::tagArchiveSchema()}, QStringLiteral("tags.fdb")};
+    std::unique_ptr<StallingProxy> proxy;
+    std::unique_ptr<MessageDbProvider> provider;
+    IWemMessageStore *store = nullptr;
+    IBPP::Database own;
+
+    explicit Station(const QString &kind)
+    {
+        if (!messages.isValid() || !tags.isValid())
+            return;
+        proxy = std::make_unique<StallingProxy>(quint16(messages.host().section(QLatin1Char('/'), 1).toUInt()));
+        if (kind == QLatin1String("DpIBPPDB"))
+            provider = make<DpIBPPDB>();
+        else
+            provider = make<DpFirebirdDB>();
+        store = dynamic_cast<IWemMessageStore *>(provider.get());
+    }
+    template <class Provider>
+    std::unique_ptr<MessageDbProvider> make()
+    {
+        auto made = std::make_unique<Provider>();
+        made->setHost(proxy->firebirdHost());
+        made->setDbMessages(messages.path());
+        made->setDbTags(tags.path());
+        made->setDbUserName(messages.user());
+        made->setDbPassword(messages.password());
+        made->open();
+        if (!waitUntil([&] { return made->isOpen() || !made->isOnline(); }) || !made->isOpen())
+            return nullptr;
+        return made;
+    }
+    bool isValid()
+    {
+        if (!provider || !store)
+            return false;
+        try {
+            own = messages.database();
+            own.connect();
+        } catch (const IBPP::Exception &) {
+            return false;
+        }
+        return true;
+    }
+    QString errorText() const { return messages.errorText() + tags.errorText(); }
+    bool journalWritten() { return waitUntil([&] { return provider->isJournalIdle(); }); }
+    // The stored messages in key order: "ACT|kind or rule|object or tag|data".
+    QStringList journal()
+    {
+        return rows(own, QStringLiteral("SELECT M.ACT, L.NAME, T.DESCR, M.DATA FROM MESSAGES M "
+                                        "JOIN MESLIST L ON L.IDMSG = M.IDMSG "
+                                        "JOIN MESTAGS T ON T.IDTAG = M.IDTAG ORDER BY M.IDM"));
+    }
+    ~Station()
+    {
+        // Whatever still waits is dropped with the relay.
+        if (proxy)
+            proxy->resume();
+        provider.reset();
+        proxy.reset();
+        if (!own.isNull() && own.connected())
+            own.disconnect();
+    }
+};
+
+// An alarm rule and its tag for the events of a case.
+struct Alarm
+{
+    WemMessageRule rule;
+    WemMessageTag tag;
+    WemAlarmMessage message;
+
+    explicit Alarm(IBPP::Database &own)
+    {
+        run(own, {QStringLiteral("INSERT INTO MESLIST (IDMSG, NAME, ALARM) VALUES (7, 'Авария', 1)"),
+                  QStringLiteral("INSERT INTO MESTAGS (IDTAG, IDMSG, TAGNAME, DESCR) VALUES (9, 7, 'N1.Sost', "
+                                 "'Нория 1')")});
+        rule.setId(7);
+        rule.setName(QStringLiteral("Авария"));
+        tag.setId(9);
+        tag.setTagName(QStringLiteral("N1.Sost"));
+        tag.setDescription(QStringLiteral("Нория 1"));
+        tag.setRule(&rule);
+        message.setMessageTag(&tag);
+        message.setTime(WemClock::now());
+    }
+};
+
+void providerRows()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("DpIBPPDB") << "DpIBPPDB";
+    QTest::newRow("DpFirebirdDB") << "DpFirebirdDB";
+}
+
+#define OPEN_STATION(station, kind)                                                                   \
+    if (!FbTestDb::serverRun())                                                                       \
+        QSKIP("only through a Firebird server");                                                      \
+    Station station(kind);                                                                            \
+    QVERIFY2(station.isValid(), qPrintable(station.errorText()))
+
+// Moves the test clock on until the writer is done: it waits on that clock before it
+// attaches again.
+bool writtenAfterRetries(Station &station)
+{
+    return waitUntil([&] {
+        WemClock::advance(1000);
+        return station.provider->isJournalIdle();
+    });
+}
+
+} // namespace
+
+class TstJournalWriter : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        WEM_FB_INIT_TEST_CASE();
+        FbTestDb probe({});
+        QVERIFY2(probe.isValid(), qPrintable(probe.errorText()));
+    }
+
+    void init() { WemClock::useTestClock(QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7))); }
+
+    // The server falls silent after the attach: the operator's actions and the alarm
+    // events go on without a pause of the screen, the provider shows no fault, and once
+    // the server answers again every message is in the journal, in order, once.
+    void messagesOfASilenceReachTheJournalInOrderOnce_data() { providerRows(); }
+    void messagesOfASilenceReachTheJournalInOrderOnce()
+    {
+        QFETCH(QString, kind);
+        OPEN_STATION(station, kind);
+        Alarm alarm(station.own);
+        QVERIFY(station.store->saveMessage(&alarm.message));
+        station.store->saveMessageText(QStringLiteral("Пуск"), 0, 0, QStringLiteral("Нория 2"),
+                                       QStringLiteral("до"), -1, -1);
+        QVERIFY(station.journalWritten());
+
+        station.proxy->stall();
+        const qint64 stall = StallMeter::longestStallOf(
+            [&] {
+                station.store->saveMessageText(QStringLiteral("Стоп"), 0, 0, QStringLiteral("Нория 2"),
+                                               QStringLiteral("во время"), -1, -1);
+                alarm.message.setState(2);
+                QVERIFY(station.store->saveMessage(&alarm.message));
+                station.store->saveMessageText(QStringLiteral("Новый вид"), 0, 0, QStringLiteral("Нория 3"),
+                                               QStringLiteral("после"), -1, -1);
+                QTest::qWait(300);
+            },
+            [&] { station.proxy->resume(); });
+        QVERIFY2(stall < 100, qPrintable(QString::number(stall)));
+        QVERIFY(!station.provider->isJournalIdle());
+        QVERIFY(!dynamic_cast<IWemProcessServer *>(station.provider.get())->isFault());
+
+        station.proxy->resume();
+        QVERIFY(station.journalWritten());
+        QCOMPARE(station.journal(), (QStringList{
+                                        QStringLiteral("A|Авария|Нория 1|<null>"),
+                                        QStringLiteral("M|Пуск|Нория 2|до"),
+                                        QStringLiteral("M|Стоп|Нория 2|во время"),
+                                        QStringLiteral("A|Авария|Нория 1|<null>"),
+                                        QStringLiteral("M|Новый вид|Нория 3|после"),
+                                    }));
+        QVERIFY(!dynamic_cast<IWemProcessServer *>(station.provider.get())->isFault());
+    }
+
+    // The link breaks while messages wait: no attempt is lost on it, the writer attaches
+    // again by itself, and each message is written once.
+    void aBrokenLinkCostsNoMessage_data() { providerRows(); }
+    void aBrokenLinkCostsNoMessage()
+    {
+        QFETCH(QString, kind);
+        OPEN_STATION(station, kind);
+        station.store->saveMessageText(QStringLiteral("Пуск"), 0, 0, QStringLiteral("Нория 1"),
+                                       QStringLiteral("первое"), -1, -1);
+        QVERIFY(station.journalWritten());
+        ClassLogSpy log;
+        station.proxy->stall();
+        station.store->saveMessageText(QStringLiteral("Пуск"), 0, 0, QStringLiteral("Нория 1"),
+                                       QStringLiteral("второе"), -1, -1);
+        station.store->saveMessageText(QStringLiteral("Стоп"), 0, 0, QStringLiteral("Нория 1"),
+                                       QStringLiteral("третье"), -1, -1);
+        QThread::msleep(200);
+        station.proxy->cut();
+        station.proxy->resume();
+        QVERIFY(writtenAfterRetries(station));
+        QCOMPARE(station.journal(), (QStringList{QStringLiteral("M|Пуск|Нория 1|первое"),
+                                                 QStringLiteral("M|Пуск|Нория 1|второе"),
+                                                 QStringLiteral("M|Стоп|Нория 1|третье")}));
+        QCOMPARE(log.count(QStringLiteral("Сообщение не сохранено.")), 0);
+    }
+
+    // The link breaks after the row was sent: when the commit reached the server (its
+    // answer lost), the row is there and is not written again; when it did not, the row
+    // is written once more. The server holds the commit in a trigger until the relay
+    // holds back its answers.
+    void aMessageIsWrittenAgainOnlyWhenItsCommitWasNotMade_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("commitReachesTheServer");
+        QTest::newRow("DpIBPPDB, committed") << "DpIBPPDB" << true;
+        QTest::newRow("DpIBPPDB, not committed") << "DpIBPPDB" << false;
+        QTest::newRow("DpFirebirdDB, committed") << "DpFirebirdDB" << true;
+        QTest::newRow("DpFirebirdDB, not committed") << "DpFirebirdDB" << false;
+    }
+    void aMessageIsWrittenAgainOnlyWhenItsCommitWasNotMade()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, commitReachesTheServer);
+        OPEN_STATION(station, kind);
+        Alarm alarm(station.own);
+        try {
+            // Sequences, not rows: the commit's own reads must meet no uncommitted row.
+            run(station.own,
+                {QStringLiteral("CREATE SEQUENCE COMMIT_CAME"), QStringLiteral("CREATE SEQUENCE GATE_OPEN"),
+                 QStringLiteral("CREATE TRIGGER MARK_ROW FOR MESSAGES AFTER INSERT AS BEGIN "
+                                "RDB$SET_CONTEXT('USER_TRANSACTION', 'ROW', '1'); END"),
+                 // Tells that the commit has come, and holds it until the test opens the gate.
+                 QStringLiteral("CREATE TRIGGER HOLD_COMMIT ON TRANSACTION COMMIT AS "
+                                "DECLARE n BIGINT; BEGIN "
+                                "IF (RDB$GET_CONTEXT('USER_TRANSACTION', 'ROW') = '1') THEN BEGIN "
+                                "n = GEN_ID(COMMIT_CAME, 1); "
+                                "WHILE (GEN_ID(GATE_OPEN, 0) = 0) DO n = n + 1; "
+                                "END END")});
+        }
+        FB_CATCH_DRIVER
+        ClassLogSpy log;
+        if (!commitReachesTheServer)
+            station.proxy->holdAnswers();
+        QVERIFY(station.store->saveMessage(&alarm.message));
+        if (commitReachesTheServer) {
+            QVERIFY(waitUntil([&] {
+                return one(station.own, QStringLiteral("SELECT GEN_ID(COMMIT_CAME, 0) FROM RDB$DATABASE")) == "1";
+            }));
+            station.proxy->holdAnswers();
+            one(station.own, QStringLiteral("SELECT GEN_ID(GATE_OPEN, 1) FROM RDB$DATABASE"));
+            QVERIFY(waitUntil(
+                [&] { return one(station.own, QStringLiteral("SELECT COUNT(*) FROM MESSAGES")) == "1"; }));
+        } else {
+            // The row's insert has reached the server; its answer, and so the commit, waits.
+            QThread::msleep(300);
+            one(station.own, QStringLiteral("SELECT GEN_ID(GATE_OPEN, 1) FROM RDB$DATABASE"));
+        }
+        station.proxy->cut();
+        station.proxy->resume();
+        QVERIFY(writtenAfterRetries(station));
+        QCOMPARE(station.journal(), QStringList{QStringLiteral("A|Авария|Нория 1|<null>")});
+        QCOMPARE(log.count(QStringLiteral("Сообщение не сохранено.")), 0);
+    }
+
+    // At the end of the program the messages the silent server never took are told in
+    // the log and on standard error with their texts, after a bounded wait.
+    void unwrittenMessagesAreToldAtTheEnd()
+    {
+        OPEN_STATION(station, QStringLiteral("DpIBPPDB"));
+        station.proxy->stall();
+        station.store->saveMessageText(QStringLiteral("Выход из системы"), 0, 0, QStringLiteral("Оператор"),
+                                       QStringLiteral("смена"), 3, -1);
+        ClassLogSpy log;
+        QElapsedTimer waited;
+        waited.start();
+        QCOMPARE(JournalWriter::finishAll(300), 1);
+        QVERIFY(waited.elapsed() < 2000);
+        QCOMPARE(log.count(QStringLiteral("Сообщение не записано в журнал"),
+                           QStringLiteral("Правило: Выход из системы\nТег: Оператор\nДанные: смена")),
+                 1);
+    }
+};
+
+WEM_TEST_MAIN(TstJournalWriter)
+#include "tst_journalwriter.moc"
