@@ -10,7 +10,12 @@
 //   event loop;
 // - the refresh alone (the dialog's refreshComponents after the value was stored);
 // - the floor: the same 39 values written into the same components with setProperty;
-// - of the refresh, the substitution of the 39 values alone (where its time goes).
+// - of the refresh, the substitution of the 39 values alone (where its time goes);
+// - the clean-up of a template of parts nested one in the other, 125 to 999 deep (the
+//   deepest a template may be), and its reload (clean-up, pages and navigator again),
+//   with no project: what the dialog does on "Загрузить" and when it is closed;
+// - "Загрузить" again and again on a template nested 2000 deep, deeper than a template may
+//   be (the parts counter tells how many parts it left in the dialog).
 //
 //   build-rel/bench/bench_templates --benchmark_min_time=1
 
@@ -288,12 +293,105 @@ void BM_TemplateSubstitutionOnly(benchmark::State &state)
     state.counters["values"] = texts.size();
 }
 
+// A template of `levels` parts, each inside the one before, every one with a parameter.
+QByteArray nestedTemplateText(int levels)
+{
+    QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<object name=\"nested\">\n";
+    for (int i = 1; i <= levels; ++i)
+        xml += "<object name=\"P" + QByteArray::number(i) + "\" class=\"WemUnit\">"
+               "<parametr name=\"v" + QByteArray::number(i) + "\">1</parametr>\n";
+    for (int i = 0; i <= levels; ++i)
+        xml += "</object>\n";
+    return xml;
+}
+
+struct NestedScene
+{
+    QTemporaryDir folder;
+    TemplateDialog dialog;
+    int levels;
+
+    explicit NestedScene(int depth)
+        : levels(depth)
+    {
+        QFile xml(folder.filePath(QStringLiteral("nested.xml")));
+        if (!xml.open(QIODevice::WriteOnly) || xml.write(nestedTemplateText(levels)) < 0)
+            qFatal("the template is not written");
+        xml.close();
+        templatesPath = folder.path() + QLatin1Char('/');
+        dialog.setProjectEditor(nullptr);
+        dialog.show();
+        if (dialog.templateTree()->topLevelItemCount() != 1)
+            qFatal("the template is not listed");
+        dialog.templateTree()->setCurrentItem(dialog.templateTree()->topLevelItem(0));
+    }
+
+    // Loads the template and lets the event loop lay the navigator out.
+    bool load()
+    {
+        dialog.templateLoad();
+        QCoreApplication::processEvents();
+        int depth = 0;
+        for (TemplatePart *part = dialog.rootPart(); part->childPartCount() == 1; part = part->childPart(0))
+            ++depth;
+        return depth == levels;
+    }
+};
+
+void BM_TemplateNestedClear(benchmark::State &state)
+{
+    NestedScene s(int(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!s.load()) {
+            state.SkipWithError("the template does not load");
+            break;
+        }
+        state.ResumeTiming();
+        s.dialog.templateClear();
+    }
+    state.counters["parts"] = s.levels;
+}
+
+void BM_TemplateNestedReload(benchmark::State &state)
+{
+    NestedScene s(int(state.range(0)));
+    if (!s.load()) {
+        state.SkipWithError("the template does not load");
+        return;
+    }
+    for (auto _ : state) {
+        s.dialog.templateLoad();
+        QCoreApplication::processEvents();
+    }
+    if (s.dialog.rootPart()->childPartCount() != 1)
+        state.SkipWithError("the template does not load again");
+    state.counters["parts"] = s.levels;
+}
+
+void BM_TemplateTooDeepReload(benchmark::State &state)
+{
+    NestedScene s(int(state.range(0)));
+    for (auto _ : state) {
+        s.dialog.templateLoad();
+        QCoreApplication::processEvents();
+    }
+    int parts = 0;
+    for (TemplatePart *part = s.dialog.rootPart(); part->childPartCount() == 1; part = part->childPart(0))
+        ++parts;
+    state.counters["parts"] = parts;
+}
+
 } // namespace
 
 BENCHMARK(BM_TemplateParameterChange)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TemplateRefresh)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TemplateFloorSetProperty)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TemplateSubstitutionOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TemplateNestedClear)->Arg(125)->Arg(250)->Arg(500)->Arg(999)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TemplateNestedReload)->Arg(125)->Arg(250)->Arg(500)->Arg(999)->Unit(benchmark::kMillisecond);
+// A few rounds: without the limit each one takes seconds.
+BENCHMARK(BM_TemplateTooDeepReload)->Arg(2000)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

@@ -3,6 +3,8 @@
 #include "app/mainwindow.h"
 #include "app/wemproject.h"
 #include "core/component.h"
+#include "core/classlogger.h"
+#include "core/componentxml.h"
 #include "core/cp1251.h"
 #include "core/projectfilestem.h"
 #include "core/steplogger.h"
@@ -28,6 +30,9 @@
 #include <QPlainTextEdit>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <QVector>
+
+#include <algorithm>
 
 namespace {
 
@@ -307,8 +312,15 @@ void TemplateDialog::saveAnchors(QString fileName)
 QStringList TemplateDialog::getTeplatesList()
 {
     QFile tree(templatesPath + QStringLiteral("tree.txt"));
-    if (tree.open(QIODevice::ReadOnly | QIODevice::Text))
-        return fromCp1251(tree.readAll()).split(QLatin1Char('\n'));
+    if (tree.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        // A line break ends a line: the one after the last line starts none.
+        QString text = fromCp1251(tree.readAll());
+        if (text.isEmpty())
+            return QStringList();
+        if (text.endsWith(QLatin1Char('\n')))
+            text.chop(1);
+        return text.split(QLatin1Char('\n'));
+    }
 
     QStringList entries;
     QDir folder(templatesPath);
@@ -386,21 +398,30 @@ void TemplateDialog::templateLoad()
 
 bool TemplateDialog::loadFromFile(QString fileName)
 {
+    const QString shownName = QDir::toNativeSeparators(fileName);
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        reportLoadFailure(QStringLiteral("Шаблон %1 не открыт: %2").arg(shownName, file.errorString()));
         return false;
+    }
     m_reader.clear();
     m_reader.setDevice(&file);
     bool read = false;
-    if (m_reader.readNext() == QXmlStreamReader::StartDocument && m_reader.readNextStartElement())
-        read = loadPart(m_rootPart);
+    if (m_reader.readNext() == QXmlStreamReader::StartDocument && m_reader.readNextStartElement()) {
+        if (m_reader.name() == QLatin1String("object")) {
+            read = loadPart(m_rootPart);
+        } else {
+            reportLoadFailure(QStringLiteral("Шаблон %1 не прочитан: его первый элемент \"%2\", а не \"object\"")
+                                  .arg(shownName, m_reader.name().toString()));
+        }
+    }
     if (m_reader.hasError()) {
         // Half a template would make half the components: none is used.
-        logLine(QStringLiteral("Ошибка в шаблоне %1, строка %2, столбец %3: %4")
-                    .arg(QDir::toNativeSeparators(fileName))
-                    .arg(m_reader.lineNumber())
-                    .arg(m_reader.columnNumber())
-                    .arg(m_reader.errorString()));
+        reportLoadFailure(QStringLiteral("Ошибка в шаблоне %1, строка %2, столбец %3: %4")
+                              .arg(shownName)
+                              .arg(m_reader.lineNumber())
+                              .arg(m_reader.columnNumber())
+                              .arg(m_reader.errorString()));
         clearRootPart();
         read = false;
     }
@@ -408,7 +429,21 @@ bool TemplateDialog::loadFromFile(QString fileName)
     return read;
 }
 
+void TemplateDialog::reportLoadFailure(const QString &text)
+{
+    logLine(text);
+    logError(text, WEM_SENDER);
+}
+
 bool TemplateDialog::loadPart(TemplatePart *part)
+{
+    int depth = 1;
+    for (QObject *up = part->parent(); qobject_cast<TemplatePart *>(up); up = up->parent())
+        ++depth;
+    return readPart(part, depth);
+}
+
+bool TemplateDialog::readPart(TemplatePart *part, int depth)
 {
     if (part->parent() == m_rootPart) {
         auto *parent = new TemplateParametr;
@@ -433,7 +468,13 @@ bool TemplateDialog::loadPart(TemplatePart *part)
         const QStringRef name = m_reader.name();
         const QXmlStreamAttributes attrs = m_reader.attributes();
         if (name == QLatin1String("object")) {
-            loadPart(new TemplatePart(part));
+            // The reading recurses once per level; the error ends every level and the
+            // template is dropped as for any broken file.
+            if (depth >= ComponentXml::maxObjectNesting) {
+                m_reader.raiseError(QStringLiteral("объекты вложены глубже %1 уровней").arg(ComponentXml::maxObjectNesting));
+                return true;
+            }
+            readPart(new TemplatePart(part), depth + 1);
         } else if (name == QLatin1String("command")) {
             const QString command = attrs.value(QLatin1String("name")).toString();
             part->setCommand(command, m_reader.readElementText());
@@ -760,14 +801,30 @@ QWidget *TemplateDialog::getPartWidget(TemplatePart *part)
 
 void TemplateDialog::removePartPages(QTreeWidgetItem *item)
 {
-    while (item->childCount() > 0) {
-        QTreeWidgetItem *child = item->child(0);
-        removePartPages(child);
-        if (QWidget *page = m_partPages.take(child)) {
+    // Taken out one at a time, each item would move the navigator's current item and lay
+    // it out again, and each current page gone would show the next one. So the items go
+    // in one step, with nothing expanded that the model has to follow, while a page that
+    // stays is shown; the pages then go in the order they were added, each found at the
+    // front of the stack.
+    if (QWidget *stays = pageOf(item))
+        m_pages->setCurrentWidget(stays);
+    m_navigator->collapseAll();
+    QVector<QTreeWidgetItem *> items;
+    QList<QTreeWidgetItem *> pending = item->takeChildren();
+    std::reverse(pending.begin(), pending.end());
+    while (!pending.isEmpty()) {
+        QTreeWidgetItem *next = pending.takeLast();
+        items.append(next);
+        const QList<QTreeWidgetItem *> children = next->takeChildren();
+        for (auto child = children.crbegin(); child != children.crend(); ++child)
+            pending.append(*child);
+    }
+    for (QTreeWidgetItem *gone : qAsConst(items)) {
+        if (QWidget *page = m_partPages.take(gone)) {
             m_pages->removeWidget(page);
             delete page;
         }
-        delete child;
+        delete gone;
     }
 }
 
@@ -776,7 +833,10 @@ void TemplateDialog::refreshTemplatePage()
     removePartPages(m_templateItem);
     m_templatePage = getPartWidget(m_rootPart);
     addToNavigator(m_templatePage, QString(), nullptr, m_templateItem);
-    refreshPartPage(m_rootPart, m_templateItem);
+    // The part items are built outside the navigator and enter it in one step.
+    QTreeWidgetItem holder;
+    refreshPartPage(m_rootPart, &holder);
+    m_templateItem->addChildren(holder.takeChildren());
     m_navigator->setCurrentItem(m_templateItem);
     m_navigator->expandAll();
     showPage();

@@ -110,7 +110,14 @@ private:
     // project when the binding ends are deleted, as nothing else reaches them.
     void watchBindings();
     void releaseBindings();
+    // Takes every item below the given one out of the navigator, with the pages of those
+    // items, in time proportional to their number.
     void removePartPages(QTreeWidgetItem *item);
+    // loadPart for a part at the given nesting depth, the root part counted as 1; an
+    // object deeper than the project reader's limit is a read error.
+    bool readPart(TemplatePart *part, int depth);
+    // A template that is not used: a line in the step log and in the program's log.
+    void reportLoadFailure(const QString &text);
     // Empties the template: no parts, parameters or root names.
     void clearRootPart();
     // A line of the step log with the current indentation.

@@ -17,6 +17,7 @@
 #include <QPoint>
 #include <QSet>
 #include <QSize>
+#include <QVector>
 
 TemplatePart::TemplatePart(QObject *parent)
     : QObject(parent)
@@ -507,8 +508,18 @@ void TemplatePart::clear()
     qDeleteAll(m_actions);
     m_actions.clear();
     m_component = nullptr;
-    while (!children().isEmpty())
-        delete children().last();
+    // Deepest parts first, so that no deletion recurses and each part goes from the front
+    // of its parent's list: the time grows with the parts, whatever their shape.
+    QVector<QObject *> parts;
+    parts.append(this);
+    for (int i = 0; i < parts.size(); ++i)
+        for (QObject *child : parts.at(i)->children())
+            parts.append(child);
+    for (int i = parts.size() - 1; i >= 0; --i) {
+        QObject *part = parts.at(i);
+        while (!part->children().isEmpty())
+            delete part->children().first();
+    }
 }
 
 namespace {

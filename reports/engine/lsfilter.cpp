@@ -9,6 +9,7 @@
 
 #include <QColor>
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QFont>
 #include <QMetaProperty>
@@ -205,6 +206,7 @@ bool LSFilter::load(const QString &fileName, QObject *root, LSClassFactory *fact
         return false;
     }
     m_factory = factory;
+    m_fileName = fileName;
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
         lsErrorText() = QStringLiteral("Ошибка открытия файла для чтения!") + fileName;
@@ -216,7 +218,7 @@ bool LSFilter::load(const QString &fileName, QObject *root, LSClassFactory *fact
     if (m_reader->readNext() != QXmlStreamReader::StartDocument || !m_reader->readNextStartElement()) {
         structureError();
     } else {
-        result = readObject(root);
+        result = readObject(root, 1);
         // What follows the root must be well-formed too: a second root or a broken tail
         // is a broken file.
         while (result && !m_reader->atEnd())
@@ -242,15 +244,30 @@ void LSFilter::structureError()
     QString text = QStringLiteral("Ошибка структуры файла!");
     if (m_reader->hasError()) {
         text += QStringLiteral(" Строка %1.").arg(m_reader->lineNumber());
-        logError(QStringLiteral("line %1, column %2: %3")
-                     .arg(m_reader->lineNumber())
-                     .arg(m_reader->columnNumber())
-                     .arg(m_reader->errorString()));
+        logError(position() + QStringLiteral(": ") + m_reader->errorString());
     }
     lsErrorText() = text;
 }
 
-bool LSFilter::readObject(QObject *obj)
+void LSFilter::nestingError()
+{
+    // The text the report page shows is all the operator gets: it names the file too.
+    lsErrorText() = QStringLiteral("Ошибка структуры файла! %1, строка %2: объекты вложены глубже %3 уровней.")
+                        .arg(QDir::toNativeSeparators(m_fileName))
+                        .arg(m_reader->lineNumber())
+                        .arg(maxObjectNesting);
+    logError(position() + QStringLiteral(": objects nested deeper than %1 levels").arg(maxObjectNesting));
+}
+
+QString LSFilter::position() const
+{
+    return QStringLiteral("%1, line %2, column %3")
+        .arg(QDir::toNativeSeparators(m_fileName))
+        .arg(m_reader->lineNumber())
+        .arg(m_reader->columnNumber());
+}
+
+bool LSFilter::readObject(QObject *obj, int depth)
 {
     auto *filterObject = qobject_cast<ILSFilterClass *>(obj);
     if (!filterObject) {
@@ -277,6 +294,10 @@ bool LSFilter::readObject(QObject *obj)
         if (!m_reader->isStartElement())
             continue;
         if (m_reader->name() == QLatin1String("object")) {
+            if (depth >= maxObjectNesting) {
+                nestingError();
+                return false;
+            }
             const QXmlStreamAttributes childAttributes = m_reader->attributes();
             const QString className = childAttributes.value(QLatin1String("class")).toString();
             QObject *child = m_factory->create(className);
@@ -289,7 +310,7 @@ bool LSFilter::readObject(QObject *obj)
                 return false;
             }
             filterObject->addChild(child);
-            const bool read = readObject(child);
+            const bool read = readObject(child, depth + 1);
             // A child its parent refused without keeping it belongs to nobody.
             if (!child->parent())
                 delete child;

@@ -35,12 +35,17 @@ public:
     // Where warnings of a load go (a property the object lacks); none by default.
     void setLogger(WemSystemLogger *logger) { m_logger = logger; }
 
+    // How deep object elements may nest, the root counted as 1. The reader recurses once
+    // per level: far deeper than any report, and far below what the stack holds.
+    static constexpr int maxObjectNesting = 1000;
+
 private:
     bool writeObject(QObject *obj);
     void writeProperties(QObject *obj);
     void writeTextElement(const QString &name, const QString &text);
 
-    bool readObject(QObject *obj);
+    // Reads the object element at which the reader stands into obj, at nesting depth.
+    bool readObject(QObject *obj, int depth);
     bool readProperty(QObject *obj);
     // The next sub-element of a value element: its name and text; false at the value
     // element's end tag.
@@ -54,6 +59,10 @@ private:
     QVariant readFont();
     // The structure failure, with where the reader stands.
     void structureError();
+    // The failure at an object element deeper than maxObjectNesting.
+    void nestingError();
+    // "file, line n, column m" of where the reader stands, for the log.
+    QString position() const;
 
     void logWarning(const QString &message);
     void logError(const QString &message);
@@ -62,5 +71,6 @@ private:
     std::unique_ptr<QXmlStreamWriter> m_writer;
     std::unique_ptr<QXmlStreamReader> m_reader;
     LSClassFactory *m_factory = nullptr;
+    QString m_fileName;
     WemSystemLogger *m_logger = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "app/mainwindow.h"
 #include "app/wemproject.h"
 #include "core/classregistry.h"
+#include "core/componentxml.h"
 #include "core/cp1251.h"
 #include "core/steplogger.h"
 #include "editor/comptreemodel.h"
@@ -13,6 +14,7 @@
 #include "editor/templates/templateproperty.h"
 #include "editor/templates/tpecheckbox.h"
 #include "editor/templates/tpestring.h"
+#include "tests/support/classlogspy.h"
 #include "tests/support/modalscript.h"
 #include "tests/support/screenfit.h"
 #include "tests/support/testallproperties.h"
@@ -30,6 +32,7 @@
 #include <QStackedWidget>
 #include <QTreeWidget>
 
+#include <ctime>
 #include <memory>
 
 // A component that counts the living instances of its class, so that a test sees what a
@@ -189,6 +192,40 @@ void writeFile(const QString &path, const QByteArray &bytes)
     file.write(bytes);
 }
 
+// A folder whose one template "nested.xml" holds `levels` parts, each inside the one
+// before: the root object on line 2, each part on the next line.
+QString nestedTemplateFolder(int levels)
+{
+    const QString folder = wemtest::workDir() + QStringLiteral("/nested%1/").arg(levels);
+    QDir(folder).removeRecursively();
+    QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<object name=\"nested\">\n";
+    for (int i = 1; i <= levels; ++i)
+        xml += "<object name=\"P" + QByteArray::number(i) + "\" class=\"TestComponent\">"
+               "<parametr name=\"v" + QByteArray::number(i) + "\">1</parametr>\n";
+    for (int i = 0; i <= levels; ++i)
+        xml += "</object>\n";
+    writeFile(folder + QStringLiteral("nested.xml"), xml);
+    return folder;
+}
+
+// How many parts nest below the root part, following the first child.
+int partDepth(TemplatePart *root)
+{
+    int depth = 0;
+    for (TemplatePart *part = root; part->childPartCount() > 0; part = part->childPart(0))
+        ++depth;
+    return depth;
+}
+
+// The processor time this thread has spent, in nanoseconds: what a step costs, whatever
+// else the machine runs meanwhile.
+qint64 threadCpuTime()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
 } // namespace
 
 class TstTemplateDialog : public QObject
@@ -241,6 +278,29 @@ private slots:
         writeFile(folder + QStringLiteral("unit_std.xml"), "<object/>");
         Editing editing(folder);
         QCOMPARE(dumpTree(*editing.dialog), tree);
+    }
+
+    void treeFileGivesOneEntryPerLine_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QStringList>("entries");
+        QTest::newRow("line break at the end") << QByteArray("a:X\nb:Y\n") << QStringList{"a:X", "b:Y"};
+        QTest::newRow("CR LF at the end") << QByteArray("a:X\r\nb:Y\r\n") << QStringList{"a:X", "b:Y"};
+        QTest::newRow("no line break at the end") << QByteArray("a:X\nb:Y") << QStringList{"a:X", "b:Y"};
+        QTest::newRow("empty lines inside stay") << QByteArray("a:X\n\nb:Y\n") << QStringList{"a:X", "", "b:Y"};
+        QTest::newRow("one empty line") << QByteArray("\n") << QStringList{""};
+        QTest::newRow("empty file") << QByteArray() << QStringList{};
+    }
+    void treeFileGivesOneEntryPerLine()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QStringList, entries);
+        const QString folder = wemtest::workDir() + QStringLiteral("/lines/");
+        QDir(folder).removeRecursively();
+        writeFile(folder + QStringLiteral("tree.txt"), content);
+        writeFile(folder + QStringLiteral("unit_std.xml"), "<object/>");
+        Editing editing(folder);
+        QCOMPARE(editing.dialog->getTeplatesList(), entries);
     }
 
     void listWithoutTreeFileShowsTheXmlFiles()
@@ -340,22 +400,24 @@ private slots:
 
     void badTemplateIsNotUsed_data()
     {
+        // What the one line in the step log and in the program's log holds.
         QTest::addColumn<QString>("item");
-        QTest::addColumn<int>("errorLine");
-        QTest::newRow("truncated") << "Ошибки/Обрыв" << 5;
-        QTest::newRow("element inside a text") << "Ошибки/Элемент в тексте" << 4;
-        QTest::newRow("end tag of another element") << "Ошибки/Чужой конец" << 4;
-        QTest::newRow("root is no object") << "Ошибки/Не object" << 0;
-        QTest::newRow("empty file") << "Ошибки/Пустой" << 1;
-        QTest::newRow("no file") << "Ошибки/Нет файла" << 0;
+        QTest::addColumn<QStringList>("logged");
+        QTest::newRow("truncated") << "Ошибки/Обрыв" << QStringList{"truncated.xml", "строка 5, столбец "};
+        QTest::newRow("element inside a text") << "Ошибки/Элемент в тексте" << QStringList{"nested.xml", "строка 4, столбец "};
+        QTest::newRow("end tag of another element") << "Ошибки/Чужой конец" << QStringList{"mismatched.xml", "строка 4, столбец "};
+        QTest::newRow("root is no object") << "Ошибки/Не object" << QStringList{"notobject.xml", "\"template\""};
+        QTest::newRow("empty file") << "Ошибки/Пустой" << QStringList{"empty.xml", "строка 1, столбец "};
+        QTest::newRow("no file") << "Ошибки/Нет файла" << QStringList{"missing.xml", "не открыт"};
     }
     void badTemplateIsNotUsed()
     {
         QFETCH(QString, item);
-        QFETCH(int, errorLine);
+        QFETCH(QStringList, logged);
         Editing editing;
         QVERIFY(editing.load(QStringLiteral("Узлы/Конвейер")));
         QCOMPARE(editing.dialog->mode(), 1);
+        ClassLogSpy programLog;
         QVERIFY(editing.load(item));
         QCOMPARE(editing.dialog->rootPart()->childPartCount(), 0);
         QCOMPARE(editing.dialog->rootPart()->parameters().size(), 0);
@@ -366,12 +428,84 @@ private slots:
         QCOMPARE(editing.dialog->templatePage()->findChildren<QLabel *>().first()->text(), QString());
         QCOMPARE(editing.dialog->templatePage()->findChildren<TemplateParameterEditor *>().size(), 0);
         const QStringList log = logLines(*editing.dialog);
-        if (errorLine == 0) {
-            QCOMPARE(log, QStringList());
-        } else {
-            QCOMPARE(log.size(), 1);
-            QVERIFY2(log.first().contains(QStringLiteral("строка %1, столбец ").arg(errorLine)), qPrintable(log.first()));
+        QCOMPARE(log.size(), 1);
+        for (const QString &text : logged)
+            QVERIFY2(log.first().contains(text), qPrintable(log.first()));
+        QCOMPARE(programLog.count(logged.at(0), logged.at(1)), 1);
+    }
+
+    void nestingDeeperThanTheLimitIsRefused_data()
+    {
+        QTest::addColumn<int>("levels");
+        QTest::addColumn<bool>("loads");
+        // The root object counts as the first level.
+        QTest::newRow("at the limit") << ComponentXml::maxObjectNesting - 1 << true;
+        QTest::newRow("one level more") << ComponentXml::maxObjectNesting << false;
+        // About 10 MB: without the limit the reader runs out of stack.
+        QTest::newRow("100,000 levels") << 100000 << false;
+    }
+    void nestingDeeperThanTheLimitIsRefused()
+    {
+        QFETCH(int, levels);
+        QFETCH(bool, loads);
+        Editing editing(nestedTemplateFolder(levels));
+        ClassLogSpy programLog;
+        QVERIFY(editing.load(QStringLiteral("nested.xml")));
+        TemplateDialog &d = *editing.dialog;
+        if (loads) {
+            QCOMPARE(partDepth(d.rootPart()), levels);
+            QCOMPARE(d.mode(), 1);
+            int items = 0;
+            for (QTreeWidgetItem *item = d.templateItem(); item->childCount() > 0; item = item->child(0))
+                ++items;
+            QCOMPARE(items, levels);
+            QCOMPARE(logLines(d), QStringList());
+            // Loading again and closing clean the parts up.
+            QVERIFY(editing.load(QStringLiteral("nested.xml")));
+            QCOMPARE(partDepth(d.rootPart()), levels);
+            editing.dialog.reset();
+            return;
         }
+        QCOMPARE(d.rootPart()->childPartCount(), 0);
+        QCOMPARE(d.templateItem()->childCount(), 0);
+        QCOMPARE(d.mode(), 0);
+        const QStringList log = logLines(d);
+        QCOMPARE(log.size(), 1);
+        // The first part too deep stands on the line after the limit's.
+        const QString where = QStringLiteral("nested.xml, строка %1, столбец ").arg(ComponentXml::maxObjectNesting + 2);
+        const QString why = QStringLiteral("вложены глубже %1 уровней").arg(ComponentXml::maxObjectNesting);
+        QVERIFY2(log.first().contains(where) && log.first().contains(why), qPrintable(log.first()));
+        QCOMPARE(programLog.count(where, why), 1);
+    }
+
+    void cleanUpTakesTimeInProportionToTheParts()
+    {
+        // The processor time of the clean-up of a template of n nested parts and of one of
+        // 4n: in proportion it grows four times; as the square of the parts, sixteen times.
+        const int n = (ComponentXml::maxObjectNesting - 1) / 4;
+        qint64 cost[2] = {0, 0};
+        for (int i = 0; i < 2; ++i) {
+            const int levels = i == 0 ? n : 4 * n;
+            Editing editing(nestedTemplateFolder(levels));
+            editing.dialog->show();
+            // The least of three: the one least disturbed.
+            for (int round = 0; round < 3; ++round) {
+                QVERIFY(editing.load(QStringLiteral("nested.xml")));
+                QCoreApplication::processEvents();
+                QCOMPARE(partDepth(editing.dialog->rootPart()), levels);
+                const qint64 start = threadCpuTime();
+                editing.dialog->templateClear();
+                const qint64 spent = threadCpuTime() - start;
+                QCOMPARE(editing.dialog->rootPart()->childPartCount(), 0);
+                QCOMPARE(editing.dialog->templateItem()->childCount(), 0);
+                QCOMPARE(editing.dialog->pages()->count(), 2);
+                cost[i] = round == 0 ? spent : qMin(cost[i], spent);
+            }
+        }
+        const double growth = double(cost[1]) / double(qMax<qint64>(cost[0], 1));
+        qInfo("clean-up of %d parts: %.1f ms, of %d parts: %.1f ms, growth %.1f", n, cost[0] / 1e6, 4 * n,
+              cost[1] / 1e6, growth);
+        QVERIFY2(growth < 10.0, qPrintable(QStringLiteral("grew %1 times").arg(growth)));
     }
 
     void templateNamesStayInsideTheFolder_data()

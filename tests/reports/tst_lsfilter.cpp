@@ -440,6 +440,63 @@ private slots:
             QVERIFY2(log.has(QStringLiteral("line ")), qPrintable(log.entries.join("\n")));
     }
 
+    void nestingDeeperThanTheLimitFailsTheLoad_data()
+    {
+        QTest::addColumn<QString>("rootClass");
+        QTest::addColumn<QString>("levelClass");
+        QTest::addColumn<int>("depth");
+        QTest::addColumn<bool>("loads");
+        QTest::newRow("at the limit") << "TestFilterObject" << "TestFilterObject" << LSFilter::maxObjectNesting << true;
+        QTest::newRow("one level more") << "TestFilterObject" << "TestFilterObject" << LSFilter::maxObjectNesting + 1
+                                        << false;
+        // About a megabyte of memos in memos, each refused by the one outside it: without
+        // the limit the reader runs out of stack.
+        QTest::newRow("37,500 levels of a report") << "Report" << "RpMemo" << 37500 << false;
+    }
+
+    void nestingDeeperThanTheLimitFailsTheLoad()
+    {
+        QFETCH(QString, rootClass);
+        QFETCH(QString, levelClass);
+        QFETCH(int, depth);
+        QFETCH(bool, loads);
+        // The root on line 2, each level on the next line.
+        QByteArray content = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+        content += "<object class=\"" + rootClass.toLatin1() + "\" name=\"L1\">\n";
+        for (int level = 2; level <= depth; ++level)
+            content += "<object class=\"" + levelClass.toLatin1() + "\" name=\"L" + QByteArray::number(level) + "\">\n";
+        for (int level = 1; level <= depth; ++level)
+            content += "</object>\n";
+        const QString file = QDir::current().filePath(QStringLiteral("deep.xml"));
+        writeBytes(file, content);
+
+        TestReportFactory factory;
+        std::unique_ptr<QObject> root(factory.create(rootClass));
+        LogCapture log;
+        LSFilter filter;
+        filter.setLogger(&log.logger);
+        QCOMPARE(filter.load(file, root.get(), &factory), loads);
+        const int tooDeepLine = LSFilter::maxObjectNesting + 2;
+        if (!loads) {
+            QCOMPARE(LSFilter::errorString(),
+                     QStringLiteral("Ошибка структуры файла! %1, строка %2: объекты вложены глубже %3 уровней.")
+                         .arg(file)
+                         .arg(tooDeepLine)
+                         .arg(LSFilter::maxObjectNesting));
+            const QString where = QStringLiteral("%1, line %2, column ").arg(file).arg(tooDeepLine);
+            QVERIFY2(log.has(where), qPrintable(log.entries.join("\n")));
+            QVERIFY(log.has(QStringLiteral("objects nested deeper than %1 levels").arg(LSFilter::maxObjectNesting)));
+        }
+        // Levels that were read stay, down to the limit.
+        if (rootClass == QLatin1String("TestFilterObject")) {
+            int levels = 1;
+            for (auto *node = static_cast<TestFilterObject *>(root.get()); node->children.size() == 1;
+                 node = static_cast<TestFilterObject *>(node->children.first()))
+                ++levels;
+            QCOMPARE(levels, qMin(depth, LSFilter::maxObjectNesting));
+        }
+    }
+
     void loadNeedsAFactoryAndAFile()
     {
         Report report;
