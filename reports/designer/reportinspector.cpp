@@ -76,8 +76,10 @@ ReportInspector::ReportInspector(QWidget *parent, QSettings *settings, const QSt
     connect(m_editor, &ReportEditor::projectChanged, this, &ReportInspector::projectChangedSet);
 
     const QString start = m_fileName.isEmpty() ? m_recentFiles.value(0) : m_fileName;
-    if (!start.isEmpty())
-        m_editor->loadReport(start);
+    if (!start.isEmpty() && !m_editor->loadReport(start)) {
+        // Told once the event loop runs, so that the message stands over the shown window.
+        QMetaObject::invokeMethod(this, [this, start] { loadFailed(start); }, Qt::QueuedConnection);
+    }
 
     createActions();
     createMenus();

@@ -359,6 +359,48 @@ private slots:
         QVERIFY(ReportEditor().loadReport(path));
     }
 
+    // Started on a recent template it cannot load, the designer says why, as an open does,
+    // and starts without a template.
+    void startOnATemplateThatFailsSaysWhy_data()
+    {
+        QTest::addColumn<QByteArray>("bytes"); // empty: no file
+        QTest::addColumn<QString>("reason");   // empty: the reader's own
+        QTest::newRow("missing") << QByteArray() << QString();
+        QTest::newRow("empty file") << QByteArray("") << QString();
+        QTest::newRow("no page") << QByteArray("<?xml version=\"1.0\"?>\n<object class=\"Report\" name=\"R\"/>\n")
+                                 << QStringLiteral("В шаблоне нет страницы.");
+    }
+
+    void startOnATemplateThatFailsSaysWhy()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, reason);
+        const QString recent = templatePath("recent.xml");
+        QFile::remove(recent);
+        if (!bytes.isNull()) {
+            QFile file(recent);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(bytes);
+        }
+        auto settings = designerSettings({recent});
+        ModalScript modals;
+        modals.answer(QMessageBox::Ok);
+        ReportInspector window(nullptr, settings.get(), QString());
+        window.show();
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(modals.seen().size(), 1);
+        QCOMPARE(modals.seen().at(0).title, QStringLiteral("Загрузка проекта"));
+        QVERIFY(modals.seen().at(0).text.contains(recent));
+        const QString why = reason.isEmpty() ? LSFilter::errorString() : reason;
+        QVERIFY(!why.isEmpty());
+        QVERIFY2(modals.seen().at(0).text.contains(why), qPrintable(modals.seen().at(0).text));
+        QCOMPARE(window.treeView()->model()->rowCount(), 0);
+        QVERIFY(window.fileLabel()->text().isEmpty());
+        QVERIFY(!window.controller()->report());
+        // The file stays in the recent list: the user may put it back.
+        QCOMPARE(window.recentFiles(), QStringList{recent});
+    }
+
     void companionWindows()
     {
         const QString path = writeListing("companions.xml");
