@@ -287,79 +287,82 @@ void ProjectEditor::storeInClipboard(bool copy)
     m_clipboard->setData(QString::fromLatin1(ComponentMimeData::mimeType), QByteArray());
 }
 
-void ProjectEditor::componentPaste()
+Component *ProjectEditor::componentPaste()
 {
     Component *source = m_clipboard ? m_clipboard->component() : nullptr;
     if (!source)
-        return;
-    if (!m_clipboard->isCopy()) {
-        pasteMove(source);
-        return;
-    }
+        return nullptr;
+    if (!m_clipboard->isCopy())
+        return pasteMove(source);
     Component *target = currentComponent();
-    if (qobject_cast<WemUnit *>(source) && qobject_cast<VisBase *>(target)) {
-        pasteUnitCopy(source, target);
-        return;
-    }
-    pasteCopy(source);
+    if (qobject_cast<WemUnit *>(source) && qobject_cast<VisBase *>(target))
+        return pasteUnitCopy(source, target);
+    return pasteCopy(source);
 }
 
-void ProjectEditor::pasteMove(Component *source)
+Component *ProjectEditor::pasteMove(Component *source)
 {
     Component *target = currentComponent();
     if (!target || !source->canBeChildOf(target, 0) || !target->canAddChild(source))
-        return;
+        return nullptr;
     if (isSelfOrAncestor(source, target))
-        return;
+        return nullptr;
     auto *parent = qobject_cast<Component *>(source->parent());
     if (!parent)
-        return;
+        return nullptr;
     const int from = parent->indexOf(source);
     // Onto its own parent the component goes to the end of the list it is in already.
     const int to = target == parent ? parent->childCount() - 1 : target->childCount();
-    if (m_model->moveComponent(parent, from, from, target, to))
-        selectComponent(source);
+    if (!m_model->moveComponent(parent, from, from, target, to))
+        return nullptr;
+    selectComponent(source);
+    return source;
 }
 
-void ProjectEditor::pasteUnitCopy(Component *source, Component *target)
+Component *ProjectEditor::pasteUnitCopy(Component *source, Component *target)
 {
     CopyUnitWizard wizard;
     centerWidgetOnDesktop(&wizard, 0);
     wizard.setSource(qobject_cast<WemUnit *>(source), qobject_cast<VisBase *>(target), m_model);
     QPointer<ProjectEditor> self(this);
     WemModal::exec(&wizard);
-    if (self && wizard.createdUnit())
-        selectComponent(wizard.createdUnit());
+    if (!self || !wizard.createdUnit())
+        return nullptr;
+    selectComponent(wizard.createdUnit());
+    return wizard.createdUnit();
 }
 
-void ProjectEditor::pasteCopy(Component *source)
+Component *ProjectEditor::pasteCopy(Component *source)
 {
     QObject *made = source->metaObject()->newInstance();
     auto *copy = qobject_cast<Component *>(made);
     if (!copy) {
         delete made;
-        return;
+        return nullptr;
     }
     copy->setObjectName(QString::fromLatin1(source->metaObject()->className()));
     source->copyContentTo(copy);
     Component *target = currentComponent();
     if (!target || !m_model->addComponent(copy, target)) {
         delete copy;
-        return;
+        return nullptr;
     }
     selectComponent(copy);
     if (qobject_cast<VisSimpleLine *>(copy) || qobject_cast<VisRouteLine *>(copy))
-        return;
+        return copy;
     if (!m_nameDialog)
         m_nameDialog.reset(new ChangeNamesDialog);
     QPointer<ProjectEditor> self(this);
     QPointer<Component> guardedCopy(copy);
     const QString sourceName = source->objectName();
     const int answer = WemModal::exec(m_nameDialog.get());
-    if (!self || !guardedCopy || answer != QDialog::Accepted)
-        return;
-    replaceInComponentNames(copy, sourceName, m_nameDialog->findText(), m_nameDialog->replaceText(), true);
-    m_model->refreshNames(copy);
+    if (!self || !guardedCopy)
+        return nullptr;
+    if (answer == QDialog::Accepted) {
+        replaceInComponentNames(copy, sourceName, m_nameDialog->findText(), m_nameDialog->replaceText(), true);
+        m_model->refreshNames(copy);
+    }
+    return copy;
 }
 
 void ProjectEditor::componentCopyToClipboard()

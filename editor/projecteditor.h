@@ -74,7 +74,8 @@ public slots:
     void componentDelete();
     void componentCut();
     void componentCopy();
-    void componentPaste();
+    // The component the paste placed (now current); null when it placed nothing.
+    Component *componentPaste();
     void componentCopyToClipboard();
     void componentPasteFromClipboard();
     void componentMoveUp();
@@ -92,9 +93,9 @@ private:
     void storeInClipboard(bool copy);
     void moveComponents(int how);
     void alignComponents(bool horizontal);
-    void pasteMove(Component *source);
-    void pasteUnitCopy(Component *source, Component *target);
-    void pasteCopy(Component *source);
+    Component *pasteMove(Component *source);
+    Component *pasteUnitCopy(Component *source, Component *target);
+    Component *pasteCopy(Component *source);
     void renameUnitDevices(Component *owner, const QString &text);
 
     WemProject *m_project = nullptr;

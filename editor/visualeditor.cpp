@@ -747,8 +747,10 @@ void VisualEditor::componentAdd()
         return;
     auto *visual = qobject_cast<VisBase *>(added.data());
     QWidget *w = visual ? visual->widget() : nullptr;
-    if (w && w->parentWidget())
-        w->move(w->parentWidget()->mapFromGlobal(m_menuPoint));
+    if (!w || !w->parentWidget())
+        return;
+    w->move(w->parentWidget()->mapFromGlobal(m_menuPoint));
+    emit dataChanged();
 }
 
 void VisualEditor::componentPaste()
@@ -756,10 +758,12 @@ void VisualEditor::componentPaste()
     if (!m_editor)
         return;
     QPointer<VisualEditor> self(this);
-    m_editor->componentPaste();
-    if (!self || !m_editor)
+    // Only what the paste placed goes to the point: a paste of nothing, or a cut refused
+    // where it was pasted, leaves the selected visual where it is.
+    QPointer<Component> pasted = m_editor->componentPaste();
+    if (!self || !pasted)
         return;
-    auto *visual = qobject_cast<VisBase *>(m_editor->currentComponent());
+    auto *visual = qobject_cast<VisBase *>(pasted.data());
     QWidget *w = visual ? visual->widget() : nullptr;
     if (!w || !w->parentWidget())
         return;
@@ -767,6 +771,7 @@ void VisualEditor::componentPaste()
     if (m_snap)
         p = QPoint(p.x() - p.x() % m_gridX, p.y() - p.y() % m_gridY);
     w->move(p);
+    emit dataChanged();
 }
 
 void VisualEditor::componentPasteFromClipBoard()

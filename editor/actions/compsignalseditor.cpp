@@ -74,15 +74,19 @@ void CompSignalsEditor::setSenderSelectionModel(QItemSelectionModel *model)
     if (model)
         connect(model, &QItemSelectionModel::currentChanged, this, &CompSignalsEditor::currentSenderChanged);
     currentSenderChanged();
+    followReceivers();
 }
 
 void CompSignalsEditor::setReceiverRoot(Component *root)
 {
-    if (root == m_receiverRoot)
-        return;
     m_receiverRoot = root;
-    m_slotsModel->setObject(nullptr);
-    showReceiverTree(m_receiverModel, m_tree, root);
+    followReceivers();
+}
+
+void CompSignalsEditor::followReceivers()
+{
+    if (showReceiverTree(m_tree, m_receiverModel, m_receiverRoot, m_senderSelection))
+        m_slotsModel->setObject(nullptr);
 }
 
 void CompSignalsEditor::currentSenderChanged()

@@ -24,7 +24,8 @@ public:
     CompSignalsEditor(QWidget *parent, QSettings *settings);
 
     void setSenderSelectionModel(QItemSelectionModel *model);
-    // Nothing when the root is the one shown already (the tree keeps its state).
+    // The receiver tree follows the project's tree when the sender's selection model
+    // works on one with this root, and is rebuilt at every call otherwise.
     void setReceiverRoot(Component *root);
 
     Component *sender() const;
@@ -49,6 +50,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    void followReceivers();
+
     QPointer<Component> m_sender;
     QPointer<Component> m_receiverRoot;
     CompSignalsModel *m_signalsModel;

@@ -47,11 +47,8 @@ WemSlotsViewer::WemSlotsViewer(QWidget *parent)
 
 void WemSlotsViewer::setRoot(Component *root)
 {
-    if (root == m_root)
-        return;
     m_root = root;
-    m_slotsModel->setObject(nullptr);
-    showReceiverTree(m_treeModel, m_tree, root);
+    followReceivers();
 }
 
 void WemSlotsViewer::setSenderSelectionModel(QItemSelectionModel *model)
@@ -61,6 +58,13 @@ void WemSlotsViewer::setSenderSelectionModel(QItemSelectionModel *model)
     m_senderSelection = model;
     if (model)
         connect(model, &QItemSelectionModel::currentChanged, this, &WemSlotsViewer::currentSenderChanged);
+    followReceivers();
+}
+
+void WemSlotsViewer::followReceivers()
+{
+    if (showReceiverTree(m_tree, m_treeModel, m_root, m_senderSelection))
+        m_slotsModel->setObject(nullptr);
 }
 
 void WemSlotsViewer::clearResult()

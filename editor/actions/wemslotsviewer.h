@@ -20,7 +20,8 @@ class WemSlotsViewer : public QDialog
 public:
     explicit WemSlotsViewer(QWidget *parent = nullptr);
 
-    // Nothing when the root is the one shown already (the tree keeps its state).
+    // The receiver tree follows the project's tree when the sender's selection model
+    // works on one with this root, and is rebuilt at every call otherwise.
     void setRoot(Component *root);
     void setSenderSelectionModel(QItemSelectionModel *model);
 
@@ -42,6 +43,8 @@ public slots:
     void prepareOutPutData();
 
 private:
+    void followReceivers();
+
     QPointer<Component> m_receiver;
     QPointer<Component> m_root;
     CompSlotsModel *m_slotsModel;

@@ -18,9 +18,13 @@ bool ArithmeticExpression::setExpression(const QString &text, IArithmeticStorage
     m_storage = storage;
     m_text = text;
     clearOperands();
-    if (parse())
+    m_parsed = parse();
+    if (m_parsed) {
+        m_parseError.clear();
         return true;
+    }
     clearOperands();
+    m_parseError = lastError();
     return false;
 }
 
@@ -113,6 +117,12 @@ bool ArithmeticExpression::calc()
 {
     beginCalc();
     m_value = 0;
+    // A text that did not parse computes nothing; its operands are gone, so it would
+    // otherwise pass for an empty formula.
+    if (!m_parsed) {
+        setLastError(m_parseError);
+        return false;
+    }
     if (m_operands.isEmpty())
         return true;
     for (ArithmeticAbstract *operand : qAsConst(m_operands)) {

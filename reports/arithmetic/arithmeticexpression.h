@@ -24,6 +24,8 @@ public:
     // False, with lastError() telling why and where, when the text is no formula; the
     // formula then holds no operands.
     bool setExpression(const QString &text, IArithmeticStorage *storage) override;
+    // After a text that did not parse: false, with the parse's reason in lastError().
+    // An empty formula computes to 0.
     bool calc() override;
     void dump(QStringList &lines, const QString &indent) const override;
     QString description() const override;
@@ -44,6 +46,8 @@ private:
     bool reduce();
 
     QString m_text;
+    bool m_parsed = true;
+    QString m_parseError;
     IArithmeticStorage *m_storage = nullptr;
     ArithmeticStorage *m_ownStorage = nullptr;
     QVector<ArithmeticAbstract *> m_operands;

@@ -83,9 +83,11 @@ bool ReportEditor::loadReport(const QString &fileName)
     loaded->clear();
     RpClassFactory factory;
     LSFilter filter;
-    if (!filter.load(fileName, loaded, &factory)) {
-        logWarning(QStringLiteral("Шаблон отчёта %1 не загружен: %2").arg(fileName, LSFilter::errorString()),
-                   WEM_SENDER);
+    const bool read = filter.load(fileName, loaded, &factory);
+    // Without its page a template is no report the designer can edit or save back.
+    if (!read || !loaded->pageTemplate()) {
+        m_error = read ? QStringLiteral("В шаблоне нет страницы.") : LSFilter::errorString();
+        logWarning(QStringLiteral("Шаблон отчёта %1 не загружен: %2").arg(fileName, m_error), WEM_SENDER);
         delete loaded;
         return false;
     }
@@ -108,8 +110,8 @@ bool ReportEditor::saveReportAs(const QString &fileName)
         return false;
     LSFilter filter;
     if (!filter.save(fileName, m_report)) {
-        logWarning(QStringLiteral("Шаблон отчёта %1 не записан: %2").arg(fileName, LSFilter::errorString()),
-                   WEM_SENDER);
+        m_error = LSFilter::errorString();
+        logWarning(QStringLiteral("Шаблон отчёта %1 не записан: %2").arg(fileName, m_error), WEM_SENDER);
         return false;
     }
     m_fileName = fileName;

@@ -19,8 +19,8 @@ class ReportTreeSelectionModel;
 // that cannot apply does nothing.
 //
 // Opening loads into a new report that replaces the open one only when the file was
-// read; a save that fails keeps the file name it had. Both say so by their result, with
-// the reason in LSFilter::errorString.
+// read and holds a page; a save that fails keeps the file name it had. Both say so by
+// their result, with the reason in errorString.
 class ReportEditor : public QObject
 {
     Q_OBJECT
@@ -39,6 +39,8 @@ public:
     bool saveReportAs(const QString &fileName);
     void closeReport();
 
+    // Why the last load or save that failed did.
+    QString errorString() const { return m_error; }
     Report *report() const { return m_report; }
     QString fileName() const { return m_fileName; }
     ReportTreeModel *treeModel() const { return m_treeModel; }
@@ -86,6 +88,7 @@ private:
 
     Report *m_report = nullptr;
     QString m_fileName;
+    QString m_error;
     ReportTreeModel *m_treeModel = nullptr;
     ReportTreeSelectionModel *m_selectionModel = nullptr;
     QPointer<ReportModelObject> m_clipboard;

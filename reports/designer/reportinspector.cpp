@@ -8,7 +8,6 @@
 #include "reports/designer/reporttreemodel.h"
 #include "reports/designer/reporttreeselectionmodel.h"
 #include "reports/designer/reportvisualeditor.h"
-#include "reports/engine/lsfilter.h"
 #include "reports/page/visreportpagewdg.h"
 
 #include <QAction>
@@ -77,8 +76,10 @@ ReportInspector::ReportInspector(QWidget *parent, QSettings *settings, const QSt
     connect(m_editor, &ReportEditor::projectChanged, this, &ReportInspector::projectChangedSet);
 
     const QString start = m_fileName.isEmpty() ? m_recentFiles.value(0) : m_fileName;
-    if (!start.isEmpty())
-        m_editor->loadReport(start);
+    if (!start.isEmpty() && !m_editor->loadReport(start)) {
+        // Told once the event loop runs, so that the message stands over the shown window.
+        QMetaObject::invokeMethod(this, [this, start] { loadFailed(start); }, Qt::QueuedConnection);
+    }
 
     createActions();
     createMenus();
@@ -267,7 +268,13 @@ void ReportInspector::projectInfoRefresh()
 void ReportInspector::saveFailed()
 {
     WemModal::messageBox(this, QMessageBox::Critical, QStringLiteral("Сохранение отчёта"),
-                         QStringLiteral("Шаблон отчёта не сохранён: %1").arg(LSFilter::errorString()));
+                         QStringLiteral("Шаблон отчёта не сохранён: %1").arg(m_editor->errorString()));
+}
+
+void ReportInspector::loadFailed(const QString &name)
+{
+    WemModal::messageBox(this, QMessageBox::Critical, QStringLiteral("Загрузка проекта"),
+                         QStringLiteral("Шаблон отчёта %1 не загружен: %2").arg(name, m_editor->errorString()));
 }
 
 bool ReportInspector::saveAs()
@@ -332,8 +339,7 @@ void ReportInspector::openFile(const QString &name)
 {
     QPointer<ReportInspector> self(this);
     if (!m_editor->loadReport(name)) {
-        WemModal::messageBox(this, QMessageBox::Critical, QStringLiteral("Загрузка проекта"),
-                             QStringLiteral("Шаблон отчёта %1 не загружен: %2").arg(name, LSFilter::errorString()));
+        loadFailed(name);
         return;
     }
     if (!self)

@@ -99,6 +99,8 @@ private:
     bool saveCurrent();
     bool saveAs();
     void saveFailed();
+    // Tells why the template was not loaded, naming the file.
+    void loadFailed(const QString &name);
     // Opens the file; on success the companion windows close, the file goes first in the
     // recent files and the mark is cleared; a failure says why.
     void openFile(const QString &name);

@@ -51,6 +51,9 @@ bool ReportVisualEventEditor::eventDef(QObject *watched, QEvent *event)
     if (mouse->modifiers() == Qt::ShiftModifier) {
         m_mode = RubberBand;
         m_start = point;
+        // The band of an earlier Shift+click keeps its rectangle while hidden; this one
+        // covers nothing until the pointer is dragged.
+        m_area = QRect();
         return true;
     }
     if (m_selectionModel) {
@@ -76,7 +79,8 @@ bool ReportVisualEventEditor::rubberBandEvent(QObject *watched, QEvent *event)
     auto *mouse = static_cast<QMouseEvent *>(event);
     if (event->type() == QEvent::MouseButtonRelease && mouse->buttons() == Qt::NoButton) {
         m_mode = Normal;
-        const QRect area = m_rubberBand ? m_rubberBand->geometry() : QRect();
+        const QRect area = m_area;
+        m_area = QRect();
         if (m_rubberBand)
             m_rubberBand->hide();
         const QList<ReportModelObject *> inside = area.isValid() ? objectsWithin(area) : QList<ReportModelObject *>();
@@ -86,9 +90,12 @@ bool ReportVisualEventEditor::rubberBandEvent(QObject *watched, QEvent *event)
         }
         return true;
     }
-    if (event->type() == QEvent::MouseMove && mouse->buttons() == Qt::LeftButton && m_rubberBand) {
-        m_rubberBand->setGeometry(QRect(m_start, mouse->localPos().toPoint()).normalized());
-        m_rubberBand->show();
+    if (event->type() == QEvent::MouseMove && mouse->buttons() == Qt::LeftButton) {
+        m_area = QRect(m_start, mouse->localPos().toPoint()).normalized();
+        if (m_rubberBand) {
+            m_rubberBand->setGeometry(m_area);
+            m_rubberBand->show();
+        }
     }
     return true;
 }

@@ -4,8 +4,8 @@
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
+#include <QRect>
 
-class QRect;
 class QRubberBand;
 class ReportEditorWidgetPage;
 class ReportModelObject;
@@ -37,6 +37,8 @@ public:
 
 private:
     QPoint m_start;
+    // What the band of this Shift+click covers: null until the pointer is dragged.
+    QRect m_area;
     QPointer<QRubberBand> m_rubberBand;
     QPointer<ReportEditorWidgetPage> m_canvas;
     QPointer<ReportTreeSelectionModel> m_selectionModel;

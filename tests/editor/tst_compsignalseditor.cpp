@@ -20,9 +20,6 @@ using actiontree::button;
 using actiontree::rowOf;
 using actiontree::rowTexts;
 
-
-
-
 // Chooses the receiver in a dialog's tree as a click does.
 void chooseReceiver(WemTreeView *tree, Component *receiver)
 {
@@ -34,6 +31,24 @@ void chooseSlot(QListView *view, const QString &slot)
     view->setCurrentIndex(rowOf(view->model(), slot));
 }
 
+// The rows a tree view lays out, top to bottom, counted without reading them: a view
+// that missed a deletion still holds rows of components that are gone.
+int laidOutRows(QTreeView *view)
+{
+    int n = 0;
+    for (QModelIndex row = view->model()->index(0, 0); row.isValid(); row = view->indexBelow(row))
+        ++n;
+    return n;
+}
+
+QStringList laidOutNames(QTreeView *view)
+{
+    QStringList names;
+    for (QModelIndex row = view->model()->index(0, 0); row.isValid(); row = view->indexBelow(row))
+        names << row.data().toString();
+    return names;
+}
+
 } // namespace
 
 class TstCompSignalsEditor : public QObject
@@ -43,7 +58,9 @@ private slots:
     void viewerListsTheChosenReceiversSlots();
     void viewerOkStoresTheChoiceAndCancelKeepsIt();
     void viewerForgetsADeletedReceiver();
-    void sameRootKeepsTheReceiverTree();
+    void sameRootKeepsTheProjectsTree();
+    void receiverTreesFollowTheProject_data();
+    void receiverTreesFollowTheProject();
     void editorFollowsTheCurrentSender();
     void editorAddsAndRemovesActions_data();
     void editorAddsAndRemovesActions();
@@ -116,33 +133,132 @@ void TstCompSignalsEditor::viewerForgetsADeletedReceiver()
     QCOMPARE(viewer.slotsView()->model()->rowCount(), 0);
 }
 
-void TstCompSignalsEditor::sameRootKeepsTheReceiverTree()
+void TstCompSignalsEditor::sameRootKeepsTheProjectsTree()
 {
     ActionTree tree;
     WemSlotsViewer viewer;
     CompSignalsEditor editor(nullptr, nullptr);
     viewer.setRoot(&tree.root);
+    viewer.setSenderSelectionModel(&tree.selection);
+    editor.setSenderSelectionModel(&tree.selection);
     editor.setReceiverRoot(&tree.root);
+    // Both show the project's own tree.
+    QCOMPARE(viewer.receiverTree()->model(), &tree.model);
+    QCOMPARE(editor.receiverTree()->model(), &tree.model);
     chooseReceiver(viewer.receiverTree(), tree.b);
     chooseReceiver(editor.receiverTree(), tree.b);
-    QSignalSpy viewerReset(viewer.receiverTree()->model(), &QAbstractItemModel::modelReset);
-    QSignalSpy editorReset(editor.receiverTree()->model(), &QAbstractItemModel::modelReset);
+    QSignalSpy projectReset(&tree.model, &QAbstractItemModel::modelReset);
     viewer.setRoot(&tree.root);
+    viewer.setSenderSelectionModel(&tree.selection);
     editor.setReceiverRoot(&tree.root);
-    QCOMPARE(viewerReset.count(), 0);
-    QCOMPARE(editorReset.count(), 0);
+    editor.setSenderSelectionModel(&tree.selection);
+    QCOMPARE(projectReset.count(), 0);
     QCOMPARE(CompTreeModel::componentOf(viewer.receiverTree()->currentIndex()), tree.b);
+    QCOMPARE(CompTreeModel::componentOf(editor.receiverTree()->currentIndex()), tree.b);
+    QCOMPARE(viewer.slotsModel()->object(), tree.b);
 
-    // A root deleted under the dialogs empties their trees.
+    // A root the project's tree does not show gets a tree of the dialog's own, rebuilt at
+    // every showing (nothing tells it of edits made elsewhere) and emptied when the root
+    // is deleted.
     {
         TestComponent other;
+        other.setObjectName(QStringLiteral("Other"));
         viewer.setRoot(&other);
         editor.setReceiverRoot(&other);
-        QCOMPARE(viewerReset.count(), 1);
-        QCOMPARE(viewer.receiverTree()->model()->rowCount(), 1);
+        QAbstractItemModel *own = viewer.receiverTree()->model();
+        QVERIFY(own != &tree.model);
+        QVERIFY(editor.receiverTree()->model() != &tree.model);
+        QCOMPARE(rowTexts(own), QStringList{"Other"});
+        QVERIFY(!viewer.slotsModel()->object());
+        QSignalSpy ownReset(own, &QAbstractItemModel::modelReset);
+        viewer.setRoot(&other);
+        QCOMPARE(ownReset.count(), 1);
+        QCOMPARE(rowTexts(own), QStringList{"Other"});
     }
     QCOMPARE(viewer.receiverTree()->model()->rowCount(), 0);
     QCOMPARE(editor.receiverTree()->model()->rowCount(), 0);
+    QCOMPARE(projectReset.count(), 0);
+
+    // The project's root again: the project's tree again.
+    viewer.setRoot(&tree.root);
+    QCOMPARE(viewer.receiverTree()->model(), &tree.model);
+    QCOMPARE(rowTexts(viewer.receiverTree()->model(), tree.indexOf(&tree.root)), (QStringList{"A", "B", "C"}));
+}
+
+void TstCompSignalsEditor::receiverTreesFollowTheProject_data()
+{
+    QTest::addColumn<bool>("viewer"); // the slots viewer, else the actions editor
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QStringList>("shown");
+    const QStringList edits{"delete the receiver", "delete the receiver's parent", "add a component"};
+    const QList<QStringList> shown{{"Root", "A", "C"}, {"Root", "B", "C"}, {"Root", "A", "B", "C", "D"}};
+    for (const bool viewer : {true, false})
+        for (int i = 0; i < edits.size(); ++i)
+            QTest::addRow("%s, %s", viewer ? "viewer" : "editor", qPrintable(edits.at(i)))
+                << viewer << edits.at(i) << shown.at(i);
+}
+
+// An action added, then the project changes while the dialog is open or hidden, then the
+// dialog is shown again as "+" shows it: its tree shows the project as it is now.
+void TstCompSignalsEditor::receiverTreesFollowTheProject()
+{
+    QFETCH(bool, viewer);
+    QFETCH(QString, edit);
+    QFETCH(QStringList, shown);
+    ActionTree tree;
+    WemSlotsViewer slotsViewer;
+    CompSignalsEditor actionsEditor(nullptr, nullptr);
+    QDialog *dialog = viewer ? static_cast<QDialog *>(&slotsViewer) : &actionsEditor;
+    WemTreeView *receivers = viewer ? slotsViewer.receiverTree() : actionsEditor.receiverTree();
+    auto showDialog = [&] {
+        if (viewer) {
+            slotsViewer.setRoot(&tree.root);
+            slotsViewer.setSenderSelectionModel(&tree.selection);
+        } else {
+            actionsEditor.setSenderSelectionModel(&tree.selection);
+            actionsEditor.setReceiverRoot(&tree.root);
+        }
+        dialog->show();
+    };
+
+    tree.choose(tree.c);
+    showDialog();
+    Component *receiver = edit == QLatin1String("delete the receiver's parent") ? tree.a1 : tree.b;
+    chooseReceiver(receivers, receiver);
+    if (viewer) {
+        chooseSlot(slotsViewer.slotsView(), "onPing()");
+        button(&slotsViewer, "Ok")->click();
+        QVERIFY(ActionTree::store(tree.c, "ping()", slotsViewer.receiver(), slotsViewer.slotSignature()));
+    } else {
+        actionsEditor.signalsView()->setCurrentIndex(rowOf(actionsEditor.signalsView()->model(), "ping()"));
+        chooseSlot(actionsEditor.slotsView(), "onPing()");
+        button(&actionsEditor, "Добавить")->click();
+    }
+    QCOMPARE(tree.c->actionCount(), 1);
+
+    if (edit == QLatin1String("delete the receiver"))
+        QVERIFY(tree.model.removeComponent(tree.b));
+    else if (edit == QLatin1String("delete the receiver's parent"))
+        QVERIFY(tree.model.removeComponent(tree.a));
+    else {
+        auto *added = new TestComponent;
+        added->setObjectName(QStringLiteral("D"));
+        QVERIFY(tree.model.addComponent(added, &tree.root));
+    }
+
+    showDialog();
+    QCOMPARE(laidOutRows(receivers), shown.size());
+    QCOMPARE(laidOutNames(receivers), shown);
+    const QModelIndex current = receivers->currentIndex();
+    if (current.isValid())
+        QCOMPARE(componentIndex(receivers->model(), CompTreeModel::componentOf(current)), current);
+    QVERIFY(!receivers->grab().isNull());
+    // The slots listed are those of a component still in the project.
+    auto *slotsModel = qobject_cast<CompSlotsModel *>(viewer ? slotsViewer.slotsView()->model()
+                                                             : actionsEditor.slotsView()->model());
+    QVERIFY(slotsModel);
+    if (auto *listed = qobject_cast<Component *>(slotsModel->object()))
+        QVERIFY(componentIndex(&tree.model, listed).isValid());
 }
 
 void TstCompSignalsEditor::editorFollowsTheCurrentSender()

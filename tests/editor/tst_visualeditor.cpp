@@ -154,6 +154,8 @@ private slots:
     void dragSnapsTheOffset_data();
     void dragSnapsTheOffset();
     void pasteLandsOnTheGridAddOnThePoint();
+    void pasteOfNothingMovesNothing_data();
+    void pasteOfNothingMovesNothing();
     void keysNudgeAndResize();
     void keysDoNothingWithEquipmentCurrent();
     void clickLeavesOneDragMovesAll();
@@ -270,11 +272,14 @@ void TstVisualEditor::pasteLandsOnTheGridAddOnThePoint()
     const QPoint point = s.page->widget()->mapToGlobal(QPoint(21, 35));
     modals.answerMenu(QStringLiteral("Вставить"));
     modals.answer(QDialog::Rejected); // the names of the copy stay
+    // Every move made here is told, so that the project is marked changed.
+    QSignalSpy changed(&s.view, &VisualEditor::dataChanged);
     s.view.showContextMenu(point);
     auto *pasted = qobject_cast<TestPlainVisual *>(s.editor.currentComponent());
     QVERIFY(pasted && pasted != s.a);
     QCOMPARE(pasted->widget()->parentWidget(), s.page->widget());
     QCOMPARE(pasted->widget()->pos(), QPoint(20, 32));
+    QCOMPARE(changed.count(), 1);
 
     s.select({s.page}, s.page);
     modals.answerMenu(QStringLiteral("Добавить"));
@@ -293,6 +298,50 @@ void TstVisualEditor::pasteLandsOnTheGridAddOnThePoint()
     QVERIFY(added);
     QCOMPARE(added->widget()->pos(), QPoint(21, 35));
     QCOMPARE(s.view.menuPoint(), point);
+    QCOMPARE(changed.count(), 2);
+}
+
+void TstVisualEditor::pasteOfNothingMovesNothing_data()
+{
+    QTest::addColumn<QString>("clipboard"); // "" (nothing), "cut" (the selected visual)
+    QTest::addColumn<bool>("menu");         // "Вставить" of the context menu, else Ctrl+V
+    QTest::newRow("nothing, menu") << "" << true;
+    QTest::newRow("nothing, Ctrl+V") << "" << false;
+    QTest::newRow("cut onto itself, menu") << "cut" << true;
+    QTest::newRow("cut onto itself, Ctrl+V") << "cut" << false;
+}
+
+void TstVisualEditor::pasteOfNothingMovesNothing()
+{
+    QFETCH(QString, clipboard);
+    QFETCH(bool, menu);
+    Scene s;
+    ModalScript modals;
+    // A press on b selects it and puts the placement point on its centre.
+    click(s.b->widget());
+    QCOMPARE(s.selected(), QSet<Component *>{s.b});
+    if (clipboard == QLatin1String("cut"))
+        s.editor.componentCut();
+    const QPoint at = s.b->widget()->pos();
+    const int children = s.page->childCount();
+    QSignalSpy changed(&s.view, &VisualEditor::dataChanged);
+    QSignalSpy projectChanged(&s.editor, &ProjectEditor::projectChanged);
+    if (menu) {
+        modals.answerMenu(QStringLiteral("Вставить"));
+        s.view.showContextMenu(s.page->widget()->mapToGlobal(QPoint(121, 135)));
+    } else {
+        QAction *paste = s.view.action(QStringLiteral("Вставить"));
+        QVERIFY(paste);
+        QVERIFY(s.view.actions().contains(paste));
+        QCOMPARE(paste->shortcut(), QKeySequence(QStringLiteral("Ctrl+V")));
+        paste->trigger();
+    }
+    QCOMPARE(s.b->widget()->pos(), at);
+    QCOMPARE(s.page->childCount(), children);
+    QCOMPARE(s.editor.currentComponent(), s.b);
+    QCOMPARE(changed.count(), 0);
+    QCOMPARE(projectChanged.count(), 0);
+    QVERIFY(modals.seen().isEmpty());
 }
 
 void TstVisualEditor::keysNudgeAndResize()

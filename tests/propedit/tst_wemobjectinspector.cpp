@@ -137,6 +137,8 @@ private slots:
     void pagesFollowSelectionAndCurrent();
     void actionsPageAddsAndRemovesActions();
     void actionsPageRefusesMisplacedButtons();
+    void plusAfterTheProjectChangedShowsItAsItIs_data();
+    void plusAfterTheProjectChangedShowsItAsItIs();
     void hintOfTheChosenPropertyAndRefresh();
     void f11ReturnsToThePropertyOfTheClass();
     void nameRowTakesAKeyOnlyForOneComponent_data();
@@ -324,6 +326,56 @@ void TstWemObjectInspector::actionsPageRefusesMisplacedButtons()
     QCOMPARE(viewer->receiver(), site.p2);
     inspector.clearSlots();
     QVERIFY(!viewer->receiver());
+}
+
+void TstWemObjectInspector::plusAfterTheProjectChangedShowsItAsItIs_data()
+{
+    QTest::addColumn<bool>("deleteReceiver"); // else a component is added
+    QTest::newRow("receiver deleted") << true;
+    QTest::newRow("component added") << false;
+}
+
+// An action added through "+", the project changed, "+" again: the slots viewer shows the
+// project's components as they are now, not rows of a deleted one.
+void TstWemObjectInspector::plusAfterTheProjectChangedShowsItAsItIs()
+{
+    QFETCH(bool, deleteReceiver);
+    Site site;
+    WemObjectInspector &inspector = site.inspector;
+    site.select({site.p1});
+    QAbstractItemModel *actions = inspector.actionsView()->model();
+    inspector.actionsView()->setCurrentIndex(rowOf(actions, "ping()"));
+    button(&inspector, "+")->click();
+    WemSlotsViewer *viewer = inspector.slotsViewer();
+    QTreeView *receivers = viewer->receiverTree();
+    QVERIFY(viewer->isVisible());
+    receivers->setCurrentIndex(componentIndex(receivers->model(), site.p2));
+    viewer->slotsView()->setCurrentIndex(rowOf(viewer->slotsView()->model(), "onPing()"));
+    button(viewer, "Ok")->click();
+    QCOMPARE(site.p1->actionCount(), 1);
+
+    QStringList shown{"Root", "P1", "P3", "T"};
+    if (deleteReceiver) {
+        QVERIFY(site.model.removeComponent(site.p2));
+    } else {
+        auto *added = new TestComponent;
+        added->setObjectName(QStringLiteral("P4"));
+        QVERIFY(site.model.addComponent(added, &site.root));
+        shown = QStringList{"Root", "P1", "P2", "P3", "T", "P4"};
+    }
+    button(&inspector, "+")->click();
+    QVERIFY(viewer->isVisible());
+    QStringList laidOut;
+    for (QModelIndex row = receivers->model()->index(0, 0); row.isValid(); row = receivers->indexBelow(row))
+        laidOut << row.data().toString();
+    QCOMPARE(laidOut, shown);
+    QVERIFY(!viewer->grab().isNull());
+    // The row chosen is one of the project's, or none.
+    Component *current = CompTreeModel::componentOf(receivers->currentIndex());
+    if (current)
+        QVERIFY(componentIndex(&site.model, current).isValid());
+    if (!deleteReceiver)
+        QCOMPARE(current, site.p2);
 }
 
 void TstWemObjectInspector::hintOfTheChosenPropertyAndRefresh()

@@ -120,10 +120,17 @@ private slots:
         Formula formula;
         QVERIFY(!formula.parse(text));
         QCOMPARE(ArithmeticAbstract::lastError(), error);
-        // Nothing half-parsed is computed.
+        // Nothing half-parsed is computed: calc fails with the parse's reason, also after
+        // another formula's failure.
         QVERIFY(formula.expression.operands().isEmpty());
-        QVERIFY(formula.expression.calc());
+        ArithmeticAbstract::setLastError(QStringLiteral("later"));
+        QVERIFY(!formula.expression.calc());
+        QCOMPARE(ArithmeticAbstract::lastError(), error);
         QCOMPARE(formula.expression.value(), QVariant(0));
+        // A good text parsed again computes.
+        QVERIFY(formula.parse(QStringLiteral("2*3")));
+        QVERIFY(formula.expression.calc());
+        QCOMPARE(formula.expression.value(), QVariant(6.0));
     }
 
     void failsOnValuesThatAreNoNumbers_data()

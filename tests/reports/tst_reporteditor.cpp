@@ -469,20 +469,27 @@ private slots:
         reporttree::compareTrees(again.report(), opened.report());
     }
 
-    // A template that cannot be read leaves the open one as it was, and says why.
+    // A template that cannot be read, or holds no page, leaves the open one as it was,
+    // and says why.
     void failedLoadKeepsOpenTemplate_data()
     {
         QTest::addColumn<QByteArray>("bytes");
-        QTest::newRow("missing") << QByteArray();
+        QTest::addColumn<QString>("reason"); // empty: the reader's own
+        QTest::newRow("missing") << QByteArray() << QString();
         QTest::newRow("truncated") << QByteArray("<?xml version=\"1.0\"?>\n<object class=\"Report\" name=\"R\">\n"
-                                                 "<object class=\"RpPage\" name=\"P\">");
-        QTest::newRow("foreign root") << QByteArray("<?xml version=\"1.0\"?>\n<object class=\"WemProject\" name=\"P\"/>\n");
-        QTest::newRow("not XML") << QByteArray("report");
+                                                 "<object class=\"RpPage\" name=\"P\">")
+                                   << QString();
+        QTest::newRow("foreign root") << QByteArray("<?xml version=\"1.0\"?>\n<object class=\"WemProject\" name=\"P\"/>\n")
+                                      << QString();
+        QTest::newRow("not XML") << QByteArray("report") << QString();
+        QTest::newRow("no page") << QByteArray("<?xml version=\"1.0\"?>\n<object class=\"Report\" name=\"R\"/>\n")
+                                 << QStringLiteral("В шаблоне нет страницы.");
     }
 
     void failedLoadKeepsOpenTemplate()
     {
         QFETCH(QByteArray, bytes);
+        QFETCH(QString, reason);
         Editing e;
         const QString bad = QDir::current().absoluteFilePath(QStringLiteral("bad.xml"));
         QFile::remove(bad);
@@ -491,12 +498,19 @@ private slots:
         Report *open = e.editor.report();
         const QStringList before = e.tree();
         QSignalSpy reset(e.editor.treeModel(), &QAbstractItemModel::modelReset);
+        QSignalSpy opened(&e.editor, &ReportEditor::projectOpen);
         QVERIFY(!e.editor.loadReport(bad));
-        QVERIFY(!LSFilter::errorString().isEmpty());
+        if (reason.isEmpty()) {
+            QVERIFY(!LSFilter::errorString().isEmpty());
+            QCOMPARE(e.editor.errorString(), LSFilter::errorString());
+        } else {
+            QCOMPARE(e.editor.errorString(), reason);
+        }
         QCOMPARE(e.editor.report(), open);
         QCOMPARE(e.editor.fileName(), e.path);
         QCOMPARE(e.tree(), before);
         QCOMPARE(reset.count(), 0);
+        QCOMPARE(opened.count(), 0);
     }
 
     void failedSaveKeepsFileName()
@@ -505,6 +519,7 @@ private slots:
         QVERIFY(!e.editor.saveReportAs(QStringLiteral("/proc/no/such/folder/report.xml")));
         QCOMPARE(e.editor.fileName(), e.path);
         QVERIFY(!LSFilter::errorString().isEmpty());
+        QCOMPARE(e.editor.errorString(), LSFilter::errorString());
         ReportEditor unnamed;
         unnamed.newReport();
         QVERIFY(!unnamed.saveReport());

@@ -315,14 +315,27 @@ private slots:
         QVERIFY(!window.recentFiles().contains(QStringLiteral("/proc/no/such/folder/r.xml")));
     }
 
-    // An open that fails says why; a cancelled one does nothing; both keep the template.
+    // An open that fails says why, naming the file; a cancelled one does nothing; both keep
+    // the template.
+    void failedOrCancelledOpenKeepsTemplate_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("reason"); // empty: the reader's own
+        QTest::newRow("broken") << QByteArray("<?xml version=\"1.0\"?>\n<object class=\"Report\" name=\"R\">")
+                                << QString();
+        QTest::newRow("no page") << QByteArray("<?xml version=\"1.0\"?>\n<object class=\"Report\" name=\"R\"/>\n")
+                                 << QStringLiteral("В шаблоне нет страницы.");
+    }
+
     void failedOrCancelledOpenKeepsTemplate()
     {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, reason);
         const QString path = writeListing("keep.xml");
         const QString broken = templatePath("broken.xml");
         QFile file(broken);
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write("<?xml version=\"1.0\"?>\n<object class=\"Report\" name=\"R\">");
+        file.write(bytes);
         file.close();
         auto settings = designerSettings();
         ReportInspector window(nullptr, settings.get(), path);
@@ -332,14 +345,60 @@ private slots:
         modals.answerFile(broken).answer(QMessageBox::Ok).answer(QDialog::Rejected);
         window.action("Открыть")->trigger();
         QCOMPARE(modals.seen().size(), 2);
+        QCOMPARE(modals.seen().at(1).title, QStringLiteral("Загрузка проекта"));
         QVERIFY(modals.seen().at(1).text.contains(broken));
-        QVERIFY(modals.seen().at(1).text.contains(LSFilter::errorString()));
+        QVERIFY(modals.seen().at(1).text.contains(reason.isEmpty() ? LSFilter::errorString() : reason));
         window.action("Открыть")->trigger();
         QCOMPARE(modals.seen().size(), 3);
         QCOMPARE(window.controller()->report(), open);
         QCOMPARE(window.controller()->fileName(), path);
         QVERIFY(window.objectInspector());
         QVERIFY(!window.recentFiles().contains(broken));
+        // Saved, the open template is written, not the one that was refused.
+        QVERIFY(window.controller()->saveReport());
+        QVERIFY(ReportEditor().loadReport(path));
+    }
+
+    // Started on a recent template it cannot load, the designer says why, as an open does,
+    // and starts without a template.
+    void startOnATemplateThatFailsSaysWhy_data()
+    {
+        QTest::addColumn<QByteArray>("bytes"); // empty: no file
+        QTest::addColumn<QString>("reason");   // empty: the reader's own
+        QTest::newRow("missing") << QByteArray() << QString();
+        QTest::newRow("empty file") << QByteArray("") << QString();
+        QTest::newRow("no page") << QByteArray("<?xml version=\"1.0\"?>\n<object class=\"Report\" name=\"R\"/>\n")
+                                 << QStringLiteral("В шаблоне нет страницы.");
+    }
+
+    void startOnATemplateThatFailsSaysWhy()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, reason);
+        const QString recent = templatePath("recent.xml");
+        QFile::remove(recent);
+        if (!bytes.isNull()) {
+            QFile file(recent);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(bytes);
+        }
+        auto settings = designerSettings({recent});
+        ModalScript modals;
+        modals.answer(QMessageBox::Ok);
+        ReportInspector window(nullptr, settings.get(), QString());
+        window.show();
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(modals.seen().size(), 1);
+        QCOMPARE(modals.seen().at(0).title, QStringLiteral("Загрузка проекта"));
+        QVERIFY(modals.seen().at(0).text.contains(recent));
+        const QString why = reason.isEmpty() ? LSFilter::errorString() : reason;
+        QVERIFY(!why.isEmpty());
+        QVERIFY2(modals.seen().at(0).text.contains(why), qPrintable(modals.seen().at(0).text));
+        QCOMPARE(window.treeView()->model()->rowCount(), 0);
+        QVERIFY(window.fileLabel()->text().isEmpty());
+        QVERIFY(!window.controller()->report());
+        // The file stays in the recent list: the user may put it back.
+        QCOMPARE(window.recentFiles(), QStringList{recent});
     }
 
     void companionWindows()

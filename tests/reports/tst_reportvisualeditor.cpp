@@ -286,6 +286,51 @@ private slots:
         QVERIFY(!v.selection()->isObjectSelected(v.node("Страница/Top")));
     }
 
+    // A second band is its own: a Shift+click followed by no drag, or by one over nothing,
+    // selects nothing, whatever the band before it covered.
+    void bandWithoutDragSelectsNothing_data()
+    {
+        QTest::addColumn<QString>("after"); // what follows the second Shift+click
+        QTest::newRow("press and release") << "click";
+        QTest::newRow("release alone") << "release";
+        QTest::newRow("drag over nothing") << "drag";
+    }
+
+    void bandWithoutDragSelectsNothing()
+    {
+        QFETCH(QString, after);
+        Viewing v(twoBands(1.5));
+        ReportVisualEventEditor *handler = v.visual.mouseHandler();
+        const QRect body = v.canvas()->bands().at(1)->rect();
+        const QPoint start = body.topLeft() - QPoint(2, 2);
+        const QPoint end = body.bottomRight() + QPoint(3, 3);
+        QVERIFY(v.click(start, Qt::ShiftModifier));
+        QVERIFY(v.mouse(QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton));
+        QVERIFY(v.mouse(QEvent::MouseMove, end, Qt::NoButton, Qt::LeftButton));
+        QVERIFY(v.mouse(QEvent::MouseButtonRelease, end, Qt::LeftButton, Qt::NoButton));
+        QCOMPARE(v.selection()->selectedObjects().size(), 3);
+
+        QVERIFY(v.click(v.centreOf("Страница/Top/A")));
+        const QList<ReportModelObject *> picked{v.node("Страница/Top/A")};
+        QCOMPARE(v.selection()->selectedObjects(), picked);
+        // Far right of the page, where no memo or band lies wholly.
+        const QPoint second(v.canvas()->width() - 10, body.bottom() + 40);
+        QVERIFY(v.click(second, Qt::ShiftModifier));
+        QCOMPARE(handler->mode(), int(ReportVisualEventEditor::RubberBand));
+        if (after == QLatin1String("click"))
+            QVERIFY(v.mouse(QEvent::MouseButtonPress, second, Qt::LeftButton, Qt::LeftButton));
+        if (after == QLatin1String("drag")) {
+            QVERIFY(v.mouse(QEvent::MouseButtonPress, second, Qt::LeftButton, Qt::LeftButton));
+            QVERIFY(v.mouse(QEvent::MouseMove, second + QPoint(5, 5), Qt::NoButton, Qt::LeftButton));
+            QCOMPARE(handler->rubberBand()->geometry(), QRect(second, second + QPoint(5, 5)));
+        }
+        QVERIFY(v.mouse(QEvent::MouseButtonRelease, second, Qt::LeftButton, Qt::NoButton));
+        QCOMPARE(handler->mode(), int(ReportVisualEventEditor::Normal));
+        QVERIFY(!handler->rubberBand()->isVisibleTo(v.canvas()));
+        QCOMPARE(v.selection()->selectedObjects(), picked);
+        QCOMPARE(v.selection()->currentObject(), v.node("Страница/Top/A"));
+    }
+
     void windowFitsAndKeepsItsPlace()
     {
         QSettings settings(QStringLiteral("visual.ini"), QSettings::IniFormat);
