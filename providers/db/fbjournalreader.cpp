@@ -17,7 +17,7 @@
 namespace {
 
 // Message times are kept to the second.
-IBPP::Timestamp toSeconds(const QDateTime &time)
+IBPP::Timestamp toTimestamp(const QDateTime &time)
 {
     return IBPP::Timestamp::fromQDateTime(time.addMSecs(-time.time().msec()));
 }
@@ -110,8 +110,8 @@ void FbJournalReader::readRows(IBPP::Statement &statement, const WemJournalQuery
     sql += QStringLiteral(" ORDER BY MESSAGES.DT DESC, MESSAGES.IDM DESC");
 
     statement.prepare(sql);
-    statement.set(1, toSeconds(query.from));
-    statement.set(2, toSeconds(query.to));
+    statement.set(1, toTimestamp(query.from));
+    statement.set(2, toTimestamp(query.to));
     for (int i = 0; i < filters.size(); ++i)
         statement.set(3 + i, filters.at(i));
     statement.execute();
