@@ -8,12 +8,15 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 int WemStartup::run(int &argc, char **argv)
 {
     QuitSignals::blockInAllThreads();
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("wem"));
+    loadQtTranslation();
     const WemCommandLine options = WemCommandLine::parse(argc, argv);
     int code = 0;
     {
@@ -64,5 +67,16 @@ bool WemStartup::applyStyleSheet(const QString &path)
     if (zero >= 0)
         bytes.truncate(zero);
     qApp->setStyleSheet(QString::fromLatin1(bytes));
+    return true;
+}
+
+bool WemStartup::loadQtTranslation()
+{
+    auto *translator = new QTranslator(qApp);
+    if (!translator->load(QStringLiteral("qtbase_ru"), QLibraryInfo::location(QLibraryInfo::TranslationsPath))
+        || !QCoreApplication::installTranslator(translator)) {
+        delete translator;
+        return false;
+    }
     return true;
 }

@@ -23,4 +23,10 @@ public:
     // first zero byte, as Latin-1. A missing file changes nothing; one that cannot be
     // read is ignored with a log line. True when a sheet was applied.
     static bool applyStyleSheet(const QString &path);
+
+    // Installs Qt's own Russian translation ("qtbase_ru" of Qt's translations folder), so
+    // that the standard buttons and dialogs of Qt read in Russian like the rest of the
+    // program; the locale, and with it the number format, stays as it is. False when
+    // the translation is not installed on this machine: Qt's texts then stay English.
+    static bool loadQtTranslation();
 };

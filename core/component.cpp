@@ -104,7 +104,8 @@ void Component::replaceInName(const QString &from, const QString &to, int flags)
     QString name = objectName();
     replaceNamePart(name, from, to, flags);
     dotsToUnderscores(name, flags);
-    setObjectName(name);
+    // A replacement that leaves the name empty or puts a "/" in it renames nothing.
+    rename(name, NameClash::MakeUnique);
 }
 
 void Component::matchSearch(const QString &pattern, ComponentSearchFlags flags, int &result)

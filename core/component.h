@@ -54,8 +54,9 @@ public:
     virtual int refreshGroup();
     // Configuration problems; kind 0 asks for every check.
     virtual QList<ComponentProblem> problems(int kind);
-    // Renames the object by text replacement; flags bytes: 0 "." to "_" afterwards,
-    // 1 "_" to "." (for overrides' further names), 2 also replace the "_" form of from.
+    // Renames the object by text replacement through rename, a sibling's name made
+    // unique; flags bytes: 0 "." to "_" afterwards, 1 "_" to "." (for overrides' further
+    // names), 2 also replace the "_" form of from.
     virtual void replaceInName(const QString &from, const QString &to, int flags);
     // Overrides set result to 1 for a whole-text match, 2 for a partial one.
     virtual void matchSearch(const QString &pattern, ComponentSearchFlags flags, int &result);

@@ -10,6 +10,7 @@ WEM_PACKAGES=(
   qtscript5-dev libqt5webkit5-dev libqcustomplot-dev libqt5sql5-ibase
   firebird3.0-server firebird-dev firebird3.0-utils
   xvfb xauth libbenchmark-dev poppler-utils libx11-dev
+  qttranslations5-l10n
 )
 
 wem_install() {

@@ -3,6 +3,11 @@
 # run, starts the demo plant and the program on the demo project, and stops the plant when
 # the program ends. The demo users get fresh passwords at every start; they are printed.
 #
+# The run folder (build/demo-run) keeps what the engineer saves there: the project, the
+# report templates and the settings files are copied from demo/ only when missing
+# (scripts/demofolder.sh). Remove the folder to start again from the shipped demo. The
+# program's log is logs/wem_main.log there, filtered by its "logger.ini".
+#
 # Without a display the program runs under xvfb-run for a while (WEM_DEMO_SECONDS,
 # default 25) with the demo operator logging in by himself (tools/demologin), a
 # screenshot of its screen is written to WEM_DEMO_SCREENSHOT (default
@@ -27,6 +32,7 @@ elif [ "${1:-}" = "--designer" ]; then
   shift
 fi
 source "$(dirname "$0")/common.sh"
+source "$(dirname "$0")/demofolder.sh"
 wem_install
 wem_build
 
@@ -35,9 +41,26 @@ RUN=$WEM_BUILD/demo-run
 SCHEMA=$WEM_ROOT/providers/db/schema
 DEMO=$WEM_ROOT/demo
 
+# Without a display the program runs under a virtual X display for SECONDS_TO_RUN s, then
+# the screenshot of that display goes to SHOT. Both run on that display whatever
+# QT_QPA_PLATFORM says: on an offscreen platform there is no screen to grab.
+shoot() { # screen size, the program and its arguments; its input on descriptor 3
+  QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 ${1}x24" bash -c '
+    shot=$1 seconds=$2 screenshot=$3
+    shift 3
+    "$@" <&3 3<&- & wem=$!
+    exec 3<&-
+    sleep "$seconds"
+    "$screenshot" "$shot"; code=$?
+    kill "$wem" 2>/dev/null; wait "$wem" 2>/dev/null
+    exit $code' demo "$SHOT" "$SECONDS_TO_RUN" "$BIN/wemscreenshot" "${@:2}"
+}
+
+mkdir -p "$RUN"
+demo_copy_reports "$DEMO" "$RUN"
+demo_copy_settings "$DEMO" "$RUN"
+
 if [ -n "$DESIGNER" ]; then
-  mkdir -p "$RUN/reports"
-  cp "$DEMO/reports/"* "$RUN/reports/"
   # The designer's recent files in the program's settings: the journal first; the rest of
   # the file stays as the program left it.
   INI=$RUN/wem.ini
@@ -49,12 +72,7 @@ if [ -n "$DESIGNER" ]; then
     SHOT=${WEM_DEMO_SCREENSHOT:-$RUN/demo.png}
     SECONDS_TO_RUN=${WEM_DEMO_SECONDS:-25}
     echo "No display: the report designer runs under xvfb-run for $SECONDS_TO_RUN s; the screenshot goes to $SHOT."
-    xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
-      "$1" -e 1 </dev/null & wem=$!
-      sleep "$2"
-      "$3" "$4"; shot=$?
-      kill "$wem" 2>/dev/null; wait "$wem" 2>/dev/null
-      exit $shot' demo "$BIN/wemdemodesigner" "$SECONDS_TO_RUN" "$BIN/wemscreenshot" "$SHOT"
+    shoot 1280x1024 "$BIN/wemdemodesigner" -e 1 3</dev/null
     echo "Screenshot: $SHOT"
     exit 0
   fi
@@ -118,24 +136,12 @@ PLANT_PID=
 trap '[ -n "$PLANT_PID" ] && kill "$PLANT_PID" 2>/dev/null; true' EXIT
 start_plant 17420 || start_plant 0 || { cat "$PLANT_LOG" >&2; echo "demo: the plant did not start" >&2; exit 1; }
 PORT=$(sed -n 's/.*listening on 127\.0\.0\.1:\([0-9]*\).*/\1/p' "$PLANT_LOG" | head -n1)
-# The project is kept by pages: the root file and one file per top-level part.
-# The copy names its programs by their paths here: the service program that checks the
-# run folder at each login, and the help window behind the tool strip's "Справка".
-for page in elevator.vpr elevator.Providers.vpg elevator.Equipment.vpg elevator.Screens.vpg elevator.Services.vpg; do
-  sed -e "s|<property propname=\"hostPort\">17420</property>|<property propname=\"hostPort\">$PORT</property>|" \
-    -e "s|>SERVICE_SCRIPT<|>$DEMO/demo-service.sh<|" -e "s|>DEMO_RUN<|>$RUN<|" \
-    -e "s|>HELP_PROGRAM<|>$BIN/wemdemohelp<|" \
-    "$DEMO/$page" >"$RUN/$page"
-done
+# The kept copy names its programs by their paths here: the service program that checks
+# the run folder at each login, and the help window behind the tool strip's "Справка".
+demo_copy_project "$DEMO" "$RUN"
+demo_point_project "$RUN" "$PORT" "$DEMO/demo-service.sh" "$BIN/wemdemohelp"
 
 OPERATOR="Оператор"
-# The reports beside the project; the journal report opens on today.
-mkdir -p "$RUN/reports"
-cp "$DEMO/reports/"*.csv "$DEMO/reports/reports.ini" "$RUN/reports/"
-for report in "$DEMO/reports/"*.xml; do
-  sed "s|<property propname=\"date\">01.01.2026</property>|<property propname=\"date\">$(date +%d.%m.%Y)</property>|" \
-    "$report" >"$RUN/reports/$(basename "$report")"
-done
 
 # The serial modules: the simulator opens a pseudo-terminal per line (the bench and the
 # thermometry line), and the copy of the project names their paths as its ports.
@@ -150,15 +156,8 @@ for _ in $(seq 50); do
 done
 BENCH_PORT=$(sed -n 's/^line bench //p' "$MODULES_LOG")
 THERMO_PORT=$(sed -n 's/^line thermo //p' "$MODULES_LOG")
-sed -i -e "s|>BENCH_PORT<|>$BENCH_PORT<|" -e "s|>THERMO_PORT<|>$THERMO_PORT<|" "$RUN/elevator.Providers.vpg"
+demo_point_serial "$RUN" "$BENCH_PORT" "$THERMO_PORT"
 echo "Serial modules: the bench on $BENCH_PORT, thermometry on $THERMO_PORT (tab \"Сервис\"); log $MODULES_LOG."
-# The trend sets ("Графики") and tag groups ("Архив"); kept once there, so that what the
-# operator changes in them stays.
-for ini in trends.ini tags_list.ini; do
-  [ -f "$RUN/$ini" ] || cp "$DEMO/$ini" "$RUN/$ini"
-done
-# The external programs of "Настройка": the help window, by its path in this build.
-[ -f "$RUN/extprocs.ini" ] || sed "s|^Path=HELP_FOLDER$|Path=$BIN/|" "$DEMO/extprocs.ini" >"$RUN/extprocs.ini"
 
 echo
 echo "Demo users (passwords are new at every start of the demo):"
@@ -192,13 +191,7 @@ if [ -n "$EDIT" ]; then
     SECONDS_TO_RUN=${WEM_DEMO_SECONDS:-25}
     echo "No display: the project editor runs under xvfb-run for $SECONDS_TO_RUN s and shows the conveyor K2"
     echo "in the visual editor; the screenshot goes to $SHOT."
-    xvfb-run -a -s "-screen 0 1280x900x24" bash -c '
-      "$1" "$2" -p "$3" </dev/null & wem=$!
-      sleep "$4"
-      "$5" "$6"; shot=$?
-      kill "$wem" 2>/dev/null; wait "$wem" 2>/dev/null
-      exit $shot' demo "$BIN/wemdemoshow" "$DEMO_SHOWN" "$RUN/elevator.vpr" "$SECONDS_TO_RUN" \
-      "$BIN/wemscreenshot" "$SHOT"
+    shoot 1280x900 "$BIN/wemdemoshow" "$DEMO_SHOWN" -p "$RUN/elevator.vpr" 3</dev/null
     echo "Screenshot: $SHOT"
     exit 0
   fi
@@ -215,14 +208,7 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   # The password reaches the program on its standard input (descriptor 3 here), never on
   # a command line that every user of the machine can read.
   OPERATOR_PASSWORD=$(printf '%s\n' "$PASSWORDS" | sed -n "s/^$OPERATOR: //p")
-  xvfb-run -a -s "-screen 0 1280x900x24" bash -c '
-    "$1" "$2" -p "$3" -r 1 <&3 3<&- & wem=$!
-    exec 3<&-
-    sleep "$4"
-    "$5" "$6"; shot=$?
-    kill "$wem" 2>/dev/null; wait "$wem" 2>/dev/null
-    exit $shot' demo "$BIN/wemdemologin" "$OPERATOR" "$RUN/elevator.vpr" "$SECONDS_TO_RUN" \
-    "$BIN/wemscreenshot" "$SHOT" 3<<<"$OPERATOR_PASSWORD"
+  shoot 1280x900 "$BIN/wemdemologin" "$OPERATOR" -p "$RUN/elevator.vpr" -r 1 3<<<"$OPERATOR_PASSWORD"
   echo "Screenshot: $SHOT"
   exit 0
 fi

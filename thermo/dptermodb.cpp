@@ -302,7 +302,7 @@ QString DpTermoDB::stateText()
 
 void DpTermoDB::logQueryError(const QString &detail)
 {
-    logError(QStringLiteral("%1\nОшибка выполнения запроса.\n %2").arg(termoDbTitle, detail), QString());
+    logError(QStringLiteral("%1\nОшибка выполнения запроса.\n %2").arg(termoDbTitle, detail), WEM_SENDER);
 }
 
 // --- store ---

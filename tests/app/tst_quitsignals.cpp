@@ -3,7 +3,7 @@
 // SIGINT that shut the engine down and leave the program running): the station with a
 // logged-in operator on its message database, the demo plant with its tag archive; and
 // the simulators of the plant's peers, which have no engine but serve until told. The
-// export, which works outside its event loop, ends at once even in a read that blocks.
+// export, which works outside its event loop, ends at once even while it loads a project.
 // The station also ends when its message server has fallen silent after the attach; that
 // case runs as app/quitsignals@server, through a relay to the test server.
 
@@ -24,12 +24,12 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
 
 #include <csignal>
-#include <fcntl.h>
-#include <sys/stat.h>
+#include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utility>
@@ -66,11 +66,9 @@ QProcessEnvironment programEnvironment()
     return environment;
 }
 
-// Sends the signal and waits for the program's own end with the code; kills it when it
-// does not come.
-bool endsOnSignal(QProcess &program, int signalNumber, QString *why, int code = 0)
+// Waits for the program's own end with the code; kills it when it does not come.
+bool endsWithCode(QProcess &program, int code, QString *why)
 {
-    ::kill(pid_t(program.processId()), signalNumber);
     if (program.waitForFinished(endMs) && program.exitStatus() == QProcess::NormalExit
         && program.exitCode() == code)
         return true;
@@ -80,6 +78,13 @@ bool endsOnSignal(QProcess &program, int signalNumber, QString *why, int code = 
     program.kill();
     program.waitForFinished();
     return false;
+}
+
+// Sends the signal and waits for the program's end through its normal exit.
+bool endsOnSignal(QProcess &program, int signalNumber, QString *why)
+{
+    ::kill(pid_t(program.processId()), signalNumber);
+    return endsWithCode(program, 0, why);
 }
 
 // Starts the program with its output merged and waits until it prints the ready text;
@@ -141,6 +146,53 @@ void writeStation(const QString &folder, const QString &host, const FbTestDb &me
     QSettings station(dir.filePath(QStringLiteral("wem.ini")), QSettings::IniFormat);
     station.setValue(QStringLiteral("Firebird/User"), messages.user());
     station.setValue(QStringLiteral("Firebird/Password"), messages.password());
+}
+
+// An equipment page that takes the export's Debug build a second or more to read: 30000
+// machines in 300 units.
+QByteArray largeEquipment()
+{
+    QByteArray xml = "<?xml version=\"1.0\"?>\n<object class=\"EquipmentProject\" name=\"Equipment\">\n";
+    for (int unit = 0; unit < 300; ++unit) {
+        xml += "<object class=\"EquipmentUnit\" name=\"U" + QByteArray::number(unit) + "\">\n";
+        for (int machine = 0; machine < 100; ++machine) {
+            const QByteArray number = QByteArray::number(machine);
+            xml += "<object class=\"EqMCHB\" name=\"M" + number + "\"><property propname=\"title\">Machine " + number
+                   + "</property><property propname=\"tagName\">K" + QByteArray::number(unit) + '_' + number
+                   + "</property></object>\n";
+        }
+        xml += "</object>\n";
+    }
+    return xml + "</object>\n";
+}
+
+// The names of the files opened in the watched folder since the last call.
+QStringList openedFiles(int watch)
+{
+    QStringList names;
+    alignas(inotify_event) char events[4096];
+    ssize_t got = 0;
+    while ((got = ::read(watch, events, sizeof events)) > 0) {
+        for (ssize_t at = 0; at < got;) {
+            const auto *event = reinterpret_cast<const inotify_event *>(events + at);
+            if (event->len > 0)
+                names << QFile::decodeName(event->name);
+            at += ssize_t(sizeof(inotify_event) + event->len);
+        }
+    }
+    return names;
+}
+
+// The state letter of the process's main thread ('T' when stopped), '?' when it is gone.
+char threadState(pid_t pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/task/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return '?';
+    // The command name before the state is in parentheses and may hold any of them.
+    const QByteArray line = stat.readAll();
+    const int end = line.lastIndexOf(')');
+    return end >= 0 && end + 2 < line.size() ? line.at(end + 2) : '?';
 }
 
 void quitSignalRows()
@@ -375,43 +427,71 @@ private slots:
         QVERIFY2(endsOnSignal(simulator, signalNumber, &why), qPrintable(why));
     }
 
-    // The export reads the project outside its event loop; a page file that is a pipe
-    // whose writer sends nothing keeps that read waiting for good. The signal ends it all
-    // the same, at once and with nothing written.
-    void exportEndsDuringABlockedRead_data() { quitSignalRows(); }
-    void exportEndsDuringABlockedRead()
+    // The export reads and exports the project outside its event loop, for seconds with a
+    // large one. A signal during the load ends it at once, with nothing written; a program
+    // that acted on the signals only in its event loop would write the files first. The
+    // program is stopped once it has opened its large page and before it opens the last
+    // one, so the signal comes during the load however loaded the machine is: the signal
+    // waits while it is stopped, and it ends the program before the program goes on.
+    void exportEndsAtOnceWhileItLoads_data() { quitSignalRows(); }
+    void exportEndsAtOnceWhileItLoads()
     {
         QFETCH(int, signalNumber);
         QTemporaryDir folder(wemtest::workDir() + QStringLiteral("/export-XXXXXX"));
         QVERIFY(folder.isValid());
+        const QString large = QStringLiteral("p.Equipment.vpg");
+        const QString last = QStringLiteral("p.Providers.vpg");
         writeFile(folder.filePath(QStringLiteral("p.vpr")),
                   "<?xml version=\"1.0\"?>\n<object class=\"WemProject\" name=\"P\">\n"
-                  "<object class=\"EquipmentProject\" name=\"Equipment\"/>\n</object>\n");
-        const QByteArray pipe = QFile::encodeName(folder.filePath(QStringLiteral("p.Equipment.vpg")));
-        QCOMPARE(::mkfifo(pipe.constData(), 0600), 0);
+                  "<object class=\"EquipmentProject\" name=\"Equipment\"/>\n"
+                  "<object class=\"DataProvidersGroup\" name=\"Providers\"/>\n</object>\n");
+        writeFile(folder.filePath(large), largeEquipment());
+        writeFile(folder.filePath(last),
+                  "<?xml version=\"1.0\"?>\n<object class=\"DataProvidersGroup\" name=\"Providers\"/>\n");
+        const QString out = folder.filePath(QStringLiteral("out"));
 
-        QProcess program;
-        program.setProcessEnvironment(programEnvironment());
-        program.setProcessChannelMode(QProcess::ForwardedChannels);
-        program.start(QStringLiteral(WEMEXPORT_BINARY),
-                      {folder.filePath(QStringLiteral("p.vpr")), folder.filePath(QStringLiteral("out")), "p"});
-        QVERIFY(program.waitForStarted());
-        // A writer can open the pipe without waiting only once the program opens it to read.
-        int writer = -1;
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                writer = ::open(pipe.constData(), O_WRONLY | O_NONBLOCK);
-                return writer >= 0 || program.state() == QProcess::NotRunning;
-            },
-            startMs));
-        QVERIFY2(writer >= 0 && program.state() == QProcess::Running, "the export did not open its page file");
-        QVERIFY(!program.waitForFinished(100));
+        const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        QVERIFY(watch >= 0);
+        const auto closeWatch = qScopeGuard([watch] { ::close(watch); });
+        QVERIFY(::inotify_add_watch(watch, QFile::encodeName(folder.path()).constData(), IN_OPEN) >= 0);
 
-        QString why;
-        const bool ended = endsOnSignal(program, signalNumber, &why, 128 + signalNumber);
-        ::close(writer);
-        QVERIFY2(ended, qPrintable(why));
-        QVERIFY(!QFileInfo::exists(folder.filePath(QStringLiteral("out"))));
+        // A machine so loaded that the program ends its load before the test stops it
+        // gets another run.
+        bool caught = false;
+        for (int run = 0; run < 3 && !caught; ++run) {
+            openedFiles(watch);
+            QProcess program;
+            program.setProcessEnvironment(programEnvironment());
+            program.setProcessChannelMode(QProcess::ForwardedChannels);
+            program.start(QStringLiteral(WEMEXPORT_BINARY), {folder.filePath(QStringLiteral("p.vpr")), out, "p"});
+            QVERIFY(program.waitForStarted());
+            const pid_t pid = pid_t(program.processId());
+            QStringList opened;
+            QVERIFY(QTest::qWaitFor(
+                [&] {
+                    opened += openedFiles(watch);
+                    return opened.contains(large) || program.state() == QProcess::NotRunning;
+                },
+                startMs));
+            QVERIFY2(program.state() == QProcess::Running && ::kill(pid, SIGSTOP) == 0,
+                     "the export ended before it read its large page");
+            const bool stopped = QTest::qWaitFor([&] { return threadState(pid) == 'T'; }, endMs);
+            opened += openedFiles(watch);
+            if (!stopped || opened.contains(last)) {
+                ::kill(pid, SIGCONT);
+                program.kill();
+                program.waitForFinished();
+                QVERIFY(QDir(out).removeRecursively());
+                continue;
+            }
+            caught = true;
+            QCOMPARE(::kill(pid, signalNumber), 0);
+            QCOMPARE(::kill(pid, SIGCONT), 0);
+            QString why;
+            QVERIFY2(endsWithCode(program, 128 + signalNumber, &why), qPrintable(why));
+        }
+        QVERIFY2(caught, "the export always ended its load before the test could stop it");
+        QVERIFY(!QFileInfo::exists(out));
     }
 
     // What a hold guards runs to its end; the signal that came meanwhile ends the program

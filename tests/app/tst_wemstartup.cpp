@@ -4,8 +4,14 @@
 #include "core/classlogger.h"
 #include "core/cp1251.h"
 
+#include <QDialogButtonBox>
 #include <QFile>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QProcess>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTranslator>
 #include <QProcessEnvironment>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -55,6 +61,36 @@ private slots:
         QVERIFY(WemStartup::applyStyleSheet(QStringLiteral("./style.qss")));
         QCOMPARE(qApp->styleSheet(), sheet);
         QFile::remove(QStringLiteral("style.qss"));
+    }
+
+    // Qt's own buttons read in Russian once the start-up has loaded Qt's translation;
+    // numbers keep their format.
+    void qtStandardButtonsReadInRussian_data()
+    {
+        QTest::addColumn<int>("button");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("yes") << int(QDialogButtonBox::Yes) << QStringLiteral("Да");
+        QTest::newRow("no") << int(QDialogButtonBox::No) << QStringLiteral("Нет");
+        QTest::newRow("cancel") << int(QDialogButtonBox::Cancel) << QStringLiteral("Отмена");
+    }
+    void qtStandardButtonsReadInRussian()
+    {
+        QFETCH(int, button);
+        QFETCH(QString, text);
+        if (!QFile::exists(QLibraryInfo::location(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_ru.qm")))
+            QSKIP("Qt's Russian translation is not installed (qttranslations5-l10n)");
+        const QString number = QLocale().toString(1234.5);
+        const auto uninstall = qScopeGuard([] {
+            for (QTranslator *translator : qApp->findChildren<QTranslator *>()) {
+                QCoreApplication::removeTranslator(translator);
+                delete translator;
+            }
+        });
+        QVERIFY(WemStartup::loadQtTranslation());
+        const auto standard = static_cast<QDialogButtonBox::StandardButton>(button);
+        QDialogButtonBox box{QDialogButtonBox::StandardButtons(standard)};
+        QCOMPARE(box.button(standard)->text().remove(QLatin1Char('&')), text);
+        QCOMPARE(QLocale().toString(1234.5), number);
     }
 
     void missingStyleSheetLeavesTheLook()

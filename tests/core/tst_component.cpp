@@ -642,6 +642,8 @@ private slots:
         QTest::newRow("replacement holding the other form") << "a.b" << "a.b" << "a_b" << 0x10000 << "a_b";
         QTest::newRow("empty from changes nothing") << "Pump" << "" << "x" << 0 << "Pump";
         QTest::newRow("empty name") << "" << "A" << "B" << 0x1 << "";
+        QTest::newRow("replacement holding a slash renames nothing") << "Line1.Conv" << "Line1" << "Line/2" << 0 << "Line1.Conv";
+        QTest::newRow("replacement emptying the name renames nothing") << "Pump" << "Pump" << "" << 0 << "Pump";
     }
 
     void renaming()

@@ -213,6 +213,7 @@
 #include <QTextEdit>
 #include <QSortFilterProxyModel>
 #include <QSpinBox>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QSettings>
 
@@ -760,6 +761,12 @@ QStringList demoMemoTexts(RpPageFix *page)
 
 } // namespace
 
+// A sender as a function outside every class and namespace logs it: no "::" in it.
+QString senderOfAFreeFunction()
+{
+    return WEM_SENDER;
+}
+
 class TestDemoProject : public QObject
 {
     Q_OBJECT
@@ -776,6 +783,44 @@ private slots:
     }
 
     void init() { WemClock::useTestClock(); }
+
+    // The demo's "logger.ini", in the program's working folder, writes every warning and
+    // every error to "logs/wem_main.log" whatever its sender, and no information.
+    void demoLogFilterLogsEveryWarningAndError_data()
+    {
+        QTest::addColumn<QString>("sender");
+        QTest::newRow("member function") << WEM_SENDER;
+        QTest::newRow("free function") << senderOfAFreeFunction();
+        QTest::newRow("class and function") << QStringLiteral("BunksDB::dbConnect");
+        registerComponentClasses();
+        WemProject root;
+        QVERIFY(loadProjectByPages(demoDir + "/elevator.vpr", &root));
+        auto *archive = root.findChild<DpTermoArc *>();
+        QVERIFY(archive);
+        QTest::newRow("component") << archive->fullName();
+    }
+    void demoLogFilterLogsEveryWarningAndError()
+    {
+        QFETCH(QString, sender);
+        QTemporaryDir run;
+        QVERIFY(QFile::copy(demoDir + "/logger.ini", run.filePath("logger.ini")));
+        const QString folder = QDir::currentPath();
+        const auto restore = qScopeGuard([&] {
+            QDir::setCurrent(folder);
+            initClassLogger("./logs/");
+        });
+        QVERIFY(QDir::setCurrent(run.path()));
+        initClassLogger("./logs/");
+        logInfo(QStringLiteral("information"), sender);
+        logWarning(QStringLiteral("warning"), sender);
+        logError(QStringLiteral("error"), sender);
+        QFile log(run.filePath("logs/wem_main.log"));
+        QVERIFY2(log.open(QIODevice::ReadOnly), qPrintable(log.fileName()));
+        const QString text = fromCp1251(log.readAll());
+        QVERIFY2(text.contains(QStringLiteral("<< %1 >>\nwarning\n").arg(sender)), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("<< %1 >>\nerror\n").arg(sender)), qPrintable(text));
+        QVERIFY2(!text.contains(QStringLiteral("information")), qPrintable(text));
+    }
 
     // Every machine and sensor of the demo screens is named on the scheme, large enough to
     // make out, and nothing on a page covers anything else or lies off the screen.

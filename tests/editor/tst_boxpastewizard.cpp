@@ -366,6 +366,49 @@ private slots:
         QCOMPARE(BoxPasteWizard::settings().shift, field.toInt());
     }
 
+    // The wizard's search and replace writes a name to every component of the pasted
+    // subtree under the one rule for names in the tree: a name that would be empty or hold
+    // "/" is not written, and a sibling's name is made unique.
+    void renameKeepsNamesUsable_data()
+    {
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<QString>("replacement");
+        QTest::addColumn<QStringList>("children");
+        const QString lbl = QStringLiteral("lbl_M12_3");
+        const QString mch = QStringLiteral("mch_M12_3");
+        const QString gate = QStringLiteral("gate_M12_3");
+        const QString div = QStringLiteral("div_M12_3");
+        const QString trl = QStringLiteral("trl_M12_3");
+        const QString foreign = QStringLiteral("foreign_M12_3");
+        QTest::newRow("replacement holding a slash")
+            << "M12_3" << "M12/4" << QStringList{lbl, mch, gate, div, trl, foreign};
+        QTest::newRow("a sibling's name")
+            << "gate" << "div" << QStringList{lbl, mch, "div_M12_31", div, trl, foreign};
+        QTest::newRow("an empty name") << lbl << "" << QStringList{lbl, mch, gate, div, trl, foreign};
+        QTest::newRow("usable names are written")
+            << "M12_3" << "M12_4"
+            << QStringList{"lbl_M12_4", "mch_M12_4", "gate_M12_4", "div_M12_4", "trl_M12_4", "foreign_M12_4"};
+    }
+
+    void renameKeepsNamesUsable()
+    {
+        QFETCH(QString, search);
+        QFETCH(QString, replacement);
+        QFETCH(QStringList, children);
+        Pasting p({"Screens/Tabs/Page1/vu_M12_3"});
+        Component *unit = p.pasted.at(0);
+        BoxPasteWizard *w = p.open();
+        w->searchEdit()->setText(search);
+        w->replaceEdit()->setText(replacement);
+        w->applyButton()->click();
+        QCOMPARE(unit->parent(), p.at("Screens/Tabs/Page1"));
+        QVERIFY(Component::isUsableName(unit->objectName()));
+        QStringList names;
+        for (int i = 0; i < unit->childCount(); ++i)
+            names << unit->child(i)->objectName();
+        QCOMPARE(names, children);
+    }
+
     void settingsCarryOverToTheNextPaste()
     {
         {

@@ -14,3 +14,10 @@ add_test(NAME scripts/includelayers_unlayered
 set_tests_properties(scripts/includelayers_unlayered PROPERTIES
   PASS_REGULAR_EXPRESSION "core/wemthing\\.h:3: #include \"app/wemuser\\.h\"\n  providers/comm/modbusframe\\.cpp:3: +# +include <visual/visbase\\.h>\n  providers/db/dpstore\\.cpp:4: #include \"equipment/eqdevice\\.h\"\n  users/dpuserstore\\.cpp:3: #include \"\\.\\./admin/visaepanel\\.h\""
   FAIL_REGULAR_EXPRESSION "visuserpanel|wemcore|outside|dpuserbeside")
+# The demo's run folder over several starts: the engineer's saves are kept, and each start
+# still points the kept copy at its own plant, terminals and programs. Only the last line
+# passes it, which a script that cannot run at all never prints.
+add_test(NAME scripts/demofolder
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/scripts/tst_demofolder.sh ${PROJECT_SOURCE_DIR})
+set_tests_properties(scripts/demofolder PROPERTIES
+  PASS_REGULAR_EXPRESSION "every check of the demo folder passed" FAIL_REGULAR_EXPRESSION "FAIL:")

@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
@@ -528,6 +529,10 @@ private slots:
         QVERIFY(p.isFault());
         QVERIFY(p.isOnline());
         QVERIFY(log.all().contains(QStringLiteral("Ошибка выполнения запроса.")));
+        // Under a sender of its class, which a filter key can enable; no key enables an empty one.
+        QVERIFY2(log.all().contains(QRegularExpression(
+                     QStringLiteral("<< [^\n]*DpTermoDB::[^\n]* >>\n[^\n]*\nОшибка выполнения запроса\\."))),
+                 qPrintable(log.all()));
         QCOMPARE(station.temperatureRows(QStringLiteral("A")).size(), 1);
         // A new connection clears the fault and stores again.
         p.close();

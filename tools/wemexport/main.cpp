@@ -19,9 +19,10 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    // The work runs in one step of the event loop, and reading the project may block for
-    // good (a page file that is a pipe, a stalled network file system): a quit signal ends
-    // the program at once, but for the export's files, which it leaves whole.
+    // The work runs in one step of the event loop: reading and exporting a large project
+    // takes seconds, and a read from a stalled network file system may never return. A
+    // quit signal ends the program at once, but for the export's files, which it leaves
+    // whole.
     QuitSignals::endAtOnce();
     QTimer::singleShot(0, &app, [&app] {
         QString output;
