@@ -7,6 +7,7 @@
 #include "app/wemproject.h"
 #include "core/classlogger.h"
 #include "core/classregistry.h"
+#include "core/processcontroller.h"
 #include "core/wemclock.h"
 #include "core/wemfunctions.h"
 #include "core/wemmodal.h"
@@ -218,6 +219,11 @@ WemProject *MainWindow::runProject(const QString &path, WemProject *edited)
     project->start(nullptr);
     m_projects.removeAll(nullptr);
     m_projects.append(project);
+    // The project cuts its own connections when it stops; its controller goes with it.
+    // Looked at once back in the event loop: the project's windows go after its root.
+    connect(project->controller(), &QObject::destroyed, this, [this] {
+        QMetaObject::invokeMethod(this, &MainWindow::runEnded, Qt::QueuedConnection);
+    });
     logInfo(QStringLiteral("Проект запущен: %1").arg(project->fileName()), WEM_SENDER);
     emit projectStarted(project);
     return project;
@@ -318,10 +324,28 @@ void MainWindow::runCurrentProject()
 
 void MainWindow::runFailed(const QString &path)
 {
-    WemModal::messageBox(nullptr, QMessageBox::Critical, QStringLiteral("Ошибка"),
-                         QStringLiteral("Проект не запущен: %1")
-                             .arg(path.isEmpty() ? QStringLiteral("файл проекта не задан") : path));
-    openProjectInspector();
+    // A named file that did not load has had its box from the loader, which says what and
+    // where; a second box, or the inspector reading the same file again, tells nothing new.
+    if (path.isEmpty())
+        WemModal::messageBox(nullptr, QMessageBox::Critical, QStringLiteral("Ошибка"),
+                             QStringLiteral("Проект не запущен: файл проекта не задан"));
+    logWarning(QStringLiteral("Автозапуск не состоялся, программа завершается"), WEM_SENDER);
+    emit nothingToShow();
+}
+
+void MainWindow::runEnded()
+{
+    m_projects.removeAll(nullptr);
+    if (!m_projects.isEmpty())
+        return;
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget *window : windows) {
+        const Qt::WindowType type = window->windowType();
+        if (window->isVisible() && type != Qt::ToolTip && type != Qt::Popup)
+            return;
+    }
+    logInfo(QStringLiteral("Работа проекта окончена, окон программы не осталось: программа завершается"), WEM_SENDER);
+    emit nothingToShow();
 }
 
 void MainWindow::showApplicationSettings()

@@ -27,7 +27,8 @@ extern QString templatesPath;
 // designer, a project run at once, or the project inspector; from then on it stays
 // hidden, runs projects and holds the program settings. It registers the program's
 // global options, whose project is the one it started last. Started as the report
-// designer alone, the program ends when the designer's window closes.
+// designer alone, the program ends when the designer's window closes; a run that ends
+// with no window of the program left, or an auto-run that fails to load, ends it too.
 //
 class MainWindow : public QWidget
 {
@@ -71,8 +72,9 @@ public slots:
     void endWork();
 
 signals:
-    // No window of the program is left to show: the start-up step ended without one, or
-    // the designer of the designer-only start was closed.
+    // No window of the program is left to show: the auto-run failed to load, the designer
+    // of the designer-only start was closed, or a run ended and no other runs or windows
+    // are left. The program is to end as when told by the system (endWork).
     void nothingToShow();
     // A project was loaded and started by runProject.
     void projectStarted(WemProject *project);
@@ -96,6 +98,8 @@ private slots:
 private:
     void loadSettings();
     void runFailed(const QString &path);
+    // A project started here has gone.
+    void runEnded();
 
     QVBoxLayout *m_layout;
     QLabel *m_picture;

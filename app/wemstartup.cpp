@@ -31,16 +31,23 @@ int WemStartup::run(int &argc, char **argv)
         window.setProjectFile(options.projectFile());
         window.setAutorun(options.autorun);
         window.setReportEditorOnly(options.reportEditorOnly);
-        QObject::connect(&window, &MainWindow::nothingToShow, &app, &QCoreApplication::quit, Qt::QueuedConnection);
-        window.show();
-        code = app.exec();
-        // The projects that ended went with deleteLater.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        code = exec(window);
     }
     // The logout and the last operator actions may still wait for a message server that
     // has fallen silent: a few seconds for them, then what is unwritten is told in the log
     // and on standard error, and the station ends all the same.
     JournalWriter::finishAll();
+    return code;
+}
+
+int WemStartup::exec(MainWindow &window)
+{
+    // With nothing left to show the program ends the way a quit signal ends it.
+    QObject::connect(&window, &MainWindow::nothingToShow, &window, &MainWindow::endWork, Qt::QueuedConnection);
+    window.show();
+    const int code = QCoreApplication::exec();
+    // The projects that ended went with deleteLater.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return code;
 }
 

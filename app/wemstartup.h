@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class MainWindow;
+
 // The program from its entry to the end of its event loop; main() only calls run().
 class WemStartup
 {
@@ -11,6 +13,11 @@ public:
     // the command line, builds the main window, applies "./style.qss", hands over the
     // project path and the switches, and runs the event loop; returns its exit code.
     static int run(int &argc, char **argv);
+
+    // Shows the window and runs the event loop until the program ends: told by a quit
+    // signal (endWork), or when the window has nothing left to show, which ends it the
+    // same way. Returns the loop's exit code once the projects that ended are deleted.
+    static int exec(MainWindow &window);
 
     // Sets the style sheet file as the application's style sheet: its bytes up to the
     // first zero byte, as Latin-1. A missing file changes nothing; one that cannot be

@@ -101,7 +101,7 @@ bool ComponentFileXml::loadFile(const QString &fileName, Component *root, bool p
     }
     // Other failures have been shown where they happened.
     if (!started || m_reader.hasError())
-        showError(QStringLiteral("Ошибка структуры файла!"));
+        showStructureError();
     m_reader.setDevice(nullptr);
 
     if (!ok) {
@@ -228,8 +228,7 @@ bool ComponentFileXml::readObject(Component *component, int depth)
     const bool isPageRoot = m_readingPage && depth == 1;
     if (!ComponentXml::isElement(m_reader, "object") || attributes.value(QLatin1String("class")) != className) {
         report(ErrorMessage, position() + QStringLiteral(": expected an object of class ") + className);
-        showError(isPageRoot ? QStringLiteral("Ошибка структуры файла! ") + m_fileName
-                             : QStringLiteral("Ошибка структуры файла!"));
+        showStructureError();
         return false;
     }
     // A page is the one the project file names: read under another name it would take a
@@ -239,7 +238,7 @@ bool ComponentFileXml::readObject(Component *component, int depth)
         report(ErrorMessage, position() + QStringLiteral(": the page file holds \"%1\", the project names the page \"%2\"")
                                               .arg(attributes.value(QLatin1String("name")).toString(),
                                                    component->objectName()));
-        showError(QStringLiteral("Ошибка структуры файла! ") + m_fileName);
+        showStructureError();
         return false;
     }
     component->setObjectName(attributes.value(QLatin1String("name")).toString());
@@ -252,7 +251,7 @@ bool ComponentFileXml::readObject(Component *component, int depth)
     if (walked == ComponentXml::WalkTooDeep) {
         report(ErrorMessage, position() + QStringLiteral(": objects nested deeper than %1 levels")
                                               .arg(ComponentXml::maxObjectNesting));
-        showError(QStringLiteral("Ошибка структуры файла!"));
+        showStructureError();
     }
     return walked == ComponentXml::WalkEnded;
 }
@@ -355,6 +354,20 @@ bool ComponentFileXml::askStop(const QString &question)
 void ComponentFileXml::showError(const QString &text)
 {
     WemModal::messageBox(nullptr, QMessageBox::Critical, errorTitle, text, QMessageBox::Ok);
+}
+
+QString ComponentFileXml::structureErrorText(const QString &fileName, qint64 line, qint64 column)
+{
+    QString text = QStringLiteral("Ошибка структуры файла!\n") + fileName;
+    if (line > 0)
+        text += QStringLiteral("\nСтрока %1, столбец %2").arg(line).arg(column);
+    return text;
+}
+
+void ComponentFileXml::showStructureError()
+{
+    // A project kept by pages is several files: the user must learn which one, and where.
+    showError(structureErrorText(m_fileName, m_reader.lineNumber(), m_reader.columnNumber()));
 }
 
 void ComponentFileXml::report(MessageType type, const QString &message)

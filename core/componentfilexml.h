@@ -50,6 +50,10 @@ public:
     // a save that succeeded.
     QString saveError() const { return m_saveError; }
 
+    // The text of the box for a file that is not built as a project file: "Ошибка
+    // структуры файла!", then the file and, for a line above 0, the line and column.
+    static QString structureErrorText(const QString &fileName, qint64 line = 0, qint64 column = 0);
+
 private:
     bool loadFile(const QString &fileName, Component *root, bool page);
     // The pending link's target, or null with a warning when the path finds nothing or
@@ -64,6 +68,8 @@ private:
     // Asks whether to stop loading; true when the user says so.
     bool askStop(const QString &question);
     void showError(const QString &text);
+    // At the reader's position in the file being read.
+    void showStructureError();
     void report(MessageType type, const QString &message);
     QString position() const;
     QString position(qint64 line, qint64 column) const;

@@ -56,7 +56,7 @@ bool loadProjectByPages(const QString &path, WemProject *project, WemSystemLogge
         QString why;
         // The page file would be opened outside the folder; the others are faults of the
         // project file itself.
-        QString box = QStringLiteral("Ошибка структуры файла! ") + path;
+        QString box = ComponentFileXml::structureErrorText(path);
         if (!isSafePageName(name)) {
             why = QStringLiteral("page name \"%1\" would leave the project's folder");
             box = QStringLiteral("Ошибка открытия файла! ") + pageFileName(path, name);

@@ -15,7 +15,7 @@ wem_add_test(app wemstartup)
 # Starts the built program end to end.
 target_compile_definitions(tst_wemstartup PRIVATE WEM_BINARY="$<TARGET_FILE:wem>")
 add_dependencies(tst_wemstartup wem)
-wem_add_test(app mainwindow)
+wem_add_test(app mainwindow app/stationstore.h)
 wem_add_test(app aboutwidget)
 wem_add_test(app vispanel)
 wem_add_test(app wemtoolspanel)

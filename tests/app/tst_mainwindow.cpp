@@ -1,3 +1,4 @@
+#include "tests/app/stationstore.h"
 #include "tests/support/modalscript.h"
 #include "tests/support/testallproperties.h"
 #include "tests/support/testcomponents.h"
@@ -9,6 +10,8 @@
 #include "app/wemglobaloptions.h"
 #include "app/wemimagebox.h"
 #include "app/wemproject.h"
+#include "app/visualprojectwidget.h"
+#include "app/wemstartup.h"
 #include "core/classlogger.h"
 #include "core/classregistry.h"
 #include "core/processcontroller.h"
@@ -93,6 +96,64 @@ struct Shell
         WemClock::advance(1000);
     }
 };
+
+// A project of one screen group, page file beside it, whose operator "Оператор" logs in
+// by himself on the place "Весовая".
+void writeStation(const QString &path)
+{
+    const QString stem = path.left(path.lastIndexOf(QLatin1Char('.')));
+    writeFile(path, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<object class=\"WemProject\" name=\"Plant\">\n"
+                    "  <object class=\"VisualProject\" name=\"Screens\"/>\n</object>\n");
+    writeFile(stem + QStringLiteral(".Screens.vpg"),
+              QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<object class=\"VisualProject\" name=\"Screens\">\n"
+                             "  <property propname=\"place\">Весовая</property>\n</object>\n")
+                  .toUtf8());
+    QFile::remove(stem + QStringLiteral(".project.ini"));
+    QSettings ini(stem + QStringLiteral(".project.ini"), QSettings::IniFormat);
+    ini.setValue(QStringLiteral("Plant_Screens/AutoLoginUserName"), QStringLiteral("Оператор"));
+    ini.sync();
+}
+
+// The message database of writeStation's screens, which the test hands them when the
+// project starts.
+struct StationJournal
+{
+    StationStore store;
+
+    explicit StationJournal(Shell &shell)
+    {
+        store.users.addScriptedUser(QStringLiteral("Оператор"), 3, QString());
+        store.places.insert(QStringLiteral("Весовая"), 7);
+        QObject::connect(&shell.window, &MainWindow::projectStarted, [this](WemProject *project) {
+            if (auto *screens = project->findChild<VisualProject *>(QStringLiteral("Screens")))
+                screens->setUserInfoProvider(&store);
+        });
+    }
+    QStringList kinds() const
+    {
+        QStringList kinds;
+        for (const FakeMessageStore::SavedText &t : store.savedTexts)
+            kinds << t.messageText;
+        return kinds;
+    }
+};
+
+// Runs the window through the program's own event loop and end path, with the test's
+// steps first in the loop. A program that has not ended after a few seconds is ended by
+// the test: *stuck is set, and the code is -1.
+int runAsProgram(Shell &shell, const std::function<void()> &steps, bool *stuck)
+{
+    *stuck = false;
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [stuck] {
+        *stuck = true;
+        QCoreApplication::exit(-1);
+    });
+    guard.start(10000);
+    QTimer::singleShot(0, &shell.window, steps);
+    return WemStartup::exec(shell.window);
+}
 
 } // namespace
 
@@ -281,27 +342,154 @@ private slots:
         QCOMPARE(shell.window.inspector()->infoLabel()->text(), QStringLiteral("?"));
     }
 
-    // An auto-run that fails must not leave the program without a window: the error is
-    // shown, then the project inspector, from which the project can be run (F5) once it
-    // opens.
-    void failedAutorunKeepsAWindow()
+    // An auto-run that fails to load shows one message, the loader's (or, with no file
+    // named, its own), and the program ends through its normal end.
+    void failedAutorunShowsOneMessageAndEnds_data()
     {
-        const QString path = QDir::current().absoluteFilePath(QStringLiteral("missing/plant.xml"));
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("message");
+        const QString missing = QDir::current().absoluteFilePath(QStringLiteral("missing/plant.xml"));
+        const QString broken = QDir::current().absoluteFilePath(QStringLiteral("broken/plant.xml"));
+        QTest::newRow("missing file") << missing << QByteArray() << QStringLiteral("Ошибка открытия файла! ") + missing;
+        QTest::newRow("broken file") << broken << QByteArray("<?xml version=\"1.0\"?>\n<object class=\"WemProject\">\n<x>")
+                                     << QStringLiteral("Ошибка структуры файла!\n") + broken;
+        QTest::newRow("no file named") << QString() << QByteArray()
+                                       << QStringLiteral("Проект не запущен: файл проекта не задан");
+    }
+
+    void failedAutorunShowsOneMessageAndEnds()
+    {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, message);
+        if (!file.isEmpty()) {
+            QFile::remove(file);
+            if (!content.isEmpty())
+                writeFile(file, content);
+        }
+        ModalScript modals;
+        modals.answer(QMessageBox::Ok);
+        Shell shell(file, true);
+        bool stuck = false;
+        const int code = runAsProgram(shell, [] { WemClock::advance(1000); }, &stuck);
+        QVERIFY2(!stuck, "the program did not end");
+        QCOMPARE(code, 0);
+        QCOMPARE(modals.seen().size(), 1);
+        QVERIFY2(modals.seen().at(0).text.startsWith(message), qPrintable(modals.seen().at(0).text));
+        QVERIFY(shell.nothingToShow);
+        QVERIFY(shell.started.isEmpty());
+        QVERIFY(!shell.window.inspector());
+        QVERIFY(!shell.window.isVisible());
+    }
+
+    // A station started to run its project ends when the operator confirms the exit, by
+    // the window's close or by the exit a button asks for: the operator is logged out
+    // once, the project goes, and the program's event loop ends through its normal end.
+    void confirmedExitOfTheRunEndsTheProgram_data()
+    {
+        QTest::addColumn<bool>("byClose");
+        QTest::newRow("window closed") << true;
+        QTest::newRow("exit asked") << false;
+    }
+
+    void confirmedExitOfTheRunEndsTheProgram()
+    {
+        QFETCH(bool, byClose);
+        writeStation(QStringLiteral("station/plant.xml"));
+        ModalScript modals;
+        Shell shell(QStringLiteral("station/plant.xml"), true);
+        StationJournal journal(shell);
+        QPointer<WemProject> running;
+        auto steps = [&] {
+            WemClock::advance(1000);
+            QCOMPARE(shell.started.size(), 1);
+            running = shell.started.takeFirst();
+            auto *screens = running->findChild<VisualProject *>(QStringLiteral("Screens"));
+            QVERIFY(screens);
+            // The connection steps, then the automatic login.
+            WemClock::advance(3500);
+            QCOMPARE(screens->user()->name, QStringLiteral("Оператор"));
+            QVERIFY(screens->projectWidget()->isVisible());
+            modals.answer(2);
+            // The window's close is refused and asks; the exit button's action reaches the
+            // screens from the event loop.
+            if (byClose)
+                QVERIFY(!screens->projectWidget()->close());
+            else
+                QVERIFY(QMetaObject::invokeMethod(screens, "exitRequest", Qt::QueuedConnection));
+        };
+        bool stuck = false;
+        const int code = runAsProgram(shell, steps, &stuck);
+        QVERIFY2(!stuck, "the program did not end");
+        QCOMPARE(code, 0);
+        QCOMPARE(modals.seen().size(), 1);
+        QCOMPARE(modals.seen().at(0).text, QStringLiteral("Завершить работу?"));
+        QVERIFY(running.isNull());
+        QVERIFY(shell.nothingToShow);
+        QCOMPARE(journal.kinds(), (QStringList{QStringLiteral("Вход в систему"), QStringLiteral("Выход из системы")}));
+    }
+
+    // A run that ends leaves the program running while a window of it is shown or
+    // another run goes on.
+    void anEndedRunLeavesTheProgramWithAWindowOrAnotherRun_data()
+    {
+        QTest::addColumn<QString>("left");
+        QTest::newRow("the editor") << "editor";
+        QTest::newRow("another run") << "run";
+    }
+
+    void anEndedRunLeavesTheProgramWithAWindowOrAnotherRun()
+    {
+        QFETCH(QString, left);
+        writeStation(QStringLiteral("station/plant.xml"));
+        writeSettings({{"Autorun", 1}});
+        ModalScript modals;
+        Shell shell(QStringLiteral("station/plant.xml"));
+        StationJournal journal(shell);
+        shell.startUp();
+        QCOMPARE(shell.started.size(), 1);
+        QPointer<WemProject> first = shell.started.takeFirst();
+        QPointer<WemProject> second;
+        if (left == QLatin1String("editor")) {
+            emit first->runEditor();
+            QVERIFY(shell.window.inspector() && shell.window.inspector()->isVisible());
+        } else {
+            second = shell.window.runProject(QStringLiteral("station/plant.xml"), nullptr);
+            QVERIFY(second);
+            shell.started.clear();
+        }
+        auto *screens = first->findChild<VisualProject *>(QStringLiteral("Screens"));
+        modals.answer(2);
+        screens->exitRequest();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        QVERIFY(first.isNull());
+        QVERIFY(!shell.nothingToShow);
+        if (second) {
+            // The last run that goes ends the program.
+            screens = second->findChild<VisualProject *>(QStringLiteral("Screens"));
+            modals.answer(2);
+            screens->exitRequest();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QCoreApplication::processEvents();
+            QVERIFY(second.isNull());
+            QVERIFY(shell.nothingToShow);
+        }
+    }
+
+    // From the project inspector F5 runs the project it has open, as a copy under "temp";
+    // with no project open it runs nothing.
+    void theInspectorRunsItsProjectWithF5()
+    {
+        const QString path = QDir::current().absoluteFilePath(QStringLiteral("edited/plant.xml"));
         QFile::remove(path);
         ModalScript modals;
-        modals.answer(QMessageBox::Ok).answer(QMessageBox::Ok).answer(QMessageBox::Ok);
-        Shell shell(path, true);
+        Shell shell;
         shell.startUp();
-        QCOMPARE(modals.seen().size(), 3);
-        QVERIFY(modals.seen().at(0).text.contains(QStringLiteral("Ошибка открытия файла!")));
-        QCOMPARE(modals.seen().at(1).text, QStringLiteral("Проект не запущен: ") + path);
-        QVERIFY(modals.seen().at(2).text.contains(QStringLiteral("Ошибка открытия файла!")));
-        QVERIFY(shell.started.isEmpty());
-        QVERIFY(!shell.window.isVisible());
         ProjectInspector *inspector = shell.window.inspector();
         QVERIFY(inspector);
         QVERIFY(inspector->isVisible());
-        // Without a project F5 runs nothing.
         inspector->action(QStringLiteral("Запуск проекта"))->trigger();
         QVERIFY(shell.started.isEmpty());
 
@@ -316,18 +504,7 @@ private slots:
         QVERIFY(QFile::exists(QStringLiteral("temp/editproject.vpr")));
         QCOMPARE(shell.started.at(0)->fileName(), path);
         QVERIFY(shell.started.at(0) != inspector->project());
-        QCOMPARE(modals.seen().size(), 3);
-    }
-
-    void failedAutorunWithoutAnyProject()
-    {
-        ModalScript modals;
-        modals.answer(QMessageBox::Ok);
-        Shell shell(QString(), true);
-        shell.startUp();
-        QCOMPARE(modals.seen().size(), 1);
-        QCOMPARE(modals.seen().at(0).text, QStringLiteral("Проект не запущен: файл проекта не задан"));
-        QVERIFY(shell.window.inspector() && shell.window.inspector()->isVisible());
+        QCOMPARE(modals.seen().size(), 0);
     }
 
     // The project being edited runs as a copy written by pages under "temp" in the

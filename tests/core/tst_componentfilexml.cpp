@@ -9,7 +9,9 @@
 
 #include <QMessageBox>
 #include <QFile>
+#include <QMap>
 #include <QMetaProperty>
+#include <QRegularExpression>
 #include <functional>
 
 namespace {
@@ -720,14 +722,19 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::addColumn<bool>("position");
 
+        QTest::addColumn<int>("line");
+
         const QString structure = QStringLiteral("Ошибка структуры файла!");
         const QDir broken(dataFile(QStringLiteral("broken")));
         const QStringList files = broken.entryList(QDir::Files, QDir::Name);
         QVERIFY(files.size() >= 9);
+        // Where the fault of some files stands; for the others the line the log names.
+        const QMap<QString, int> lines{{"malformed.xml", 5}, {"notobject.xml", 2},
+                                       {"trailing.xml", 6},  {"wrongclass.xml", 2}};
         for (const QString &name : files)
-            QTest::newRow(qPrintable(name)) << broken.filePath(name) << structure << true;
+            QTest::newRow(qPrintable(name)) << broken.filePath(name) << structure << true << lines.value(name, -1);
         const QString missing = dataFile(QStringLiteral("missing.xml"));
-        QTest::newRow("missing file") << missing << QStringLiteral("Ошибка открытия файла! ") + missing << false;
+        QTest::newRow("missing file") << missing << QStringLiteral("Ошибка открытия файла! ") + missing << false << -1;
     }
 
     void loadRejectsBrokenFile()
@@ -735,6 +742,7 @@ private slots:
         QFETCH(QString, file);
         QFETCH(QString, message);
         QFETCH(bool, position);
+        QFETCH(int, line);
 
         LogCapture log;
         ModalScript modals;
@@ -753,10 +761,23 @@ private slots:
 
         QCOMPARE(modals.seen().size(), 1);
         QCOMPARE(modals.seen().at(0).title, QStringLiteral("Ошибка"));
-        QCOMPARE(modals.seen().at(0).text, message);
         QVERIFY2(log.has(file + (position ? QStringLiteral(", line ") : QString())), qPrintable(log.entries.join("\n")));
-        if (position)
-            QVERIFY(log.has(QStringLiteral(", column ")));
+        if (position) {
+            // The first line as it always was, then the file and where in it, as logged.
+            const QStringList box = modals.seen().at(0).text.split(QLatin1Char('\n'));
+            QCOMPARE(box.size(), 3);
+            QCOMPARE(box.at(0), message);
+            QCOMPARE(box.at(1), file);
+            const QRegularExpressionMatch at
+                = QRegularExpression(QStringLiteral("^Строка (\\d+), столбец (\\d+)$")).match(box.at(2));
+            QVERIFY2(at.hasMatch(), qPrintable(box.at(2)));
+            if (line > 0)
+                QCOMPARE(at.captured(1).toInt(), line);
+            const QString logged = QStringLiteral("%1, line %2, column %3").arg(file, at.captured(1), at.captured(2));
+            QVERIFY2(log.has(logged), qPrintable(logged + QLatin1Char('\n') + log.entries.join("\n")));
+        } else {
+            QCOMPARE(modals.seen().at(0).text, message);
+        }
         QCOMPARE(root.objectName(), QStringLiteral("Before"));
         QCOMPARE(root.title, QStringLiteral("unchanged"));
         QCOMPARE(root.childCount(), 1);
@@ -874,10 +895,11 @@ private slots:
             return;
         }
         QCOMPARE(modals.seen().size(), 1);
-        QCOMPARE(modals.seen().at(0).text, QStringLiteral("Ошибка структуры файла!"));
         // The line of the first object too deep: the root's line is 2.
-        const QString line = QStringLiteral("%1, line %2,").arg(file).arg(ComponentXml::maxObjectNesting + 2);
-        QVERIFY2(log.has(line), qPrintable(log.entries.join("\n")));
+        const int line = ComponentXml::maxObjectNesting + 2;
+        QVERIFY(modals.seen().at(0).text.startsWith(QStringLiteral("Ошибка структуры файла!\n") + file
+                                                    + QStringLiteral("\nСтрока %1, столбец ").arg(line)));
+        QVERIFY2(log.has(QStringLiteral("%1, line %2,").arg(file).arg(line)), qPrintable(log.entries.join("\n")));
         QCOMPARE(root.childCount(), 0);
         QCOMPARE(root.title, QStringLiteral("unchanged"));
     }

@@ -13,6 +13,7 @@
 
 #include <QMessageBox>
 #include <QFile>
+#include <QRegularExpression>
 
 #include <memory>
 #include <sys/stat.h>
@@ -173,8 +174,11 @@ private slots:
     {
         QTest::addColumn<QString>("damage");
         QTest::addColumn<QString>("message");
-        QTest::newRow("page missing") << "remove" << "Ошибка открытия файла! broken/plant.Equipment.vpg";
-        QTest::newRow("page broken off") << "truncate" << "Ошибка структуры файла!";
+        QTest::newRow("page missing") << "remove"
+                                      << QRegularExpression::escape("Ошибка открытия файла! broken/plant.Equipment.vpg");
+        // The page, and where in it the text breaks off.
+        QTest::newRow("page broken off") << "truncate"
+                                         << "Ошибка структуры файла!\nbroken/plant\\.Equipment\\.vpg\nСтрока \\d+, столбец \\d+";
     }
 
     void badPageLeavesTheProjectAsGiven()
@@ -202,7 +206,9 @@ private slots:
         const QString nameBefore = loaded.objectName();
         QVERIFY(!loadProjectByPages(QStringLiteral("broken/plant.vpr"), &loaded));
         QCOMPARE(modals.seen().size(), 1);
-        QCOMPARE(modals.seen().at(0).text, message);
+        const QString text = modals.seen().at(0).text;
+        QVERIFY2(QRegularExpression(QRegularExpression::anchoredPattern(message)).match(text).hasMatch(),
+                 qPrintable(text));
         QCOMPARE(loaded.childCount(), 0);
         QCOMPARE(loaded.objectName(), nameBefore);
         QCOMPARE(loaded.fileName(), QStringLiteral("before.vpr"));
@@ -337,7 +343,10 @@ private slots:
         WemProject loaded;
         QVERIFY(!loadProjectByPages(QStringLiteral("wrongroot/plant.vpr"), &loaded));
         QCOMPARE(modals.seen().size(), 1);
-        QCOMPARE(modals.seen().at(0).text, QStringLiteral("Ошибка структуры файла! ") + page);
+        // The page's root element stands on its second line.
+        const QString text = modals.seen().at(0).text;
+        QVERIFY2(text.startsWith(QStringLiteral("Ошибка структуры файла!\n") + page + QStringLiteral("\nСтрока 2, столбец ")),
+                 qPrintable(text));
         QCOMPARE(loaded.childCount(), 0);
         QCOMPARE(loaded.messageStore().object(), nullptr);
     }
@@ -378,7 +387,7 @@ private slots:
         const QString nameBefore = loaded.objectName();
         QVERIFY(!loadProjectByPages(QStringLiteral("listed/p.vpr"), &loaded));
         QCOMPARE(modals.seen().size(), 1);
-        QCOMPARE(modals.seen().at(0).text, QStringLiteral("Ошибка структуры файла! listed/p.vpr"));
+        QCOMPARE(modals.seen().at(0).text, QStringLiteral("Ошибка структуры файла!\nlisted/p.vpr"));
         QCOMPARE(loaded.childCount(), 0);
         QCOMPARE(loaded.objectName(), nameBefore);
 
