@@ -12,6 +12,7 @@
 #include "core/wemtimer.h"
 #include "core/workerthreads.h"
 #include "providers/db/dpibppdb.h"
+#include "providers/db/journalwriter.h"
 #include "providers/db/stationdblogin.h"
 #include "tests/app/stationstore.h"
 #include "tests/support/fbtestdb.h"
@@ -473,9 +474,16 @@ private slots:
             QCOMPARE(s.provider.faultText(), QString("База сообщений.\nОшибка выполнения запроса.\n "));
             QCOMPARE(s.provider.stateText(), QString("bool DpIBPPDB::requestPlaceId(const QString&, int&)"));
         }
-        // Its connections closed, the server's workers let go.
+        // Its connections closed, the server's workers let go. A journal writer that found
+        // the server silent keeps its records until the program ends, retrying on the test
+        // clock, so the test ends the journal as the program's end would.
         proxy.reset();
-        QVERIFY(WorkerThreads::waitForAll(10000));
+        JournalWriter::finishAll(1000);
+        for (int i = 0; i < 500 && WorkerThreads::running() > 0; ++i) {
+            WemClock::advance(JournalWriter::retryIntervalMs);
+            QTest::qWait(20);
+        }
+        QCOMPARE(WorkerThreads::running(), 0);
     }
 
     void aSilentUserStoreNeverHoldsTheScreenAndTheOperatorIsTold()
