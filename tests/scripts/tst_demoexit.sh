@@ -51,14 +51,9 @@ fail() {
 # the folder's lock place in its environment, which no other process has.
 MARK="FIREBIRD_LOCK=$RUN/fblock"
 own_processes() {
-  local environ pid
-  for environ in /proc/[0-9]*/environ; do
-    pid=${environ#/proc/}
-    pid=${pid%/environ}
-    grep -qzxF "$MARK" "$environ" 2>/dev/null && echo "$pid"
-  done
+  grep -lzxF "$MARK" /proc/[0-9]*/environ 2>/dev/null | sed 's|^/proc/\([0-9]*\)/environ$|\1|'
 }
-program_of() { tr '\0' ' ' <"/proc/$1/cmdline" 2>/dev/null; }
+program_of() { tr '\0' ' ' 2>/dev/null <"/proc/$1/cmdline"; }
 
 started=$(date +%s)
 env -u DISPLAY -u WAYLAND_DISPLAY WEM_BUILD="$WORK/build" WEM_DEMO_BUILT=1 WEM_DEMO_EXIT=1 \
@@ -97,8 +92,9 @@ if [ -z "$shown" ]; then
 else
   ran=$(awk -v a="$shown" -v b="$ended" 'BEGIN { printf "%.1f", b - a }')
   echo "its station ran $ran s"
-  awk -v ran="$ran" -v timer="$TIMER" 'BEGIN { exit !(ran < timer) }' \
-    || fail "the station ran $ran s: it did not end before the demo's timer ($TIMER s)"
+  # Well before: the station's end is seen a moment late, and so is its start.
+  awk -v ran="$ran" -v timer="$TIMER" 'BEGIN { exit !(ran < timer * 3 / 4) }' \
+    || fail "the station ran $ran s: it did not end well before the demo's timer ($TIMER s)"
 fi
 grep -qF "The program ended by itself" "$WORK/demo.log" || fail "the station did not end by itself"
 [ -n "$station" ] || fail "the station (wemdemologin) was never seen running"
@@ -112,14 +108,17 @@ for _ in $(seq 50); do
   [ -z "$left" ] && break
   sleep 0.1
 done
+for pid in "${!seen[@]}"; do
+  # A pid seen while the demo ran that lives on (and is not a new process under an old
+  # pid), though it no longer has the mark.
+  if [ -d "/proc/$pid" ] && [ "$(program_of "$pid")" = "${seen[$pid]}" ] && ! grep -qx "$pid" <<<"$left"; then
+    left+=$'\n'$pid
+  fi
+done
 for pid in $left; do
   fail "left running: $pid $(program_of "$pid")"
-done
-for pid in "${!seen[@]}"; do
-  # A pid seen while the demo ran that lives on (and is not a new process under an old pid).
-  if [ -d "/proc/$pid" ] && [ "$(program_of "$pid")" = "${seen[$pid]}" ]; then
-    fail "left running: $pid ${seen[$pid]}"
-  fi
+  # Not left for the next run either.
+  kill "$pid" 2>/dev/null
 done
 
 if [ "$failures" -ne 0 ]; then
