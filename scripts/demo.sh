@@ -11,7 +11,13 @@
 # Without a display the program runs under xvfb-run for a while (WEM_DEMO_SECONDS,
 # default 25) with the demo operator logging in by himself (tools/demologin), a
 # screenshot of its screen is written to WEM_DEMO_SCREENSHOT (default
-# build/demo-run/demo.png), and the demo ends.
+# build/demo-run/demo.png), and the demo ends. A program that ends before that ends the
+# demo with its exit code, without the screenshot. With WEM_DEMO_EXIT=1 the operator,
+# once logged in, presses "Выход" and confirms "Завершить работу?", which ends the station
+# and, with it, the demo.
+#
+# With WEM_DEMO_BUILT=1 the programs are taken as built in WEM_BUILD: nothing is installed
+# or built (the tests run the demo so, on the build they test).
 #
 # With --edit the program opens the demo's copy of its project in the project editor
 # ("Инспектор проекта") instead of running it; F5 there runs the edited project against
@@ -33,8 +39,10 @@ elif [ "${1:-}" = "--designer" ]; then
 fi
 source "$(dirname "$0")/common.sh"
 source "$(dirname "$0")/demofolder.sh"
-wem_install
-wem_build
+if [ -z "${WEM_DEMO_BUILT:-}" ]; then
+  wem_install
+  wem_build
+fi
 
 BIN=$WEM_BUILD/bin
 RUN=$WEM_BUILD/demo-run
@@ -43,16 +51,25 @@ DEMO=$WEM_ROOT/demo
 
 # Without a display the program runs under a virtual X display for SECONDS_TO_RUN s, then
 # the screenshot of that display goes to SHOT. Both run on that display whatever
-# QT_QPA_PLATFORM says: on an offscreen platform there is no screen to grab.
+# QT_QPA_PLATFORM says: on an offscreen platform there is no screen to grab. A program
+# that ends before its time ends the run with its own exit code.
 shoot() { # screen size, the program and its arguments; its input on descriptor 3
   QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 ${1}x24" bash -c '
     shot=$1 seconds=$2 screenshot=$3
     shift 3
     "$@" <&3 3<&- & wem=$!
     exec 3<&-
-    sleep "$seconds"
+    sleep "$seconds" & timer=$!
+    ended=
+    wait -n -p ended "$wem" "$timer"; code=$?
+    if [ "$ended" = "$wem" ]; then
+      kill "$timer" 2>/dev/null; wait "$timer" 2>/dev/null
+      echo "The program ended by itself before the screenshot, exit code $code."
+      exit $code
+    fi
     "$screenshot" "$shot"; code=$?
     kill "$wem" 2>/dev/null; wait "$wem" 2>/dev/null
+    [ $code -eq 0 ] && echo "Screenshot: $shot"
     exit $code' demo "$SHOT" "$SECONDS_TO_RUN" "$BIN/wemscreenshot" "${@:2}"
 }
 
@@ -73,7 +90,6 @@ if [ -n "$DESIGNER" ]; then
     SECONDS_TO_RUN=${WEM_DEMO_SECONDS:-25}
     echo "No display: the report designer runs under xvfb-run for $SECONDS_TO_RUN s; the screenshot goes to $SHOT."
     shoot 1280x1024 "$BIN/wemdemodesigner" -e 1 3</dev/null
-    echo "Screenshot: $SHOT"
     exit 0
   fi
   echo "The report designer opens on $RUN/reports/journal.xml; F5 runs the saved template."
@@ -192,7 +208,6 @@ if [ -n "$EDIT" ]; then
     echo "No display: the project editor runs under xvfb-run for $SECONDS_TO_RUN s and shows the conveyor K2"
     echo "in the visual editor; the screenshot goes to $SHOT."
     shoot 1280x900 "$BIN/wemdemoshow" "$DEMO_SHOWN" -p "$RUN/elevator.vpr" 3</dev/null
-    echo "Screenshot: $SHOT"
     exit 0
   fi
   echo "The project editor opens on $RUN/elevator.vpr; F5 runs the edited project against the plant."
@@ -208,8 +223,12 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   # The password reaches the program on its standard input (descriptor 3 here), never on
   # a command line that every user of the machine can read.
   OPERATOR_PASSWORD=$(printf '%s\n' "$PASSWORDS" | sed -n "s/^$OPERATOR: //p")
-  shoot 1280x900 "$BIN/wemdemologin" "$OPERATOR" -p "$RUN/elevator.vpr" -r 1 3<<<"$OPERATOR_PASSWORD"
-  echo "Screenshot: $SHOT"
+  EXIT_OPTION=()
+  if [ "${WEM_DEMO_EXIT:-}" = 1 ]; then
+    echo "Once logged in, \"$OPERATOR\" presses \"Выход\" and confirms; the station and the demo end with it."
+    EXIT_OPTION=(--exit)
+  fi
+  shoot 1280x900 "$BIN/wemdemologin" "${EXIT_OPTION[@]}" "$OPERATOR" -p "$RUN/elevator.vpr" -r 1 3<<<"$OPERATOR_PASSWORD"
   exit 0
 fi
 echo "Press \"Вход\" in the program, choose \"$OPERATOR\" and type the password printed above."

@@ -21,3 +21,11 @@ add_test(NAME scripts/demofolder
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/scripts/tst_demofolder.sh ${PROJECT_SOURCE_DIR})
 set_tests_properties(scripts/demofolder PROPERTIES
   PASS_REGULAR_EXPRESSION "every check of the demo folder passed" FAIL_REGULAR_EXPRESSION "FAIL:")
+# The live demo without a display, its operator ending the shift after the login: the
+# station ends by itself before the demo's timer, and the demo with it, leaving no process
+# of its own. Run on this build's programs; skipped (code 77) when they are not built.
+add_test(NAME scripts/demoexit
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/scripts/tst_demoexit.sh ${PROJECT_SOURCE_DIR} ${CMAKE_BINARY_DIR})
+set_tests_properties(scripts/demoexit PROPERTIES
+  PASS_REGULAR_EXPRESSION "the demo ended with its station, plant and module simulator"
+  FAIL_REGULAR_EXPRESSION "FAIL:" SKIP_RETURN_CODE 77 TIMEOUT 180)

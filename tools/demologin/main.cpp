@@ -1,9 +1,10 @@
-// wemdemologin <user> [program options]
+// wemdemologin [--exit] <user> [program options]
 //
 // The program as `wem` runs it, with an operator at the console: once the project runs,
 // "Вход" is pressed and <user> logs in through the login dialog with the password read
 // from the first line of standard input (not from the command line, where every user of
-// the machine could read it). The demo runs it when there is no display to type on.
+// the machine could read it). With --exit the operator then presses "Выход" and answers
+// "Да" to "Завершить работу?". The demo runs it when there is no display to type on.
 
 #include "app/wemstartup.h"
 #include "tools/demologin/demologin.h"
@@ -11,6 +12,7 @@
 #include <QCoreApplication>
 
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -23,6 +25,12 @@ QString &demoUser()
     return user;
 }
 
+bool &demoExit()
+{
+    static bool exit = false;
+    return exit;
+}
+
 QString &demoPassword()
 {
     static QString password;
@@ -33,6 +41,7 @@ QString &demoPassword()
 void startDemoLogin()
 {
     auto *login = new DemoLogin(demoUser(), demoPassword(), QCoreApplication::instance());
+    login->setExitAfterLogin(demoExit());
     login->start();
 }
 
@@ -40,20 +49,25 @@ void startDemoLogin()
 
 int main(int argc, char *argv[])
 {
-    if (argc < 2) {
-        std::fputs("usage: wemdemologin <user> [program options] <password on standard input>\n", stderr);
+    int first = 1;
+    if (argc > 1 && std::strcmp(argv[1], "--exit") == 0) {
+        demoExit() = true;
+        first = 2;
+    }
+    if (argc < first + 1) {
+        std::fputs("usage: wemdemologin [--exit] <user> [program options] <password on standard input>\n", stderr);
         return 2;
     }
-    demoUser() = QString::fromUtf8(argv[1]);
+    demoUser() = QString::fromUtf8(argv[first]);
     std::string password;
     std::getline(std::cin, password);
     demoPassword() = QString::fromStdString(password);
 
     std::vector<char *> arguments{argv[0]};
-    for (int i = 2; i < argc; ++i)
+    for (int i = first + 1; i < argc; ++i)
         arguments.push_back(argv[i]);
+    int count = int(arguments.size());
     arguments.push_back(nullptr);
-    int count = argc - 1;
     qAddPreRoutine(startDemoLogin);
     return WemStartup::run(count, arguments.data());
 }
