@@ -248,7 +248,10 @@ void JournalWindow::fillMessageList()
         showRows(QVariant::fromValue(QList<WemJournalRecord>()), true);
         return;
     }
-    m_stateLabel->setText(loadingText());
+    // A refresh while the database has been said silent waits behind the same read: the
+    // line goes on saying that it does not answer.
+    if (!m_loader->isSilent())
+        m_stateLabel->setText(loadingText());
     m_loader->loadJournal(store, WemJournalQuery{m_begin, m_end, filterText(TypeColumn), filterText(ObjectColumn),
                                                  filterText(TextColumn), filterText(UserColumn),
                                                  filterText(PlaceColumn)});
