@@ -306,7 +306,7 @@ void JournalWindow::AutoUpdMode()
         showMessage(QStringLiteral("Kak tak timer i galochka ne sovpadaut!!! %1%2")
                         .arg(buttonOn ? QLatin1Char('1') : QLatin1Char('0'))
                         .arg(m_automatic ? QLatin1Char('1') : QLatin1Char('0')),
-                    QStringLiteral("JournalWindow::AutoUpdMode"));
+                    QStringLiteral("JournalWindow::AutoUpdMode"), this);
         if (m_automatic)
             stopAutoUpdate();
         else
@@ -359,7 +359,7 @@ bool JournalWindow::takeInterval(QDateTime b, QDateTime e)
         m_end = e;
         return true;
     }
-    showMessage(QStringLiteral("Интервал должен быть положительным."), QStringLiteral("JournalWindow"));
+    showMessage(QStringLiteral("Интервал должен быть положительным."), QStringLiteral("JournalWindow"), this);
     return false;
 }
 
