@@ -154,7 +154,9 @@ void SearchVisualDialog::extMode()
 
 void SearchVisualDialog::showHelp()
 {
-    auto *help = new QTextBrowser;
+    // A window of the dialog's own: usable while the dialog runs modally, and gone with it.
+    auto *help = new QTextBrowser(this);
+    help->setWindowFlags(Qt::Window);
     help->setAttribute(Qt::WA_DeleteOnClose);
     help->setWindowTitle(QStringLiteral("Справка - Поиск"));
     help->setSource(QUrl(QStringLiteral("qrc:/text/help_search_visual.html")));

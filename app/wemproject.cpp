@@ -4,6 +4,7 @@
 #include "core/classlogger.h"
 #include "core/processcontroller.h"
 #include "core/projectfilestem.h"
+#include "core/runwindows.h"
 #include "providers/db/iwemmessagestore.h"
 
 #include <QPointer>
@@ -37,6 +38,8 @@ void WemProject::start(ProcessController *controller)
 
 void WemProject::workStop()
 {
+    // The run's own windows go first, before the providers they read from close.
+    RunWindows::closeAll(m_controller);
     m_controller->stop();
     Component::workStop();
     // Every provider has closed its link or database in its own workStop by now.

@@ -6,7 +6,8 @@
 #include <QString>
 
 // Root of every project tree. It owns the project's ProcessController, and starting or
-// stopping it starts or stops the whole project. It relays the requests that come from
+// stopping it starts or stops the whole project; the windows the run opened without a
+// parent (RunWindows) close as it stops. It relays the requests that come from
 // inside the running project (open the editor, the application settings, end the run)
 // to the main window.
 class WemProject : public Component

@@ -1,6 +1,7 @@
 #include "core/wemfunctions.h"
 
 #include "core/cp1251.h"
+#include "core/runwindows.h"
 #include "core/wemclock.h"
 
 #include <QBitmap>
@@ -119,14 +120,17 @@ void appendToFile(const QString &path, const QString &text)
 
 } // namespace
 
-void showMessage(QString text, QString title)
+void showMessage(QString text, QString title, QObject *owner)
 {
-    auto *box = new QMessageBox;
+    auto *ownerWidget = qobject_cast<QWidget *>(owner);
+    auto *box = new QMessageBox(ownerWidget ? ownerWidget->window() : nullptr);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setModal(false);
     box->setWindowTitle(title);
     box->setTextFormat(Qt::PlainText);
     box->setText(text);
+    if (!ownerWidget)
+        RunWindows::tie(box, owner);
     box->show();
 }
 

@@ -8,10 +8,13 @@
 #include <QString>
 #include <QVariant>
 
+class QObject;
 class QWidget;
 
-// Non-modal notice: shows a message box and returns at once.
-void showMessage(QString text, QString title);
+// Non-modal notice: shows a message box and returns at once. The box goes with its
+// owner: a window owner takes it as its own, an object of a running project ties it to
+// the run (RunWindows). Without an owner nothing closes it but the user.
+void showMessage(QString text, QString title, QObject *owner = nullptr);
 
 QString intToString(int value);
 

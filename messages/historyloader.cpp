@@ -35,6 +35,11 @@ HistoryLoader::~HistoryLoader() = default;
 void HistoryLoader::load(Job job, Prepare prepare, bool here)
 {
     ++m_generation;
+    // The answer time runs from the first load the caller waits on: a read superseded by
+    // a newer load hands the wait over to the next read, it does not start it anew. A
+    // source slower than the caller's refresh would otherwise never be said silent.
+    if (!m_answerTimer->isActive() && !m_silent)
+        m_answerTimer->start(answerTimeoutMs);
     if (m_running) {
         m_waiting = Pending{std::move(job), std::move(prepare), here};
         return;
@@ -118,15 +123,19 @@ std::shared_ptr<TagHistoryReader> HistoryLoader::keptReader(IWemTagHistory *hist
 
 void HistoryLoader::answerTimedOut()
 {
-    // Only while the latest load still waits for that read.
-    if (m_running)
-        emit noAnswer();
+    // Only while the latest load still waits for its answer.
+    if (!m_running)
+        return;
+    m_silent = true;
+    emit noAnswer();
 }
 
 void HistoryLoader::cancel()
 {
     ++m_generation;
     m_waiting = Pending();
+    m_answerTimer->stop();
+    m_silent = false;
 }
 
 HistoryLoader::Job HistoryLoader::tagsJob(std::shared_ptr<TagHistoryReader> reader, const QStringList &tags,
@@ -168,7 +177,6 @@ void HistoryLoader::startJob(Pending pending)
             Qt::QueuedConnection);
         return;
     }
-    m_answerTimer->start(answerTimeoutMs);
     WorkerThreads::start([job = std::move(pending.job), prepare = std::move(pending.prepare), self, generation]() mutable {
         HistorySeries series;
         QVariant result;
@@ -207,7 +215,6 @@ void HistoryLoader::jobFinished(quint64 generation, const HistorySeries &series,
                                 bool hasResult, bool ok)
 {
     m_running = false;
-    m_answerTimer->stop();
     if (m_waiting.job) {
         Pending next = std::move(m_waiting);
         m_waiting = Pending();
@@ -215,6 +222,8 @@ void HistoryLoader::jobFinished(quint64 generation, const HistorySeries &series,
     }
     if (generation != m_generation)
         return;
+    m_answerTimer->stop();
+    m_silent = false;
     if (hasResult)
         emit prepared(result, ok);
     else

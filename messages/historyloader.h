@@ -27,9 +27,11 @@ using HistorySeries = QVector<QVector<QPointF>>;
 // loads handed over meanwhile only the last one waits. A loader deleted while its read
 // runs lets the worker finish on its own and drops the result.
 //
-// A read on the worker that has not come back after answerTimeoutMs is announced
-// (noAnswer), so that the screen can say the archive does not answer; the loader then
-// keeps waiting for it rather than starting a thread per refresh against a dead server.
+// A load that has had no answer answerTimeoutMs after the caller began to wait is
+// announced once (noAnswer), so that the screen can say the archive does not answer; the
+// wait goes on across the loads that supersede each other meanwhile, and ends when a
+// result is delivered or the caller cancels. The loader keeps waiting for the read under
+// way rather than starting a thread per refresh against a dead server.
 //
 // loadTags keeps the provider's reader, and with it the reader's attachment, from one
 // load to the next while the provider stays the same and active; loadJournal does the
@@ -73,6 +75,8 @@ public:
     void cancel();
     // A read runs or waits.
     bool isBusy() const { return m_running || static_cast<bool>(m_waiting.job); }
+    // noAnswer has been announced and the caller still waits for an answer.
+    bool isSilent() const { return m_silent; }
 
     // A job reading the tags through the reader, for load().
     static Job tagsJob(std::shared_ptr<TagHistoryReader> reader, const QStringList &tags, const QDateTime &from,
@@ -83,7 +87,7 @@ signals:
     void loaded(const HistorySeries &series, bool ok);
     // The prepared result of the latest load, when it came with a Prepare.
     void prepared(const QVariant &result, bool ok);
-    // The read of the latest load has run answerTimeoutMs without an answer.
+    // The caller has waited answerTimeoutMs for the answer to its loads.
     void noAnswer();
 
 private:
@@ -113,5 +117,7 @@ private:
     WemTimer *m_answerTimer = nullptr;
     quint64 m_generation = 0;
     bool m_running = false;
+    // noAnswer was announced for the wait under way.
+    bool m_silent = false;
     Pending m_waiting;
 };

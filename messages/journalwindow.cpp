@@ -248,7 +248,10 @@ void JournalWindow::fillMessageList()
         showRows(QVariant::fromValue(QList<WemJournalRecord>()), true);
         return;
     }
-    m_stateLabel->setText(loadingText());
+    // A refresh while the database has been said silent waits behind the same read: the
+    // line goes on saying that it does not answer.
+    if (!m_loader->isSilent())
+        m_stateLabel->setText(loadingText());
     m_loader->loadJournal(store, WemJournalQuery{m_begin, m_end, filterText(TypeColumn), filterText(ObjectColumn),
                                                  filterText(TextColumn), filterText(UserColumn),
                                                  filterText(PlaceColumn)});
@@ -303,7 +306,7 @@ void JournalWindow::AutoUpdMode()
         showMessage(QStringLiteral("Kak tak timer i galochka ne sovpadaut!!! %1%2")
                         .arg(buttonOn ? QLatin1Char('1') : QLatin1Char('0'))
                         .arg(m_automatic ? QLatin1Char('1') : QLatin1Char('0')),
-                    QStringLiteral("JournalWindow::AutoUpdMode"));
+                    QStringLiteral("JournalWindow::AutoUpdMode"), this);
         if (m_automatic)
             stopAutoUpdate();
         else
@@ -356,7 +359,7 @@ bool JournalWindow::takeInterval(QDateTime b, QDateTime e)
         m_end = e;
         return true;
     }
-    showMessage(QStringLiteral("Интервал должен быть положительным."), QStringLiteral("JournalWindow"));
+    showMessage(QStringLiteral("Интервал должен быть положительным."), QStringLiteral("JournalWindow"), this);
     return false;
 }
 

@@ -1,6 +1,7 @@
 #include "messages/trendsviewer.h"
 
 #include "core/classlogger.h"
+#include "core/runwindows.h"
 #include "core/wemclock.h"
 #include "core/wemmodal.h"
 #include "core/wemtimer.h"
@@ -193,6 +194,8 @@ TrendsViewer *TrendsViewer::showDeviceTrend(IWemTagHistory *history, const QStri
             viewer->addGraph(curve.tag, curve.legend, curve.colour);
     }
     viewer->appendInfoText(infoText);
+    // The device's archive is the run's: the window goes with the run.
+    RunWindows::tie(viewer, dynamic_cast<QObject *>(history));
     viewer->show();
     return viewer;
 }

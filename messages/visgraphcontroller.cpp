@@ -2,6 +2,7 @@
 
 #include "core/classlogger.h"
 #include "core/processcontroller.h"
+#include "core/runwindows.h"
 #include "messages/graphwdg.h"
 #include "providers/db/iwemtaghistory.h"
 #include "visual/visgroupctrl.h"
@@ -165,6 +166,7 @@ bool VisGraphController::doAction(QObject *visual, UserActionParams params)
     }
     Component *provider = m_getLink.object();
     window->setTagHistory(provider ? qobject_cast<IWemTagHistory *>(provider) : nullptr);
+    RunWindows::tie(window, this);
     window->show();
     return true;
 }

@@ -1,5 +1,6 @@
 #include "messages/vistaghistorycontroller.h"
 
+#include "core/runwindows.h"
 #include "messages/tagslistwdg.h"
 #include "providers/db/iwemtaghistory.h"
 #include "visual/visgroupctrl.h"
@@ -59,6 +60,7 @@ bool VisTagHistoryController::doAction(QObject *visual, UserActionParams params)
     readTagsList(dialog);
     Component *provider = m_getLink.object();
     dialog->setTagHistory(provider ? qobject_cast<IWemTagHistory *>(provider) : nullptr);
+    RunWindows::tie(dialog, this);
     dialog->show();
     return true;
 }

@@ -1,6 +1,7 @@
 #include "thermo/vistermoskeditor.h"
 
 #include "core/processcontroller.h"
+#include "core/runwindows.h"
 #include "core/wemtimer.h"
 #include "core/wemuser.h"
 #include "equipment/qactivelabel.h"
@@ -216,5 +217,7 @@ void VisTermoSKEditor::showTemperatureHistory()
     const float precision = m_current ? m_current->precision() : 1.0f;
     const QString name = m_nameLabel ? m_nameLabel->text() : QString();
     const int sensors = m_current ? m_current->sensorCount(name) : -1;
-    VisTermoHistoryDialog::create(history, name, precision, sensors)->show();
+    VisTermoHistoryDialog *dialog = VisTermoHistoryDialog::create(history, name, precision, sensors);
+    RunWindows::tie(dialog, this);
+    dialog->show();
 }

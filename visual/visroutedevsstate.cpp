@@ -1,6 +1,7 @@
 #include "visual/visroutedevsstate.h"
 
 #include "core/processcontroller.h"
+#include "core/runwindows.h"
 #include "equipment/eqroutedevsstate.h"
 #include "visual/viscontainer.h"
 #include "visual/vislabelwdg.h"
@@ -129,6 +130,7 @@ void VisRouteDevsState::requestActivation()
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->setWindowTitle(m_eqMessages.name());
     view->resize(360, 240);
+    RunWindows::tie(view, this);
     view->show();
 }
 

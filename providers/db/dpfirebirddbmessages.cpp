@@ -75,7 +75,7 @@ JournalWriter::Events DpFirebirdDB::journalEvents()
             break;
         case JournalWriter::Step::Kind:
             setQueryFault(dpFirebirdDBConnectionText);
-            showMessage(QStringLiteral("Ошибка при сохранении сообщения!"), QStringLiteral("SaveMessageText"));
+            showMessage(QStringLiteral("Ошибка при сохранении сообщения!"), QStringLiteral("SaveMessageText"), this);
             break;
         case JournalWriter::Step::Message:
             setQueryFault(queryErrorText(failure.statement == QLatin1String("searchMesTag") ? dpFirebirdDBSearchMesTag

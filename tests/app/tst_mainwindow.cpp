@@ -12,6 +12,14 @@
 #include "app/wemproject.h"
 #include "app/visualprojectwidget.h"
 #include "app/wemstartup.h"
+#include "core/wemfunctions.h"
+#include "messages/trendsviewer.h"
+#include "messages/visgraphcontroller.h"
+#include "messages/vistaghistorycontroller.h"
+#include "thermo/vistermoskeditor.h"
+#include "visual/visroutedevsstate.h"
+#include "tests/support/faketaghistory.h"
+#include "tests/support/faketermohistory.h"
 #include "core/classlogger.h"
 #include "core/classregistry.h"
 #include "core/processcontroller.h"
@@ -25,6 +33,7 @@
 #include "visual/vistoollabel.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QFile>
@@ -114,6 +123,48 @@ void writeStation(const QString &path)
     ini.sync();
 }
 
+// A project whose screens open, each without a parent, the windows a run leaves open
+// beside its screens: the trend sets, the tag lists, the idle machines of a route, a
+// device's trend, a notice box and the thermometry history. The operator "Оператор" logs
+// in by himself on the place "Весовая".
+void writeWindowsStation(const QString &path)
+{
+    writeStation(path);
+    const QString stem = path.left(path.lastIndexOf(QLatin1Char('.')));
+    writeFile(path, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<object class=\"WemProject\" name=\"Plant\">\n"
+                    "  <object class=\"DataProvidersGroup\" name=\"Providers\"/>\n"
+                    "  <object class=\"EquipmentProject\" name=\"Equipment\"/>\n"
+                    "  <object class=\"VisualProject\" name=\"Screens\"/>\n</object>\n");
+    writeFile(stem + QStringLiteral(".Providers.vpg"),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<object class=\"DataProvidersGroup\" name=\"Providers\">\n"
+              "  <object class=\"FakeTagHistory\" name=\"Archive\"/>\n"
+              "  <object class=\"FakeTermoHistory\" name=\"ThermoDb\"/>\n</object>\n");
+    writeFile(stem + QStringLiteral(".Equipment.vpg"),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<object class=\"EquipmentProject\" name=\"Equipment\">\n"
+              "  <object class=\"EquipmentGroup\" name=\"Line\">\n"
+              "    <object class=\"EqRouteDevsState\" name=\"Route\"/>\n  </object>\n</object>\n");
+    writeFile(stem + QStringLiteral(".Screens.vpg"),
+              QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<object class=\"VisualProject\" name=\"Screens\">\n"
+                             "  <property propname=\"place\">Весовая</property>\n"
+                             "  <object class=\"VisGroupCtrl\" name=\"Controllers\">\n"
+                             "    <object class=\"VisGraphController\" name=\"Trends\">\n"
+                             "      <property propname=\"getLink\">/../../../Providers/Archive</property>\n"
+                             "    </object>\n"
+                             "    <object class=\"VisTagHistoryController\" name=\"TagLists\">\n"
+                             "      <property propname=\"getLink\">/../../../Providers/Archive</property>\n"
+                             "    </object>\n"
+                             "  </object>\n"
+                             "  <object class=\"VisEditorsGroup\" name=\"Editors\">\n"
+                             "    <object class=\"VisTermoSKEditor\" name=\"ThermoPanel\">\n"
+                             "      <property propname=\"db\">/../../../Providers/ThermoDb</property>\n"
+                             "    </object>\n"
+                             "  </object>\n"
+                             "  <object class=\"VisRouteDevsState\" name=\"RouteMachines\">\n"
+                             "    <property propname=\"eqMessages\">/../../Equipment/Line/Route</property>\n"
+                             "  </object>\n</object>\n")
+                  .toUtf8());
+}
+
 // The message database of writeStation's screens, which the test hands them when the
 // project starts.
 struct StationJournal
@@ -164,6 +215,11 @@ private slots:
     void initTestCase()
     {
         registerTestClasses();
+        // The archives of the windows' station.
+        for (const QMetaObject *meta : {&FakeTagHistory::staticMetaObject, &FakeTermoHistory::staticMetaObject}) {
+            if (!findComponentClass(meta->className()))
+                registerComponentClass(meta);
+        }
     }
 
     void init()
@@ -428,6 +484,84 @@ private slots:
         QVERIFY(running.isNull());
         QVERIFY(shell.nothingToShow);
         QCOMPARE(journal.kinds(), (QStringList{QStringLiteral("Вход в систему"), QStringLiteral("Выход из системы")}));
+    }
+
+    // The windows a run opened without a parent go with the run: however it ends, by the
+    // operator's confirmed exit or by a quit signal, none of them is left, and the program
+    // ends; after the exit, through its "nothing to show" end.
+    void theWindowsOfARunGoWithIt_data()
+    {
+        QTest::addColumn<bool>("byExit");
+        QTest::newRow("exit confirmed") << true;
+        QTest::newRow("quit signal") << false;
+    }
+
+    void theWindowsOfARunGoWithIt()
+    {
+        QFETCH(bool, byExit);
+        writeWindowsStation(QStringLiteral("station/windows.xml"));
+        ModalScript modals;
+        Shell shell(QStringLiteral("station/windows.xml"), true);
+        StationJournal journal(shell);
+        QPointer<WemProject> running;
+        QMap<QString, QPointer<QWidget>> windows;
+        auto steps = [&] {
+            WemClock::advance(1000);
+            QCOMPARE(shell.started.size(), 1);
+            running = shell.started.takeFirst();
+            auto *screens = running->findChild<VisualProject *>(QStringLiteral("Screens"));
+            auto *trends = running->findChild<VisGraphController *>(QStringLiteral("Trends"));
+            auto *lists = running->findChild<VisTagHistoryController *>(QStringLiteral("TagLists"));
+            auto *route = running->findChild<VisRouteDevsState *>(QStringLiteral("RouteMachines"));
+            auto *thermo = running->findChild<VisTermoSKEditor *>(QStringLiteral("ThermoPanel"));
+            auto *archive = running->findChild<FakeTagHistory *>(QStringLiteral("Archive"));
+            QVERIFY(screens && trends && lists && route && thermo && archive);
+            WemClock::advance(3500);
+            QCOMPARE(screens->user()->name, QStringLiteral("Оператор"));
+            // Each opener's new window, as the operator sees it.
+            auto open = [&](const QString &name, const std::function<void()> &opener) {
+                const QWidgetList before = QApplication::topLevelWidgets();
+                opener();
+                for (QWidget *window : QApplication::topLevelWidgets()) {
+                    if (window->isVisible() && !before.contains(window))
+                        windows.insert(name, window);
+                }
+            };
+            open("trend sets", [&] { trends->doAction(trends, UserActionParams()); });
+            open("tag lists", [&] { lists->doAction(lists, UserActionParams()); });
+            open("route machines", [&] { route->requestActivation(); });
+            open("device trend", [&] {
+                TrendsViewer::showDeviceTrend(archive, QStringLiteral("K1"),
+                                              {{QStringLiteral("K1_Value"), QStringLiteral("K1"), Qt::blue, 1}},
+                                              QString());
+            });
+            open("notice", [&] { showMessage(QStringLiteral("Связь с линией потеряна"), QStringLiteral("Линия"), route); });
+            // The panel's history button.
+            open("thermometry history", [&] { QMetaObject::invokeMethod(thermo, "showTemperatureHistory"); });
+            QCOMPARE(windows.keys(), (QStringList{"device trend", "notice", "route machines", "tag lists",
+                                                  "thermometry history", "trend sets"}));
+            if (byExit) {
+                modals.answer(2);
+                QVERIFY(QMetaObject::invokeMethod(screens, "exitRequest", Qt::QueuedConnection));
+            } else {
+                // As the quit signals' handler of the program calls it.
+                QVERIFY(QMetaObject::invokeMethod(&shell.window, "endWork", Qt::QueuedConnection));
+            }
+        };
+        bool stuck = false;
+        const int code = runAsProgram(shell, steps, &stuck);
+        QStringList left;
+        for (auto it = windows.cbegin(); it != windows.cend(); ++it) {
+            if (it.value())
+                left << it.key();
+        }
+        QVERIFY2(left.isEmpty(), qPrintable(left.join(QStringLiteral(", "))));
+        QVERIFY2(!stuck, "the program did not end");
+        QCOMPARE(code, 0);
+        QVERIFY(running.isNull());
+        QCOMPARE(shell.nothingToShow, byExit);
+        for (QWidget *window : QApplication::topLevelWidgets())
+            QVERIFY2(!window->isVisible(), qPrintable(window->metaObject()->className()));
     }
 
     // A run that ends leaves the program running while a window of it is shown or

@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
+#include <QTextBrowser>
 
 namespace {
 
@@ -528,6 +529,32 @@ private slots:
         dialog.show();
         QTest::keyClick(dialog.patternEdit(), Qt::Key_Escape);
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    }
+
+    // The search's help opens beside the dialog in a window of the dialog's own: the
+    // modal dialog does not shut it out, and it goes with the dialog rather than outlive
+    // the run that opened it.
+    void theSearchHelpGoesWithTheDialog()
+    {
+        auto *dialog = new SearchVisualDialog;
+        dialog->show();
+        QPushButton *help = nullptr;
+        for (QPushButton *b : dialog->buttonBar()->findChildren<QPushButton *>()) {
+            if (b->text().isEmpty())
+                help = b;
+        }
+        QVERIFY(help);
+        QTest::mouseClick(help, Qt::LeftButton);
+        QPointer<QTextBrowser> browser;
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (auto *b = qobject_cast<QTextBrowser *>(w); b && b->isVisible())
+                browser = b;
+        }
+        QVERIFY(browser);
+        QCOMPARE(browser->windowTitle(), QStringLiteral("Справка - Поиск"));
+        QVERIFY(browser->isWindow());
+        delete dialog;
+        QVERIFY(!browser);
     }
 
     // --- the highlight ---

@@ -3,6 +3,9 @@
 #include "core/cp1251.h"
 #include "core/wemclock.h"
 #include "core/wemfunctions.h"
+#include "core/component.h"
+#include "core/processcontroller.h"
+#include "core/runwindows.h"
 
 #include <QBitmap>
 #include <QDir>
@@ -14,6 +17,7 @@
 #include <QWidget>
 
 #include <ctime>
+#include <memory>
 
 namespace {
 
@@ -415,6 +419,39 @@ private slots:
         QCOMPARE(box->text(), QString("<b>Связь</b> восстановлена"));
         QCOMPARE(box->textFormat(), Qt::PlainText);
         box->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!box);
+    }
+
+    // A notice box goes with its owner: a window's is the window's own and goes with it;
+    // one of an object of a running project goes when the run stops.
+    void aNoticeBoxGoesWithItsOwner_data()
+    {
+        QTest::addColumn<bool>("windowOwner");
+        QTest::newRow("a window") << true;
+        QTest::newRow("an object of a running project") << false;
+    }
+
+    void aNoticeBoxGoesWithItsOwner()
+    {
+        QFETCH(bool, windowOwner);
+        auto window = std::make_unique<QWidget>();
+        QObject root;
+        auto *run = new ProcessController(&root);
+        auto *provider = new Component(&root);
+        showMessage(QStringLiteral("Ошибка при сохранении сообщения!"), QStringLiteral("SaveMessageText"),
+                    windowOwner ? static_cast<QObject *>(window.get()) : provider);
+        QPointer<QMessageBox> box;
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (auto *b = qobject_cast<QMessageBox *>(w); b && b->isVisible())
+                box = b;
+        }
+        QVERIFY(box);
+        QVERIFY(!box->isModal());
+        if (windowOwner)
+            window.reset();
+        else
+            RunWindows::closeAll(run);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!box);
     }

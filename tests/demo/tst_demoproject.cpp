@@ -12,7 +12,8 @@
 // The demo administrator finds the user administration filled, and every page of
 // "Настройки проекта" as the demo fills it (the bench line's MLN module searched, silo 1's
 // ST5 module forced through the plant's tags and put back); the operator finds the user
-// administration empty. At each login the strict service group's program has ended before
+// administration empty. "Настройка" on the tool strip opens "Настройки проекта" once the
+// administration password is given. At each login the strict service group's program has ended before
 // the station connects; "Справка" starts the help window, or raises it when it is open. On the silos the operator may not change the weighing block's batch; the engineer
 // changes it from the indicator's pop-up and the plant doses the new batch.
 // With WEM_SCREENSHOT_DIR set, the main screen, the unit panel, the alarm strip with an
@@ -165,6 +166,9 @@
 #include "visual/visbutton.h"
 #include "visual/vislevel.h"
 #include "visual/vistoollabel.h"
+#include "visual/passworddialog.h"
+#include "visual/visadminctrl.h"
+#include "core/passwordhash.h"
 
 #include "reports/engine/report.h"
 #include "reports/engine/rpmemofix.h"
@@ -1811,6 +1815,63 @@ private slots:
         QCOMPARE(demo.serviceRuns(), 2);
         QCOMPARE(demo.connections, 2);
         QCOMPARE(demo.connectionsAfterService, 2);
+    }
+
+    // "Настройка" on the tool strip opens "Настройки проекта" through the administration
+    // guard: with nobody logged in it asks the administration password first, and a wrong
+    // one opens nothing.
+    void theSettingsButtonOpensTheProjectSettingsAfterThePassword()
+    {
+        const QString password = QStringLiteral("наладка");
+        {
+            QSettings station(VisAdminCtrl::settingsFile(), QSettings::IniFormat);
+            station.setValue(QStringLiteral("Administration/PasswordHash"), PasswordHash::hash(password));
+            station.sync();
+            QCOMPARE(station.status(), QSettings::NoError);
+        }
+        const auto forget = qScopeGuard([] {
+            QSettings station(VisAdminCtrl::settingsFile(), QSettings::IniFormat);
+            station.remove(QStringLiteral("Administration/PasswordHash"));
+        });
+        DemoRun demo;
+        QVERIFY2(demo.start({QStringLiteral("Оператор")}), qPrintable(demo.error));
+        auto *button = demo.screens->findChild<WemCtrlButton *>(QStringLiteral("AdminMode"));
+        QVERIFY(button);
+        QCOMPARE(button->button()->text(), QStringLiteral("Настройка"));
+        QCOMPARE(demo.screens->user()->kind, 0);
+
+        const QStringList typed{QStringLiteral("не тот"), password};
+        for (const QString &entry : typed) {
+            ModalScript modals;
+            modals.answer([&](QDialog *d) {
+                auto *dialog = qobject_cast<PasswordDialog *>(d);
+                if (!dialog)
+                    return -1;
+                dialog->passwordEdit()->setText(entry);
+                return int(QDialog::Accepted);
+            });
+            bool settingsOpen = false;
+            modals.answer([&](QDialog *d) {
+                settingsOpen = qobject_cast<VisAdminDialog *>(d) != nullptr;
+                return int(QDialog::Rejected);
+            });
+            // The password is checked off the GUI thread while the click waits for it.
+            QTest::mouseClick(button->button(), Qt::LeftButton);
+            QStringList seen;
+            for (const ModalScript::Seen &window : modals.seen())
+                seen << window.className;
+            if (entry == password) {
+                QCOMPARE(seen, QStringList({QStringLiteral("PasswordDialog"), QStringLiteral("VisAdminDialog")}));
+                QVERIFY(settingsOpen);
+                QCOMPARE(modals.seen().at(1).title, QStringLiteral("Настройки проекта"));
+            } else {
+                QCOMPARE(seen.size(), 2);
+                QCOMPARE(seen.at(0), QStringLiteral("PasswordDialog"));
+                QVERIFY(!settingsOpen);
+                QVERIFY2(modals.seen().at(1).text.contains(QStringLiteral("Неправильный пароль!")),
+                         qPrintable(modals.seen().at(1).text));
+            }
+        }
     }
 
     // The tab "Отчёты": the journal of the day on the message database, with the count

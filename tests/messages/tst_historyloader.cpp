@@ -8,8 +8,13 @@
 #include "core/wemclock.h"
 #include "messages/historyloader.h"
 
+#include <QMap>
 #include <QSignalSpy>
 #include <QThread>
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 
 namespace {
 
@@ -25,6 +30,69 @@ bool settle(HistoryLoader &loader)
 {
     return wemtest::waitUntil([&] { return !loader.isBusy(); }, 10000);
 }
+
+// Reads that the test ends one by one: read n (counted from 1 in the order they start)
+// waits until open(n, ok) and then answers ok. Every read still waiting is let go when
+// the gates go.
+class LoaderGates
+{
+public:
+    ~LoaderGates()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_state->mutex);
+            m_state->allOpen = true;
+        }
+        m_state->changed.notify_all();
+    }
+
+    HistoryLoader::Job job() const
+    {
+        return [state = m_state](HistorySeries &) {
+            std::unique_lock<std::mutex> lock(state->mutex);
+            const int number = ++state->started;
+            ++state->running;
+            state->changed.wait(lock, [&] { return state->allOpen || state->answers.contains(number); });
+            --state->running;
+            return state->answers.value(number, false);
+        };
+    }
+    void open(int read, bool ok)
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_state->mutex);
+            m_state->answers.insert(read, ok);
+        }
+        m_state->changed.notify_all();
+    }
+    int started() const
+    {
+        std::lock_guard<std::mutex> lock(m_state->mutex);
+        return m_state->started;
+    }
+    int running() const
+    {
+        std::lock_guard<std::mutex> lock(m_state->mutex);
+        return m_state->running;
+    }
+    // Real time, short: until read n has started.
+    bool waitForRunning(int read) const
+    {
+        return wemtest::waitUntil([&] { return started() >= read; }, 10000);
+    }
+
+private:
+    struct State
+    {
+        std::mutex mutex;
+        std::condition_variable changed;
+        QMap<int, bool> answers;
+        int started = 0;
+        int running = 0;
+        bool allOpen = false;
+    };
+    std::shared_ptr<State> m_state = std::make_shared<State>();
+};
 
 } // namespace
 
@@ -131,6 +199,50 @@ private slots:
         WemClock::advance(HistoryLoader::answerTimeoutMs * 2);
         QCoreApplication::processEvents();
         QCOMPARE(silent.count(), 1);
+    }
+
+    // A source that gives up on each read after a while, longer than the refresh: every
+    // read ends superseded by the refresh that came meanwhile, so nothing is ever
+    // delivered. The caller has waited since its first load, and hears within the answer
+    // time that the source does not answer; once a read is delivered the wait is over.
+    void refreshesThatSupersedeEveryReadStillHearOfTheSilence()
+    {
+        const int refreshMs = 4000;
+        HistoryLoader loader;
+        QSignalSpy silent(&loader, &HistoryLoader::noAnswer);
+        QSignalSpy loaded(&loader, &HistoryLoader::loaded);
+        LoaderGates gates;
+        loader.load(gates.job());
+        QVERIFY(gates.waitForRunning(1));
+        int elapsed = 0;
+        for (int read = 1; elapsed < HistoryLoader::answerTimeoutMs; ++read) {
+            WemClock::advance(refreshMs);
+            elapsed += refreshMs;
+            loader.load(gates.job());
+            // The read under way gives up after the refresh; the refresh's read starts.
+            gates.open(read, false);
+            QVERIFY(gates.waitForRunning(read + 1));
+            QCOMPARE(gates.started(), read + 1);
+            QCOMPARE(gates.running(), 1);
+            QCOMPARE(silent.count(), elapsed < HistoryLoader::answerTimeoutMs ? 0 : 1);
+        }
+        QCOMPARE(loaded.count(), 0);
+        // The source answers: the wait is over, and a new one is timed afresh.
+        gates.open(gates.started(), true);
+        QVERIFY(settle(loader));
+        QCOMPARE(loaded.count(), 1);
+        QVERIFY(loaded.at(0).at(1).toBool());
+        const int next = gates.started() + 1;
+        loader.load(gates.job());
+        QVERIFY(gates.waitForRunning(next));
+        WemClock::advance(HistoryLoader::answerTimeoutMs - 10);
+        QCoreApplication::processEvents();
+        QCOMPARE(silent.count(), 1);
+        WemClock::advance(20);
+        QVERIFY(wemtest::waitUntil([&] { return silent.count() == 2; }, 2000));
+        gates.open(next, true);
+        QVERIFY(settle(loader));
+        QCOMPARE(loaded.count(), 2);
     }
 
     void cancelDropsTheResult()

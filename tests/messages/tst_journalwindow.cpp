@@ -8,6 +8,8 @@
 #include "tests/support/fakemessagestore.h"
 #include "tests/support/fbtestdb.h"
 #include "tests/support/modalscript.h"
+#include "tests/support/silentserver.h"
+#include "tests/support/stallingproxy.h"
 #include "tests/support/stallmeter.h"
 #include "tests/support/wemtest.h"
 
@@ -21,6 +23,7 @@
 #include "messages/settimedialog.h"
 #include "messages/visjournaleditor.h"
 #include "providers/db/dpibppdb.h"
+#include "providers/db/fbjournalreader.h"
 #include "providers/db/fb/exception.h"
 #include "providers/db/fb/statement.h"
 #include "providers/db/fb/transaction.h"
@@ -352,6 +355,82 @@ private slots:
         settle(window);
         QCOMPARE(window.stateText(), readWorks ? QString() : JournalWindow::failedText());
         QCOMPARE(shownIds(window), readWorks ? QList<int>{42} : QList<int>());
+    }
+
+    // The message server is silent while the window follows the clock: the refreshes come
+    // every four seconds and none of them gets an answer. The window says within the
+    // answer time that the database does not answer and goes on saying so at every
+    // refresh after; the screen waits for nothing meanwhile.
+    void aSilentServerIsSaidWithinTheAnswerTime_data()
+    {
+        QTest::addColumn<bool>("afterAttach");
+        QTest::newRow("silent server") << false;
+        QTest::newRow("falls silent after the attach") << true;
+    }
+    void aSilentServerIsSaidWithinTheAnswerTime()
+    {
+        QFETCH(bool, afterAttach);
+        if (afterAttach && !FbTestDb::serverRun())
+            QSKIP("only through a Firebird server");
+        // The reads hang on these until they go: the server at the test's end, or the
+        // rescue should the screen wait on them.
+        auto silent = std::make_unique<SilentServer>();
+        QVERIFY(silent->isListening());
+        std::unique_ptr<StallingProxy> proxy;
+        std::unique_ptr<DpIBPPDB> station;
+        FakeMessageStore fake;
+        IWemMessageStore *store = &fake;
+        if (afterAttach) {
+            proxy = std::make_unique<StallingProxy>(quint16(messages->host().section(QLatin1Char('/'), 1).toUInt()));
+            QVERIFY(proxy->isListening());
+            station = std::make_unique<DpIBPPDB>();
+            station->setHost(proxy->firebirdHost());
+            station->setDbMessages(messages->path());
+            station->setDbTags(tags->path());
+            station->setDbUserName(messages->user());
+            station->setDbPassword(messages->password());
+            station->open();
+            QVERIFY(QTest::qWaitFor([&] { return station->isOpen() || !station->isOnline(); }, 60000));
+            QVERIFY2(station->isOpen(), qPrintable(station->faultText()));
+            proxy->stall();
+            store = station.get();
+        } else {
+            fake.reader = std::make_shared<FbJournalReader>(QStringLiteral("127.0.0.1/%1").arg(silent->port()),
+                                                            QStringLiteral("silent.fdb"), messages->user(),
+                                                            messages->password(), QStringLiteral("WIN1251"), true,
+                                                            QStringLiteral("journal"));
+        }
+        QStringList said;
+        {
+            JournalWindow window(store);
+            const qint64 stall = StallMeter::longestStallOf(
+                [&] {
+                    window.show();
+                    for (int ms = 0; ms <= 3 * HistoryLoader::answerTimeoutMs; ms += 1000) {
+                        if (ms > 0)
+                            WemClock::advance(1000);
+                        QCoreApplication::processEvents();
+                        if (ms % JournalWindow::automaticPeriodMs == 0 || ms == HistoryLoader::answerTimeoutMs)
+                            said << QStringLiteral("%1 s: %2").arg(ms / 1000).arg(window.stateText());
+                    }
+                },
+                [&] {
+                    silent.reset();
+                    proxy.reset();
+                });
+            QVERIFY2(stall < 100, qPrintable(QString::number(stall)));
+            QVERIFY(window.isVisible());
+            QVERIFY(window.isLoading());
+        }
+        QStringList expected;
+        for (int ms = 0; ms <= 3 * HistoryLoader::answerTimeoutMs; ms += 1000) {
+            if (ms % JournalWindow::automaticPeriodMs == 0 || ms == HistoryLoader::answerTimeoutMs)
+                expected << QStringLiteral("%1 s: %2")
+                                .arg(ms / 1000)
+                                .arg(ms < HistoryLoader::answerTimeoutMs ? JournalWindow::loadingText()
+                                                                         : JournalWindow::noAnswerText());
+        }
+        QCOMPARE(said, expected);
     }
 
     // --- stepping and the dialogs ---
