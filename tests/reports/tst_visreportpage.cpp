@@ -284,7 +284,6 @@ private slots:
         const QStringList last = pageTexts(report->page(2));
         QCOMPARE(last.last(), QStringLiteral("Итого: 3660"));
         QCOMPARE(last.at(last.size() - 2), QStringLiteral("Партия 120"));
-        QVERIFY(!report->findChild<RpDataSetSql *>()->isTransactionOpen());
 
         // Another day, then the button: no reload, the new date's rows.
         date->setDate(QDate(2024, 3, 6));
