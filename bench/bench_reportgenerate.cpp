@@ -118,6 +118,9 @@ VisReportPageWdg *benchPage()
         const QString path = benchTemplate(error);
         page = new VisReportPageWdg;
         page->loadReport(path);
+        // The page reads the rows on a worker.
+        while (page->isBusy())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         if (!page->report() || page->report()->pageCount() == 0)
             std::fprintf(stderr, "the report did not generate: %s\n", qPrintable(page->report()->errorString()));
     }
