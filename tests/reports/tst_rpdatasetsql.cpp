@@ -480,6 +480,42 @@ private slots:
         QCOMPARE(generated.count, 1);
     }
 
+    // A run asked for while one is out replaces it: only the later one answers, with its
+    // own rows; a run out when the report is cleared does not answer at all.
+    void aLaterRunReplacesTheOneOut()
+    {
+        report = grainListing();
+        report->addChild(reportDb(*fixture));
+        RpPrmSqlComboBox *grains = grainList();
+        report->addChild(grains);
+        report->addChild(sqlSet(QStringLiteral("Db"), QStringLiteral("SELECT CODE, TONS FROM GRAINS WHERE CODE = '[Grain]'")));
+        OffThreadAnswer prepared;
+        report->prepareOffThread(report, prepared.done());
+        QVERIFY(wemtest::waitUntil([&] { return prepared.count > 0; }));
+        QVERIFY2(prepared.ok, qPrintable(report->errorString()));
+
+        OffThreadAnswer replaced;
+        OffThreadAnswer later;
+        report->generateOffThread(report, replaced.done());
+        grains->setValueByText(QStringLiteral("Овёс"));
+        report->generateOffThread(report, later.done());
+        QVERIFY(wemtest::waitUntil([&] { return later.count > 0; }));
+        QVERIFY2(later.ok, qPrintable(report->errorString()));
+        QCOMPARE(replaced.count, 0);
+        const QStringList texts = reportbuild::reportTexts(report);
+        QVERIFY2(texts.contains(QStringLiteral("O 30")) && !texts.contains(QStringLiteral("W 10")),
+                 qPrintable(texts.join(" | ")));
+
+        OffThreadAnswer cleared;
+        report->generateOffThread(report, cleared.done());
+        report->clear();
+        QVERIFY(!report->isBusy());
+        QVERIFY(wemtest::waitUntil([] { return WorkerThreads::running() == 0; }));
+        QCoreApplication::processEvents();
+        QCOMPARE(cleared.count, 0);
+        QCOMPARE(later.count, 1);
+    }
+
     void offThreadFailuresEndAsTexts_data()
     {
         QTest::addColumn<QString>("dbSuffix");
