@@ -160,6 +160,11 @@ void BM_FetchFloor(benchmark::State &state)
 void BM_Generate(benchmark::State &state)
 {
     Report *report = benchPage()->report();
+    // The page attached its databases on workers; here the rows are read on this thread.
+    if (!report->prepare()) {
+        state.SkipWithError(qPrintable(report->errorString()));
+        return;
+    }
     for (auto _ : state) {
         if (!report->generate()) {
             state.SkipWithError(qPrintable(report->errorString()));

@@ -76,7 +76,7 @@ void Report::clear()
     const QList<RpPage *> pages = findChildren<RpPage *>(QString(), Qt::FindDirectChildrenOnly);
     qDeleteAll(pages);
     m_page = nullptr;
-    // Destroying them also closes their connections now rather than with the report.
+    // Destroying them also lets their connections go now rather than with the report.
     const QList<RpDbIBPP *> databases = m_dataStorage->databases();
     const QList<RpDataSet *> dataSets = m_dataStorage->dataSets();
     m_dataStorage->clear();
