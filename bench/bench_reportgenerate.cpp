@@ -118,6 +118,9 @@ VisReportPageWdg *benchPage()
         const QString path = benchTemplate(error);
         page = new VisReportPageWdg;
         page->loadReport(path);
+        // The page reads the rows on a worker.
+        while (page->isBusy())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         if (!page->report() || page->report()->pageCount() == 0)
             std::fprintf(stderr, "the report did not generate: %s\n", qPrintable(page->report()->errorString()));
     }
@@ -157,6 +160,11 @@ void BM_FetchFloor(benchmark::State &state)
 void BM_Generate(benchmark::State &state)
 {
     Report *report = benchPage()->report();
+    // The page attached its databases on workers; here the rows are read on this thread.
+    if (!report->prepare()) {
+        state.SkipWithError(qPrintable(report->errorString()));
+        return;
+    }
     for (auto _ : state) {
         if (!report->generate()) {
             state.SkipWithError(qPrintable(report->errorString()));

@@ -148,18 +148,18 @@ void VisTermoReportWdg::loadTemplate(const QString &path)
     replacePageArea(new QWidget);
     if (!m_report)
         m_report = new Report(this);
-    QString errorTitle;
-    QString errorText;
-    if (!loadReportTemplate(m_report, path, &errorTitle, &errorText)) {
-        showError(errorTitle, errorText);
-        return;
-    }
-    refreshReport();
+    // A template's own databases are reached off the GUI thread.
+    loadReportTemplate(m_report, path, this, [this](bool ok, const QString &errorTitle, const QString &errorText) {
+        if (ok)
+            refreshReport();
+        else
+            showError(errorTitle, errorText);
+    });
 }
 
 void VisTermoReportWdg::refreshReport()
 {
-    if (!m_report)
+    if (!m_report || (m_report->isBusy() && !m_report->isPrepared()))
         return;
     replacePageArea(new QWidget);
     m_report->setParameterValue(QStringLiteral("TMax"), m_upper->value());
@@ -176,7 +176,7 @@ void VisTermoReportWdg::refreshReport()
         m_report->setParameterValue(QStringLiteral("DateFrom"), m_dateEdit->date());
         m_report->setParameterValue(QStringLiteral("TimeFrom"), time);
     }
-    replacePageArea(createGeneratedReportView(m_report));
+    generateReportView(m_report, this, [this](QWidget *view) { replacePageArea(view); });
 }
 
 QPrinter *VisTermoReportWdg::printer()

@@ -4,6 +4,7 @@
 #include "reports/engine/rpdataset.h"
 #include "reports/engine/rpdatastorage.h"
 #include "reports/engine/rpdbibpp.h"
+#include "reports/engine/rpmaindata.h"
 #include "reports/engine/rpmemo.h"
 #include "reports/engine/rppage.h"
 #include "reports/engine/rppagefix.h"
@@ -11,6 +12,7 @@
 #include "reports/engine/rpparameter.h"
 
 #include <QDebug>
+#include <QPointer>
 
 Report::Report(QObject *parent)
     : QObject(parent), m_dataStorage(new RpDataStorage(this)), m_drawBox(new ReportDrawBox(this))
@@ -65,13 +67,16 @@ QObject *Report::child(int index)
 
 void Report::clear()
 {
+    // A run still out is over: its answer is not taken.
+    ++m_runs;
+    m_busy = false;
     // The generated pages read their template objects: they go first.
     dropPages();
     // Refused pages of an earlier load go too: nothing else would ever reach them.
     const QList<RpPage *> pages = findChildren<RpPage *>(QString(), Qt::FindDirectChildrenOnly);
     qDeleteAll(pages);
     m_page = nullptr;
-    // Destroying them also closes their connections now rather than with the report.
+    // Destroying them also lets their connections go now rather than with the report.
     const QList<RpDbIBPP *> databases = m_dataStorage->databases();
     const QList<RpDataSet *> dataSets = m_dataStorage->dataSets();
     m_dataStorage->clear();
@@ -240,4 +245,109 @@ bool Report::run()
             return false;
     }
     return true;
+}
+
+struct Report::OffThreadRun
+{
+    quint64 serial = 0;
+    QPointer<QObject> context;
+    Done done;
+    // The bands whose data sets are still to be read ahead, and the data sets read.
+    QList<QPointer<RpMainData>> bands;
+    QList<QPointer<RpDataSet>> read;
+};
+
+std::shared_ptr<Report::OffThreadRun> Report::startRun(QObject *context, Done done)
+{
+    auto offThread = std::make_shared<OffThreadRun>();
+    offThread->serial = ++m_runs;
+    offThread->context = context;
+    offThread->done = std::move(done);
+    m_busy = true;
+    return offThread;
+}
+
+bool Report::isCurrent(const OffThreadRun &offThread) const
+{
+    return offThread.serial == m_runs && offThread.context;
+}
+
+void Report::finishRun(const std::shared_ptr<OffThreadRun> &offThread, bool ok)
+{
+    if (!isCurrent(*offThread))
+        return;
+    m_busy = false;
+    offThread->done(ok);
+}
+
+void Report::prepareOffThread(QObject *context, Done done)
+{
+    const std::shared_ptr<OffThreadRun> offThread = startRun(context, std::move(done));
+    m_prepared = false;
+    if (!m_page) {
+        m_errorString = QStringLiteral("Не определён шаблон страницы.");
+        finishRun(offThread, false);
+        return;
+    }
+    const QPointer<Report> self(this);
+    m_dataStorage->prepareOffThread(m_parameters, this, [self, offThread](bool ok, const QString &error) {
+        if (!self || !self->isCurrent(*offThread))
+            return;
+        if (!ok) {
+            self->m_errorString = error;
+            self->finishRun(offThread, false);
+            return;
+        }
+        self->m_prepared = self->m_page->prepare(self->m_dataStorage, self->m_drawBox, &self->m_errorString);
+        self->finishRun(offThread, self->m_prepared);
+    });
+}
+
+void Report::generateOffThread(QObject *context, Done done)
+{
+    const std::shared_ptr<OffThreadRun> offThread = startRun(context, std::move(done));
+    // The pages of the last run are not this run's: nothing prints them meanwhile.
+    dropPages();
+    if (!m_prepared || !m_page) {
+        // generate says why.
+        finishRun(offThread, generate());
+        return;
+    }
+    m_errorString.clear();
+    for (RpMainData *band : m_page->mainData())
+        offThread->bands << band;
+    readAheadStep(offThread);
+}
+
+void Report::readAheadStep(const std::shared_ptr<OffThreadRun> &offThread)
+{
+    const QPointer<Report> self(this);
+    while (!offThread->bands.isEmpty()) {
+        RpMainData *band = offThread->bands.takeFirst();
+        RpDataSet *set = band ? m_dataStorage->dataSet(band->dataSetName()) : nullptr;
+        if (!set || offThread->read.contains(set))
+            continue;
+        offThread->read << set;
+        // An answer may come at once, inside the call: the next step then runs from there.
+        set->readAhead(m_dataStorage, this, [self, offThread](const QString &error) {
+            if (!self || !self->isCurrent(*offThread))
+                return;
+            if (!error.isEmpty()) {
+                self->m_errorString = error;
+                // The rows read ahead of those before it wait for no run.
+                for (RpDataSet *read : qAsConst(offThread->read)) {
+                    if (read)
+                        read->close();
+                }
+                self->finishRun(offThread, false);
+                return;
+            }
+            self->readAheadStep(offThread);
+        });
+        return;
+    }
+    m_dataStorage->setRowsReadAhead(true);
+    const bool generated = generate();
+    m_dataStorage->setRowsReadAhead(false);
+    finishRun(offThread, generated);
 }

@@ -7,6 +7,9 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+#include <memory>
+
 class IRpDataSetExt;
 class ReportDrawBox;
 class RpDataSet;
@@ -20,7 +23,9 @@ class RpParameter;
 // The root of a report template: one page template with its bands, and beside it the
 // report's parameters, databases and data sets (the last two in its data storage).
 // Hosts clear it, load a template file into it (LSFilter with an RpClassFactory), then
-// prepare and generate it.
+// prepare and generate it. A screen does both with the databases' work off the GUI
+// thread (prepareOffThread, generateOffThread); prepare and generate do it on the
+// calling thread, for a caller that may wait on a server (a tool, a test).
 class Report : public QObject, public ILSFilterClass
 {
     Q_OBJECT
@@ -53,6 +58,20 @@ public:
     // pass over them when the template asks for one; false with the reason in
     // errorString and no pages. Every data set is closed when the run ends.
     bool generate();
+
+    using Done = std::function<void(bool ok)>;
+    // As prepare, the databases attached and the SQL lists read off the calling thread
+    // (RpDataStorage::prepareOffThread). As generate, the SQL data sets of the bands read
+    // ahead off the calling thread first, one after another in the bands' order, a read
+    // failed when its server has not answered the whole of it within
+    // FbAttacher::connectTimeoutMs; the pages of the last run go at once. done comes on
+    // the calling thread (at once when nothing waits for a database), never after context
+    // is gone; a run that another run or clear() replaced is not answered. errorString
+    // says why it failed, naming a database that did not answer.
+    void prepareOffThread(QObject *context, Done done);
+    void generateOffThread(QObject *context, Done done);
+    // A run of those two is out.
+    bool isBusy() const { return m_busy; }
     int pageCount() const { return m_pages.size(); }
     // The generated page; nullptr outside 0 .. pageCount() - 1.
     RpPageFix *page(int index) const;
@@ -92,7 +111,13 @@ signals:
     void orientationChanged(Orientation orientation);
 
 private:
+    struct OffThreadRun;
     bool run();
+    // Starts a run of the two above: the one out is replaced.
+    std::shared_ptr<OffThreadRun> startRun(QObject *context, Done done);
+    void finishRun(const std::shared_ptr<OffThreadRun> &offThread, bool ok);
+    bool isCurrent(const OffThreadRun &offThread) const;
+    void readAheadStep(const std::shared_ptr<OffThreadRun> &offThread);
     void dropPages();
     void closeDataSets();
     void resetScripts();
@@ -107,4 +132,7 @@ private:
     Orientation m_orientation = Portrait;
     bool m_prepared = false;
     QString m_errorString;
+    bool m_busy = false;
+    // Counts the runs and clears: an answer for an earlier one is not taken.
+    quint64 m_runs = 0;
 };

@@ -23,3 +23,8 @@ bool RpDataSet::setExtDataSource(IRpDataSetExt *)
 }
 
 void RpDataSet::close() {}
+
+void RpDataSet::readAhead(RpDataStorage *, QObject *, ReadAnswer answer)
+{
+    answer(QString());
+}

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+
 class IRpDataSetExt;
 class RpDataStorage;
 
@@ -37,4 +39,11 @@ public:
     // Called when a run ends, also one that stopped early: a data set that holds a
     // cursor or a transaction lets it go. Nothing here.
     virtual void close();
+
+    using ReadAnswer = std::function<void(const QString &errorString)>;
+    // Before a run on a screen: a data set whose rows come from a database reads them
+    // here, off the calling thread, and the run's first takes them; answer comes on the
+    // calling thread with the failure's text, empty when read, never after context is
+    // gone. Here (no database): answered at once.
+    virtual void readAhead(RpDataStorage *storage, QObject *context, ReadAnswer answer);
 };

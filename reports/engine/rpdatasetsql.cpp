@@ -2,15 +2,18 @@
 
 #include "providers/db/fb/columnvalue.h"
 #include "providers/db/fb/exception.h"
+#include "providers/db/fbdetach.h"
+#include "providers/db/fbreads.h"
 #include "reports/engine/rpdatastorage.h"
 #include "reports/engine/rpdbibpp.h"
 
+#include <QPointer>
+
+#include <memory>
+
 RpDataSetSql::RpDataSetSql(QObject *parent) : RpDataSet(parent) {}
 
-RpDataSetSql::~RpDataSetSql()
-{
-    close();
-}
+RpDataSetSql::~RpDataSetSql() = default;
 
 QVariant RpDataSetSql::columnValue(const IBPP::Statement &statement, int column)
 {
@@ -22,82 +25,150 @@ QVariant RpDataSetSql::columnValue(const IBPP::Statement &statement, int column)
 
 void RpDataSetSql::first(RpDataStorage *storage, QString &errorString)
 {
-    m_eof = true;
-    close();
-    m_columns.clear();
-    m_statement = IBPP::Statement();
-    m_transaction = IBPP::Transaction();
-    m_database = IBPP::Database();
+    m_row = 0;
+    if (m_readAhead) {
+        m_eof = m_rows.rows.isEmpty();
+        return;
+    }
+    forgetRows();
+    if (storage && storage->rowsReadAhead()) {
+        // A screen's run: its thread must not wait on a server.
+        errorString = QStringLiteral("%1\nДанные набора %2 не прочитаны до формирования отчёта.").arg(m_databaseName, name());
+        return;
+    }
+    readHere(storage, errorString);
+}
 
-    RpDbIBPP *reportDb = storage ? storage->database(m_databaseName) : nullptr;
-    if (reportDb) {
-        m_database = reportDb->handle();
-        if (m_database.isNull()) {
+void RpDataSetSql::readHere(RpDataStorage *storage, QString &errorString)
+{
+    IBPP::Database database;
+    bool own = false;
+    if (RpDbIBPP *reportDb = storage ? storage->database(m_databaseName) : nullptr) {
+        database = reportDb->handle();
+        if (database.isNull() || !database.connected()) {
             errorString = QStringLiteral("Ошибка подключения к базе данных.\n%1").arg(m_databaseName);
             return;
         }
     } else {
+        own = true;
         try {
-            m_database = RpDbIBPP::makeHandle(m_hostName, m_databaseName, m_userName, m_password);
-            m_database.connect();
+            database = RpDbIBPP::makeHandle(m_hostName, m_databaseName, m_userName, m_password);
+            database.connect();
         } catch (const IBPP::Exception &e) {
-            m_database = IBPP::Database();
+            releaseAttachment(database, QStringLiteral("Отключение базы данных отчёта"), QStringLiteral("RpDataSetSql"));
             errorString = QStringLiteral("%1\n%2").arg(m_databaseName, e.message());
             return;
         }
     }
-    if (m_database.connected()) {
-        openQuery(storage, errorString);
-        return;
-    }
-    errorString = QStringLiteral("Ошибка подключения к базе данных.\n%1").arg(m_databaseName);
-}
-
-bool RpDataSetSql::openQuery(RpDataStorage *storage, QString &errorString)
-{
-    try {
-        m_transaction = IBPP::Transaction(m_database, IBPP::AccessMode::Read,
-                                          IBPP::Isolation::ReadCommittedRecordVersion, IBPP::LockResolution::NoWait);
-        m_statement = IBPP::Statement(m_database, m_transaction);
-    } catch (const IBPP::Exception &e) {
-        fail(e.message(), errorString);
-        return false;
-    }
     const RpBoundQuery query = storage ? storage->parse(m_query.join(QLatin1Char('\n')), errorString)
                                        : RpBoundQuery{m_query.join(QLatin1Char('\n')), {}};
-    try {
-        m_transaction.start();
-        m_statement.prepare(query.sql);
-        for (int i = 0; i < query.values.size(); ++i)
-            m_statement.set(i + 1, query.values.at(i));
-        m_statement.execute();
-        m_eof = !m_statement.fetch();
-    } catch (const IBPP::Exception &e) {
-        fail(e.message(), errorString);
+    RpSqlRows rows = RpSqlRows::read(database, query);
+    if (own)
+        releaseAttachment(database, QStringLiteral("Отключение базы данных отчёта"), QStringLiteral("RpDataSetSql"));
+    take(std::move(rows), errorString);
+}
+
+void RpDataSetSql::readAhead(RpDataStorage *storage, QObject *context, ReadAnswer answer)
+{
+    const quint64 serial = ++m_readsAhead;
+    forgetRows();
+    QString error;
+    RpDbIBPP *reportDb = storage ? storage->database(m_databaseName) : nullptr;
+    if (reportDb && !reportDb->isConnected(error)) {
+        answer(QStringLiteral("Ошибка подключения к базе данных.\n%1").arg(m_databaseName));
+        return;
+    }
+    const RpBoundQuery query = storage ? storage->parse(m_query.join(QLatin1Char('\n')), error)
+                                       : RpBoundQuery{m_query.join(QLatin1Char('\n')), {}};
+    if (!error.isEmpty()) {
+        answer(error);
+        return;
+    }
+    auto rows = std::make_shared<RpSqlRows>();
+    const auto read = [rows, query](IBPP::Database &database) { *rows = RpSqlRows::read(database, query); };
+    const QPointer<RpDataSetSql> self(this);
+    const QPointer<QObject> receiver(context);
+    const QPointer<RpDbIBPP> db(reportDb);
+    const bool ownConnection = !reportDb;
+    const auto done = [self, receiver, db, ownConnection, serial, rows, answer](bool reached, const QString &reason) {
+        if (!self || !receiver || self->m_readsAhead != serial)
+            return;
+        QString text;
+        if (!reached) {
+            if (ownConnection)
+                text = QStringLiteral("%1\n%2").arg(self->m_databaseName, reason);
+            else if (db)
+                text = db->notReachedText(reason);
+            else
+                return;
+        } else if (self->take(std::move(*rows), text)) {
+            self->m_readAhead = true;
+        }
+        answer(text);
+    };
+    if (reportDb) {
+        reportDb->readOffThread(this, read, done);
+        return;
+    }
+    const QStringList settings{m_hostName, m_databaseName, m_userName, m_password};
+    if (!m_ownReads) {
+        m_ownReads = new FbReads(this, [this] {
+            return RpDbIBPP::makeHandle(m_ownSettings.value(0), m_ownSettings.value(1), m_ownSettings.value(2),
+                                        m_ownSettings.value(3));
+        });
+    }
+    if (m_ownSettings != settings) {
+        // Another connection: the one kept for the last run goes.
+        m_ownReads->switchOff();
+        m_ownSettings = settings;
+    }
+    if (!m_ownReads->isOn())
+        m_ownReads->switchOn();
+    m_ownReads->read(
+        QString(), this,
+        [read](IBPP::Database &database) {
+            read(database);
+            return QVariant();
+        },
+        [done](bool ok, const QVariant &, const QString &error) { done(ok, error); });
+}
+
+bool RpDataSetSql::take(RpSqlRows rows, QString &errorString)
+{
+    m_row = 0;
+    m_columns.clear();
+    if (!rows.error.isEmpty()) {
+        fail(rows.error, errorString);
         return false;
     }
+    m_rows = std::move(rows);
+    m_hasResult = true;
+    m_eof = m_rows.rows.isEmpty();
     return true;
+}
+
+void RpDataSetSql::forgetRows()
+{
+    m_readAhead = false;
+    m_hasResult = false;
+    m_rows = RpSqlRows();
+    m_columns.clear();
+    m_row = 0;
+    m_eof = true;
 }
 
 void RpDataSetSql::fail(const QString &driverMessage, QString &errorString)
 {
-    m_transaction.rollback();
     m_eof = true;
     errorString = QStringLiteral("%1\nОшибка выполнения запроса.\n %2").arg(m_databaseName, driverMessage);
 }
 
-bool RpDataSetSql::next(QString &errorString)
+bool RpDataSetSql::next(QString &)
 {
     if (m_eof)
         return false;
-    try {
-        m_eof = !m_statement.fetch();
-        if (m_eof)
-            m_transaction.commit();
-    } catch (const IBPP::Exception &e) {
-        fail(e.message(), errorString);
-        return false;
-    }
+    ++m_row;
+    m_eof = m_row >= m_rows.rows.size();
     return true;
 }
 
@@ -108,19 +179,18 @@ bool RpDataSetSql::eof(QString &)
 
 QVariant RpDataSetSql::value(const QString &fieldName, QString &errorString)
 {
-    if (m_statement.isNull()) {
+    if (!m_hasResult) {
         fail(QStringLiteral("Нет результата запроса."), errorString);
         return QStringLiteral("");
     }
     // Every row asks for the same few names: each is looked up once per query.
-    int column = m_columns.value(fieldName);
-    if (column == 0) {
-        try {
-            column = m_statement.columnNum(fieldName);
-        } catch (const IBPP::Exception &e) {
+    int column = m_columns.value(fieldName, -1);
+    if (column < 0) {
+        column = m_rows.column(fieldName);
+        if (column < 0) {
             // No value at all: an empty text would print, and the band would end quietly
-            // at the cursor this closes.
-            fail(QStringLiteral("Нет поля %1.\n%2").arg(fieldName, e.message()), errorString);
+            // at the end this sets.
+            fail(QStringLiteral("Нет поля %1.").arg(fieldName), errorString);
             return QVariant();
         }
         m_columns.insert(fieldName, column);
@@ -130,26 +200,12 @@ QVariant RpDataSetSql::value(const QString &fieldName, QString &errorString)
         fail(QStringLiteral("Нет текущей строки (поле %1).").arg(fieldName), errorString);
         return QVariant();
     }
-    try {
-        return columnValue(m_statement, column);
-    } catch (const IBPP::Exception &e) {
-        fail(e.message(), errorString);
-        return QVariant();
-    }
+    return m_rows.rows.at(m_row).value(column);
 }
 
 void RpDataSetSql::close()
 {
-    if (m_transaction.isNull() || !m_transaction.started())
-        return;
-    try {
-        m_transaction.commit();
-    } catch (const IBPP::Exception &) {
-        m_transaction.rollback();
-    }
-}
-
-bool RpDataSetSql::isTransactionOpen() const
-{
-    return !m_transaction.isNull() && m_transaction.started();
+    // A read still out belongs to a run that is over.
+    ++m_readsAhead;
+    forgetRows();
 }

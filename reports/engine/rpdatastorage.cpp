@@ -242,6 +242,7 @@ bool RpDataStorage::prepare(const QList<RpParameter *> &parameters, QString *err
 {
     QString ignored;
     QString &error = errorString ? *errorString : ignored;
+    ++m_preparations;
     m_calculations.clear();
     for (RpDbIBPP *db : qAsConst(m_databases)) {
         if (db && !db->connectDb(error))
@@ -256,6 +257,80 @@ bool RpDataStorage::prepare(const QList<RpParameter *> &parameters, QString *err
         m_parameters.insert(parameter->objectName(), parameter);
     }
     return true;
+}
+
+struct RpDataStorage::Preparation
+{
+    quint64 serial = 0;
+    QList<QPointer<RpDbIBPP>> databases;
+    QList<QPointer<RpParameter>> parameters;
+    QPointer<QObject> context;
+    Answer answer;
+    // The next database, then the next parameter.
+    int next = 0;
+};
+
+void RpDataStorage::prepareOffThread(const QList<RpParameter *> &parameters, QObject *context, Answer answer)
+{
+    auto preparation = std::make_shared<Preparation>();
+    preparation->serial = ++m_preparations;
+    for (RpDbIBPP *db : qAsConst(m_databases))
+        preparation->databases << db;
+    for (RpParameter *parameter : parameters)
+        preparation->parameters << parameter;
+    preparation->context = context;
+    preparation->answer = std::move(answer);
+    m_calculations.clear();
+    prepareStep(preparation);
+}
+
+bool RpDataStorage::isCurrent(const Preparation &preparation) const
+{
+    return preparation.serial == m_preparations && preparation.context;
+}
+
+void RpDataStorage::prepareStep(const std::shared_ptr<Preparation> &preparation)
+{
+    const QPointer<RpDataStorage> self(this);
+    // An answer may come at once, inside the call: the next step then runs from there.
+    const auto fail = [self, preparation](const QString &error) {
+        if (self && self->isCurrent(*preparation))
+            preparation->answer(false, error);
+    };
+    const int databases = preparation->databases.size();
+    while (preparation->next < databases) {
+        RpDbIBPP *db = preparation->databases.at(preparation->next++);
+        if (!db)
+            continue;
+        db->connectOffThread(this, [self, preparation, fail](bool ok, const QString &error) {
+            if (!self || !self->isCurrent(*preparation))
+                return;
+            if (!ok)
+                fail(error);
+            else
+                self->prepareStep(preparation);
+        });
+        return;
+    }
+    if (preparation->next == databases)
+        m_parameters.clear();
+    while (preparation->next < databases + preparation->parameters.size()) {
+        RpParameter *parameter = preparation->parameters.at(preparation->next++ - databases);
+        if (!parameter)
+            continue;
+        parameter->prepareOffThread(this, this, [self, preparation, fail, parameter](bool ok, const QString &error) {
+            if (!self || !self->isCurrent(*preparation))
+                return;
+            if (!ok) {
+                fail(error);
+                return;
+            }
+            self->m_parameters.insert(parameter->objectName(), parameter);
+            self->prepareStep(preparation);
+        });
+        return;
+    }
+    preparation->answer(true, QString());
 }
 
 void RpDataStorage::initRun()
@@ -371,6 +446,7 @@ bool RpDataStorage::setExtDataSource(const QString &dataSetName, IRpDataSetExt *
 
 void RpDataStorage::clear()
 {
+    ++m_preparations;
     m_databases.clear();
     m_dataSets.clear();
     m_parameters.clear();

@@ -11,6 +11,9 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
+#include <memory>
+
 class IReportCalc;
 class IRpDataSetExt;
 class RpDataSet;
@@ -58,6 +61,17 @@ public:
     // one of the same name wins); false at the first failure, with its text. The sums of
     // an earlier preparation are forgotten: the memos register theirs again.
     bool prepare(const QList<RpParameter *> &parameters, QString *errorString);
+    using Answer = std::function<void(bool ok, const QString &errorString)>;
+    // The same for a screen: each database attaches on a worker of its own
+    // (RpDbIBPP::connectOffThread), and the parameters prepare with
+    // RpParameter::prepareOffThread, one after another in the same order. answer comes on
+    // the calling thread, at once when nothing waits for a database, never after context
+    // is gone nor once another preparation or clear() came.
+    void prepareOffThread(const QList<RpParameter *> &parameters, QObject *context, Answer answer);
+    // A screen's run, whose data sets read their rows ahead (RpDataSet::readAhead): a
+    // data set that did not must not read on the run's thread.
+    bool rowsReadAhead() const { return m_rowsReadAhead; }
+    void setRowsReadAhead(bool readAhead) { m_rowsReadAhead = readAhead; }
     // Resets every registered sum before a run.
     void initRun();
 
@@ -95,6 +109,9 @@ private:
         bool tracked;
     };
     bool isAlive(const Registered &entry) const { return !entry.tracked || entry.object; }
+    struct Preparation;
+    void prepareStep(const std::shared_ptr<Preparation> &preparation);
+    bool isCurrent(const Preparation &preparation) const;
 
     int m_pageCount = 0;
     int m_pageNumber = 0;
@@ -102,4 +119,7 @@ private:
     QList<RpDataSet *> m_dataSets;
     QMap<QString, RpParameter *> m_parameters;
     QHash<RpDataSet *, QList<Registered>> m_calculations;
+    bool m_rowsReadAhead = false;
+    // Counts the preparations and clears: an answer for an earlier one is not taken.
+    quint64 m_preparations = 0;
 };

@@ -2,11 +2,21 @@
 
 #include "providers/db/dpibppdb.h"
 #include "providers/db/fb/exception.h"
+#include "providers/db/fbdetach.h"
 #include "providers/db/stationdblogin.h"
+
+#include <QPointer>
+
+#include <utility>
 
 RpDbIBPP::RpDbIBPP(QObject *parent) : QObject(parent) {}
 
-RpDbIBPP::~RpDbIBPP() = default;
+RpDbIBPP::~RpDbIBPP()
+{
+    // The worker's attachment goes with its FbReads, a child.
+    releaseAttachment(std::exchange(m_handle, IBPP::Database()), QStringLiteral("Отключение базы данных отчёта"),
+                      QStringLiteral("RpDbIBPP"));
+}
 
 bool RpDbIBPP::addChild(QObject *)
 {
@@ -61,21 +71,67 @@ bool RpDbIBPP::connectDb(QString &errorString)
 
 bool RpDbIBPP::disconnectDb(QString &)
 {
-    if (m_handle.isNull())
-        return true;
-    try {
-        if (m_handle.connected())
-            m_handle.disconnect();
-    } catch (const IBPP::Exception &) {
-        // The attachment goes with the handle either way.
-    }
-    m_handle = IBPP::Database();
+    ++m_connects;
+    m_connectedOffThread = false;
+    if (m_reads)
+        m_reads->switchOff();
+    releaseAttachment(std::exchange(m_handle, IBPP::Database()), QStringLiteral("Отключение базы данных отчёта"),
+                      QStringLiteral("RpDbIBPP::disconnectDb"));
     return true;
 }
 
 bool RpDbIBPP::isConnected(QString &)
 {
-    return !m_handle.isNull() && m_handle.connected();
+    return m_connectedOffThread || (!m_handle.isNull() && m_handle.connected());
+}
+
+QString RpDbIBPP::notReachedText(const QString &reason) const
+{
+    return QStringLiteral("%1\n%2\n: %3").arg(m_databaseName, reason, name());
+}
+
+void RpDbIBPP::connectOffThread(QObject *context, Answer answer)
+{
+    QString ignored;
+    disconnectDb(ignored);
+    if (!m_reads) {
+        // The connection's settings as they are when the worker attaches.
+        m_reads = new FbReads(this, [this] { return makeHandle(m_hostName, m_databaseName, m_userName, m_password); });
+    }
+    m_reads->switchOn();
+    const quint64 connects = m_connects;
+    const QPointer<RpDbIBPP> self(this);
+    const QPointer<QObject> receiver(context);
+    readOffThread(
+        this, [](IBPP::Database &) {},
+        [self, receiver, connects, answer](bool ok, const QString &reason) {
+            if (!self || !receiver || self->m_connects != connects)
+                return;
+            self->m_connectedOffThread = ok;
+            answer(ok, ok ? QString() : self->notReachedText(reason));
+        });
+}
+
+void RpDbIBPP::readOffThread(QObject *context, const std::function<void(IBPP::Database &database)> &read,
+                             Answer answer)
+{
+    if (!m_reads || !m_reads->isOn()) {
+        answer(false, QStringLiteral("Ошибка подключения к базе данных."));
+        return;
+    }
+    const QPointer<QObject> receiver(context);
+    const bool asked = m_reads->read(
+        QString(), context,
+        [read](IBPP::Database &database) {
+            read(database);
+            return QVariant();
+        },
+        [receiver, answer](bool ok, const QVariant &, const QString &error) {
+            if (receiver)
+                answer(ok, error);
+        });
+    if (!asked)
+        answer(false, QStringLiteral("Ошибка подключения к базе данных."));
 }
 
 void RpDbIBPP::setHostName(const QString &hostName)

@@ -1,14 +1,23 @@
 #pragma once
 
 #include "providers/db/fb/database.h"
+#include "providers/db/fbreads.h"
 #include "reports/engine/ilsfilterclass.h"
 
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 // A database connection of a report template, shared by its SQL data sets and
 // parameters, which name it by name. The data storage connects every database when the
 // report is prepared. An empty user name and password take the station's login.
+//
+// A screen connects it with connectOffThread: the attachment then lives on a worker of
+// its own (FbReads), and the report's reads run there through readOffThread, so that a
+// server that does not answer never holds the screen; a server that leaves a read
+// unanswered for FbAttacher::connectTimeoutMs fails it. connectDb, with handle(), is the
+// same on the calling thread, for a caller that may wait (a tool, a test).
 class RpDbIBPP : public QObject, public ILSFilterClass
 {
     Q_OBJECT
@@ -31,9 +40,24 @@ public:
     // reason in errorString. A server that does not answer fails within the connection
     // layer's connect timeout.
     virtual bool connectDb(QString &errorString);
-    // Drops the connection; always true.
+    // Drops the connection, either kind; always true. The attachment goes off the
+    // calling thread (a server that stopped answering could hold a detach).
     virtual bool disconnectDb(QString &errorString);
+    // Either kind of connection was made and not dropped since.
     virtual bool isConnected(QString &errorString);
+
+    using Answer = std::function<void(bool ok, const QString &errorString)>;
+    // As connectDb, the attach on the database's worker: answer comes on the calling
+    // thread with connectDb's result and text, never after context or the database is
+    // gone; at once when the attach cannot begin.
+    virtual void connectOffThread(QObject *context, Answer answer);
+    // Runs read on the worker's attachment (once connectOffThread succeeded) and answers
+    // whether the server was reached, with the reason when not (the driver's text, or
+    // that the server did not answer in time). read throws nothing: what the server
+    // answered it keeps in what it captured. The answer comes as connectOffThread's.
+    void readOffThread(QObject *context, const std::function<void(IBPP::Database &database)> &read, Answer answer);
+    // The text of a failure to reach the database, as connectDb writes it.
+    QString notReachedText(const QString &reason) const;
 
     // The shared handle: empty before the first connection.
     IBPP::Database handle() const { return m_handle; }
@@ -65,4 +89,10 @@ private:
     QString m_userName;
     QString m_password;
     IBPP::Database m_handle;
+    // The worker's attachment; made by the first connectOffThread.
+    FbReads *m_reads = nullptr;
+    // connectOffThread succeeded, and the database was not dropped since.
+    bool m_connectedOffThread = false;
+    // Counts the connects and drops: an answer of an earlier connect is not taken.
+    quint64 m_connects = 0;
 };

@@ -17,6 +17,13 @@ bool RpParameter::prepare(RpDataStorage *, QString &)
     return true;
 }
 
+void RpParameter::prepareOffThread(RpDataStorage *storage, QObject *, Answer answer)
+{
+    QString error;
+    const bool prepared = prepare(storage, error);
+    answer(prepared, error);
+}
+
 void RpParameter::setNeedEditor(bool needEditor)
 {
     if (m_needEditor == needEditor)

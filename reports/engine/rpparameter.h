@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
+
 class RpDataStorage;
 
 // A named value of a report that the operator sets before it is generated. Expressions
@@ -26,6 +28,11 @@ public:
 
     // Called once per preparation of the report, after its databases are connected.
     virtual bool prepare(RpDataStorage *storage, QString &errorString);
+    using Answer = std::function<void(bool ok, const QString &errorString)>;
+    // The same for a screen, whose databases are connected off the GUI thread: a
+    // parameter that reads one reads there, and answer comes on the calling thread, never
+    // after context is gone. Here: prepare, answered at once.
+    virtual void prepareOffThread(RpDataStorage *storage, QObject *context, Answer answer);
     virtual QVariant value() const = 0;
     virtual void setValue(const QVariant &value) = 0;
     virtual QString valueText() const = 0;

@@ -1,16 +1,16 @@
 #include "reports/engine/rpprmsqlcombobox.h"
 
-#include "providers/db/fb/exception.h"
-#include "reports/engine/rpdatasetsql.h"
 #include "reports/engine/rpdatastorage.h"
 #include "reports/engine/rpdbibpp.h"
+#include "reports/engine/rpsqlrows.h"
+
+#include <QPointer>
+
+#include <memory>
 
 RpPrmSqlComboBox::RpPrmSqlComboBox(QObject *parent) : RpParameter(parent) {}
 
-RpPrmSqlComboBox::~RpPrmSqlComboBox()
-{
-    m_transaction.rollback();
-}
+RpPrmSqlComboBox::~RpPrmSqlComboBox() = default;
 
 void RpPrmSqlComboBox::setDbName(const QString &dbName)
 {
@@ -30,57 +30,70 @@ void RpPrmSqlComboBox::setQuery(const QStringList &query)
 
 bool RpPrmSqlComboBox::prepare(RpDataStorage *storage, QString &errorString)
 {
-    m_transaction.rollback();
-    m_statement = IBPP::Statement();
-    m_transaction = IBPP::Transaction();
-    m_database = IBPP::Database();
-    if (RpDbIBPP *reportDb = storage ? storage->database(m_dbName) : nullptr)
-        m_database = reportDb->handle();
-    if (m_database.isNull() || !m_database.connected()) {
+    ++m_preparations;
+    RpDbIBPP *reportDb = storage ? storage->database(m_dbName) : nullptr;
+    IBPP::Database database = reportDb ? reportDb->handle() : IBPP::Database();
+    if (database.isNull() || !database.connected()) {
         errorString = QStringLiteral("Ошибка подключения к базе данных.\n%1").arg(m_dbName);
         return false;
     }
-    const bool loaded = loadItems(storage, errorString);
-    if (loaded && !m_descriptions.isEmpty())
-        setValueByText(m_descriptions.first());
-    return loaded;
+    QString ignored;
+    const RpBoundQuery query = storage->parse(m_query.join(QLatin1Char('\n')), ignored);
+    return takeItems(RpSqlRows::read(database, query), errorString);
 }
 
-bool RpPrmSqlComboBox::loadItems(RpDataStorage *storage, QString &errorString)
+void RpPrmSqlComboBox::prepareOffThread(RpDataStorage *storage, QObject *context, Answer answer)
 {
-    const QString text = m_query.join(QLatin1Char('\n'));
+    const quint64 preparation = ++m_preparations;
+    RpDbIBPP *reportDb = storage ? storage->database(m_dbName) : nullptr;
+    QString ignored;
+    if (!reportDb || !reportDb->isConnected(ignored)) {
+        answer(false, QStringLiteral("Ошибка подключения к базе данных.\n%1").arg(m_dbName));
+        return;
+    }
+    const RpBoundQuery query = storage->parse(m_query.join(QLatin1Char('\n')), ignored);
+    auto rows = std::make_shared<RpSqlRows>();
+    const QPointer<RpPrmSqlComboBox> self(this);
+    const QPointer<QObject> receiver(context);
+    const QPointer<RpDbIBPP> db(reportDb);
+    reportDb->readOffThread(
+        this, [rows, query](IBPP::Database &database) { *rows = RpSqlRows::read(database, query); },
+        [self, receiver, db, preparation, rows, answer](bool reached, const QString &reason) {
+            if (!self || !receiver || !db || self->m_preparations != preparation)
+                return;
+            if (!reached) {
+                answer(false, db->notReachedText(reason));
+                return;
+            }
+            QString error;
+            const bool taken = self->takeItems(*rows, error);
+            answer(taken, error);
+        });
+}
+
+bool RpPrmSqlComboBox::takeItems(const RpSqlRows &rows, QString &errorString)
+{
     m_descriptions.clear();
     m_values.clear();
-    try {
-        m_transaction = IBPP::Transaction(m_database, IBPP::AccessMode::Read,
-                                          IBPP::Isolation::ReadCommittedRecordVersion, IBPP::LockResolution::NoWait);
-        m_statement = IBPP::Statement(m_database, m_transaction);
-        const RpBoundQuery query = storage->parse(text, errorString);
-        m_transaction.start();
-        m_statement.prepare(query.sql);
-        for (int i = 0; i < query.values.size(); ++i)
-            m_statement.set(i + 1, query.values.at(i));
-        m_statement.execute();
-        errorString.clear();
-        const int columns = m_statement.columns();
-        while (m_statement.fetch()) {
-            if (columns < 2) {
-                m_descriptions.append(QString());
-                m_values.append(columns < 1 ? QString() : RpDataSetSql::columnValue(m_statement, 1).toString());
-                errorString = QStringLiteral("Ошибка формата данных.\n Запрос должен возвращать значение и описание.\n %1")
-                                  .arg(objectName());
-                m_transaction.commit();
-                return false;
-            }
-            m_descriptions.append(RpDataSetSql::columnValue(m_statement, 2).toString());
-            m_values.append(RpDataSetSql::columnValue(m_statement, 1).toString());
-        }
-        m_transaction.commit();
-    } catch (const IBPP::Exception &e) {
-        m_transaction.rollback();
-        errorString = QStringLiteral("%1\nОшибка выполнения запроса.\n %2").arg(m_dbName, e.message());
+    if (!rows.error.isEmpty()) {
+        errorString = QStringLiteral("%1\nОшибка выполнения запроса.\n %2").arg(m_dbName, rows.error);
         return false;
     }
+    errorString.clear();
+    const int columns = rows.names.size();
+    for (const QVariantList &row : rows.rows) {
+        if (columns < 2) {
+            m_descriptions.append(QString());
+            m_values.append(columns < 1 ? QString() : row.value(0).toString());
+            errorString = QStringLiteral("Ошибка формата данных.\n Запрос должен возвращать значение и описание.\n %1")
+                              .arg(objectName());
+            return false;
+        }
+        m_descriptions.append(row.at(1).toString());
+        m_values.append(row.at(0).toString());
+    }
+    if (!m_descriptions.isEmpty())
+        setValueByText(m_descriptions.first());
     return true;
 }
 

@@ -1,12 +1,11 @@
 #pragma once
 
-#include "providers/db/fb/database.h"
-#include "providers/db/fb/statement.h"
-#include "providers/db/fb/transaction.h"
 #include "reports/engine/rpparameter.h"
 
 #include <QString>
 #include <QStringList>
+
+struct RpSqlRows;
 
 // A choice from a list read from a report database when the report is prepared: the
 // query's first column gives the values, its second their descriptions, which the
@@ -26,8 +25,12 @@ public:
     void setQuery(const QStringList &query);
 
     // Loads the values and descriptions anew through the report database named dbName
-    // (it has no connection of its own) and selects the first.
+    // (it has no connection of its own) and selects the first. Reads on the calling
+    // thread, through the database's connectDb.
     bool prepare(RpDataStorage *storage, QString &errorString) override;
+    // The same, read on the worker of a database connected by connectOffThread; the list
+    // changes when the answer comes.
+    void prepareOffThread(RpDataStorage *storage, QObject *context, Answer answer) override;
     QVariant value() const override;
     void setValue(const QVariant &value) override;
     QString valueText() const override;
@@ -46,14 +49,15 @@ signals:
     void queryChanged(QStringList query);
 
 private:
-    bool loadItems(RpDataStorage *storage, QString &errorString);
+    // Takes the list from the query's rows, the first value chosen; false with the
+    // reason in errorString.
+    bool takeItems(const RpSqlRows &rows, QString &errorString);
 
     QString m_dbName;
     QStringList m_query;
     QString m_value;
     QStringList m_values;
     QStringList m_descriptions;
-    IBPP::Database m_database;
-    IBPP::Transaction m_transaction;
-    IBPP::Statement m_statement;
+    // Counts the preparations: the answer of one that a later one replaced is not taken.
+    quint64 m_preparations = 0;
 };

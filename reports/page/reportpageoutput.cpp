@@ -57,33 +57,53 @@ QWidget *createReportErrorPanel(const QString &title, const QString &details)
     return container;
 }
 
-bool loadReportTemplate(Report *report, const QString &path, QString *errorTitle, QString *errorText)
+QWidget *createReportWaitPanel(const QString &text)
+{
+    auto *container = new QWidget;
+    auto *layout = new QVBoxLayout(container);
+    auto *label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    layout->addWidget(label);
+    return container;
+}
+
+void loadReportTemplate(Report *report, const QString &path, QObject *context, ReportLoaded done)
 {
     report->clear();
     LSFilter filter;
     RpClassFactory factory;
     if (!filter.load(path, report, &factory)) {
-        *errorTitle = QStringLiteral("Ошибка загрузки отчёта!");
-        *errorText = LSFilter::errorString();
-        return false;
+        done(false, QStringLiteral("Ошибка загрузки отчёта!"), LSFilter::errorString());
+        return;
     }
-    if (!report->prepare()) {
-        *errorTitle = QStringLiteral("Ошибка подготовки к формированию отчета!");
-        *errorText = report->errorString();
-        return false;
-    }
-    return true;
+    const QPointer<Report> alive(report);
+    report->prepareOffThread(context, [alive, done](bool ok) {
+        if (!alive)
+            return;
+        if (ok)
+            done(true, QString(), QString());
+        else
+            done(false, QStringLiteral("Ошибка подготовки к формированию отчета!"), alive->errorString());
+    });
 }
 
-QWidget *createGeneratedReportView(Report *report)
+void generateReportView(Report *report, QObject *context, std::function<void(QWidget *view)> done)
 {
-    if (!report->generate())
-        return createReportErrorPanel(QStringLiteral("Ошибка формирования отчёта!"), report->errorString());
-    auto *container = new QWidget;
-    auto *layout = new QVBoxLayout(container);
-    for (int i = 0; i < report->pageCount(); ++i)
-        layout->addWidget(report->createPageWidget(i));
-    return container;
+    const QPointer<Report> alive(report);
+    report->generateOffThread(context, [alive, done](bool ok) {
+        if (!alive)
+            return;
+        if (!ok) {
+            done(createReportErrorPanel(QStringLiteral("Ошибка формирования отчёта!"), alive->errorString()));
+            return;
+        }
+        auto *container = new QWidget;
+        auto *layout = new QVBoxLayout(container);
+        for (int i = 0; i < alive->pageCount(); ++i)
+            layout->addWidget(alive->createPageWidget(i));
+        done(container);
+    });
 }
 
 void prepareReportPrinter(const Report *report, QPrinter *target)

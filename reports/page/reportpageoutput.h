@@ -2,6 +2,9 @@
 
 #include <QString>
 
+#include <functional>
+
+class QObject;
 class QPrinter;
 class QWidget;
 class Report;
@@ -12,13 +15,23 @@ class Report;
 // a scrolling area. The texts are logged as a warning.
 QWidget *createReportErrorPanel(const QString &title, const QString &details);
 
-// Empties the report, reads the template into it and prepares it. False with the red
-// panel's title and the reason when the file cannot be read or the report prepared.
-bool loadReportTemplate(Report *report, const QString &path, QString *errorTitle, QString *errorText);
+// What a report page shows while a report's data is read.
+QWidget *createReportWaitPanel(const QString &text);
 
-// Generates the report: its pages one under another, or the red panel that says why it
-// failed, in a container ready for a scrolling area.
-QWidget *createGeneratedReportView(Report *report);
+// Empties the report, reads the template into it and prepares it, the databases' work
+// off the GUI thread (Report::prepareOffThread). done tells whether it is prepared, else
+// the red panel's title and the reason (the file cannot be read, the report cannot be
+// prepared, a database does not answer); it comes on the GUI thread, at once when the
+// file is bad or nothing waits for a database, never after context is gone or the report
+// ran anew.
+using ReportLoaded = std::function<void(bool ok, const QString &errorTitle, const QString &errorText)>;
+void loadReportTemplate(Report *report, const QString &path, QObject *context, ReportLoaded done);
+
+// Generates the report, its data read off the GUI thread first
+// (Report::generateOffThread). done receives its pages one under another, or the red
+// panel that says why it failed, in a container ready for a scrolling area; it comes as
+// loadReportTemplate's.
+void generateReportView(Report *report, QObject *context, std::function<void(QWidget *view)> done);
 
 // The printer takes the template's sheet (named when it is a standard one) and the
 // report's orientation, full page, no margins.

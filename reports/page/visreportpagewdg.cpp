@@ -174,23 +174,42 @@ void VisReportPageWdg::replacePageArea(QWidget *content)
     m_scrollArea->setWidget(content);
 }
 
+void VisReportPageWdg::showBusy(const QString &text)
+{
+    replacePageArea(createReportWaitPanel(text));
+    updateOutputButtons();
+}
+
+bool VisReportPageWdg::isBusy() const
+{
+    return m_report && m_report->isBusy();
+}
+
+void VisReportPageWdg::updateOutputButtons()
+{
+    // The pages of the run out are not made yet, and those before are gone.
+    m_printButton->setEnabled(!isBusy());
+    m_pdfButton->setEnabled(!isBusy());
+}
+
 void VisReportPageWdg::loadReport(const QString &path)
 {
-    replacePageArea(new QWidget);
     while (QLayoutItem *item = m_parameterLayout->takeAt(0)) {
         delete item->widget();
         delete item;
     }
     if (!m_report)
         m_report = new Report(this);
-    QString errorTitle;
-    QString errorText;
-    if (!loadReportTemplate(m_report, path, &errorTitle, &errorText)) {
-        showError(errorTitle, errorText);
-        return;
-    }
-    buildParameterEditors();
-    refreshReport();
+    showBusy(QStringLiteral("Отчёт загружается: подключение к базам данных отчёта..."));
+    loadReportTemplate(m_report, path, this, [this](bool ok, const QString &errorTitle, const QString &errorText) {
+        if (!ok) {
+            showError(errorTitle, errorText);
+            return;
+        }
+        buildParameterEditors();
+        refreshReport();
+    });
+    updateOutputButtons();
 }
 
 void VisReportPageWdg::buildParameterEditors()
@@ -254,15 +273,21 @@ void VisReportPageWdg::buildParameterEditors()
 
 void VisReportPageWdg::refreshReport()
 {
-    if (!m_report)
+    // A report that is still being prepared is generated once it is.
+    if (!m_report || (m_report->isBusy() && !m_report->isPrepared()))
         return;
-    replacePageArea(new QWidget);
-    replacePageArea(createGeneratedReportView(m_report));
+    showBusy(QStringLiteral("Отчёт формируется: чтение данных из баз данных отчёта..."));
+    generateReportView(m_report, this, [this](QWidget *view) {
+        replacePageArea(view);
+        updateOutputButtons();
+    });
+    updateOutputButtons();
 }
 
 void VisReportPageWdg::showError(const QString &title, const QString &details)
 {
     replacePageArea(createReportErrorPanel(title, details));
+    updateOutputButtons();
 }
 
 QPrinter *VisReportPageWdg::printer()

@@ -16,6 +16,10 @@ class Report;
 // with one editor per report parameter and the buttons that generate again, print and
 // save as PDF, and under it the generated pages one under another, or a red panel that
 // says what went wrong.
+//
+// A report's databases are reached off the GUI thread: while a report loads or its data
+// is read, the page says so and stays usable. Choosing a report or generating again then
+// replaces the run that is out; print and PDF wait for its pages.
 class VisReportPageWdg : public QWidget
 {
     Q_OBJECT
@@ -29,8 +33,12 @@ public:
     void addReport(const QString &entry);
     // A report whose template may not be opened: choosing it shows the reason.
     void addRefusedReport(const QString &title, const QString &reason);
+    // Loads the template, shows the parameters' editors once it is prepared, and
+    // generates it.
     void loadReport(const QString &path);
     void showError(const QString &title, const QString &details);
+    // A report loads or its data is read.
+    bool isBusy() const;
 
     QTreeWidget *reportTree() const { return m_tree; }
     Report *report() const { return m_report; }
@@ -57,6 +65,8 @@ public slots:
 private:
     QTreeWidgetItem *addBranch(const QString &title);
     void replacePageArea(QWidget *content);
+    void showBusy(const QString &text);
+    void updateOutputButtons();
     void buildParameterEditors();
     QPrinter *printer();
 

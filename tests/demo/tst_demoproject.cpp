@@ -1894,11 +1894,14 @@ private slots:
         QStringList texts = demoMemoTexts(page->report()->page(0));
         QVERIFY2(texts.contains(QStringLiteral("Принято за смену: 465.8 т")), qPrintable(texts.join(" | ")));
 
+        // The journal's database answers on a worker.
         tree->setCurrentItem(tree->topLevelItem(0));
+        QVERIFY(wemtest::waitUntil([page] { return !page->isBusy(); }));
         auto *day = page->parameterRow()->findChild<QDateEdit *>();
         QVERIFY(day);
         day->setDate(WemClock::now().date());
         page->refreshButton()->click();
+        QVERIFY(wemtest::waitUntil([page] { return !page->isBusy(); }));
         QVERIFY2(page->report()->pageCount() >= 1, qPrintable(page->report()->errorString()));
         texts = demoMemoTexts(page->report()->page(page->report()->pageCount() - 1));
         QVERIFY2(texts.contains(QStringLiteral("Журнал событий за %1").arg(WemClock::now().date().toString("dd.MM.yyyy"))),

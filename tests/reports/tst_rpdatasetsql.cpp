@@ -3,9 +3,15 @@
 // or of its own, the failures and their texts. Runs embedded and as
 // reports/rpdatasetsql@server.
 
+#include "tests/support/clockdrive.h"
 #include "tests/support/fbtestdb.h"
+#include "tests/support/silentserver.h"
+#include "tests/support/stallingproxy.h"
+#include "tests/support/stallmeter.h"
 #include "tests/support/wemtest.h"
 
+#include "core/workerthreads.h"
+#include "providers/db/fbattacher.h"
 #include "reports/engine/report.h"
 #include "reports/engine/rpdatasetsql.h"
 #include "reports/engine/rpdatastorage.h"
@@ -43,6 +49,41 @@ RpDataSetSql *sqlSet(const QString &dbName, const QString &query, const QString 
     set->setQuery(query.split(QLatin1Char('\n')));
     return set;
 }
+
+RpPrmSqlComboBox *grainList(const QString &query = QStringLiteral("SELECT CODE, TITLE FROM GRAINS ORDER BY TONS"))
+{
+    auto *list = new RpPrmSqlComboBox;
+    list->setObjectName(QStringLiteral("Grain"));
+    list->setDbName(QStringLiteral("Db"));
+    list->setQuery({query});
+    return list;
+}
+
+// The listing over the data set "S", its rows' codes and tons summed.
+Report *grainListing()
+{
+    reportbuild::Listing spec;
+    spec.dataSet = QStringLiteral("S");
+    spec.rowText = QStringLiteral("[S.CODE] [S.TONS]");
+    spec.sumField = QStringLiteral("TONS");
+    return reportbuild::listing(spec);
+}
+
+// The answer of a screen's preparation or run.
+struct OffThreadAnswer
+{
+    int count = 0;
+    bool ok = false;
+    QString error;
+
+    std::function<void(bool)> done()
+    {
+        return [this](bool answer) {
+            ++count;
+            ok = answer;
+        };
+    }
+};
 
 } // namespace
 
@@ -133,7 +174,7 @@ private slots:
         QCOMPARE(value, expected);
     }
 
-    void cursorWalksTheRowsAndCommitsAtTheEnd()
+    void cursorWalksTheRowsReadWhole()
     {
         makeReport();
         RpDataSetSql *set = sqlSet(QStringLiteral("Db"), QStringLiteral("SELECT CODE\nFROM GRAINS\nORDER BY TONS"));
@@ -141,21 +182,25 @@ private slots:
         QString error;
         QStringList codes;
         set->first(storage(), error);
+        // The rows are read whole: the walk needs the database no more.
+        RpDbIBPP *db = storage()->database(QStringLiteral("Db"));
+        QVERIFY(db->disconnectDb(error));
         while (!set->eof(error)) {
             codes << set->value(QStringLiteral("CODE"), error).toString();
-            QVERIFY(set->isTransactionOpen());
             QVERIFY(set->next(error));
         }
         QVERIFY2(error.isEmpty(), qPrintable(error));
         QCOMPARE(codes, (QStringList{"W", "R", "O", "X"}));
-        QVERIFY(!set->isTransactionOpen());
         QVERIFY(!set->next(error));
         // first starts again from the source.
+        QVERIFY2(db->connectDb(error), qPrintable(error));
         set->first(storage(), error);
         QCOMPARE(set->value(QStringLiteral("CODE"), error).toString(), QStringLiteral("W"));
-        // A run that stops early lets its transaction go.
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        // A run that ended keeps none of its rows.
         set->close();
-        QVERIFY(!set->isTransactionOpen());
+        set->value(QStringLiteral("CODE"), error);
+        QVERIFY2(error.contains(QStringLiteral("Нет результата запроса.")), qPrintable(error));
     }
 
     void emptyResultIsAtItsEnd()
@@ -250,7 +295,6 @@ private slots:
         QVERIFY2(error.startsWith(start.arg(dbName)), qPrintable(error));
         QVERIFY(error.size() > start.arg(dbName).size());
         QVERIFY(set->eof(error));
-        QVERIFY(!set->isTransactionOpen());
     }
 
     // A field the query lacks fails the run at its first row, and the error names it,
@@ -277,10 +321,9 @@ private slots:
         const QString error = report->errorString();
         QVERIFY2(error.contains(QStringLiteral("\"S.NOPE\"")), qPrintable(error));
         QVERIFY2(!error.contains(QStringLiteral("S.CODE")), qPrintable(error));
-        QVERIFY(!set->isTransactionOpen());
     }
 
-    void runStoppedEarlyClosesItsTransaction()
+    void runStoppedEarlyRunsAgainWhole()
     {
         // A row a page and a limit of one page: the run stops on the second page, its
         // cursor in the middle of the rows.
@@ -297,13 +340,11 @@ private slots:
         QVERIFY2(report->prepare(), qPrintable(report->errorString()));
         QVERIFY(!report->generate());
         QCOMPARE(report->errorString(), QStringLiteral("Ограничение количества страниц 1..."));
-        QVERIFY(!set->isTransactionOpen());
 
         report->setMaxPageCount(10);
         QVERIFY2(report->generate(), qPrintable(report->errorString()));
         QCOMPARE(report->pageCount(), 4);
         QCOMPARE(reportbuild::pageTexts(report->page(3)).last(), QStringLiteral("Итого: 100"));
-        QVERIFY(!set->isTransactionOpen());
     }
 
     void unconnectedReportDatabaseIsRefused()
@@ -328,6 +369,8 @@ private slots:
         const IBPP::Database first = db->handle();
         QVERIFY2(db->connectDb(error), qPrintable(error));
         QVERIFY(db->isConnected(error));
+        // The first attachment goes on a worker: a server could hold its detach.
+        QVERIFY(WorkerThreads::waitForAll(20000));
         QVERIFY(!first.connected());
         QVERIFY(db->disconnectDb(error));
         QVERIFY(!db->isConnected(error));
@@ -394,6 +437,249 @@ private slots:
         QVERIFY2(error.isEmpty() ? text.isEmpty() : text.startsWith(error), qPrintable(text));
         QCOMPARE(list->values(), values);
         QCOMPARE(list->valueText(), QString());
+    }
+
+    // A screen prepares and runs the report with the databases on workers: the lists and
+    // pages are those of the calling thread's run.
+    void offThreadRunGivesTheSamePages()
+    {
+        const auto build = [this] {
+            Report *built = grainListing();
+            built->addChild(reportDb(*fixture));
+            built->addChild(grainList());
+            built->addChild(sqlSet(QStringLiteral("Db"),
+                                   QStringLiteral("SELECT CODE, TONS FROM GRAINS WHERE TITLE = (SELECT TITLE FROM "
+                                                  "GRAINS WHERE CODE = '[Grain]') ORDER BY TONS")));
+            return built;
+        };
+        std::unique_ptr<Report> here(build());
+        QVERIFY2(here->prepare(), qPrintable(here->errorString()));
+        QVERIFY(here->setParameterValue(QStringLiteral("Grain"), QStringLiteral("R")));
+        QVERIFY2(here->generate(), qPrintable(here->errorString()));
+        const QStringList expected = reportbuild::reportTexts(here.get());
+        QVERIFY2(expected.contains(QStringLiteral("X 40")), qPrintable(expected.join(" | ")));
+        QVERIFY2(!expected.contains(QStringLiteral("W 10")), qPrintable(expected.join(" | ")));
+
+        report = build();
+        auto *list = report->findChild<RpPrmSqlComboBox *>();
+        OffThreadAnswer prepared;
+        report->prepareOffThread(report, prepared.done());
+        QVERIFY(wemtest::waitUntil([&] { return prepared.count > 0; }));
+        QVERIFY2(prepared.ok, qPrintable(report->errorString()));
+        QVERIFY(!report->isBusy());
+        QCOMPARE(list->values(), (QStringList{"W", "R", "O", "X"}));
+        QCOMPARE(list->valueText(), QStringLiteral("W"));
+        list->setValueByText(QStringLiteral("Рожь"));
+        OffThreadAnswer generated;
+        report->generateOffThread(report, generated.done());
+        QVERIFY(report->isBusy());
+        QVERIFY(wemtest::waitUntil([&] { return generated.count > 0; }));
+        QVERIFY2(generated.ok, qPrintable(report->errorString()));
+        QCOMPARE(reportbuild::reportTexts(report), expected);
+        QCOMPARE(prepared.count, 1);
+        QCOMPARE(generated.count, 1);
+    }
+
+    // A run asked for while one is out replaces it: only the later one answers, with its
+    // own rows; a run out when the report is cleared does not answer at all.
+    void aLaterRunReplacesTheOneOut()
+    {
+        report = grainListing();
+        report->addChild(reportDb(*fixture));
+        RpPrmSqlComboBox *grains = grainList();
+        report->addChild(grains);
+        report->addChild(sqlSet(QStringLiteral("Db"), QStringLiteral("SELECT CODE, TONS FROM GRAINS WHERE CODE = '[Grain]'")));
+        OffThreadAnswer prepared;
+        report->prepareOffThread(report, prepared.done());
+        QVERIFY(wemtest::waitUntil([&] { return prepared.count > 0; }));
+        QVERIFY2(prepared.ok, qPrintable(report->errorString()));
+
+        OffThreadAnswer replaced;
+        OffThreadAnswer later;
+        report->generateOffThread(report, replaced.done());
+        grains->setValueByText(QStringLiteral("Овёс"));
+        report->generateOffThread(report, later.done());
+        QVERIFY(wemtest::waitUntil([&] { return later.count > 0; }));
+        QVERIFY2(later.ok, qPrintable(report->errorString()));
+        QCOMPARE(replaced.count, 0);
+        const QStringList texts = reportbuild::reportTexts(report);
+        QVERIFY2(texts.contains(QStringLiteral("O 30")) && !texts.contains(QStringLiteral("W 10")),
+                 qPrintable(texts.join(" | ")));
+
+        OffThreadAnswer cleared;
+        report->generateOffThread(report, cleared.done());
+        report->clear();
+        QVERIFY(!report->isBusy());
+        QVERIFY(wemtest::waitUntil([] { return WorkerThreads::running() == 0; }));
+        QCoreApplication::processEvents();
+        QCOMPARE(cleared.count, 0);
+        QCOMPARE(later.count, 1);
+    }
+
+    void offThreadFailuresEndAsTexts_data()
+    {
+        QTest::addColumn<QString>("dbSuffix");
+        QTest::addColumn<QString>("listQuery");
+        QTest::addColumn<QString>("setDb");
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<bool>("prepares");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("end");
+        const QString rows = QStringLiteral("SELECT CODE, TONS FROM GRAINS");
+        const QString list = QStringLiteral("SELECT CODE, TITLE FROM GRAINS");
+        QTest::newRow("database missing") << ".missing" << list << "Db" << rows << false << "<path>\n" << "\n: Db";
+        QTest::newRow("list query fails") << "" << "SELECT CODE FROM NOWHERE" << "Db" << rows << false
+                                          << "Db\nОшибка выполнения запроса.\n " << "";
+        QTest::newRow("list of one column") << "" << "SELECT CODE FROM GRAINS" << "Db" << rows << false
+                                            << "Ошибка формата данных." << " Grain";
+        QTest::newRow("rows query fails") << "" << list << "Db" << "SELECT NOPE FROM GRAINS" << true
+                                          << "Db\nОшибка выполнения запроса.\n " << "";
+        QTest::newRow("own connection fails") << "" << list << "/nonexistent/base.fdb" << rows << true
+                                              << "/nonexistent/base.fdb\n" << "";
+        QTest::newRow("unknown database") << "" << list << "Other" << rows << true << "Other\n" << "";
+    }
+
+    void offThreadFailuresEndAsTexts()
+    {
+        QFETCH(QString, dbSuffix);
+        QFETCH(QString, listQuery);
+        QFETCH(QString, setDb);
+        QFETCH(QString, query);
+        QFETCH(bool, prepares);
+        QFETCH(QString, start);
+        QFETCH(QString, end);
+        report = grainListing();
+        RpDbIBPP *db = reportDb(*fixture);
+        db->setDatabaseName(fixture->path() + dbSuffix);
+        report->addChild(db);
+        report->addChild(grainList(listQuery));
+        report->addChild(sqlSet(setDb, query));
+        OffThreadAnswer answer;
+        report->prepareOffThread(report, answer.done());
+        QVERIFY(wemtest::waitUntil([&] { return answer.count > 0; }));
+        QCOMPARE(answer.ok, prepares);
+        if (prepares) {
+            answer = OffThreadAnswer();
+            report->generateOffThread(report, answer.done());
+            QVERIFY(wemtest::waitUntil([&] { return answer.count > 0; }));
+            QVERIFY(!answer.ok);
+            QCOMPARE(report->pageCount(), 0);
+        }
+        QVERIFY(!report->isBusy());
+        const QString error = report->errorString();
+        QVERIFY2(error.startsWith(QString(start).replace(QStringLiteral("<path>"), db->databaseName())), qPrintable(error));
+        QVERIFY2(error.endsWith(end), qPrintable(error));
+        QVERIFY(error.size() > start.size() + end.size());
+    }
+
+    // A server that takes the connection and never says a word: a screen's preparation,
+    // and a run over a data set's own connection, hold the thread up for no time, and fail
+    // within the answer time naming the database, its path and its server.
+    void silentServerHoldsNothingUp_data()
+    {
+        QTest::addColumn<bool>("ownConnection");
+        QTest::newRow("report database") << false;
+        QTest::newRow("own connection of a data set") << true;
+    }
+
+    void silentServerHoldsNothingUp()
+    {
+        QFETCH(bool, ownConnection);
+        SilentServer silent;
+        QVERIFY(silent.isListening());
+        const QString host = QStringLiteral("127.0.0.1/%1").arg(silent.port());
+        report = grainListing();
+        const QString query = QStringLiteral("SELECT CODE, TONS FROM GRAINS");
+        if (ownConnection) {
+            RpDataSetSql *set = sqlSet(fixture->path(), query);
+            set->setHostName(host);
+            report->addChild(set);
+        } else {
+            RpDbIBPP *db = reportDb(*fixture);
+            db->setHostName(host);
+            report->addChild(db);
+            report->addChild(sqlSet(QStringLiteral("Db"), query));
+        }
+        StallMeter meter;
+        OffThreadAnswer prepared;
+        report->prepareOffThread(report, prepared.done());
+        QVERIFY(wemtest::advanceUntil([&] { return prepared.count > 0; }, FbAttacher::connectTimeoutMs * 2));
+        QCOMPARE(prepared.ok, ownConnection);
+        if (ownConnection) {
+            OffThreadAnswer generated;
+            report->generateOffThread(report, generated.done());
+            QVERIFY(wemtest::advanceUntil([&] { return generated.count > 0; }, FbAttacher::connectTimeoutMs * 2));
+            QVERIFY(!generated.ok);
+            QCOMPARE(report->pageCount(), 0);
+        }
+        QCoreApplication::processEvents();
+        QVERIFY2(meter.longestMs() < 100, qPrintable(QString::number(meter.longestMs())));
+        const QString error = report->errorString();
+        QVERIFY2(error.startsWith(fixture->path() + QLatin1Char('\n')), qPrintable(error));
+        QVERIFY2(error.contains(FbAttacher::noAnswerText(host)), qPrintable(error));
+        if (!ownConnection)
+            QVERIFY2(error.endsWith(QStringLiteral("\n: Db")), qPrintable(error));
+    }
+
+    // The server falls silent after the attach (a relay stops passing anything): reading
+    // the rows of a run and filling the list again hold nothing up, fail within the answer
+    // time naming the database and its server, and the run shows no pages.
+    void serverFallingSilentAfterTheAttach_data()
+    {
+        QTest::addColumn<bool>("list");
+        QTest::newRow("rows of a run") << false;
+        QTest::newRow("list of a parameter") << true;
+    }
+
+    void serverFallingSilentAfterTheAttach()
+    {
+        QFETCH(bool, list);
+        if (!FbTestDb::serverRun())
+            QSKIP("only through a Firebird server");
+        auto proxy = std::make_unique<StallingProxy>(quint16(fixture->host().section(QLatin1Char('/'), 1).toUInt()));
+        QVERIFY(proxy->isListening());
+        const QString host = proxy->firebirdHost();
+        report = grainListing();
+        RpDbIBPP *db = reportDb(*fixture);
+        db->setHostName(host);
+        report->addChild(db);
+        RpPrmSqlComboBox *grains = grainList();
+        report->addChild(grains);
+        report->addChild(sqlSet(QStringLiteral("Db"), QStringLiteral("SELECT CODE, TONS FROM GRAINS")));
+        OffThreadAnswer answer;
+        report->prepareOffThread(report, answer.done());
+        QVERIFY(wemtest::waitUntil([&] { return answer.count > 0; }));
+        QVERIFY2(answer.ok, qPrintable(report->errorString()));
+        answer = OffThreadAnswer();
+        report->generateOffThread(report, answer.done());
+        QVERIFY(wemtest::waitUntil([&] { return answer.count > 0; }));
+        QVERIFY2(answer.ok, qPrintable(report->errorString()));
+        QVERIFY(report->pageCount() > 0);
+
+        StallingProxyRescue rescue(proxy);
+        proxy->stall();
+        StallMeter meter;
+        answer = OffThreadAnswer();
+        if (list) {
+            grains->prepareOffThread(report->dataStorage(), report, [&answer](bool ok, const QString &error) {
+                ++answer.count;
+                answer.ok = ok;
+                answer.error = error;
+            });
+        } else {
+            report->generateOffThread(report, answer.done());
+            QCOMPARE(report->pageCount(), 0);
+        }
+        QVERIFY(wemtest::advanceUntil([&] { return answer.count > 0; }, FbAttacher::connectTimeoutMs * 2));
+        QCoreApplication::processEvents();
+        QVERIFY2(meter.longestMs() < 100, qPrintable(QString::number(meter.longestMs())));
+        QVERIFY(!answer.ok);
+        const QString error = list ? answer.error : report->errorString();
+        QVERIFY2(error.contains(FbAttacher::noAnswerText(host)), qPrintable(error));
+        QVERIFY2(error.endsWith(QStringLiteral("\n: Db")), qPrintable(error));
+        if (!list)
+            QCOMPARE(report->pageCount(), 0);
+        QCOMPARE(answer.count, 1);
     }
 };
 

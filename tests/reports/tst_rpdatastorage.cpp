@@ -102,22 +102,31 @@ private slots:
         QVERIFY(!storage.isFirstPassValue(QStringLiteral("PAGECOUNT")));
     }
 
+    // The same order and outcome whether the calling thread waits on the databases or a
+    // screen's preparation has them answer later.
     void prepareConnectsThenIndexes_data()
     {
+        QTest::addColumn<bool>("offThread");
         QTest::addColumn<QString>("failing");
         QTest::addColumn<bool>("result");
         QTest::addColumn<QStringList>("journal");
         QTest::addColumn<QStringList>("indexed");
-        QTest::newRow("all well")
-            << "" << true << QStringList{"connect A", "connect B", "prepare p", "prepare q", "prepare p"}
-            << QStringList{"p=second", "q=q"};
-        QTest::newRow("second database fails") << "B" << false << QStringList{"connect A", "connect B"} << QStringList{};
-        QTest::newRow("second parameter fails")
-            << "q" << false << QStringList{"connect A", "connect B", "prepare p", "prepare q"} << QStringList{"p=first"};
+        for (const bool offThread : {false, true}) {
+            const char *way = offThread ? "off thread: " : "here: ";
+            QTest::addRow("%sall well", way)
+                << offThread << "" << true << QStringList{"connect A", "connect B", "prepare p", "prepare q", "prepare p"}
+                << QStringList{"p=second", "q=q"};
+            QTest::addRow("%ssecond database fails", way)
+                << offThread << "B" << false << QStringList{"connect A", "connect B"} << QStringList{};
+            QTest::addRow("%ssecond parameter fails", way)
+                << offThread << "q" << false << QStringList{"connect A", "connect B", "prepare p", "prepare q"}
+                << QStringList{"p=first"};
+        }
     }
 
     void prepareConnectsThenIndexes()
     {
+        QFETCH(bool, offThread);
         QFETCH(QString, failing);
         QFETCH(bool, result);
         QFETCH(QStringList, journal);
@@ -143,7 +152,19 @@ private slots:
                 parameter->failText = QStringLiteral("не готов ") + failing;
         }
         QString error;
-        QCOMPARE(storage.prepare({&p, nullptr, &q, &laterP}, &error), result);
+        if (offThread) {
+            int answers = 0;
+            bool prepared = false;
+            storage.prepareOffThread({&p, nullptr, &q, &laterP}, &storage, [&](bool ok, const QString &text) {
+                ++answers;
+                prepared = ok;
+                error = text;
+            });
+            QCOMPARE(answers, 1);
+            QCOMPARE(prepared, result);
+        } else {
+            QCOMPARE(storage.prepare({&p, nullptr, &q, &laterP}, &error), result);
+        }
         QCOMPARE(seen, journal);
         QCOMPARE(error, failing.isEmpty() ? QString() : seen.last().startsWith("connect")
                                                            ? QStringLiteral("нет связи с ") + failing

@@ -4,22 +4,33 @@
 // with poppler's tools. Runs embedded and as reports/visreportpage@server.
 
 #include "tests/support/captioncheck.h"
+#include "tests/support/clockdrive.h"
 #include "tests/support/fbtestdb.h"
 #include "tests/support/modalscript.h"
 #include "tests/support/reportbuilder.h"
 #include "tests/support/screenfit.h"
+#include "tests/support/silentserver.h"
+#include "tests/support/stallingproxy.h"
+#include "tests/support/stallmeter.h"
 #include "tests/support/wemtest.h"
 
+#include "core/wemtimer.h"
+#include "providers/db/fbattacher.h"
+#include "reports/designer/reportinspector.h"
 #include "reports/engine/lsfilter.h"
 #include "reports/engine/rpdatasetsql.h"
+#include "reports/engine/rpdatasettest.h"
 #include "reports/engine/rpdbibpp.h"
 #include "reports/engine/rppagewidget.h"
 #include "reports/engine/rpprmdate.h"
 #include "reports/engine/rpprmint.h"
+#include "reports/engine/rpprmsqlcombobox.h"
 #include "reports/page/visreportpage.h"
 #include "reports/page/visreportpagewdg.h"
 #include "visual/vistabpage.h"
 
+#include <QAction>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QFileDialog>
 #include <QImage>
@@ -108,6 +119,49 @@ private:
         return filter.save(folder->filePath(fileName), report.get());
     }
 
+    // The listing of one delivery, chosen by its name from a list the database gives.
+    bool writeLots(const QString &fileName)
+    {
+        Listing spec;
+        spec.title = QStringLiteral("Партия");
+        spec.rowText = QStringLiteral("[Rows.NAME]");
+        spec.sumField = QStringLiteral("TONS");
+        std::unique_ptr<Report> report(listing(spec));
+        auto *db = new RpDbIBPP;
+        db->setObjectName(QStringLiteral("Deliveries"));
+        db->setHostName(fixture->host());
+        db->setDatabaseName(fixture->path());
+        report->addChild(db);
+        auto *lot = new RpPrmSqlComboBox;
+        lot->setObjectName(QStringLiteral("Lot"));
+        lot->setDbName(QStringLiteral("Deliveries"));
+        lot->setQuery({QStringLiteral("SELECT N, NAME FROM DELIVERIES WHERE N <= 3 ORDER BY N")});
+        report->addChild(lot);
+        auto *rows = new RpDataSetSql;
+        rows->setObjectName(QStringLiteral("Rows"));
+        rows->setDatabaseName(QStringLiteral("Deliveries"));
+        rows->setQuery({QStringLiteral("SELECT NAME, TONS FROM DELIVERIES WHERE N = [Lot]")});
+        report->addChild(rows);
+        LSFilter filter;
+        return filter.save(folder->filePath(fileName), report.get());
+    }
+
+    // A listing of three rows of no database.
+    bool writeTestRows(const QString &fileName)
+    {
+        Listing spec;
+        spec.title = QStringLiteral("Проба");
+        spec.rowText = QStringLiteral("[Rows.Row]");
+        spec.sumField = QStringLiteral("5");
+        std::unique_ptr<Report> report(listing(spec));
+        auto *rows = new RpDataSetTest;
+        rows->setObjectName(QStringLiteral("Rows"));
+        rows->setCount(3);
+        report->addChild(rows);
+        LSFilter filter;
+        return filter.save(folder->filePath(fileName), report.get());
+    }
+
     bool writeIni(const QList<QPair<QString, QString>> &entries)
     {
         QSettings ini(folder->filePath(QStringLiteral("reports.ini")), QSettings::IniFormat);
@@ -126,7 +180,7 @@ private:
         return QStringLiteral("SELECT NAME, TONS FROM DELIVERIES\nWHERE DELIVERED = '[Day]'\nORDER BY N");
     }
 
-    // A page listing the folder, with the report of that title chosen.
+    // A page listing the folder, with the report of that title chosen and its run over.
     std::unique_ptr<VisReportPage> openReport(const QString &title)
     {
         auto page = std::make_unique<VisReportPage>();
@@ -134,7 +188,14 @@ private:
         QTreeWidgetItem *item = pageFindItem(page->pageWidget()->reportTree(), title);
         if (item)
             page->pageWidget()->reportTree()->setCurrentItem(item);
+        settle(page->pageWidget());
         return page;
+    }
+
+    // Waits for the report's databases, which answer on workers.
+    static void settle(VisReportPageWdg *widget)
+    {
+        QVERIFY(wemtest::waitUntil([widget] { return !widget->isBusy(); }));
     }
 
     // The title and details of the red panel, or nothing when the page shows none.
@@ -284,11 +345,11 @@ private slots:
         const QStringList last = pageTexts(report->page(2));
         QCOMPARE(last.last(), QStringLiteral("Итого: 3660"));
         QCOMPARE(last.at(last.size() - 2), QStringLiteral("Партия 120"));
-        QVERIFY(!report->findChild<RpDataSetSql *>()->isTransactionOpen());
 
         // Another day, then the button: no reload, the new date's rows.
         date->setDate(QDate(2024, 3, 6));
         widget->refreshButton()->click();
+        settle(widget);
         QCOMPARE(widget->report(), report);
         QCOMPARE(report->pageCount(), 3);
         QCOMPARE(pageTexts(report->page(0)).first(), QStringLiteral("Поставки за 2024-03-06"));
@@ -297,6 +358,7 @@ private slots:
         // A day without deliveries: one page with the headers and a zero sum.
         date->setDate(QDate(2024, 3, 7));
         widget->refreshButton()->click();
+        settle(widget);
         QCOMPARE(report->pageCount(), 1);
         QCOMPARE(pageTexts(report->page(0)).last(), QStringLiteral("Итого: 0"));
     }
@@ -475,6 +537,140 @@ private slots:
         QVERIFY(panel);
         QCOMPARE(panel->size(), QSize(400, 600));
         QCOMPARE(redPanel(&bare).value(1), QStringLiteral("<b>нет файла</b>"));
+    }
+
+    // The list of a parameter read from the database fills its box once the report is
+    // prepared; the choice goes into the next run.
+    void choiceListFillsItsBox()
+    {
+        QVERIFY(writeLots(QStringLiteral("lots.xml")));
+        QVERIFY(writeIni({{QStringLiteral("Партия"), QStringLiteral("lots.xml")}}));
+        std::unique_ptr<VisReportPage> page = openReport(QStringLiteral("Партия"));
+        VisReportPageWdg *widget = page->pageWidget();
+        QVERIFY2(redPanel(widget).isEmpty(), qPrintable(redPanel(widget).join("\n")));
+        auto *box = widget->parameterRow()->findChild<QComboBox *>();
+        QVERIFY(box);
+        QStringList items;
+        for (int i = 0; i < box->count(); ++i)
+            items << box->itemText(i);
+        QCOMPARE(items, (QStringList{"Партия 1", "Партия 2", "Партия 3"}));
+        QCOMPARE(box->currentText(), QStringLiteral("Партия 1"));
+        QCOMPARE(pageTexts(widget->report()->page(0)).at(3), QStringLiteral("Партия 1"));
+
+        box->setCurrentText(QStringLiteral("Партия 3"));
+        widget->refreshButton()->click();
+        settle(widget);
+        QVERIFY2(redPanel(widget).isEmpty(), qPrintable(redPanel(widget).join("\n")));
+        QCOMPARE(pageTexts(widget->report()->page(0)).at(3), QStringLiteral("Партия 3"));
+        QCOMPARE(pageTexts(widget->report()->page(0)).last(), QStringLiteral("Итого: 3"));
+    }
+
+    // The database falls silent after the attach (a relay stops passing anything) once
+    // the report is shown: generating again, and loading the report again, never hold the
+    // page; the ticks go on, print and PDF wait, and the operator reads which database
+    // does not answer; no pages are shown as the report's. A report chosen meanwhile
+    // replaces the run that is out.
+    void aServerFallingSilentAfterTheAttachNeverHoldsThePage_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("generate again") << "refresh" << "Ошибка формирования отчёта!";
+        QTest::newRow("load again") << "run" << "Ошибка подготовки к формированию отчета!";
+        QTest::newRow("another report meanwhile") << "replace" << "";
+    }
+
+    void aServerFallingSilentAfterTheAttachNeverHoldsThePage()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, title);
+        if (!FbTestDb::serverRun())
+            QSKIP("only through a Firebird server");
+        auto proxy = std::make_unique<StallingProxy>(quint16(fixture->host().section(QLatin1Char('/'), 1).toUInt()));
+        QVERIFY(proxy->isListening());
+        const QString host = proxy->firebirdHost();
+        QVERIFY(writeDeliveries(QStringLiteral("deliveries.xml"), host, dayQuery()));
+        QVERIFY(writeTestRows(QStringLiteral("rows.xml")));
+        QVERIFY(writeIni({{QStringLiteral("Поставки"), QStringLiteral("deliveries.xml")},
+                          {QStringLiteral("Проба"), QStringLiteral("rows.xml")}}));
+        std::unique_ptr<VisReportPage> page = openReport(QStringLiteral("Поставки"));
+        VisReportPageWdg *widget = page->pageWidget();
+        QVERIFY2(redPanel(widget).isEmpty(), qPrintable(redPanel(widget).join("\n")));
+        QCOMPARE(widget->report()->pageCount(), 3);
+
+        StallingProxyRescue rescue(proxy);
+        proxy->stall();
+        ModalScript modals;
+        int ticks = 0;
+        WemTimer tick;
+        tick.setInterval(1000);
+        connect(&tick, &WemTimer::timeout, [&ticks] { ++ticks; });
+        tick.start();
+        StallMeter meter;
+        QTreeWidget *tree = widget->reportTree();
+        if (action == QLatin1String("run")) {
+            tree->setCurrentItem(pageFindItem(tree, QStringLiteral("Проба")));
+            tree->setCurrentItem(pageFindItem(tree, QStringLiteral("Поставки")));
+        } else {
+            widget->refreshButton()->click();
+        }
+        QVERIFY(widget->isBusy());
+        QCOMPARE(widget->pageArea()->findChildren<RpPageWidget *>().size(), 0);
+        QCOMPARE(widget->report()->pageCount(), 0);
+        widget->printButton()->click();
+        widget->pdfButton()->click();
+        if (action == QLatin1String("replace"))
+            tree->setCurrentItem(pageFindItem(tree, QStringLiteral("Проба")));
+        QVERIFY(wemtest::advanceUntil([&] { return ticks > 2 * FbAttacher::connectTimeoutMs / 1000; },
+                                      FbAttacher::connectTimeoutMs * 3));
+        QCoreApplication::processEvents();
+        QVERIFY2(meter.longestMs() < 100, qPrintable(QString::number(meter.longestMs())));
+        meter.stop();
+        QVERIFY(!widget->isBusy());
+        QCOMPARE(modals.seen().size(), 0);
+        QVERIFY(widget->printButton()->isEnabled());
+        QVERIFY(widget->pdfButton()->isEnabled());
+        const QStringList panel = redPanel(widget);
+        if (title.isEmpty()) {
+            // The chosen report stands; the answer of the one replaced is not shown.
+            QVERIFY2(panel.isEmpty(), qPrintable(panel.join("\n")));
+            QCOMPARE(widget->report()->pageCount(), 1);
+            QCOMPARE(pageTexts(widget->report()->page(0)).first(), QStringLiteral("Проба"));
+            QCOMPARE(widget->pageArea()->findChildren<RpPageWidget *>().size(), 1);
+            return;
+        }
+        QCOMPARE(panel.size(), 2);
+        QCOMPARE(panel.at(0), title);
+        QVERIFY2(panel.at(1).contains(FbAttacher::noAnswerText(host)), qPrintable(panel.at(1)));
+        QVERIFY2(panel.at(1).contains(fixture->path()), qPrintable(panel.at(1)));
+        QVERIFY2(panel.at(1).endsWith(QStringLiteral("\n: Deliveries")), qPrintable(panel.at(1)));
+        QCOMPARE(widget->pageArea()->findChildren<RpPageWidget *>().size(), 0);
+        QCOMPARE(widget->report()->pageCount(), 0);
+    }
+
+    // The designer's test run of a template whose database never answers: the window
+    // and the designer go on, and the run says which database does not answer.
+    void designerRunOfASilentDatabaseHoldsNothingUp()
+    {
+        SilentServer silent;
+        QVERIFY(silent.isListening());
+        const QString host = QStringLiteral("127.0.0.1/%1").arg(silent.port());
+        QVERIFY(writeDeliveries(QStringLiteral("silent.xml"), host, dayQuery()));
+        QSettings settings(folder->filePath(QStringLiteral("designer.ini")), QSettings::IniFormat);
+        ReportInspector designer(nullptr, &settings, folder->filePath(QStringLiteral("silent.xml")));
+        StallMeter meter;
+        designer.action(QStringLiteral("Запуск проекта"))->trigger();
+        const QPointer<VisReportPageWdg> window = designer.lastRunWindow();
+        QVERIFY(window);
+        window->reportTree()->setCurrentItem(window->reportTree()->topLevelItem(0));
+        QVERIFY(window->isBusy());
+        QVERIFY(wemtest::advanceUntil([&] { return !window->isBusy(); }, FbAttacher::connectTimeoutMs * 2));
+        QCoreApplication::processEvents();
+        QVERIFY2(meter.longestMs() < 100, qPrintable(QString::number(meter.longestMs())));
+        const QStringList panel = redPanel(window);
+        QCOMPARE(panel.value(0), QStringLiteral("Ошибка подготовки к формированию отчета!"));
+        QVERIFY2(panel.value(1).contains(FbAttacher::noAnswerText(host)), qPrintable(panel.value(1)));
+        QVERIFY2(panel.value(1).endsWith(QStringLiteral("\n: Deliveries")), qPrintable(panel.value(1)));
+        window->close();
     }
 };
 

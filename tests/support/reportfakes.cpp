@@ -12,6 +12,13 @@ bool FakeReportDb::connectDb(QString &errorString)
     return true;
 }
 
+void FakeReportDb::connectOffThread(QObject *, Answer answer)
+{
+    QString error;
+    const bool ok = connectDb(error);
+    answer(ok, error);
+}
+
 bool FakeReportDb::disconnectDb(QString &)
 {
     connected = false;

@@ -39,6 +39,8 @@ public:
     bool connectDb(QString &errorString) override;
     bool disconnectDb(QString &errorString) override;
     bool isConnected(QString &errorString) override;
+    // As connectDb, answered at once.
+    void connectOffThread(QObject *context, Answer answer) override;
 
     QString failText;
     QStringList *journal = nullptr;

@@ -3,10 +3,14 @@
 // over as "TMax" and "TMin" and painted by the templates, the red page for each failure,
 // the print range and the template's paper, the PDF read back with poppler's tools.
 
+#include "tests/support/clockdrive.h"
 #include "tests/support/equipmentplant.h"
 #include "tests/support/fbtestdb.h"
 #include "tests/support/modalscript.h"
+#include "tests/support/reportbuilder.h"
 #include "tests/support/screenfit.h"
+#include "tests/support/silentserver.h"
+#include "tests/support/stallmeter.h"
 #include "tests/support/thermoarchiverows.h"
 #include "tests/support/fbproviderfixture.h"
 #include "tests/support/wemtest.h"
@@ -16,7 +20,10 @@
 #include "core/classregistry.h"
 #include "core/wemclock.h"
 #include "core/wemsettings.h"
+#include "providers/db/fbattacher.h"
+#include "reports/engine/lsfilter.h"
 #include "reports/engine/report.h"
+#include "reports/engine/rpdbibpp.h"
 #include "reports/engine/rpparameter.h"
 #include "thermo/dptermodb.h"
 #include "thermo/eqtermombst5.h"
@@ -481,6 +488,36 @@ private slots:
         QVERIFY(!panel.value(1).isEmpty());
         for (QLabel *label : page.reportWidget()->pageArea()->findChildren<QLabel *>())
             QCOMPARE(label->textFormat(), Qt::PlainText);
+    }
+
+    // A template with a database of its own that never answers: the page goes on, and
+    // says which database does not answer.
+    void templateDatabaseThatNeverAnswersHoldsNothingUp()
+    {
+        SilentServer silent;
+        QVERIFY(silent.isListening());
+        const QString host = QStringLiteral("127.0.0.1/%1").arg(silent.port());
+        std::unique_ptr<Report> report(reportbuild::listing());
+        auto *db = new RpDbIBPP;
+        db->setObjectName(QStringLiteral("Журнал"));
+        db->setHostName(host);
+        db->setDatabaseName(QStringLiteral("journal.fdb"));
+        report->addChild(db);
+        QVERIFY(LSFilter().save(folder->filePath(QStringLiteral("termo_cur.xml")), report.get()));
+        VisTermoReport page;
+        page.setReportsPath(folder->path());
+        VisTermoReportWdg *widget = page.reportWidget();
+        StallMeter meter;
+        widget->currentButton()->click();
+        QVERIFY(widget->report() && widget->report()->isBusy());
+        QVERIFY(wemtest::advanceUntil([&] { return !widget->report()->isBusy(); }, FbAttacher::connectTimeoutMs * 2));
+        QCoreApplication::processEvents();
+        QVERIFY2(meter.longestMs() < 100, qPrintable(QString::number(meter.longestMs())));
+        const QStringList panel = termoRedPanel(widget);
+        QCOMPARE(panel.value(0), QStringLiteral("Ошибка подготовки к формированию отчета!"));
+        QVERIFY2(panel.value(1).contains(FbAttacher::noAnswerText(host)), qPrintable(panel.join('\n')));
+        QVERIFY2(panel.value(1).endsWith(QStringLiteral("\n: Журнал")), qPrintable(panel.join('\n')));
+        QCOMPARE(widget->report()->pageCount(), 0);
     }
 
     void pageFitsTheScreen()

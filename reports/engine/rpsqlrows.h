@@ -1,0 +1,34 @@
+#pragma once
+
+#include "providers/db/fb/database.h"
+#include "reports/engine/rpdatastorage.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+// The whole result of a report's query, read in one go so that a report walks its rows
+// without the database: a worker reads them while the screen goes on, and nothing of
+// the database is held once they are read. Values are as RpDataSetSql::columnValue
+// converts them.
+struct RpSqlRows
+{
+    // The columns as the server describes them: the alias the select gives, and the name.
+    QStringList aliases;
+    QStringList names;
+    QVector<QVariantList> rows;
+    // The driver's text when the query failed (the server answered, with an error): the
+    // rows read before it are dropped.
+    QString error;
+
+    // The column of that alias, else of that name, compared without regard to case, as
+    // the driver finds a column; -1 when none.
+    int column(const QString &name) const;
+
+    // Runs the query on an attached database in a read-only transaction of its own
+    // (read committed, no waiting on locks), fetches every row and commits; a failure
+    // rolls back and ends in error. Throws nothing. Runs on whatever thread holds the
+    // database.
+    static RpSqlRows read(IBPP::Database &database, const RpBoundQuery &query);
+};
