@@ -5,6 +5,7 @@
 #include "providers/db/fbattacher.h"
 #include "providers/db/fbreads.h"
 #include "users/iwemuserex.h"
+#include "users/userexstatements.h"
 
 #include <QList>
 #include <QPointer>
@@ -17,17 +18,19 @@ class ProcessController;
 
 namespace IBPP {
 class Statement;
-class Transaction;
 } // namespace IBPP
 
 // The extended user store in a Firebird database (schema: providers/db/schema/userex.sql).
 //
 // No process server: its callers connect it when they need it and may disconnect it
 // afterwards. Every operation runs in a transaction of its own (read committed, no
-// waiting on locks, read-only when it only reads). A failed statement, or a write while
-// the store is not connected, is logged with the operation as sender; from the fourth
-// failure in a row on, each further one also opens an alarm dialog, until an operation
-// succeeds.
+// waiting on locks, read-only when it only reads; UserExStatements). A failed statement,
+// or a write while the store is not connected, is logged with the operation as sender;
+// from the fourth failure in a row on, each further one also opens an alarm dialog, until
+// an operation succeeds.
+//
+// The plain operations run on the caller's thread over the store's own attachment; the
+// screens hand their work to submit instead, which runs it on a worker.
 //
 // An empty userName or password is taken from the station's "wem.ini" (StationDbLogin),
 // as the other database providers do.
@@ -72,6 +75,18 @@ public:
 
     // The code as the text log may show it: every character but the last four masked.
     static QString maskedCardCode(const QString &code);
+
+    // The job runs on m_aside's worker over its attachment, after the jobs and reads handed
+    // over before it; a store not connected runs it on the GUI thread once the event loop
+    // comes back, over no attachment, so that every operation fails at once. The job's
+    // failures are reported as the store's own when it answers. A server that has not
+    // answered within FbAttacher::connectTimeoutMs, and a disconnect meanwhile, answer
+    // not answered, with the text the operator reads (noAnswerText, closedText).
+    void submit(QObject *context, Job job, Done done) override;
+    // What the operator reads when the store's database did not answer: the database and
+    // its server, and why.
+    QString noAnswerText(const QString &reason) const;
+    QString closedText() const;
 
     bool connectUserDb() override;
     // Attaches on a worker (FbAttacher): a server that does not answer is given up after
@@ -144,17 +159,22 @@ public slots:
     void setPassword(const QString &password) { m_password = password; }
 
 private:
-    enum class Access { Read, Write };
-    // What an operation does when the store is not connected.
-    enum class WhenClosed { Quiet, Report, Try };
+    using Access = UserExStatements::Access;
 
-    // Runs one operation: the connected test, a transaction of its own, the body
-    // (prepare, bind, execute, fetch), commit. False, with the failure reported, when the
-    // driver throws; a card code in the driver's message is masked in the report.
-    bool run(Access access, WhenClosed whenClosed, const QString &source,
-             const std::function<void(IBPP::Statement &)> &body, const QString &cardCode = QString());
-    // As run, for a store that is connected, on a worker over m_aside's attachment while
-    // the caller waits with the event loop turning: the body holds what it reads and
+    // Runs the operation over the store's own attachment and reports its outcomes.
+    template <class Call>
+    auto onOwnAttachment(Call call);
+    // Reports the failures (a card code in the message masked) and counts the successes,
+    // in the order they came; from the fourth failure in a row a report opens a window,
+    // and the store may be gone after it.
+    void tell(const QList<UserExStatements::Outcome> &outcomes);
+    // Hands a job's answer to its caller, unless a disconnect has answered it already.
+    void answerSubmitted(quint64 id, bool answered, bool ok, const QString &reason,
+                         const QList<UserExStatements::Outcome> &outcomes);
+    // Answers every job handed over and not answered yet: closed.
+    void dropSubmitted();
+    // An operation of the login, for a store that is connected, on a worker over m_aside's
+    // attachment while the caller waits with the event loop turning: the body holds what it reads and
     // writes by value or shared pointer, nothing of the caller's by reference. A server
     // that does not answer within FbAttacher::connectTimeoutMs is reported as a failure.
     // The store may be gone after the call, which then answers false: on false the caller
@@ -173,21 +193,14 @@ private:
     // Counts the failure, logs it (a card code in the message masked) and, from the
     // fourth in a row on, shows the alarm dialog.
     void reportError(const QString &message, const QString &source, const QString &cardCode = QString());
-    static QString driverMessage(const QString &engineMessage);
     // The report of an operation that needs the store connected.
     QString notActiveText() const;
     // A handle, not attached, on the store's database with its login.
     IBPP::Database databaseHandle() const;
 
-    // The text that goes into PSW for a new password: its hash, or the password itself
-    // when the column is too narrow for a hash (an older database).
-    QString storedPassword(IBPP::Statement &statement, const QString &password, const QString &hashed);
     // Made off the GUI thread, before the write's transaction: the caller checks that the
     // store still lives after it.
     QString hashOfNewPassword(const QString &password);
-    // On a password check's worker, with its attachment.
-    static void replacePlainPassword(IBPP::Database &database, int userId, const QString &password,
-                                     int columnWidth);
 
     QString m_host;
     QString m_dbName;
@@ -196,8 +209,8 @@ private:
     ProcessController *m_controller = nullptr;
     IBPP::Database m_database;
     FbAttacher *m_attacher = nullptr;
-    // The login's reads off the GUI thread (getLoginRecords), over an attachment of their
-    // own: switched on while the store is connected.
+    // The login's reads and the screens' jobs off the GUI thread, over an attachment of
+    // their own: switched on while the store is connected.
     FbReads *m_aside = nullptr;
     struct Waiting
     {
@@ -205,5 +218,14 @@ private:
         std::function<void(bool)> done;
     };
     QList<Waiting> m_waiting;
+    // The screens' jobs handed over and not answered yet.
+    struct Submitted
+    {
+        quint64 id = 0;
+        QPointer<QObject> context;
+        Done done;
+    };
+    QList<Submitted> m_submitted;
+    quint64 m_submitSerial = 0;
     int m_failCount = 0;
 };

@@ -23,6 +23,21 @@ class IWemUserEx
 public:
     virtual ~IWemUserEx() = default;
 
+    // Work of a screen on the store: the job calls the operations of the store it is
+    // handed (a store over a database server hands it one of a worker's own, over an
+    // attachment of its own, never itself) and answers whether it did what it asked. It
+    // touches nothing of the screen's: what it reads it leaves in what it captured (by
+    // value or shared pointer), for the answer to take.
+    using Job = std::function<bool(IWemUserEx &store)>;
+    // answered false when the store's database did not answer in time or the store closed
+    // meanwhile, error then saying to the operator which database and why; otherwise ok
+    // is what the job returned, the store having reported its failures as its own.
+    using Done = std::function<void(bool answered, bool ok, const QString &error)>;
+    // Runs the job and answers, always queued, on the caller's thread and never after the
+    // context is gone; jobs run in the order they were handed over. Here the job runs on
+    // the calling thread once the event loop comes back, over this store.
+    virtual void submit(QObject *context, Job job, Done done);
+
     // Builds a new connection from the current settings, replacing the old one.
     virtual bool connectUserDb() = 0;
     virtual void disconnectUserDb() = 0;
@@ -45,8 +60,7 @@ public:
     // The users the login lists (getUsers with all false), and a card presented at the
     // login: logged upper-cased as logCardNumber does, then looked up as
     // getUserIdByCardCode does. A store over a database server runs them off the GUI
-    // thread in the same way; the screens, which do not expect the event loop to turn
-    // there, keep the plain ones.
+    // thread in the same way; the screens hand their work to submit instead.
     virtual QMap<QString, int> getLoginUsers(const QString &place) { return getUsers(place, false); }
     virtual int getLoginCardUser(const QString &code, const QDateTime &time, const QString &place, QString &name)
     {

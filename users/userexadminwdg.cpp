@@ -300,7 +300,7 @@ void UserExAdminWdg::storeGone()
 void UserExAdminWdg::setRefusal(const QString &why)
 {
     m_refusal = why;
-    if (!m_refusal.isEmpty() && m_working)
+    if (!m_refusal.isEmpty() && (m_working || m_filling))
         empty();
     updateNotice();
 }
@@ -315,7 +315,7 @@ void UserExAdminWdg::refresh(bool isWorking)
         updateNotice();
         return;
     }
-    if (m_working || m_connecting)
+    if (m_working || m_connecting || m_filling)
         return;
     IWemUserEx *userStore = store();
     if (!userStore || !m_refusal.isEmpty()) {
@@ -323,6 +323,7 @@ void UserExAdminWdg::refresh(bool isWorking)
         return;
     }
     m_connecting = true;
+    m_noAnswer.clear();
     updateNotice();
     const QPointer<UserExAdminWdg> self(this);
     const quint64 session = m_session;
@@ -348,11 +349,42 @@ void UserExAdminWdg::connectAnswered(bool connected, quint64 session)
         return;
     }
     m_connectFailed = false;
-    m_working = true;
+    fillAll();
+}
+
+void UserExAdminWdg::fillAll()
+{
+    struct Lists
+    {
+        QMap<QString, int> users;
+        WemRulesGroupList groups;
+        WemRuleRecordList cardRules;
+    };
+    auto lists = std::make_shared<Lists>();
+    m_filling = true;
     updateNotice();
-    fillUsers();
-    fillGroups();
-    fillCardRules();
+    request(
+        [lists](IWemUserEx &userStore) {
+            lists->users = userStore.getUsers(QString(), true);
+            lists->groups = userStore.getGroups();
+            lists->cardRules = userStore.getCardRules();
+            return true;
+        },
+        [this, lists](bool) {
+            m_filling = false;
+            m_working = true;
+            updateNotice();
+            showUsers(lists->users);
+            showGroups(lists->groups);
+            showCardRules(lists->cardRules);
+        },
+        [this] {
+            // Connected, yet its database says nothing: the next refresh connects anew.
+            m_filling = false;
+            m_connectFailed = true;
+            updateNotice();
+        },
+        Work::Fill);
 }
 
 void UserExAdminWdg::empty()
@@ -361,7 +393,12 @@ void UserExAdminWdg::empty()
     clearGroups();
     clearCardRules();
     m_working = false;
+    m_filling = false;
     ++m_session;
+    // The answers of work still under way belong to the session that ended.
+    m_requests = 0;
+    m_noAnswer.clear();
+    updateBusy();
     // An action's dialog still open gives no answer any more.
     if (m_openDialog) {
         m_openDialog->setEnabled(false);
@@ -371,13 +408,96 @@ void UserExAdminWdg::empty()
 
 void UserExAdminWdg::updateNotice()
 {
-    const QString text = !m_refusal.isEmpty() ? m_refusal
-        : m_connecting                          ? connectingText()
-        : m_connectFailed                       ? connectFailedText()
-                                                : QString();
+    const QString text = !m_refusal.isEmpty()          ? m_refusal
+        : (m_connecting || m_filling)                   ? connectingText()
+        : (m_working && isBusy())                       ? busyText()
+        : !m_noAnswer.isEmpty()                         ? m_noAnswer
+        : m_connectFailed                               ? connectFailedText()
+                                                        : QString();
     m_notice->setText(text);
     m_notice->setVisible(!text.isEmpty());
 }
+
+// -- work of the store
+
+void UserExAdminWdg::request(IWemUserEx::Job job, Apply apply, std::function<void()> noAnswer, Work work)
+{
+    IWemUserEx *userStore = store();
+    if (!userStore)
+        return;
+    if (m_requests++ == 0)
+        updateBusy();
+    const QPointer<UserExAdminWdg> self(this);
+    const quint64 session = m_session;
+    userStore->submit(
+        this, std::move(job),
+        [self, session, apply = std::move(apply), noAnswer = std::move(noAnswer), work](bool answered, bool ok,
+                                                                                       const QString &error) {
+            if (!self || self->m_session != session)
+                return;
+            self->requestEnded();
+            if (!answered) {
+                self->tellNoAnswer(error, work);
+                // The window ran the event loop.
+                if (self && self->m_session == session && noAnswer)
+                    noAnswer();
+                return;
+            }
+            if (!self->m_noAnswer.isEmpty()) {
+                self->m_noAnswer.clear();
+                self->updateNotice();
+            }
+            if (apply)
+                apply(ok);
+        });
+}
+
+void UserExAdminWdg::requestEnded()
+{
+    if (m_requests > 0 && --m_requests == 0)
+        updateBusy();
+}
+
+void UserExAdminWdg::updateBusy()
+{
+    const bool busy = isBusy();
+    if (busy) {
+        QWidget *focus = QApplication::focusWidget();
+        if (focus && m_tabs->isAncestorOf(focus))
+            m_focusBeforeBusy = focus;
+        setCursor(Qt::BusyCursor);
+    } else {
+        unsetCursor();
+    }
+    m_tabs->setEnabled(!busy);
+    // A list walked through with the keys goes on with them.
+    if (!busy && m_focusBeforeBusy) {
+        m_focusBeforeBusy->setFocus();
+        m_focusBeforeBusy = nullptr;
+    }
+    updateNotice();
+}
+
+void UserExAdminWdg::tellNoAnswer(const QString &error, Work work)
+{
+    // A read that finds the store as silent as the last work did adds nothing to what the
+    // notice already says; a write not confirmed is always told.
+    const bool toldAlready = !m_noAnswer.isEmpty();
+    m_noAnswer = error;
+    updateNotice();
+    if (work == Work::Fill || m_tellingNoAnswer || (work == Work::Read && toldAlready))
+        return;
+    // Work that failed together is told once.
+    m_tellingNoAnswer = true;
+    const QPointer<UserExAdminWdg> self(this);
+    const QString text = work == Work::Write ? error + QLatin1Char('\n') + notConfirmedText() : error;
+    VisMessageDialog::warning(text, QStringLiteral("WEM - Администрирование пользователей"),
+                              QApplication::activeWindow());
+    if (self)
+        m_tellingNoAnswer = false;
+}
+
+// -- actions
 
 int UserExAdminWdg::runDialog(QDialog *dialog)
 {
@@ -389,31 +509,47 @@ int UserExAdminWdg::runDialog(QDialog *dialog)
     return result;
 }
 
-void UserExAdminWdg::editRecord(QDialog *dialog, const std::function<bool()> &write,
+void UserExAdminWdg::editRecord(const std::shared_ptr<QDialog> &dialog, const JobOf &jobOf,
                                 const std::function<void()> &reload)
 {
     const ActionGuard guard(this);
-    const int result = runDialog(dialog);
+    const int result = runDialog(dialog.get());
     if (!guard.goOn())
         return;
-    if (result == QDialog::Accepted) {
-        written(write());
-        if (!guard.goOn())
-            return;
+    IWemUserEx::Job job = result == QDialog::Accepted ? jobOf() : IWemUserEx::Job();
+    // Making the job may have told a refusal.
+    if (!guard.goOn())
+        return;
+    if (!job) {
+        reload();
+        return;
     }
-    reload();
+    request(
+        std::move(job),
+        [this, reload](bool ok) {
+            const ActionGuard guard(this);
+            written(ok);
+            if (guard.goOn())
+                reload();
+        },
+        [this, dialog, jobOf, reload] { editRecord(dialog, jobOf, reload); }, Work::Write);
 }
 
-void UserExAdminWdg::deleteRecord(const QString &question, const QString &title, const std::function<bool()> &remove,
+void UserExAdminWdg::deleteRecord(const QString &question, const QString &title, const IWemUserEx::Job &remove,
                                   const std::function<void()> &reload)
 {
     const ActionGuard guard(this);
     if (!askYes(question, title) || !guard.goOn())
         return;
-    written(remove());
-    if (!guard.goOn())
-        return;
-    reload();
+    request(
+        remove,
+        [this, reload](bool ok) {
+            const ActionGuard guard(this);
+            written(ok);
+            if (guard.goOn())
+                reload();
+        },
+        {}, Work::Write);
 }
 
 bool UserExAdminWdg::written(bool ok)
@@ -433,30 +569,50 @@ bool UserExAdminWdg::askYes(const QString &text, const QString &title)
     return VisMessageDialog::query(text, title, QApplication::activeWindow()) == VisMessageDialog::ResultYes;
 }
 
-bool UserExAdminWdg::loginAvailable(const QString &login, int exceptId)
+namespace {
+
+// A user's login as the frame writes it, and what the store made of it. The users list
+// holds one id per name, so a name borne by another user could be neither seen nor
+// deleted: such a write is not made.
+struct UserExLoginWrite
 {
-    if (login.trimmed().isEmpty()) {
-        warn(QStringLiteral("Имя/логин пользователя не может быть пустым."), userExChangeTitle);
-        return false;
-    }
-    const QMap<QString, int> users = store()->getUsers(QString(), true);
-    if (users.contains(login) && users.value(login) != exceptId) {
-        warn(QStringLiteral("Пользователь '%1' уже есть. Укажите другое имя/логин.").arg(login), userExChangeTitle);
-        return false;
-    }
-    return true;
+    bool taken = false;
+    bool written = false;
+    QMap<QString, int> users;
+};
+
+QString userExTakenText(const QString &login)
+{
+    return QStringLiteral("Пользователь '%1' уже есть. Укажите другое имя/логин.").arg(login);
 }
+
+QString userExBlankLoginText()
+{
+    return QStringLiteral("Имя/логин пользователя не может быть пустым.");
+}
+
+} // namespace
 
 // -- users
 
-void UserExAdminWdg::fillUsers()
+void UserExAdminWdg::fillUsers(const std::function<void()> &then)
 {
-    IWemUserEx *userStore = store();
-    if (!userStore) {
-        clearUsers();
-        return;
-    }
-    m_users = userStore->getUsers(QString(), true);
+    auto users = std::make_shared<QMap<QString, int>>();
+    request(
+        [users](IWemUserEx &userStore) {
+            *users = userStore.getUsers(QString(), true);
+            return true;
+        },
+        [this, users, then](bool) {
+            showUsers(*users);
+            if (then)
+                then();
+        });
+}
+
+void UserExAdminWdg::showUsers(const QMap<QString, int> &users)
+{
+    m_users = users;
     m_usersList->clear();
     for (auto it = m_users.constBegin(); it != m_users.constEnd(); ++it)
         m_usersList->addItem(it.key());
@@ -466,6 +622,7 @@ void UserExAdminWdg::currentUserChanged(QListWidgetItem *current, QListWidgetIte
 {
     Q_UNUSED(previous)
     if (!current) {
+        ++m_userRead;
         clearUserInfo();
         return;
     }
@@ -474,26 +631,55 @@ void UserExAdminWdg::currentUserChanged(QListWidgetItem *current, QListWidgetIte
 
 void UserExAdminWdg::selectUser(int id)
 {
+    // Nothing of another user stands for this one, nor can be saved over it, until its
+    // page is read.
+    clearUserInfo();
     m_loginEdit->setText(m_users.key(id));
-    m_userId = id;
-    m_userName.clear();
-    m_userFullName.clear();
-    m_userPassword.clear();
-    m_userPlaces.clear();
-    m_userCards.clear();
-    IWemUserEx *userStore = store();
-    if (userStore) {
-        userStore->getUserInfo(id, m_userName, m_userFullName, m_userPassword, m_userPlaces);
-        m_userCards = userStore->getUserCardList(id);
-    }
-    m_loginEdit->setText(m_userName);
-    m_fullNameEdit->setText(m_userFullName);
-    m_passwordEdit->setText(m_userPassword);
-    m_placesEdit->setText(m_userPlaces);
-    m_cardsList->clear();
-    m_cardsList->addItems(m_userCards);
-    fillUserGroups(id);
-    fillUserRules(id);
+    if (!m_working)
+        return;
+    struct UserPage
+    {
+        QString name;
+        QString descr;
+        QString password;
+        QString places;
+        WemUserCardList cards;
+        WemUserGroupList groups;
+        WemRuleRecordList rules;
+    };
+    auto page = std::make_shared<UserPage>();
+    const quint64 serial = ++m_userRead;
+    request(
+        [id, page](IWemUserEx &userStore) {
+            userStore.getUserInfo(id, page->name, page->descr, page->password, page->places);
+            page->cards = userStore.getUserCardList(id);
+            page->groups = userStore.getUserGroups(id);
+            page->rules = userStore.getUserRules(id);
+            return true;
+        },
+        [this, id, page, serial](bool) {
+            if (serial != m_userRead)
+                return;
+            m_userId = id;
+            m_userName = page->name;
+            m_userFullName = page->descr;
+            m_userPassword = page->password;
+            m_userPlaces = page->places;
+            m_userCards = page->cards;
+            m_loginEdit->setText(m_userName);
+            m_fullNameEdit->setText(m_userFullName);
+            m_passwordEdit->setText(m_userPassword);
+            m_placesEdit->setText(m_userPlaces);
+            m_cardsList->clear();
+            m_cardsList->addItems(m_userCards);
+            showUserGroups(page->groups);
+            showUserRules(page->rules);
+        },
+        [this, serial] {
+            // No user is shown: a click on it reads its page again.
+            if (serial == m_userRead)
+                m_usersList->setCurrentItem(nullptr);
+        });
 }
 
 void UserExAdminWdg::selectUserByName(const QString &name)
@@ -529,11 +715,24 @@ void UserExAdminWdg::clearUsers()
     m_users.clear();
 }
 
-void UserExAdminWdg::fillUserGroups(int userId)
+void UserExAdminWdg::fillUserGroups(int userId, const std::function<void()> &then)
 {
-    if (!m_working || !store())
-        return;
-    m_userGroups = store()->getUserGroups(userId);
+    auto memberships = std::make_shared<WemUserGroupList>();
+    request(
+        [userId, memberships](IWemUserEx &userStore) {
+            *memberships = userStore.getUserGroups(userId);
+            return true;
+        },
+        [this, memberships, then](bool) {
+            showUserGroups(*memberships);
+            if (then)
+                then();
+        });
+}
+
+void UserExAdminWdg::showUserGroups(const WemUserGroupList &memberships)
+{
+    m_userGroups = memberships;
     m_userGroupsTable->setRowCount(0);
     m_userGroupsTable->setRowCount(m_userGroups.size());
     for (int row = 0; row < m_userGroups.size(); ++row) {
@@ -558,9 +757,18 @@ void UserExAdminWdg::fillRuleRow(QTableWidget *table, int row, const WemRuleReco
 
 void UserExAdminWdg::fillUserRules(int userId)
 {
-    if (!m_working || !store())
-        return;
-    m_userRules = store()->getUserRules(userId);
+    auto rules = std::make_shared<WemRuleRecordList>();
+    request(
+        [userId, rules](IWemUserEx &userStore) {
+            *rules = userStore.getUserRules(userId);
+            return true;
+        },
+        [this, rules](bool) { showUserRules(*rules); });
+}
+
+void UserExAdminWdg::showUserRules(const WemRuleRecordList &rules)
+{
+    m_userRules = rules;
     m_userRulesTable->setRowCount(0);
     m_userRulesTable->setRowCount(m_userRules.size());
     for (int row = 0; row < m_userRules.size(); ++row)
@@ -569,25 +777,57 @@ void UserExAdminWdg::fillUserRules(int userId)
 
 void UserExAdminWdg::addUser()
 {
-    if (!m_working)
+    if (!canAct())
         return;
+    addUserWith(std::make_shared<UserExUserInfo>());
+}
+
+void UserExAdminWdg::addUserWith(const std::shared_ptr<UserExUserInfo> &dialog)
+{
     const ActionGuard guard(this);
-    UserExUserInfo dialog;
-    const int result = runDialog(&dialog);
+    const int result = runDialog(dialog.get());
     if (!guard.goOn())
         return;
-    const QString name = result == QDialog::Accepted ? dialog.login() : QString();
-    if (result == QDialog::Accepted && loginAvailable(name, -1) && guard.goOn())
-        written(store()->addUserInfo(name, dialog.fullName(), dialog.password(), dialog.places()) == 0);
-    if (!guard.goOn())
+    const QString name = dialog->login();
+    if (result != QDialog::Accepted || name.trimmed().isEmpty()) {
+        if (result == QDialog::Accepted)
+            warn(userExBlankLoginText(), userExChangeTitle);
+        if (guard.goOn())
+            fillUsers();
         return;
-    fillUsers();
-    selectUserByName(name);
+    }
+    const QString fullName = dialog->fullName();
+    const QString password = dialog->password();
+    const QString places = dialog->places();
+    auto outcome = std::make_shared<UserExLoginWrite>();
+    request(
+        [name, fullName, password, places, outcome](IWemUserEx &userStore) {
+            outcome->users = userStore.getUsers(QString(), true);
+            if (outcome->users.contains(name)) {
+                outcome->taken = true;
+                return false;
+            }
+            outcome->written = userStore.addUserInfo(name, fullName, password, places) == 0;
+            outcome->users = userStore.getUsers(QString(), true);
+            return outcome->written;
+        },
+        [this, name, outcome](bool) {
+            const ActionGuard guard(this);
+            if (outcome->taken)
+                warn(userExTakenText(name), userExChangeTitle);
+            else
+                written(outcome->written);
+            if (!guard.goOn())
+                return;
+            showUsers(outcome->users);
+            selectUserByName(name);
+        },
+        [this, dialog] { addUserWith(dialog); }, Work::Write);
 }
 
 void UserExAdminWdg::updateUser()
 {
-    if (!m_working)
+    if (!canAct())
         return;
     const QString login = m_loginEdit->text();
     const QString fullName = m_fullNameEdit->text();
@@ -601,22 +841,45 @@ void UserExAdminWdg::updateUser()
     const int id = m_users.value(storedName, -1);
     if (id < 0)
         return;
-    const ActionGuard guard(this);
-    if (login != storedName && !loginAvailable(login, id))
+    if (login != storedName && login.trimmed().isEmpty()) {
+        warn(userExBlankLoginText(), userExChangeTitle);
         return;
-    if (!guard.goOn())
-        return;
-    // An empty password keeps the stored one: the store never gives it back.
-    const bool ok = written(store()->updateUserInfo(id, login, fullName, password, places));
-    if (!guard.goOn())
-        return;
-    fillUsers();
-    selectUserByName(ok ? login : storedName);
+    }
+    auto outcome = std::make_shared<UserExLoginWrite>();
+    // What the page holds stays there until the store has answered: should it not, the
+    // operator saves it again.
+    request(
+        [id, login, storedName, fullName, password, places, outcome](IWemUserEx &userStore) {
+            if (login != storedName) {
+                const QMap<QString, int> users = userStore.getUsers(QString(), true);
+                if (users.contains(login) && users.value(login) != id) {
+                    outcome->taken = true;
+                    return false;
+                }
+            }
+            // An empty password keeps the stored one: the store never gives it back.
+            outcome->written = userStore.updateUserInfo(id, login, fullName, password, places);
+            outcome->users = userStore.getUsers(QString(), true);
+            return outcome->written;
+        },
+        [this, login, storedName, outcome](bool) {
+            if (outcome->taken) {
+                warn(userExTakenText(login), userExChangeTitle);
+                return;
+            }
+            const ActionGuard guard(this);
+            const bool ok = written(outcome->written);
+            if (!guard.goOn())
+                return;
+            showUsers(outcome->users);
+            selectUserByName(ok ? login : storedName);
+        },
+        {}, Work::Write);
 }
 
 void UserExAdminWdg::delUser()
 {
-    if (!m_working)
+    if (!canAct())
         return;
     const QListWidgetItem *item = m_usersList->currentItem();
     if (!item)
@@ -625,13 +888,13 @@ void UserExAdminWdg::delUser()
     if (id < 0)
         return;
     deleteRecord(QStringLiteral("Удалить ползоватлея '%1'").arg(m_users.key(id)),
-                 QStringLiteral("WEM - Удаление ползователя"), [=] { return store()->deleteUserInfo(id); },
-                 [this] { fillUsers(); });
+                 QStringLiteral("WEM - Удаление ползователя"),
+                 [id](IWemUserEx &userStore) { return userStore.deleteUserInfo(id); }, [this] { fillUsers(); });
 }
 
 void UserExAdminWdg::addUserCard()
 {
-    if (!m_working || m_userId < 0)
+    if (!canAct() || m_userId < 0)
         return;
     const int userId = m_userId;
     const ActionGuard guard(this);
@@ -642,26 +905,48 @@ void UserExAdminWdg::addUserCard()
     dialog->deleteLater();
     if (!guard.goOn())
         return;
-    if (result == QDialog::Accepted && !code.isEmpty()) {
-        QString owner;
-        const int ownerId = store()->getUserIdByCardCode(code, owner);
-        if (ownerId >= 0) {
-            // Two owners would make the card log in an arbitrary one of them.
-            warn(ownerId == userId ? QStringLiteral("Карта уже принадлежит этому пользователю.")
-                                   : QStringLiteral("Карта уже принадлежит пользователю '%1'.").arg(owner),
-                 QStringLiteral("WEM - Карта пользователя"));
-        } else if (written(store()->addUserCard(userId, code)) && guard.goOn()) {
-            written(store()->bindCardLogCode(code));
-        }
-    }
-    if (!guard.goOn())
+    if (result != QDialog::Accepted || code.isEmpty()) {
+        selectUser(userId);
         return;
-    selectUser(userId);
+    }
+    struct Binding
+    {
+        int ownerId = -1;
+        QString owner;
+        bool added = false;
+        bool bound = false;
+    };
+    auto binding = std::make_shared<Binding>();
+    request(
+        [userId, code, binding](IWemUserEx &userStore) {
+            binding->ownerId = userStore.getUserIdByCardCode(code, binding->owner);
+            // Two owners would make the card log in an arbitrary one of them.
+            if (binding->ownerId >= 0)
+                return false;
+            binding->added = userStore.addUserCard(userId, code);
+            if (binding->added)
+                binding->bound = userStore.bindCardLogCode(code);
+            return binding->bound;
+        },
+        [this, userId, binding](bool) {
+            const ActionGuard guard(this);
+            if (binding->ownerId >= 0) {
+                warn(binding->ownerId == userId
+                         ? QStringLiteral("Карта уже принадлежит этому пользователю.")
+                         : QStringLiteral("Карта уже принадлежит пользователю '%1'.").arg(binding->owner),
+                     QStringLiteral("WEM - Карта пользователя"));
+            } else if (written(binding->added) && guard.goOn()) {
+                written(binding->bound);
+            }
+            if (guard.goOn())
+                selectUser(userId);
+        },
+        {}, Work::Write);
 }
 
 void UserExAdminWdg::delUserCard()
 {
-    if (!m_working || m_userId < 0)
+    if (!canAct() || m_userId < 0)
         return;
     const QListWidgetItem *item = m_cardsList->currentItem();
     if (!item)
@@ -669,120 +954,180 @@ void UserExAdminWdg::delUserCard()
     const int userId = m_userId;
     const QString code = item->text();
     deleteRecord(QStringLiteral("Удалить карту ползоватлея '%1'?").arg(code),
-                 QStringLiteral("WEM - Удаление карты ползователя"), [=] { return store()->delUserCard(userId, code); },
-                 [=] { selectUser(userId); });
+                 QStringLiteral("WEM - Удаление карты ползователя"),
+                 [userId, code](IWemUserEx &userStore) { return userStore.delUserCard(userId, code); },
+                 [this, userId] { selectUser(userId); });
 }
 
 // -- memberships
 
 void UserExAdminWdg::addUserGroup()
 {
-    if (!m_working || m_userId < 0)
+    if (!canAct() || m_userId < 0)
         return;
-    const int userId = m_userId;
-    UserExUserGroupDlg dialog;
-    dialog.setGroups(store()->getGroups());
-    editRecord(
-        &dialog, [&] { return writeMembership(dialog, -1, userId); },
-        [&] {
-            fillUserGroups(userId);
-            selectCellByText(m_userGroupsTable, dialog.groupName());
-        });
+    WemUserGroup membership;
+    membership.userId = m_userId;
+    editMembership(membership);
 }
 
 void UserExAdminWdg::editUserGroup()
 {
-    if (!m_working || m_userId < 0)
+    if (!canAct() || m_userId < 0)
         return;
     const int index = currentRecord(m_userGroupsTable, m_userGroups.size());
     if (index < 0)
         return;
-    const WemUserGroup membership = m_userGroups.at(index);
+    editMembership(m_userGroups.at(index));
+}
+
+void UserExAdminWdg::editMembership(const WemUserGroup &membership)
+{
+    // The page's user: a membership shown is the user's own.
     const int userId = m_userId;
-    UserExUserGroupDlg dialog;
-    dialog.setGroups(store()->getGroups());
-    dialog.setGroupName(membership.groupName);
-    dialog.setPlaces(membership.places);
-    editRecord(
-        &dialog, [&] { return writeMembership(dialog, membership.id, membership.userId); },
-        [=] { fillUserGroups(userId); });
+    auto groups = std::make_shared<WemRulesGroupList>();
+    request(
+        [groups](IWemUserEx &userStore) {
+            *groups = userStore.getGroups();
+            return true;
+        },
+        [this, userId, membership, groups](bool) {
+            auto dialog = std::make_shared<UserExUserGroupDlg>();
+            dialog->setGroups(*groups);
+            const bool isNew = membership.id < 0;
+            if (!isNew) {
+                dialog->setGroupName(membership.groupName);
+                dialog->setPlaces(membership.places);
+            }
+            editRecord(
+                dialog, [this, dialog, membership] { return membershipJob(*dialog, membership.id, membership.userId); },
+                [this, userId, dialog, isNew] {
+                    fillUserGroups(userId, [this, dialog, isNew] {
+                        if (isNew)
+                            selectCellByText(m_userGroupsTable, dialog->groupName());
+                    });
+                });
+        });
+}
+
+IWemUserEx::Job UserExAdminWdg::membershipJob(const UserExUserGroupDlg &dialog, int membershipId, int userId)
+{
+    if (!dialog.hasGroup()) {
+        warn(membershipId < 0 ? QStringLiteral("Группа не выбрана: членство не сохранено.")
+                               : QStringLiteral("Группа не выбрана: членство не изменено."),
+             QStringLiteral("WEM - Группы пользователя"));
+        return IWemUserEx::Job();
+    }
+    const int groupId = dialog.groupId();
+    const QString places = dialog.places();
+    if (membershipId < 0)
+        return [userId, groupId, places](IWemUserEx &userStore) {
+            return userStore.addUserGroup(userId, groupId, places);
+        };
+    return [membershipId, userId, groupId, places](IWemUserEx &userStore) {
+        return userStore.updateUserGroup(membershipId, userId, groupId, places);
+    };
 }
 
 void UserExAdminWdg::delUserGroup()
 {
-    if (!m_working || m_userId < 0)
+    if (!canAct() || m_userId < 0)
         return;
     const int index = currentRecord(m_userGroupsTable, m_userGroups.size());
     if (index < 0)
         return;
     const WemUserGroup membership = m_userGroups.at(index);
     const int userId = m_userId;
+    const int membershipId = membership.id;
     deleteRecord(QStringLiteral("Удалить группу ползоватлея '%1?'").arg(membership.groupName),
                  QStringLiteral("WEM - Удаление группы ползователя"),
-                 [=] { return store()->delUserGroup(membership.id); }, [=] { fillUserGroups(userId); });
+                 [membershipId](IWemUserEx &userStore) { return userStore.delUserGroup(membershipId); },
+                 [this, userId] { fillUserGroups(userId); });
 }
 
 // -- user rules
 
 void UserExAdminWdg::addUserRule()
 {
-    if (!m_working || m_userId < 0)
+    if (!canAct() || m_userId < 0)
         return;
     const int userId = m_userId;
-    UserExUserRuleDlg dialog;
+    auto dialog = std::make_shared<UserExUserRuleDlg>();
     editRecord(
-        &dialog,
-        [&] {
-            return store()->addUserRule(userId, dialog.order(), dialog.expression(), dialog.places(), dialog.allowed());
+        dialog,
+        [dialog, userId]() -> IWemUserEx::Job {
+            const int order = dialog->order();
+            const QString expression = dialog->expression();
+            const QString places = dialog->places();
+            const int allowed = dialog->allowed();
+            return [=](IWemUserEx &userStore) {
+                return userStore.addUserRule(userId, order, expression, places, allowed);
+            };
         },
-        [=] { fillUserRules(userId); });
+        [this, userId] { fillUserRules(userId); });
 }
 
 void UserExAdminWdg::editUserRule()
 {
-    if (!m_working || m_userId < 0)
+    if (!canAct() || m_userId < 0)
         return;
     const int index = currentRecord(m_userRulesTable, m_userRules.size());
     if (index < 0)
         return;
     const WemRuleRecord rule = m_userRules.at(index);
     const int userId = m_userId;
-    UserExUserRuleDlg dialog;
-    setRuleDialog(dialog, rule);
-    dialog.setPlaces(rule.places);
+    auto dialog = std::make_shared<UserExUserRuleDlg>();
+    setRuleDialog(*dialog, rule);
+    dialog->setPlaces(rule.places);
     editRecord(
-        &dialog,
-        [&] {
-            return store()->updateUserRule(rule.id, userId, dialog.order(), dialog.expression(), dialog.places(),
-                                           dialog.allowed());
+        dialog,
+        [dialog, userId, ruleId = rule.id]() -> IWemUserEx::Job {
+            const int order = dialog->order();
+            const QString expression = dialog->expression();
+            const QString places = dialog->places();
+            const int allowed = dialog->allowed();
+            return [=](IWemUserEx &userStore) {
+                return userStore.updateUserRule(ruleId, userId, order, expression, places, allowed);
+            };
         },
-        [=] { fillUserRules(userId); });
+        [this, userId] { fillUserRules(userId); });
 }
 
 void UserExAdminWdg::delUserRule()
 {
-    if (!m_working || m_userId < 0)
+    if (!canAct() || m_userId < 0)
         return;
     const int index = currentRecord(m_userRulesTable, m_userRules.size());
     if (index < 0)
         return;
     const WemRuleRecord rule = m_userRules.at(index);
     const int userId = m_userId;
+    const int ruleId = rule.id;
     deleteRecord(QStringLiteral("Удалить правило '%1?'").arg(rule.expr),
-                 QStringLiteral("WEM - Удаление группы ползователя"), [=] { return store()->delUserRule(rule.id); },
-                 [=] { fillUserRules(userId); });
+                 QStringLiteral("WEM - Удаление группы ползователя"),
+                 [ruleId](IWemUserEx &userStore) { return userStore.delUserRule(ruleId); },
+                 [this, userId] { fillUserRules(userId); });
 }
 
 // -- groups
 
-void UserExAdminWdg::fillGroups()
+void UserExAdminWdg::fillGroups(const std::function<void()> &then)
 {
-    IWemUserEx *userStore = store();
-    if (!userStore) {
-        clearGroups();
-        return;
-    }
-    m_groups = userStore->getGroups();
+    auto groups = std::make_shared<WemRulesGroupList>();
+    request(
+        [groups](IWemUserEx &userStore) {
+            *groups = userStore.getGroups();
+            return true;
+        },
+        [this, groups, then](bool) {
+            showGroups(*groups);
+            if (then)
+                then();
+        });
+}
+
+void UserExAdminWdg::showGroups(const WemRulesGroupList &groups)
+{
+    m_groups = groups;
     m_groupsList->clear();
     m_parentChoice->clear();
     m_parentChoice->addItem(QString(), 0);
@@ -798,6 +1143,7 @@ void UserExAdminWdg::currentGroupChanged(QListWidgetItem *current, QListWidgetIt
 {
     Q_UNUSED(previous)
     if (!current) {
+        ++m_groupRead;
         clearGroupInfo();
         return;
     }
@@ -852,32 +1198,46 @@ void UserExAdminWdg::clearGroups()
 
 void UserExAdminWdg::fillGroupRules(int groupId)
 {
-    if (!m_working || !store())
+    if (!m_working)
         return;
-    m_groupRules = store()->getGroupRules(groupId);
+    m_groupRules.clear();
     m_groupRulesTable->setRowCount(0);
-    m_groupRulesTable->setRowCount(m_groupRules.size());
-    for (int row = 0; row < m_groupRules.size(); ++row)
-        fillRuleRow(m_groupRulesTable, row, m_groupRules.at(row), false);
+    auto rules = std::make_shared<WemRuleRecordList>();
+    const quint64 serial = ++m_groupRead;
+    request(
+        [groupId, rules](IWemUserEx &userStore) {
+            *rules = userStore.getGroupRules(groupId);
+            return true;
+        },
+        [this, rules, serial](bool) {
+            if (serial != m_groupRead)
+                return;
+            m_groupRules = *rules;
+            m_groupRulesTable->setRowCount(m_groupRules.size());
+            for (int row = 0; row < m_groupRules.size(); ++row)
+                fillRuleRow(m_groupRulesTable, row, m_groupRules.at(row), false);
+        });
 }
 
 void UserExAdminWdg::addGroup()
 {
-    if (!m_working)
+    if (!canAct())
         return;
-    UserExGroupDlg dialog;
-    dialog.setGroupData(QString(), m_groups);
+    auto dialog = std::make_shared<UserExGroupDlg>();
+    dialog->setGroupData(QString(), m_groups);
     editRecord(
-        &dialog, [&] { return store()->addGroup(dialog.groupName(), dialog.parentGroupId()); },
-        [&] {
-            fillGroups();
-            selectGroupByName(dialog.groupName());
-        });
+        dialog,
+        [dialog]() -> IWemUserEx::Job {
+            const QString name = dialog->groupName();
+            const int parentId = dialog->parentGroupId();
+            return [name, parentId](IWemUserEx &userStore) { return userStore.addGroup(name, parentId); };
+        },
+        [this, dialog] { fillGroups([this, dialog] { selectGroupByName(dialog->groupName()); }); });
 }
 
 void UserExAdminWdg::updateGroup()
 {
-    if (!m_working || !hasCurrentGroup())
+    if (!canAct() || !hasCurrentGroup())
         return;
     const WemRulesGroup group = m_groups.at(m_groupIndex);
     const QString name = m_groupNameEdit->text();
@@ -886,85 +1246,130 @@ void UserExAdminWdg::updateGroup()
         warn(QStringLiteral("Информация о группе не изменилась. Сохранение не требуется."), userExChangeTitle);
         return;
     }
-    const ActionGuard guard(this);
-    const bool ok = written(store()->updateGroup(group.id, name, parentId));
-    if (!guard.goOn())
-        return;
-    fillGroups();
-    selectGroupByName(ok ? name : group.name);
+    struct GroupWrite
+    {
+        bool written = false;
+        WemRulesGroupList groups;
+    };
+    auto outcome = std::make_shared<GroupWrite>();
+    // As the user's page: what the group's page holds stays until the store has answered.
+    request(
+        [groupId = group.id, name, parentId, outcome](IWemUserEx &userStore) {
+            outcome->written = userStore.updateGroup(groupId, name, parentId);
+            outcome->groups = userStore.getGroups();
+            return outcome->written;
+        },
+        [this, name, storedName = group.name, outcome](bool) {
+            const ActionGuard guard(this);
+            const bool ok = written(outcome->written);
+            if (!guard.goOn())
+                return;
+            showGroups(outcome->groups);
+            selectGroupByName(ok ? name : storedName);
+        },
+        {}, Work::Write);
 }
 
 void UserExAdminWdg::delGroup()
 {
-    if (!m_working || !hasCurrentGroup())
+    if (!canAct() || !hasCurrentGroup())
         return;
     const WemRulesGroup group = m_groups.at(m_groupIndex);
     const ActionGuard guard(this);
     const bool yes = askYes(QStringLiteral("Удалить группу '%1?'").arg(group.name), QStringLiteral("WEM - Удаление группы"));
     if (!guard.goOn())
         return;
-    if (yes) {
-        written(store()->delGroup(group.id));
-        if (!guard.goOn())
-            return;
+    if (!yes) {
+        fillGroups();
+        return;
     }
-    fillGroups();
+    request(
+        [groupId = group.id](IWemUserEx &userStore) { return userStore.delGroup(groupId); },
+        [this](bool ok) {
+            const ActionGuard guard(this);
+            written(ok);
+            if (guard.goOn())
+                fillGroups();
+        },
+        {}, Work::Write);
 }
 
 // -- group rules
 
 void UserExAdminWdg::addGroupRule()
 {
-    if (!m_working || !hasCurrentGroup())
+    if (!canAct() || !hasCurrentGroup())
         return;
     const int groupId = m_groups.at(m_groupIndex).id;
-    UserExUserRuleDlg dialog;
-    dialog.setGroupRuleMode();
+    auto dialog = std::make_shared<UserExUserRuleDlg>();
+    dialog->setGroupRuleMode();
     editRecord(
-        &dialog, [&] { return store()->addGroupRule(groupId, dialog.order(), dialog.expression(), dialog.allowed()); },
-        [=] { fillGroupRules(groupId); });
+        dialog,
+        [dialog, groupId]() -> IWemUserEx::Job {
+            const int order = dialog->order();
+            const QString expression = dialog->expression();
+            const int allowed = dialog->allowed();
+            return [=](IWemUserEx &userStore) { return userStore.addGroupRule(groupId, order, expression, allowed); };
+        },
+        [this, groupId] { fillGroupRules(groupId); });
 }
 
 void UserExAdminWdg::editGroupRule()
 {
-    if (!m_working || !hasCurrentGroup())
+    if (!canAct() || !hasCurrentGroup())
         return;
     const int index = currentRecord(m_groupRulesTable, m_groupRules.size());
     if (index < 0)
         return;
     const WemRuleRecord rule = m_groupRules.at(index);
     const int groupId = m_groups.at(m_groupIndex).id;
-    UserExUserRuleDlg dialog;
-    dialog.setGroupRuleMode();
-    setRuleDialog(dialog, rule);
+    auto dialog = std::make_shared<UserExUserRuleDlg>();
+    dialog->setGroupRuleMode();
+    setRuleDialog(*dialog, rule);
     editRecord(
-        &dialog,
-        [&] {
-            return store()->updateGroupRule(rule.id, groupId, dialog.order(), dialog.expression(), dialog.allowed());
+        dialog,
+        [dialog, groupId, ruleId = rule.id]() -> IWemUserEx::Job {
+            const int order = dialog->order();
+            const QString expression = dialog->expression();
+            const int allowed = dialog->allowed();
+            return [=](IWemUserEx &userStore) {
+                return userStore.updateGroupRule(ruleId, groupId, order, expression, allowed);
+            };
         },
-        [=] { fillGroupRules(groupId); });
+        [this, groupId] { fillGroupRules(groupId); });
 }
 
 void UserExAdminWdg::delGroupRule()
 {
-    if (!m_working || !hasCurrentGroup())
+    if (!canAct() || !hasCurrentGroup())
         return;
     const int index = currentRecord(m_groupRulesTable, m_groupRules.size());
     if (index < 0)
         return;
     const WemRuleRecord rule = m_groupRules.at(index);
     const int groupId = m_groups.at(m_groupIndex).id;
+    const int ruleId = rule.id;
     deleteRecord(QStringLiteral("Удалить правило '%1?'").arg(rule.expr), QStringLiteral("WEM - Удаление правила группы"),
-                 [=] { return store()->delGroupRule(rule.id); }, [=] { fillGroupRules(groupId); });
+                 [ruleId](IWemUserEx &userStore) { return userStore.delGroupRule(ruleId); },
+                 [this, groupId] { fillGroupRules(groupId); });
 }
 
 // -- card confirmations
 
 void UserExAdminWdg::fillCardRules()
 {
-    if (!m_working || !store())
-        return;
-    m_cardRules = store()->getCardRules();
+    auto rules = std::make_shared<WemRuleRecordList>();
+    request(
+        [rules](IWemUserEx &userStore) {
+            *rules = userStore.getCardRules();
+            return true;
+        },
+        [this, rules](bool) { showCardRules(*rules); });
+}
+
+void UserExAdminWdg::showCardRules(const WemRuleRecordList &rules)
+{
+    m_cardRules = rules;
     m_cardRulesTable->setRowCount(0);
     m_cardRulesTable->setRowCount(m_cardRules.size());
     for (int row = 0; row < m_cardRules.size(); ++row) {
@@ -983,55 +1388,54 @@ void UserExAdminWdg::clearCardRules()
 
 void UserExAdminWdg::addCardRule()
 {
-    if (!m_working)
+    if (!canAct())
         return;
-    UserExUserRuleDlg dialog;
-    dialog.setCardRuleMode();
+    auto dialog = std::make_shared<UserExUserRuleDlg>();
+    dialog->setCardRuleMode();
     editRecord(
-        &dialog, [&] { return store()->addCardRule(dialog.expression(), dialog.places()); },
+        dialog,
+        [dialog]() -> IWemUserEx::Job {
+            const QString expression = dialog->expression();
+            const QString places = dialog->places();
+            return [=](IWemUserEx &userStore) { return userStore.addCardRule(expression, places); };
+        },
         [this] { fillCardRules(); });
 }
 
 void UserExAdminWdg::editCardRule()
 {
-    if (!m_working)
+    if (!canAct())
         return;
     const int index = currentRecord(m_cardRulesTable, m_cardRules.size());
     if (index < 0)
         return;
     const WemRuleRecord rule = m_cardRules.at(index);
-    UserExUserRuleDlg dialog;
-    dialog.setCardRuleMode();
-    dialog.setExpression(rule.expr);
-    dialog.setPlaces(rule.places);
+    auto dialog = std::make_shared<UserExUserRuleDlg>();
+    dialog->setCardRuleMode();
+    dialog->setExpression(rule.expr);
+    dialog->setPlaces(rule.places);
     editRecord(
-        &dialog, [&] { return store()->updateCardRule(rule.id, dialog.expression(), dialog.places()); },
+        dialog,
+        [dialog, ruleId = rule.id]() -> IWemUserEx::Job {
+            const QString expression = dialog->expression();
+            const QString places = dialog->places();
+            return [=](IWemUserEx &userStore) { return userStore.updateCardRule(ruleId, expression, places); };
+        },
         [this] { fillCardRules(); });
 }
 
 void UserExAdminWdg::delCardRule()
 {
-    if (!m_working)
+    if (!canAct())
         return;
     const int index = currentRecord(m_cardRulesTable, m_cardRules.size());
     if (index < 0)
         return;
-    const WemRuleRecord rule = m_cardRules.at(index);
-    deleteRecord(QStringLiteral("Удалить правило '%1?'").arg(rule.expr), QStringLiteral("WEM - Удаление правила"),
-                 [=] { return store()->delCardRule(rule.id); }, [this] { fillCardRules(); });
-}
-
-bool UserExAdminWdg::writeMembership(const UserExUserGroupDlg &dialog, int membershipId, int userId)
-{
-    if (!dialog.hasGroup()) {
-        warn(membershipId < 0 ? QStringLiteral("Группа не выбрана: членство не сохранено.")
-                               : QStringLiteral("Группа не выбрана: членство не изменено."),
-             QStringLiteral("WEM - Группы пользователя"));
-        return true;
-    }
-    if (membershipId < 0)
-        return store()->addUserGroup(userId, dialog.groupId(), dialog.places());
-    return store()->updateUserGroup(membershipId, userId, dialog.groupId(), dialog.places());
+    const int ruleId = m_cardRules.at(index).id;
+    deleteRecord(QStringLiteral("Удалить правило '%1?'").arg(m_cardRules.at(index).expr),
+                 QStringLiteral("WEM - Удаление правила"),
+                 [ruleId](IWemUserEx &userStore) { return userStore.delCardRule(ruleId); },
+                 [this] { fillCardRules(); });
 }
 
 void UserExAdminWdg::setRuleDialog(UserExUserRuleDlg &dialog, const WemRuleRecord &rule)

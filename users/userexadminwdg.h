@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/wemuserexrecords.h"
+#include "users/iwemuserex.h"
 #include "users/userexservices.h"
 
 #include <QFrame>
@@ -9,9 +10,9 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class IWemCardReader;
-class IWemUserEx;
 class QComboBox;
 class QDialog;
 class QLabel;
@@ -22,6 +23,7 @@ class QPushButton;
 class QTabWidget;
 class QTableWidget;
 class UserExUserGroupDlg;
+class UserExUserInfo;
 class UserExUserRuleDlg;
 
 // The editor of the extended user store, in three tabs: users with their cards,
@@ -33,9 +35,15 @@ class UserExUserRuleDlg;
 // administer users, refresh(false) otherwise: the first true connects the store and fills
 // the frame, false empties it. While empty, every action is inert; a refusal set by the
 // host (the user may not administer users) keeps it empty and says why, as does a store
-// that cannot be connected (tried again at the next refresh). The connect never holds the
-// GUI thread: the frame fills when the store answers it, and says meanwhile that it
-// connects. A store deleted under the frame empties it.
+// that cannot be connected (tried again at the next refresh). A store deleted under the
+// frame empties it.
+//
+// The frame never waits on the store's database: the connect, and every read and write
+// of its actions, go to the store (IWemUserEx::submit) and the frame takes the answer when
+// it comes. Meanwhile it is busy: it says so, its tabs take no input, and an action asked
+// for by other means is refused. A store that does not answer is told, naming its
+// database; what the operator entered stays (the user's or the group's page keeps its
+// fields, a record's dialog opens again with them) so that it can be saved again.
 class UserExAdminWdg : public QFrame
 {
     Q_OBJECT
@@ -61,8 +69,14 @@ public:
 
     static QString connectFailedText() { return QStringLiteral("Нет связи с базой пользователей"); }
     static QString connectingText() { return QStringLiteral("Подключение к базе пользователей..."); }
-    // The store's connect asked for has not answered yet.
-    bool isConnecting() const { return m_connecting; }
+    static QString busyText() { return QStringLiteral("Ожидание ответа базы пользователей..."); }
+    // Added to the store's word that it did not answer a write.
+    static QString notConfirmedText() { return QStringLiteral("Изменение не подтверждено базой."); }
+    // The store's connect asked for, or the first reading of the lists after it, has not
+    // answered yet.
+    bool isConnecting() const { return m_connecting || m_filling; }
+    // Work handed to the store has not answered yet.
+    bool isBusy() const { return m_requests > 0; }
 
 public slots:
     void refresh(bool isWorking);
@@ -92,9 +106,9 @@ private slots:
     void delCardRule();
 
 private:
-    // The dialogs and questions of the actions run the event loop; meanwhile the station
-    // may stop working, the user log out or the frame go. An action goes on to write only
-    // while this holds.
+    // The dialogs and questions of the actions run the event loop, and the store answers
+    // later; meanwhile the station may stop working, the user log out or the frame go. An
+    // action goes on only while this holds.
     class ActionGuard
     {
     public:
@@ -106,56 +120,81 @@ private:
         quint64 m_session;
     };
 
+    // What became of the work handed to the store: Write adds to a no-answer that the
+    // change is not confirmed; Fill, the first reading after the connect, tells it on the
+    // frame's notice alone, since no action of the operator asked for it.
+    enum class Work { Read, Write, Fill };
+    // Takes the answer of work handed to the store, on the GUI thread, while the frame
+    // still lives in the same session.
+    using Apply = std::function<void(bool ok)>;
+    // A record's write made from its accepted dialog; none when the dialog's input was
+    // refused here (and the refusal told).
+    using JobOf = std::function<IWemUserEx::Job()>;
+
     QWidget *buildUsersTab();
     QWidget *buildGroupsTab();
     QWidget *buildCardRulesTab();
     QTableWidget *newTable(const QStringList &headers, int stretchColumn);
 
     IWemUserEx *store() const { return m_services.store(); }
+    // An action may start: the frame works and no work of the store is under way.
+    bool canAct() const { return m_working && !isBusy(); }
+    // Hands the job to the store; the frame is busy until the answer, which apply takes.
+    // A store that did not answer is told, and then noAnswer runs.
+    void request(IWemUserEx::Job job, Apply apply, std::function<void()> noAnswer = {}, Work work = Work::Read);
+    void requestEnded();
+    void updateBusy();
+    void tellNoAnswer(const QString &error, Work work);
     // The answer of the store's connect asked for in the session given.
     void connectAnswered(bool connected, quint64 session);
+    void fillAll();
     void storeGone();
     // Ends the working state: lists, tables and any open dialog of an action.
     void empty();
     void updateNotice();
     // Runs an action's dialog modally; it is closed and disabled if the frame empties.
     int runDialog(QDialog *dialog);
-    // An action's record dialog: when it is accepted and the frame still works, write()
-    // goes to the store (a refusal is told); then, while the frame still works, reload().
-    void editRecord(QDialog *dialog, const std::function<bool()> &write, const std::function<void()> &reload);
-    // A deletion: the question, and on "Да" remove() and reload() as above.
-    void deleteRecord(const QString &question, const QString &title, const std::function<bool()> &remove,
+    // An action's record dialog: when it is accepted and the frame still works, the job
+    // made from it goes to the store (a refusal is told); then, while the frame still
+    // works, reload(). A store that did not answer has the dialog opened again, as the
+    // operator left it.
+    void editRecord(const std::shared_ptr<QDialog> &dialog, const JobOf &jobOf, const std::function<void()> &reload);
+    // A deletion: the question, and on "Да" the job and reload() as above.
+    void deleteRecord(const QString &question, const QString &title, const IWemUserEx::Job &remove,
                       const std::function<void()> &reload);
-    // Adds (membershipId -1) or rewrites a membership; with no group chosen it writes
-    // nothing and says so.
-    bool writeMembership(const UserExUserGroupDlg &dialog, int membershipId, int userId);
+    // The job that adds (membershipId -1) or rewrites a membership; none with no group
+    // chosen, which is said.
+    IWemUserEx::Job membershipJob(const UserExUserGroupDlg &dialog, int membershipId, int userId);
+    // A membership's dialog over the groups read first.
+    void editMembership(const WemUserGroup &membership);
     static void setRuleDialog(UserExUserRuleDlg &dialog, const WemRuleRecord &rule);
     static void selectCellByText(QTableWidget *table, const QString &text);
-    // Shows the refusal of a write; true when the write was taken. Static: it follows
-    // writes that may run the event loop (a password's hash), after which the frame may
-    // be gone.
+    // Shows the refusal of a write; true when the write was taken. Static: the refusal's
+    // window runs the event loop, after which the frame may be gone.
     static bool written(bool ok);
     void warn(const QString &text, const QString &title);
     bool askYes(const QString &text, const QString &title);
-    // A name that is blank or borne by another user than exceptId is refused, and said so:
-    // the users list holds one id per name, so such a user could be neither seen nor
-    // deleted.
-    bool loginAvailable(const QString &login, int exceptId);
+    void addUserWith(const std::shared_ptr<UserExUserInfo> &dialog);
 
-    void fillUsers();
+    void fillUsers(const std::function<void()> &then = {});
+    void showUsers(const QMap<QString, int> &users);
     void selectUser(int id);
     void selectUserByName(const QString &name);
     void clearUserInfo();
     void clearUsers();
-    void fillUserGroups(int userId);
+    void fillUserGroups(int userId, const std::function<void()> &then = {});
+    void showUserGroups(const WemUserGroupList &memberships);
     void fillUserRules(int userId);
-    void fillGroups();
+    void showUserRules(const WemRuleRecordList &rules);
+    void fillGroups(const std::function<void()> &then = {});
+    void showGroups(const WemRulesGroupList &groups);
     void selectGroup(int index);
     void selectGroupByName(const QString &name);
     void clearGroupInfo();
     void clearGroups();
     void fillGroupRules(int groupId);
     void fillCardRules();
+    void showCardRules(const WemRuleRecordList &rules);
     void clearCardRules();
     bool hasCurrentGroup() const;
     // The record index that the current row of the table carries; -1 when there is no
@@ -170,6 +209,16 @@ private:
     QString m_refusal;
     bool m_connectFailed = false;
     bool m_connecting = false;
+    bool m_filling = false;
+    // Work of this session handed to the store and not answered yet.
+    int m_requests = 0;
+    // Counts the reads of a user's or a group's page: only the latest one's answer shows.
+    quint64 m_userRead = 0;
+    quint64 m_groupRead = 0;
+    // The last word of a store that did not answer, until it answers again.
+    QString m_noAnswer;
+    bool m_tellingNoAnswer = false;
+    QPointer<QWidget> m_focusBeforeBusy;
     QMetaObject::Connection m_storeGone;
     QPointer<QDialog> m_openDialog;
 

@@ -15,6 +15,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <memory>
+
 namespace {
 
 enum CardLogColumn { CardLogPlaceColumn = 0, CardLogCodeColumn = 1, CardLogReadColumn = 2, CardLogBindColumn = 3 };
@@ -54,6 +56,11 @@ UserExCardLogDlg::UserExCardLogDlg(QWidget *parent)
     m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_table->horizontalHeader()->setSectionResizeMode(CardLogPlaceColumn, QHeaderView::Stretch);
     m_codeLabel->setTextFormat(Qt::PlainText);
+    m_notice = new QLabel(this);
+    m_notice->setObjectName(QStringLiteral("notice"));
+    m_notice->setTextFormat(Qt::PlainText);
+    m_notice->setWordWrap(true);
+    m_notice->hide();
 
     auto *cancel = new QPushButton(QStringLiteral("Отмена"), this);
     auto *row = new QHBoxLayout;
@@ -67,6 +74,7 @@ UserExCardLogDlg::UserExCardLogDlg(QWidget *parent)
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(5, 5, 5, 5);
+    layout->addWidget(m_notice);
     layout->addWidget(m_table);
     layout->addWidget(m_status);
     layout->addLayout(row);
@@ -104,12 +112,54 @@ QLabel *UserExCardLogDlg::statusLine() const
     return m_status;
 }
 
-void UserExCardLogDlg::fillCardLog()
+void UserExCardLogDlg::request(IWemUserEx::Job job, std::function<void(bool ok)> apply)
 {
     IWemUserEx *store = m_services.store();
     if (!store)
         return;
-    const WemCardLogRecordList records = store->getCardLogList();
+    ++m_requests;
+    updateBusy();
+    const QPointer<UserExCardLogDlg> self(this);
+    store->submit(this, std::move(job),
+                  [self, apply = std::move(apply)](bool answered, bool ok, const QString &error) {
+                      if (!self)
+                          return;
+                      --self->m_requests;
+                      self->m_noAnswer = answered ? QString() : error;
+                      self->updateBusy();
+                      if (answered && apply)
+                          apply(ok);
+                  });
+}
+
+void UserExCardLogDlg::updateBusy()
+{
+    const bool busy = isBusy();
+    m_table->setEnabled(!busy);
+    m_clearButton->setEnabled(!busy);
+    m_selectButton->setEnabled(!busy);
+    const QString text = busy ? busyText() : m_noAnswer;
+    m_notice->setText(text);
+    m_notice->setVisible(!text.isEmpty());
+}
+
+void UserExCardLogDlg::fillCardLog()
+{
+    auto records = std::make_shared<WemCardLogRecordList>();
+    const quint64 serial = ++m_logRead;
+    request(
+        [records](IWemUserEx &store) {
+            *records = store.getCardLogList();
+            return true;
+        },
+        [this, records, serial](bool) {
+            if (serial == m_logRead)
+                showCardLog(*records);
+        });
+}
+
+void UserExCardLogDlg::showCardLog(const WemCardLogRecordList &records)
+{
     m_table->clearContents();
     m_table->setRowCount(0);
     // Each record goes on top: the newest, last in the store's order, comes first.
@@ -131,6 +181,8 @@ void UserExCardLogDlg::changeCardCode()
 
 void UserExCardLogDlg::selectCard()
 {
+    if (isBusy())
+        return;
     changeCardCode();
     if (!m_cardCode.isEmpty())
         accept();
@@ -138,22 +190,35 @@ void UserExCardLogDlg::selectCard()
 
 void UserExCardLogDlg::clearCardLogList()
 {
-    IWemUserEx *store = m_services.store();
-    if (!store || !isEnabled())
+    if (!m_services.store() || !isEnabled() || isBusy())
         return;
     const QPointer<UserExCardLogDlg> self(this);
     const int answer = VisMessageDialog::query(QStringLiteral("Удалить все записи журнала карт?"),
                                                QStringLiteral("WEM - Журнал карт"), this);
     // The question ran the event loop: the dialog may have been closed and disabled by
     // a logout meanwhile, or the store deleted.
-    if (!self || answer != VisMessageDialog::ResultYes || !isEnabled())
+    if (!self || answer != VisMessageDialog::ResultYes || !isEnabled() || isBusy())
         return;
-    store = m_services.store();
-    if (!store)
-        return;
-    if (!store->clearCardLogList())
-        UserExServices::tellWriteRefused(this);
-    fillCardLog();
+    struct Cleared
+    {
+        bool written = false;
+        WemCardLogRecordList records;
+    };
+    auto cleared = std::make_shared<Cleared>();
+    const quint64 serial = ++m_logRead;
+    request(
+        [cleared](IWemUserEx &store) {
+            cleared->written = store.clearCardLogList();
+            cleared->records = store.getCardLogList();
+            return cleared->written;
+        },
+        [this, cleared, serial](bool) {
+            const QPointer<UserExCardLogDlg> self(this);
+            if (!cleared->written)
+                UserExServices::tellWriteRefused(this);
+            if (self && serial == m_logRead)
+                showCardLog(cleared->records);
+        });
 }
 
 void UserExCardLogDlg::pollReader()
@@ -166,8 +231,15 @@ void UserExCardLogDlg::pollReader()
         return;
     code = code.toUpper();
     if (IWemUserEx *store = m_services.store()) {
-        store->logCardNumber(code, WemClock::now(), QString());
-        fillCardLog();
+        // The card goes to the log whatever becomes of the dialog: the store's work, whose
+        // answer nobody waits for (the store reports a failure itself).
+        auto *owner = dynamic_cast<QObject *>(store);
+        store->submit(
+            owner ? owner : this,
+            [code, time = WemClock::now()](IWemUserEx &userStore) {
+                return userStore.logCardNumber(code, time, QString());
+            },
+            {});
     }
     m_timer->stop();
     m_cardCode = code;

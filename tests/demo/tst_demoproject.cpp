@@ -1687,12 +1687,17 @@ private slots:
         // The card log the demo brings.
         int cardRows = -1;
         modals.answer([&](QDialog *d) {
-            if (auto *log = qobject_cast<UserExCardLogDlg *>(d))
+            // The dialog reads the log from the store's worker as it opens.
+            auto *log = qobject_cast<UserExCardLogDlg *>(d);
+            if (log && wemtest::waitUntil([log] { return !log->isBusy(); }))
                 cardRows = log->table()->rowCount();
             return int(QDialog::Rejected);
         });
         frame->findChild<QListWidget *>(QStringLiteral("users"))->setCurrentRow(0);
+        // The user's page is read from the store's worker before the frame takes an action.
+        QVERIFY(wemtest::waitUntil([&] { return !frame->isBusy(); }));
         frame->findChild<QPushButton *>(QStringLiteral("addCard"))->click();
+        QVERIFY(wemtest::waitUntil([&] { return !frame->isBusy(); }));
         QCOMPARE(cardRows, 3);
         // The same users on the page of the administration dialog; then every other page
         // of the dialog, as the demo fills it.

@@ -6,6 +6,7 @@
 #include "tests/support/fbtestdb.h"
 #include "tests/support/modalscript.h"
 #include "tests/support/stallingproxy.h"
+#include "tests/support/clockdrive.h"
 #include "tests/support/stallmeter.h"
 #include "tests/support/wemtest.h"
 
@@ -1230,6 +1231,161 @@ private slots:
         QVERIFY2(log.first().contains(QStringLiteral("<< ") + source + QStringLiteral(" >>")), qPrintable(log.first()));
         QVERIFY2(log.first().contains(QStringLiteral(" coonection name - UserExDB")), qPrintable(log.first()));
         QVERIFY(!isAccessPermitted(lists, place, QStringLiteral("Пуск")));
+    }
+
+    // -- the screens' work
+
+    // Work handed over runs on the store's worker, one job after the other in the order
+    // handed over, its answers queued on the caller's thread; the failures of its
+    // operations are the store's own, reported under their names. A store not connected
+    // answers at once, every operation failing as the plain ones of a closed store do.
+    void screensWorkIsAnsweredInOrderWithTheStoresReports_data()
+    {
+        QTest::addColumn<bool>("connected");
+        QTest::addColumn<QList<bool>>("oks");
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("connected") << true << QList<bool>{true, false, true} << QString("Table unknown");
+        QTest::newRow("closed") << false << QList<bool>{false, false, false} << QString("DB not open");
+    }
+    void screensWorkIsAnsweredInOrderWithTheStoresReports()
+    {
+        QFETCH(bool, connected);
+        QFETCH(QList<bool>, oks);
+        QFETCH(QString, failure);
+        StoreFixture fixture;
+        QVERIFY2(fixture.db.isValid(), fixture.db.errorText().toUtf8().constData());
+        DpFBUserEx &store = fixture.store;
+        if (connected)
+            QVERIFY(store.connectUserDb());
+        QObject caller;
+        QList<bool> answered;
+        QList<bool> done;
+        auto groups = std::make_shared<WemRulesGroupList>();
+        const auto answer = [&](bool wasAnswered, bool ok, const QString &) {
+            answered << wasAnswered;
+            done << ok;
+        };
+        store.submit(&caller, [](IWemUserEx &userStore) { return userStore.addGroup(QStringLiteral("Смена"), 0); },
+                     answer);
+        store.submit(
+            &caller,
+            [](IWemUserEx &userStore) {
+                QString name;
+                return userStore.getUserIdByCardCode(QStringLiteral("AB12"), name) >= 0 ||
+                    userStore.delGroupRule(1);
+            },
+            answer);
+        store.submit(
+            &caller,
+            [groups](IWemUserEx &userStore) {
+                *groups = userStore.getGroups();
+                return !groups->isEmpty();
+            },
+            answer);
+        // Never inside the call.
+        QVERIFY(answered.isEmpty());
+        if (connected) {
+            // The middle job fails on a table dropped meanwhile, through another attachment.
+            try {
+                fixture.exec(QStringLiteral("drop table grouprules"));
+            }
+            FAIL_ON_DRIVER_EXCEPTION
+        }
+        QVERIFY(wemtest::waitUntil([&] { return answered.size() == 3; }));
+        QCOMPARE(answered, (QList<bool>{true, true, true}));
+        QCOMPARE(done, oks);
+        QCOMPARE(groups->size(), connected ? 1 : 0);
+        // The last job read what the first one wrote; a success ends the run of failures.
+        QCOMPARE(store.failCount(), connected ? 0 : 2);
+        const QString dropped = QStringLiteral("<< virtual bool DpFBUserEx::delGroupRule(int) >>");
+        QVERIFY2(logged(dropped), qPrintable(log.join('\n')));
+        QVERIFY2(logged(failure), qPrintable(log.join('\n')));
+        QCOMPARE(log.size(), connected ? 1 : 2);
+    }
+
+    // The store's server falls silent after the connect, as a screen hands work over: the
+    // screen goes on, and after the time a server has to answer the work is answered not
+    // answered, with a text that names the database and its server, and reported as the
+    // store's failure. A disconnect meanwhile answers it closed; a caller gone meanwhile
+    // hears nothing.
+    void screensWorkGivesUpOnASilentServer_data()
+    {
+        QTest::addColumn<QString>("ending");
+        QTest::newRow("timeout") << "timeout";
+        QTest::newRow("disconnected meanwhile") << "disconnected";
+        QTest::newRow("caller gone meanwhile") << "caller gone";
+    }
+    void screensWorkGivesUpOnASilentServer()
+    {
+        QFETCH(QString, ending);
+        if (!FbTestDb::serverRun())
+            QSKIP("only through a Firebird server");
+        FbTestDb db({FbTestDb::userExSchema()});
+        QVERIFY2(db.isValid(), qPrintable(db.errorText()));
+        auto proxy = std::make_unique<StallingProxy>(quint16(db.host().section(QLatin1Char('/'), 1).toUInt()));
+        QVERIFY(proxy->isListening());
+        const QString host = proxy->firebirdHost();
+        DpFBUserEx store;
+        store.setHost(host);
+        store.setDbName(db.path());
+        store.setUserName(db.user());
+        store.setPassword(db.password());
+        QVERIFY(store.connectUserDb());
+        // The worker's own attachment is made while the server still answers.
+        auto caller = std::make_unique<QObject>();
+        bool first = false;
+        store.submit(caller.get(), [](IWemUserEx &userStore) { return userStore.getGroups().isEmpty(); },
+                     [&](bool, bool, const QString &) { first = true; });
+        QVERIFY(wemtest::waitUntil([&] { return first; }));
+        proxy->stall();
+        int answers = 0;
+        bool answered = true;
+        QString error;
+        const qint64 stall = StallMeter::longestStallOf(
+            [&] {
+                store.submit(
+                    caller.get(), [](IWemUserEx &userStore) { return userStore.addGroup(QStringLiteral("Смена"), 0); },
+                    [&](bool wasAnswered, bool, const QString &text) {
+                        ++answers;
+                        answered = wasAnswered;
+                        error = text;
+                    });
+                if (ending == QLatin1String("disconnected"))
+                    store.disconnectUserDb();
+                else if (ending == QLatin1String("caller gone"))
+                    caller.reset();
+                // Given up on, the work is reported whether or not its caller still waits.
+                wemtest::advanceUntil([&] { return answers > 0 || store.failCount() > 0; },
+                                      2 * FbAttacher::connectTimeoutMs);
+            },
+            [&] { proxy.reset(); }, 20000);
+        QVERIFY2(stall < 100, qPrintable(QString::number(stall)));
+        if (ending == QLatin1String("caller gone")) {
+            QCOMPARE(answers, 0);
+        } else {
+            QCOMPARE(answers, 1);
+            QVERIFY(!answered);
+        }
+        if (ending == QLatin1String("timeout")) {
+            QCOMPARE(error, store.noAnswerText(FbAttacher::noAnswerText(host)));
+            QVERIFY2(error.contains(QStringLiteral("База пользователей \"%1\" на сервере \"%2\" не отвечает")
+                                        .arg(db.path(), host)),
+                     qPrintable(error));
+        } else if (ending == QLatin1String("disconnected")) {
+            QCOMPARE(error, store.closedText());
+        }
+        if (ending == QLatin1String("disconnected")) {
+            QCOMPARE(store.failCount(), 0);
+            QVERIFY2(log.isEmpty(), qPrintable(log.join('\n')));
+        } else {
+            QCOMPARE(store.failCount(), 1);
+            QCOMPARE(log.size(), 1);
+            QVERIFY2(logged(QStringLiteral("<< DpFBUserEx::submit >>")), qPrintable(log.join('\n')));
+        }
+        // Its connections closed, the server's workers let go.
+        proxy.reset();
+        store.disconnectUserDb();
+        QVERIFY(WorkerThreads::waitForAll(10000));
     }
 
     // The store's server falls silent after the connect, as the login reads from it (the

@@ -61,6 +61,12 @@ bool filled(UserExAdminWdg *frame)
     return wemtest::waitUntil([frame] { return frame->isWorking(); });
 }
 
+// The store's answers to the work an action of the frame handed over.
+bool settled(UserExAdminWdg *frame)
+{
+    return wemtest::waitUntil([frame] { return !frame->isBusy(); });
+}
+
 QStringList usersIn(UserExAdminWdg *frame)
 {
     QStringList names;
@@ -445,12 +451,14 @@ private slots:
             return int(QDialog::Accepted);
         });
         frame->findChild<QPushButton *>("addUser")->click();
+        QVERIFY(settled(frame));
         QCOMPARE(frame->findChild<QListWidget *>("users")->currentItem()->text(), QString("Новиков"));
         modals.answer([](QDialog *d) {
             qobject_cast<UserExUserGroupDlg *>(d)->setGroupName("Операторы");
             return int(QDialog::Accepted);
         });
         frame->findChild<QPushButton *>("addUserGroup")->click();
+        QVERIFY(settled(frame));
         modals.answer([](QDialog *d) {
             auto *dialog = qobject_cast<UserExUserRuleDlg *>(d);
             dialog->setOrder(5);
@@ -460,23 +468,31 @@ private slots:
             return int(QDialog::Accepted);
         });
         frame->findChild<QPushButton *>("addUserRule")->click();
+        QVERIFY(settled(frame));
         // As a project would place it: at the size it asks for.
         frame->resize(frame->sizeHint());
         s.frame()->tabs()->setCurrentIndex(0);
         saveScreenshot(frame, "userex-users.png");
         s.frame()->tabs()->setCurrentIndex(1);
         frame->findChild<QListWidget *>("groups")->setCurrentRow(0);
+        QVERIFY(settled(frame));
         saveScreenshot(frame, "userex-groups.png");
         s.frame()->tabs()->setCurrentIndex(2);
         saveScreenshot(frame, "userex-cardrules.png");
         s.frame()->tabs()->setCurrentIndex(0);
         modals.answer([](QDialog *d) {
+            auto *cardLog = qobject_cast<UserExCardLogDlg *>(d);
+            if (!cardLog || !wemtest::waitUntil([cardLog] { return !cardLog->isBusy(); })) {
+                QTest::qFail("the card log did not come", __FILE__, __LINE__);
+                return int(QDialog::Rejected);
+            }
             d->show();
             saveScreenshot(d, "userex-cardlog.png");
             return int(QDialog::Rejected);
         });
         s.db.look.logCardNumber("04A1B2C3", WemClock::now().addSecs(-120), "Весовая");
         frame->findChild<QPushButton *>("addCard")->click();
+        QVERIFY(settled(frame));
 
         s.station.screens->logout();
         WemClock::advance(3000);

@@ -7,13 +7,16 @@
 #include "tests/support/fakecardreader.h"
 #include "tests/support/modalscript.h"
 #include "tests/support/screenfit.h"
+#include "tests/support/clockdrive.h"
 #include "tests/support/silentserver.h"
+#include "tests/support/stallingproxy.h"
 #include "tests/support/stallmeter.h"
 #include "tests/support/wemtest.h"
 #include "tests/users/userexfixture.h"
 
 #include "core/classlogger.h"
 #include "core/wemclock.h"
+#include "core/workerthreads.h"
 #include "users/userexadminwdg.h"
 #include "users/userexcardlogdlg.h"
 #include "users/userexgroupdlg.h"
@@ -49,6 +52,8 @@ struct AdminFrame
         frame.refresh(true);
         QVERIFY(wemtest::waitUntil([this] { return !frame.isConnecting(); }));
     }
+    // The store's answers to the work an action handed over, which come from its worker.
+    void settle() const { QVERIFY(wemtest::waitUntil([this] { return !frame.isBusy(); })); }
 
     template<class T>
     T *find(const char *name) const
@@ -58,7 +63,11 @@ struct AdminFrame
     QListWidget *list(const char *name) const { return find<QListWidget>(name); }
     QTableWidget *table(const char *name) const { return find<QTableWidget>(name); }
     QLineEdit *edit(const char *name) const { return find<QLineEdit>(name); }
-    void press(const char *name) const { find<QPushButton>(name)->click(); }
+    void press(const char *name) const
+    {
+        find<QPushButton>(name)->click();
+        settle();
+    }
 
     QStringList texts(const char *name) const
     {
@@ -90,17 +99,20 @@ struct AdminFrame
     {
         const QList<QListWidgetItem *> found = list("users")->findItems(name, Qt::MatchExactly);
         list("users")->setCurrentItem(found.value(0));
+        settle();
     }
     void selectGroup(const QString &name) const
     {
         const QList<QListWidgetItem *> found = list("groups")->findItems(name, Qt::MatchExactly);
         list("groups")->setCurrentItem(found.value(0));
+        settle();
     }
     void doubleClick(const char *name, int row) const
     {
         QTableWidget *widget = table(name);
         widget->setCurrentCell(row, 0);
         emit widget->cellDoubleClicked(row, 0);
+        settle();
     }
     void selectRow(const char *name, int row) const { table(name)->setCurrentCell(row, 0); }
 };
@@ -131,6 +143,16 @@ std::function<int(QDialog *)> act(std::function<void(D *)> how)
         how(dialog);
         return dialog->result();
     };
+}
+
+// The card log dialog reads its log from the store as it opens: the test acts on it once
+// the log has come.
+std::function<int(QDialog *)> actOnLog(std::function<void(UserExCardLogDlg *)> how)
+{
+    return act<UserExCardLogDlg>([how](UserExCardLogDlg *d) {
+        QVERIFY(wemtest::waitUntil([d] { return !d->isBusy(); }));
+        how(d);
+    });
 }
 
 std::function<int(QDialog *)> newUser(const QString &login, const QString &password, const QString &fullName = QString(),
@@ -544,7 +566,7 @@ private slots:
         f.refresh();
         f.selectUser("Иванов");
         ModalScript modals;
-        modals.answer(act<UserExCardLogDlg>([](UserExCardLogDlg *d) {
+        modals.answer(actOnLog([](UserExCardLogDlg *d) {
             // The newest first: row 1 is the older card.
             d->table()->setCurrentCell(1, 1);
             d->selectButton()->click();
@@ -598,7 +620,7 @@ private slots:
         AdminFrame f(db);
         f.refresh();
         ModalScript modals;
-        const auto chooseFirst = act<UserExCardLogDlg>([](UserExCardLogDlg *d) {
+        const auto chooseFirst = actOnLog([](UserExCardLogDlg *d) {
             d->table()->setCurrentCell(0, 1);
             d->selectButton()->click();
         });
@@ -945,6 +967,175 @@ private slots:
         });
         f.press("delUser");
         QVERIFY(db.userId("Иванов") >= 0);
+    }
+
+    // The store's server falls silent after the frame has filled, as the operator clicks
+    // on a user, saves the user's page, adds or deletes a user, or opens the card log. The
+    // screen goes on meanwhile, busy: another action is refused. After the time a server
+    // has to answer, the operator reads which database does not answer, and what was
+    // entered stays: the page keeps its fields, the new user's dialog opens again with
+    // them, the user to delete is still listed.
+    void aSilentDatabaseNeverHoldsTheScreenAndKeepsTheEdit_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QStringList>("windows");
+        QTest::newRow("click on a user") << "select" << QStringList{"VisMessageDialog"};
+        QTest::newRow("save") << "save" << QStringList{"VisMessageDialog"};
+        QTest::newRow("add") << "add" << QStringList{"UserExUserInfo", "VisMessageDialog", "UserExUserInfo"};
+        QTest::newRow("delete") << "delete" << QStringList{"VisMessageDialog", "VisMessageDialog"};
+        QTest::newRow("card log") << "cardLog" << QStringList{"UserExCardLogDlg", "VisMessageDialog"};
+    }
+    void aSilentDatabaseNeverHoldsTheScreenAndKeepsTheEdit()
+    {
+        QFETCH(QString, action);
+        QFETCH(QStringList, windows);
+        if (!FbTestDb::serverRun())
+            QSKIP("only through a Firebird server");
+        OPEN_USEREX_DB(db);
+        db.addUser("Иванов", "x", "Пульт 1");
+        db.addUser("Петров", "x");
+        auto proxy = std::make_unique<StallingProxy>(quint16(db.db.host().section(QLatin1Char('/'), 1).toUInt()));
+        QVERIFY(proxy->isListening());
+        const QString host = proxy->firebirdHost();
+        db.store.setHost(host);
+        AdminFrame f(db);
+        f.refresh();
+        QVERIFY(f.frame.isWorking());
+        if (action != "select")
+            f.selectUser(action == "delete" ? "Петров" : "Иванов");
+        ModalScript modals;
+        QString reopenedLogin;
+        QString cardLogNotice;
+        if (action == "add") {
+            modals.answer(newUser("Сидоров", "s-1", "Сидоров С. С.", "Весовая"));
+            modals.answer(1);
+            modals.answer([&](QDialog *d) {
+                if (auto *dialog = qobject_cast<UserExUserInfo *>(d))
+                    reopenedLogin = dialog->login();
+                return int(QDialog::Rejected);
+            });
+        } else if (action == "delete") {
+            modals.answer(yes).answer(1);
+        } else if (action == "cardLog") {
+            modals.answer([&](QDialog *d) {
+                auto *log = qobject_cast<UserExCardLogDlg *>(d);
+                if (!log)
+                    return int(QDialog::Rejected);
+                // Its log does not come: the dialog goes on meanwhile, and then says why.
+                wemtest::advanceUntil([log] { return !log->isBusy(); }, 60000);
+                cardLogNotice = log->noticeLabel()->text();
+                return int(QDialog::Rejected);
+            });
+            modals.answer(1);
+        } else {
+            modals.answer(1);
+        }
+        if (action == "save") {
+            f.edit("fullName")->setText("Иванов И. И.");
+            f.edit("places")->setText("Весовая");
+        }
+        proxy->stall();
+        bool busyMeanwhile = false;
+        bool tabsTookInput = true;
+        QString noticeMeanwhile;
+        const qint64 stall = StallMeter::longestStallOf(
+            [&] {
+                if (action == "select")
+                    f.list("users")->setCurrentItem(f.list("users")->findItems("Петров", Qt::MatchExactly).value(0));
+                else if (action == "save")
+                    f.find<QPushButton>("saveUser")->click();
+                else if (action == "add")
+                    f.find<QPushButton>("addUser")->click();
+                else if (action == "delete")
+                    f.find<QPushButton>("delUser")->click();
+                else
+                    f.find<QPushButton>("addCard")->click();
+                busyMeanwhile = f.frame.isBusy();
+                tabsTookInput = f.frame.tabs()->isEnabled();
+                noticeMeanwhile = f.frame.noticeLabel()->text();
+                // A second action while the first waits is refused: no dialog opens.
+                QMetaObject::invokeMethod(&f.frame, "addUser");
+                wemtest::advanceUntil([&] { return !f.frame.isBusy(); }, 60000);
+            },
+            [&] { proxy.reset(); }, 20000);
+        QVERIFY2(stall < 100, qPrintable(QString::number(stall)));
+        QVERIFY(busyMeanwhile);
+        QVERIFY(!tabsTookInput);
+        QCOMPARE(noticeMeanwhile, UserExAdminWdg::busyText());
+        QCOMPARE(classesSeen(modals), windows);
+        QVERIFY(f.frame.isWorking());
+        QVERIFY(f.frame.tabs()->isEnabled());
+
+        // Which database does not answer, where the operator reads it.
+        const QString silent = QStringLiteral("База пользователей \"%1\" на сервере \"%2\" не отвечает")
+                                   .arg(db.db.path(), host);
+        QString told;
+        for (const ModalScript::Seen &seen : modals.seen()) {
+            if (seen.text.contains(silent))
+                told = seen.text;
+        }
+        QVERIFY2(!told.isEmpty(), qPrintable(modals.seen().last().text));
+        QVERIFY2(f.frame.noticeLabel()->text().contains(silent), qPrintable(f.frame.noticeLabel()->text()));
+        const bool write = action == "save" || action == "add" || action == "delete";
+        QCOMPARE(told.contains(UserExAdminWdg::notConfirmedText()), write);
+
+        // Nothing the operator entered is lost.
+        if (action == "select") {
+            // No user is shown for one not read: a click reads it again.
+            QCOMPARE(f.currentUser(), QString());
+            QCOMPARE(f.edit("login")->text(), QString());
+        } else if (action == "save") {
+            QCOMPARE(f.currentUser(), QString("Иванов"));
+            QCOMPARE(f.edit("login")->text(), QString("Иванов"));
+            QCOMPARE(f.edit("fullName")->text(), QString("Иванов И. И."));
+            QCOMPARE(f.edit("places")->text(), QString("Весовая"));
+        } else if (action == "add") {
+            QCOMPARE(reopenedLogin, QString("Сидоров"));
+        } else if (action == "delete") {
+            QVERIFY(f.texts("users").contains("Петров"));
+        } else {
+            QVERIFY2(cardLogNotice.contains(silent), qPrintable(cardLogNotice));
+        }
+
+        // Its connections closed, the server's workers let go.
+        proxy.reset();
+        db.store.disconnectUserDb();
+        QVERIFY(WorkerThreads::waitForAll(10000));
+    }
+
+    // A window closed while its work is out is left alone when the answer comes, and the
+    // store goes on with the work handed over after it.
+    void aWindowClosedWhileTheStoreWorksIsLeftAlone_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::newRow("frame") << "frame";
+        QTest::newRow("card log") << "card log";
+    }
+    void aWindowClosedWhileTheStoreWorksIsLeftAlone()
+    {
+        QFETCH(QString, window);
+        OPEN_USEREX_DB(db);
+        db.addUser("Иванов", "x");
+        db.look.logCardNumber("AA11", WemClock::now(), QString());
+        if (window == "frame") {
+            auto frame = std::make_unique<UserExAdminWdg>();
+            frame->setServices(&db.store, nullptr);
+            frame->refresh(true);
+            QVERIFY(wemtest::waitUntil([&] { return frame->isWorking(); }));
+            frame->findChild<QListWidget *>("users")->setCurrentRow(0);
+            QVERIFY(frame->isBusy());
+        } else {
+            QVERIFY(db.store.connectUserDb());
+            auto dialog = std::make_unique<UserExCardLogDlg>();
+            dialog->setServices(&db.store, nullptr);
+            QVERIFY(dialog->isBusy());
+        }
+        QObject caller;
+        bool answered = false;
+        db.store.submit(
+            &caller, [](IWemUserEx &userStore) { return userStore.getUsers(QString(), true).contains("Иванов"); },
+            [&](bool wasAnswered, bool ok, const QString &) { answered = wasAnswered && ok; });
+        QVERIFY(wemtest::waitUntil([&] { return answered; }));
     }
 
     void theStoreLostWhileFilledIsTold()

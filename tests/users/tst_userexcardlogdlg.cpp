@@ -32,6 +32,12 @@ QStringList logRows(UserExCardLogDlg &dialog)
     return rows;
 }
 
+// The dialog's work goes to the store and comes back from its worker.
+bool settled(UserExCardLogDlg &dialog)
+{
+    return wemtest::waitUntil([&dialog] { return !dialog.isBusy(); });
+}
+
 } // namespace
 
 class TestUserExCardLogDlg : public QObject
@@ -57,6 +63,7 @@ private slots:
         db.store.connectUserDb();
         UserExCardLogDlg dialog;
         dialog.setServices(&db.store, nullptr);
+        QVERIFY(settled(dialog));
         const QString bound = WemClock::now().toString("dd.MM.yyyy hh:mm");
         QCOMPARE(logRows(dialog), QStringList({"|BB22|01.03.2024 09:05|", "Пульт 1|AA11|01.03.2024 08:05|" + bound}));
         QCOMPARE(dialog.table()->item(0, 1)->textAlignment(), int(Qt::AlignCenter));
@@ -76,6 +83,7 @@ private slots:
         db.look.logCardNumber("BB22", WemClock::now(), QString());
         UserExCardLogDlg dialog;
         dialog.setServices(&db.store, nullptr);
+        QVERIFY(settled(dialog));
         // "Выбрать" without a current row leaves the dialog open.
         dialog.selectButton()->click();
         QCOMPARE(dialog.result(), 0);
@@ -97,6 +105,7 @@ private slots:
         reader.presentCard("before");
         UserExCardLogDlg dialog;
         dialog.setServices(&db.store, &reader);
+        QVERIFY(settled(dialog));
         QCOMPARE(dialog.statusLine()->text(), QString("Считыватель карт включен"));
         WemClock::advance(UserExCardLogDlg::pollIntervalMs);
         // The card that lay there before the dialog opened was dropped.
@@ -107,6 +116,8 @@ private slots:
         WemClock::advance(UserExCardLogDlg::pollIntervalMs);
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QCOMPARE(dialog.cardCode(), QString("AB12"));
+        // The card goes to the log from the store's worker.
+        QVERIFY(wemtest::waitUntil([&] { return !db.look.getCardLogList().isEmpty(); }));
         const WemCardLogRecordList log = db.look.getCardLogList();
         QCOMPARE(log.size(), 1);
         QCOMPARE(log.first().code, QString("AB12"));
@@ -123,6 +134,7 @@ private slots:
         reader.connected = false;
         UserExCardLogDlg dialog;
         dialog.setServices(&db.store, &reader);
+        QVERIFY(settled(dialog));
         reader.presentCard("ab12");
         WemClock::advance(UserExCardLogDlg::pollIntervalMs);
         QCOMPARE(dialog.statusLine()->text(), QString("Считыватель карт не подключен"));
@@ -167,14 +179,17 @@ private slots:
         db.look.logCardNumber("AA11", WemClock::now(), QString());
         UserExCardLogDlg dialog;
         dialog.setServices(&db.store, nullptr);
+        QVERIFY(settled(dialog));
         ModalScript modals;
         modals.answer(3);
         dialog.clearButton()->click();
+        QVERIFY(settled(dialog));
         QCOMPARE(modals.seen().last().text, QString("Удалить все записи журнала карт?"));
         QCOMPARE(db.look.getCardLogList().size(), 1);
         QCOMPARE(dialog.table()->rowCount(), 1);
         modals.answer(2);
         dialog.clearButton()->click();
+        QVERIFY(settled(dialog));
         QVERIFY(db.look.getCardLogList().isEmpty());
         QCOMPARE(dialog.table()->rowCount(), 0);
     }
