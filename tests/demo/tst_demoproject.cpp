@@ -1538,11 +1538,18 @@ private slots:
         QVERIFY(history.at(3).isEmpty());
 
         const auto storedRows = [&] {
-            QString error;
-            if (!thermoDb->openDataSet(QStringLiteral("SELECT COUNT(*) AS N FROM TEMPERATURE"), &error))
-                return -1;
-            const int rows = thermoDb->fieldValue(QStringLiteral("N"), &error).toInt();
-            thermoDb->nextRecord(&error);
+            int rows = -1;
+            bool came = false;
+            QObject context;
+            const bool asked = thermoDb->readDataSet(
+                &context, QStringLiteral("SELECT COUNT(*) AS N FROM TEMPERATURE"), {},
+                [&](bool answered, bool ok, const TermoDataSet &read, const QString &) {
+                    came = true;
+                    if (answered && ok)
+                        rows = read.value(0, QStringLiteral("N"), nullptr).toInt();
+                });
+            if (asked)
+                wemtest::waitUntil([&came] { return came; });
             return rows;
         };
         DpTermoArcThread *thread = archiver->thread();
