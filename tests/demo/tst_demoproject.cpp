@@ -1935,6 +1935,8 @@ private slots:
         page->dateEdit()->setDate(from.date());
         page->timeEdit()->setTime(from.time());
         page->archiveButton()->click();
+        // Read off the GUI thread.
+        QVERIFY(wemtest::waitUntil([&] { return !page->isLoading(); }));
         QVERIFY2(page->report() && page->report()->pageCount() >= 1,
                  qPrintable(page->report() ? page->report()->errorString() : QString()));
         const QStringList archived = demoMemoTexts(page->report()->page(0));
