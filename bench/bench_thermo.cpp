@@ -348,12 +348,22 @@ void BM_ReportQuery(benchmark::State &state)
     for (auto _ : state) {
         rows = 0;
         QString error;
-        if (provider->openDataSet(reportQuery(), &error)) {
-            do {
-                benchmark::DoNotOptimize(provider->fieldValue(QStringLiteral("T1"), nullptr));
-                ++rows;
-            } while (provider->nextRecord(&error));
-        }
+        bool came = false;
+        QObject context;
+        const bool asked = provider->readDataSet(&context, reportQuery(), {},
+                              [&](bool answered, bool ok, const TermoDataSet &read, const QString &why) {
+                                  came = true;
+                                  if (!answered || !ok) {
+                                      error = why;
+                                      return;
+                                  }
+                                  for (rows = 0; rows < read.rowCount(); ++rows)
+                                      benchmark::DoNotOptimize(read.value(rows, QStringLiteral("T1"), nullptr));
+                              });
+        if (!asked)
+            error = QStringLiteral("the provider is closed");
+        while (!came && error.isEmpty())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         if (!error.isEmpty()) {
             state.SkipWithError(qPrintable(error));
             return;

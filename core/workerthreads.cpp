@@ -36,7 +36,7 @@ void waitAtExit()
 
 namespace WorkerThreads {
 
-void start(std::function<void()> work)
+void countOne()
 {
     {
         std::lock_guard<std::mutex> guard(lock());
@@ -48,6 +48,18 @@ void start(std::function<void()> work)
         registeredFor = app;
         qAddPostRoutine(waitAtExit);
     }
+}
+
+void uncountOne()
+{
+    std::lock_guard<std::mutex> guard(lock());
+    --count();
+    ended().notify_all();
+}
+
+void start(std::function<void()> work)
+{
+    countOne();
     std::thread([work = std::move(work)]() mutable {
         try {
             work();
@@ -55,9 +67,7 @@ void start(std::function<void()> work)
             // A worker must not take the program down; its caller learns nothing came.
         }
         work = nullptr;
-        std::lock_guard<std::mutex> guard(lock());
-        --count();
-        ended().notify_all();
+        uncountOne();
     }).detach();
 }
 

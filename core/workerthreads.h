@@ -15,6 +15,11 @@ constexpr int exitWaitMs = 3000;
 
 // Runs work on a new thread of its own, counted until it returns.
 void start(std::function<void()> work);
+// For a thread of another kind (a QThread with a loop of its own) that may be inside a
+// client library as the program ends: countOne, on the thread that starts it, counts it
+// as a worker until its work calls uncountOne as it ends, once for each countOne.
+void countOne();
+void uncountOne();
 // Waits until no counted worker runs or timeoutMs have passed; true when none runs.
 bool waitForAll(int timeoutMs);
 // Counted workers running now.

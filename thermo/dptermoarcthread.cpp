@@ -1,11 +1,13 @@
 #include "thermo/dptermoarcthread.h"
 
 #include "core/wemclock.h"
+#include "core/workerthreads.h"
 #include "thermo/dptermodb.h"
 #include "thermo/eqtermomb.h"
 #include "thermo/eqtermosk.h"
 
 #include <QPair>
+#include <QScopeGuard>
 #include <QVector>
 
 DpTermoArcThread::DpTermoArcThread(QObject *parent)
@@ -16,6 +18,11 @@ DpTermoArcThread::DpTermoArcThread(QObject *parent)
 DpTermoArcThread::~DpTermoArcThread()
 {
     end();
+}
+
+void DpTermoArcThread::setDatabase(DpTermoDB *database)
+{
+    m_store = database ? database->archiveStore() : DpTermoDB::Store();
 }
 
 int DpTermoArcThread::state() const
@@ -58,6 +65,8 @@ void DpTermoArcThread::begin()
         QMutexLocker lock(&m_mutex);
         m_state = StartRequested;
     }
+    // Counted out as run returns.
+    WorkerThreads::countOne();
     start(QThread::InheritPriority);
 }
 
@@ -102,6 +111,7 @@ QDateTime DpTermoArcThread::nextCycleTime(const QDateTime &t, int period)
 
 void DpTermoArcThread::run()
 {
+    const auto counted = qScopeGuard([] { WorkerThreads::uncountOne(); });
     for (;;) {
         {
             QMutexLocker lock(&m_mutex);
@@ -134,7 +144,7 @@ void DpTermoArcThread::runCycles()
         QDateTime t = now;
         t.setTime(QTime(now.time().hour(), now.time().minute()));
         // Without a database the thread keeps its times and stores nothing.
-        if (m_database)
+        if (m_store)
             runCycle(t);
         next = nextCycleTime(t, m_period);
         {
@@ -167,7 +177,7 @@ void DpTermoArcThread::runCycle(const QDateTime &t)
             if (leaveRequested())
                 return;
             // A failed store is logged and retried by the database and shows as its fault.
-            m_database->storeTemperature(t, reading.first, reading.second, rows);
+            m_store(t, reading.first, reading.second, rows);
         }
     }
 }

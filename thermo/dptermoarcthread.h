@@ -4,8 +4,10 @@
 #include <QList>
 #include <QMutex>
 #include <QThread>
+#include <QVector>
 
 #include <atomic>
+#include <functional>
 
 class DpTermoDB;
 class EqTermoSK;
@@ -16,7 +18,11 @@ class EqTermoSK;
 // virtual clock.
 //
 // The database and the silos are handed over while the thread does not run; the silos
-// are read under EqTermoMB::readingsLock(), the stores made outside it.
+// are read under EqTermoMB::readingsLock(), the stores made outside it. The stores go
+// through what the database shares with them (DpTermoDB::archiveStore), never through the
+// provider, which may go while a store waits for its server. A run counts as a worker
+// (WorkerThreads) from begin until it has ended: the end of the program waits for it a
+// bounded time, as for any worker inside the database client.
 class DpTermoArcThread : public QThread
 {
     Q_OBJECT
@@ -46,8 +52,8 @@ public:
     // Waits up to ms (real time) for the thread to end; true once it has.
     bool waitEnded(int ms);
 
-    void setDatabase(DpTermoDB *database) { m_database = database; }
-    DpTermoDB *database() const { return m_database; }
+    // Stores into that database from the next run on; none: the thread stores nothing.
+    void setDatabase(DpTermoDB *database);
     void setSilos(const QList<EqTermoSK *> &silos) { m_silos = silos; }
     QList<EqTermoSK *> silos() const { return m_silos; }
 
@@ -80,7 +86,7 @@ private:
     int m_state = Ended;
     QDateTime m_next;
     std::atomic_bool m_stop{false};
-    DpTermoDB *m_database = nullptr;
+    std::function<bool(const QDateTime &, const QString &, const QVector<float> &, int)> m_store;
     QList<EqTermoSK *> m_silos;
     std::atomic_int m_startDelay{300};
     std::atomic_int m_period{1800};

@@ -6,23 +6,36 @@
 #include "core/dataprovidersgroup.h"
 #include "core/processcontroller.h"
 #include "core/wemsettings.h"
-#include "providers/db/fb/columnvalue.h"
 #include "providers/db/fb/exception.h"
+#include "providers/db/fb/statement.h"
+#include "providers/db/fb/transaction.h"
+#include "providers/db/fbdetach.h"
+#include "providers/db/fbreads.h"
 #include "providers/db/stationdblogin.h"
 #include "thermo/termohistorygate.h"
 #include "thermo/termoschema.h"
 #include "thermo/termovalue.h"
 
+#include <QMutex>
+#include <QPointer>
 
-#include <limits>
 #include <memory>
-#include <mutex>
+#include <utility>
 
 namespace {
 
 const QString termoDbTitle = QStringLiteral("База термометрии.");
 const char *const termoDbSenderConnect = "bool DpTermoDB::dbConnect(IBPP::Database&, QString, QString)";
 const char *const termoDbSenderClose = "void DpTermoDB::dbClose(IBPP::Database&, QString)";
+const QString termoDbSenderStore =
+    QStringLiteral("bool DpTermoDB::storeTemperature(QDateTime, QString, QVector<float>, int)");
+const QString termoDbSenderHistory =
+    QStringLiteral("bool DpTermoDB::getTermoHistory(QString, int, QDateTime, QDateTime)");
+
+void termoDbQueryError(const QString &detail, const QString &sender)
+{
+    logError(QStringLiteral("%1\nОшибка выполнения запроса.\n %2").arg(termoDbTitle, detail), sender);
+}
 
 IBPP::Transaction termoDbTransaction(const IBPP::Database &database, IBPP::AccessMode access)
 {
@@ -66,8 +79,47 @@ void termoDbBind(IBPP::Statement &statement, int position, const QVariant &value
 
 } // namespace
 
+// The attachment with its lock of use, and the state of the stores: shared by the
+// provider, the archiver's store and the history reads, so that one held up by its server
+// may end after the provider went. Only the handle's swap is guarded by `handle`; the
+// server is asked under an attachment's `use` alone.
+struct DpTermoDB::Link
+{
+    struct Attachment
+    {
+        // Held by whoever asks the server through db.
+        QMutex use;
+        IBPP::Database db;
+    };
+
+    std::shared_ptr<Attachment> current()
+    {
+        QMutexLocker lock(&handle);
+        return attachment;
+    }
+    // Under attachment->use: whether it is attached, kept for the GUI thread to read while
+    // the attachment is in use.
+    bool connected(const Attachment &used)
+    {
+        attached = !used.db.isNull() && used.db.connected();
+        return attached;
+    }
+    std::function<void()> probe()
+    {
+        QMutexLocker lock(&handle);
+        return storeProbe;
+    }
+
+    QMutex handle;
+    std::shared_ptr<Attachment> attachment;
+    std::atomic_bool attached{false};
+    std::atomic_bool storeFault{false};
+    std::function<void()> storeProbe;
+};
+
 DpTermoDB::DpTermoDB(QObject *parent)
     : WemDataProvider(parent)
+    , m_link(std::make_shared<Link>())
     , m_attacher(new FbAttacher(
           this,
           [this] {
@@ -75,7 +127,10 @@ DpTermoDB::DpTermoDB(QObject *parent)
                   attach();
           },
           [this](FbAttacher::Outcome &outcome) { attachFinished(outcome); }))
-    , m_historyGate(std::make_shared<TermoHistoryGate>(this))
+    , m_reads(new FbReads(this, [this] { return unattached(); }))
+    , m_historyGate(std::make_shared<TermoHistoryGate>(
+          [link = m_link](const QString &pdvName, int sensorCount, const QDateTime &from, const QDateTime &to,
+                          WemTermoHistory &out) { return readHistoryThrough(link, pdvName, sensorCount, from, to, out); }))
 {
 }
 
@@ -86,13 +141,10 @@ DpTermoDB::DpTermoDB()
 
 DpTermoDB::~DpTermoDB()
 {
-    // A worker's history read must end before the handle goes.
     m_historyGate->close();
     m_attacher->switchOff();
-    QMutexLocker lock(&m_dbMutex);
-    m_dsStatement = IBPP::Statement();
-    m_dsTransaction = IBPP::Transaction();
-    m_db = IBPP::Database();
+    m_reads->switchOff();
+    dbClose();
 }
 
 void DpTermoDB::setHost(const QString &host)
@@ -158,8 +210,9 @@ void DpTermoDB::start(ProcessController *controller)
         m_controller->addServer(this);
     loadRuntimeSettings();
     m_attacher->switchOff();
+    m_reads->switchOff();
     dbClose();
-    m_storeFault = false;
+    m_link->storeFault = false;
     WemDataProvider::start(controller);
 }
 
@@ -171,9 +224,16 @@ void DpTermoDB::workStop()
 
 // --- connection ---
 
+IBPP::Database DpTermoDB::unattached() const
+{
+    const StationDbLogin login = StationDbLogin::resolve(m_userName, m_password);
+    return IBPP::Database(m_host, m_dataBase, login.user, login.password, QString(), QStringLiteral("WIN1251"));
+}
+
 void DpTermoDB::open()
 {
     m_attacher->switchOn();
+    m_reads->switchOn();
     attach();
 }
 
@@ -183,36 +243,31 @@ void DpTermoDB::attach()
     if (!m_attacher->isIdle() || isOpen()
         || !m_attacher->announce(m_controller, QStringLiteral("Подключение к базе данных термометрии.")))
         return;
-    m_storeFault = false;
+    m_link->storeFault = false;
     // A lost attachment goes before the new one comes.
     dbClose();
     const QString script = schemaResource();
     auto created = std::make_shared<std::atomic_bool>(false);
     m_created = created;
-    const StationDbLogin login = StationDbLogin::resolve(m_userName, m_password);
-    m_attacher->start(0,
-                      IBPP::Database(m_host, m_dataBase, login.user, login.password, QString(),
-                                     QStringLiteral("WIN1251")),
-                      [script, created](IBPP::Database &db, const std::function<void()> &answered) {
-                          try {
-                              db.connect();
-                          } catch (const IBPP::Exception &e) {
-                              // Only a database that is not there is made; any other failure
-                              // stays one.
-                              if (!e.isMissingFile())
-                                  throw;
-                              answered();
-                              db.create(3);
-                              *created = true;
-                          }
-                          answered();
-                          try {
-                              TermoSchema::ensure(db, script);
-                          } catch (const IBPP::Exception &) {
-                              db.disconnect();
-                              throw;
-                          }
-                      });
+    m_attacher->start(0, unattached(), [script, created](IBPP::Database &db, const std::function<void()> &answered) {
+        try {
+            db.connect();
+        } catch (const IBPP::Exception &e) {
+            // Only a database that is not there is made; any other failure stays one.
+            if (!e.isMissingFile())
+                throw;
+            answered();
+            db.create(3);
+            *created = true;
+        }
+        answered();
+        try {
+            TermoSchema::ensure(db, script);
+        } catch (const IBPP::Exception &) {
+            db.disconnect();
+            throw;
+        }
+    });
 }
 
 void DpTermoDB::attachFinished(FbAttacher::Outcome &outcome)
@@ -229,48 +284,62 @@ void DpTermoDB::attachFinished(FbAttacher::Outcome &outcome)
         m_connectFault = true;
         return;
     }
-    QMutexLocker lock(&m_dbMutex);
-    m_db = outcome.database;
+    dbClose();
+    auto attachment = std::make_shared<Link::Attachment>();
+    attachment->db = std::exchange(outcome.database, IBPP::Database());
+    {
+        QMutexLocker lock(&m_link->handle);
+        m_link->attachment = attachment;
+    }
+    m_link->attached = true;
     m_connectFault = false;
 }
 
 void DpTermoDB::close()
 {
     m_attacher->switchOff();
+    m_reads->switchOff();
     dbClose();
 }
 
 void DpTermoDB::dbClose()
 {
-    QMutexLocker lock(&m_dbMutex);
-    if (m_db.isNull())
-        return;
-    // The data set lives on the attachment: it goes with it.
-    m_dsStatement = IBPP::Statement();
-    m_dsTransaction = IBPP::Transaction();
-    try {
-        if (m_db.connected())
-            m_db.disconnect();
-    } catch (const IBPP::Exception &e) {
-        logError(QStringLiteral("%1\n%2").arg(termoDbTitle, e.message()), QLatin1String(termoDbSenderClose));
+    std::shared_ptr<Link::Attachment> attachment;
+    {
+        QMutexLocker lock(&m_link->handle);
+        attachment = std::exchange(m_link->attachment, nullptr);
     }
-    m_db = IBPP::Database();
-}
-
-bool DpTermoDB::connectedLocked() const
-{
-    m_attached = !m_db.isNull() && m_db.connected();
-    return m_attached;
+    m_link->attached = false;
+    if (!attachment)
+        return;
+    if (attachment->use.tryLock()) {
+        IBPP::Database db = std::exchange(attachment->db, IBPP::Database());
+        attachment->use.unlock();
+        releaseAttachment(std::move(db), termoDbTitle, QLatin1String(termoDbSenderClose));
+        return;
+    }
+    // A store or a history read has it, maybe waiting for a server fallen silent: a worker
+    // waits for it to end, then lets the attachment go.
+    releaseAttachment(IBPP::Database(), termoDbTitle, QLatin1String(termoDbSenderClose), [attachment] {
+        QMutexLocker use(&attachment->use);
+        IBPP::Database db = std::exchange(attachment->db, IBPP::Database());
+        use.unlock();
+        if (db.connected())
+            db.disconnect();
+    });
 }
 
 bool DpTermoDB::isOpen()
 {
-    // The GUI thread does not wait for a store of the archiver: while one runs, the state
-    // it last saw holds.
-    if (!m_dbMutex.tryLock())
-        return m_attached;
-    const bool connected = connectedLocked();
-    m_dbMutex.unlock();
+    const std::shared_ptr<Link::Attachment> attachment = m_link->current();
+    if (!attachment)
+        return false;
+    // The GUI thread does not wait for a store or a history read: while one runs, the
+    // state it last saw holds.
+    if (!attachment->use.tryLock())
+        return m_link->attached;
+    const bool connected = m_link->connected(*attachment);
+    attachment->use.unlock();
     return connected;
 }
 
@@ -287,7 +356,7 @@ bool DpTermoDB::isOnline()
 bool DpTermoDB::isFault()
 {
     // While an attach is under way the controller must wait, and shows what is going on.
-    return m_connectFault || m_storeFault || m_attacher->isBusy();
+    return m_connectFault || m_link->storeFault || m_attacher->isBusy();
 }
 
 QString DpTermoDB::faultText()
@@ -300,86 +369,22 @@ QString DpTermoDB::stateText()
     return m_attacher->isBusy() ? m_dataBase : m_stateText;
 }
 
-void DpTermoDB::logQueryError(const QString &detail)
+bool DpTermoDB::hasStoreFault() const
 {
-    logError(QStringLiteral("%1\nОшибка выполнения запроса.\n %2").arg(termoDbTitle, detail), WEM_SENDER);
+    return m_link->storeFault;
+}
+
+void DpTermoDB::setStoreProbe(std::function<void()> probe)
+{
+    QMutexLocker lock(&m_link->handle);
+    m_link->storeProbe = std::move(probe);
 }
 
 // --- store ---
 
-bool DpTermoDB::storeTemperature(const QDateTime &time, const QString &pdvName, const QVector<float> &values,
-                                 int maxRows)
-{
-    if (pdvName.size() > maxNameLength) {
-        logError(QStringLiteral("%1\nИмя подвески \"%2\" длиннее %3 символов: показания не сохранены.")
-                     .arg(termoDbTitle, pdvName)
-                     .arg(maxNameLength),
-                 QStringLiteral("DpTermoDB::storeTemperature"));
-        return false;
-    }
-    if (values.isEmpty())
-        return false;
-    QVector<float> readings = values;
-    if (readings.size() > maxReadings) {
-        logWarning(QStringLiteral("%1\nПодвеска \"%2\": %3 показаний, сохранены первые %4.")
-                       .arg(termoDbTitle, pdvName)
-                       .arg(readings.size())
-                       .arg(maxReadings),
-                   QStringLiteral("DpTermoDB::storeTemperature"));
-        readings.resize(maxReadings);
-    }
-    QMutexLocker lock(&m_dbMutex);
-    if (!connectedLocked())
-        return false;
-    if (m_storeProbe)
-        m_storeProbe();
-    const QDateTime stamp = time.addMSecs(-time.time().msec());
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        IBPP::Transaction transaction;
-        try {
-            transaction = termoDbTransaction(m_db, IBPP::AccessMode::Write);
-            transaction.start();
-            IBPP::Statement statement(m_db, transaction);
-            if (storeAttempt(statement, stamp, pdvName, readings, maxRows)) {
-                transaction.commit();
-                m_storeFault = false;
-                return true;
-            }
-        } catch (const IBPP::Exception &e) {
-            logQueryError(e.message());
-        }
-        transaction.rollback();
-        if (!connectedLocked())
-            break;
-    }
-    m_storeFault = true;
-    return false;
-}
+namespace {
 
-bool DpTermoDB::storeAttempt(IBPP::Statement &statement, const QDateTime &time, const QString &pdvName,
-                             const QVector<float> &values, int maxRows)
-{
-    qint64 id = 0;
-    if (!searchPdvId(statement, pdvName, id))
-        return false;
-    if (id < 1 && (!createPdvId(statement, pdvName, id) || id < 1))
-        return false;
-    QString columns;
-    QString marks;
-    for (int i = 0; i < values.size(); ++i) {
-        columns += QStringLiteral(", T%1").arg(i + 1);
-        marks += QStringLiteral(", ?");
-    }
-    statement.prepare(QStringLiteral("INSERT INTO TEMPERATURE (IDPDV, DT%1) VALUES (?, ?%2)").arg(columns, marks));
-    statement.set(1, id);
-    statement.set(2, IBPP::Timestamp::fromQDateTime(time));
-    for (int i = 0; i < values.size(); ++i)
-        statement.set(3 + i, double(values[i]));
-    statement.execute();
-    return maxRows <= 0 || checkRectCount(statement, id, maxRows);
-}
-
-bool DpTermoDB::searchPdvId(IBPP::Statement &statement, const QString &name, qint64 &id)
+bool termoDbSearchPdvId(IBPP::Statement &statement, const QString &name, qint64 &id)
 {
     id = 0;
     statement.prepare(QStringLiteral("SELECT ID FROM PDV WHERE NAME = ?"));
@@ -391,16 +396,16 @@ bool DpTermoDB::searchPdvId(IBPP::Statement &statement, const QString &name, qin
     return true;
 }
 
-bool DpTermoDB::createPdvId(IBPP::Statement &statement, const QString &name, qint64 &id)
+bool termoDbCreatePdvId(IBPP::Statement &statement, const QString &name, qint64 &id)
 {
     id = -1;
     statement.prepare(QStringLiteral("INSERT INTO PDV (NAME) VALUES (?)"));
     statement.set(1, name);
     statement.execute();
-    return searchPdvId(statement, name, id);
+    return termoDbSearchPdvId(statement, name, id);
 }
 
-bool DpTermoDB::checkRectCount(IBPP::Statement &statement, qint64 pdvId, int maxRows)
+bool termoDbCheckRectCount(IBPP::Statement &statement, qint64 pdvId, int maxRows)
 {
     IBPP::Statement count(statement.database(), statement.transaction());
     count.prepare(QStringLiteral("SELECT COUNT(*) FROM TEMPERATURE WHERE IDPDV = ?"));
@@ -423,34 +428,104 @@ bool DpTermoDB::checkRectCount(IBPP::Statement &statement, qint64 pdvId, int max
     }
 }
 
-// --- history ---
-
-bool DpTermoDB::getTermoHistory(const QString &pdvName, int sensorCount, const QDateTime &from,
-                                const QDateTime &to, WemTermoHistory &out)
+bool termoDbStoreAttempt(IBPP::Statement &statement, const QDateTime &time, const QString &pdvName,
+                         const QVector<float> &values, int maxRows)
 {
-    out.clear();
-    QMutexLocker lock(&m_dbMutex);
-    if (!connectedLocked())
+    qint64 id = 0;
+    if (!termoDbSearchPdvId(statement, pdvName, id))
         return false;
-    for (int i = 0; i < sensorCount; ++i)
-        out.append(QVector<QPointF>());
-    IBPP::Transaction transaction;
-    try {
-        transaction = termoDbTransaction(m_db, IBPP::AccessMode::Read);
-        transaction.start();
-        IBPP::Statement statement(m_db, transaction);
-        readHistory(statement, pdvName, sensorCount, from, to, out);
-        transaction.commit();
-        return true;
-    } catch (const IBPP::Exception &e) {
-        logQueryError(e.message());
+    if (id < 1 && (!termoDbCreatePdvId(statement, pdvName, id) || id < 1))
+        return false;
+    QString columns;
+    QString marks;
+    for (int i = 0; i < values.size(); ++i) {
+        columns += QStringLiteral(", T%1").arg(i + 1);
+        marks += QStringLiteral(", ?");
     }
-    transaction.rollback();
+    statement.prepare(QStringLiteral("INSERT INTO TEMPERATURE (IDPDV, DT%1) VALUES (?, ?%2)").arg(columns, marks));
+    statement.set(1, id);
+    statement.set(2, IBPP::Timestamp::fromQDateTime(time));
+    for (int i = 0; i < values.size(); ++i)
+        statement.set(3 + i, double(values[i]));
+    statement.execute();
+    return maxRows <= 0 || termoDbCheckRectCount(statement, id, maxRows);
+}
+
+} // namespace
+
+bool DpTermoDB::storeTemperature(const QDateTime &time, const QString &pdvName, const QVector<float> &values,
+                                 int maxRows)
+{
+    return storeThrough(m_link, time, pdvName, values, maxRows);
+}
+
+DpTermoDB::Store DpTermoDB::archiveStore() const
+{
+    const std::shared_ptr<Link> link = m_link;
+    return [link](const QDateTime &time, const QString &pdvName, const QVector<float> &values, int maxRows) {
+        return storeThrough(link, time, pdvName, values, maxRows);
+    };
+}
+
+bool DpTermoDB::storeThrough(const std::shared_ptr<Link> &link, const QDateTime &time, const QString &pdvName,
+                             const QVector<float> &values, int maxRows)
+{
+    if (pdvName.size() > maxNameLength) {
+        logError(QStringLiteral("%1\nИмя подвески \"%2\" длиннее %3 символов: показания не сохранены.")
+                     .arg(termoDbTitle, pdvName)
+                     .arg(maxNameLength),
+                 QStringLiteral("DpTermoDB::storeTemperature"));
+        return false;
+    }
+    if (values.isEmpty())
+        return false;
+    QVector<float> readings = values;
+    if (readings.size() > maxReadings) {
+        logWarning(QStringLiteral("%1\nПодвеска \"%2\": %3 показаний, сохранены первые %4.")
+                       .arg(termoDbTitle, pdvName)
+                       .arg(readings.size())
+                       .arg(maxReadings),
+                   QStringLiteral("DpTermoDB::storeTemperature"));
+        readings.resize(maxReadings);
+    }
+    const std::shared_ptr<Link::Attachment> attachment = link->current();
+    if (!attachment)
+        return false;
+    QMutexLocker use(&attachment->use);
+    if (!link->connected(*attachment))
+        return false;
+    if (const std::function<void()> probe = link->probe())
+        probe();
+    IBPP::Database &db = attachment->db;
+    const QDateTime stamp = time.addMSecs(-time.time().msec());
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        IBPP::Transaction transaction;
+        try {
+            transaction = termoDbTransaction(db, IBPP::AccessMode::Write);
+            transaction.start();
+            IBPP::Statement statement(db, transaction);
+            if (termoDbStoreAttempt(statement, stamp, pdvName, readings, maxRows)) {
+                transaction.commit();
+                link->storeFault = false;
+                return true;
+            }
+        } catch (const IBPP::Exception &e) {
+            termoDbQueryError(e.message(), termoDbSenderStore);
+        }
+        transaction.rollback();
+        if (!link->connected(*attachment))
+            break;
+    }
+    link->storeFault = true;
     return false;
 }
 
-bool DpTermoDB::readHistory(IBPP::Statement &statement, const QString &pdvName, int sensorCount,
-                            const QDateTime &from, const QDateTime &to, WemTermoHistory &out)
+// --- history ---
+
+namespace {
+
+void termoDbReadHistory(IBPP::Statement &statement, const QString &pdvName, int sensorCount, const QDateTime &from,
+                        const QDateTime &to, WemTermoHistory &out)
 {
     statement.prepare(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS "
                                      "WHERE RDB$RELATION_NAME IN ('AT_TEMPER', 'AT_PODVES')"));
@@ -474,7 +549,7 @@ bool DpTermoDB::readHistory(IBPP::Statement &statement, const QString &pdvName, 
     statement.set(2, IBPP::Timestamp::fromQDateTime(lower));
     statement.set(3, IBPP::Timestamp::fromQDateTime(upper));
     statement.execute();
-    const int ownSensors = qMin(sensorCount, maxReadings);
+    const int ownSensors = qMin(sensorCount, DpTermoDB::maxReadings);
     while (statement.fetch()) {
         IBPP::Timestamp stamp;
         if (!statement.get(QStringLiteral("DT"), stamp))
@@ -496,137 +571,91 @@ bool DpTermoDB::readHistory(IBPP::Statement &statement, const QString &pdvName, 
         }
     }
     statement.close();
-    return true;
+}
+
+} // namespace
+
+bool DpTermoDB::getTermoHistory(const QString &pdvName, int sensorCount, const QDateTime &from,
+                                const QDateTime &to, WemTermoHistory &out)
+{
+    return readHistoryThrough(m_link, pdvName, sensorCount, from, to, out);
+}
+
+bool DpTermoDB::readHistoryThrough(const std::shared_ptr<Link> &link, const QString &pdvName, int sensorCount,
+                                   const QDateTime &from, const QDateTime &to, WemTermoHistory &out)
+{
+    out.clear();
+    const std::shared_ptr<Link::Attachment> attachment = link->current();
+    if (!attachment)
+        return false;
+    QMutexLocker use(&attachment->use);
+    if (!link->connected(*attachment))
+        return false;
+    for (int i = 0; i < sensorCount; ++i)
+        out.append(QVector<QPointF>());
+    IBPP::Transaction transaction;
+    try {
+        transaction = termoDbTransaction(attachment->db, IBPP::AccessMode::Read);
+        transaction.start();
+        IBPP::Statement statement(attachment->db, transaction);
+        termoDbReadHistory(statement, pdvName, sensorCount, from, to, out);
+        transaction.commit();
+        return true;
+    } catch (const IBPP::Exception &e) {
+        termoDbQueryError(e.message(), termoDbSenderHistory);
+    }
+    transaction.rollback();
+    return false;
 }
 
 // --- data sets ---
 
-bool DpTermoDB::openDataSet(const QString &sql, QString *errorText)
+bool DpTermoDB::readDataSet(QObject *context, const QString &sql, const QVariantList &values, DataSetAnswer answer)
 {
-    return openDataSet(sql, QVariantList(), errorText);
-}
-
-void DpTermoDB::endDataSet()
-{
-    try {
-        if (!m_dsTransaction.isNull() && m_dsTransaction.started())
-            m_dsTransaction.commit();
-    } catch (const IBPP::Exception &) {
-        m_dsTransaction.rollback();
-    }
-}
-
-void DpTermoDB::closeDataSet()
-{
-    // A store held up by its server keeps the lock: the data set is then left to the next
-    // open, which abandons it, rather than the GUI thread waiting for the store.
-    if (!lockForDataSet(nullptr))
-        return;
-    std::unique_lock<QMutex> lock(m_dbMutex, std::adopt_lock);
-    endDataSet();
-    m_dsStatement = IBPP::Statement();
-}
-
-bool DpTermoDB::isDataSetOpen() const
-{
-    QMutexLocker lock(&m_dbMutex);
-    return !m_dsTransaction.isNull() && m_dsTransaction.started();
-}
-
-bool DpTermoDB::lockForDataSet(QString *errorText)
-{
-    if (m_dbMutex.tryLock(busyWaitMs))
-        return true;
-    if (errorText)
-        *errorText += busyText();
-    return false;
-}
-
-bool DpTermoDB::openDataSet(const QString &sql, const QVariantList &values, QString *errorText)
-{
-    if (!lockForDataSet(errorText))
-        return false;
-    std::unique_lock<QMutex> lock(m_dbMutex, std::adopt_lock);
-    if (!connectedLocked())
-        return false;
-    // A data set still open before is abandoned.
-    m_dsTransaction.rollback();
-    m_dsStatement = IBPP::Statement();
-    try {
-        m_dsTransaction = termoDbTransaction(m_db, IBPP::AccessMode::Read);
-        m_dsTransaction.start();
-        m_dsStatement = IBPP::Statement(m_db, m_dsTransaction);
-        m_dsStatement.prepare(sql);
-        for (int i = 0; i < values.size(); ++i)
-            termoDbBind(m_dsStatement, i + 1, values[i]);
-        m_dsStatement.execute();
-        if (m_dsStatement.fetch())
-            return true;
-        endDataSet();
-        return false;
-    } catch (const IBPP::Exception &e) {
-        endDataSet();
-        if (errorText)
-            *errorText += QStringLiteral("Ошибка открытия набора данных.\n%1").arg(e.message());
-        return false;
-    }
-}
-
-bool DpTermoDB::nextRecord(QString *errorText)
-{
-    if (!lockForDataSet(errorText))
-        return false;
-    std::unique_lock<QMutex> lock(m_dbMutex, std::adopt_lock);
-    if (!connectedLocked() || m_dsTransaction.isNull() || !m_dsTransaction.started() || m_dsStatement.isNull())
-        return false;
-    try {
-        if (m_dsStatement.fetch())
-            return true;
-        endDataSet();
-        return false;
-    } catch (const IBPP::Exception &e) {
-        endDataSet();
-        if (errorText)
-            *errorText += QStringLiteral("Ошибка запроса следующей записи.\n%1").arg(e.message());
-        return false;
-    }
-}
-
-QVariant DpTermoDB::fieldValue(const QString &columnName, QString *errorText, bool *isNull)
-{
-    if (isNull)
-        *isNull = false;
-    if (!lockForDataSet(errorText))
-        return QVariant();
-    std::unique_lock<QMutex> lock(m_dbMutex, std::adopt_lock);
-    if (!connectedLocked() || m_dsTransaction.isNull() || !m_dsTransaction.started() || m_dsStatement.isNull())
-        return QVariant();
-    int column = 0;
-    try {
-        column = m_dsStatement.columnNum(columnName);
-    } catch (const IBPP::Exception &e) {
-        if (errorText)
-            *errorText += QStringLiteral("Ошибка получения данных.\n%1").arg(e.message());
-        return QString();
-    }
-    if (column < 1)
-        return QVariant();
-    try {
-        // A report shows no blob and no BOOLEAN, as with the SQL data set of a report.
-        const QVariant value =
-            IBPP::columnValue(m_dsStatement, column, isNull, {IBPP::ColumnType::Blob, IBPP::ColumnType::Boolean});
-        // Whole numbers are 32-bit ints here; a BIGINT beyond them stays whole rather than
-        // failing the report.
-        if (value.userType() == QMetaType::LongLong) {
-            const qlonglong number = value.toLongLong();
-            if (number >= std::numeric_limits<int>::min() && number <= std::numeric_limits<int>::max())
-                return int(number);
-        }
-        return value;
-    } catch (const IBPP::Exception &e) {
-        endDataSet();
-        if (errorText)
-            *errorText += QStringLiteral("Ошибка получения данных.\n%1").arg(e.message());
-        return false;
-    }
+    struct Result
+    {
+        bool ok = false;
+        TermoDataSet rows;
+        QString error;
+    };
+    // Written by the worker; read on the GUI thread only once its batch has been answered.
+    auto result = std::make_shared<Result>();
+    const QPointer<QObject> receiver(context);
+    // A window that asks again before its read started keeps one read waiting, not a queue.
+    const QString key = QStringLiteral("data set of %1").arg(quintptr(context));
+    return m_reads->read(
+        key, context,
+        [sql, values, result](IBPP::Database &db) {
+            IBPP::Transaction transaction;
+            try {
+                transaction = termoDbTransaction(db, IBPP::AccessMode::Read);
+                transaction.start();
+                IBPP::Statement statement(db, transaction);
+                statement.prepare(sql);
+                for (int i = 0; i < values.size(); ++i)
+                    termoDbBind(statement, i + 1, values[i]);
+                statement.execute();
+                result->rows = TermoDataSet::fetchAll(statement);
+                statement.close();
+                transaction.commit();
+                result->ok = true;
+            } catch (const IBPP::Exception &e) {
+                result->error = e.message();
+                transaction.rollback();
+            }
+            return QVariant();
+        },
+        [receiver, result, answer = std::move(answer)](bool answered, const QVariant &, const QString &error) {
+            // Queued also when the read failed at once, inside read().
+            if (receiver && answer)
+                QMetaObject::invokeMethod(
+                    receiver,
+                    [result, answer, answered, error] {
+                        if (answered)
+                            answer(true, result->ok, result->rows, result->error);
+                        else
+                            answer(false, false, TermoDataSet(), error);
+                    },
+                    Qt::QueuedConnection);
+        });
 }

@@ -3,14 +3,12 @@
 #include "core/iwemprocessserver.h"
 #include "core/wemdataprovider.h"
 #include "providers/db/fb/database.h"
-#include "providers/db/fb/statement.h"
-#include "providers/db/fb/transaction.h"
 #include "providers/db/fbattacher.h"
 #include "providers/db/idpdbsettings.h"
 #include "thermo/iwemtermohistory.h"
+#include "thermo/termodataset.h"
 
 #include <QDateTime>
-#include <QMutex>
 #include <QString>
 #include <QVariant>
 #include <QVector>
@@ -19,6 +17,7 @@
 #include <functional>
 #include <memory>
 
+class FbReads;
 class ProcessController;
 
 // The thermometry database of a station: suspensions (PDV) and their archived readings
@@ -30,11 +29,16 @@ class ProcessController;
 // itself in fault, so the process controller waits; from open to close a failed or lost
 // attachment is attached again every FbAttacher::retryIntervalMs.
 //
-// storeTemperature runs on the archiver's thread, the history on the GUI thread or a
-// worker, the data sets on the GUI thread: one mutex keeps them off the attachment at
-// the same time, and keeps the handle from being replaced or closed under them. The data
-// sets wait for it busyWaitMs at most: a store held up by a server that does not answer
-// holds it without bound, and the report then says so instead of freezing the screen.
+// storeTemperature runs on the archiver's thread and the history on a worker, one at a
+// time on the provider's attachment; the GUI thread never waits for them. What they use
+// (the attachment and the store's state) is shared with them, not owned by the provider:
+// close and the destructor hand the attachment to a worker that lets it go once the store
+// or read under way has ended (WorkerThreads: the end of the program waits for it a
+// bounded time), so a server fallen silent holds up neither the end of work nor the
+// provider's deletion.
+//
+// The data sets of the reports are read whole off the GUI thread (readDataSet), over an
+// attachment of their own (FbReads), and answered by callback.
 //
 // An empty userName or password is taken from the station's "wem.ini" (StationDbLogin).
 class DpTermoDB : public WemDataProvider, public IWemProcessServer, public IDPDBSettings, public IWemTermoHistory
@@ -51,12 +55,6 @@ public:
     static constexpr int maxNameLength = 20;
     // TEMPERATURE has the columns T1 to T6.
     static constexpr int maxReadings = 6;
-    // Real time a data set waits for the attachment that another thread uses.
-    static constexpr int busyWaitMs = 50;
-    static QString busyText()
-    {
-        return QStringLiteral("База данных термометрии не отвечает: идёт запись архива.");
-    }
     static QString schemaResource() { return QStringLiteral(":/schema/thermo.sql"); }
 
     Q_INVOKABLE explicit DpTermoDB(QObject *parent);
@@ -107,29 +105,26 @@ public:
     // refused and logged. Any thread.
     bool storeTemperature(const QDateTime &time, const QString &pdvName, const QVector<float> &values,
                           int maxRows);
+    // storeTemperature for the archiver's thread: it holds nothing of the provider's, so a
+    // store held up by its server may end after the provider has gone.
+    using Store = std::function<bool(const QDateTime &time, const QString &pdvName, const QVector<float> &values,
+                                     int maxRows)>;
+    Store archiveStore() const;
 
-    // One open data set at a time (GUI thread). The query's values go as bound parameters
-    // in order (int, qint64, double, text, QDateTime, QDate, QTime; an invalid variant is
-    // NULL). False when it fails (text appended to *errorText when given) or yields no
-    // row.
-    bool openDataSet(const QString &sql, QString *errorText);
-    bool openDataSet(const QString &sql, const QVariantList &values, QString *errorText);
-    // False at the end or on an error.
-    bool nextRecord(QString *errorText);
-    // Ends the open data set (its transaction committed); nothing when none is open.
-    void closeDataSet();
-    bool isDataSetOpen() const;
-    // The column of the current row by name (case ignored), as IBPP::columnValue converts
-    // it, but a blob or BOOLEAN without a value and a BIGINT that fits one an int; NULL
-    // gives an invalid variant (and *isNull true, when given), a missing column an empty
-    // text and the error text.
-    QVariant fieldValue(const QString &columnName, QString *errorText, bool *isNull = nullptr);
+    // The rows of a query, with the values bound in order (int, qint64, double, text,
+    // QDateTime, QDate, QTime; an invalid variant is NULL). Answered on the GUI thread,
+    // never after the context is gone: answered false when the database did not answer in
+    // time or could not be reached (error says why), else ok false when the query failed
+    // (error is the driver's text), else the rows. False, answering nothing, while closed.
+    using DataSetAnswer =
+        std::function<void(bool answered, bool ok, const TermoDataSet &rows, const QString &error)>;
+    bool readDataSet(QObject *context, const QString &sql, const QVariantList &values, DataSetAnswer answer);
 
     // Whether the last store used up its attempts.
-    bool hasStoreFault() const { return m_storeFault; }
+    bool hasStoreFault() const;
 
     // Test seam: runs at the start of every store on its thread, the attachment held.
-    void setStoreProbe(std::function<void()> probe) { m_storeProbe = std::move(probe); }
+    void setStoreProbe(std::function<void()> probe);
 
 signals:
     void hostChanged();
@@ -138,22 +133,17 @@ signals:
     void passwordChanged();
 
 private:
-    bool connectedLocked() const;
+    struct Link;
+
     void attach();
     void attachFinished(FbAttacher::Outcome &outcome);
+    // Hands the attachment to a worker that lets it go once nothing uses it.
     void dbClose();
-    void logQueryError(const QString &detail);
-    bool storeAttempt(IBPP::Statement &statement, const QDateTime &time, const QString &pdvName,
-                      const QVector<float> &values, int maxRows);
-    bool searchPdvId(IBPP::Statement &statement, const QString &name, qint64 &id);
-    bool createPdvId(IBPP::Statement &statement, const QString &name, qint64 &id);
-    bool checkRectCount(IBPP::Statement &statement, qint64 pdvId, int maxRows);
-    bool readHistory(IBPP::Statement &statement, const QString &pdvName, int sensorCount, const QDateTime &from,
-                     const QDateTime &to, WemTermoHistory &out);
-    void endDataSet();
-    // Takes the attachment for a data set within busyWaitMs; false, with busyText
-    // appended to *errorText, when another thread keeps it.
-    bool lockForDataSet(QString *errorText);
+    IBPP::Database unattached() const;
+    static bool storeThrough(const std::shared_ptr<Link> &link, const QDateTime &time, const QString &pdvName,
+                             const QVector<float> &values, int maxRows);
+    static bool readHistoryThrough(const std::shared_ptr<Link> &link, const QString &pdvName, int sensorCount,
+                                   const QDateTime &from, const QDateTime &to, WemTermoHistory &out);
 
     ProcessController *m_controller = nullptr;
     QString m_host = QStringLiteral("localhost");
@@ -161,21 +151,15 @@ private:
     QString m_userName;
     QString m_password;
     std::atomic_bool m_connectFault{false};
-    std::atomic_bool m_storeFault{false};
     QString m_faultText;
     QString m_stateText;
 
-    // Guards the handle and every use of the attachment.
-    mutable QMutex m_dbMutex;
-    // The attachment's state when the mutex was last held.
-    mutable std::atomic_bool m_attached{false};
-    IBPP::Database m_db;
-    IBPP::Transaction m_dsTransaction;
-    IBPP::Statement m_dsStatement;
+    std::shared_ptr<Link> m_link;
     FbAttacher *m_attacher = nullptr;
+    // The data sets' reads, over an attachment of their own.
+    FbReads *m_reads = nullptr;
     // Whether the attach under way made the database; its worker writes it.
     std::shared_ptr<std::atomic_bool> m_created;
     // Closed first as the provider goes.
     std::shared_ptr<TermoHistoryGate> m_historyGate;
-    std::function<void()> m_storeProbe;
 };

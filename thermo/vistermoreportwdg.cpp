@@ -143,8 +143,17 @@ void VisTermoReportWdg::showError(const QString &title, const QString &details)
     replacePageArea(createReportErrorPanel(title, details));
 }
 
+void VisTermoReportWdg::setLoading(bool loading)
+{
+    m_loading = loading;
+    m_printButton->setEnabled(!loading);
+    m_pdfButton->setEnabled(!loading);
+}
+
 void VisTermoReportWdg::loadTemplate(const QString &path)
 {
+    ++m_runs;
+    setLoading(false);
     replacePageArea(new QWidget);
     if (!m_report)
         m_report = new Report(this);
@@ -161,6 +170,8 @@ void VisTermoReportWdg::refreshReport()
 {
     if (!m_report || (m_report->isBusy() && !m_report->isPrepared()))
         return;
+    const quint64 run = ++m_runs;
+    setLoading(false);
     replacePageArea(new QWidget);
     m_report->setParameterValue(QStringLiteral("TMax"), m_upper->value());
     m_report->setParameterValue(QStringLiteral("TMin"), m_lower->value());
@@ -175,7 +186,25 @@ void VisTermoReportWdg::refreshReport()
         m_report->setExtDataSource(QStringLiteral("DS"), &m_storedData);
         m_report->setParameterValue(QStringLiteral("DateFrom"), m_dateEdit->date());
         m_report->setParameterValue(QStringLiteral("TimeFrom"), time);
+        auto *reading = new QWidget;
+        auto *text = new QLabel(QStringLiteral("Чтение архива термометрии..."));
+        text->setTextFormat(Qt::PlainText);
+        (new QVBoxLayout(reading))->addWidget(text);
+        replacePageArea(reading);
+        setLoading(true);
+        m_storedData.load([this, run] {
+            if (run != m_runs)
+                return;
+            setLoading(false);
+            showGeneratedReport();
+        });
+        return;
     }
+    showGeneratedReport();
+}
+
+void VisTermoReportWdg::showGeneratedReport()
+{
     generateReportView(m_report, this, [this](QWidget *view) { replacePageArea(view); });
 }
 
@@ -188,12 +217,12 @@ QPrinter *VisTermoReportWdg::printer()
 
 void VisTermoReportWdg::printReport()
 {
-    if (m_report && m_report->pageCount() > 0)
+    if (m_report && m_report->pageCount() > 0 && !m_loading)
         printReportPages(this, m_report, printer());
 }
 
 void VisTermoReportWdg::exportToPdf()
 {
-    if (m_report && m_report->pageCount() > 0)
+    if (m_report && m_report->pageCount() > 0 && !m_loading)
         exportReportPdf(this, m_report, printer());
 }

@@ -18,7 +18,8 @@ class Report;
 // The thermometry report page: the current temperatures of the silos ("termo_cur.xml")
 // or those archived at a chosen date and time ("termo_stored.xml"), with the two
 // thresholds handed to the template as "TMax" and "TMin"; the pages one under another,
-// printed or saved as PDF, or a red panel that says what went wrong.
+// printed or saved as PDF, or a red panel that says what went wrong. The archive is read
+// off the GUI thread: meanwhile the page says so, and printing waits for the new pages.
 class VisTermoReportWdg : public QWidget
 {
     Q_OBJECT
@@ -34,6 +35,8 @@ public:
     void setReportsFolder(const QString &folder) { m_reportsFolder = folder; }
     void setArchiveAvailable(bool available);
     int mode() const { return m_mode; }
+    // The archive's rows are being read.
+    bool isLoading() const { return m_loading; }
 
     // Null before the first load.
     Report *report() const { return m_report; }
@@ -65,6 +68,8 @@ private:
     void loadTemplate(const QString &path);
     void replacePageArea(QWidget *content);
     void showError(const QString &title, const QString &details);
+    void setLoading(bool loading);
+    void showGeneratedReport();
     QPrinter *printer();
 
     VisTermoCurrentDataset m_currentData;
@@ -73,6 +78,10 @@ private:
     QPrinter *m_printer = nullptr;
     QString m_reportsFolder;
     int m_mode = CurrentData;
+    bool m_loading = false;
+    // Counts the runs asked for: an archive read answered after a newer run was asked
+    // shows nothing.
+    quint64 m_runs = 0;
     QLabel *m_modeLabel;
     QDateEdit *m_dateEdit;
     QTimeEdit *m_timeEdit;

@@ -54,22 +54,27 @@ QString VisTermoStoredData::statement(int *markers) const
     return sql;
 }
 
-void VisTermoStoredData::first(QString &errorString)
+void VisTermoStoredData::load(std::function<void()> done)
 {
+    const quint64 load = ++m_loads;
+    m_loading = true;
+    m_rows = TermoDataSet();
+    m_atEnd = true;
     Component *target = m_dataBaseLink.object();
-    m_database = qobject_cast<DpTermoDB *>(target);
-    if (!m_database) {
+    auto *database = qobject_cast<DpTermoDB *>(target);
+    if (!database) {
         // Said, as a missing field is: an archive without rows reads as "nothing stored".
-        errorString += target ? QStringLiteral("Связь dataBase ведёт к \"%1\" (%2): это не база данных термометрии.")
-                                    .arg(target->fullName(), QLatin1String(target->metaObject()->className()))
-                              : QStringLiteral("Связь dataBase пуста: база данных термометрии не указана или удалена.");
-        m_atEnd = true;
+        failLoad(target ? QStringLiteral("Связь dataBase ведёт к \"%1\" (%2): это не база данных термометрии.")
+                              .arg(target->fullName(), QLatin1String(target->metaObject()->className()))
+                        : QStringLiteral("Связь dataBase пуста: база данных термометрии не указана или удалена."),
+                 done);
         return;
     }
-    if (!m_database->isConnected()) {
-        // Said, so that an empty page is never taken for an empty archive.
-        errorString += QStringLiteral("Нет связи с базой данных термометрии \"%1\".").arg(m_database->objectName());
-        m_atEnd = true;
+    // Said, so that an empty page is never taken for an empty archive.
+    const QString notConnected =
+        QStringLiteral("Нет связи с базой данных термометрии \"%1\".").arg(database->objectName());
+    if (!database->isConnected()) {
+        failLoad(notConnected, done);
         return;
     }
     int markers = 0;
@@ -78,24 +83,67 @@ void VisTermoStoredData::first(QString &errorString)
     QVariantList values;
     for (int i = 0; i < markers; ++i)
         values.append(m_moment.isValid() ? QVariant(m_moment) : QVariant());
-    m_atEnd = !m_database->openDataSet(sql, values, &errorString);
+    const QString name = database->objectName();
+    const QString where = database->host().isEmpty() ? database->dataBase()
+                                                     : database->host() + QLatin1Char(':') + database->dataBase();
+    const bool asked = database->readDataSet(
+        this, sql, values,
+        [this, load, done, name, where](bool answered, bool ok, const TermoDataSet &rows, const QString &error) {
+            if (load != m_loads)
+                return;
+            m_loading = false;
+            m_rows = rows;
+            if (!answered)
+                m_loadError = QStringLiteral("База данных термометрии \"%1\" (%2) не отвечает.\n%3").arg(name, where, error);
+            else if (!ok)
+                m_loadError = QStringLiteral("Ошибка открытия набора данных.\n%1").arg(error);
+            else
+                m_loadError.clear();
+            if (done)
+                done();
+        });
+    if (!asked)
+        failLoad(notConnected, done);
 }
 
-bool VisTermoStoredData::next(QString &errorString)
+void VisTermoStoredData::failLoad(const QString &reason, const std::function<void()> &done)
 {
-    if (!m_database) {
+    const quint64 load = m_loads;
+    QMetaObject::invokeMethod(
+        this,
+        [this, load, reason, done] {
+            if (load != m_loads)
+                return;
+            m_loading = false;
+            m_loadError = reason;
+            if (done)
+                done();
+        },
+        Qt::QueuedConnection);
+}
+
+void VisTermoStoredData::first(QString &errorString)
+{
+    m_row = 0;
+    if (m_loading || !m_loadError.isEmpty()) {
+        errorString += m_loading ? QStringLiteral("Архив термометрии ещё читается.") : m_loadError;
         m_atEnd = true;
-        return false;
+        return;
     }
-    const bool found = m_database->nextRecord(&errorString);
-    m_atEnd = !found;
-    return found;
+    m_atEnd = m_rows.rowCount() == 0;
+}
+
+bool VisTermoStoredData::next(QString &)
+{
+    if (m_atEnd)
+        return false;
+    ++m_row;
+    m_atEnd = m_row >= m_rows.rowCount();
+    return !m_atEnd;
 }
 
 void VisTermoStoredData::close()
 {
-    if (m_database)
-        m_database->closeDataSet();
     m_atEnd = true;
 }
 
@@ -108,17 +156,13 @@ QVariant VisTermoStoredData::value(const QString &fieldName, QString &errorStrin
 {
     if (m_atEnd)
         return QVariant();
-    if (!m_database) {
-        m_atEnd = true;
-        return false;
-    }
     if (beyondSensorCount(fieldName))
         return QString();
     bool isNull = false;
     const int told = errorString.size();
-    const QVariant value = m_database->fieldValue(fieldName, &errorString, &isNull);
-    // A field the query lacks, or a read that failed: the report fails its run only on an
-    // invalid value (the provider's empty text would print, and the run would pass).
+    const QVariant value = m_rows.value(m_row, fieldName, &errorString, &isNull);
+    // A field the query lacks: the report fails its run only on an invalid value (the
+    // empty text would print, and the run would pass).
     if (errorString.size() != told)
         return QVariant();
     // Shown empty, as a report prints a missing reading; an invalid value would fail it.
@@ -134,7 +178,7 @@ bool VisTermoStoredData::beyondSensorCount(const QString &fieldName)
         return false;
     // A query of the project's own may have no name column: that is no error of the field.
     QString ignored;
-    const QString name = m_database->fieldValue(QStringLiteral("NAME"), &ignored).toString();
+    const QString name = m_rows.value(m_row, QStringLiteral("NAME"), &ignored).toString();
     if (name.isEmpty())
         return false;
     for (const WemLink &link : qAsConst(m_equipment)) {

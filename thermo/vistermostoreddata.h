@@ -2,11 +2,13 @@
 
 #include "core/wemlink.h"
 #include "reports/engine/irpdatasetext.h"
+#include "thermo/termodataset.h"
 
 #include <QDateTime>
 #include <QObject>
-#include <QPointer>
 #include <QStringList>
+
+#include <functional>
 
 class DpTermoDB;
 
@@ -16,12 +18,13 @@ class DpTermoDB;
 // to the database as a bound value (a quoted '%1' included), never as text of the
 // statement.
 //
-// A field the query lacks, and a read the provider reports failed, give an invalid value
-// (the provider's text in the error), which fails the report's run; so does a `dataBase`
-// link that leads to no thermometry database, named in the error. A NULL reads as an
-// empty text. So does a sensor field "T<n>" beyond the sensor count of
-// the row's suspension ("NAME") in the linked silos: the archive keeps a 0 there, which
-// is no reading.
+// The rows are read whole off the GUI thread (load), and the report's run then goes over
+// them. A load that failed makes the run fail with its reason: a `dataBase` link that
+// leads to no thermometry database (named), a database not connected or that does not
+// answer (named, with its path), a query the database refused. So does a field the query
+// lacks. A NULL reads as an empty text. So does a sensor field "T<n>" beyond the sensor
+// count of the row's suspension ("NAME") in the linked silos: the archive keeps a 0 there,
+// which is no reading.
 class VisTermoStoredData : public QObject, public IRpDataSetExt
 {
     Q_OBJECT
@@ -40,25 +43,41 @@ public:
     void setMoment(const QDateTime &moment) { m_moment = moment; }
     const QStringList &query() const { return m_query; }
     void setQuery(const QStringList &lines);
-    // The statement that first() runs: the lines joined and simplified, every moment
+    // The statement that load() runs: the lines joined and simplified, every moment
     // placeholder a parameter marker. `markers` receives their number.
     QString statement(int *markers = nullptr) const;
 
+    // Reads the rows at the moment; done runs on the GUI thread once they are there or it
+    // is known why not, never after this set is gone. A load asked before the last one
+    // was answered takes its place: only the newest one's done runs.
+    void load(std::function<void()> done);
+    bool isLoading() const { return m_loading; }
+
+    // Over the rows of the last load.
     void first(QString &errorString) override;
     bool next(QString &errorString) override;
     bool eof(QString &errorString) override;
     QVariant value(const QString &fieldName, QString &errorString) override;
-    // Ends the provider's data set that first() opened.
+    // Ends the run; the rows stay for the next one.
     void close() override;
 
 private:
     // Whether the field is a sensor the current row's suspension does not have.
     bool beyondSensorCount(const QString &fieldName);
 
+    // Ends a load without rows, for the reason given; done comes queued, as from a read.
+    void failLoad(const QString &reason, const std::function<void()> &done);
+
     bool m_atEnd = true;
+    int m_row = 0;
+    TermoDataSet m_rows;
+    // Why the last load gave no rows; the run fails with it.
+    QString m_loadError = QStringLiteral("Архив термометрии ещё не прочитан.");
+    bool m_loading = false;
+    // Counts the loads: only the newest one's answer is taken.
+    quint64 m_loads = 0;
     WemLinkList m_equipment;
     QDateTime m_moment;
     WemLink m_dataBaseLink;
-    QPointer<DpTermoDB> m_database;
     QStringList m_query;
 };

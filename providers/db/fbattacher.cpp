@@ -5,6 +5,7 @@
 #include "core/processcontroller.h"
 #include "core/wemtimer.h"
 #include "providers/db/fb/exception.h"
+#include "providers/db/fbdetach.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -13,10 +14,23 @@
 #include <QStandardPaths>
 
 #include <atomic>
+#include <utility>
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>
 #endif
+
+namespace {
+
+// The attachment of a worker that nobody waits for any more: let go off the GUI thread, as
+// its handle's destructor would ask a server that may have fallen silent since.
+void fbAttacherLetGo(IBPP::Database &database)
+{
+    releaseAttachment(std::exchange(database, IBPP::Database()), QStringLiteral("Подключение к базе данных."),
+                      QStringLiteral("FbAttacher"));
+}
+
+} // namespace
 
 // One attach on its worker thread. The GUI thread makes it and reads it back only after
 // the worker has posted it, so nothing in it is shared at the same time.
@@ -130,6 +144,8 @@ bool FbAttacher::start(int tag, const IBPP::Database &database, Work work)
             [job = std::move(job)] {
                 if (job->owner)
                     job->owner->jobFinished(job);
+                else
+                    fbAttacherLetGo(job->database);
             },
             Qt::QueuedConnection);
     });
@@ -145,10 +161,13 @@ void FbAttacher::jobFinished(const std::shared_ptr<Job> &job)
         m_abandoned.reset();
         // Given up on after the timeout, it attached after all: a server that is slow is
         // still there, and its attachment is taken. A late failure adds nothing to the
-        // timeout already reported; its handle goes with the job.
-        if (!job->connected || !m_on)
+        // timeout already reported.
+        if (!job->connected || !m_on) {
+            fbAttacherLetGo(job->database);
             return;
+        }
     } else {
+        fbAttacherLetGo(job->database);
         return;
     }
     Outcome outcome;

@@ -30,9 +30,9 @@ target_compile_definitions(tst_quitsignals PRIVATE WEM_BINARY="$<TARGET_FILE:wem
   TNSVRSIM_BINARY="$<TARGET_FILE:tnsvrsim>" MODULESIM_BINARY="$<TARGET_FILE:modulesim>"
   WEMEXPORT_BINARY="$<TARGET_FILE:wemexport>")
 add_dependencies(tst_quitsignals wem wemdemoplant kvbussim tnsvrsim modulesim wemexport)
-# The station whose message server falls silent: through a relay to the test server.
+# The station whose message or thermometry server falls silent: through a relay to the test server.
 add_test(NAME app/quitsignals@server COMMAND tst_quitsignals stationEndsWithItsMessageServerSilent
-         WORKING_DIRECTORY ${WEM_TEST_RUN_DIR})
+         stationEndsWithItsThermometryServerSilent WORKING_DIRECTORY ${WEM_TEST_RUN_DIR})
 set_tests_properties(app/quitsignals@server PROPERTIES
   ENVIRONMENT "QT_QPA_PLATFORM=offscreen;WEM_FB_USE_SERVER=1"
   SKIP_REGULAR_EXPRESSION "SKIP +: [A-Za-z0-9_]+::initTestCase\\(\\)"

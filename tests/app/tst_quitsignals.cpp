@@ -110,9 +110,11 @@ bool startsAndPrints(QProcess &program, const QString &path, const QStringList &
     return false;
 }
 
-// A station of one provider on the two databases and a screen group whose operator logs
-// in by himself; its log names the provider's errors and the log-ins.
-void writeStation(const QString &folder, const QString &host, const FbTestDb &messages, const FbTestDb &tags)
+// A station of one provider on the two databases (and the further providers given, as
+// XML) and a screen group whose operator logs in by himself; its log names the provider's
+// errors and the log-ins.
+void writeStation(const QString &folder, const QString &host, const FbTestDb &messages, const FbTestDb &tags,
+                  const QString &moreProviders = QString())
 {
     const QDir dir(folder);
     writeFile(dir.filePath(QStringLiteral("station.vpr")),
@@ -129,8 +131,9 @@ void writeStation(const QString &folder, const QString &host, const FbTestDb &me
                              "    <property propname=\"dbMessages\">%2</property>\n"
                              "    <property propname=\"dbTags\">%3</property>\n"
                              "  </object>\n"
+                             "%4"
                              "</object>\n")
-                  .arg(host, messages.path(), tags.path())
+                  .arg(host, messages.path(), tags.path(), moreProviders)
                   .toUtf8());
     writeFile(dir.filePath(QStringLiteral("station.Screens.vpg")),
               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -355,6 +358,81 @@ private slots:
         try {
             QCOMPARE(FbRows::rows(own, QStringLiteral("SELECT L.NAME FROM MESSAGES M JOIN MESLIST L ON L.IDMSG = M.IDMSG")),
                      QStringList{QStringLiteral("Вход в систему")});
+            own.disconnect();
+        }
+        FB_CATCH_DRIVER
+    }
+
+    // The thermometry server falls silent while the station is attached to it: the signal
+    // still ends the station within the time given, its detach left to a worker that the
+    // end waits for a bounded time.
+    void stationEndsWithItsThermometryServerSilent()
+    {
+        if (!FbTestDb::serverRun())
+            QSKIP("only through a Firebird server");
+        FbTestDb messages({FbTestDb::messagesSchema()}, QStringLiteral("messages.fdb"));
+        FbTestDb tags({FbTestDb::tagArchiveSchema()}, QStringLiteral("tags.fdb"));
+        FbTestDb thermo({FbTestDb::thermoSchema()}, QStringLiteral("thermo.fdb"));
+        QVERIFY2(messages.isValid() && tags.isValid() && thermo.isValid(),
+                 qPrintable(messages.errorText() + tags.errorText() + thermo.errorText()));
+        {
+            DpIBPPDB store;
+            store.setHost(messages.host());
+            store.setDbMessages(messages.path());
+            store.setDbTags(tags.path());
+            store.open();
+            QVERIFY(waitUntil([&] { return store.isOpen() || !store.isOnline(); }));
+            QVERIFY2(store.isOpen(), qPrintable(store.faultText()));
+            QVERIFY(store.addUser(QStringLiteral("Оператор"), QString(), QString()));
+            store.close();
+        }
+        StallingProxy proxy(quint16(thermo.host().section(QLatin1Char('/'), 1).toUInt()));
+        QVERIFY(proxy.isListening());
+        IBPP::Database own = thermo.database();
+        try {
+            own.connect();
+        }
+        FB_CATCH_DRIVER
+
+        QTemporaryDir folder(wemtest::workDir() + QStringLiteral("/station-XXXXXX"));
+        QVERIFY(folder.isValid());
+        writeStation(folder.path(), messages.host(), messages, tags,
+                     QStringLiteral("  <object class=\"DpTermoDB\" name=\"ThermoDb\">\n"
+                                    "    <property propname=\"host\">%1</property>\n"
+                                    "    <property propname=\"dataBase\">%2</property>\n"
+                                    "  </object>\n")
+                         .arg(proxy.firebirdHost(), thermo.path()));
+        QProcess program;
+        program.setProcessEnvironment(programEnvironment());
+        program.setWorkingDirectory(folder.path());
+        program.setProcessChannelMode(QProcess::ForwardedChannels);
+        program.start(QStringLiteral(WEM_BINARY), {"-p", "station.vpr", "-r", "1"});
+        QVERIFY(program.waitForStarted());
+        const QString log = folder.filePath(QStringLiteral("logs/wem_main.log"));
+        // Logged in, with the thermometry database attached through the relay.
+        const QString attachments = QStringLiteral("SELECT COUNT(*) FROM MON$ATTACHMENTS "
+                                                   "WHERE MON$SYSTEM_FLAG = 0 AND MON$ATTACHMENT_ID <> CURRENT_CONNECTION");
+        const bool attached = QTest::qWaitFor(
+            [&] {
+                return (readLog(log).contains(QStringLiteral("Вход пользователя"))
+                        && FbRows::one(own, attachments) != QLatin1String("0"))
+                    || program.state() == QProcess::NotRunning;
+            },
+            startMs);
+        if (!attached || program.state() != QProcess::Running) {
+            program.kill();
+            program.waitForFinished();
+            QFAIL(qPrintable(QStringLiteral("the station did not log in and attach:\n") + readLog(log)));
+        }
+
+        proxy.stall();
+        QElapsedTimer ending;
+        ending.start();
+        QString why;
+        QVERIFY2(endsOnSignal(program, SIGTERM, &why), qPrintable(why + QLatin1Char('\n') + readLog(log)));
+        QVERIFY(ending.elapsed() < endMs);
+        QVERIFY2(readLog(log).contains(QStringLiteral("Проект остановлен")), qPrintable(readLog(log)));
+        try {
             own.disconnect();
         }
         FB_CATCH_DRIVER

@@ -35,13 +35,21 @@ private slots:
         QCOMPARE(WorkerThreads::running(), 0);
     }
 
-    // The application object, as it goes, waits for a worker still running: the worker's
-    // last step runs before the program's exit handlers.
+    // The application object, as it goes, waits for a worker still running, and for a
+    // thread of its own that counted itself: the last step runs before the program's exit
+    // handlers.
+    void theApplicationWaitsForItsWorkersAtItsEnd_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("started worker") << "worker";
+        QTest::newRow("counted thread of its own") << "counted";
+    }
     void theApplicationWaitsForItsWorkersAtItsEnd()
     {
+        QFETCH(QString, kind);
         QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("WEM_WORKER_CHILD_MAIN"), QStringLiteral("1"));
+        env.insert(QStringLiteral("WEM_WORKER_CHILD_MAIN"), kind);
         child.setProcessEnvironment(env);
         child.start(QCoreApplication::applicationFilePath(), QStringList());
         QVERIFY(child.waitForFinished(30000));
@@ -63,11 +71,20 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsSet("WEM_WORKER_CHILD_MAIN")) {
         std::atexit(exitHandler);
         QCoreApplication app(argc, argv);
-        WorkerThreads::start([] {
+        const auto work = [] {
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
             std::printf("worker done\n");
             std::fflush(stdout);
-        });
+        };
+        if (qgetenv("WEM_WORKER_CHILD_MAIN") == "counted") {
+            WorkerThreads::countOne();
+            std::thread([work] {
+                work();
+                WorkerThreads::uncountOne();
+            }).detach();
+        } else {
+            WorkerThreads::start(work);
+        }
         return 0;
     }
     QApplication app(argc, argv);

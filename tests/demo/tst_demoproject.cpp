@@ -1542,11 +1542,18 @@ private slots:
         QVERIFY(history.at(3).isEmpty());
 
         const auto storedRows = [&] {
-            QString error;
-            if (!thermoDb->openDataSet(QStringLiteral("SELECT COUNT(*) AS N FROM TEMPERATURE"), &error))
-                return -1;
-            const int rows = thermoDb->fieldValue(QStringLiteral("N"), &error).toInt();
-            thermoDb->nextRecord(&error);
+            int rows = -1;
+            bool came = false;
+            QObject context;
+            const bool asked = thermoDb->readDataSet(
+                &context, QStringLiteral("SELECT COUNT(*) AS N FROM TEMPERATURE"), {},
+                [&](bool answered, bool ok, const TermoDataSet &read, const QString &) {
+                    came = true;
+                    if (answered && ok)
+                        rows = read.value(0, QStringLiteral("N"), nullptr).toInt();
+                });
+            if (asked)
+                wemtest::waitUntil([&came] { return came; });
             return rows;
         };
         DpTermoArcThread *thread = archiver->thread();
@@ -1997,6 +2004,8 @@ private slots:
         page->dateEdit()->setDate(from.date());
         page->timeEdit()->setTime(from.time());
         page->archiveButton()->click();
+        // Read off the GUI thread.
+        QVERIFY(wemtest::waitUntil([&] { return !page->isLoading(); }));
         QVERIFY2(page->report() && page->report()->pageCount() >= 1,
                  qPrintable(page->report() ? page->report()->errorString() : QString()));
         const QStringList archived = demoMemoTexts(page->report()->page(0));

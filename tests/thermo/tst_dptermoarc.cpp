@@ -8,12 +8,14 @@
 #include "tests/support/fbtestdb.h"
 #include "tests/support/modalscript.h"
 #include "tests/support/silentserver.h"
+#include "tests/support/stallingproxy.h"
 #include "tests/support/stallmeter.h"
 #include "tests/support/wemtest.h"
 
 #include "core/classregistry.h"
 #include "core/dataprovidersgroup.h"
 #include "core/wemclock.h"
+#include "core/workerthreads.h"
 #include "providers/db/fb/exception.h"
 #include "providers/db/fb/statement.h"
 #include "providers/db/fb/transaction.h"
@@ -22,13 +24,16 @@
 #include "thermo/dptermodb.h"
 #include "thermo/eqtermombst5.h"
 #include "thermo/eqtermosk.h"
+#include "thermo/termohistorygate.h"
 #include "thermo/vistermostoreddata.h"
 
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QScopeGuard>
 
 #include <atomic>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -69,8 +74,9 @@ struct ArchivePlant
     EquipmentPlant plant;
     FbTestDb db{{FbTestDb::thermoSchema()}, QStringLiteral("thermo.fdb")};
     DataProvidersGroup providers;
-    DpTermoDB *database = new DpTermoDB;
-    DpTermoArc *archiver = new DpTermoArc;
+    // Null once a test has let the providers go with their group's end of work.
+    QPointer<DpTermoDB> database = new DpTermoDB;
+    QPointer<DpTermoArc> archiver = new DpTermoArc;
     EqTermoSK *silo1 = plant.addToFolder(new EqTermoSK, QStringLiteral("S1"));
     EqTermoSK *silo2 = plant.addToFolder(new EqTermoSK, QStringLiteral("S2"));
     IBPP::Database own;
@@ -97,8 +103,10 @@ struct ArchivePlant
     }
     ~ArchivePlant()
     {
-        archiver->close();
-        database->close();
+        if (archiver)
+            archiver->close();
+        if (database)
+            database->close();
         if (!own.isNull() && own.connected())
             own.disconnect();
     }
@@ -307,6 +315,75 @@ private slots:
         }));
     }
 
+    // The thermometry server falls silent after the attach, with the attachment idle, a
+    // store of the archiver or a history read waiting for it: the end of work and the
+    // providers' deletion return at once, and what still waits for the server is a counted
+    // worker, which the end of the program waits for a bounded time.
+    void theEndOfWorkWaitsForNoSilentServer_data()
+    {
+        QTest::addColumn<QString>("busy");
+        QTest::newRow("attachment idle") << "idle";
+        QTest::newRow("store under way") << "store";
+        QTest::newRow("history read under way") << "history";
+    }
+    void theEndOfWorkWaitsForNoSilentServer()
+    {
+        QFETCH(QString, busy);
+        if (!FbTestDb::serverRun())
+            QSKIP("only through a Firebird server");
+        ArchivePlant p;
+        QVERIFY2(p.db.isValid(), qPrintable(p.db.errorText()));
+        auto proxy = std::make_unique<StallingProxy>(quint16(p.db.host().section(QLatin1Char('/'), 1).toUInt()));
+        QVERIFY(proxy->isListening());
+        p.database->setHost(proxy->firebirdHost());
+        QVERIFY(p.run());
+        QVERIFY(p.runCycle());
+        QCOMPARE(p.rows().size(), 3);
+
+        proxy->stall();
+        std::atomic_bool waiting{false};
+        std::thread reader;
+        // However the test ends, the reader is let go: its server goes first.
+        const auto endReader = qScopeGuard([&] {
+            proxy.reset();
+            if (reader.joinable())
+                reader.join();
+        });
+        if (busy == QLatin1String("store")) {
+            p.database->setStoreProbe([&waiting] { waiting = true; });
+            WemClock::advanceTo(p.thread()->nextDue());
+        } else if (busy == QLatin1String("history")) {
+            std::shared_ptr<TermoHistoryGate> gate = p.database->historyGate();
+            reader = std::thread([gate, &waiting] {
+                WemTermoHistory out;
+                waiting = true;
+                gate->read(QStringLiteral("P1"), 1, at(0, 0), at(23, 0), out);
+            });
+        } else {
+            waiting = true;
+        }
+        QVERIFY(wemtest::waitUntil([&] { return waiting.load(); }));
+        // On its way to the server.
+        QTest::qWait(50);
+
+        const qint64 stall = StallMeter::longestStallOf(
+            [&] {
+                p.providers.workStop();
+                delete p.archiver;
+                delete p.database;
+            },
+            [&] { proxy.reset(); });
+        QVERIFY2(stall < 100, qPrintable(QString::number(stall)));
+        QVERIFY(!p.database && !p.archiver);
+        QVERIFY2(WorkerThreads::running() > 0, "nothing left waiting for the silent server");
+
+        // The server gone, what waited for it ends.
+        proxy.reset();
+        if (reader.joinable())
+            reader.join();
+        QVERIFY(WorkerThreads::waitForAll(10000));
+    }
+
     void aNewRecordCountTrimsAtTheNextCycle()
     {
         ArchivePlant p;
@@ -348,10 +425,13 @@ private slots:
         ArchivePlant p;
         QVERIFY2(p.db.isValid(), qPrintable(p.db.errorText()));
         QVERIFY(p.run());
+        // A run counts as a worker, which the end of the program waits for.
+        QVERIFY(wemtest::waitUntil([] { return WorkerThreads::running() == 1; }));
         QElapsedTimer closing;
         closing.start();
         p.archiver->close();
         QVERIFY(closing.elapsed() < 1000);
+        QCOMPARE(WorkerThreads::running(), 0);
         QVERIFY(p.thread()->isFinished());
         QCOMPARE(p.thread()->state(), int(DpTermoArcThread::Ended));
         QVERIFY(!p.archiver->isOpen());
@@ -380,14 +460,18 @@ private slots:
         ModalScript modals;
         modals.answer(1);
         StallMeter meter;
+        // The report reads over an attachment of its own: the held store keeps it from
+        // nothing, and the archive it reads has no row yet.
         VisTermoStoredData report;
         report.setDataBase(WemLink(p.database));
         report.setMoment(clockStart);
+        bool loaded = false;
+        report.load([&loaded] { loaded = true; });
+        QVERIFY(wemtest::waitUntil([&loaded] { return loaded; }));
         QString error;
         report.first(error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
         QVERIFY(report.eof(error));
-        QCOMPARE(error, DpTermoDB::busyText());
-        QCoreApplication::processEvents();
         p.archiver->close();
         QVERIFY(!p.thread()->isFinished());
         const qint64 closed = WemClock::elapsedMs();

@@ -172,6 +172,29 @@ struct TermoStation
         QFAIL(e.what());                                                                       \
     }
 
+// What a data set read answered, once it came.
+struct DataSetRead
+{
+    bool came = false;
+    bool answered = false;
+    bool ok = false;
+    TermoDataSet rows;
+    QString error;
+};
+
+DataSetRead readRows(DpTermoDB &provider, const QString &sql, const QVariantList &values = {})
+{
+    DataSetRead read;
+    QObject context;
+    const bool asked = provider.readDataSet(
+        &context, sql, values, [&read](bool answered, bool ok, const TermoDataSet &rows, const QString &error) {
+            read = {true, answered, ok, rows, error};
+        });
+    if (asked)
+        wemtest::waitUntil([&read] { return read.came; });
+    return read;
+}
+
 QStringList pointsOf(const QVector<QPointF> &series)
 {
     QStringList points;
@@ -312,7 +335,11 @@ private slots:
         WemTermoHistory history{QVector<QPointF>{QPointF(1, 1)}};
         QVERIFY(!station.provider.getTermoHistory(QStringLiteral("P1"), 3, day, day, history));
         QVERIFY(history.isEmpty());
-        QVERIFY(!station.provider.openDataSet(QStringLiteral("SELECT 1 FROM RDB$DATABASE"), nullptr));
+        // The data set's own attach fails as well, and says why.
+        const DataSetRead read = readRows(station.provider, QStringLiteral("SELECT 1 FROM RDB$DATABASE"));
+        QVERIFY(read.came);
+        QVERIFY(!read.answered);
+        QVERIFY(!read.error.isEmpty());
     }
 
     void aFailedAttachIsRetriedUntilClosed()
@@ -605,31 +632,53 @@ private slots:
         QVERIFY(p.storeTemperature(day.addSecs(120), QStringLiteral("P1"), {22.5f}, 10));
         QVERIFY(p.storeTemperature(day.addSecs(120), QStringLiteral("P'2"), {3.0f}, 10));
         QString error;
-        const QString sql = QStringLiteral("SELECT P.NAME, T.DT, T.T1, T.ID FROM TEMPERATURE T JOIN PDV P ON "
-                                           "P.ID = T.IDPDV WHERE P.NAME = ? AND T.DT >= ? ORDER BY T.DT");
-        QVERIFY(p.openDataSet(sql, {QStringLiteral("P1"), day}, &error));
-        QCOMPARE(p.fieldValue(QStringLiteral("name"), &error), QVariant(QStringLiteral("P1")));
-        QCOMPARE(p.fieldValue(QStringLiteral("DT"), &error), QVariant(day.addSecs(60)));
-        QCOMPARE(p.fieldValue(QStringLiteral("T1"), &error).toFloat(), 21.5f);
-        QCOMPARE(int(p.fieldValue(QStringLiteral("ID"), &error).type()), int(QVariant::Int));
-        QVERIFY(p.nextRecord(&error));
-        QCOMPARE(p.fieldValue(QStringLiteral("T1"), &error).toFloat(), 22.5f);
+        const QString sql = QStringLiteral("SELECT P.NAME, T.DT, T.T1, T.T2 AS SENSOR2, T.ID FROM TEMPERATURE T "
+                                           "JOIN PDV P ON P.ID = T.IDPDV WHERE P.NAME = ? AND T.DT >= ? ORDER BY T.DT");
+        DataSetRead read = readRows(p, sql, {QStringLiteral("P1"), day});
+        QVERIFY2(read.answered && read.ok, qPrintable(read.error));
+        const TermoDataSet &rows = read.rows;
+        QCOMPARE(rows.rowCount(), 2);
+        QCOMPARE(rows.value(0, QStringLiteral("name"), &error), QVariant(QStringLiteral("P1")));
+        QCOMPARE(rows.value(0, QStringLiteral("DT"), &error), QVariant(day.addSecs(60)));
+        QCOMPARE(rows.value(0, QStringLiteral("T1"), &error).toFloat(), 21.5f);
+        QCOMPARE(int(rows.value(0, QStringLiteral("ID"), &error).type()), int(QVariant::Int));
+        QCOMPARE(rows.value(1, QStringLiteral("T1"), &error).toFloat(), 22.5f);
+        // An alias is found before a column's own name.
+        QCOMPARE(rows.value(1, QStringLiteral("sensor2"), &error).toFloat(), 0.0f);
         QVERIFY(error.isEmpty());
-        QCOMPARE(p.fieldValue(QStringLiteral("NOPE"), &error), QVariant(QString()));
+        bool isNull = true;
+        QCOMPARE(rows.value(1, QStringLiteral("T1"), &error, &isNull).toFloat(), 22.5f);
+        QVERIFY(!isNull);
+        QCOMPARE(rows.value(0, QStringLiteral("NOPE"), &error), QVariant(QString()));
         QVERIFY(error.startsWith(QStringLiteral("Ошибка получения данных.\n")));
-        QVERIFY(!p.nextRecord(&error));
-        // The transaction is committed: nothing more to read.
-        QVERIFY(!p.nextRecord(nullptr));
-        QVERIFY(!p.fieldValue(QStringLiteral("T1"), nullptr).isValid());
+        QVERIFY2(error.contains(QStringLiteral("NOPE")), qPrintable(error));
+        // No row beyond the last.
+        QVERIFY(!rows.value(2, QStringLiteral("T1"), nullptr).isValid());
 
         // A quote in a value is a value, not SQL.
-        error.clear();
-        QVERIFY(p.openDataSet(sql, {QStringLiteral("P'2"), day}, &error));
-        QCOMPARE(p.fieldValue(QStringLiteral("T1"), &error).toFloat(), 3.0f);
-        QVERIFY(!p.openDataSet(sql, {QStringLiteral("P9"), day}, &error));
-        QVERIFY(error.isEmpty());
-        QVERIFY(!p.openDataSet(QStringLiteral("SELECT FROM"), &error));
-        QVERIFY(error.startsWith(QStringLiteral("Ошибка открытия набора данных.\n")));
+        read = readRows(p, sql, {QStringLiteral("P'2"), day});
+        QVERIFY(read.answered && read.ok);
+        QCOMPARE(read.rows.rowCount(), 1);
+        QCOMPARE(read.rows.value(0, QStringLiteral("T1"), nullptr).toFloat(), 3.0f);
+        read = readRows(p, sql, {QStringLiteral("P9"), day});
+        QVERIFY(read.answered && read.ok);
+        QCOMPARE(read.rows.rowCount(), 0);
+        QVERIFY(read.error.isEmpty());
+        // A NULL is no value, and says so.
+        read = readRows(p, QStringLiteral("SELECT CAST(NULL AS INTEGER) AS N FROM RDB$DATABASE"));
+        QVERIFY(read.answered && read.ok);
+        QVERIFY(!read.rows.value(0, QStringLiteral("N"), nullptr, &isNull).isValid());
+        QVERIFY(isNull);
+        // The database refuses the query: answered, not done, with the driver's text.
+        read = readRows(p, QStringLiteral("SELECT FROM"));
+        QVERIFY(read.answered);
+        QVERIFY(!read.ok);
+        QVERIFY(!read.error.isEmpty());
+
+        // Closed, it reads nothing and answers nothing.
+        p.close();
+        read = readRows(p, sql, {QStringLiteral("P1"), day});
+        QVERIFY(!read.came);
     }
 };
 

@@ -69,6 +69,14 @@ QStringList datasetRows(IRpDataSetExt &set, const QStringList &fields, QString &
 
 const QDateTime storedDay(QDate(2024, 5, 10), QTime(8, 0));
 
+// Reads the stored set's rows and waits for its answer; false when none came.
+bool loadStored(VisTermoStoredData &set)
+{
+    bool came = false;
+    set.load([&came] { came = true; });
+    return wemtest::waitUntil([&came] { return came; }) && !set.isLoading();
+}
+
 } // namespace
 
 class TestVisTermoDatasets : public QObject
@@ -188,8 +196,15 @@ private slots:
         set.setMoment(storedDay);
         QString error;
 
+        // Before any load the run fails, as it must not show an empty archive.
+        set.first(error);
+        QVERIFY(set.eof(error));
+        QVERIFY(!error.isEmpty());
+        error.clear();
+
         // Not connected: said, so the page shows it.
         set.setDataBase(WemLink(&provider));
+        QVERIFY(loadStored(set));
         set.first(error);
         QVERIFY(set.eof(error));
         QVERIFY2(error.contains(QStringLiteral("ThermoDb")), qPrintable(error));
@@ -211,6 +226,7 @@ private slots:
         QVERIFY(store(50, QStringLiteral("П3"), 32.0f));
         QVERIFY(store(20, QStringLiteral("П'4"), 40.0f));
 
+        QVERIFY(loadStored(set));
         QStringList rows = datasetRows(set, {"NAME", "T1", "T3"}, error);
         QVERIFY2(error.isEmpty(), qPrintable(error));
         QCOMPARE(rows.size(), 4);
@@ -222,8 +238,23 @@ private slots:
 
         // A later moment: only what was stored from then on.
         set.setMoment(storedDay.addSecs(40 * 60));
+        QVERIFY(loadStored(set));
+        QCOMPARE(datasetRows(set, {"NAME", "T1"}, error), QStringList{"П3|32"});
+        // Asked again before the answer: only the newest load answers, with its rows.
+        int earlier = 0;
+        int newer = 0;
+        set.setMoment(storedDay);
+        set.load([&earlier] { ++earlier; });
+        set.setMoment(storedDay.addSecs(40 * 60));
+        set.load([&newer] { ++newer; });
+        QVERIFY(set.isLoading());
+        QVERIFY(wemtest::waitUntil([&newer] { return newer > 0; }));
+        QCoreApplication::processEvents();
+        QCOMPARE(earlier, 0);
+        QCOMPARE(newer, 1);
         QCOMPARE(datasetRows(set, {"NAME", "T1"}, error), QStringList{"П3|32"});
         set.setMoment(storedDay.addDays(1));
+        QVERIFY(loadStored(set));
         set.first(error);
         QVERIFY(set.eof(error));
         QVERIFY(error.isEmpty());
@@ -232,10 +263,12 @@ private slots:
         set.setMoment(storedDay);
         set.setQuery({QStringLiteral("select p.name from pdv p where exists (select 1 from temperature t "),
                       QStringLiteral("where t.idpdv = p.id and t.dt < '%1') order by p.name")});
+        QVERIFY(loadStored(set));
         QCOMPARE(datasetRows(set, {"NAME"}, error), (QStringList{"П1", "П2"}));
 
         // A broken query: the provider's text, at end.
         set.setQuery({QStringLiteral("select from")});
+        QVERIFY(loadStored(set));
         set.first(error);
         QVERIFY(set.eof(error));
         QVERIFY(error.startsWith(QStringLiteral("Ошибка открытия набора данных.\n")));
@@ -273,6 +306,7 @@ private slots:
         }
 
         QString error;
+        QVERIFY(loadStored(set));
         set.first(error);
         QVERIFY(set.eof(error));
         QVERIFY(!set.next(error));
@@ -305,6 +339,7 @@ private slots:
         set.setMoment(storedDay);
         const QStringList fields{"NAME", "T1", "T2", "T3", "T4", "T6"};
         QString error;
+        QVERIFY(loadStored(set));
         QCOMPARE(datasetRows(set, fields, error), (QStringList{"Б1|21|22|23|0|0", "П1|11||13|14|16"}));
         QVERIFY2(error.isEmpty(), qPrintable(error));
         set.setEquipment({WemLink(&silo)});
@@ -315,12 +350,13 @@ private slots:
         QCOMPARE(set.value(QStringLiteral("T2"), error), QVariant(QString()));
         QCOMPARE(set.value(QStringLiteral("t5"), error), QVariant(15.0f));
 
-        // A run's end lets the provider's cursor go.
+        // A run's end ends the rows; the next run goes over the same ones again, as the
+        // report's second run over one load does.
         set.first(error);
-        QVERIFY(provider.isDataSetOpen());
         set.close();
-        QVERIFY(!provider.isDataSetOpen());
         QVERIFY(set.eof(error));
+        QVERIFY(!set.next(error));
+        QCOMPARE(datasetRows(set, {"NAME"}, error), (QStringList{"Б1", "П1"}));
     }
 
     // A field the query lacks fails the report's run, and the error names it wherever it
@@ -348,6 +384,7 @@ private slots:
         set.setMoment(storedDay);
 
         QString error;
+        QVERIFY(loadStored(set));
         set.first(error);
         QVERIFY(!set.value(QStringLiteral("NOPE"), error).isValid());
         QVERIFY2(error.startsWith(QStringLiteral("Ошибка получения данных.\n")), qPrintable(error));
@@ -365,7 +402,6 @@ private slots:
         const QString failure = report->errorString();
         QVERIFY2(failure.contains(QStringLiteral("\"Rows.NOPE\"")), qPrintable(failure));
         QVERIFY2(!failure.contains(QStringLiteral("Rows.NAME")), qPrintable(failure));
-        QVERIFY(!provider.isDataSetOpen());
         provider.close();
     }
 };

@@ -10,6 +10,7 @@
 #include "tests/support/reportbuilder.h"
 #include "tests/support/screenfit.h"
 #include "tests/support/silentserver.h"
+#include "tests/support/stallingproxy.h"
 #include "tests/support/stallmeter.h"
 #include "tests/support/thermoarchiverows.h"
 #include "tests/support/fbproviderfixture.h"
@@ -20,6 +21,7 @@
 #include "core/classregistry.h"
 #include "core/wemclock.h"
 #include "core/wemsettings.h"
+#include "core/workerthreads.h"
 #include "providers/db/fbattacher.h"
 #include "reports/engine/lsfilter.h"
 #include "reports/engine/report.h"
@@ -399,6 +401,14 @@ private slots:
         widget->dateEdit()->setDate(moment.date());
         widget->timeEdit()->setTime(QTime(12, 34, 56));
         widget->archiveButton()->click();
+        // Read off the GUI thread: the page says so, and nothing is printed meanwhile.
+        QVERIFY(widget->isLoading());
+        QCOMPARE(termoRedPanel(widget), QStringList{QStringLiteral("Чтение архива термометрии...")});
+        QVERIFY(!widget->printButton()->isEnabled());
+        QVERIFY(!widget->pdfButton()->isEnabled());
+        QVERIFY(wemtest::waitUntil([&] { return !widget->isLoading(); }));
+        QVERIFY(widget->printButton()->isEnabled());
+        QVERIFY(widget->pdfButton()->isEnabled());
         QCOMPARE(widget->mode(), int(VisTermoReportWdg::ArchiveData));
         QCOMPARE(widget->modeLabel()->text(), QStringLiteral("Данные за "));
         QVERIFY(!widget->dateEdit()->isHidden());
@@ -423,9 +433,23 @@ private slots:
         QVERIFY(termoPageHas(image, termoAboveColour));
         QVERIFY(termoPageHas(image, termoBelowColour));
 
+        // The current data asked for before the archive came: the archive's answer is
+        // dropped, the current report stays.
+        widget->refreshButton()->click();
+        widget->currentButton()->click();
+        QVERIFY(!widget->isLoading());
+        QWidget *current = widget->pageArea();
+        QVERIFY(wemtest::waitUntil([&] { return !widget->storedData()->isLoading(); }));
+        QCoreApplication::processEvents();
+        QCOMPARE(widget->pageArea(), current);
+        QCOMPARE(widget->mode(), int(VisTermoReportWdg::CurrentData));
+        widget->archiveButton()->click();
+        QVERIFY(wemtest::waitUntil([&] { return !widget->isLoading(); }));
+
         // The database gone away: the page says so in red.
         provider.close();
         widget->refreshButton()->click();
+        QVERIFY(wemtest::waitUntil([&] { return !widget->isLoading(); }));
         QStringList panel = termoRedPanel(widget);
         QCOMPARE(panel.value(0), QStringLiteral("Ошибка формирования отчёта!"));
         QVERIFY2(panel.value(1).contains(QStringLiteral("Нет связи с базой данных термометрии")), qPrintable(panel.join('\n')));
@@ -449,8 +473,8 @@ private slots:
         widget->dateEdit()->setDate(QDate(2024, 5, 10));
         widget->timeEdit()->setTime(QTime(8, 0));
         widget->archiveButton()->click();
+        QVERIFY(wemtest::waitUntil([&] { return !widget->isLoading(); }));
         QVERIFY2(termoRedPanel(widget).isEmpty(), qPrintable(termoRedPanel(widget).join('\n')));
-        QVERIFY(!provider.isDataSetOpen());
 
         const QString pdf = writePdf(widget, QStringLiteral("gaps.pdf"));
         const QString text = termoReportTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
@@ -459,6 +483,66 @@ private slots:
         const QRegularExpressionMatch b1 = QRegularExpression(QStringLiteral("Б1\\s+10\\.05 08:05([^\\n]*)")).match(text);
         QVERIFY2(b1.hasMatch(), qPrintable(text));
         QCOMPARE(b1.captured(1).simplified(), QStringLiteral("21.0 22.0 23.0"));
+    }
+
+    // The thermometry server falls silent after the provider attached, before or after the
+    // report's own reads attached: "Архив" returns at once, the page says it is loading,
+    // and once the server has had its time the red page names the database that does not
+    // answer. The screen waits for nothing meanwhile.
+    void archiveFromASilentServerNamesTheDatabase_data()
+    {
+        QTest::addColumn<bool>("readBefore");
+        QTest::newRow("silent before the report's first read") << false;
+        QTest::newRow("silent after the report's first read") << true;
+    }
+    void archiveFromASilentServerNamesTheDatabase()
+    {
+        QFETCH(bool, readBefore);
+        if (!FbTestDb::serverRun())
+            QSKIP("only through a Firebird server");
+        ThermoArchiveRows rows;
+        QVERIFY2(rows.open(), qPrintable(rows.thermo.file.errorText()));
+        auto proxy = std::make_unique<StallingProxy>(rows.thermo.serverPort());
+        QVERIFY(proxy->isListening());
+        QVERIFY(rows.thermo.attachThrough(proxy->firebirdHost()));
+        DpTermoDB &provider = rows.provider();
+        provider.setObjectName(QStringLiteral("ThermoDb"));
+
+        VisTermoReport page;
+        page.setReportsPath(demoReports());
+        page.setDataBase(WemLink(&provider));
+        ProcessController controller;
+        page.start(&controller);
+        VisTermoReportWdg *widget = page.reportWidget();
+        widget->dateEdit()->setDate(QDate(2024, 5, 10));
+        widget->timeEdit()->setTime(QTime(8, 0));
+        if (readBefore) {
+            widget->archiveButton()->click();
+            QVERIFY(wemtest::waitUntil([&] { return !widget->isLoading(); }));
+            QVERIFY2(termoRedPanel(widget).isEmpty(), qPrintable(termoRedPanel(widget).join('\n')));
+            QVERIFY(widget->report()->pageCount() > 0);
+        }
+
+        proxy->stall();
+        StallMeter meter;
+        const qint64 clicked = StallMeter::longestStallOf([&] { widget->archiveButton()->click(); },
+                                                          [&] { proxy.reset(); });
+        QVERIFY2(clicked < 100, qPrintable(QString::number(clicked)));
+        QVERIFY(termoRedPanel(widget).join('\n').contains(QStringLiteral("Чтение архива термометрии")));
+        QVERIFY(wemtest::advanceUntil([&] { return termoRedPanel(widget).size() > 1; },
+                                      FbAttacher::connectTimeoutMs + 1000));
+        QVERIFY2(meter.longestMs() < 100, qPrintable(QString::number(meter.longestMs())));
+        meter.stop();
+        const QStringList panel = termoRedPanel(widget);
+        QCOMPARE(panel.value(0), QStringLiteral("Ошибка формирования отчёта!"));
+        QVERIFY2(panel.value(1).contains(QStringLiteral("База данных термометрии \"ThermoDb\"")), qPrintable(panel.join('\n')));
+        QVERIFY2(panel.value(1).contains(QStringLiteral("не отвечает")), qPrintable(panel.join('\n')));
+        QVERIFY2(panel.value(1).contains(rows.thermo.file.path()), qPrintable(panel.join('\n')));
+
+        // The server gone, what waited for it ends.
+        proxy.reset();
+        rows.thermo.provider->close();
+        QVERIFY(WorkerThreads::waitForAll(10000));
     }
 
     // An archive link to something that is no thermometry database enables the button;
@@ -472,6 +556,7 @@ private slots:
         VisTermoReportWdg *widget = silo.page.reportWidget();
         QVERIFY(widget->archiveButton()->isEnabled());
         widget->archiveButton()->click();
+        QVERIFY(wemtest::waitUntil([&] { return !widget->isLoading(); }));
         const QStringList panel = termoRedPanel(widget);
         QCOMPARE(panel.value(0), QStringLiteral("Ошибка формирования отчёта!"));
         QVERIFY2(panel.value(1).contains(QStringLiteral("Связь dataBase ведёт к \"%1\"").arg(silo.silo->fullName())),
@@ -531,5 +616,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestVisTermoReport)
+WEM_TEST_MAIN(TestVisTermoReport)
 #include "tst_vistermoreport.moc"

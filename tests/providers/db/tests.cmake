@@ -9,7 +9,7 @@ set_tests_properties(providers/db/dpfirebirddbcontract providers/db/dpfirebirddb
 wem_add_db_test(providers/db dpfirebirddb)
 wem_add_db_test(providers/db dpbasedb)
 wem_add_db_test(providers/db dpibpbunkdb)
-wem_add_test(providers/db fbattacher)
+wem_add_db_test(providers/db fbattacher)
 wem_add_test(providers/db fbreads)
 wem_add_test(providers/db localtimeepoch)
 wem_add_db_test(providers/db columnvalue)

@@ -153,11 +153,21 @@ class TstColumnValue : public QObject
 
     QVariant throughThermo(const QString &sql, const QString &column, bool &isNull)
     {
+        bool came = false;
         QString error;
-        if (!thermo->openDataSet(sql, &error))
-            return QStringLiteral("openDataSet failed: %1").arg(error);
-        const QVariant value = thermo->fieldValue(column, &error, &isNull);
-        thermo->closeDataSet();
+        TermoDataSet rows;
+        QObject context;
+        const bool asked = thermo->readDataSet(
+            &context, sql, {}, [&](bool answered, bool ok, const TermoDataSet &read, const QString &why) {
+                came = true;
+                rows = read;
+                error = answered && ok ? QString() : why;
+            });
+        if (!asked || !wemtest::waitUntil([&] { return came; }))
+            return QStringLiteral("readDataSet not answered");
+        if (!error.isEmpty() || rows.rowCount() != 1)
+            return QStringLiteral("readDataSet failed: %1").arg(error);
+        const QVariant value = rows.value(0, column, &error, &isNull);
         return error.isEmpty() ? value : QVariant(error);
     }
 

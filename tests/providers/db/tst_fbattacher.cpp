@@ -5,9 +5,12 @@
 // the driver's calls and go on when the test lets them.
 
 #include "tests/support/fbtestdb.h"
+#include "tests/support/stallingproxy.h"
+#include "tests/support/stallmeter.h"
 #include "tests/support/wemtest.h"
 
 #include "core/wemclock.h"
+#include "core/workerthreads.h"
 #include "providers/db/fbattacher.h"
 
 #include <QSemaphore>
@@ -120,6 +123,46 @@ private slots:
             QCoreApplication::processEvents();
             QCOMPARE(outcomes.size(), 1);
         }
+    }
+
+    // The attach given up on attaches after all once its provider has closed, and its
+    // server falls silent before the attachment is dropped: nobody takes it, and it goes
+    // off the GUI thread, which waits for nothing, neither as the worker's end comes nor as
+    // the provider goes with its attacher.
+    void aLateAttachmentNobodyTakesGoesOffTheGuiThread()
+    {
+        if (!FbTestDb::serverRun())
+            QSKIP("only through a Firebird server");
+        FbTestDb db({});
+        QVERIFY2(db.isValid(), qPrintable(db.errorText()));
+        auto proxy = std::make_unique<StallingProxy>(quint16(db.host().section(QLatin1Char('/'), 1).toUInt()));
+        QVERIFY(proxy->isListening());
+        auto release = std::make_shared<QSemaphore>();
+        auto attached = std::make_shared<QSemaphore>();
+        auto attacher = std::make_unique<FbAttacher>(nullptr, [] {}, [](FbAttacher::Outcome &) {});
+        attacher->switchOn();
+        QVERIFY(attacher->start(1, IBPP::Database(proxy->firebirdHost(), db.path(), db.user(), db.password()),
+                                [release, attached](IBPP::Database &database, const std::function<void()> &) {
+                                    release->acquire();
+                                    database.connect();
+                                    attached->release();
+                                }));
+        WemClock::advance(FbAttacher::connectTimeoutMs);
+        attacher->switchOff();
+        release->release();
+        QVERIFY(attached->tryAcquire(1, 30000));
+        proxy->stall();
+        // The worker posts its end.
+        QThread::msleep(50);
+        const qint64 stall = StallMeter::longestStallOf(
+            [&] {
+                QCoreApplication::processEvents();
+                attacher.reset();
+            },
+            [&] { proxy.reset(); });
+        QVERIFY2(stall < 100, qPrintable(QString::number(stall)));
+        proxy.reset();
+        QVERIFY(WorkerThreads::waitForAll(10000));
     }
 };
 
