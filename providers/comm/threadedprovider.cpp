@@ -4,9 +4,9 @@
 #include "core/dataprovidersgroup.h"
 #include "core/processcontroller.h"
 #include "core/vismessagedialog.h"
+#include "core/wemeventloop.h"
 #include "providers/comm/providerthread.h"
 
-#include <QCoreApplication>
 #include <QPointer>
 
 ThreadedProvider::ThreadedProvider(ProviderThread *thread, QObject *parent)
@@ -117,8 +117,10 @@ void ThreadedProvider::connectThread()
     if (!m_thread->startWork())
         return;
     const QPointer<ThreadedProvider> self(this);
+    // Called from the refresh tick: the operator's input waits until it has ended.
+    WemEventLoop loop;
     while (m_thread->currentState() == ProviderThread::Connecting) {
-        QCoreApplication::processEvents();
+        loop.turn();
         // The events may have stopped the project and deleted us with it.
         if (!self)
             return;

@@ -6,10 +6,13 @@
 #include "providers/comm/providerthread.h"
 #include "providers/comm/threadedprovider.h"
 #include "tests/support/fakeprocessclient.h"
+#include "tests/support/platformclick.h"
 #include "tests/support/testcomponents.h"
 
+#include <QElapsedTimer>
 #include <QMutex>
 #include <QPointer>
+#include <QPushButton>
 #include <QSemaphore>
 #include <QTimer>
 #include <functional>
@@ -679,6 +682,43 @@ private slots:
         }
         QVERIFY(provider.isNull());
         client.onShowMessage = nullptr;
+    }
+
+    // The refresh tick opens the provider: a click that comes while the open waits for the
+    // thread to connect is handled once the open has returned, not lost.
+    void aClickDuringTheConnectionWaitIsHandledAfterIt()
+    {
+        QWidget screen;
+        screen.resize(300, 200);
+        QPushButton button(QStringLiteral("Пуск"), &screen);
+        button.setGeometry(20, 20, 120, 30);
+        screen.show();
+        bool opening = true;
+        std::atomic_int clicks{0};
+        int clicksWhileOpening = 0;
+        connect(&button, &QPushButton::clicked, this, [&] {
+            ++clicks;
+            if (opening)
+                ++clicksWhileOpening;
+        });
+        ScriptedProvider provider(log);
+        const auto click = wemtest::platformClickOn(&button);
+        // The connection takes a while after the click, or until a turn of the event loop
+        // has let the click through.
+        provider.scripted()->duringNextStep([&] {
+            click();
+            QElapsedTimer connecting;
+            connecting.start();
+            while (clicks == 0 && connecting.elapsed() < 200)
+                QThread::msleep(1);
+            return true;
+        });
+        provider.open();
+        opening = false;
+        QVERIFY(provider.isOnline());
+        QCOMPARE(clicksWhileOpening, 0);
+        QCoreApplication::processEvents();
+        QCOMPARE(int(clicks), 1);
     }
 
     void acceptsOnlyAProvidersGroupAsParent()
