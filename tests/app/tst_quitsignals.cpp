@@ -66,6 +66,15 @@ QProcessEnvironment programEnvironment()
     return environment;
 }
 
+// The same on a terminal that reads UTF-8, whatever this machine's locale: what a program
+// writes to standard error is read so.
+QProcessEnvironment utf8TerminalEnvironment()
+{
+    QProcessEnvironment environment = programEnvironment();
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    return environment;
+}
+
 // Waits for the program's own end with the code; kills it when it does not come.
 bool endsWithCode(QProcess &program, int code, QString *why)
 {
@@ -320,7 +329,7 @@ private slots:
         QVERIFY(folder.isValid());
         writeStation(folder.path(), proxy.firebirdHost(), messages, tags);
         QProcess program;
-        program.setProcessEnvironment(programEnvironment());
+        program.setProcessEnvironment(utf8TerminalEnvironment());
         program.setWorkingDirectory(folder.path());
         program.start(QStringLiteral(WEM_BINARY), {"-p", "station.vpr", "-r", "1"});
         QVERIFY(program.waitForStarted());
@@ -343,7 +352,7 @@ private slots:
         ending.start();
         QString why;
         const bool ended = endsOnSignal(program, signalNumber, &why);
-        const QString errors = fromCp1251(program.readAllStandardError());
+        const QString errors = QString::fromUtf8(program.readAllStandardError());
         QVERIFY2(ended, qPrintable(why + QLatin1Char('\n') + readLog(log)));
         QVERIFY(ending.elapsed() < endMs);
         const QString unwritten = QStringLiteral("Сообщение не записано в журнал");
