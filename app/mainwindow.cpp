@@ -311,7 +311,7 @@ void MainWindow::endWork()
         if (project)
             project->endWork();
     }
-    QCoreApplication::quit();
+    QCoreApplication::exit(m_exitCode);
 }
 
 void MainWindow::runCurrentProject()
@@ -330,6 +330,7 @@ void MainWindow::runFailed(const QString &path)
         WemModal::messageBox(nullptr, QMessageBox::Critical, QStringLiteral("Ошибка"),
                              QStringLiteral("Проект не запущен: файл проекта не задан"));
     logWarning(QStringLiteral("Автозапуск не состоялся, программа завершается"), WEM_SENDER);
+    m_exitCode = 1;
     emit nothingToShow();
 }
 
