@@ -208,7 +208,7 @@ WemProject *MainWindow::runProject(const QString &path, WemProject *edited)
     auto *project = new WemProject;
     const bool loaded = edited ? loadTemporaryCopy(edited, project) : loadProjectByPages(path, project, m_systemLogger);
     if (!loaded) {
-        logWarning(QStringLiteral("Проект не загружен: %1").arg(edited ? edited->fileName() : path), WEM_SENDER);
+        logWarning(QStringLiteral("Проект не запущен: %1").arg(edited ? edited->fileName() : path), WEM_SENDER);
         delete project;
         return nullptr;
     }
