@@ -8,6 +8,7 @@
 #include "providers/comm/providerthread.h"
 
 #include <QPointer>
+#include <QTimer>
 
 ThreadedProvider::ThreadedProvider(ProviderThread *thread, QObject *parent)
     : WemDataProvider(parent)
@@ -19,6 +20,12 @@ ThreadedProvider::ThreadedProvider(ProviderThread *thread, QObject *parent)
 
 void ThreadedProvider::reportUnconfirmedCommands(const QStringList &tagNames)
 {
+    // Delivered inside the refresh tick (its state texts turn the event loop): the window
+    // waits for the tick's end, or no tick would run while the operator reads it.
+    if (m_controller && m_controller->isInTick()) {
+        QTimer::singleShot(0, this, [this, tagNames] { reportUnconfirmedCommands(tagNames); });
+        return;
+    }
     const QString tags = tagNames.join(QStringLiteral("\", \""));
     logWarning(QStringLiteral("%1: команды на теги \"%2\" не подтверждены после восстановления связи и повторно не "
                               "отправлены")

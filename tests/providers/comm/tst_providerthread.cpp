@@ -6,6 +6,7 @@
 #include "providers/comm/providerthread.h"
 #include "providers/comm/threadedprovider.h"
 #include "tests/support/fakeprocessclient.h"
+#include "tests/support/modalscript.h"
 #include "tests/support/platformclick.h"
 #include "tests/support/testcomponents.h"
 
@@ -719,6 +720,49 @@ private slots:
         QCOMPARE(clicksWhileOpening, 0);
         QCoreApplication::processEvents();
         QCOMPARE(int(clicks), 1);
+    }
+
+    // The thread's report of commands left unconfirmed may come while the refresh tick
+    // pauses for a state text: the window that tells the operator waits for the tick's
+    // end, and the ticks go on while it is open.
+    void unconfirmedCommandsAreToldAfterTheTick()
+    {
+        ProcessController controller;
+        FakeProcessClient client;
+        client.active = true;
+        controller.addClient(&client);
+        ScriptedProvider provider(log);
+        provider.start(&controller);
+        int refreshes = 0;
+        connect(&controller, &ProcessController::refresh, this, [&] { ++refreshes; });
+        bool toldInTick = true;
+        int refreshesWhileOpen = -1;
+        ModalScript modals;
+        modals.answer([&](QDialog *) {
+            toldInTick = controller.isInTick();
+            const int before = refreshes;
+            WemClock::advance(3000);
+            refreshesWhileOpen = refreshes - before;
+            return 0;
+        });
+        bool reported = false;
+        client.onShowMessage = [&](const QString &title) {
+            if (title == QStringLiteral("Подключение... ") && !reported) {
+                reported = true;
+                emit provider.scripted()->commandsUnconfirmed({QStringLiteral("K1.Cmd")});
+            }
+        };
+        controller.start();
+        WemClock::advance(2000);
+        QVERIFY(reported);
+        QCoreApplication::processEvents();
+        QCOMPARE(modals.seen().size(), 1);
+        QVERIFY2(modals.seen().at(0).text.contains(QStringLiteral("K1.Cmd")), qPrintable(modals.seen().at(0).text));
+        QCOMPARE(refreshesWhileOpen, 3);
+        QVERIFY(!toldInTick);
+        client.onShowMessage = nullptr;
+        controller.stop();
+        provider.workStop();
     }
 
     void acceptsOnlyAProvidersGroupAsParent()
