@@ -109,7 +109,7 @@ QuitLastWords &quitLastWords()
 
 // The program did not end within its bound: it is told, the last words are given their
 // moment, and the program ends here.
-[[noreturn]] void quitEndByForce(int signalNumber, int endBoundMs, int wordsMs)
+[[noreturn]] void quitEndByForce(int signalNumber, int waitedMs, int wordsMs)
 {
     std::function<void()> words;
     {
@@ -124,13 +124,13 @@ QuitLastWords &quitLastWords()
     };
     // Left to the speaker, which may still be speaking when the program ends.
     auto said = std::make_shared<Said>();
-    std::thread([said, words, signalNumber, endBoundMs] {
+    std::thread([said, words, signalNumber, waitedMs] {
         logError(QStringLiteral("Работа не завершилась за %1 мс после сигнала %2: программа завершается "
                                 "принудительно")
-                     .arg(endBoundMs)
+                     .arg(waitedMs)
                      .arg(signalNumber),
                  WEM_SENDER);
-        std::fprintf(stderr, "still running %d ms after signal %d: ended by force\n", endBoundMs, signalNumber);
+        std::fprintf(stderr, "still running %d ms after signal %d: ended by force\n", waitedMs, signalNumber);
         std::fflush(stderr);
         if (words)
             words();
@@ -161,7 +161,7 @@ void watchQuitSignals(const std::shared_ptr<QuitSignals::Watch> &watch)
         }
         const int ready = ::poll(fds, 2, timeoutMs);
         if (first != 0 && Clock::now() >= deadline)
-            quitEndByForce(first, watch->endBoundMs, wordsMs);
+            quitEndByForce(first, watch->endBoundMs - wordsMs, wordsMs);
         if (ready < 0) {
             if (errno == EINTR)
                 continue;
