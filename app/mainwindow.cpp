@@ -208,7 +208,7 @@ WemProject *MainWindow::runProject(const QString &path, WemProject *edited)
     auto *project = new WemProject;
     const bool loaded = edited ? loadTemporaryCopy(edited, project) : loadProjectByPages(path, project, m_systemLogger);
     if (!loaded) {
-        logWarning(QStringLiteral("Проект не загружен: %1").arg(edited ? edited->fileName() : path), WEM_SENDER);
+        logWarning(QStringLiteral("Проект не запущен: %1").arg(edited ? edited->fileName() : path), WEM_SENDER);
         delete project;
         return nullptr;
     }
@@ -311,7 +311,7 @@ void MainWindow::endWork()
         if (project)
             project->endWork();
     }
-    QCoreApplication::quit();
+    QCoreApplication::exit(m_exitCode);
 }
 
 void MainWindow::runCurrentProject()
@@ -330,6 +330,7 @@ void MainWindow::runFailed(const QString &path)
         WemModal::messageBox(nullptr, QMessageBox::Critical, QStringLiteral("Ошибка"),
                              QStringLiteral("Проект не запущен: файл проекта не задан"));
     logWarning(QStringLiteral("Автозапуск не состоялся, программа завершается"), WEM_SENDER);
+    m_exitCode = 1;
     emit nothingToShow();
 }
 

@@ -68,7 +68,8 @@ public:
 public slots:
     // The program is told to end (a signal from the system): every running project ends
     // without asking, its users logged out and its settings saved, windows left open
-    // end as closed, and the event loop quits.
+    // end as closed, and the event loop quits: with code 1 after a failed auto-run, so
+    // that whoever started the station can tell it from a run that ended well; else 0.
     void endWork();
 
 signals:
@@ -108,6 +109,8 @@ private:
     int m_autorun = 0;
     bool m_firstShow = true;
     bool m_reportEditorOnly = false;
+    // What the event loop ends with.
+    int m_exitCode = 0;
     QPointer<ProjectInspector> m_inspector;
     QPointer<ReportInspector> m_reportDesigner;
     QList<QPointer<WemProject>> m_projects; // the runs started here

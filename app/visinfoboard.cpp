@@ -1,9 +1,7 @@
 #include "app/visinfoboard.h"
 
-#include "core/wemclock.h"
-#include "core/wemtimer.h"
+#include "core/wemeventloop.h"
 
-#include <QCoreApplication>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -79,13 +77,9 @@ void VisInfoBoard::showInfo(const QString &title, const QString &text, const QCo
 
 void VisInfoBoard::pause(int ms)
 {
-    // The timer is no child of the board: the events processed here may delete the
-    // board (its window closed), and the wait must still end cleanly.
-    WemTimer timer;
-    timer.setSingleShot(true);
-    timer.start(ms);
-    while (timer.isActive()) {
-        QCoreApplication::processEvents();
-        WemClock::sleepMs(pauseStepMs);
-    }
+    // The steps are what the board has always been shown for. The wait owes nothing to
+    // the board: the events processed in it may delete the board (its window closed),
+    // and the wait still ends cleanly.
+    const int steps = qMax(1, (ms + pauseStepMs - 1) / pauseStepMs);
+    WemEventLoop().pauseMs(steps * pauseStepMs, pauseStepMs);
 }

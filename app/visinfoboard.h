@@ -16,8 +16,11 @@ public:
 
     void showInfo(const QString &title, const QString &text, const QColor &textColor,
                   const QColor &backgroundColor);
-    // Waits ms milliseconds of clock time while processing pending events, so the board
-    // is painted and the plant refresh goes on. The wait is checked every 100 ms.
+    // Waits ms milliseconds of clock time, rounded up to whole steps of 100 ms (at least
+    // one), with the event loop turning, so the board is painted and the plant refresh
+    // goes on. The operator's input waits until after (WemEventLoop): the board stands
+    // in the middle of a login, which a second click must not enter. The GUI thread does
+    // not sleep.
     void pause(int ms);
 
     QLabel *titleLabel() const { return m_title; }

@@ -19,6 +19,7 @@ int WemStartup::run(int &argc, char **argv)
     loadQtTranslation();
     const WemCommandLine options = WemCommandLine::parse(argc, argv);
     int code = 0;
+    setJournalLastWords(true);
     {
         MainWindow window;
         QuitSignals quitSignals;
@@ -37,7 +38,16 @@ int WemStartup::run(int &argc, char **argv)
     // has fallen silent: a few seconds for them, then what is unwritten is told in the log
     // and on standard error, and the station ends all the same.
     JournalWriter::finishAll();
+    setJournalLastWords(false);
     return code;
+}
+
+void WemStartup::setJournalLastWords(bool on)
+{
+    if (on)
+        QuitSignals::setLastWords([] { JournalWriter::tellUnwritten(); });
+    else
+        QuitSignals::setLastWords(nullptr);
 }
 
 int WemStartup::exec(MainWindow &window)

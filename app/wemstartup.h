@@ -14,6 +14,12 @@ public:
     // project path and the switches, and runs the event loop; returns its exit code.
     static int run(int &argc, char **argv);
 
+    // The station's last words should a quit signal have to end it by force (its GUI
+    // thread held past the end bound, see QuitSignals): the journal's records not written
+    // yet, to the log and to standard error. Off once the journal has been finished, before
+    // the program's static objects go.
+    static void setJournalLastWords(bool on);
+
     // Shows the window and runs the event loop until the program ends: told by a quit
     // signal (endWork), or when the window has nothing left to show, which ends it the
     // same way. Returns the loop's exit code once the projects that ended are deleted.

@@ -39,6 +39,11 @@ void ComponentFileXml::setLogger(WemSystemLogger *logger)
     m_logger = logger;
 }
 
+void ComponentFileXml::setBeforeFailureBox(std::function<void(const QString &boxText)> hook)
+{
+    m_beforeFailureBox = std::move(hook);
+}
+
 bool ComponentFileXml::load(const QString &fileName, Component *root)
 {
     return loadFile(fileName, root, false);
@@ -353,6 +358,8 @@ bool ComponentFileXml::askStop(const QString &question)
 
 void ComponentFileXml::showError(const QString &text)
 {
+    if (m_beforeFailureBox)
+        m_beforeFailureBox(text);
     WemModal::messageBox(nullptr, QMessageBox::Critical, errorTitle, text, QMessageBox::Ok);
 }
 

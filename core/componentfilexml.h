@@ -7,6 +7,7 @@
 #include <QString>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
+#include <functional>
 #include <memory>
 
 class Component;
@@ -30,6 +31,9 @@ public:
 
     // Also receives the messages (sender "TFilter"); they go to the program log anyway.
     void setLogger(WemSystemLogger *logger);
+    // Called with the text of the box that shows a failed load, before the box: while the
+    // box waits for the user, the caller may already say in the log what did not load.
+    void setBeforeFailureBox(std::function<void(const QString &boxText)> hook);
 
     // Reads the file's root element into `root`, which must be of the stored class.
     // Failures are shown to the user; unknown classes and properties are asked about.
@@ -79,6 +83,7 @@ private:
     std::unique_ptr<QXmlStreamWriter> m_writer;
     QXmlStreamReader m_reader;
     QPointer<WemSystemLogger> m_logger;
+    std::function<void(const QString &)> m_beforeFailureBox;
     int m_depthLimit = -1;
     bool m_readingPage = false;
     PendingRecords m_pending;

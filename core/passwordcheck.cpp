@@ -1,11 +1,11 @@
 #include "core/passwordcheck.h"
 
 #include "core/passwordhash.h"
+#include "core/wemeventloop.h"
 #include "core/wemtimer.h"
 #include "core/workerthreads.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QMetaObject>
 
 #include <atomic>
@@ -50,7 +50,7 @@ bool waitFor(const Job &job, int peerTimeoutMs, Phase &lastPhase)
 {
     WemTimer deadline;
     deadline.setSingleShot(true);
-    QEventLoop loop;
+    WemEventLoop loop;
     bool first = true;
     for (;;) {
         const Phase phase = job.phase;
@@ -66,7 +66,7 @@ bool waitFor(const Job &job, int peerTimeoutMs, Phase &lastPhase)
         } else if (peerTimeoutMs > 0 && waitsOnPeer(phase) && !deadline.isActive()) {
             return false;
         }
-        loop.processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        loop.turnOrSleep();
     }
 }
 

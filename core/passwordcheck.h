@@ -10,7 +10,8 @@
 // rounds keeps a core busy for a good second, and a stored password read from a database
 // server may never come when the server stops answering.
 //
-// The caller waits with the event loop turning, so the screens go on meanwhile. It treats
+// The caller waits with the event loop turning, so the screens go on meanwhile; the
+// operator's input waits until the check has ended (WemEventLoop). It treats
 // the wait as it treats a modal window: the project, and the caller with it, may be gone
 // after it, so it touches its own object only behind a QPointer. A check that could not
 // be made refuses.

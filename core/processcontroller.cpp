@@ -4,11 +4,10 @@
 #include "core/iwemprocessclient.h"
 #include "core/iwemprocessserver.h"
 #include "core/signalreorderer.h"
-#include "core/wemclock.h"
+#include "core/wemeventloop.h"
 #include "core/wemsettings.h"
 #include "core/wemtimer.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 
 namespace {
@@ -101,10 +100,10 @@ void ProcessController::showMessage(const QString &title, const QString &text)
 
 void ProcessController::pauseForStateText()
 {
-    const qint64 begin = WemClock::elapsedMs();
-    while (WemClock::elapsedMs() - begin < messagePauseMs)
-        WemClock::sleepMs(messagePauseStepMs);
-    QCoreApplication::processEvents();
+    WemEventLoop loop;
+    loop.pauseMs(messagePauseMs, messagePauseStepMs);
+    // What the pause's last step let through, the box's paint among it.
+    loop.turn();
 }
 
 void ProcessController::serverDataChange()

@@ -56,11 +56,13 @@ public:
     void addClient(IWemProcessClient *client);
 
     // Shows the texts in every client's state box (an empty title hides it), then
-    // pauses 50 ms and processes pending events so the box is painted before the
-    // caller, usually in the middle of a long connection step, goes on.
+    // pauses 50 ms so the box is painted before the caller, usually in the middle of a
+    // long connection step, goes on.
     void showMessage(const QString &title, const QString &text);
-    // The pause of a state text: blocks the GUI thread for 50 ms of WemClock time, then
-    // processes pending events. The clients' state boxes pause the same way.
+    // The pause of a state text: turns the event loop for 50 ms of WemClock time without
+    // the operator's input (WemEventLoop), which waits for the tick to end: a click
+    // handled here could open a modal window inside the tick, and no tick would run
+    // until it closed. The clients' state boxes pause the same way.
     static void pauseForStateText();
 
     WemSettings *projectSettings() const { return m_projectSettings; }
@@ -78,7 +80,8 @@ public:
     bool serviceError() const { return m_serviceError; }
     void setServiceError(bool error) { m_serviceError = error; }
     // Inside a step of the cycle. Work that runs a modal window is put off until the step
-    // has ended: a step that pauses for a state text processes events meanwhile.
+    // has ended: a step that pauses for a state text processes timers and posted events
+    // meanwhile (the operator's input waits).
     bool isInTick() const { return m_inTick; }
     bool isRunning() const;
 

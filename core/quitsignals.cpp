@@ -1,12 +1,20 @@
 #include "core/quitsignals.h"
 
-#include <QSocketNotifier>
+#include "core/classlogger.h"
+
+#include <QMetaObject>
 
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <poll.h>
 #include <pthread.h>
+#include <sys/eventfd.h>
 #include <sys/signalfd.h>
 #include <unistd.h>
 
@@ -60,40 +68,185 @@ QuitSignals::Hold::~Hold()
     pthread_sigmask(SIG_SETMASK, &m_before, nullptr);
 }
 
-QuitSignals::QuitSignals(QObject *parent)
-    : QObject(parent)
+// What the object and its watcher share. The watcher holds it for as long as it runs,
+// which may be past the object's end.
+struct QuitSignals::Watch
 {
+    ~Watch()
+    {
+        if (signalFd >= 0)
+            ::close(signalFd);
+        if (stopFd >= 0)
+            ::close(stopFd);
+    }
+
+    int signalFd = -1;
+    // Tells the watcher that the object goes.
+    int stopFd = -1;
+    int endBoundMs = defaultEndBoundMs;
+
+    std::mutex mutex; // guards owner, ownerGone, armed
+    QuitSignals *owner = nullptr;
+    bool ownerGone = false;
+    // A signal came: the end is being watched.
+    bool armed = false;
+};
+
+namespace {
+
+// Set and read from any thread, up to the very end of the process: never destroyed.
+struct QuitLastWords
+{
+    std::mutex mutex;
+    std::function<void()> words;
+};
+
+QuitLastWords &quitLastWords()
+{
+    static auto *lastWords = new QuitLastWords;
+    return *lastWords;
+}
+
+// The program did not end within its bound: it is told, the last words are given their
+// moment, and the program ends here.
+[[noreturn]] void quitEndByForce(int signalNumber, int waitedMs, int wordsMs)
+{
+    std::function<void()> words;
+    {
+        std::lock_guard<std::mutex> lock(quitLastWords().mutex);
+        words = quitLastWords().words;
+    }
+    struct Said
+    {
+        std::mutex mutex;
+        std::condition_variable done;
+        bool finished = false;
+    };
+    // Left to the speaker, which may still be speaking when the program ends.
+    auto said = std::make_shared<Said>();
+    std::thread([said, words, signalNumber, waitedMs] {
+        logError(QStringLiteral("Работа не завершилась за %1 мс после сигнала %2: программа завершается "
+                                "принудительно")
+                     .arg(waitedMs)
+                     .arg(signalNumber),
+                 WEM_SENDER);
+        std::fprintf(stderr, "still running %d ms after signal %d: ended by force\n", waitedMs, signalNumber);
+        std::fflush(stderr);
+        if (words)
+            words();
+        std::lock_guard<std::mutex> lock(said->mutex);
+        said->finished = true;
+        said->done.notify_all();
+    }).detach();
+    {
+        std::unique_lock<std::mutex> lock(said->mutex);
+        said->done.wait_for(lock, std::chrono::milliseconds(wordsMs), [&] { return said->finished; });
+    }
+    _exit(128 + signalNumber);
+}
+
+void watchQuitSignals(const std::shared_ptr<QuitSignals::Watch> &watch)
+{
+    const int wordsMs = qMin(1000, watch->endBoundMs / 10);
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point deadline;
+    int first = 0;
+    bool stopSeen = false;
+    for (;;) {
+        pollfd fds[2] = {{watch->signalFd, POLLIN, 0}, {stopSeen ? -1 : watch->stopFd, POLLIN, 0}};
+        int timeoutMs = -1;
+        if (first != 0) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            timeoutMs = int(qMax<qint64>(0, left));
+        }
+        const int ready = ::poll(fds, 2, timeoutMs);
+        if (first != 0 && Clock::now() >= deadline)
+            quitEndByForce(first, watch->endBoundMs - wordsMs, wordsMs);
+        if (ready < 0) {
+            if (errno == EINTR)
+                continue;
+            std::fprintf(stderr, "poll: %s; SIGTERM, SIGINT and SIGHUP are no longer watched\n", std::strerror(errno));
+            break;
+        }
+        if (fds[1].revents != 0) {
+            stopSeen = true;
+            std::lock_guard<std::mutex> lock(watch->mutex);
+            // The object went: unless a signal came before, nothing is left to watch.
+            if (!watch->armed)
+                break;
+        }
+        if (fds[0].revents == 0)
+            continue;
+        signalfd_siginfo info;
+        while (::read(watch->signalFd, &info, sizeof info) == ssize_t(sizeof info)) {
+            const int number = int(info.ssi_signo);
+            std::lock_guard<std::mutex> lock(watch->mutex);
+            if (watch->ownerGone && !watch->armed)
+                continue;
+            if (QuitSignals *owner = watch->owner) {
+                QMetaObject::invokeMethod(
+                    owner, [owner, number] { emit owner->quitRequested(number); }, Qt::QueuedConnection);
+            }
+            if (!watch->armed) {
+                watch->armed = true;
+                first = number;
+                deadline = Clock::now() + std::chrono::milliseconds(watch->endBoundMs - wordsMs);
+            }
+        }
+    }
+}
+
+} // namespace
+
+QuitSignals::QuitSignals(QObject *parent, int endBoundMs)
+    : QObject(parent)
+    , m_watch(std::make_shared<Watch>())
+{
+    m_watch->endBoundMs = qMax(1, endBoundMs);
+    m_watch->owner = this;
     const sigset_t set = quitSet();
-    m_fd = signalfd(-1, &set, SFD_NONBLOCK | SFD_CLOEXEC);
-    if (m_fd < 0) {
+    m_watch->signalFd = signalfd(-1, &set, SFD_NONBLOCK | SFD_CLOEXEC);
+    if (m_watch->signalFd < 0) {
         // Before the program's log exists: standard error is what there is.
         std::fprintf(stderr, "signalfd: %s; SIGTERM, SIGINT and SIGHUP stay pending\n", std::strerror(errno));
         return;
     }
-    m_notifier = new QSocketNotifier(m_fd, QSocketNotifier::Read, this);
-    connect(m_notifier, &QSocketNotifier::activated, this, &QuitSignals::readSignals);
+    m_watch->stopFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (m_watch->stopFd < 0) {
+        std::fprintf(stderr, "eventfd: %s; SIGTERM, SIGINT and SIGHUP stay pending\n", std::strerror(errno));
+        return;
+    }
+    m_watcher = std::thread(watchQuitSignals, m_watch);
 }
 
 QuitSignals::~QuitSignals()
 {
-    delete m_notifier;
-    if (m_fd >= 0)
-        ::close(m_fd);
+    if (!m_watcher.joinable())
+        return;
+    bool armed = false;
+    {
+        std::lock_guard<std::mutex> lock(m_watch->mutex);
+        m_watch->owner = nullptr;
+        m_watch->ownerGone = true;
+        armed = m_watch->armed;
+    }
+    const std::uint64_t one = 1;
+    if (::write(m_watch->stopFd, &one, sizeof one) != ssize_t(sizeof one))
+        std::fprintf(stderr, "eventfd: %s\n", std::strerror(errno));
+    // Once a signal has come, the watch goes on over the rest of the program's end.
+    if (armed)
+        m_watcher.detach();
+    else
+        m_watcher.join();
 }
 
 bool QuitSignals::isWatching() const
 {
-    return m_fd >= 0;
+    return m_watcher.joinable();
 }
 
-void QuitSignals::readSignals()
+void QuitSignals::setLastWords(std::function<void()> words)
 {
-    signalfd_siginfo info;
-    for (;;) {
-        const ssize_t got = ::read(m_fd, &info, sizeof info);
-        if (got != ssize_t(sizeof info))
-            return;
-        QMetaObject::invokeMethod(
-            this, [this, number = int(info.ssi_signo)] { emit quitRequested(number); }, Qt::QueuedConnection);
-    }
+    std::lock_guard<std::mutex> lock(quitLastWords().mutex);
+    quitLastWords().words = std::move(words);
 }

@@ -3,11 +3,19 @@
 #include <QObject>
 
 #include <csignal>
-
-class QSocketNotifier;
+#include <functional>
+#include <memory>
+#include <thread>
 
 // Turns SIGTERM, SIGINT and SIGHUP into a signal of the GUI thread, so a program ends
 // through its normal exit when it is killed or its terminal goes.
+//
+// A watcher thread reads them, not the GUI thread: it is also the net under the normal
+// exit. From the first signal on, the program has its end bound (10 s) to end by itself,
+// whatever its GUI thread is doing; when it has not, the watcher says so in the log and
+// on standard error, gives the program's last words (setLastWords) a moment, and ends
+// the program with exit code 128 plus the signal's number. The watch outlives the object
+// once a signal has come, so it also covers what the program does after the object went.
 //
 // The embedded Firebird engine installs handlers of its own for SIGTERM and SIGINT when it
 // first attaches; they shut the engine down and leave the program running. So the three
@@ -47,19 +55,29 @@ public:
         sigset_t m_before;
     };
 
-    explicit QuitSignals(QObject *parent = nullptr);
+    // How long a program is given to end by itself after the first signal.
+    static constexpr int defaultEndBoundMs = 10000;
+
+    // endBoundMs: the end bound (a test gives a shorter one).
+    explicit QuitSignals(QObject *parent = nullptr, int endBoundMs = defaultEndBoundMs);
     ~QuitSignals() override;
 
     // False when the signalfd could not be made (the reason is logged).
     bool isWatching() const;
 
+    // What the program has to say before it is ended by force: run on a thread of its
+    // own, since whatever holds the GUI thread may hold what it needs, and given a tenth
+    // of the end bound (at most a second). For the whole process; empty: nothing. A
+    // program clears it before its static objects go.
+    static void setLastWords(std::function<void()> words);
+
+    struct Watch;
+
 signals:
-    // Queued from the notifier: the receiver runs outside any system call.
+    // Queued to the object's thread: the receiver runs outside any system call.
     void quitRequested(int signalNumber);
 
 private:
-    void readSignals();
-
-    int m_fd = -1;
-    QSocketNotifier *m_notifier = nullptr;
+    std::shared_ptr<Watch> m_watch;
+    std::thread m_watcher;
 };

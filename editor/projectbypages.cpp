@@ -38,8 +38,14 @@ bool loadProjectByPages(const QString &path, WemProject *project, WemSystemLogge
     if (!project || path.isEmpty())
         return false;
 
+    // A box of a failed load waits for the user: the log says what did not load before
+    // it, so that whoever watches the station (a supervisor, the demo) learns it meanwhile.
+    const auto notLoaded = [&path](const QString &why) {
+        logError(QStringLiteral("Проект не загружен: %1\n%2").arg(path, why), WEM_SENDER);
+    };
     ComponentFileXml reader;
     reader.setLogger(logger);
+    reader.setBeforeFailureBox(notLoaded);
     const QString fileNameBefore = project->fileName();
     const QVector<QVariant> valuesBefore = ComponentXml::storedValues(project);
     const int pagesBefore = project->childCount();
@@ -68,6 +74,7 @@ bool loadProjectByPages(const QString &path, WemProject *project, WemSystemLogge
         pageNames << name;
         if (!why.isEmpty()) {
             logError(path + QStringLiteral(": ") + why.arg(name), WEM_SENDER);
+            notLoaded(box);
             WemModal::messageBox(nullptr, QMessageBox::Critical, QStringLiteral("Ошибка"), box);
             ok = false;
         }

@@ -11,7 +11,8 @@ class WemSystemLogger;
 // file name, then "." + the page's name + ".vpg".
 
 // Fills a new, empty project root. On failure the reader has shown why, and the root is
-// left as it was given: no pages, no properties or name from the files.
+// left as it was given: no pages, no properties or name from the files. A failure the
+// reader shows is logged first as "Проект не загружен: <path>" with the box's text.
 bool loadProjectByPages(const QString &path, WemProject *project, WemSystemLogger *logger = nullptr);
 // Writes the main file and every page beside their old versions first and puts them in
 // place only once all were written, so a failed save leaves every old file as it was.

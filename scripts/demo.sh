@@ -12,7 +12,9 @@
 # default 25) with the demo operator logging in by himself (tools/demologin), a
 # screenshot of its screen is written to WEM_DEMO_SCREENSHOT (default
 # build/demo-run/demo.png), and the demo ends. A program that ends before that ends the
-# demo with its exit code, without the screenshot. With WEM_DEMO_EXIT=1 the operator,
+# demo with its exit code, without the screenshot. A program whose log says that its
+# project did not load (a page the engineer saved broken) is ended at once, and so is the
+# demo, with code 1 and the log's reason. With WEM_DEMO_EXIT=1 the operator,
 # once logged in, presses "Выход" and confirms "Завершить работу?", which ends the station
 # and, with it, the demo.
 #
@@ -52,25 +54,38 @@ DEMO=$WEM_ROOT/demo
 # Without a display the program runs under a virtual X display for SECONDS_TO_RUN s, then
 # the screenshot of that display goes to SHOT. Both run on that display whatever
 # QT_QPA_PLATFORM says: on an offscreen platform there is no screen to grab. A program
-# that ends before its time ends the run with its own exit code.
+# that ends before its time ends the run with its own exit code. One whose log (LOG, in
+# the log's CP1251; only what this start adds is read) says that its project did not
+# load waits on a box that nobody answers here: it is ended, and the run with code 1.
 shoot() { # screen size, the program and its arguments; its input on descriptor 3
+  local log=$PWD/logs/wem_main.log from
+  from=$(stat -c %s "$log" 2>/dev/null || echo 0)
   QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 ${1}x24" bash -c '
-    shot=$1 seconds=$2 screenshot=$3
-    shift 3
+    shot=$1 seconds=$2 screenshot=$3 log=$4 from=$5
+    shift 5
+    added() { tail -c +$((from + 1)) "$log" 2>/dev/null | iconv -f CP1251 -t UTF-8 2>/dev/null; }
+    not_loaded() { added | grep -qF "Проект не загружен"; }
     "$@" <&3 3<&- & wem=$!
     exec 3<&-
     sleep "$seconds" & timer=$!
+    (until not_loaded; do sleep 0.2; done) & watch=$!
     ended=
-    wait -n -p ended "$wem" "$timer"; code=$?
+    wait -n -p ended "$wem" "$timer" "$watch"; code=$?
+    kill "$timer" "$watch" 2>/dev/null; wait "$timer" "$watch" 2>/dev/null
+    if [ "$ended" = "$watch" ] || { [ "$ended" = "$wem" ] && not_loaded; }; then
+      kill "$wem" 2>/dev/null; wait "$wem" 2>/dev/null
+      echo "The program did not load its project; its log $log says:"
+      added | sed -n "/Проект не загружен/,/^\$/p"
+      exit 1
+    fi
     if [ "$ended" = "$wem" ]; then
-      kill "$timer" 2>/dev/null; wait "$timer" 2>/dev/null
       echo "The program ended by itself before the screenshot, exit code $code."
       exit $code
     fi
     "$screenshot" "$shot"; code=$?
     kill "$wem" 2>/dev/null; wait "$wem" 2>/dev/null
     [ $code -eq 0 ] && echo "Screenshot: $shot"
-    exit $code' demo "$SHOT" "$SECONDS_TO_RUN" "$BIN/wemscreenshot" "${@:2}"
+    exit $code' demo "$SHOT" "$SECONDS_TO_RUN" "$BIN/wemscreenshot" "$log" "$from" "${@:2}"
 }
 
 mkdir -p "$RUN"

@@ -4,10 +4,11 @@
 #include "core/dataprovidersgroup.h"
 #include "core/processcontroller.h"
 #include "core/vismessagedialog.h"
+#include "core/wemeventloop.h"
 #include "providers/comm/providerthread.h"
 
-#include <QCoreApplication>
 #include <QPointer>
+#include <QTimer>
 
 ThreadedProvider::ThreadedProvider(ProviderThread *thread, QObject *parent)
     : WemDataProvider(parent)
@@ -19,6 +20,12 @@ ThreadedProvider::ThreadedProvider(ProviderThread *thread, QObject *parent)
 
 void ThreadedProvider::reportUnconfirmedCommands(const QStringList &tagNames)
 {
+    // Delivered inside the refresh tick (its state texts turn the event loop): the window
+    // waits for the tick's end, or no tick would run while the operator reads it.
+    if (m_controller && m_controller->isInTick()) {
+        QTimer::singleShot(0, this, [this, tagNames] { reportUnconfirmedCommands(tagNames); });
+        return;
+    }
     const QString tags = tagNames.join(QStringLiteral("\", \""));
     logWarning(QStringLiteral("%1: команды на теги \"%2\" не подтверждены после восстановления связи и повторно не "
                               "отправлены")
@@ -117,8 +124,10 @@ void ThreadedProvider::connectThread()
     if (!m_thread->startWork())
         return;
     const QPointer<ThreadedProvider> self(this);
+    // Called from the refresh tick: the operator's input waits until it has ended.
+    WemEventLoop loop;
     while (m_thread->currentState() == ProviderThread::Connecting) {
-        QCoreApplication::processEvents();
+        loop.turn();
         // The events may have stopped the project and deleted us with it.
         if (!self)
             return;

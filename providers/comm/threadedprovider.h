@@ -49,7 +49,8 @@ protected:
 
     // Hands the parameters to the thread, starts it and returns once it has left the
     // connecting state (connected, or waiting to try again). Events are processed
-    // meanwhile, so the GUI stays alive and may call back into the provider, or delete
+    // meanwhile, the operator's input aside (it waits until after: the refresh tick
+    // calls this), so the GUI stays alive and may call back into the provider, or delete
     // it: the caller checks a guard of its own before it touches the provider again.
     void connectThread();
     void disconnectThread();

@@ -1,10 +1,8 @@
 #include "providers/db/fbreads.h"
 
+#include "core/wemeventloop.h"
 #include "providers/db/fb/exception.h"
 #include "providers/db/fbdetach.h"
-
-#include <QCoreApplication>
-#include <QEventLoop>
 
 #include <utility>
 
@@ -87,8 +85,9 @@ bool FbReads::readAndWait(Read read, QVariant *value, QString *error)
         waiting->error = error;
     });
     // An answer may have come inside read already (the runner refused the read at once).
+    WemEventLoop loop;
     while (!waiting->answered && self && self->m_switchOffs == switchOffs && self->isOn())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        loop.turnOrSleep();
     if (value)
         *value = waiting->value;
     if (error)

@@ -51,11 +51,13 @@ public:
     // False, asking nothing, while switched off.
     bool read(const QString &key, QObject *context, Read read, Answer answer);
     // As read, for a caller that cannot go on without the answer: turns the event loop
-    // until it has come, so the screens go on meanwhile. The answer always comes in the
-    // end (the batch's timeout), unless the reads are switched off or the runner goes
-    // first; then nothing ran that the caller may rely on, and it answers false with an
-    // empty error. The runner, its provider and the caller may be gone after the call:
-    // the caller checks that it still lives before it touches anything of its own.
+    // until it has come, so the screens go on meanwhile; the operator's input waits until
+    // after (WemEventLoop), since the caller may be inside the refresh tick. The answer
+    // always comes in the end (the batch's timeout), unless the reads are switched off or
+    // the runner goes first; then nothing ran that the caller may rely on, and it answers
+    // false with an empty error. The runner, its provider and the caller may be gone
+    // after the call: the caller checks that it still lives before it touches anything
+    // of its own.
     bool readAndWait(Read read, QVariant *value, QString *error);
 
 private:

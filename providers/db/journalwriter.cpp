@@ -1,7 +1,6 @@
 #include "providers/db/journalwriter.h"
 
 #include "core/classlogger.h"
-#include "core/cp1251.h"
 #include "core/wemclock.h"
 #include "core/workerthreads.h"
 #include "providers/db/fb/database.h"
@@ -13,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QTextCodec>
 
 #include <algorithm>
 #include <atomic>
@@ -612,7 +612,6 @@ int JournalWriter::finishAll(int timeoutMs)
         }
     }
     WemClock::wakeWaiters();
-    std::vector<Entry> unwritten;
     {
         std::unique_lock<std::mutex> guard(journalLock());
         journalChanged().wait_for(guard, std::chrono::milliseconds(timeoutMs), [&all] {
@@ -620,19 +619,33 @@ int JournalWriter::finishAll(int timeoutMs)
                 return state->queue.empty();
             });
         });
-        for (const std::shared_ptr<State> &state : all) {
+    }
+    return tellUnwritten();
+}
+
+int JournalWriter::tellUnwritten()
+{
+    std::vector<Entry> unwritten;
+    {
+        std::lock_guard<std::mutex> guard(journalLock());
+        for (const std::shared_ptr<State> &state : states()) {
             // A worker still waiting for its server writes nothing more: these are told
-            // unwritten now, and the program ends.
+            // unwritten now, and the program ends. One waiting to attach again ends at once.
             state->abandoned = true;
+            state->wake = true;
             for (const JournalWriterItem &item : state->queue)
                 unwritten.push_back(item.entry);
             state->queue.clear();
         }
     }
+    WemClock::wakeWaiters();
+    // Standard error is the terminal's, or a supervisor's that reads it as the terminal
+    // would: the locale's encoding, not the log's.
+    QTextCodec *terminal = QTextCodec::codecForLocale();
     for (const Entry &entry : unwritten) {
         const QString text = unwrittenText(entry);
         logError(text, entry.sender);
-        std::fprintf(stderr, "%s\n", toCp1251(text).constData());
+        std::fprintf(stderr, "%s\n", terminal->fromUnicode(text).constData());
     }
     std::fflush(stderr);
     return int(unwritten.size());

@@ -34,7 +34,8 @@
 // What is queued outlives the writer: deleting it (with its provider) stops the outcomes,
 // and the worker still writes the queue and then lets its attachment go. At the end of
 // the program finishAll() waits a bounded time for every queue; what is still unwritten
-// then goes to the log and to standard error with its text.
+// then goes to the log and to standard error with its text. A program ended by force
+// (QuitSignals) tells it the same way first.
 class JournalWriter : public QObject
 {
     Q_OBJECT
@@ -133,9 +134,14 @@ public:
     int queued() const;
 
     // At the end of the program, on the GUI thread once its event loop has ended: waits up
-    // to timeoutMs for every writer's queue, then reports each entry still unwritten to the
-    // log and to standard error and answers how many there were.
+    // to timeoutMs for every writer's queue, then tells what is still unwritten
+    // (tellUnwritten).
     static int finishAll(int timeoutMs = exitWaitMs);
+    // Reports each entry not written yet to the log and to standard error (in the
+    // locale's encoding: it is the terminal's), gives up writing them, and answers how
+    // many there were. From any thread: an end by force says it from the quit signals'
+    // watcher while the GUI thread is held.
+    static int tellUnwritten();
 
     // What the writer and its worker share; the writer's own business.
     struct State;

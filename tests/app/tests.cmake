@@ -23,13 +23,19 @@ wem_add_test(app weminfopanel)
 wem_add_test(app wemctrlbutton)
 wem_add_test(app search)
 wem_add_test(app visadditionalscreen)
-# Starts the built station and the demo plant on embedded databases and signals them.
+# Starts the built station and the demo plant on embedded databases and signals them;
+# and the station's end in small (app/heldstation.cpp), its GUI thread held.
+add_executable(heldstation app/heldstation.cpp)
+target_link_libraries(heldstation PRIVATE wemlib)
+target_include_directories(heldstation PRIVATE ${PROJECT_SOURCE_DIR})
+set_target_properties(heldstation PROPERTIES UNITY_BUILD OFF
+  RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/app)
 wem_add_test(app quitsignals)
 target_compile_definitions(tst_quitsignals PRIVATE WEM_BINARY="$<TARGET_FILE:wem>"
   DEMOPLANT_BINARY="$<TARGET_FILE:wemdemoplant>" KVBUSSIM_BINARY="$<TARGET_FILE:kvbussim>"
   TNSVRSIM_BINARY="$<TARGET_FILE:tnsvrsim>" MODULESIM_BINARY="$<TARGET_FILE:modulesim>"
-  WEMEXPORT_BINARY="$<TARGET_FILE:wemexport>")
-add_dependencies(tst_quitsignals wem wemdemoplant kvbussim tnsvrsim modulesim wemexport)
+  WEMEXPORT_BINARY="$<TARGET_FILE:wemexport>" HELDSTATION_BINARY="$<TARGET_FILE:heldstation>")
+add_dependencies(tst_quitsignals wem wemdemoplant kvbussim tnsvrsim modulesim wemexport heldstation)
 # The station whose message or thermometry server falls silent: through a relay to the test server.
 add_test(NAME app/quitsignals@server COMMAND tst_quitsignals stationEndsWithItsMessageServerSilent
          stationEndsWithItsThermometryServerSilent WORKING_DIRECTORY ${WEM_TEST_RUN_DIR})

@@ -399,7 +399,8 @@ private slots:
     }
 
     // An auto-run that fails to load shows one message, the loader's (or, with no file
-    // named, its own), and the program ends through its normal end.
+    // named, its own), and the program ends through its normal end, with a status that
+    // says it failed.
     void failedAutorunShowsOneMessageAndEnds_data()
     {
         QTest::addColumn<QString>("file");
@@ -430,7 +431,8 @@ private slots:
         bool stuck = false;
         const int code = runAsProgram(shell, [] { WemClock::advance(1000); }, &stuck);
         QVERIFY2(!stuck, "the program did not end");
-        QCOMPARE(code, 0);
+        // Not a run that ended well: whoever started the station can tell.
+        QCOMPARE(code, 1);
         QCOMPARE(modals.seen().size(), 1);
         QVERIFY2(modals.seen().at(0).text.startsWith(message), qPrintable(modals.seen().at(0).text));
         QVERIFY(shell.nothingToShow);

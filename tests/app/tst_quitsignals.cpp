@@ -5,7 +5,8 @@
 // the simulators of the plant's peers, which have no engine but serve until told. The
 // export, which works outside its event loop, ends at once even while it loads a project.
 // The station also ends when its message server has fallen silent after the attach; that
-// case runs as app/quitsignals@server, through a relay to the test server.
+// case runs as app/quitsignals@server, through a relay to the test server. And whatever
+// holds its GUI thread, a program ends by force once its end bound has passed.
 
 #include "tests/support/wemtest.h"
 
@@ -16,6 +17,7 @@
 #include "providers/db/dpibppdb.h"
 #include "tests/support/fbrows.h"
 #include "tests/support/fbtestdb.h"
+#include "tests/support/silentserver.h"
 #include "tests/support/stallingproxy.h"
 
 #include <QDir>
@@ -63,6 +65,15 @@ QProcessEnvironment programEnvironment()
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     environment.remove(QStringLiteral("WEM_FB_USE_SERVER"));
+    return environment;
+}
+
+// The same on a terminal that reads UTF-8, whatever this machine's locale: what a program
+// writes to standard error is read so.
+QProcessEnvironment utf8TerminalEnvironment()
+{
+    QProcessEnvironment environment = programEnvironment();
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
     return environment;
 }
 
@@ -323,7 +334,7 @@ private slots:
         QVERIFY(folder.isValid());
         writeStation(folder.path(), proxy.firebirdHost(), messages, tags);
         QProcess program;
-        program.setProcessEnvironment(programEnvironment());
+        program.setProcessEnvironment(utf8TerminalEnvironment());
         program.setWorkingDirectory(folder.path());
         program.start(QStringLiteral(WEM_BINARY), {"-p", "station.vpr", "-r", "1"});
         QVERIFY(program.waitForStarted());
@@ -346,7 +357,7 @@ private slots:
         ending.start();
         QString why;
         const bool ended = endsOnSignal(program, signalNumber, &why);
-        const QString errors = fromCp1251(program.readAllStandardError());
+        const QString errors = QString::fromUtf8(program.readAllStandardError());
         QVERIFY2(ended, qPrintable(why + QLatin1Char('\n') + readLog(log)));
         QVERIFY(ending.elapsed() < endMs);
         const QString unwritten = QStringLiteral("Сообщение не записано в журнал");
@@ -436,6 +447,78 @@ private slots:
             own.disconnect();
         }
         FB_CATCH_DRIVER
+    }
+
+    // The net under the normal end, on the station's end in small (heldstation) with an
+    // end bound of the test's, shorter than the station's: held in a call that never
+    // returns, it is ended once the bound has passed since the signal, with 128 plus the
+    // signal's number, after the journal's record that its silent server never took went
+    // to the log and to standard error; running its event loop, it ends by itself, within
+    // the bound and with status 0, and tells the record the same way.
+    void aHeldStationIsEndedByForceAfterItsBound_data()
+    {
+        QTest::addColumn<int>("signalNumber");
+        QTest::addColumn<bool>("held");
+        // The normal end waits a few seconds for the journal's worker, which hangs on its
+        // silent server: the bound of the running station leaves room for that.
+        QTest::addColumn<int>("boundMs");
+        QTest::newRow("held, SIGTERM") << int(SIGTERM) << true << 2000;
+        QTest::newRow("held, SIGINT") << int(SIGINT) << true << 2000;
+        QTest::newRow("held, SIGHUP") << int(SIGHUP) << true << 2000;
+        QTest::newRow("running, SIGTERM") << int(SIGTERM) << false << 8000;
+    }
+    void aHeldStationIsEndedByForceAfterItsBound()
+    {
+        QFETCH(int, signalNumber);
+        QFETCH(bool, held);
+        QFETCH(int, boundMs);
+        SilentServer silent;
+        QVERIFY(silent.isListening());
+        QTemporaryDir folder(wemtest::workDir() + QStringLiteral("/held-XXXXXX"));
+        QVERIFY(folder.isValid());
+        QVERIFY(QDir(folder.path()).mkpath(QStringLiteral("logs")));
+        writeFile(folder.filePath(QStringLiteral("logger.ini")), "[ERR]\n(=1\nheldstation=1\n");
+
+        QProcess program;
+        program.setProcessEnvironment(utf8TerminalEnvironment());
+        program.setWorkingDirectory(folder.path());
+        program.start(QStringLiteral(HELDSTATION_BINARY),
+                      {QString::number(boundMs), QStringLiteral("127.0.0.1/%1").arg(silent.port()),
+                       held ? QStringLiteral("hold") : QStringLiteral("run")});
+        QVERIFY(program.waitForStarted());
+        QByteArray output;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                output += program.readAllStandardOutput();
+                return output.contains("ready") || program.state() == QProcess::NotRunning;
+            },
+            startMs));
+        QVERIFY2(program.state() == QProcess::Running, program.readAllStandardError().constData());
+
+        QElapsedTimer ending;
+        ending.start();
+        QCOMPARE(::kill(pid_t(program.processId()), signalNumber), 0);
+        const bool ended = program.waitForFinished(boundMs + 5000);
+        const qint64 took = ending.elapsed();
+        if (!ended) {
+            program.kill();
+            program.waitForFinished();
+        }
+        QVERIFY2(ended, "still running well after its end bound");
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), held ? 128 + signalNumber : 0);
+        if (held)
+            QVERIFY2(took >= boundMs * 3 / 4 && took < boundMs + 500, qPrintable(QString::number(took)));
+        else
+            QVERIFY2(took < boundMs, qPrintable(QString::number(took)));
+
+        const QString errors = QString::fromUtf8(program.readAllStandardError());
+        const QString log = readLog(folder.filePath(QStringLiteral("logs/wem_main.log")));
+        const QString unwritten = QStringLiteral("Сообщение не записано в журнал");
+        const QString logout = QStringLiteral("Правило: Выход из системы\nТег: Оператор");
+        QVERIFY2(errors.contains(unwritten) && errors.contains(logout), qPrintable(errors));
+        QVERIFY2(log.contains(unwritten) && log.contains(logout), qPrintable(log));
+        QCOMPARE(log.contains(QStringLiteral("программа завершается принудительно")), held);
     }
 
     // The plant with its archive attached ends as on "quit": the archive closed, the

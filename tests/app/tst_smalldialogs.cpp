@@ -1,4 +1,6 @@
 #include "tests/support/modalscript.h"
+#include "tests/support/platformclick.h"
+#include "tests/support/stallmeter.h"
 #include "tests/support/wemtest.h"
 
 #include "app/visinfoboard.h"
@@ -8,11 +10,13 @@
 #include "core/wemtimer.h"
 
 #include <QBoxLayout>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 
 namespace {
 
@@ -404,6 +408,42 @@ private slots:
         QCOMPARE(WemClock::elapsedMs() - begin, qint64(waited));
         QCOMPARE(counter.count, waited / 100);
         QCoreApplication::removePostedEvents(&counter);
+    }
+
+    // The board stands in the middle of a login: its pause turns the event loop without
+    // sleeping the GUI thread, and a click that comes meanwhile (a second "Вход") waits
+    // until the board's time is over. On the real clock, which a sleep would hold.
+    void pauseNeitherSleepsNorTakesAClick()
+    {
+        WemClock::useRealClock();
+        const auto testClock = qScopeGuard([] { WemClock::useTestClock(); });
+        QWidget parent;
+        parent.resize(800, 600);
+        QPushButton login(QStringLiteral("Вход"), &parent);
+        login.setGeometry(20, 20, 120, 30);
+        VisInfoBoard board(&parent);
+        parent.show();
+        board.show();
+        bool pausing = true;
+        int clicks = 0;
+        int clicksWhilePausing = 0;
+        connect(&login, &QPushButton::clicked, this, [&] {
+            ++clicks;
+            if (pausing)
+                ++clicksWhilePausing;
+        });
+        wemtest::queuePlatformClick(&login);
+        StallMeter meter;
+        QElapsedTimer took;
+        took.start();
+        board.pause(300);
+        const qint64 stall = meter.longestMs();
+        pausing = false;
+        QVERIFY2(took.elapsed() >= 300, qPrintable(QString::number(took.elapsed())));
+        QVERIFY2(stall < 50, qPrintable(QStringLiteral("the GUI thread stood still for %1 ms").arg(stall)));
+        QCOMPARE(clicksWhilePausing, 0);
+        QCoreApplication::processEvents();
+        QCOMPARE(clicks, 1);
     }
 
     void boardDeletedDuringPauseEndsTheWaitCleanly()

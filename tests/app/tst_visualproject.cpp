@@ -12,6 +12,7 @@
 #include "core/wemtimer.h"
 #include "core/wemuser.h"
 #include "tests/support/modalscript.h"
+#include "tests/support/platformclick.h"
 #include "tests/support/testcomponents.h"
 
 #include <QDir>
@@ -19,6 +20,7 @@
 #include <QLayout>
 #include <QMetaProperty>
 #include <QPointer>
+#include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
 
@@ -343,6 +345,37 @@ private slots:
             QCOMPARE(paused, qint64(0));
             QCOMPARE(firedAt, qint64(-1));
         }
+    }
+
+    // The box's pause is part of the refresh tick: a click on the screens that comes
+    // while the box is painted is handled once the pause has ended, not lost.
+    void aClickDuringTheStateBoxPauseIsHandledAfterIt()
+    {
+        VisualProject project;
+        project.projectWidget()->setGeometry(100, 100, 800, 600);
+        project.projectWidget()->show();
+        QWidget screen;
+        screen.resize(300, 200);
+        QPushButton button(QStringLiteral("Пуск"), &screen);
+        button.setGeometry(20, 20, 120, 30);
+        screen.show();
+        bool pausing = true;
+        int clicks = 0;
+        int clicksWhilePausing = 0;
+        connect(&button, &QPushButton::clicked, this, [&] {
+            ++clicks;
+            if (pausing)
+                ++clicksWhilePausing;
+        });
+        // The click comes once the box is up, while it pauses.
+        QObject scope;
+        WemTimer::singleShot(20, &scope, [&button] { wemtest::queuePlatformClick(&button); });
+        project.showMessage(QStringLiteral("Подключение... "), QString());
+        pausing = false;
+        QVERIFY(stateBoxOf(&project)->isVisible());
+        QCOMPARE(clicksWhilePausing, 0);
+        QCoreApplication::processEvents();
+        QCOMPARE(clicks, 1);
     }
 
     // --- running ---

@@ -1,3 +1,4 @@
+#include "tests/support/platformclick.h"
 #include "tests/support/stallmeter.h"
 #include "tests/support/wemtest.h"
 
@@ -226,6 +227,49 @@ private slots:
         QVERIFY(samples >= 5);
         QCOMPARE(enabledSamples, 0);
         QCOMPARE(ok->isEnabled(), enabledBefore);
+    }
+
+    // The check may run inside the refresh tick: a click on the screens behind the login
+    // dialog that comes meanwhile is handled once the check has ended, not lost.
+    void aClickDuringTheCheckIsHandledAfterIt()
+    {
+        QWidget screen;
+        screen.resize(300, 200);
+        QPushButton button(QStringLiteral("Пуск"), &screen);
+        button.setGeometry(20, 20, 120, 30);
+        screen.show();
+        bool checking = true;
+        int clicks = 0;
+        int clicksWhileChecking = 0;
+        connect(&button, &QPushButton::clicked, this, [&] {
+            ++clicks;
+            if (checking)
+                ++clicksWhileChecking;
+        });
+        auto release = std::make_shared<std::atomic_bool>(false);
+        int samples = 0;
+        WhileWaiting sample([&] {
+            if (++samples == 1)
+                wemtest::queuePlatformClick(&button);
+            // A few turns of the loop after the click.
+            if (samples == 10)
+                *release = true;
+        });
+        const PasswordCheck::Outcome outcome = PasswordCheck::wait(
+            QStringLiteral("x"),
+            [release](QString &stored) {
+                while (!*release)
+                    QThread::msleep(1);
+                stored = QStringLiteral("x");
+                return true;
+            },
+            {}, peerTimeoutMs);
+        checking = false;
+        QCOMPARE(int(outcome), int(PasswordCheck::Outcome::Match));
+        QVERIFY(samples >= 10);
+        QCOMPARE(clicksWhileChecking, 0);
+        QCoreApplication::processEvents();
+        QCOMPARE(clicks, 1);
     }
 
     void theWindowMayGoWhileTheCheckRuns()

@@ -5,16 +5,23 @@
 #include "core/processcontroller.h"
 #include "core/signalreorderer.h"
 #include "core/wemclock.h"
+#include "core/wemmodal.h"
 #include "core/wemsettings.h"
 #include "tests/support/fakemessagestore.h"
 #include "tests/support/fakeprocessclient.h"
 #include "tests/support/fakeprocessserver.h"
+#include "tests/support/modalscript.h"
+#include "tests/support/platformclick.h"
 #include "tests/support/refreshprobe.h"
+#include "tests/support/stallmeter.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <memory>
 
 namespace {
@@ -360,6 +367,80 @@ private slots:
         QCOMPARE(WemClock::elapsedMs() - before, qint64(50));
         QVERIFY(delivered);
         QCOMPARE(client.messages, (QList<QPair<QString, QString>>{{"Title", "Text"}}));
+    }
+
+    // A click that comes while a tick pauses for a state text is handled once the tick has
+    // ended, not inside it: the window it opens (the exit's question) then runs while the
+    // cycle goes on, a tick a second, where a window opened inside the tick would hold every
+    // later tick (the clock, the values, the alarms) until the operator closed it. The
+    // click is not lost on the way.
+    void aClickDuringAStateTextOpensItsWindowAfterTheTickAndTheCycleGoesOn()
+    {
+        ProcessController controller;
+        FakeProcessClient client;
+        client.active = true;
+        controller.addClient(&client);
+        int refreshes = 0;
+        connect(&controller, &ProcessController::refresh, this, [&] { ++refreshes; });
+
+        QWidget screen;
+        screen.resize(300, 200);
+        QPushButton exit(QStringLiteral("Выход"), &screen);
+        exit.setGeometry(20, 20, 120, 30);
+        screen.show();
+        connect(&exit, &QPushButton::clicked, this, [&] {
+            WemModal::messageBox(&screen, QMessageBox::Question, QStringLiteral("WEM"),
+                                 QStringLiteral("Завершить работу?"), QMessageBox::Yes | QMessageBox::No);
+        });
+        bool openedInTick = true;
+        int refreshesWhileOpen = -1;
+        ModalScript modals;
+        modals.answer([&](QDialog *) {
+            openedInTick = controller.isInTick();
+            const int before = refreshes;
+            // The operator reads the question for three seconds.
+            WemClock::advance(3000);
+            refreshesWhileOpen = refreshes - before;
+            return int(QMessageBox::No);
+        });
+        bool clicked = false;
+        client.onShowMessage = [&](const QString &title) {
+            if (title == QStringLiteral("Подключение... ") && !clicked) {
+                clicked = true;
+                wemtest::queuePlatformClick(&exit);
+            }
+        };
+
+        controller.start();
+        // The first tick asks for the connection, the second makes it, with its texts.
+        WemClock::advance(2000);
+        QVERIFY(clicked);
+        QCoreApplication::processEvents();
+        QCOMPARE(modals.seen().size(), 1);
+        QCOMPARE(modals.seen().at(0).text, QStringLiteral("Завершить работу?"));
+        QCOMPARE(refreshesWhileOpen, 3);
+        QVERIFY(!openedInTick);
+        QCOMPARE(controller.state(), int(ProcessController::Working));
+        controller.stop();
+    }
+
+    // The pause of a state text turns the event loop: the GUI thread never sleeps in it.
+    // On the real clock, which a sleep would hold.
+    void theStateTextPauseKeepsTheGuiThreadTurning()
+    {
+        WemClock::useRealClock();
+        const auto testClock = qScopeGuard([] { WemClock::useTestClock(); });
+        ProcessController controller;
+        FakeProcessClient client;
+        controller.addClient(&client);
+        StallMeter meter;
+        QElapsedTimer took;
+        took.start();
+        for (int i = 0; i < 4; ++i)
+            controller.showMessage(QStringLiteral("Подключение... "), QString());
+        const qint64 longest = meter.longestMs();
+        QVERIFY2(took.elapsed() >= 4 * 50, qPrintable(QString::number(took.elapsed())));
+        QVERIFY2(longest < 35, qPrintable(QStringLiteral("the GUI thread stood still for %1 ms").arg(longest)));
     }
 
     void refreshReachesTheGroupsInOrderEachInRegistrationOrder()

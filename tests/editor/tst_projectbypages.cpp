@@ -1,3 +1,4 @@
+#include "tests/support/classlogspy.h"
 #include "tests/support/filesizelimit.h"
 #include "tests/support/modalscript.h"
 #include "tests/support/testallproperties.h"
@@ -199,8 +200,14 @@ private slots:
             file.write(bytes.left(bytes.size() / 2));
         }
 
+        // The box waits for the user; the log says before it what did not load, and why.
+        ClassLogSpy log;
+        QStringList loggedBeforeTheBox;
         ModalScript modals;
-        modals.answer(QMessageBox::Ok);
+        modals.answer([&](QDialog *) {
+            loggedBeforeTheBox = log.entries();
+            return int(QMessageBox::Ok);
+        });
         WemProject loaded;
         loaded.setFileName(QStringLiteral("before.vpr"));
         const QString nameBefore = loaded.objectName();
@@ -209,6 +216,8 @@ private slots:
         const QString text = modals.seen().at(0).text;
         QVERIFY2(QRegularExpression(QRegularExpression::anchoredPattern(message)).match(text).hasMatch(),
                  qPrintable(text));
+        const QString notLoaded = QStringLiteral("Проект не загружен: broken/plant.vpr\n") + text;
+        QVERIFY2(loggedBeforeTheBox.filter(notLoaded).size() == 1, qPrintable(loggedBeforeTheBox.join('|')));
         QCOMPARE(loaded.childCount(), 0);
         QCOMPARE(loaded.objectName(), nameBefore);
         QCOMPARE(loaded.fileName(), QStringLiteral("before.vpr"));

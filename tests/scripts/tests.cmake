@@ -29,3 +29,11 @@ add_test(NAME scripts/demoexit
 set_tests_properties(scripts/demoexit PROPERTIES
   PASS_REGULAR_EXPRESSION "the demo ended with its station, plant and module simulator"
   FAIL_REGULAR_EXPRESSION "FAIL:" SKIP_RETURN_CODE 77 TIMEOUT 180)
+# The live demo without a display on a kept project whose page was saved broken: the demo
+# sees in the station's log that the project did not load and ends at once, not with 0 and
+# without a screenshot. Skipped (code 77) when the demo's programs are not built.
+add_test(NAME scripts/demobroken
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/scripts/tst_demobroken.sh ${PROJECT_SOURCE_DIR} ${CMAKE_BINARY_DIR})
+set_tests_properties(scripts/demobroken PROPERTIES
+  PASS_REGULAR_EXPRESSION "the demo said at once that its project did not load"
+  FAIL_REGULAR_EXPRESSION "FAIL:" SKIP_RETURN_CODE 77 TIMEOUT 180)

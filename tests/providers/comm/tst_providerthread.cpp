@@ -6,10 +6,14 @@
 #include "providers/comm/providerthread.h"
 #include "providers/comm/threadedprovider.h"
 #include "tests/support/fakeprocessclient.h"
+#include "tests/support/modalscript.h"
+#include "tests/support/platformclick.h"
 #include "tests/support/testcomponents.h"
 
+#include <QElapsedTimer>
 #include <QMutex>
 #include <QPointer>
+#include <QPushButton>
 #include <QSemaphore>
 #include <QTimer>
 #include <functional>
@@ -679,6 +683,86 @@ private slots:
         }
         QVERIFY(provider.isNull());
         client.onShowMessage = nullptr;
+    }
+
+    // The refresh tick opens the provider: a click that comes while the open waits for the
+    // thread to connect is handled once the open has returned, not lost.
+    void aClickDuringTheConnectionWaitIsHandledAfterIt()
+    {
+        QWidget screen;
+        screen.resize(300, 200);
+        QPushButton button(QStringLiteral("Пуск"), &screen);
+        button.setGeometry(20, 20, 120, 30);
+        screen.show();
+        bool opening = true;
+        std::atomic_int clicks{0};
+        int clicksWhileOpening = 0;
+        connect(&button, &QPushButton::clicked, this, [&] {
+            ++clicks;
+            if (opening)
+                ++clicksWhileOpening;
+        });
+        ScriptedProvider provider(log);
+        const auto click = wemtest::platformClickOn(&button);
+        // The connection takes a while after the click, or until a turn of the event loop
+        // has let the click through.
+        provider.scripted()->duringNextStep([&] {
+            click();
+            QElapsedTimer connecting;
+            connecting.start();
+            while (clicks == 0 && connecting.elapsed() < 200)
+                QThread::msleep(1);
+            return true;
+        });
+        provider.open();
+        opening = false;
+        QVERIFY(provider.isOnline());
+        QCOMPARE(clicksWhileOpening, 0);
+        QCoreApplication::processEvents();
+        QCOMPARE(int(clicks), 1);
+    }
+
+    // The thread's report of commands left unconfirmed may come while the refresh tick
+    // pauses for a state text: the window that tells the operator waits for the tick's
+    // end, and the ticks go on while it is open.
+    void unconfirmedCommandsAreToldAfterTheTick()
+    {
+        ProcessController controller;
+        FakeProcessClient client;
+        client.active = true;
+        controller.addClient(&client);
+        ScriptedProvider provider(log);
+        provider.start(&controller);
+        int refreshes = 0;
+        connect(&controller, &ProcessController::refresh, this, [&] { ++refreshes; });
+        bool toldInTick = true;
+        int refreshesWhileOpen = -1;
+        ModalScript modals;
+        modals.answer([&](QDialog *) {
+            toldInTick = controller.isInTick();
+            const int before = refreshes;
+            WemClock::advance(3000);
+            refreshesWhileOpen = refreshes - before;
+            return 0;
+        });
+        bool reported = false;
+        client.onShowMessage = [&](const QString &title) {
+            if (title == QStringLiteral("Подключение... ") && !reported) {
+                reported = true;
+                emit provider.scripted()->commandsUnconfirmed({QStringLiteral("K1.Cmd")});
+            }
+        };
+        controller.start();
+        WemClock::advance(2000);
+        QVERIFY(reported);
+        QCoreApplication::processEvents();
+        QCOMPARE(modals.seen().size(), 1);
+        QVERIFY2(modals.seen().at(0).text.contains(QStringLiteral("K1.Cmd")), qPrintable(modals.seen().at(0).text));
+        QCOMPARE(refreshesWhileOpen, 3);
+        QVERIFY(!toldInTick);
+        client.onShowMessage = nullptr;
+        controller.stop();
+        provider.workStop();
     }
 
     void acceptsOnlyAProvidersGroupAsParent()

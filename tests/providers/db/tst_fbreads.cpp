@@ -3,6 +3,7 @@
 // that waits for its read with the event loop turning.
 
 #include "tests/support/fbtestdb.h"
+#include "tests/support/platformclick.h"
 #include "tests/support/silentserver.h"
 #include "tests/support/stallmeter.h"
 #include "tests/support/wemtest.h"
@@ -14,6 +15,7 @@
 #include "providers/db/fb/statement.h"
 #include "providers/db/fb/transaction.h"
 
+#include <QPushButton>
 #include <QThread>
 #include <QTimer>
 
@@ -187,6 +189,55 @@ private slots:
             QCOMPARE(bool(reads), ending == QLatin1String("switched off"));
         }
         reads.reset();
+        silent.reset();
+        QVERIFY(WorkerThreads::waitForAll(10000));
+    }
+
+    // The wait may run inside the refresh tick: a click that comes while it waits on its
+    // server is handled once the wait has ended, not lost.
+    void aClickDuringTheWaitIsHandledAfterIt()
+    {
+        auto silent = std::make_unique<SilentServer>();
+        QVERIFY(silent->isListening());
+        const QString silentHost = QStringLiteral("127.0.0.1/%1").arg(silent->port());
+        FbReads reads(nullptr, [&] { return IBPP::Database(silentHost, QStringLiteral("silent.fdb"), QString(), QString()); });
+        reads.switchOn();
+        QWidget screen;
+        screen.resize(300, 200);
+        QPushButton button(QStringLiteral("Пуск"), &screen);
+        button.setGeometry(20, 20, 120, 30);
+        screen.show();
+        bool waiting = true;
+        int clicks = 0;
+        int clicksWhileWaiting = 0;
+        connect(&button, &QPushButton::clicked, this, [&] {
+            ++clicks;
+            if (waiting)
+                ++clicksWhileWaiting;
+        });
+        // Once the server holds the read: the click, a few turns of the loop, then the time-out.
+        int turns = 0;
+        QTimer operatorAndClock;
+        connect(&operatorAndClock, &QTimer::timeout, this, [&] {
+            if (silent->connectionCount() == 0)
+                return;
+            if (++turns == 1)
+                wemtest::queuePlatformClick(&button);
+            else if (turns > 10)
+                WemClock::advance(50);
+        });
+        operatorAndClock.start(2);
+        QString error;
+        const bool read = reads.readAndWait([](IBPP::Database &) { return QVariant(1); }, nullptr, &error);
+        waiting = false;
+        operatorAndClock.stop();
+        QVERIFY(!read);
+        QCOMPARE(error, FbAttacher::noAnswerText(silentHost));
+        QVERIFY(turns > 10);
+        QCOMPARE(clicksWhileWaiting, 0);
+        QCoreApplication::processEvents();
+        QCOMPARE(clicks, 1);
+        reads.switchOff();
         silent.reset();
         QVERIFY(WorkerThreads::waitForAll(10000));
     }

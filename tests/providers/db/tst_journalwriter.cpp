@@ -2,13 +2,15 @@
 // through a relay to the test server that falls silent, breaks or loses an answer after
 // the attach: the screen waits for nothing, and every message reaches the journal once
 // and in order when the server answers again. Runs as providers/db/journalwriter@server;
-// the embedded run has no server to stand behind a relay and skips.
+// the embedded run has no server to stand behind a relay and skips those cases.
 
 #include "tests/support/classlogspy.h"
 #include "tests/support/fbrows.h"
 #include "tests/support/fbtestdb.h"
+#include "tests/support/silentserver.h"
 #include "tests/support/stallingproxy.h"
 #include "tests/support/stallmeter.h"
+#include "tests/support/stdoutcapture.h"
 #include "tests/support/wemtest.h"
 
 #include "core/wemclock.h"
@@ -21,6 +23,7 @@
 #include "providers/db/wemmessagetag.h"
 
 #include <QElapsedTimer>
+#include <QTextCodec>
 #include <QThread>
 
 #include <memory>
@@ -305,6 +308,50 @@ private slots:
         QCOMPARE(log.count(QStringLiteral("Сообщение не записано в журнал"),
                            QStringLiteral("Правило: Выход из системы\nТег: Оператор\nДанные: смена")),
                  1);
+    }
+
+    // Standard error is the terminal's: what is unwritten goes there in the locale's
+    // encoding, whatever the log's. Without a server: the writer's worker waits on a
+    // silent one, holding the message.
+    void unwrittenMessagesReachStandardErrorInTheLocalesEncoding_data()
+    {
+        QTest::addColumn<QByteArray>("locale");
+        QTest::newRow("UTF-8") << QByteArray("UTF-8");
+        QTest::newRow("KOI8-R") << QByteArray("KOI8-R");
+    }
+    void unwrittenMessagesReachStandardErrorInTheLocalesEncoding()
+    {
+        QFETCH(QByteArray, locale);
+        SilentServer silent;
+        QVERIFY(silent.isListening());
+        JournalWriter::Target target;
+        target.host = QStringLiteral("127.0.0.1/%1").arg(silent.port());
+        target.path = QStringLiteral("silent.fdb");
+        JournalWriter writer(target, JournalWriter::Events());
+        JournalWriter::Entry entry;
+        entry.kind = JournalWriter::Entry::Kind::Text;
+        entry.time = WemClock::now();
+        entry.text = QStringLiteral("Выход из системы");
+        entry.objectName = QStringLiteral("Оператор");
+        entry.ruleText = QStringLiteral("Выход из системы");
+        entry.tagText = QStringLiteral("Оператор");
+        entry.data = QStringLiteral("смена");
+        writer.write(entry);
+        QVERIFY(waitUntil([&] { return silent.connectionCount() > 0; }, 5000));
+
+        QTextCodec *before = QTextCodec::codecForLocale();
+        QTextCodec *terminal = QTextCodec::codecForName(locale);
+        QVERIFY(terminal);
+        QTextCodec::setCodecForLocale(terminal);
+        StdoutCapture standardError(STDERR_FILENO);
+        const int told = JournalWriter::tellUnwritten();
+        const QByteArray written = standardError.bytes();
+        QTextCodec::setCodecForLocale(before);
+        QCOMPARE(told, 1);
+        const QString expected = QStringLiteral("Сообщение не записано в журнал: база сообщений не ответила до конца "
+                                                "работы.\nВремя: 04.03.2026 05:06:07\nПравило: Выход из системы\n"
+                                                "Тег: Оператор\nДанные: смена\n");
+        QCOMPARE(written, terminal->fromUnicode(expected));
     }
 };
 
