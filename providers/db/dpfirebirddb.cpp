@@ -341,8 +341,9 @@ DpFirebirdDB::Ran DpFirebirdDB::runWaiting(Db db, const QString &sender, QtSqlWo
     const QString path = db == Db::Messages ? m_messagesPath : m_tagsPath;
     switch (reply.outcome) {
     case QtSqlWorker::Outcome::Ran:
+        // A statement that failed is no answer either, as far as the login goes.
         if (db == Db::Messages)
-            m_usersNoAnswer.clear();
+            m_usersNoAnswer = reply.value.toBool() ? QString() : DbFaults::usersNotAnswered(DbFaults::requestFailed(m_host));
         if (!reply.lostLink.isEmpty()) {
             // -902: the attachment is gone (server down, link lost, attachment shut down);
             // the retries attach anew.
@@ -355,13 +356,16 @@ DpFirebirdDB::Ran DpFirebirdDB::runWaiting(Db db, const QString &sender, QtSqlWo
         // The server that answered the attach refuses a connection now: attached anew.
         logWarning(QStringLiteral("%1\n%2").arg(path, reply.error), QStringLiteral("DpFirebirdDB::connectDatabase"));
         closeDb(db);
+        if (db == Db::Messages)
+            m_usersNoAnswer = DbFaults::usersNotAnswered(DbFaults::requestFailed(m_host));
         return Ran::Failed;
     case QtSqlWorker::Outcome::NotAnswered: {
-        const QString text = DbFaults::notAnswered(title(db), reply.error);
-        logError(QStringLiteral("%1\n%2").arg(text, path), sender);
-        setQueryFault(text);
+        // The server is named, whether this call or one before it went unanswered.
+        const QString reason = FbAttacher::noAnswerText(m_host);
+        logError(QStringLiteral("%1\n%2\n%3").arg(DbFaults::notAnswered(title(db), reply.error), path, reason), sender);
+        setQueryFault(DbFaults::notAnswered(title(db), reason));
         if (db == Db::Messages)
-            m_usersNoAnswer = DbFaults::usersNotAnswered(reply.error);
+            m_usersNoAnswer = DbFaults::usersNotAnswered(reason);
         return Ran::NotAnswered;
     }
     case QtSqlWorker::Outcome::Forgotten:

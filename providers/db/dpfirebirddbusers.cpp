@@ -127,8 +127,10 @@ bool DpFirebirdDB::isUserPasswordCorrect(int id, const QString &password)
     if (!self)
         return false;
     if (outcome == PasswordCheck::Outcome::Unchecked) {
-        m_usersNoAnswer = DbFaults::usersNotAnswered(FbAttacher::noAnswerText(m_host));
-        logError(m_usersNoAnswer, dpFirebirdDBPasswordSender);
+        const QString reason = FbAttacher::noAnswerText(m_host);
+        m_usersNoAnswer = DbFaults::usersNotAnswered(reason);
+        setQueryFault(DbFaults::notAnswered(title(Db::Messages), reason));
+        logError(lastError, dpFirebirdDBPasswordSender);
         return false;
     }
     // The fetch has ended: what it left is the worker's no more.
