@@ -112,11 +112,10 @@ void QtSqlWorker::switchOff()
     m_timer->stop();
     m_waiting.clear();
     m_running.clear();
+    // A batch under way ends on its own, its answer dropped. One given up on for its
+    // timeout keeps the next ones waiting until its thread ends.
     if (m_batch) {
-        // Its thread ends on its own; until it does, no batch starts.
         m_batch->owner = nullptr;
-        if (!m_batch->ended)
-            m_abandoned = m_batch;
         m_batch.reset();
     }
 }
@@ -186,22 +185,24 @@ void QtSqlWorker::startNext()
     WorkerThreads::start([batch] {
         {
             QSqlDatabase database = QSqlDatabase::addDatabase(batch->target.driver, batch->connectionName);
-            Reply failed;
+            // What every work gets when the connection could not be made.
+            Reply refused;
             if (!database.isValid()) {
-                failed.outcome = Outcome::NoDriver;
+                refused.outcome = Outcome::NoDriver;
             } else {
                 database.setHostName(batch->target.host);
                 database.setDatabaseName(batch->target.path);
                 database.setUserName(batch->target.user);
                 database.setPassword(batch->target.password);
                 if (!database.open()) {
-                    failed.outcome = Outcome::NotOpened;
-                    failed.error = database.lastError().text();
+                    refused.outcome = Outcome::NotOpened;
+                    refused.error = database.lastError().text();
                 }
             }
+            const bool opened = database.isOpen();
             for (const Work &work : qAsConst(batch->works)) {
-                if (failed.outcome != Outcome::Forgotten) {
-                    batch->replies.append(failed);
+                if (!opened) {
+                    batch->replies.append(refused);
                     continue;
                 }
                 Session session(database);

@@ -95,8 +95,8 @@ public:
 
     // From the provider's attach: work may run against the target.
     void switchOn(const Target &target);
-    // At the provider's close: the work asked for and under way is forgotten, answered
-    // Forgotten; its thread ends on its own.
+    // At the provider's close: the work asked for and under way is forgotten without an
+    // answer (a caller of runAndWait hears Forgotten); its thread ends on its own.
     void switchOff();
     bool isOn() const { return m_on; }
     // A batch runs and its answer is awaited.
