@@ -1,8 +1,9 @@
 // Login against real Firebird databases made from our schema files: the classic login
 // by password against the message database, the extended login by password and by
 // card against the extended user store with its mirror row in the message database,
-// and the journal records they leave; and an extended login whose store's server keeps
-// silent. Runs embedded and, as app/logindb@server, through a Firebird server.
+// and the journal records they leave; and logins whose servers keep silent or fall
+// silent, with the message database over either provider. Runs embedded and, as
+// app/logindb@server, through a Firebird server.
 
 #include "tests/support/wemtest.h"
 
