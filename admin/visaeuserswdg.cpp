@@ -7,6 +7,7 @@
 #include "core/vismessagedialog.h"
 #include "core/wemmodal.h"
 #include "core/wemuser.h"
+#include "providers/db/dbfaults.h"
 #include "providers/db/fbattacher.h"
 #include "providers/db/fbreads.h"
 #include "providers/db/iwemuser.h"
@@ -146,7 +147,7 @@ void VisAEUsersWdg::checkRulesToAct()
 
 QString VisAEUsersWdg::notAnsweredText(const QString &reason)
 {
-    return QStringLiteral("База пользователей не отвечает. %1").arg(reason);
+    return DbFaults::usersNotAnswered(reason);
 }
 
 template <class Work>

@@ -175,10 +175,11 @@ void VisualProjectLogin::endLogin()
         m_activeFlag = false;
 }
 
-void VisualProjectLogin::failUserList(const QString &caption)
+void VisualProjectLogin::failUserList(const QString &caption, const QString &why)
 {
     m_activeFlag = false;
-    VisMessageDialog::alarm(QStringLiteral("Ошибка запроса списка пользователей!"), caption, window());
+    const QString text = QStringLiteral("Ошибка запроса списка пользователей!");
+    VisMessageDialog::alarm(why.isEmpty() ? text : text + QLatin1Char('\n') + why, caption, window());
 }
 
 void VisualProjectLogin::loginUserClassic()
@@ -201,8 +202,9 @@ void VisualProjectLogin::loginUserClassic()
     if (!self)
         return;
     if (users.isEmpty()) {
+        const QString silent = store->noAnswerText();
         store->noOperation();
-        failUserList(QStringLiteral("3"));
+        failUserList(QStringLiteral("3"), silent);
         return;
     }
     LoginDialog dialog;
@@ -241,10 +243,21 @@ void VisualProjectLogin::loginUserClassic()
     const bool correct = store->isUserPasswordCorrect(id, password);
     if (!self)
         return;
+    // A check that could not be made is no wrong password: the operator reads which
+    // database does not answer.
+    const QString unchecked = correct ? QString() : store->noAnswerText();
     if (correct) {
         const QList<WemUser::Privilege> privileges = store->getLoginPrivileges(id);
         if (!self)
             return;
+        // Rights that could not be read let nobody in, who would work without them.
+        const QString unread = store->noAnswerText();
+        if (!unread.isEmpty()) {
+            logWarning(QStringLiteral("Права пользователя %1 не прочитаны: %2").arg(name, unread), WEM_SENDER);
+            store->noOperation();
+            VisMessageDialog::alarm(unread, QString(), window());
+            return;
+        }
         QList<int> rights;
         for (WemUser::Privilege right : privileges)
             rights << int(right);
@@ -253,6 +266,10 @@ void VisualProjectLogin::loginUserClassic()
         logInfo(QStringLiteral("Вход пользователя %1 (id %2)").arg(name).arg(id), WEM_SENDER);
         store->noOperation();
         writeLoginRecord(true);
+    } else if (!unchecked.isEmpty()) {
+        logWarning(QStringLiteral("Пароль пользователя %1 не проверен: %2").arg(name, unchecked), WEM_SENDER);
+        store->noOperation();
+        VisMessageDialog::alarm(unchecked, QString(), window());
     } else {
         logInfo(QStringLiteral("Неправильный пароль пользователя %1").arg(name), WEM_SENDER);
         store->noOperation();
@@ -360,6 +377,13 @@ bool VisualProjectLogin::loginUserExPassword(IWemUserEx *dpUserEx, int id, const
     if (!self)
         return false;
     if (!correct) {
+        // A check that could not be made is no wrong password.
+        const QString unchecked = id >= 0 ? dpUserEx->noAnswerText() : QString();
+        if (!unchecked.isEmpty()) {
+            logWarning(QStringLiteral("Пароль пользователя %1 не проверен: %2").arg(userName, unchecked), WEM_SENDER);
+            board.show(userName, unchecked, false, 3000);
+            return false;
+        }
         logInfo(QStringLiteral("Неправильный пароль пользователя %1").arg(userName), WEM_SENDER);
         board.show(userName, QStringLiteral("Неправильный пароль!"), false, 3000);
         return false;
@@ -382,6 +406,13 @@ bool VisualProjectLogin::loginUserExCard(IWemUserEx *dpUserEx, const QString &ca
     if (!self)
         return false;
     const QString masked = CardConfirmDialog::maskedCode(cardCode);
+    // A look-up that could not be made is no unknown card.
+    const QString unread = id < 0 ? dpUserEx->noAnswerText() : QString();
+    if (!unread.isEmpty()) {
+        logWarning(QStringLiteral("Вход по карте %1 не выполнен: %2").arg(masked, unread), WEM_SENDER);
+        board.show(QStringLiteral("Вход не выполнен"), unread, false, 3000);
+        return false;
+    }
     if (id < 0) {
         const QString notFound = QStringLiteral("Вход по карте %1: пользователь не найден").arg(masked);
         logInfo(notFound, WEM_SENDER);
@@ -418,15 +449,29 @@ bool VisualProjectLogin::loginUserExBase(IWemUserEx *dpUserEx, int id, const QSt
     dpUserEx->getLoginRecords(id, place, rules, cards, confirmations);
     if (!self)
         return false;
+    // Records that could not be read let nobody in, who would work without them.
+    const QString unread = dpUserEx->noAnswerText();
+    if (!unread.isEmpty()) {
+        logWarning(QStringLiteral("Права пользователя %1 не прочитаны: %2").arg(userName, unread), WEM_SENDER);
+        error = unread;
+        return false;
+    }
     int mirrorId = getUserId(userName);
     if (!self)
         return false;
-    if (mirrorId < 0)
+    // A look-up that got no answer is no missing mirror: none is made a second time.
+    if (mirrorId < 0 && userStoreNoAnswer().isEmpty())
         mirrorId = createNewUser(userName);
     if (!self)
         return false;
     if (mirrorId < 0) {
         error = QStringLiteral("Ошибка синхронизации информации о пользователе!");
+        const QString silent = userStoreNoAnswer();
+        if (!silent.isEmpty()) {
+            logWarning(QStringLiteral("Пользователь %1 не найден в базе сообщений: %2").arg(userName, silent),
+                       WEM_SENDER);
+            error += QLatin1Char('\n') + silent;
+        }
         return false;
     }
     m_user->setExtended(userName, mirrorId, place, rules, cards, confirmations);
@@ -448,6 +493,12 @@ IWemUser *VisualProjectLogin::activeUserStore()
         return nullptr;
     }
     return store;
+}
+
+QString VisualProjectLogin::userStoreNoAnswer() const
+{
+    IWemUser *store = linkedInterface<IWemUser>(m_project->userInfoProvider());
+    return store ? store->noAnswerText() : QString();
 }
 
 int VisualProjectLogin::getUserId(const QString &userName)

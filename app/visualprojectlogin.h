@@ -93,10 +93,13 @@ private:
     // failUserList, and the login under way ends.
     void failExtendedLogin(const QString &caption);
     // No user list to offer (the caption tells where it failed): no login is wanted
-    // any more, and the operator is told.
-    void failUserList(const QString &caption);
+    // any more, and the operator is told, with why when the store said so.
+    void failUserList(const QString &caption, const QString &why = QString());
     // The stores behind userInfoProvider, or null after telling the operator why not.
     IWemUser *activeUserStore();
+    // What the message database's user store says of a call it did not answer; empty
+    // without one.
+    QString userStoreNoAnswer() const;
     IWemMessageStore *activeMessageStore(const QString &failure);
     // The rest of an extended login once the store named the user, with its outcome on
     // the attempt's board.

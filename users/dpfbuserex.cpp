@@ -7,6 +7,7 @@
 #include "core/vismessagedialog.h"
 #include "core/wemsettings.h"
 #include "core/dataprovidersgroup.h"
+#include "providers/db/dbfaults.h"
 #include "providers/db/fbdetach.h"
 #include "providers/db/stationdblogin.h"
 #include "providers/db/fb/exception.h"
@@ -144,6 +145,7 @@ void DpFBUserEx::answerWaiting(bool connected)
 
 void DpFBUserEx::disconnectUserDb()
 {
+    m_noAnswer.clear();
     // The reads' attachment first: the store's own is then the last, whose detach is the
     // one that closes an embedded engine's file. The jobs it forgets are answered here.
     m_aside->switchOff();
@@ -323,14 +325,19 @@ bool DpFBUserEx::runAside(Access access, const QString &source, const std::funct
         return false;
     if (!answered) {
         // Nothing when the store was disconnected meanwhile.
-        if (!noAnswer.isEmpty())
+        if (!noAnswer.isEmpty()) {
+            // The server is named, whether this call or one before it went unanswered.
+            m_noAnswer = DbFaults::usersNotAnswered(FbAttacher::noAnswerText(m_host));
             reportError(UserExStatements::driverMessage(noAnswer), source, cardCode);
+        }
         return false;
     }
     if (!ran.toBool()) {
+        m_noAnswer = DbFaults::usersNotAnswered(DbFaults::requestFailed(m_host));
         reportError(UserExStatements::driverMessage(*failure), source, cardCode);
         return false;
     }
+    m_noAnswer.clear();
     m_failCount = 0;
     return true;
 }
@@ -360,14 +367,17 @@ bool DpFBUserEx::isUserPasswordCorrect(const QString &name, const QString &passw
     if (!self)
         return false;
     if (outcome == PasswordCheck::Outcome::Unchecked) {
+        m_noAnswer = DbFaults::usersNotAnswered(FbAttacher::noAnswerText(m_host));
         reportError(UserExStatements::driverMessage(FbAttacher::noAnswerText(m_host)), source);
         return false;
     }
     // The fetch has ended: what it left is the worker's no more.
     if (!row->failure.isEmpty()) {
+        m_noAnswer = DbFaults::usersNotAnswered(DbFaults::requestFailed(m_host));
         reportError(UserExStatements::driverMessage(row->failure), source);
         return false;
     }
+    m_noAnswer.clear();
     m_failCount = 0;
     return outcome == PasswordCheck::Outcome::Match;
 }
@@ -439,10 +449,19 @@ void DpFBUserEx::getLoginRecords(int userId, const QString &place, QList<WemAcce
         return;
     if (!answered) {
         // Nothing when the store was disconnected meanwhile.
-        if (!noAnswer.isEmpty())
+        if (!noAnswer.isEmpty()) {
+            // The server is named, whether this call or one before it went unanswered.
+            m_noAnswer = DbFaults::usersNotAnswered(FbAttacher::noAnswerText(m_host));
             reportError(UserExStatements::driverMessage(noAnswer), source);
+        }
         return;
     }
+    // A record the login keeps that could not be read leaves the user without it: the
+    // login refuses rather than let the user in so.
+    if (records->rulesRead && records->cardsRead && records->confirmationsRead)
+        m_noAnswer.clear();
+    else
+        m_noAnswer = DbFaults::usersNotAnswered(DbFaults::requestFailed(m_host));
     // Told in the order the login used to read them, each a store operation of its own;
     // from the fourth failure in a row a report opens a window, and the store may go with it.
     if (!records->rulesRead) {

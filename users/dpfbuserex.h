@@ -102,6 +102,8 @@ public:
     // that it still lives after the call. A server that does not answer within
     // FbAttacher::connectTimeoutMs refuses the login, reported as a failure.
     bool isUserPasswordCorrect(const QString &name, const QString &password) override;
+    // Set by the login's calls (the password check and those that run aside).
+    QString noAnswerText() override { return m_noAnswer; }
     void getUserPrivileges(int userId, const QString &place, QList<WemAccessRuleList> &lists) override;
     // Off the GUI thread, over m_aside's attachment: a server that does not answer within
     // FbAttacher::connectTimeoutMs leaves the lists empty, reported as a failure.
@@ -228,4 +230,5 @@ private:
     QList<Submitted> m_submitted;
     quint64 m_submitSerial = 0;
     int m_failCount = 0;
+    QString m_noAnswer;
 };

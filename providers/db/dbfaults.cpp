@@ -12,6 +12,21 @@ QString DbFaults::queryFailed(const QString &title, const QString &detail)
     return QStringLiteral("%1\nОшибка выполнения запроса.\n %2").arg(title, detail);
 }
 
+QString DbFaults::notAnswered(const QString &title, const QString &reason)
+{
+    return QStringLiteral("%1 не отвечает. %2").arg(title, reason);
+}
+
+QString DbFaults::usersNotAnswered(const QString &reason)
+{
+    return notAnswered(QStringLiteral("База пользователей"), reason);
+}
+
+QString DbFaults::requestFailed(const QString &server)
+{
+    return QStringLiteral("Запрос к серверу \"%1\" не выполнен.").arg(server);
+}
+
 void DbFaults::logLostMessage(const QString &sender, const QDateTime &time, const QString &rule, const QString &tag)
 {
     logError(QStringLiteral("Сообщение не сохранено.\nВремя: %1\nПравило: %2\nТег: %3")

@@ -11,6 +11,14 @@ QString connectionFailed();
 // "<title>\nОшибка выполнения запроса.\n <detail>": the driver's text in the log, an
 // empty detail in the fault text.
 QString queryFailed(const QString &title, const QString &detail);
+// "<title> не отвечает. <reason>": a database that gave no answer in time, the reason
+// naming its server (FbAttacher::noAnswerText).
+QString notAnswered(const QString &title, const QString &reason);
+// The same for the users' database, as the login and the users page say it.
+QString usersNotAnswered(const QString &reason);
+// The reason of a database whose server failed a request instead of answering it (the
+// driver's own text goes to the log).
+QString requestFailed(const QString &server);
 // A message that did not reach the journal, with what identifies it, so that it can be
 // found in the log.
 void logLostMessage(const QString &sender, const QDateTime &time, const QString &rule, const QString &tag);

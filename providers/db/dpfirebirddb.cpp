@@ -5,13 +5,12 @@
 #include "core/processcontroller.h"
 #include "core/vismessagedialog.h"
 #include "providers/db/fb/exception.h"
+#include "providers/db/dbfaults.h"
 #include "providers/db/fbdetach.h"
 #include "providers/db/runtimesettingkeys.h"
-#include "providers/db/stationdblogin.h"
 
-#include <QSqlDriver>
-#include <QSqlError>
-#include <QSqlQuery>
+#include <QPointer>
+#include <QSqlDatabase>
 #include <QTimer>
 
 #include <atomic>
@@ -47,8 +46,8 @@ DpFirebirdDB::DpFirebirdDB(QObject *parent)
           [this](FbAttacher::Outcome &outcome) { attachFinished(outcome); }))
 {
     const int instance = dpFirebirdDBNextInstance();
-    m_messagesName = QStringLiteral("MESDB#%1").arg(instance);
-    m_tagsName = QStringLiteral("TAGDB#%1").arg(instance);
+    m_messagesWork = new QtSqlWorker(this, QStringLiteral("MESDB#%1").arg(instance));
+    m_tagsWork = new QtSqlWorker(this, QStringLiteral("TAGDB#%1").arg(instance));
 }
 
 DpFirebirdDB::DpFirebirdDB()
@@ -58,16 +57,10 @@ DpFirebirdDB::DpFirebirdDB()
 
 DpFirebirdDB::~DpFirebirdDB()
 {
+    // The workers' threads close and remove their connections themselves.
     m_attacher->switchOff();
     closeDb(Db::Messages);
     closeDb(Db::Tags);
-    // Qt keeps a connection while a handle to it lives.
-    m_messagesDb = QSqlDatabase();
-    m_tagsDb = QSqlDatabase();
-    for (const QString &name : {m_messagesName, m_tagsName}) {
-        if (QSqlDatabase::contains(name))
-            QSqlDatabase::removeDatabase(name);
-    }
 }
 
 QString DpFirebirdDB::sqlDriver()
@@ -136,13 +129,14 @@ void DpFirebirdDB::close()
     m_attacher->switchOff();
     closeDb(Db::Messages);
     closeDb(Db::Tags);
+    m_usersNoAnswer.clear();
     // A fault after the next open is news again.
     m_faultAlarmed = false;
 }
 
 bool DpFirebirdDB::isOpen()
 {
-    return isActive(m_messagesDb) && isActive(m_tagsDb);
+    return isActive(Db::Messages) && isActive(Db::Tags);
 }
 
 bool DpFirebirdDB::isOnline()
@@ -153,12 +147,12 @@ bool DpFirebirdDB::isOnline()
 bool DpFirebirdDB::isFault()
 {
     // While an attach is under way the controller waits, and shows what for.
-    return connectFault || queryFault || m_attacher->isBusy();
+    return connectFault || queryFault || m_attacher->isBusy() || m_opening;
 }
 
 QString DpFirebirdDB::faultText()
 {
-    if (m_attacher->isBusy())
+    if (m_attacher->isBusy() || m_opening)
         return m_attaching == Db::Messages ? QStringLiteral("Подключение к базе сообщений...")
                                            : QStringLiteral("Подключение к базе тегов...");
     return lastError;
@@ -171,40 +165,47 @@ QString DpFirebirdDB::stateText()
 
 bool DpFirebirdDB::isMessageStoreActive()
 {
-    return isActive(m_messagesDb);
+    return isActive(Db::Messages);
 }
 
 bool DpFirebirdDB::isTagHistoryActive()
 {
-    return isActive(m_tagsDb);
+    return isActive(Db::Tags);
 }
 
-bool DpFirebirdDB::isActive(const QSqlDatabase &database)
+QString DpFirebirdDB::title(Db db)
 {
-    return database.isValid() && database.isOpen();
+    return db == Db::Messages ? QStringLiteral("База сообщений") : QStringLiteral("База тегов");
 }
 
 void DpFirebirdDB::closeDb(Db db)
 {
-    QSqlDatabase &database = handle(db);
-    if (database.isValid())
-        database.close();
+    // A worker switched off answers nothing more: an open under way is over.
+    worker(db)->switchOff();
+    if (m_attaching == db)
+        m_opening = false;
+    (db == Db::Messages ? m_messagesAttached : m_tagsAttached) = false;
+}
+
+StationDbLogin DpFirebirdDB::login() const
+{
+    return StationDbLogin::resolve(m_dbUserName, m_dbPassword, StationDbLogin{defaultUser(), defaultPassword()});
 }
 
 // --- attaching ---
 
 void DpFirebirdDB::attachNext()
 {
-    if (!m_attacher->isIdle())
+    if (!m_attacher->isIdle() || m_opening)
         return;
     if (!QSqlDatabase::isDriverAvailable(sqlDriver())) {
         driverMissing();
         return;
     }
     // The tag archive waits for the message database.
-    if (!isActive(m_messagesDb))
+    if (!isActive(Db::Messages))
         startAttach(Db::Messages);
-    else if (!isActive(m_tagsDb))
+    else if (!isActive(Db::Tags))
         startAttach(Db::Tags);
 }
 
@@ -218,11 +219,10 @@ void DpFirebirdDB::startAttach(Db db)
     connectFault = false;
     queryFault = false;
     const QString path = db == Db::Messages ? m_dbMessages : m_dbTags;
-    const StationDbLogin login =
-        StationDbLogin::resolve(m_dbUserName, m_dbPassword, StationDbLogin{defaultUser(), defaultPassword()});
-    // The answer of this attach decides whether the driver may try; the driver itself
-    // could wait for a silent server far longer than an operator.
-    if (m_attacher->start(int(db), IBPP::Database(m_host, path, login.user, login.password)))
+    const StationDbLogin credentials = login();
+    // The answer of this attach decides whether the worker's connection may try; the
+    // driver itself could wait for a silent server far longer than an operator.
+    if (m_attacher->start(int(db), IBPP::Database(m_host, path, credentials.user, credentials.password)))
         m_attaching = db;
 }
 
@@ -237,39 +237,52 @@ void DpFirebirdDB::attachFinished(FbAttacher::Outcome &outcome)
     // asks a server that may have fallen silent since: off the GUI thread.
     releaseAttachment(std::exchange(outcome.database, IBPP::Database()), outcome.path,
                       QStringLiteral("DpFirebirdDB::attachFinished"));
-    if (!openConnection(db, outcome.path))
+    openOnWorker(db, outcome.path);
+}
+
+void DpFirebirdDB::openOnWorker(Db db, const QString &path)
+{
+    const StationDbLogin credentials = login();
+    QtSqlWorker *work = worker(db);
+    // A worker from an earlier attach forgets what it was asked; its thread ends alone.
+    work->switchOff();
+    work->switchOn(QtSqlWorker::Target{sqlDriver(), m_host, path, credentials.user, credentials.password});
+    m_attaching = db;
+    m_opening = true;
+    work->run(
+        this, [](QtSqlWorker::Session &) { return QVariant(true); },
+        [this, db, path](const QtSqlWorker::Reply &reply) { workerOpened(db, path, reply); });
+}
+
+void DpFirebirdDB::workerOpened(Db db, const QString &path, const QtSqlWorker::Reply &reply)
+{
+    m_opening = false;
+    switch (reply.outcome) {
+    case QtSqlWorker::Outcome::Ran:
+        break;
+    case QtSqlWorker::Outcome::NoDriver:
+        worker(db)->switchOff();
+        driverMissing();
         return;
+    case QtSqlWorker::Outcome::NotOpened:
+    case QtSqlWorker::Outcome::NotAnswered:
+        worker(db)->switchOff();
+        connectFailed(path, reply.error);
+        return;
+    case QtSqlWorker::Outcome::Forgotten:
+        return;
+    }
+    if (db == Db::Messages) {
+        m_messagesAttached = true;
+        m_messagesPath = path;
+    } else {
+        m_tagsAttached = true;
+        m_tagsPath = path;
+    }
     connectFault = false;
     m_faultAlarmed = false;
     if (db == Db::Messages)
         attachNext();
-}
-
-bool DpFirebirdDB::openConnection(Db db, const QString &path)
-{
-    const QString name = db == Db::Messages ? m_messagesName : m_tagsName;
-    QSqlDatabase &database = handle(db);
-    database = QSqlDatabase::database(name, false);
-    if (!database.isValid())
-        database = QSqlDatabase::addDatabase(sqlDriver(), name);
-    if (!database.isValid()) {
-        driverMissing();
-        return false;
-    }
-    if (database.isOpen())
-        return true;
-    const StationDbLogin login =
-        StationDbLogin::resolve(m_dbUserName, m_dbPassword, StationDbLogin{defaultUser(), defaultPassword()});
-    database.setHostName(m_host);
-    database.setDatabaseName(path);
-    database.setUserName(login.user);
-    database.setPassword(login.password);
-    if (database.open())
-        return true;
-    const QString reason = database.lastError().text();
-    database.close();
-    connectFailed(path, reason);
-    return false;
 }
 
 void DpFirebirdDB::connectFailed(const QString &path, const QString &reason)
@@ -317,51 +330,49 @@ void DpFirebirdDB::showPendingAlarm()
 
 // --- statements ---
 
-std::optional<QSqlQuery> DpFirebirdDB::queryOn(Db db)
+DpFirebirdDB::Ran DpFirebirdDB::runWaiting(Db db, const QString &sender, QtSqlWorker::Work work)
 {
-    const QSqlDatabase &database = handle(db);
-    if (!isActive(database))
-        return std::nullopt;
-    return QSqlQuery(database);
-}
-
-bool DpFirebirdDB::run(QSqlQuery &query, const QString &sql, const QVariantList &values)
-{
-    query.setForwardOnly(true);
-    if (!query.prepare(sql)) {
-        dropLostLink(query);
-        return false;
+    if (!isActive(db))
+        return Ran::Failed;
+    const QPointer<DpFirebirdDB> self(this);
+    const QtSqlWorker::Reply reply = worker(db)->runAndWait(std::move(work));
+    if (!self)
+        return Ran::Gone;
+    const QString path = db == Db::Messages ? m_messagesPath : m_tagsPath;
+    switch (reply.outcome) {
+    case QtSqlWorker::Outcome::Ran:
+        // A statement that failed is no answer either, as far as the login goes.
+        if (db == Db::Messages)
+            m_usersNoAnswer = reply.value.toBool() ? QString() : DbFaults::usersNotAnswered(DbFaults::requestFailed(m_host));
+        if (!reply.lostLink.isEmpty()) {
+            // -902: the attachment is gone (server down, link lost, attachment shut down);
+            // the retries attach anew.
+            logWarning(QStringLiteral("%1\n%2").arg(path, reply.lostLink), QStringLiteral("DpFirebirdDB::connectDatabase"));
+            closeDb(db);
+        }
+        return reply.value.toBool() ? Ran::Done : Ran::Failed;
+    case QtSqlWorker::Outcome::NoDriver:
+    case QtSqlWorker::Outcome::NotOpened:
+        // The server that answered the attach refuses a connection now: attached anew.
+        logWarning(QStringLiteral("%1\n%2").arg(path, reply.error), QStringLiteral("DpFirebirdDB::connectDatabase"));
+        closeDb(db);
+        if (db == Db::Messages)
+            m_usersNoAnswer = DbFaults::usersNotAnswered(DbFaults::requestFailed(m_host));
+        return Ran::Failed;
+    case QtSqlWorker::Outcome::NotAnswered: {
+        // The server is named, whether this call or one before it went unanswered.
+        const QString reason = FbAttacher::noAnswerText(m_host);
+        logError(QStringLiteral("%1\n%2\n%3").arg(DbFaults::notAnswered(title(db), reply.error), path, reason), sender);
+        setQueryFault(DbFaults::notAnswered(title(db), reason));
+        if (db == Db::Messages)
+            m_usersNoAnswer = DbFaults::usersNotAnswered(reason);
+        return Ran::NotAnswered;
     }
-    for (const QVariant &value : values)
-        query.addBindValue(value);
-    if (query.exec())
-        return true;
-    dropLostLink(query);
-    return false;
-}
-
-bool DpFirebirdDB::readFailed(const QSqlQuery &query)
-{
-    if (!query.lastError().isValid())
-        return false;
-    dropLostLink(query);
-    return true;
-}
-
-void DpFirebirdDB::dropLostLink(const QSqlQuery &query)
-{
-    // -902: the attachment is gone (server down, link lost, attachment shut down). The
-    // driver would go on answering every statement so; closed, the retries attach anew.
-    if (query.lastError().nativeErrorCode() != QLatin1String("-902"))
-        return;
-    for (Db db : {Db::Messages, Db::Tags}) {
-        QSqlDatabase &database = handle(db);
-        if (!isActive(database) || database.driver() != query.driver())
-            continue;
-        logWarning(QStringLiteral("%1\n%2").arg(database.databaseName(), query.lastError().text()),
-                   QStringLiteral("DpFirebirdDB::connectDatabase"));
-        database.close();
+    case QtSqlWorker::Outcome::Forgotten:
+        break;
     }
+    // Closed meanwhile.
+    return Ran::Failed;
 }
 
 void DpFirebirdDB::setQueryFault(const QString &text)
@@ -377,10 +388,9 @@ QString DpFirebirdDB::queryErrorText(const QString &sender, const QString &sql) 
 
 IBPP::Database DpFirebirdDB::userStoreHandle()
 {
-    if (!isActive(m_messagesDb))
+    if (!isActive(Db::Messages))
         return IBPP::Database();
     // Attached as the provider's own attach is, the login handed to the client library only.
-    const StationDbLogin login =
-        StationDbLogin::resolve(m_dbUserName, m_dbPassword, StationDbLogin{defaultUser(), defaultPassword()});
-    return IBPP::Database(m_host, m_messagesDb.databaseName(), login.user, login.password);
+    const StationDbLogin credentials = login();
+    return IBPP::Database(m_host, m_messagesPath, credentials.user, credentials.password);
 }

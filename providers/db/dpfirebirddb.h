@@ -5,13 +5,10 @@
 #include "providers/db/fbattacher.h"
 #include "providers/db/iwemuser.h"
 #include "providers/db/messagedbprovider.h"
+#include "providers/db/qtsqlworker.h"
+#include "providers/db/stationdblogin.h"
 
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QString>
-#include <QVariantList>
-
-#include <optional>
 
 class ProcessController;
 
@@ -22,14 +19,22 @@ class ProcessController;
 // messages carry no user or place. Every statement runs once, in the driver's own
 // transaction; a failure sets the fault state with a fixed text.
 //
-// Each instance has connections of its own, named after "MESDB" and "TAGDB" and the
-// instance, and removed with it. A Qt connection is used on the thread that opened it,
-// so the driver opens it on the GUI thread; before that, FbAttacher attaches the same
-// database off the GUI thread, and the driver opens only a database that answered so:
-// a server that does not answer costs the screen nothing. While open and not attached
-// the provider tries again every FbAttacher::retryIntervalMs by itself; a failure shows
-// one alarm (through the modal seam) until the provider attaches or is closed, never
-// from inside the controller's tick.
+// Nothing of Qt's driver runs on the GUI thread. A Qt connection serves only the thread
+// that made it, so each database has a QtSqlWorker whose threads make, use and remove
+// connections of their own, named after "MESDB" and "TAGDB", the instance and the batch.
+// Attaching, FbAttacher first attaches the database off the GUI thread, and the worker
+// then opens its connection there: a server that does not answer costs the screen
+// nothing. While open and not attached the provider tries again every
+// FbAttacher::retryIntervalMs by itself; a failure shows one alarm (through the modal
+// seam) until the provider attaches or is closed, never from inside the controller's
+// tick.
+//
+// The interfaces' calls are synchronous for their callers (the login, the message
+// processing, the screens' fallbacks): each runs on the database's worker while the
+// caller waits for at most FbAttacher::connectTimeoutMs, the event loop turning without
+// user input; the caller checks that it still lives after the call. A database that did
+// not answer fails the call and is named in the fault text; a write that got no answer
+// is not reported as done.
 //
 // An empty dbUserName or dbPassword is taken from the station's "wem.ini" (see
 // StationDbLogin), and where that has none, from defaultUser and defaultPassword.
@@ -68,9 +73,10 @@ public:
     QString dbPassword() const { return m_dbPassword; }
     void setDbPassword(const QString &password) { m_dbPassword = password; }
 
-    // The names under which this instance's connections are registered with Qt.
-    QString messagesConnectionName() const { return m_messagesName; }
-    QString tagsConnectionName() const { return m_tagsName; }
+    // What the names of this instance's connections start with; each of its workers'
+    // batches adds a number of its own.
+    QString messagesConnectionName() const { return m_messagesWork->connectionPrefix(); }
+    QString tagsConnectionName() const { return m_tagsWork->connectionPrefix(); }
 
     // The Qt SQL driver the providers load, "QIBASE"; tests name one that is missing.
     static QString sqlDriver();
@@ -94,9 +100,11 @@ public:
     bool isUserStoreActive() override;
     void noOperation() override;
     QMap<QString, int> getUsers() override;
-    // The look-up and the check run off the GUI thread (PasswordCheck), while the caller
-    // waits with the event loop turning: the caller checks that it still lives after the
-    // call. A server that does not answer within FbAttacher::connectTimeoutMs refuses.
+    // The look-up and the check run off the GUI thread (PasswordCheck) over our Firebird
+    // layer, while the caller waits with the event loop turning: the caller checks that it
+    // still lives after the call. A server that does not answer within
+    // FbAttacher::connectTimeoutMs, or a look-up that fails, refuses, and noAnswerText
+    // says so.
     bool isUserPasswordCorrect(int id, const QString &password) override;
     QList<WemUser::Privilege> getUserPrivileges(int id) override;
     // A new password's hash is made off the GUI thread in the same way, before the write.
@@ -110,6 +118,7 @@ public:
     bool setUserPriveleges(int id, const QList<int> &rights) override;
     bool resetUserPriveleges(int id, const QList<int> &rights) override;
     IBPP::Database userStoreHandle() override;
+    QString noAnswerText() override { return m_usersNoAnswer; }
     bool addPrivelege(int id, const QString &name, const QString &info);
 
     // IWemMessageStore
@@ -136,13 +145,13 @@ public:
 
     // Stores an operator text message under the kind of that text, made when missing. Like
     // every message it is written off the GUI thread, in order (JournalWriter), over our
-    // Firebird layer: the driver's connection serves only the GUI thread.
+    // Firebird layer, whose writer keeps a message the server did not take.
     void saveMessageText(const QString &text, const QString &objectName, const QString &data, int backColor,
                          int textColor);
     // Stores one operator text message under a kind.
     void saveMessage(int kindId, const QString &objectName, const QString &data);
-    // The IDTAG of the MESTAGS row with that name; -1 none, -2 the query failed, -3 the
-    // message database is not attached.
+    // The IDTAG of the MESTAGS row with that name; -1 none, -2 the query failed or got no
+    // answer, -3 the message database is not attached.
     int searchMesTag(const QString &tagName);
 
     // Run-time settings "Host", "TagsDB" and "MessagesDB" under the full name; nothing
@@ -161,35 +170,49 @@ protected:
 
 private:
     enum class Db { Messages, Tags };
+    // What became of work run on a database's worker while the caller waited.
+    enum class Ran {
+        // It ran and answered true.
+        Done,
+        // It ran and answered false, or could not run (the database not attached, its
+        // attachment gone): the caller records its failure.
+        Failed,
+        // The database did not answer in time: recorded as the fault already.
+        NotAnswered,
+        // The provider went meanwhile: the caller answers its failure value and touches
+        // nothing of its own.
+        Gone
+    };
 
-    QSqlDatabase &handle(Db db) { return db == Db::Messages ? m_messagesDb : m_tagsDb; }
-    static bool isActive(const QSqlDatabase &database);
+    QtSqlWorker *worker(Db db) const { return db == Db::Messages ? m_messagesWork : m_tagsWork; }
+    bool isActive(Db db) const { return db == Db::Messages ? m_messagesAttached : m_tagsAttached; }
+    static QString title(Db db);
+    // The database is no longer attached; its worker forgets what it was asked.
     void closeDb(Db db);
 
     // Attaching.
     void attachNext();
     void startAttach(Db db);
     void attachFinished(FbAttacher::Outcome &outcome);
-    bool openConnection(Db db, const QString &path);
+    // The worker's first batch opens a connection of its own before the database counts
+    // as attached.
+    void openOnWorker(Db db, const QString &path);
+    void workerOpened(Db db, const QString &path, const QtSqlWorker::Reply &reply);
     void connectFailed(const QString &path, const QString &reason);
     void driverMissing();
     // One alarm per fault: until the provider attaches or is closed, a failure raises none.
     void raiseAlarm(const QString &text);
     void showPendingAlarm();
 
-    // Statements. A query on the database, none while it is not attached: Qt would run a
-    // query on a handle that is not valid on its default connection instead.
-    std::optional<QSqlQuery> queryOn(Db db);
-    // Prepares the statement, binds the values in order and runs it.
-    bool run(QSqlQuery &query, const QString &sql, const QVariantList &values = {});
-    // A fetch failed: the driver then ends the rows as if there were no more.
-    bool readFailed(const QSqlQuery &query);
-    // Closes the connection whose attachment a failure shows gone.
-    void dropLostLink(const QSqlQuery &query);
+    // Statements. Runs the work on the database's worker and waits for its reply; a
+    // database not attached runs nothing. Work that found the attachment gone closes the
+    // database, to be attached anew by the retries.
+    Ran runWaiting(Db db, const QString &sender, QtSqlWorker::Work work);
     void setQueryFault(const QString &text);
     QString queryErrorText(const QString &sender, const QString &sql) const;
     bool runRights(const QString &sql, int id, const QList<int> &rights, const QString &failure);
     JournalWriter::Target journalTarget() const;
+    StationDbLogin login() const;
 
     // Passwords. A check's own attachment to the message database, made on its worker.
     std::shared_ptr<IBPP::Database> checkAttachment() const;
@@ -208,15 +231,23 @@ private:
     bool connectFault = false;
     bool queryFault = false;
     QString lastError;
+    // What noAnswerText answers: set when a users' call got no answer, cleared when one
+    // is answered.
+    QString m_usersNoAnswer;
 
-    QString m_messagesName;
-    QString m_tagsName;
-    QSqlDatabase m_messagesDb;
-    QSqlDatabase m_tagsDb;
+    QtSqlWorker *m_messagesWork = nullptr;
+    QtSqlWorker *m_tagsWork = nullptr;
+    bool m_messagesAttached = false;
+    bool m_tagsAttached = false;
+    // The paths the databases were attached with; the settings may change meanwhile.
+    QString m_messagesPath;
+    QString m_tagsPath;
 
     FbAttacher *m_attacher = nullptr;
     // The database being attached, for the controller's box meanwhile.
     Db m_attaching = Db::Messages;
+    // A worker opens its first connection: the attach goes on.
+    bool m_opening = false;
     bool m_faultAlarmed = false;
     QString m_pendingAlarm;
 };

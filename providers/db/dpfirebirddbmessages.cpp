@@ -17,6 +17,8 @@
 #include <QSqlQuery>
 #include <QVariant>
 
+#include <memory>
+
 namespace {
 
 // "c" is a Latin letter in these texts, as the stations have always shown them.
@@ -36,6 +38,26 @@ int dpFirebirdDBInt(const QSqlQuery &query, const QString &column)
 {
     return query.value(column).toInt();
 }
+
+// A rule and the tags it watches as the worker reads them; the GUI thread makes the
+// objects.
+struct DpFirebirdDBRuleRow
+{
+    struct Tag
+    {
+        int id = 0;
+        QString name;
+        QString description;
+    };
+    int id = 0;
+    QString name;
+    // Text and background of states 1, 2 and 3, in turn.
+    int colors[6] = {};
+    int flags = 0;
+    int testKind = 0;
+    int reference = 0;
+    QList<Tag> tags;
+};
 
 } // namespace
 
@@ -105,7 +127,7 @@ bool DpFirebirdDB::saveMessage(WemMessage *message)
     const QString ruleText = rule ? QStringLiteral("%1 %2").arg(rule->id()).arg(rule->name()) : QString();
     const QString tagText = tag ? QStringLiteral("%1 %2").arg(tag->id()).arg(tag->tagName()) : QString();
     queryFault = false;
-    if (!isActive(m_messagesDb)) {
+    if (!isActive(Db::Messages)) {
         setQueryFault(dpFirebirdDBConnectionText);
         DbFaults::logLostMessage(dpFirebirdDBSaveMessage, time, ruleText, tagText);
         return false;
@@ -147,7 +169,7 @@ void DpFirebirdDB::saveMessageText(const QString &text, const QString &objectNam
 {
     const QDateTime now = dpFirebirdDBToSeconds(WemClock::now());
     queryFault = false;
-    if (!isActive(m_messagesDb)) {
+    if (!isActive(Db::Messages)) {
         setQueryFault(dpFirebirdDBShortConnectionText);
         DbFaults::logLostMessage(dpFirebirdDBSaveMessageText, now, text, objectName.left(maxTextLength));
         return;
@@ -169,7 +191,7 @@ void DpFirebirdDB::saveMessageText(const QString &text, const QString &objectNam
 void DpFirebirdDB::saveMessage(int kindId, const QString &objectName, const QString &data)
 {
     queryFault = false;
-    if (!isActive(m_messagesDb))
+    if (!isActive(Db::Messages))
         return;
     const QDateTime now = dpFirebirdDBToSeconds(WemClock::now());
     const QString object = objectName.left(maxTextLength);
@@ -192,23 +214,26 @@ void DpFirebirdDB::saveMessage(int kindId, const QString &objectName, const QStr
 int DpFirebirdDB::searchMesTag(const QString &tagName)
 {
     queryFault = false;
-    if (!isActive(m_messagesDb)) {
+    if (!isActive(Db::Messages)) {
         setQueryFault(QStringLiteral("%1\n База сообщений не активна.").arg(dpFirebirdDBSearchMesTag));
         return -3;
     }
-    auto query = queryOn(Db::Messages);
     const QString sql = QStringLiteral("SELECT IDTAG FROM MESTAGS WHERE TAGNAME = ?");
-    if (!query || !run(*query, sql, {tagName})) {
+    auto id = std::make_shared<int>(-1);
+    const QtSqlWorker::Work search = [sql, tagName, id](QtSqlWorker::Session &session) {
+        QSqlQuery query(session.database());
+        if (!session.run(query, sql, {tagName}))
+            return QVariant(false);
+        if (query.next()) {
+            *id = query.value(0).toInt();
+            return QVariant(true);
+        }
+        return QVariant(!session.readFailed(query));
+    };
+    const Ran ran = runWaiting(Db::Messages, dpFirebirdDBSearchMesTag, search);
+    if (ran == Ran::Failed)
         setQueryFault(queryErrorText(dpFirebirdDBSearchMesTag, sql));
-        return -2;
-    }
-    if (query->next())
-        return query->value(0).toInt();
-    if (readFailed(*query)) {
-        setQueryFault(queryErrorText(dpFirebirdDBSearchMesTag, sql));
-        return -2;
-    }
-    return -1;
+    return ran == Ran::Done ? *id : -2;
 }
 
 // --- message rules ---
@@ -219,61 +244,76 @@ bool DpFirebirdDB::fillMessagesRules(QList<MessageTag *> &tags, QList<MessageRul
     // What the lists held is the caller's: dropped from them, not deleted.
     tags.clear();
     rules.clear();
-    if (!isActive(m_messagesDb)) {
+    if (!isActive(Db::Messages)) {
         setQueryFault(dpFirebirdDBConnectionText);
         return false;
     }
-    auto ruleQuery = queryOn(Db::Messages);
-    if (!ruleQuery || !run(*ruleQuery, QStringLiteral("SELECT * FROM MESLIST WHERE ALARM > 0"))) {
-        setQueryFault(dpFirebirdDBConnectionText);
-        return false;
-    }
-    QList<WemMessageRule *> newRules;
-    while (ruleQuery->next()) {
-        auto *rule = new WemMessageRule;
-        newRules.append(rule);
-        rule->setId(dpFirebirdDBInt(*ruleQuery, QStringLiteral("IDMSG")));
-        rule->setName(ruleQuery->value(QStringLiteral("NAME")).toString());
-        rule->setStateColors(1, dpFirebirdDBInt(*ruleQuery, QStringLiteral("CLF_INP")),
-                             dpFirebirdDBInt(*ruleQuery, QStringLiteral("CLB_INP")));
-        rule->setStateColors(2, dpFirebirdDBInt(*ruleQuery, QStringLiteral("CLF_OUT")),
-                             dpFirebirdDBInt(*ruleQuery, QStringLiteral("CLB_OUT")));
-        rule->setStateColors(3, dpFirebirdDBInt(*ruleQuery, QStringLiteral("CLF_ACK")),
-                             dpFirebirdDBInt(*ruleQuery, QStringLiteral("CLB_ACK")));
-        rule->setFlags(dpFirebirdDBInt(*ruleQuery, QStringLiteral("ALARM")));
-        rule->setTestKind(dpFirebirdDBInt(*ruleQuery, QStringLiteral("EVENTTYPE")));
-        rule->setReference(dpFirebirdDBInt(*ruleQuery, QStringLiteral("EVENTVAL")));
-    }
-    if (readFailed(*ruleQuery)) {
-        qDeleteAll(newRules);
-        setQueryFault(dpFirebirdDBConnectionText);
-        return false;
-    }
-    ruleQuery->finish();
+    auto rows = std::make_shared<QList<DpFirebirdDBRuleRow>>();
+    const QtSqlWorker::Work read = [rows](QtSqlWorker::Session &session) {
+        QSqlQuery ruleQuery(session.database());
+        if (!session.run(ruleQuery, QStringLiteral("SELECT * FROM MESLIST WHERE ALARM > 0")))
+            return QVariant(false);
+        const char *const colorColumns[] = {"CLF_INP", "CLB_INP", "CLF_OUT", "CLB_OUT", "CLF_ACK", "CLB_ACK"};
+        while (ruleQuery.next()) {
+            DpFirebirdDBRuleRow row;
+            row.id = dpFirebirdDBInt(ruleQuery, QStringLiteral("IDMSG"));
+            row.name = ruleQuery.value(QStringLiteral("NAME")).toString();
+            for (int i = 0; i < 6; ++i)
+                row.colors[i] = dpFirebirdDBInt(ruleQuery, QLatin1String(colorColumns[i]));
+            row.flags = dpFirebirdDBInt(ruleQuery, QStringLiteral("ALARM"));
+            row.testKind = dpFirebirdDBInt(ruleQuery, QStringLiteral("EVENTTYPE"));
+            row.reference = dpFirebirdDBInt(ruleQuery, QStringLiteral("EVENTVAL"));
+            rows->append(row);
+        }
+        if (session.readFailed(ruleQuery)) {
+            rows->clear();
+            return QVariant(false);
+        }
+        ruleQuery.finish();
 
-    auto tagQuery = queryOn(Db::Messages);
-    for (WemMessageRule *rule : qAsConst(newRules)) {
+        const QString tagsSql =
+            QStringLiteral("SELECT * FROM MESTAGS WHERE (IDMSG = ?) AND (TAGNAME NOT STARTING WITH '#')");
+        QSqlQuery tagQuery(session.database());
+        for (DpFirebirdDBRuleRow &row : *rows) {
+            // A rule whose tags cannot be read still counts; it watches nothing.
+            if (!session.run(tagQuery, tagsSql, {row.id}))
+                continue;
+            QList<DpFirebirdDBRuleRow::Tag> ruleTags;
+            while (tagQuery.next())
+                ruleTags.append({dpFirebirdDBInt(tagQuery, QStringLiteral("IDTAG")),
+                                 tagQuery.value(QStringLiteral("TAGNAME")).toString(),
+                                 tagQuery.value(QStringLiteral("DESCR")).toString()});
+            if (!session.readFailed(tagQuery))
+                row.tags = ruleTags;
+            tagQuery.finish();
+        }
+        return QVariant(true);
+    };
+    const Ran ran = runWaiting(Db::Messages, QStringLiteral("DpFirebirdDB::fillMessagesRules"), read);
+    if (ran == Ran::Failed)
+        setQueryFault(dpFirebirdDBConnectionText);
+    if (ran != Ran::Done)
+        return false;
+    for (const DpFirebirdDBRuleRow &row : qAsConst(*rows)) {
+        auto *rule = new WemMessageRule;
+        rule->setId(row.id);
+        rule->setName(row.name);
+        for (int state = 1; state <= 3; ++state)
+            rule->setStateColors(state, row.colors[2 * (state - 1)], row.colors[2 * (state - 1) + 1]);
+        rule->setFlags(row.flags);
+        rule->setTestKind(row.testKind);
+        rule->setReference(row.reference);
         rules.append(rule);
-        // A rule whose tags cannot be read still counts; it watches nothing.
-        if (!tagQuery || !run(*tagQuery, QStringLiteral("SELECT * FROM MESTAGS WHERE (IDMSG = ?) AND (TAGNAME NOT STARTING WITH '#')"),
-                 {rule->id()}))
-            continue;
-        QList<MessageTag *> ruleTags;
-        while (tagQuery->next()) {
+        for (const DpFirebirdDBRuleRow::Tag &tagRow : row.tags) {
             auto *tag = new WemMessageTag;
-            ruleTags.append(tag);
-            tag->setId(dpFirebirdDBInt(*tagQuery, QStringLiteral("IDTAG")));
-            tag->setTagName(tagQuery->value(QStringLiteral("TAGNAME")).toString());
-            tag->setDescription(tagQuery->value(QStringLiteral("DESCR")).toString());
+            tag->setId(tagRow.id);
+            tag->setTagName(tagRow.name);
+            tag->setDescription(tagRow.description);
             tag->setRule(rule);
             tag->setTagIndex(-1);
             tag->setState(0);
+            tags.append(tag);
         }
-        if (readFailed(*tagQuery))
-            qDeleteAll(ruleTags);
-        else
-            tags.append(ruleTags);
-        tagQuery->finish();
     }
     return true;
 }
@@ -311,45 +351,54 @@ int DpFirebirdDB::fillMessagesJournal(QList<WemJournalRecord> &records, const QS
     }
     sql += QStringLiteral(" ORDER BY MESSAGES.DT DESC, MESSAGES.IDM DESC");
 
-    if (!isActive(m_messagesDb))
+    if (!isActive(Db::Messages))
         return -1;
-    auto query = queryOn(Db::Messages);
-    if (!query || !run(*query, sql, values)) {
+    auto rows = std::make_shared<QList<WemJournalRecord>>();
+    const QtSqlWorker::Work read = [sql, values, rows](QtSqlWorker::Session &session) {
+        QSqlQuery query(session.database());
+        if (!session.run(query, sql, values))
+            return QVariant(false);
+        while (query.next()) {
+            WemJournalRecord record;
+            record.id = query.value(0).toInt();
+            record.dateTime = dpFirebirdDBToSeconds(query.value(1).toDateTime());
+            record.ruleName = query.value(2).toString();
+            record.tagDescription = query.value(3).toString();
+            record.clb = query.value(4).toInt();
+            record.clf = query.value(5).toInt();
+            record.data = query.value(6).toString();
+            // CHAR(1): the driver pads it to the bytes the column could take in UTF-8.
+            record.act = query.value(7).toString().trimmed();
+            rows->append(record);
+        }
+        if (session.readFailed(query)) {
+            rows->clear();
+            return QVariant(false);
+        }
+        return QVariant(true);
+    };
+    const Ran ran = runWaiting(Db::Messages, QStringLiteral("DpFirebirdDB::fillMessagesJournal"), read);
+    if (ran == Ran::Failed)
         setQueryFault(dpFirebirdDBConnectionText);
+    if (ran != Ran::Done)
         return -2;
-    }
-    while (query->next()) {
-        WemJournalRecord record;
-        record.id = query->value(0).toInt();
-        record.dateTime = dpFirebirdDBToSeconds(query->value(1).toDateTime());
-        record.ruleName = query->value(2).toString();
-        record.tagDescription = query->value(3).toString();
-        record.clb = query->value(4).toInt();
-        record.clf = query->value(5).toInt();
+    records = *rows;
+    for (WemJournalRecord &record : records) {
         record.backColor = intToColor(record.clb);
         record.textColor = intToColor(record.clf);
-        record.data = query->value(6).toString();
-        // CHAR(1): the driver pads it to the bytes the column could take in UTF-8.
-        record.act = query->value(7).toString().trimmed();
-        records.append(record);
-    }
-    if (readFailed(*query)) {
-        records.clear();
-        setQueryFault(dpFirebirdDBConnectionText);
-        return -2;
     }
     return records.isEmpty() ? 1 : 2;
 }
 
 std::shared_ptr<JournalReader> DpFirebirdDB::journalReader()
 {
-    if (!isActive(m_messagesDb))
+    if (!isActive(Db::Messages))
         return nullptr;
     // Read as the writer writes, over our Firebird layer: a Qt connection serves only the
     // thread that opened it.
     const StationDbLogin login =
         StationDbLogin::resolve(m_dbUserName, m_dbPassword, StationDbLogin{defaultUser(), defaultPassword()});
-    return std::make_shared<FbJournalReader>(m_host, m_messagesDb.databaseName(), login.user, login.password,
+    return std::make_shared<FbJournalReader>(m_host, m_messagesPath, login.user, login.password,
                                              QStringLiteral("WIN1251"), false,
                                              QStringLiteral("DpFirebirdDB::fillMessagesJournal"));
 }

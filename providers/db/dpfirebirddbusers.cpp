@@ -2,23 +2,69 @@
 
 #include "providers/db/dpfirebirddb.h"
 
+#include "core/classlogger.h"
 #include "core/passwordhash.h"
+#include "providers/db/dbfaults.h"
 #include "providers/db/fb/exception.h"
 #include "providers/db/fb/statement.h"
 #include "providers/db/fb/transaction.h"
 #include "providers/db/plainpasswordupgrade.h"
 #include "providers/db/stationdblogin.h"
 
+#include <QPair>
 #include <QPointer>
-
 #include <QSqlQuery>
 #include <QVariant>
+
+#include <memory>
 
 namespace {
 
 const QString dpFirebirdDBUsersConnectionText =
     QStringLiteral(" невозможно установить соединение c \n базой сообщений");
 const QString dpFirebirdDBPasswordSender = QStringLiteral("DpFirebirdDB::isUserPasswordCorrect");
+
+// A read of two columns, an id and a name, into a map by name, on the worker.
+QtSqlWorker::Work dpFirebirdDBNamesRead(const QString &sql, std::shared_ptr<QMap<QString, int>> names)
+{
+    return [sql, names](QtSqlWorker::Session &session) {
+        QSqlQuery query(session.database());
+        if (!session.run(query, sql))
+            return QVariant(false);
+        while (query.next())
+            names->insert(query.value(1).toString(), query.value(0).toInt());
+        if (session.readFailed(query)) {
+            names->clear();
+            return QVariant(false);
+        }
+        return QVariant(true);
+    };
+}
+
+// One statement with its values, on the worker.
+QtSqlWorker::Work dpFirebirdDBWrite(const QString &sql, const QVariantList &values)
+{
+    return [sql, values](QtSqlWorker::Session &session) {
+        QSqlQuery query(session.database());
+        return QVariant(session.run(query, sql, values));
+    };
+}
+
+// The name of the privilege with that id, empty when none; false when it could not be read.
+bool dpFirebirdDBPrivilegeName(QtSqlWorker::Session &session, int id, QString &name)
+{
+    name.clear();
+    QSqlQuery query(session.database());
+    if (!session.run(query, QStringLiteral("SELECT NAME, INFO FROM PREVILEGS WHERE IDPREV = ?"), {id}))
+        return false;
+    while (query.next())
+        name = query.value(0).toString();
+    if (session.readFailed(query)) {
+        name.clear();
+        return false;
+    }
+    return true;
+}
 
 } // namespace
 
@@ -34,32 +80,26 @@ void DpFirebirdDB::noOperation()
 QMap<QString, int> DpFirebirdDB::getUsers()
 {
     queryFault = false;
-    QMap<QString, int> users;
     if (connectFault)
-        return users;
-    auto query = queryOn(Db::Messages);
-    if (!query || !run(*query, QStringLiteral("SELECT IDUSER, NAME FROM USERS"))) {
+        return QMap<QString, int>();
+    auto users = std::make_shared<QMap<QString, int>>();
+    const QString sql = QStringLiteral("SELECT IDUSER, NAME FROM USERS");
+    const Ran ran = runWaiting(Db::Messages, QStringLiteral("DpFirebirdDB::getUsers"), dpFirebirdDBNamesRead(sql, users));
+    if (ran == Ran::Failed)
         setQueryFault(dpFirebirdDBUsersConnectionText);
-        return users;
-    }
-    while (query->next())
-        users.insert(query->value(1).toString(), query->value(0).toInt());
-    if (readFailed(*query)) {
-        setQueryFault(dpFirebirdDBUsersConnectionText);
-        users.clear();
-    }
-    return users;
+    return ran == Ran::Done ? *users : QMap<QString, int>();
 }
 
 bool DpFirebirdDB::isUserPasswordCorrect(int id, const QString &password)
 {
-    // A Qt connection serves only the thread that opened it: the look-up, the check and a
-    // plain password's replacement run on a worker over an attachment of our Firebird
-    // layer's (PasswordCheck). A failed read, or no answer in time, records nothing.
-    if (!isActive(m_messagesDb))
+    // The look-up, the check and a plain password's replacement run on a worker over an
+    // attachment of our Firebird layer's (PasswordCheck). A failed read, or no answer in
+    // time, records nothing and refuses; noAnswerText then says why.
+    if (!isActive(Db::Messages))
         return false;
     auto attachment = checkAttachment();
-    PasswordCheck::Fetch fetch = [attachment, id](QString &stored) {
+    auto failure = std::make_shared<QString>();
+    PasswordCheck::Fetch fetch = [attachment, id, failure](QString &stored) {
         bool found = false;
         try {
             attachment->connect();
@@ -75,22 +115,39 @@ bool DpFirebirdDB::isUserPasswordCorrect(int id, const QString &password)
                 statement.get(1, stored);
             }
             transaction.commit();
-        } catch (const IBPP::Exception &) {
+        } catch (const IBPP::Exception &e) {
+            *failure = e.message();
             return false;
         }
         return found;
     };
-    return PasswordCheck::wait(password, std::move(fetch), plainPasswordUpgrade(std::move(attachment), id),
-                               FbAttacher::connectTimeoutMs)
-        == PasswordCheck::Outcome::Match;
+    const QPointer<DpFirebirdDB> self(this);
+    const PasswordCheck::Outcome outcome = PasswordCheck::wait(
+        password, std::move(fetch), plainPasswordUpgrade(std::move(attachment), id), FbAttacher::connectTimeoutMs);
+    if (!self)
+        return false;
+    if (outcome == PasswordCheck::Outcome::Unchecked) {
+        const QString reason = FbAttacher::noAnswerText(m_host);
+        m_usersNoAnswer = DbFaults::usersNotAnswered(reason);
+        setQueryFault(DbFaults::notAnswered(title(Db::Messages), reason));
+        logError(lastError, dpFirebirdDBPasswordSender);
+        return false;
+    }
+    // The fetch has ended: what it left is the worker's no more.
+    if (!failure->isEmpty()) {
+        m_usersNoAnswer = DbFaults::usersNotAnswered(DbFaults::requestFailed(m_host));
+        logError(QStringLiteral("%1\n%2").arg(m_usersNoAnswer, *failure), dpFirebirdDBPasswordSender);
+        return false;
+    }
+    m_usersNoAnswer.clear();
+    return outcome == PasswordCheck::Outcome::Match;
 }
 
 std::shared_ptr<IBPP::Database> DpFirebirdDB::checkAttachment() const
 {
-    const StationDbLogin login =
-        StationDbLogin::resolve(m_dbUserName, m_dbPassword, StationDbLogin{defaultUser(), defaultPassword()});
-    return std::make_shared<IBPP::Database>(m_host, m_messagesDb.databaseName(), login.user, login.password,
-                                            QString(), QStringLiteral("WIN1251"));
+    const StationDbLogin login = this->login();
+    return std::make_shared<IBPP::Database>(m_host, m_messagesPath, login.user, login.password, QString(),
+                                            QStringLiteral("WIN1251"));
 }
 
 PasswordCheck::Upgrade DpFirebirdDB::plainPasswordUpgrade(std::shared_ptr<IBPP::Database> attachment, int id)
@@ -132,7 +189,7 @@ PasswordCheck::Upgrade DpFirebirdDB::plainPasswordUpgrade(std::shared_ptr<IBPP::
 // check. Whatever happens here, the check itself has succeeded.
 void DpFirebirdDB::upgradePlainPassword(int id, const QString &password)
 {
-    if (!isActive(m_messagesDb))
+    if (!isActive(Db::Messages))
         return;
     // The second half of a check whose stored value was this plain password.
     PasswordCheck::wait(
@@ -147,25 +204,29 @@ void DpFirebirdDB::upgradePlainPassword(int id, const QString &password)
 QList<WemUser::Privilege> DpFirebirdDB::getUserPrivileges(int id)
 {
     queryFault = false;
-    QList<WemUser::Privilege> rights;
-    auto query = queryOn(Db::Messages);
-    if (!query || !run(*query, QStringLiteral("SELECT IDPREV FROM USERPREV WHERE IDUSER = ?"), {id})) {
+    auto rights = std::make_shared<QList<WemUser::Privilege>>();
+    const QtSqlWorker::Work read = [id, rights](QtSqlWorker::Session &session) {
+        QSqlQuery query(session.database());
+        if (!session.run(query, QStringLiteral("SELECT IDPREV FROM USERPREV WHERE IDUSER = ?"), {id}))
+            return QVariant(false);
+        while (query.next())
+            rights->append(WemUser::Privilege(query.value(0).toInt()));
+        if (session.readFailed(query)) {
+            rights->clear();
+            return QVariant(false);
+        }
+        return QVariant(true);
+    };
+    const Ran ran = runWaiting(Db::Messages, QStringLiteral("DpFirebirdDB::getUserPrivileges"), read);
+    if (ran == Ran::Failed)
         setQueryFault(dpFirebirdDBUsersConnectionText);
-        return rights;
-    }
-    while (query->next())
-        rights.append(WemUser::Privilege(query->value(0).toInt()));
-    if (readFailed(*query)) {
-        setQueryFault(dpFirebirdDBUsersConnectionText);
-        rights.clear();
-    }
-    return rights;
+    return ran == Ran::Done ? *rights : QList<WemUser::Privilege>();
 }
 
 QString DpFirebirdDB::hashOfNewPassword(const QString &password)
 {
     // Nothing is written while the database is not attached: no hash is made for it.
-    return isActive(m_messagesDb) ? PasswordCheck::hashOf(password) : QString();
+    return isActive(Db::Messages) ? PasswordCheck::hashOf(password) : QString();
 }
 
 bool DpFirebirdDB::addUser(const QString &name, const QString &password, const QString &info)
@@ -177,24 +238,22 @@ bool DpFirebirdDB::addUser(const QString &name, const QString &password, const Q
     const QString hashed = hashOfNewPassword(password);
     if (!self)
         return false;
-    auto query = queryOn(Db::Messages);
-    if (!query || !run(*query, QStringLiteral("INSERT INTO USERS (NAME, PSW, INFO) VALUES (?, ?, ?)"),
-             {name, hashed, info})) {
+    const QString sql = QStringLiteral("INSERT INTO USERS (NAME, PSW, INFO) VALUES (?, ?, ?)");
+    const Ran ran = runWaiting(Db::Messages, QStringLiteral("DpFirebirdDB::addUser"),
+                               dpFirebirdDBWrite(sql, {name, hashed, info}));
+    if (ran == Ran::Failed)
         setQueryFault(QStringLiteral(" невозможно добавить пользователя \n база сообщений"));
-        return false;
-    }
-    return true;
+    return ran == Ran::Done;
 }
 
 bool DpFirebirdDB::remUser(int id)
 {
     queryFault = false;
-    auto query = queryOn(Db::Messages);
-    if (!query || !run(*query, QStringLiteral("DELETE FROM USERS WHERE (IDUSER = ?)"), {id})) {
+    const Ran ran = runWaiting(Db::Messages, QStringLiteral("DpFirebirdDB::remUser"),
+                               dpFirebirdDBWrite(QStringLiteral("DELETE FROM USERS WHERE (IDUSER = ?)"), {id}));
+    if (ran == Ran::Failed)
         setQueryFault(QStringLiteral(" невозможно удалить пользователя \n база сообщений"));
-        return false;
-    }
-    return true;
+    return ran == Ran::Done;
 }
 
 bool DpFirebirdDB::setUserPsw(int id, const QString &password)
@@ -204,12 +263,12 @@ bool DpFirebirdDB::setUserPsw(int id, const QString &password)
     const QString hashed = hashOfNewPassword(password);
     if (!self)
         return false;
-    auto query = queryOn(Db::Messages);
-    if (!query || !run(*query, QStringLiteral("UPDATE USERS SET PSW = ? WHERE (IDUSER = ?)"), {hashed, id})) {
+    const QString sql = QStringLiteral("UPDATE USERS SET PSW = ? WHERE (IDUSER = ?)");
+    const Ran ran = runWaiting(Db::Messages, QStringLiteral("DpFirebirdDB::setUserPsw"),
+                               dpFirebirdDBWrite(sql, {hashed, id}));
+    if (ran == Ran::Failed)
         setQueryFault(QStringLiteral(" невозможно сменить пароль пользователя \n база сообщений"));
-        return false;
-    }
-    return true;
+    return ran == Ran::Done;
 }
 
 int DpFirebirdDB::getUserId(const QString &name)
@@ -220,80 +279,86 @@ int DpFirebirdDB::getUserId(const QString &name)
 
 bool DpFirebirdDB::createUserPriveleges()
 {
-    const QStringList entries = userRightsList();
-    for (int i = 0; i < entries.size(); ++i) {
-        const int id = i + 1;
-        if (!getPrivById(id).isEmpty())
-            continue;
-        const QString &entry = entries.at(i);
+    queryFault = false;
+    // Every entry as a name and an information text, in the order of the rights list.
+    QList<QPair<QString, QString>> entries;
+    for (const QString &entry : userRightsList()) {
         const int separator = entry.indexOf(QLatin1Char(';'));
-        const QString name = separator < 0 ? entry : entry.left(separator);
-        const QString info = separator < 0 ? entry : entry.mid(separator + 1);
-        if (!addPrivelege(id, name, info))
-            return false;
+        entries.append({separator < 0 ? entry : entry.left(separator),
+                        separator < 0 ? entry : entry.mid(separator + 1)});
     }
-    return true;
+    const QtSqlWorker::Work fill = [entries](QtSqlWorker::Session &session) {
+        for (int i = 0; i < entries.size(); ++i) {
+            const int id = i + 1;
+            // A row that cannot be read is added, as a missing one is.
+            QString name;
+            if (dpFirebirdDBPrivilegeName(session, id, name) && !name.isEmpty())
+                continue;
+            QSqlQuery query(session.database());
+            if (!session.run(query, QStringLiteral("INSERT INTO PREVILEGS (IDPREV, NAME, INFO) VALUES (?, ?, ?)"),
+                             {id, entries.at(i).first, entries.at(i).second}))
+                return QVariant(false);
+        }
+        return QVariant(true);
+    };
+    const Ran ran = runWaiting(Db::Messages, QStringLiteral("DpFirebirdDB::createUserPriveleges"), fill);
+    if (ran == Ran::Failed)
+        setQueryFault(QStringLiteral(" невозможно добавить привилегию \n база сообщений"));
+    return ran == Ran::Done;
 }
 
 bool DpFirebirdDB::addPrivelege(int id, const QString &name, const QString &info)
 {
     queryFault = false;
-    auto query = queryOn(Db::Messages);
-    if (!query || !run(*query, QStringLiteral("INSERT INTO PREVILEGS (IDPREV, NAME, INFO) VALUES (?, ?, ?)"), {id, name, info})) {
+    const QString sql = QStringLiteral("INSERT INTO PREVILEGS (IDPREV, NAME, INFO) VALUES (?, ?, ?)");
+    const Ran ran = runWaiting(Db::Messages, QStringLiteral("DpFirebirdDB::addPrivelege"),
+                               dpFirebirdDBWrite(sql, {id, name, info}));
+    if (ran == Ran::Failed)
         setQueryFault(QStringLiteral(" невозможно добавить привилегию \n база сообщений"));
-        return false;
-    }
-    return true;
+    return ran == Ran::Done;
 }
 
 QMap<QString, int> DpFirebirdDB::getAllPrivileges()
 {
     queryFault = false;
-    QMap<QString, int> privileges;
-    auto query = queryOn(Db::Messages);
-    if (!query || !run(*query, QStringLiteral("SELECT IDPREV, NAME FROM PREVILEGS"))) {
+    auto privileges = std::make_shared<QMap<QString, int>>();
+    const QString sql = QStringLiteral("SELECT IDPREV, NAME FROM PREVILEGS");
+    const Ran ran =
+        runWaiting(Db::Messages, QStringLiteral("DpFirebirdDB::getAllPrivileges"), dpFirebirdDBNamesRead(sql, privileges));
+    if (ran == Ran::Failed)
         setQueryFault(dpFirebirdDBUsersConnectionText);
-        return privileges;
-    }
-    while (query->next())
-        privileges.insert(query->value(1).toString(), query->value(0).toInt());
-    if (readFailed(*query)) {
-        setQueryFault(dpFirebirdDBUsersConnectionText);
-        privileges.clear();
-    }
-    return privileges;
+    return ran == Ran::Done ? *privileges : QMap<QString, int>();
 }
 
 QString DpFirebirdDB::getPrivById(int id)
 {
     queryFault = false;
-    QString name;
-    auto query = queryOn(Db::Messages);
-    if (!query || !run(*query, QStringLiteral("SELECT NAME, INFO FROM PREVILEGS WHERE IDPREV = ?"), {id})) {
+    auto name = std::make_shared<QString>();
+    const QtSqlWorker::Work read = [id, name](QtSqlWorker::Session &session) {
+        return QVariant(dpFirebirdDBPrivilegeName(session, id, *name));
+    };
+    const Ran ran = runWaiting(Db::Messages, QStringLiteral("DpFirebirdDB::getPrivById"), read);
+    if (ran == Ran::Failed)
         setQueryFault(dpFirebirdDBUsersConnectionText);
-        return name;
-    }
-    while (query->next())
-        name = query->value(0).toString();
-    if (readFailed(*query)) {
-        setQueryFault(dpFirebirdDBUsersConnectionText);
-        name.clear();
-    }
-    return name;
+    return ran == Ran::Done ? *name : QString();
 }
 
 bool DpFirebirdDB::runRights(const QString &sql, int id, const QList<int> &rights, const QString &failure)
 {
     queryFault = false;
-    auto query = queryOn(Db::Messages);
     // The rights before a failure stay changed, as the administration panel reads them again.
-    for (int right : rights) {
-        if (!query || !run(*query, sql, {id, right})) {
-            setQueryFault(failure);
-            return false;
+    const QtSqlWorker::Work write = [sql, id, rights](QtSqlWorker::Session &session) {
+        for (int right : rights) {
+            QSqlQuery query(session.database());
+            if (!session.run(query, sql, {id, right}))
+                return QVariant(false);
         }
-    }
-    return true;
+        return QVariant(true);
+    };
+    const Ran ran = runWaiting(Db::Messages, QStringLiteral("DpFirebirdDB::runRights"), write);
+    if (ran == Ran::Failed)
+        setQueryFault(failure);
+    return ran == Ran::Done;
 }
 
 bool DpFirebirdDB::setUserPriveleges(int id, const QList<int> &rights)

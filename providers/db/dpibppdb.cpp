@@ -106,6 +106,7 @@ void DpIBPPDB::close()
     m_attacher->switchOff();
     dbClose(Db::Messages);
     dbClose(Db::Tags);
+    m_usersNoAnswer.clear();
 }
 
 bool DpIBPPDB::isOpen()
@@ -275,6 +276,8 @@ bool DpIBPPDB::runAside(const QString &operation, const QueryOptions &options, c
         // Closed meanwhile: nothing ran, and nothing is wrong with the server.
         if (noAnswer.isEmpty())
             return false;
+        // The server is named, whether this call or one before it went unanswered.
+        m_usersNoAnswer = DbFaults::usersNotAnswered(FbAttacher::noAnswerText(m_host));
         logError(queryFailureText(Db::Messages, noAnswer), operation);
         queryFault = true;
         setFault(queryFailureText(Db::Messages, QString()), operation);
@@ -282,6 +285,7 @@ bool DpIBPPDB::runAside(const QString &operation, const QueryOptions &options, c
     }
     for (const QString &failure : qAsConst(*failures))
         logError(queryFailureText(Db::Messages, failure), operation);
+    m_usersNoAnswer = worked.toBool() ? QString() : DbFaults::usersNotAnswered(DbFaults::requestFailed(m_host));
     if (worked.toBool()) {
         if (options.recordsFault)
             queryFault = false;

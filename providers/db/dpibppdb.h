@@ -116,6 +116,8 @@ public:
     bool setUserPriveleges(int id, const QList<int> &rights) override;
     bool resetUserPriveleges(int id, const QList<int> &rights) override;
     IBPP::Database userStoreHandle() override;
+    // Set by the password check and the calls that run aside.
+    QString noAnswerText() override { return m_usersNoAnswer; }
     bool addPrivelege(int id, const QString &name, const QString &info);
 
     // IWemMessageStore
@@ -238,4 +240,5 @@ private:
     // The worker and the attachment of runAside: switched on while the message database
     // is attached, and off with it.
     FbReads *m_aside = nullptr;
+    QString m_usersNoAnswer;
 };

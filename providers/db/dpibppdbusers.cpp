@@ -5,6 +5,7 @@
 #include "core/classlogger.h"
 #include "core/passwordcheck.h"
 #include "core/passwordhash.h"
+#include "providers/db/dbfaults.h"
 #include "providers/db/fbattempts.h"
 #include "providers/db/fb/exception.h"
 #include "providers/db/fb/statement.h"
@@ -131,10 +132,14 @@ bool DpIBPPDB::isUserPasswordCorrect(int id, const QString &password)
     if (outcome == PasswordCheck::Outcome::Unchecked || !row->read) {
         if (outcome == PasswordCheck::Outcome::Unchecked)
             logError(queryFailureText(Db::Messages, FbAttacher::noAnswerText(m_host)), senderPasswordCorrect);
+        m_usersNoAnswer = DbFaults::usersNotAnswered(outcome == PasswordCheck::Outcome::Unchecked
+                                                         ? FbAttacher::noAnswerText(m_host)
+                                                         : DbFaults::requestFailed(m_host));
         queryFault = true;
         setFault(queryFailureText(Db::Messages, QString()), senderPasswordCorrect);
         return false;
     }
+    m_usersNoAnswer.clear();
     queryFault = false;
     return outcome == PasswordCheck::Outcome::Match;
 }

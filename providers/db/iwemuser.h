@@ -51,6 +51,12 @@ public:
     virtual QMap<QString, int> getLoginUsers() { return getUsers(); }
     virtual QList<WemUser::Privilege> getLoginPrivileges(int id) { return getUserPrivileges(id); }
 
+    // Empty while the users' database answers. Once a call found it not answering (no
+    // answer in time, or a failure where an answer was due) and until a call is answered
+    // again: what the operator reads, naming the database and its server. The login asks
+    // it after a refusal, so that a silent database is not taken for a wrong password.
+    virtual QString noAnswerText() { return QString(); }
+
     // A handle, not attached, on the users' database with the store's login, for a
     // screen's work off the GUI thread over an attachment of its own (UserStatements); a
     // null handle while the store is not attached, or for a store used only on the GUI

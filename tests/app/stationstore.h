@@ -58,6 +58,7 @@ public:
     {
         return users.resetUserPriveleges(id, rights);
     }
+    QString noAnswerText() override { return users.noAnswerText(); }
 };
 
 inline void deletePostedObjects()

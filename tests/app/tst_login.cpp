@@ -14,6 +14,8 @@
 #include "tests/support/modalscript.h"
 #include "tests/support/refreshprobe.h"
 
+#include <QLabel>
+
 
 namespace {
 
@@ -510,6 +512,87 @@ private slots:
         QCOMPARE(station.user()->kind, kind);
         QCOMPARE(station.screens->isActive(), kind != 0);
         QCOMPARE(station.messages.savedTexts.size(), kind != 0 ? 1 : 0);
+    }
+
+    // A store that gives no answer where the login waits for one: the login is refused,
+    // and the operator reads that the users' database does not answer, never that the
+    // password was wrong or the card unknown. Nobody is let in without the rights that
+    // could not be read, and no mirror user is made for a look-up that got no answer.
+    void aStoreThatDidNotAnswerIsNotTakenForAWrongPassword_data()
+    {
+        QTest::addColumn<bool>("extended");
+        QTest::addColumn<bool>("byCard");
+        // The message database's user store falls silent, or the extended one.
+        QTest::addColumn<bool>("messagesSilent");
+        QTest::addColumn<QString>("operation");
+        // What the operator reads before the store's text.
+        QTest::addColumn<QString>("before");
+        const QString none;
+        QTest::newRow("classic, the users' list")
+            << false << false << true << "getUsers" << "Ошибка запроса списка пользователей!\n";
+        QTest::newRow("classic, the password check") << false << false << true << "isUserPasswordCorrect" << none;
+        QTest::newRow("classic, the rights") << false << false << true << "getUserPrivileges" << none;
+        QTest::newRow("extended, the password check") << true << false << false << "isUserPasswordCorrect" << none;
+        QTest::newRow("extended, the card's look-up") << true << true << false << "getUserIdByCardCode" << none;
+        QTest::newRow("extended, the rights") << true << false << false << "getUserPrivileges" << none;
+        QTest::newRow("extended, the mirror user's look-up")
+            << true << false << true << "getUserId" << "Ошибка синхронизации информации о пользователе!\n";
+    }
+    void aStoreThatDidNotAnswerIsNotTakenForAWrongPassword()
+    {
+        QFETCH(bool, extended);
+        QFETCH(bool, byCard);
+        QFETCH(bool, messagesSilent);
+        QFETCH(QString, operation);
+        QFETCH(QString, before);
+
+        Station station;
+        station.screens->setUseUserEx(extended);
+        FakeUserStore &users = station.messages.users;
+        users.addScriptedUser("Иванов", 5, "секрет", {4});
+        station.userEx.addScriptedUser(40, "Сидоров", "пароль", "", {"AB12CD34"});
+        station.userEx.setPrivileges(40, {allowAll()});
+        if (messagesSilent)
+            users.silentOperations << operation;
+        else
+            station.userEx.silentOperations << operation;
+        const QString told = before + (messagesSilent ? users.silentText : station.userEx.silentText);
+        station.start();
+        // The boards' texts as the operator reads them while they pause.
+        QStringList boards;
+        WemTimer sampler;
+        connect(&sampler, &WemTimer::timeout, this, [&] {
+            for (QWidget *widget : QApplication::allWidgets()) {
+                auto *board = qobject_cast<VisInfoBoard *>(widget);
+                if (board && board->isVisible() && (boards.isEmpty() || boards.last() != board->textLabel()->text()))
+                    boards << board->textLabel()->text();
+            }
+        });
+        sampler.start(50);
+        ModalScript modals;
+        if (byCard)
+            modals.answer(layCard(station.reader, "ab12cd34"));
+        else if (operation != QLatin1String("getUsers"))
+            modals.answer(typeLogin(extended ? "Сидоров" : "Иванов", extended ? "пароль" : "секрет"));
+        // The extended dialog shown again is given up; the classic login's message is closed.
+        modals.answer(extended ? int(QDialog::Rejected) : 1);
+        station.loginNow();
+        sampler.stop();
+
+        QCOMPARE(station.user()->kind, 0);
+        QVERIFY(!station.screens->isLoginRunning());
+        if (extended) {
+            QCOMPARE(modals.seen().size(), 2);
+            QVERIFY2(boards.contains(told), qPrintable(boards.join("|")));
+        } else {
+            QCOMPARE(modals.seen().last().text, told);
+            QCOMPARE(modals.seen().last().title,
+                     operation == QLatin1String("getUsers") ? QStringLiteral("3") : QString());
+        }
+        for (const QString &wrong : {QStringLiteral("Неправильный пароль!"), QStringLiteral("Пользователь не найден")})
+            QVERIFY2(!boards.contains(wrong), qPrintable(boards.join("|")));
+        QVERIFY(!users.calls.contains("addUser Сидоров"));
+        QVERIFY(station.messages.savedTexts.isEmpty());
     }
 
     void aMirrorThatCannotBeMadeFailsTheLogin()

@@ -1,8 +1,9 @@
 // Login against real Firebird databases made from our schema files: the classic login
 // by password against the message database, the extended login by password and by
 // card against the extended user store with its mirror row in the message database,
-// and the journal records they leave; and an extended login whose store's server keeps
-// silent. Runs embedded and, as app/logindb@server, through a Firebird server.
+// and the journal records they leave; and logins whose servers keep silent or fall
+// silent, with the message database over either provider. Runs embedded and, as
+// app/logindb@server, through a Firebird server.
 
 #include "tests/support/wemtest.h"
 
@@ -11,6 +12,7 @@
 #include "core/passwordhash.h"
 #include "core/wemtimer.h"
 #include "core/workerthreads.h"
+#include "providers/db/dpfirebirddb.h"
 #include "providers/db/dpibppdb.h"
 #include "providers/db/journalwriter.h"
 #include "providers/db/stationdblogin.h"
@@ -49,6 +51,9 @@ struct DbStation
     DpFBUserEx userEx;
     Station station;
 
+    // The message database over Qt's driver instead, its databases the same.
+    std::unique_ptr<DpFirebirdDB> qtProvider;
+
     DbStation()
     {
         provider.setHost(messagesDb.host());
@@ -65,6 +70,17 @@ struct DbStation
     {
         userEx.disconnectUserDb();
         provider.close();
+        if (qtProvider)
+            qtProvider->close();
+    }
+    DpFirebirdDB &useQtDriver()
+    {
+        qtProvider = std::make_unique<DpFirebirdDB>();
+        qtProvider->setHost(messagesDb.host());
+        qtProvider->setDbMessages(messagesDb.path());
+        qtProvider->setDbTags(tagsDb.path());
+        station.screens->setUserInfoProvider(qtProvider.get());
+        return *qtProvider;
     }
     bool isValid() const { return messagesDb.isValid() && tagsDb.isValid() && usersDb.isValid(); }
     QString errorText() const { return messagesDb.errorText() + tagsDb.errorText() + usersDb.errorText(); }
@@ -329,19 +345,35 @@ private slots:
         }
     }
 
-    // The server falls silent after the station has attached, as the operator confirms
-    // the login: the check is given up after the time a server has to answer, the screen
-    // never waits meanwhile, the login is refused and the operator reads so; the classic
-    // store's state line names the failed check.
-    void aPasswordCheckWhoseServerFallsSilentRefusesWithoutHoldingTheScreen_data()
+    // A server falls silent after the station has attached: as the operator confirms the
+    // login or presents a card, or before the login lists its users. What the login waits
+    // for is given up after the time a server has to answer, the screen never waits
+    // meanwhile, and the login is refused; the operator reads that the users' database
+    // does not answer, naming its server, never that the password was wrong or the user
+    // unknown. The stores' state lines name the failed call.
+    void aLoginWhoseServerFallsSilentSaysSoWithoutHoldingTheScreen_data()
     {
+        QTest::addColumn<bool>("qtDriver");
         QTest::addColumn<bool>("extended");
-        QTest::newRow("classic") << false;
-        QTest::newRow("extended") << true;
+        QTest::addColumn<bool>("byCard");
+        // Whose server falls silent: the message database's, or the extended store's.
+        QTest::addColumn<bool>("messagesSilent");
+        // Silent before the login lists its users, not as the operator confirms.
+        QTest::addColumn<bool>("beforeTheList");
+        QTest::newRow("classic, the password check") << false << false << false << true << false;
+        QTest::newRow("classic over Qt's driver, the password check") << true << false << false << true << false;
+        QTest::newRow("classic over Qt's driver, the users' list") << true << false << false << true << true;
+        QTest::newRow("extended, the password check") << false << true << false << false << false;
+        QTest::newRow("extended, the card's look-up") << false << true << true << false << false;
+        QTest::newRow("extended, the mirror user's look-up") << false << true << false << true << false;
     }
-    void aPasswordCheckWhoseServerFallsSilentRefusesWithoutHoldingTheScreen()
+    void aLoginWhoseServerFallsSilentSaysSoWithoutHoldingTheScreen()
     {
+        QFETCH(bool, qtDriver);
         QFETCH(bool, extended);
+        QFETCH(bool, byCard);
+        QFETCH(bool, messagesSilent);
+        QFETCH(bool, beforeTheList);
         if (!FbTestDb::serverRun())
             QSKIP("only through a Firebird server");
         DbStation s;
@@ -349,31 +381,49 @@ private slots:
         auto proxy = std::make_unique<StallingProxy>(quint16(s.messagesDb.host().section('/', 1).toUInt()));
         QVERIFY(proxy->isListening());
         const QString name = extended ? QStringLiteral("Сидоров") : QStringLiteral("Иванов");
-        s.provider.open();
-        QVERIFY(waitUntil([&] { return s.provider.isOpen() || !s.provider.isOnline(); }));
-        QVERIFY(s.provider.isOpen());
         if (extended) {
             QVERIFY(s.userEx.connectUserDb());
             QCOMPARE(s.userEx.addUserInfo(name, "смена А", "пароль", "Вес*"), 0);
+            const int id = s.userEx.getUsers(place, true).value(name, -1);
+            QVERIFY(s.userEx.addUserCard(id, "AB12CD34"));
             s.userEx.disconnectUserDb();
-            s.userEx.setHost(proxy->firebirdHost());
-        } else {
-            QVERIFY(s.provider.addUser(name, "секрет", QString()));
-            s.provider.close();
-            s.provider.setHost(proxy->firebirdHost());
-            s.provider.open();
-            QVERIFY(waitUntil([&] { return s.provider.isOpen() || !s.provider.isOnline(); }));
-            QVERIFY(s.provider.isOpen());
         }
+        MessageDbProvider &provider = qtDriver ? s.useQtDriver() : static_cast<MessageDbProvider &>(s.provider);
+        auto *server = qobject_cast<IWemProcessServer *>(&provider);
+        auto *users = qobject_cast<IWemUser *>(&provider);
+        if (messagesSilent)
+            provider.setProperty("host", proxy->firebirdHost());
+        else
+            s.userEx.setHost(proxy->firebirdHost());
+        server->open();
+        QVERIFY(waitUntil([&] { return server->isOpen() || !server->isOnline(); }));
+        QVERIFY2(server->isOpen(), qPrintable(server->faultText()));
+        if (!extended)
+            QVERIFY(users->addUser(name, "секрет", QString()));
         s.station.screens->setUseUserEx(extended);
         s.station.start();
 
         LoginWatch watch;
         ModalScript modals;
-        modals.answer(watch.type(name, extended ? "пароль" : "секрет", [&] {
+        const auto fallSilent = [&] {
             proxy->stall();
             watch.runClock = true;
-        }));
+        };
+        if (beforeTheList) {
+            fallSilent();
+        } else if (byCard) {
+            modals.answer([&](QDialog *d) {
+                watch.dialog = d;
+                d->show();
+                WemClock::advance(500);
+                fallSilent();
+                s.station.reader.presentCard("ab12cd34");
+                WemClock::advance(500);
+                return d->isVisible() ? int(QDialog::Rejected) : d->result();
+            });
+        } else {
+            modals.answer(watch.type(name, extended ? "пароль" : "секрет", fallSilent));
+        }
         modals.answer(extended ? int(QDialog::Rejected) : 1);
         StallMeter meter;
         s.station.loginNow();
@@ -383,16 +433,39 @@ private slots:
         QVERIFY2(stall < 100, qPrintable(QString::number(stall)));
         QCOMPARE(s.station.user()->kind, 0);
         QVERIFY(!s.station.screens->isLoginRunning());
-        QCOMPARE(modals.seen().size(), 2);
-        if (extended) {
-            QVERIFY2(watch.boardTexts.contains(QStringLiteral("Неправильный пароль!")),
+        const QString silent = QStringLiteral("База пользователей не отвечает. Сервер \"%1\" не ответил за 4 с.")
+                                   .arg(proxy->firebirdHost());
+        if (beforeTheList) {
+            QCOMPARE(modals.seen().size(), 1);
+            QCOMPARE(modals.seen().first().text, QStringLiteral("Ошибка запроса списка пользователей!\n") + silent);
+            QCOMPARE(modals.seen().first().title, QString("3"));
+        } else if (extended) {
+            QCOMPARE(modals.seen().size(), 2);
+            const QString told = messagesSilent
+                ? QStringLiteral("Ошибка синхронизации информации о пользователе!\n") + silent
+                : silent;
+            QVERIFY2(watch.boardTexts.contains(told), qPrintable(watch.boardTexts.join("|")));
+            QVERIFY2(!watch.boardTexts.contains(QStringLiteral("Неправильный пароль!")), qPrintable(watch.boardTexts.join("|")));
+            QVERIFY2(!watch.boardTexts.contains(QStringLiteral("Пользователь не найден")),
                      qPrintable(watch.boardTexts.join("|")));
-            QCOMPARE(s.userEx.failCount(), 1);
+            // A card is logged, then looked up: two calls that went unanswered.
+            if (!messagesSilent)
+                QCOMPARE(s.userEx.failCount(), byCard ? 2 : 1);
         } else {
-            QCOMPARE(modals.seen().last().text, QString("Неправильный пароль!"));
-            QVERIFY(s.provider.isFault());
-            QCOMPARE(s.provider.faultText(), QString("База сообщений.\nОшибка выполнения запроса.\n "));
-            QCOMPARE(s.provider.stateText(), QString("DpIBPPDB::isUserPasswordCorrect"));
+            QCOMPARE(modals.seen().size(), 2);
+            QCOMPARE(modals.seen().last().text, silent);
+            QVERIFY(modals.seen().last().title.isEmpty());
+        }
+        if (messagesSilent) {
+            QVERIFY(server->isFault());
+            if (qtDriver) {
+                QVERIFY2(server->faultText().startsWith(QStringLiteral("База сообщений не отвечает.")),
+                         qPrintable(server->faultText()));
+            } else {
+                QCOMPARE(server->faultText(), QString("База сообщений.\nОшибка выполнения запроса.\n "));
+                QCOMPARE(server->stateText(), extended ? QString("virtual int DpIBPPDB::getUserId(QString)")
+                                                       : QString("DpIBPPDB::isUserPasswordCorrect"));
+            }
         }
         // Its connections closed, the server's workers let go.
         proxy.reset();

@@ -123,9 +123,10 @@ bool startsAndPrints(QProcess &program, const QString &path, const QStringList &
 
 // A station of one provider on the two databases (and the further providers given, as
 // XML) and a screen group whose operator logs in by himself; its log names the provider's
-// errors and the log-ins.
+// errors and the log-ins. The station's message database goes through the provider class
+// named.
 void writeStation(const QString &folder, const QString &host, const FbTestDb &messages, const FbTestDb &tags,
-                  const QString &moreProviders = QString())
+                  const QString &provider = QStringLiteral("DpIBPPDB"), const QString &moreProviders = QString())
 {
     const QDir dir(folder);
     writeFile(dir.filePath(QStringLiteral("station.vpr")),
@@ -137,14 +138,14 @@ void writeStation(const QString &folder, const QString &host, const FbTestDb &me
     writeFile(dir.filePath(QStringLiteral("station.Providers.vpg")),
               QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                              "<object class=\"DataProvidersGroup\" name=\"Providers\">\n"
-                             "  <object class=\"DpIBPPDB\" name=\"MessageDb\">\n"
+                             "  <object class=\"%4\" name=\"MessageDb\">\n"
                              "    <property propname=\"host\">%1</property>\n"
                              "    <property propname=\"dbMessages\">%2</property>\n"
                              "    <property propname=\"dbTags\">%3</property>\n"
                              "  </object>\n"
-                             "%4"
+                             "%5"
                              "</object>\n")
-                  .arg(host, messages.path(), tags.path(), moreProviders)
+                  .arg(host, messages.path(), tags.path(), provider, moreProviders)
                   .toUtf8());
     writeFile(dir.filePath(QStringLiteral("station.Screens.vpg")),
               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -156,7 +157,7 @@ void writeStation(const QString &folder, const QString &host, const FbTestDb &me
         project.setValue(QStringLiteral("Station_Screens/AutoLoginUserName"), QStringLiteral("Оператор"));
     }
     writeFile(dir.filePath(QStringLiteral("logger.ini")),
-              "[INFO]\nVisualProject=1\nWemProject=1\n[ERR]\nDpIBPPDB=1\n");
+              "[INFO]\nVisualProject=1\nWemProject=1\n[ERR]\nDpIBPPDB=1\nDpFirebirdDB=1\n");
     QSettings station(dir.filePath(QStringLiteral("wem.ini")), QSettings::IniFormat);
     station.setValue(QStringLiteral("Firebird/User"), messages.user());
     station.setValue(QStringLiteral("Firebird/Password"), messages.password());
@@ -301,11 +302,21 @@ private slots:
 
     // The message server falls silent after the operator logged in: the signal still ends
     // the station within the time given, and the logout it could not journal is in the
-    // log and on standard error with its text. What was journalled before is there.
-    void stationEndsWithItsMessageServerSilent_data() { quitSignalRows(); }
+    // log and on standard error with its text. What was journalled before is there. The
+    // message database goes through either provider.
+    void stationEndsWithItsMessageServerSilent_data()
+    {
+        QTest::addColumn<int>("signalNumber");
+        QTest::addColumn<QString>("provider");
+        QTest::newRow("SIGTERM") << int(SIGTERM) << "DpIBPPDB";
+        QTest::newRow("SIGINT") << int(SIGINT) << "DpIBPPDB";
+        QTest::newRow("SIGHUP") << int(SIGHUP) << "DpIBPPDB";
+        QTest::newRow("SIGTERM, over Qt's driver") << int(SIGTERM) << "DpFirebirdDB";
+    }
     void stationEndsWithItsMessageServerSilent()
     {
         QFETCH(int, signalNumber);
+        QFETCH(QString, provider);
         if (!FbTestDb::serverRun())
             QSKIP("only through a Firebird server");
         FbTestDb messages({FbTestDb::messagesSchema()}, QStringLiteral("messages.fdb"));
@@ -332,7 +343,7 @@ private slots:
 
         QTemporaryDir folder(wemtest::workDir() + QStringLiteral("/station-XXXXXX"));
         QVERIFY(folder.isValid());
-        writeStation(folder.path(), proxy.firebirdHost(), messages, tags);
+        writeStation(folder.path(), proxy.firebirdHost(), messages, tags, provider);
         QProcess program;
         program.setProcessEnvironment(utf8TerminalEnvironment());
         program.setWorkingDirectory(folder.path());
@@ -407,7 +418,7 @@ private slots:
 
         QTemporaryDir folder(wemtest::workDir() + QStringLiteral("/station-XXXXXX"));
         QVERIFY(folder.isValid());
-        writeStation(folder.path(), messages.host(), messages, tags,
+        writeStation(folder.path(), messages.host(), messages, tags, QStringLiteral("DpIBPPDB"),
                      QStringLiteral("  <object class=\"DpTermoDB\" name=\"ThermoDb\">\n"
                                     "    <property propname=\"host\">%1</property>\n"
                                     "    <property propname=\"dataBase\">%2</property>\n"

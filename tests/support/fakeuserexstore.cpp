@@ -81,7 +81,7 @@ bool FakeUserExStore::isUserPasswordCorrect(const QString &name, const QString &
 {
     calls << QStringLiteral("isUserPasswordCorrect %1").arg(name);
     lastPassword = password;
-    if (!m_connected || name.isEmpty())
+    if (fallsSilent(QStringLiteral("isUserPasswordCorrect")) || !m_connected || name.isEmpty())
         return false;
     for (const User &u : users) {
         if (u.name == name && !u.deleted && u.password == password)
@@ -94,7 +94,7 @@ void FakeUserExStore::getUserPrivileges(int userId, const QString &place, QList<
 {
     calls << QStringLiteral("getUserPrivileges %1 %2").arg(userId).arg(place);
     lists.clear();
-    if (!m_connected)
+    if (fallsSilent(QStringLiteral("getUserPrivileges")) || !m_connected)
         return;
     const QPair<int, QString> key(userId, place);
     if (m_privilegesAt.contains(key))
@@ -179,6 +179,8 @@ int FakeUserExStore::getUserIdByCardCode(const QString &code, QString &name)
 {
     calls << QStringLiteral("getUserIdByCardCode");
     lastCardCode = code;
+    if (fallsSilent(QStringLiteral("getUserIdByCardCode")))
+        return -1;
     // No card read resolves to nobody, as in the real store.
     if (code.isEmpty())
         return -1;
@@ -556,4 +558,11 @@ bool FakeUserExStore::delCardRule(int id)
             cardRules.removeAt(i);
     }
     return true;
+}
+
+bool FakeUserExStore::fallsSilent(const QString &operation)
+{
+    const bool silent = silentOperations.contains(operation);
+    m_noAnswer = silent ? silentText : QString();
+    return silent;
 }

@@ -74,6 +74,13 @@ public:
     QStringList calls;
     QString lastPassword;
     QString lastCardCode;
+    // Operations by name ("isUserPasswordCorrect", "getUserPrivileges",
+    // "getUserIdByCardCode") that get no answer, as from a server fallen silent: each
+    // answers its failure value, and noAnswerText says silentText until one of them
+    // answers again.
+    QStringList silentOperations;
+    QString silentText = QStringLiteral("База пользователей не отвечает. Сервер \"карты\" не ответил за 4 с.");
+    QString noAnswerText() override { return m_noAnswer; }
 
     bool connectUserDb() override;
     void disconnectUserDb() override;
@@ -122,8 +129,11 @@ private:
     static WemRuleRecordList rulesOf(const QList<Rule> &rules, int ownerId);
     static Rule *ruleById(QList<Rule> &rules, int id);
     static int nextRuleId(const QList<Rule> &rules);
+    // Whether the operation gets no answer, kept for noAnswerText.
+    bool fallsSilent(const QString &operation);
 
     bool m_connected = false;
+    QString m_noAnswer;
     QMap<int, QList<WemAccessRuleList>> m_privileges;
     QMap<QPair<int, QString>, QList<WemAccessRuleList>> m_privilegesAt;
 };

@@ -40,7 +40,7 @@ QMap<QString, int> FakeUserStore::getUsers()
 {
     calls << QStringLiteral("getUsers");
     QMap<QString, int> result;
-    if (!active)
+    if (fallsSilent(QStringLiteral("getUsers")) || !active)
         return result;
     for (const User &u : users)
         result.insert(u.name, u.id);
@@ -51,6 +51,8 @@ bool FakeUserStore::isUserPasswordCorrect(int id, const QString &password)
 {
     calls << QStringLiteral("isUserPasswordCorrect %1").arg(id);
     lastPassword = password;
+    if (fallsSilent(QStringLiteral("isUserPasswordCorrect")))
+        return false;
     const User *u = active ? user(id) : nullptr;
     return u && u->password == password;
 }
@@ -59,7 +61,7 @@ QList<WemUser::Privilege> FakeUserStore::getUserPrivileges(int id)
 {
     calls << QStringLiteral("getUserPrivileges %1").arg(id);
     QList<WemUser::Privilege> result;
-    const User *u = active ? user(id) : nullptr;
+    const User *u = active && !fallsSilent(QStringLiteral("getUserPrivileges")) ? user(id) : nullptr;
     if (u) {
         for (int right : u->rights)
             result << static_cast<WemUser::Privilege>(right);
@@ -70,7 +72,7 @@ QList<WemUser::Privilege> FakeUserStore::getUserPrivileges(int id)
 bool FakeUserStore::addUser(const QString &name, const QString &password, const QString &info)
 {
     calls << QStringLiteral("addUser %1").arg(name);
-    if (!active || name.isEmpty())
+    if (fallsSilent(QStringLiteral("addUser")) || !active || name.isEmpty())
         return false;
     int id = 1;
     for (const User &u : users)
@@ -105,7 +107,7 @@ bool FakeUserStore::setUserPsw(int id, const QString &password)
 int FakeUserStore::getUserId(const QString &name)
 {
     calls << QStringLiteral("getUserId %1").arg(name);
-    if (!active || !canLookUpIds)
+    if (fallsSilent(QStringLiteral("getUserId")) || !active || !canLookUpIds)
         return -1;
     for (const User &u : users) {
         if (u.name == name)
@@ -168,4 +170,11 @@ bool FakeUserStore::resetUserPriveleges(int id, const QList<int> &rights)
             u->rights.removeAll(right);
     }
     return true;
+}
+
+bool FakeUserStore::fallsSilent(const QString &operation)
+{
+    const bool silent = silentOperations.contains(operation);
+    m_noAnswer = silent ? silentText : QString();
+    return silent;
 }

@@ -46,6 +46,12 @@ public:
     QStringList calls;
     // The password of the last isUserPasswordCorrect.
     QString lastPassword;
+    // Operations by name ("getUsers", "isUserPasswordCorrect", "getUserPrivileges",
+    // "getUserId", "addUser") that get no answer, as from a server fallen silent: each
+    // answers its failure value, and noAnswerText says silentText until one of them
+    // answers again.
+    QStringList silentOperations;
+    QString silentText = QStringLiteral("База пользователей не отвечает. Сервер \"тест\" не ответил за 4 с.");
 
     bool isUserStoreActive() override;
     void noOperation() override;
@@ -61,4 +67,11 @@ public:
     QString getPrivById(int id) override;
     bool setUserPriveleges(int id, const QList<int> &rights) override;
     bool resetUserPriveleges(int id, const QList<int> &rights) override;
+    QString noAnswerText() override { return m_noAnswer; }
+
+private:
+    // Whether the operation gets no answer, kept for noAnswerText.
+    bool fallsSilent(const QString &operation);
+
+    QString m_noAnswer;
 };

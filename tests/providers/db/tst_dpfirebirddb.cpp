@@ -43,6 +43,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
+#include <QTimer>
 
 #include <memory>
 
@@ -170,6 +171,60 @@ struct Alarms
             });
     }
 };
+
+// Runs one of the provider's data operations by name on the rows that
+// aServerFallenSilentAfterTheAttachHoldsNoCall seeds: whether it answered its failure value.
+bool dpFirebirdDBCallFails(DpFirebirdDB &provider, const QString &operation)
+{
+    IWemUser &users = provider;
+    if (operation == QLatin1String("getUsers"))
+        return provider.getUsers().isEmpty();
+    if (operation == QLatin1String("getLoginUsers"))
+        return users.getLoginUsers().isEmpty();
+    if (operation == QLatin1String("getUserPrivileges"))
+        return provider.getUserPrivileges(1).isEmpty();
+    if (operation == QLatin1String("getLoginPrivileges"))
+        return users.getLoginPrivileges(1).isEmpty();
+    if (operation == QLatin1String("getAllPrivileges"))
+        return provider.getAllPrivileges().isEmpty();
+    if (operation == QLatin1String("getPrivById"))
+        return provider.getPrivById(3).isEmpty();
+    if (operation == QLatin1String("addUser"))
+        return !provider.addUser(QStringLiteral("Петров"), QStringLiteral("p"), QString());
+    if (operation == QLatin1String("remUser"))
+        return !provider.remUser(1);
+    if (operation == QLatin1String("setUserPsw"))
+        return !provider.setUserPsw(1, QStringLiteral("p"));
+    if (operation == QLatin1String("setUserPriveleges"))
+        return !provider.setUserPriveleges(1, {4});
+    if (operation == QLatin1String("resetUserPriveleges"))
+        return !provider.resetUserPriveleges(1, {3});
+    if (operation == QLatin1String("createUserPriveleges"))
+        return !provider.createUserPriveleges();
+    if (operation == QLatin1String("fillMessagesRules")) {
+        QList<MessageTag *> tags;
+        QList<MessageRule *> rules;
+        const bool filled = provider.fillMessagesRules(tags, rules);
+        qDeleteAll(tags);
+        qDeleteAll(rules);
+        return !filled;
+    }
+    if (operation == QLatin1String("fillMessagesJournal")) {
+        QList<WemJournalRecord> records;
+        return provider.fillMessagesJournal(records, QString(), WemClock::now().addDays(-1), WemClock::now(),
+                                            QString(), QString(), QString(), QString(), QString())
+            == -2;
+    }
+    if (operation == QLatin1String("searchMesTag"))
+        return provider.searchMesTag(QStringLiteral("N1.Sost")) == -2;
+    if (operation == QLatin1String("getTagHistory")) {
+        QVector<TagHistoryPoint> values;
+        return !provider.getTagHistory(QStringLiteral("Silo1.T"), WemClock::now().addDays(-1), WemClock::now(),
+                                       values);
+    }
+    qFatal("no such operation");
+    return false;
+}
 
 QMessageBox *shownMessageBox(const QString &title)
 {
@@ -420,40 +475,78 @@ private slots:
         station.provider->workStop();
     }
 
+    // The tag archive cannot be opened for a while: the call that finds it so closes it,
+    // and the next open attaches the tag archive alone, the message database staying in use.
     void repeatedOpenAttachesOnlyWhatIsMissing()
     {
-        OPEN_STATION(station);
-        // The attachment behind a connection, as the server numbers it.
-        const auto attachment = [&](const QString &name) {
-            QSqlQuery query(QSqlDatabase::database(name, false));
-            return query.exec(QStringLiteral("SELECT CURRENT_CONNECTION FROM RDB$DATABASE")) && query.next()
-                       ? query.value(0).toLongLong()
-                       : -1;
-        };
-        const qint64 messages = attachment(station.provider->messagesConnectionName());
-        QVERIFY(messages > 0);
-        QSqlDatabase::database(station.provider->tagsConnectionName(), false).close();
+        Station station;
+        QVERIFY2(station.isValid(), qPrintable(station.errorText()));
+        QVERIFY2(station.openProvider(), qPrintable(station.provider->faultText()));
+        // The attachments that showed the server answering are let go off the GUI thread.
+        QVERIFY(WorkerThreads::waitForAll(10000));
+        const QString away = station.tags.path() + QStringLiteral(".away");
+        QVERIFY(QFile::rename(station.tags.path(), away));
+        QVector<TagHistoryPoint> values;
+        QVERIFY(!station.provider->getTagHistory(QStringLiteral("Silo1.T"), QDateTime(), QDateTime(), values));
+        QVERIFY(QFile::rename(away, station.tags.path()));
         QVERIFY(!station.provider->isOpen());
         QVERIFY(station.provider->isUserStoreActive());
         station.provider->open();
+        QCOMPARE(station.provider->faultText(), QStringLiteral("Подключение к базе тегов..."));
+        QVERIFY(station.provider->isUserStoreActive());
         QVERIFY(waitUntil([&] { return station.provider->isOpen(); }));
-        QCOMPARE(attachment(station.provider->messagesConnectionName()), messages);
-        QVERIFY(attachment(station.provider->tagsConnectionName()) > 0);
+        QVERIFY(!station.provider->getTagHistory(QStringLiteral("Silo1.T"), QDateTime(), QDateTime(), values));
+        QCOMPARE(station.provider->faultText(), QStringLiteral("не найден архив..."));
+        QVERIFY(!station.provider->isFault());
     }
 
+    // Every call attaches a connection of its own: attachments the server dropped between
+    // two calls cost the next one nothing. A link cut while a call waits for the server
+    // fails that call, closes the database, and the retries attach it again by themselves.
+    void lostConnectionIsAttachedAgainByItself_data()
+    {
+        QTest::addColumn<bool>("duringTheCall");
+        QTest::newRow("attachments dropped between calls") << false;
+        QTest::newRow("link cut during a call") << true;
+    }
     void lostConnectionIsAttachedAgainByItself()
     {
-        OPEN_STATION(station);
+        QFETCH(bool, duringTheCall);
+        if (duringTheCall && !FbTestDb::serverRun())
+            QSKIP("only through a Firebird server");
+        Station station;
+        QVERIFY2(station.isValid(), qPrintable(station.errorText()));
+        std::unique_ptr<StallingProxy> proxy;
+        station.configure(*station.provider);
+        if (duringTheCall) {
+            proxy = std::make_unique<StallingProxy>(quint16(station.messages.host().section('/', 1).toUInt()));
+            QVERIFY(proxy->isListening());
+            station.provider->setHost(proxy->firebirdHost());
+        }
+        station.provider->open();
+        QVERIFY(waitUntil([&] { return sameAttempt(*station.provider); }));
+        QVERIFY2(station.provider->isOpen(), qPrintable(station.provider->faultText()));
         try {
-            run(station.mdb,
-                QStringLiteral("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION"));
+            station.connectOwn();
             run(station.mdb, QStringLiteral("INSERT INTO USERS (IDUSER, NAME) VALUES (1, 'u')"));
+            if (!duringTheCall)
+                run(station.mdb,
+                    QStringLiteral("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION"));
         }
         FB_CATCH_DRIVER
+        if (!duringTheCall) {
+            QCOMPARE(station.provider->getUsers().value(QStringLiteral("u")), 1);
+            QVERIFY(!station.provider->isFault());
+            QVERIFY(station.provider->isOpen());
+            return;
+        }
+        proxy->holdAnswers();
+        QTimer::singleShot(200, [&] { proxy->cut(); });
         QVERIFY(station.provider->getUsers().isEmpty());
         QVERIFY(station.provider->isFault());
         QVERIFY(!station.provider->isOpen());
         QVERIFY(!station.provider->isUserStoreActive());
+        proxy->resume();
         WemClock::advance(FbAttacher::retryIntervalMs);
         QVERIFY(waitUntil([&] { return station.provider->isOpen(); }));
         QCOMPARE(station.provider->getUsers().value(QStringLiteral("u")), 1);
@@ -476,11 +569,17 @@ private slots:
         QCOMPARE(first.provider->getUsers().keys(), QStringList{QStringLiteral("Первый")});
         QCOMPARE(second.provider->getUsers().keys(), QStringList{QStringLiteral("Второй")});
 
-        // An instance that goes takes its connections with it; the other goes on.
-        const QStringList names{second.provider->messagesConnectionName(), second.provider->tagsConnectionName()};
+        // An instance that goes leaves no connection behind; the other goes on.
+        const QStringList prefixes{second.provider->messagesConnectionName() + QLatin1Char('.'),
+                                   second.provider->tagsConnectionName() + QLatin1Char('.')};
         second.provider.reset();
-        for (const QString &name : names)
-            QVERIFY2(!QSqlDatabase::contains(name), qPrintable(name));
+        QVERIFY(waitUntil([&] {
+            for (const QString &name : QSqlDatabase::connectionNames())
+                for (const QString &prefix : prefixes)
+                    if (name.startsWith(prefix))
+                        return false;
+            return true;
+        }));
         QCOMPARE(first.provider->getUsers().keys(), QStringList{QStringLiteral("Первый")});
     }
 
@@ -711,6 +810,64 @@ private slots:
                  -1);
     }
 
+    // The server falls silent once the provider has attached: each call that the login, the
+    // message processing and the screens make is given up after the time a server has to
+    // answer, the screen never waiting meanwhile; the call answers its failure value (a
+    // write is not reported as done), and the fault names the database that does not answer.
+    void aServerFallenSilentAfterTheAttachHoldsNoCall_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("database");
+        for (const char *operation :
+             {"getUsers", "getLoginUsers", "getUserPrivileges", "getLoginPrivileges", "getAllPrivileges",
+              "getPrivById", "addUser", "remUser", "setUserPsw", "setUserPriveleges", "resetUserPriveleges",
+              "createUserPriveleges", "fillMessagesRules", "fillMessagesJournal", "searchMesTag"})
+            QTest::newRow(operation) << operation << "База сообщений";
+        QTest::newRow("getTagHistory") << "getTagHistory" << "База тегов";
+    }
+    void aServerFallenSilentAfterTheAttachHoldsNoCall()
+    {
+        QFETCH(QString, operation);
+        QFETCH(QString, database);
+        if (!FbTestDb::serverRun())
+            QSKIP("only through a Firebird server");
+        Station station;
+        QVERIFY2(station.isValid(), qPrintable(station.errorText()));
+        try {
+            station.connectOwn();
+            run(station.mdb, {QStringLiteral("INSERT INTO USERS (IDUSER, NAME, PSW) VALUES (1, 'Иванов', 'x')"),
+                              QStringLiteral("INSERT INTO PREVILEGS (IDPREV, NAME, INFO) VALUES (3, 'Пуск', 'Пуск')"),
+                              QStringLiteral("INSERT INTO USERPREV (IDUSER, IDPREV) VALUES (1, 3)"),
+                              QStringLiteral("INSERT INTO MESLIST (IDMSG, NAME, ALARM) VALUES (7, 'Авария', 1)"),
+                              QStringLiteral("INSERT INTO MESTAGS (IDMSG, TAGNAME, DESCR) VALUES (7, 'N1.Sost', 'N1')")});
+        }
+        FB_CATCH_DRIVER
+        auto proxy = std::make_unique<StallingProxy>(quint16(station.messages.host().section('/', 1).toUInt()));
+        QVERIFY(proxy->isListening());
+        station.configure(*station.provider);
+        station.provider->setHost(proxy->firebirdHost());
+        station.provider->open();
+        QVERIFY(waitUntil([&] { return sameAttempt(*station.provider); }));
+        QVERIFY2(station.provider->isOpen(), qPrintable(station.provider->faultText()));
+        proxy->stall();
+        // The test clock runs while the call waits, so that its server is given up on.
+        QTimer clock;
+        QObject::connect(&clock, &QTimer::timeout, [] { WemClock::advance(20); });
+        clock.start(2);
+        bool failed = false;
+        const qint64 stall = StallMeter::longestStallOf(
+            [&] { failed = dpFirebirdDBCallFails(*station.provider, operation); }, [&] { proxy.reset(); }, 5000);
+        clock.stop();
+        QVERIFY2(stall < 100, qPrintable(QString::number(stall)));
+        QVERIFY(failed);
+        QVERIFY(station.provider->isFault());
+        QVERIFY2(station.provider->faultText().startsWith(database + QStringLiteral(" не отвечает.")),
+                 qPrintable(station.provider->faultText()));
+        // Its connections closed, the server's workers let go.
+        proxy.reset();
+        QVERIFY(WorkerThreads::waitForAll(10000));
+    }
+
     // --- tag history ---
 
     void tagHistory_data()
@@ -795,12 +952,20 @@ private slots:
         FB_CATCH_DRIVER
     }
 
-    // The server falls silent between the attach that shows it answers and the detach of
-    // that attachment: the detach goes off the GUI thread, and the screen never waits for
-    // it. The driver is missing here, so that its own open, which it makes on the GUI
-    // thread by design, does not come to the silent server.
-    void theAttachmentThatShowedTheServerAnswersIsLetGoWithoutHoldingTheScreen()
+    // The server falls silent between the attach that shows it answers and what follows:
+    // the detach of that attachment goes off the GUI thread, and so does the worker's own
+    // open, given up after the time a server has to answer; the screen never waits, and
+    // the operator is told once. With the driver missing the worker's open never comes to
+    // the server.
+    void theServerFallenSilentAfterTheAttachHoldsNothingUp_data()
     {
+        QTest::addColumn<bool>("driverMissing");
+        QTest::newRow("the attachment let go, the driver missing") << true;
+        QTest::newRow("the worker's own open") << false;
+    }
+    void theServerFallenSilentAfterTheAttachHoldsNothingUp()
+    {
+        QFETCH(bool, driverMissing);
         if (!FbTestDb::serverRun())
             QSKIP("only through a Firebird server");
         Station station;
@@ -823,15 +988,29 @@ private slots:
             QThread::msleep(1);
         QCOMPARE(WorkerThreads::running(), 0);
         proxy->stall();
-        DpFirebirdDB::setSqlDriver(QStringLiteral("QNOSUCHDRIVER"));
+        if (driverMissing)
+            DpFirebirdDB::setSqlDriver(QStringLiteral("QNOSUCHDRIVER"));
         Alarms alarms(1);
+        // The test clock runs, so that the worker's open is given up on.
+        QTimer clock;
+        QObject::connect(&clock, &QTimer::timeout, [] { WemClock::advance(20); });
+        if (!driverMissing)
+            clock.start(2);
         const qint64 stall = StallMeter::longestStallOf(
             [&] { waitUntil([&] { return !station.provider->isOnline() && alarms.modals.pending() == 0; }); },
-            [&] { proxy.reset(); });
+            [&] { proxy.reset(); }, 5000);
+        clock.stop();
         QVERIFY2(stall < 100, qPrintable(QString::number(stall)));
         QVERIFY(!station.provider->isOnline());
-        QVERIFY(station.provider->faultText().contains(QStringLiteral("QNOSUCHDRIVER")));
+        QVERIFY(!station.provider->isOpen());
         QCOMPARE(alarms.modals.seen().size(), 1);
+        if (driverMissing) {
+            QVERIFY(station.provider->faultText().contains(QStringLiteral("QNOSUCHDRIVER")));
+        } else {
+            QCOMPARE(station.provider->faultText(), failedConnection(station.messages.path()));
+            QVERIFY2(alarms.modals.seen().first().text.contains(QStringLiteral("не ответил")),
+                     qPrintable(alarms.modals.seen().first().text));
+        }
         // Its connections closed, the server's worker lets go.
         proxy.reset();
         QVERIFY(WorkerThreads::waitForAll(10000));

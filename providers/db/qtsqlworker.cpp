@@ -1,0 +1,279 @@
+#include "providers/db/qtsqlworker.h"
+
+#include "core/wemtimer.h"
+#include "core/workerthreads.h"
+#include "providers/db/fbattacher.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <atomic>
+#include <utility>
+
+struct QtSqlWorker::Batch
+{
+    // Filled on the GUI thread before the start; the worker only reads them.
+    Target target;
+    QString connectionName;
+    QList<Work> works;
+    // Written by the worker; read on the GUI thread once its answer has come.
+    QList<Reply> replies;
+    // Set by the worker as its very last step, once its connection is removed: until
+    // then a batch given up on still holds its thread.
+    std::atomic_bool ended{false};
+    // Read and written on the GUI thread only; null once nobody waits for the batch.
+    QPointer<QtSqlWorker> owner;
+};
+
+namespace {
+
+// The answers go to the GUI thread as soon as the work has run: the detach that follows
+// may wait on a server that has fallen silent since.
+void qtSqlWorkerPost(const std::function<void()> &call)
+{
+    if (QCoreApplication *app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(app, call, Qt::QueuedConnection);
+}
+
+} // namespace
+
+// --- Session ---
+
+QtSqlWorker::Session::Session(QSqlDatabase &database)
+    : m_database(database)
+{
+}
+
+bool QtSqlWorker::Session::run(QSqlQuery &query, const QString &sql, const QVariantList &values)
+{
+    query.setForwardOnly(true);
+    if (!query.prepare(sql)) {
+        noteFailure(query);
+        return false;
+    }
+    for (const QVariant &value : values)
+        query.addBindValue(value);
+    if (query.exec())
+        return true;
+    noteFailure(query);
+    return false;
+}
+
+bool QtSqlWorker::Session::readFailed(const QSqlQuery &query)
+{
+    if (!query.lastError().isValid())
+        return false;
+    noteFailure(query);
+    return true;
+}
+
+void QtSqlWorker::Session::noteFailure(const QSqlQuery &query)
+{
+    if (m_lostLink.isEmpty() && query.lastError().nativeErrorCode() == QLatin1String("-902"))
+        m_lostLink = query.lastError().text();
+}
+
+// --- QtSqlWorker ---
+
+QtSqlWorker::QtSqlWorker(QObject *parent, const QString &connectionPrefix)
+    : QObject(parent)
+    , m_prefix(connectionPrefix)
+    , m_timer(new WemTimer(this))
+{
+    m_timer->setSingleShot(true);
+    connect(m_timer, &WemTimer::timeout, this, [this] { timedOut(); });
+}
+
+QtSqlWorker::~QtSqlWorker()
+{
+    switchOff();
+}
+
+QString QtSqlWorker::previousNotAnsweredText()
+{
+    return QStringLiteral("Сервер не ответил на прежний запрос.");
+}
+
+void QtSqlWorker::switchOn(const Target &target)
+{
+    m_target = target;
+    m_on = true;
+    startNext();
+}
+
+void QtSqlWorker::switchOff()
+{
+    m_on = false;
+    ++m_switchOffs;
+    m_unanswered = false;
+    m_timer->stop();
+    m_waiting.clear();
+    m_running.clear();
+    // A batch under way ends on its own, its answer dropped. One given up on for its
+    // timeout keeps the next ones waiting until its thread ends.
+    if (m_batch) {
+        m_batch->owner = nullptr;
+        m_batch.reset();
+    }
+}
+
+bool QtSqlWorker::run(QObject *context, Work work, Answer answer)
+{
+    if (!m_on)
+        return false;
+    m_waiting.append(Item{context, std::move(work), std::move(answer)});
+    startNext();
+    return true;
+}
+
+QtSqlWorker::Reply QtSqlWorker::runAndWait(Work work)
+{
+    struct Waiting
+    {
+        bool answered = false;
+        Reply reply;
+    };
+    auto waiting = std::make_shared<Waiting>();
+    const QPointer<QtSqlWorker> self(this);
+    const quint64 switchOffs = m_switchOffs;
+    const bool asked = run(this, std::move(work), [waiting](const Reply &reply) {
+        waiting->answered = true;
+        waiting->reply = reply;
+    });
+    if (!asked)
+        return Reply();
+    // No user input meanwhile: a click must not start what this caller is in the middle
+    // of. The batch's timer ends the wait in any case.
+    while (!waiting->answered && self && self->m_switchOffs == switchOffs)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
+    return waiting->answered ? waiting->reply : Reply();
+}
+
+void QtSqlWorker::startNext()
+{
+    if (!m_on || m_waiting.isEmpty() || m_batch)
+        return;
+    if (m_abandoned) {
+        if (!m_abandoned->ended) {
+            const QList<Item> items = std::exchange(m_waiting, {});
+            Reply refused;
+            refused.outcome = Outcome::NotAnswered;
+            refused.error = previousNotAnsweredText();
+            QList<Reply> replies;
+            for (int i = 0; i < items.size(); ++i)
+                replies.append(refused);
+            answerAll(items, replies);
+            return;
+        }
+        m_abandoned.reset();
+    }
+    auto batch = std::make_shared<Batch>();
+    batch->target = m_target;
+    batch->connectionName = QStringLiteral("%1.%2").arg(m_prefix).arg(++m_serial);
+    for (const Item &item : qAsConst(m_waiting))
+        batch->works.append(item.work);
+    batch->owner = this;
+    m_running = std::exchange(m_waiting, {});
+    m_batch = batch;
+    m_timer->start(FbAttacher::connectTimeoutMs);
+    if (batch->target.host.isEmpty())
+        FbAttacher::prepareEmbeddedEngine();
+
+    WorkerThreads::start([batch] {
+        {
+            QSqlDatabase database = QSqlDatabase::addDatabase(batch->target.driver, batch->connectionName);
+            // What every work gets when the connection could not be made.
+            Reply refused;
+            if (!database.isValid()) {
+                refused.outcome = Outcome::NoDriver;
+            } else {
+                database.setHostName(batch->target.host);
+                database.setDatabaseName(batch->target.path);
+                database.setUserName(batch->target.user);
+                database.setPassword(batch->target.password);
+                if (!database.open()) {
+                    refused.outcome = Outcome::NotOpened;
+                    refused.error = database.lastError().text();
+                }
+            }
+            const bool opened = database.isOpen();
+            for (const Work &work : qAsConst(batch->works)) {
+                if (!opened) {
+                    batch->replies.append(refused);
+                    continue;
+                }
+                Session session(database);
+                Reply reply;
+                reply.outcome = Outcome::Ran;
+                try {
+                    reply.value = work(session);
+                } catch (...) {
+                    // An invalid value: the work did not say it succeeded.
+                }
+                reply.lostLink = session.lostLink();
+                batch->replies.append(reply);
+            }
+            qtSqlWorkerPost([batch] {
+                if (QtSqlWorker *owner = batch->owner)
+                    owner->batchDone(batch);
+            });
+            database.close();
+        }
+        // Every handle of the connection is gone with the block above.
+        QSqlDatabase::removeDatabase(batch->connectionName);
+        batch->ended = true;
+    });
+}
+
+void QtSqlWorker::batchDone(const std::shared_ptr<Batch> &batch)
+{
+    if (batch != m_batch)
+        return;
+    m_timer->stop();
+    m_batch.reset();
+    const QList<Item> items = std::exchange(m_running, {});
+    m_unanswered = false;
+    const QPointer<QtSqlWorker> self(this);
+    answerAll(items, batch->replies);
+    if (self)
+        startNext();
+}
+
+void QtSqlWorker::timedOut()
+{
+    if (!m_batch)
+        return;
+    // The worker goes on alone; its late answer is dropped, and until its thread ends no
+    // batch starts.
+    m_batch->owner = nullptr;
+    m_abandoned = std::exchange(m_batch, nullptr);
+    m_unanswered = true;
+    const QList<Item> items = std::exchange(m_running, {});
+    Reply notAnswered;
+    notAnswered.outcome = Outcome::NotAnswered;
+    notAnswered.error = FbAttacher::noAnswerText(m_target.host.isEmpty() ? m_target.path : m_target.host);
+    QList<Reply> replies;
+    for (int i = 0; i < items.size(); ++i)
+        replies.append(notAnswered);
+    const QPointer<QtSqlWorker> self(this);
+    answerAll(items, replies);
+    if (self)
+        startNext();
+}
+
+void QtSqlWorker::answerAll(const QList<Item> &items, const QList<Reply> &replies)
+{
+    const QPointer<QtSqlWorker> self(this);
+    const quint64 switchOffs = m_switchOffs;
+    for (int i = 0; i < items.size(); ++i) {
+        // An answer may switch the worker off, close its provider or delete it.
+        if (!self || m_switchOffs != switchOffs)
+            return;
+        const Item &item = items.at(i);
+        if (item.context && item.answer)
+            item.answer(replies.value(i));
+    }
+}

@@ -1,0 +1,151 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+
+class QSqlDatabase;
+class QSqlQuery;
+class WemTimer;
+
+// Runs a provider's Qt SQL work off the GUI thread. A Qt connection serves only the
+// thread that made it, so each batch of work runs on a worker thread of its own
+// (WorkerThreads), which adds a connection under a name unique in the process, opens
+// it, runs the work, and closes and removes the connection there: nothing of Qt's
+// driver, the detach included, ever runs on the GUI thread, and no connection is held
+// between batches.
+//
+// Work asked for while a batch runs goes with the next one, in the order asked. A batch
+// that has not come back within FbAttacher::connectTimeoutMs of the program's clock
+// (WemClock) fails as a whole, not answered; until its thread lets go, work asked for
+// fails at once, so a server that has fallen silent costs one thread, not one per call.
+// Answers come on the GUI thread, never after their context or the worker is gone.
+class QtSqlWorker : public QObject
+{
+    Q_OBJECT
+public:
+    // Where the connections go: the Qt SQL driver's name, and what the driver is given.
+    struct Target
+    {
+        QString driver;
+        QString host;
+        QString path;
+        QString user;
+        QString password;
+    };
+
+    // What a piece of work has on the worker thread: the batch's open connection and the
+    // statements' helpers, which note a failure that shows the attachment gone.
+    class Session
+    {
+    public:
+        explicit Session(QSqlDatabase &database);
+        QSqlDatabase &database() { return m_database; }
+        // Prepares the statement forward-only, binds the values in order and runs it.
+        bool run(QSqlQuery &query, const QString &sql, const QVariantList &values = {});
+        // A fetch failed: the driver then ends the rows as if there were no more.
+        bool readFailed(const QSqlQuery &query);
+        // The driver's text of a failure that showed the attachment gone (-902: server
+        // down, link lost, attachment shut down); empty while none did.
+        QString lostLink() const { return m_lostLink; }
+
+    private:
+        void noteFailure(const QSqlQuery &query);
+
+        QSqlDatabase &m_database;
+        QString m_lostLink;
+    };
+
+    // Runs on the worker thread with the open connection. It holds what it reads and
+    // writes by value or shared pointer: nothing of the GUI thread's by reference.
+    using Work = std::function<QVariant(Session &session)>;
+
+    enum class Outcome {
+        // The work ran; value is what it answered.
+        Ran,
+        // The driver could not be loaded.
+        NoDriver,
+        // The connection did not open: error is the driver's text.
+        NotOpened,
+        // No answer in time, or a batch given up on before still holds its thread: error
+        // says which.
+        NotAnswered,
+        // Switched off, or the worker went, before the answer: nothing ran that the
+        // caller may rely on.
+        Forgotten
+    };
+    struct Reply
+    {
+        Outcome outcome = Outcome::Forgotten;
+        QVariant value;
+        QString error;
+        // See Session::lostLink.
+        QString lostLink;
+    };
+    using Answer = std::function<void(const Reply &reply)>;
+
+    // connectionPrefix starts the name of every connection of this worker.
+    QtSqlWorker(QObject *parent, const QString &connectionPrefix);
+    ~QtSqlWorker() override;
+
+    // From the provider's attach: work may run against the target.
+    void switchOn(const Target &target);
+    // At the provider's close: the work asked for and under way is forgotten without an
+    // answer (a caller of runAndWait hears Forgotten); its thread ends on its own.
+    void switchOff();
+    bool isOn() const { return m_on; }
+    // A batch runs and its answer is awaited.
+    bool isBusy() const { return m_batch != nullptr; }
+    // The last batch went without an answer, and none has been answered since. Cleared
+    // by switchOff.
+    bool isUnanswered() const { return m_unanswered; }
+    QString connectionPrefix() const { return m_prefix; }
+    const Target &target() const { return m_target; }
+
+    // False, asking nothing, while switched off. The answer comes later, or inside the
+    // call for a work refused at once.
+    bool run(QObject *context, Work work, Answer answer);
+    // As run, for a caller that cannot go on without the reply: turns the event loop,
+    // taking no user input, until it has come; the batch's timeout bounds the wait. The
+    // worker, its provider and the caller may be gone after the call: the caller checks
+    // that it still lives before it touches anything of its own.
+    Reply runAndWait(Work work);
+
+    // The text of work refused while a batch given up on still holds its thread.
+    static QString previousNotAnsweredText();
+
+private:
+    struct Item
+    {
+        QPointer<QObject> context;
+        Work work;
+        Answer answer;
+    };
+    struct Batch;
+
+    void startNext();
+    void batchDone(const std::shared_ptr<Batch> &batch);
+    void timedOut();
+    // Answers every item, each while the worker and the item's context still live, and
+    // while the worker is not switched off meanwhile.
+    void answerAll(const QList<Item> &items, const QList<Reply> &replies);
+
+    QString m_prefix;
+    Target m_target;
+    bool m_on = false;
+    QList<Item> m_waiting;
+    QList<Item> m_running;
+    std::shared_ptr<Batch> m_batch;
+    // A batch given up on whose thread still runs.
+    std::shared_ptr<Batch> m_abandoned;
+    WemTimer *m_timer;
+    quint64 m_serial = 0;
+    bool m_unanswered = false;
+    // Counts the switch-offs: answers of a batch from before one are dropped.
+    quint64 m_switchOffs = 0;
+};

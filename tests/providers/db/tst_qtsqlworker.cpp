@@ -1,0 +1,194 @@
+// The worker that runs a provider's Qt SQL work off the GUI thread: the work runs on
+// threads of its own, which leave no connection behind; a connection that cannot be made
+// is told; a server that keeps silent is given up after the time a server has to answer,
+// and work asked for while its thread still waits fails at once; work is answered in the
+// order asked, and forgotten when the worker is switched off. Runs embedded and, as
+// providers/db/qtsqlworker@server, through a Firebird server.
+
+#include "tests/support/fbtestdb.h"
+#include "tests/support/silentserver.h"
+#include "tests/support/stallmeter.h"
+#include "tests/support/wemtest.h"
+
+#include "core/wemclock.h"
+#include "core/workerthreads.h"
+#include "providers/db/fbattacher.h"
+#include "providers/db/qtsqlworker.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QThread>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+using wemtest::waitUntil;
+
+QtSqlWorker::Target targetOf(const FbTestDb &db)
+{
+    return QtSqlWorker::Target{QStringLiteral("QIBASE"), db.host(), db.path(), db.user(), db.password()};
+}
+
+// Where a piece of work ran, and under which connection.
+struct Seen
+{
+    QThread *thread = nullptr;
+    QString connection;
+};
+
+} // namespace
+
+class TstQtSqlWorker : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { WEM_FB_INIT_TEST_CASE(); }
+    void init() { WemClock::useTestClock(); }
+
+    void workRunsOnAThreadOfItsOwnAndLeavesNoConnection()
+    {
+        FbTestDb db({FbTestDb::messagesSchema()});
+        QVERIFY2(db.isValid(), qPrintable(db.errorText()));
+        QtSqlWorker worker(nullptr, QStringLiteral("TEST"));
+        worker.switchOn(targetOf(db));
+        auto seen = std::make_shared<Seen>();
+        const QtSqlWorker::Reply reply = worker.runAndWait([seen](QtSqlWorker::Session &session) {
+            seen->thread = QThread::currentThread();
+            seen->connection = session.database().connectionName();
+            QSqlQuery query(session.database());
+            if (!session.run(query, QStringLiteral("SELECT COUNT(*) FROM RDB$DATABASE WHERE 1 = ?"), {1})
+                || !query.next())
+                return QVariant();
+            return query.value(0);
+        });
+        QCOMPARE(int(reply.outcome), int(QtSqlWorker::Outcome::Ran));
+        QCOMPARE(reply.value.toInt(), 1);
+        QVERIFY(reply.lostLink.isEmpty());
+        QVERIFY(seen->thread);
+        QVERIFY(seen->thread != QThread::currentThread());
+        QVERIFY2(seen->connection.startsWith(QStringLiteral("TEST.")), qPrintable(seen->connection));
+        QVERIFY(!worker.isBusy());
+        QVERIFY(WorkerThreads::waitForAll(10000));
+        QVERIFY(!QSqlDatabase::contains(seen->connection));
+    }
+
+    void aConnectionThatCannotBeMadeIsTold_data()
+    {
+        QTest::addColumn<QString>("driver");
+        QTest::addColumn<bool>("pathExists");
+        QTest::addColumn<int>("outcome");
+        QTest::newRow("driver missing") << "QNOSUCHDRIVER" << true << int(QtSqlWorker::Outcome::NoDriver);
+        QTest::newRow("no such database") << "QIBASE" << false << int(QtSqlWorker::Outcome::NotOpened);
+    }
+    void aConnectionThatCannotBeMadeIsTold()
+    {
+        QFETCH(QString, driver);
+        QFETCH(bool, pathExists);
+        QFETCH(int, outcome);
+        FbTestDb db({FbTestDb::messagesSchema()});
+        QVERIFY2(db.isValid(), qPrintable(db.errorText()));
+        QtSqlWorker::Target target = targetOf(db);
+        target.driver = driver;
+        if (!pathExists)
+            target.path += QStringLiteral(".missing");
+        QtSqlWorker worker(nullptr, QStringLiteral("TEST"));
+        worker.switchOn(target);
+        auto ran = std::make_shared<bool>(false);
+        const QtSqlWorker::Reply reply = worker.runAndWait([ran](QtSqlWorker::Session &) {
+            *ran = true;
+            return QVariant(true);
+        });
+        QCOMPARE(int(reply.outcome), outcome);
+        QVERIFY(!*ran);
+        QCOMPARE(reply.error.isEmpty(), pathExists);
+        // Nothing keeps the next batch from trying again.
+        QVERIFY(!worker.isBusy());
+        QVERIFY(!worker.isUnanswered());
+        QVERIFY(WorkerThreads::waitForAll(10000));
+    }
+
+    void aSilentServerIsGivenUpAndCostsOneThread()
+    {
+        auto server = std::make_unique<SilentServer>();
+        QVERIFY(server->isListening());
+        QtSqlWorker worker(nullptr, QStringLiteral("SILENT"));
+        worker.switchOn(QtSqlWorker::Target{QStringLiteral("QIBASE"),
+                                            QStringLiteral("127.0.0.1/%1").arg(server->port()),
+                                            QStringLiteral("silent.fdb"), QStringLiteral("u"), QStringLiteral("p")});
+        QList<QtSqlWorker::Reply> replies;
+        const auto answer = [&](const QtSqlWorker::Reply &reply) { replies << reply; };
+        const QtSqlWorker::Work work = [](QtSqlWorker::Session &) { return QVariant(true); };
+        StallMeter meter;
+        QVERIFY(worker.run(&worker, work, answer));
+        QVERIFY(waitUntil([&] { return server->connectionCount() == 1; }));
+        QVERIFY(replies.isEmpty());
+        QVERIFY(worker.isBusy());
+        WemClock::advance(FbAttacher::connectTimeoutMs);
+        QCOMPARE(replies.size(), 1);
+        QCOMPARE(int(replies.first().outcome), int(QtSqlWorker::Outcome::NotAnswered));
+        QVERIFY2(replies.first().error.contains(QStringLiteral("не ответил")), qPrintable(replies.first().error));
+        QVERIFY(worker.isUnanswered());
+        QVERIFY(!worker.isBusy());
+        // Asked while the thread given up on still waits: refused at once, without a second
+        // connection to the silent server.
+        QVERIFY(worker.run(&worker, work, answer));
+        QCOMPARE(replies.size(), 2);
+        QCOMPARE(int(replies.last().outcome), int(QtSqlWorker::Outcome::NotAnswered));
+        QCOMPARE(replies.last().error, QtSqlWorker::previousNotAnsweredText());
+        QTest::qWait(50);
+        QCOMPARE(server->connectionCount(), 1);
+        QVERIFY2(meter.longestMs() < 100, qPrintable(QString::number(meter.longestMs())));
+        // The server gone, its thread lets go.
+        server.reset();
+        QVERIFY(WorkerThreads::waitForAll(10000));
+        QCOMPARE(replies.size(), 2);
+    }
+
+    void workIsAnsweredInTheOrderAskedAndForgottenAtASwitchOff()
+    {
+        FbTestDb db({FbTestDb::messagesSchema()});
+        QVERIFY2(db.isValid(), qPrintable(db.errorText()));
+        QtSqlWorker worker(nullptr, QStringLiteral("TEST"));
+        QStringList answers;
+        const auto ask = [&](const QString &text, int sleepMs = 0) {
+            return worker.run(
+                &worker,
+                [text, sleepMs](QtSqlWorker::Session &) {
+                    QThread::msleep(sleepMs);
+                    return QVariant(text);
+                },
+                [&](const QtSqlWorker::Reply &reply) { answers << reply.value.toString(); });
+        };
+        // Switched off, it asks nothing.
+        QVERIFY(!ask(QStringLiteral("off")));
+        worker.switchOn(targetOf(db));
+        // The first batch runs while the other two wait; they go together afterwards.
+        QVERIFY(ask(QStringLiteral("1"), 100));
+        QVERIFY(ask(QStringLiteral("2")));
+        QVERIFY(ask(QStringLiteral("3")));
+        QVERIFY(waitUntil([&] { return answers.size() == 3; }));
+        QCOMPARE(answers, (QStringList{"1", "2", "3"}));
+
+        QVERIFY(ask(QStringLiteral("late"), 100));
+        worker.switchOff();
+        QVERIFY(WorkerThreads::waitForAll(10000));
+        QCoreApplication::processEvents();
+        QCOMPARE(answers.size(), 3);
+
+        // A caller waiting for its reply hears that it was forgotten.
+        worker.switchOn(targetOf(db));
+        QTimer::singleShot(20, &worker, [&] { worker.switchOff(); });
+        const QtSqlWorker::Reply reply = worker.runAndWait([](QtSqlWorker::Session &) {
+            QThread::msleep(300);
+            return QVariant(true);
+        });
+        QCOMPARE(int(reply.outcome), int(QtSqlWorker::Outcome::Forgotten));
+        QVERIFY(WorkerThreads::waitForAll(10000));
+    }
+};
+
+WEM_TEST_MAIN(TstQtSqlWorker)
+#include "tst_qtsqlworker.moc"
