@@ -12,6 +12,11 @@ QString DbFaults::queryFailed(const QString &title, const QString &detail)
     return QStringLiteral("%1\nОшибка выполнения запроса.\n %2").arg(title, detail);
 }
 
+QString DbFaults::answersAgain(const QString &title)
+{
+    return QStringLiteral("%1\nБаза данных снова отвечает.").arg(title);
+}
+
 void DbFaults::logLostMessage(const QString &sender, const QDateTime &time, const QString &rule, const QString &tag)
 {
     logError(QStringLiteral("Сообщение не сохранено.\nВремя: %1\nПравило: %2\nТег: %3")

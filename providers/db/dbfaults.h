@@ -11,6 +11,9 @@ QString connectionFailed();
 // "<title>\nОшибка выполнения запроса.\n <detail>": the driver's text in the log, an
 // empty detail in the fault text.
 QString queryFailed(const QString &title, const QString &detail);
+// "<title>\nБаза данных снова отвечает.": the log line that ends a fault of one that did not
+// answer or could not be attached.
+QString answersAgain(const QString &title);
 // A message that did not reach the journal, with what identifies it, so that it can be
 // found in the log.
 void logLostMessage(const QString &sender, const QDateTime &time, const QString &rule, const QString &tag);

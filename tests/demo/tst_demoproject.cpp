@@ -18,6 +18,7 @@
 // With WEM_SCREENSHOT_DIR set, the main screen, the unit panel, the alarm strip with an
 // alarm and the silos are saved there as pictures.
 
+#include "tests/support/basedbanswer.h"
 #include "tests/support/wemtest.h"
 
 #include "app/mainwindow.h"
@@ -979,9 +980,10 @@ private slots:
         auto *bunkers = root->findChild<DpIBPBunkDB *>(QStringLiteral("BunkerDb"));
         QVERIFY(production && bunkers);
         QVERIFY(production->isOpen() && bunkers->isOpen());
-        QStringList products;
-        QVERIFY(production->productGetNames(products, false));
-        QCOMPARE(products.size(), 3);
+        const BaseDbAnswer products = BaseDbAnswer::of(
+            [&](QObject *context, DpBaseDB::Answer answer) { return production->productGetNames(false, context, answer); });
+        QVERIFY(products.done());
+        QCOMPARE(products.value.toStringList().size(), 3);
         QCOMPARE(bunkers->getBunkState(QStringLiteral("Бункер 2")), 1);
 
         // The thermometry line is polled: both modules answer from the simulator. Every
