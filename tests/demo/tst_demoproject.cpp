@@ -1196,6 +1196,8 @@ private slots:
         });
         QTest::mouseRelease(intakeBatch->widget(), Qt::LeftButton);
         QCOMPARE(modals.pending(), 0);
+        // Stored off the GUI thread, and shown by the refresh after.
+        QVERIFY(wemtest::waitUntil([&] { return !intakeBatch->isEditing(); }));
         second();
         QVERIFY2(wemtest::waitUntil([&] { return intakeBatch->labelWdg()->text() == QStringLiteral("Партия: Партия 3/26"); }),
                  qPrintable(intakeBatch->labelWdg()->text()));
