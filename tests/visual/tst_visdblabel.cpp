@@ -487,6 +487,16 @@ private slots:
             QTest::mouseRelease(s.label->widget(), Qt::LeftButton);
             QCOMPARE(modals.pending(), 0);
         }
+        // The product list cannot be read: the operator reads why; nothing was chosen to keep.
+        s.label->setEditorType(VisDbLabel::etSelectionList);
+        {
+            ModalScript modals;
+            modals.answer(QDialog::Accepted);
+            QTest::mouseRelease(s.label->widget(), Qt::LeftButton);
+            QCOMPARE(modals.seen().size(), 1);
+            QVERIFY2(modals.seen().last().text.contains(QStringLiteral("не отвечает.\n\nЗапрос названий продуктов.")),
+                     qPrintable(modals.seen().last().text));
+        }
         s.screen.stop();
         QCOMPARE(log.count(QStringLiteral("Партия \"Партия 3\" модуля \"Силос 1\" не записана")), 1);
         QVERIFY(!s.label->isEditing());
