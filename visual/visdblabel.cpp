@@ -77,16 +77,18 @@ void VisDbLabel::refreshState()
     if (m_edit && !m_storing)
         storeEdit();
     const QPointer<VisDbLabel> self(this);
+    // Set first: a reader that still waits for its server refuses the read at once, inside
+    // the call, and that refusal is this refresh's one failure.
+    m_reading = true;
     const bool asked = m_db
         && m_db->queryFirstValue(m_query.join(QLatin1Char('\n')), this, [self](bool read, const QVariant &value) {
                if (self)
                    self->readAnswered(read, value);
            },
                                  true);
-    if (asked) {
-        m_reading = true;
+    if (!self || asked)
         return;
-    }
+    m_reading = false;
     countFailure();
     showValue();
 }

@@ -339,6 +339,16 @@ private slots:
         QVERIFY(s.production.provider->isFault());
         QCOMPARE(s.production.provider->faultText(), DbFaults::connectionFailed());
         QCOMPARE(s.production.provider->stateText(), s.production.file.path());
+        // A label that starts now, while the provider's reader still waits for the server:
+        // its reads are refused at once, inside the refresh, and each refresh counts one.
+        auto *late = s.screen.add(new VisDbLabel, "D2");
+        late->setQuery({moduleBatch});
+        late->setDb(WemLink(s.production.provider.get()));
+        late->start(&s.screen.plant.controller);
+        late->refreshState();
+        QCOMPARE(late->failureCount(), 1);
+        late->refreshState();
+        QCOMPARE(late->failureCount(), 2);
         // The log has it once, not once a refresh.
         const QString reads = QStringLiteral("<< bool DpBaseDB::queryFirstValue(QString, QObject*, bool) >>");
         QCOMPARE(log.count(reads), 1);
