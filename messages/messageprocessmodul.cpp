@@ -17,6 +17,8 @@
 
 #include <QCoreApplication>
 
+#include <utility>
+
 namespace {
 
 // A "#" name is the pseudo-tag of an operator text message, never a plant tag.
@@ -136,6 +138,9 @@ void MessageProcessModul::resetCycle()
     m_activeMessages.clear();
     retireTagsAndRules();
     m_rulesLoaded = false;
+    // A read still under way answers a question of before: the rules are asked anew.
+    ++m_rulesGeneration;
+    m_rulesAsked = false;
 }
 
 void MessageProcessModul::cycleWorks()
@@ -146,9 +151,11 @@ void MessageProcessModul::cycleWorks()
         resetCycle();
         return;
     }
-    if (!m_rulesLoaded && !loadRules()) {
-        resetCycle();
-        return;
+    if (!m_rulesLoaded) {
+        askRules();
+        // A store over a server answers later: nothing is watched until the rules came.
+        if (!m_rulesLoaded)
+            return;
     }
     for (MessageTag *tag : qAsConst(m_tags)) {
         if (tag->tagIndex() < -1) {
@@ -166,19 +173,42 @@ void MessageProcessModul::cycleWorks()
         m_player->play();
 }
 
-bool MessageProcessModul::loadRules()
+void MessageProcessModul::askRules()
 {
     // Nothing is loaded before somebody logs in.
     if (m_config && !m_config->isUserLogged())
-        return false;
+        return;
+    if (m_rulesAsked)
+        return;
+    m_rulesAsked = true;
+    const QPointer<MessageProcessModul> self(this);
+    const quint64 generation = m_rulesGeneration;
+    m_store->requestMessagesRules(this, [self, generation](bool read, QList<MessageTag *> &tags,
+                                                           QList<MessageRule *> &rules, const QString &error) {
+        if (self && self->m_rulesGeneration == generation)
+            self->takeRules(read, tags, rules, error);
+    });
+}
+
+void MessageProcessModul::takeRules(bool read, QList<MessageTag *> &tags, QList<MessageRule *> &rules,
+                                    const QString &error)
+{
+    m_rulesAsked = false;
+    if (!read) {
+        // No rules read is not "no rules": nothing is watched, and they are asked for again
+        // at the next refresh. Logged as the failure begins and as it ends.
+        m_rulesFault.failed(QStringLiteral("Правила сообщений не прочитаны, запрос повторяется.\n%1").arg(error),
+                            WEM_SENDER);
+        return;
+    }
+    m_rulesFault.worked(QStringLiteral("Правила сообщений прочитаны."), WEM_SENDER);
     retireTagsAndRules();
-    if (!m_store->fillMessagesRules(m_tags, m_rules))
-        return false;
+    m_rules = std::exchange(rules, {});
     // Rows a store should not hand over would make the cycle read beside its tags:
     // operator-message pseudo-tags and tags without a rule take no part.
     QList<MessageTag *> watched;
-    watched.reserve(m_tags.size());
-    for (MessageTag *tag : qAsConst(m_tags)) {
+    watched.reserve(tags.size());
+    for (MessageTag *tag : std::exchange(tags, {})) {
         if (!tag->rule() || isPseudoTag(tag->tagName())) {
             retiredNow().tags.emplace_back(tag);
             continue;
@@ -191,7 +221,6 @@ bool MessageProcessModul::loadRules()
     }
     m_tags = watched;
     m_rulesLoaded = true;
-    return true;
 }
 
 void MessageProcessModul::evaluate(MessageTag *tag, bool holds)

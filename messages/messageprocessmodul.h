@@ -2,6 +2,7 @@
 
 #include "core/wemdataprovider.h"
 #include "core/wemlink.h"
+#include "providers/db/dbfaultepisode.h"
 
 #include <QList>
 #include <QPointer>
@@ -21,14 +22,16 @@ class ProcessController;
 class WemAlarmMessage;
 
 // Turns live tag values into alarm messages. On every refresh of the process controller
-// it loads the message rules once (after somebody has logged in), tests every watched
+// it loads the message rules once (after somebody has logged in; a store over a server
+// reads them off the GUI thread, and they are taken when they come; rules not read are
+// asked for again at the next refresh, and nothing is watched meanwhile), tests every watched
 // tag against its rule, moves tags and messages through came (1), went (2) and
 // acknowledged (3), stores the events the journal keeps and sounds the alarm while an
 // unacknowledged message that has just come is the most urgent one. The information
 // panel shows topActiveMessage and acknowledges it with confirmMessage; the
 // current-messages window lists activeMessages and acknowledges them all.
 //
-// Everything runs on the GUI thread.
+// Everything runs on the GUI thread; nothing of it waits on the message database.
 //
 // Readers keep a message's address between refreshes and hand it back. A message that
 // leaves the active list (and the tags and rules it points to) is therefore kept for a
@@ -103,7 +106,10 @@ public slots:
     void cycleWorks();
 
 private:
-    bool loadRules();
+    // Asks the store for the rules, unless asked already; a store over a server answers
+    // later, off the refresh.
+    void askRules();
+    void takeRules(bool read, QList<MessageTag *> &tags, QList<MessageRule *> &rules, const QString &error);
     void evaluate(MessageTag *tag, bool holds);
     WemAlarmMessage *createMessage(MessageTag *tag);
     // Writes one event under the user and place at the station at this moment.
@@ -140,6 +146,11 @@ private:
     QList<MessageTag *> m_tags;
     QList<WemAlarmMessage *> m_activeMessages;
     bool m_rulesLoaded = false;
+    // The rules are asked for; an answer to a question asked before the last reset is
+    // not taken.
+    bool m_rulesAsked = false;
+    quint64 m_rulesGeneration = 0;
+    DbFaultEpisode m_rulesFault;
 
     std::unique_ptr<AlarmSoundPlayer> m_player;
     quint64 m_pass = 0;

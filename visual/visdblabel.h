@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/wemlink.h"
+#include "providers/db/dpbasedb.h"
 #include "visual/visindicatorbase.h"
 #include "visual/visscript.h"
 
@@ -10,7 +11,9 @@
 #include <QVariant>
 #include <QVector>
 
-class DpBaseDB;
+#include <functional>
+#include <optional>
+
 class VisLabelWdg;
 
 // A scheme label showing one value of the production database: the first column of the
@@ -20,6 +23,14 @@ class VisLabelWdg;
 // the value is shown. While a user is logged in a click changes the value: an integer bound into the
 // update statement in place of "%1", or the product or batch of the production module
 // named first in editorOptions. The next refresh shows what the database then holds.
+//
+// The change is stored off the GUI thread, step by step (DpBaseDB's operations). A step
+// the database refuses ends it, and the operator reads which. One the database leaves
+// unanswered keeps it: the operator reads which database does not answer, and from the
+// next refresh on the change is stored anew, from its first step, until the database
+// answers (each step finds what an earlier unanswered one may have done, so nothing is
+// made twice). A later change of the label replaces one kept; one still kept at the end
+// of work is logged as not stored.
 class VisDbLabel : public VisIndicatorBase
 {
     Q_OBJECT
@@ -54,6 +65,7 @@ public:
     Q_ENUM(EditorType)
 
     Q_INVOKABLE explicit VisDbLabel(QObject *parent = nullptr);
+    ~VisDbLabel() override;
 
     VisLabelWdg *labelWdg() const;
     QStringList script() const { return m_script.lines(); }
@@ -78,6 +90,10 @@ public:
     int failureCount() const { return m_failures; }
     // A read asked for has not answered yet.
     bool isReading() const { return m_reading; }
+    // A click's edit has not ended: the product names are being read, or a change is not
+    // stored yet (a step is with the database, or it is kept while the database does not
+    // answer).
+    bool isEditing() const { return m_askingNames || m_edit.has_value(); }
 
     // Registers for the refresh, the base start, the provider, then the script.
     void start(ProcessController *controller) override;
@@ -111,6 +127,26 @@ private slots:
     void requestActivation();
 
 private:
+    // A change the operator asked for and the database has not stored yet.
+    struct Edit
+    {
+        EditorType kind = etInt;
+        // Tells a later change from this one.
+        quint64 serial = 0;
+        // The integer editor's statement and values.
+        QString sql;
+        QVariantList values;
+        // The product's name or the batch's description, and the module.
+        QString text;
+        QString module;
+        // A product typed in that the list did not hold: added when still missing.
+        bool addProduct = false;
+        // When the batch was entered: the batch carries it, however late it is stored.
+        QDateTime time;
+        // The operator has read that the database does not answer.
+        bool kept = false;
+    };
+
     void readAnswered(bool read, const QVariant &value);
     void countFailure();
     // The value, or "?", then the script.
@@ -118,11 +154,42 @@ private:
     bool userLoggedIn();
     void editInt();
     void editProduct(const QString &module);
+    void productNamesAnswered(const QString &module, DpBaseDB::Outcome outcome, const QVariant &names);
     void editBatch(const QString &module);
+    // Takes a new change (replacing one kept) and stores it.
+    void beginEdit(Edit edit);
+    // Stores the change from its first step, unless a step is with the database (it comes
+    // back here once answered). Tells the operator nothing: a change stored anew at a
+    // refresh was told already, and nothing is shown from inside the refresh.
+    // False when its first step could not be asked (the database is not attached).
+    bool storeEdit();
+    bool storeProduct(const QString &product, const QString &module, bool add);
+    bool storeBatch(const QString &description, const QString &module, const QDateTime &time);
+    // Asks one step of the change; `done` takes its value. `refusal` names the step for
+    // the operator. False when it could not be asked.
+    using StepCall = std::function<bool(DpBaseDB::Answer answer)>;
+    bool askStep(const StepCall &call, const QString &refusal, std::function<void(const QVariant &value)> done);
+    void stepAnswered(quint64 serial, DpBaseDB::Outcome outcome, const QVariant &value, const QString &refusal,
+                      const std::function<void(const QVariant &value)> &done);
+    void editStored();
+    void editRefused(const QString &refusal);
+    void editNotAnswered();
+    // Which database does not answer, and what that means for the operator.
+    QString notAnsweredText(const QString &what) const;
+    // "Партия "..." модуля "..."" and the ending of its verb ("а"), for the texts of a
+    // change kept, stored late or lost.
+    static QString editSubject(const Edit &edit);
+    static QString editEnding(const Edit &edit);
+    // A change still kept when the label stops: logged, it cannot be stored any more.
+    void dropKeptEdit();
 
     QVariant m_value;
     int m_failures = 0;
     bool m_reading = false;
+    bool m_askingNames = false;
+    std::optional<Edit> m_edit;
+    bool m_storing = false;
+    quint64 m_editSerial = 0;
     VisScript m_script;
     WemLink m_dbLink;
     QPointer<DpBaseDB> m_db;

@@ -27,6 +27,11 @@ QString DbFaults::requestFailed(const QString &server)
     return QStringLiteral("Запрос к серверу \"%1\" не выполнен.").arg(server);
 }
 
+QString DbFaults::answersAgain(const QString &title)
+{
+    return QStringLiteral("%1\nБаза данных снова отвечает.").arg(title);
+}
+
 void DbFaults::logLostMessage(const QString &sender, const QDateTime &time, const QString &rule, const QString &tag)
 {
     logError(QStringLiteral("Сообщение не сохранено.\nВремя: %1\nПравило: %2\nТег: %3")

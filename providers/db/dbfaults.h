@@ -19,6 +19,9 @@ QString usersNotAnswered(const QString &reason);
 // The reason of a database whose server failed a request instead of answering it (the
 // driver's own text goes to the log).
 QString requestFailed(const QString &server);
+// "<title>\nБаза данных снова отвечает.": the log line that ends a fault of one that did not
+// answer or could not be attached.
+QString answersAgain(const QString &title);
 // A message that did not reach the journal, with what identifies it, so that it can be
 // found in the log.
 void logLostMessage(const QString &sender, const QDateTime &time, const QString &rule, const QString &tag);

@@ -34,11 +34,15 @@ DpBaseDB::DpBaseDB(QObject *parent)
                   attach();
           },
           [this](FbAttacher::Outcome &outcome) { attachFinished(outcome); }))
-    , m_reads(new FbReads(this, [this] {
-        const StationDbLogin login = StationDbLogin::resolve(m_dbUserName, m_dbPassword);
-        return IBPP::Database(m_host, m_db, login.user, login.password, QString(), QStringLiteral("WIN1251"));
-    }))
+    , m_reads(new FbReads(this, [this] { return unattachedDatabase(); }))
+    , m_operations(new FbReads(this, [this] { return unattachedDatabase(); }))
 {
+}
+
+IBPP::Database DpBaseDB::unattachedDatabase() const
+{
+    const StationDbLogin login = StationDbLogin::resolve(m_dbUserName, m_dbPassword);
+    return IBPP::Database(m_host, m_db, login.user, login.password, QString(), QStringLiteral("WIN1251"));
 }
 
 DpBaseDB::DpBaseDB()
@@ -98,6 +102,9 @@ void DpBaseDB::close()
 {
     m_attacher->switchOff();
     dbClose();
+    // A fault of before the close is not carried into the next open.
+    m_attachFault.reset();
+    m_silence.reset();
 }
 
 bool DpBaseDB::isOpen()
@@ -113,7 +120,7 @@ bool DpBaseDB::isOnline()
 bool DpBaseDB::isFault()
 {
     // While an attach is under way the controller waits, and shows what for.
-    return connectFault || queryFault || m_attacher->isBusy() || m_reads->isUnanswered();
+    return connectFault || queryFault || m_attacher->isBusy() || isUnanswered();
 }
 
 QString DpBaseDB::faultText()
@@ -121,16 +128,21 @@ QString DpBaseDB::faultText()
     if (m_attacher->isBusy())
         return dpBaseDBConnecting;
     // A server fallen silent while attached is named as one silent from the start.
-    if (!connectFault && m_reads->isUnanswered())
+    if (!connectFault && isUnanswered())
         return DbFaults::connectionFailed();
     return lastError;
 }
 
 QString DpBaseDB::stateText()
 {
-    if (m_attacher->isBusy() || (!connectFault && m_reads->isUnanswered()))
+    if (m_attacher->isBusy() || (!connectFault && isUnanswered()))
         return m_db;
     return lastErrorSource;
+}
+
+bool DpBaseDB::isUnanswered() const
+{
+    return m_reads->isUnanswered() || m_operations->isUnanswered();
 }
 
 void DpBaseDB::attach()
@@ -146,15 +158,20 @@ void DpBaseDB::attach()
 
 void DpBaseDB::attachFinished(FbAttacher::Outcome &outcome)
 {
-    if (!outcome.error.isEmpty())
-        logError(QStringLiteral("%1\n%2").arg(m_title, outcome.error), dpBaseDBConnectSender);
     if (outcome.connected) {
+        if (!outcome.error.isEmpty())
+            logError(QStringLiteral("%1\n%2").arg(m_title, outcome.error), dpBaseDBConnectSender);
+        m_attachFault.worked(DbFaults::answersAgain(m_title), dpBaseDBConnectSender);
+        m_silence.worked(DbFaults::answersAgain(m_title), dpBaseDBConnectSender);
         dropQueries();
         database = outcome.database;
         connectFault = false;
         m_reads->switchOn();
+        m_operations->switchOn();
         return;
     }
+    // Tried again every few seconds: logged as the fault begins.
+    m_attachFault.failed(QStringLiteral("%1\n%2").arg(m_title, outcome.error), dpBaseDBConnectSender);
     lastError = DbFaults::connectionFailed();
     lastErrorSource = outcome.path;
     connectFault = true;
@@ -170,6 +187,18 @@ void DpBaseDB::dropQueries()
 void DpBaseDB::dbClose()
 {
     m_reads->switchOff();
+    m_operations->switchOff();
+    // The worker forgets them: they are answered here, as not answered, since whether they
+    // ran is not known.
+    const QList<std::shared_ptr<Pending>> pending = std::exchange(m_pending, {});
+    for (const std::shared_ptr<Pending> &operation : pending) {
+        operation->answered = true;
+        if (!operation->context || !operation->answer)
+            continue;
+        QMetaObject::invokeMethod(
+            operation->context.data(), [answer = operation->answer] { answer(Outcome::NotAnswered, QVariant()); },
+            Qt::QueuedConnection);
+    }
     // The prepared queries and their transaction keep the attachment: they go with it.
     auto queries = std::make_shared<QHash<QString, IBPP::Statement>>(std::move(m_queries));
     m_queries.clear();
@@ -190,19 +219,77 @@ void DpBaseDB::dbClose()
 
 // --- operations ---
 
-bool DpBaseDB::runOperation(const QString &operation, IBPP::AccessMode access, bool quiet,
-                            const std::function<void(IBPP::Statement &)> &work)
+bool DpBaseDB::runOperation(const QString &operation, IBPP::AccessMode access, bool quiet, QObject *context,
+                            Work work, Answer answer)
 {
     if (!isOpen())
         return false;
-    const bool worked = FbAttempts::run(
-        database, access, 1,
-        [&](IBPP::Statement &statement) {
-            work(statement);
-            return true;
+    auto pending = std::make_shared<Pending>();
+    pending->operation = operation;
+    pending->quiet = quiet;
+    pending->context = context;
+    pending->answer = std::move(answer);
+    // No key: every operation asked for runs, in the order asked.
+    const bool asked = m_operations->read(
+        QString(), this,
+        [access, work = std::move(work)](IBPP::Database &db) {
+            QVariant value;
+            QString failure;
+            const bool worked = FbAttempts::run(
+                db, access, 1,
+                [&](IBPP::Statement &statement) {
+                    value = work(statement);
+                    return true;
+                },
+                [&](const QString &message) { failure = message; });
+            return QVariant(QVariantList{worked, value, failure});
         },
-        [&](const QString &message) { logError(DbFaults::queryFailed(m_title, message), operation); });
-    return recordOutcome(operation, worked, quiet);
+        [this, pending](bool answered, const QVariant &result, const QString &error) {
+            // Queued also when it failed at once, inside read(): the caller is not
+            // answered before it has returned.
+            QMetaObject::invokeMethod(
+                this, [this, pending, answered, result, error] { operationAnswered(pending, answered, result, error); },
+                Qt::QueuedConnection);
+        });
+    if (asked)
+        m_pending.append(pending);
+    return asked;
+}
+
+void DpBaseDB::operationAnswered(const std::shared_ptr<Pending> &pending, bool answered, const QVariant &result,
+                                 const QString &error)
+{
+    // Answered at the close already.
+    if (pending->answered)
+        return;
+    pending->answered = true;
+    m_pending.removeOne(pending);
+    Outcome outcome = Outcome::NotAnswered;
+    QVariant value;
+    if (!answered) {
+        noteUnanswered(error, pending->operation);
+    } else {
+        noteAnswered(pending->operation);
+        const QVariantList parts = result.toList();
+        const bool worked = parts.value(0).toBool();
+        if (!worked)
+            logError(DbFaults::queryFailed(m_title, parts.value(2).toString()), pending->operation);
+        recordOutcome(pending->operation, worked, pending->quiet);
+        outcome = worked ? Outcome::Done : Outcome::Refused;
+        value = parts.value(1);
+    }
+    if (pending->context && pending->answer)
+        pending->answer(outcome, value);
+}
+
+void DpBaseDB::noteUnanswered(const QString &error, const QString &operation)
+{
+    m_silence.failed(DbFaults::queryFailed(m_title, error), operation);
+}
+
+void DpBaseDB::noteAnswered(const QString &operation)
+{
+    m_silence.worked(DbFaults::answersAgain(m_title), operation);
 }
 
 bool DpBaseDB::recordOutcome(const QString &operation, bool worked, bool quiet)
@@ -333,157 +420,196 @@ bool DpBaseDB::queryFirstValue(const QString &sql, QObject *receiver, FirstValue
             if (!self)
                 return;
             const QString operation = QStringLiteral("bool DpBaseDB::queryFirstValue(QString, QObject*, bool)");
-            if (!ok)
-                logError(DbFaults::queryFailed(self->m_title, error), operation);
+            // Every label asks at every refresh: a server that does not answer is logged
+            // as it falls silent and as it answers again.
+            if (self->m_reads->isUnanswered()) {
+                self->noteUnanswered(error, operation);
+            } else {
+                self->noteAnswered(operation);
+                if (!ok)
+                    logError(DbFaults::queryFailed(self->m_title, error), operation);
+            }
             self->recordOutcome(operation, ok, quiet);
             answer(ok, value);
         });
 }
 
-bool DpBaseDB::doUpdate(const QString &sql, QObject *requester, bool quiet)
+bool DpBaseDB::doUpdate(const QString &sql, bool quiet, QObject *context, Answer answer)
 {
-    Q_UNUSED(requester)
-    return runOperation(QStringLiteral("bool DpBaseDB::doUpdate(QString, QObject*, bool)"), IBPP::AccessMode::Write,
-                        quiet, [&](IBPP::Statement &statement) { statement.execute(sql); });
+    return runOperation(
+        QStringLiteral("bool DpBaseDB::doUpdate(QString, QObject*, bool)"), IBPP::AccessMode::Write, quiet, context,
+        [sql](IBPP::Statement &statement) {
+            statement.execute(sql);
+            return QVariant();
+        },
+        std::move(answer));
 }
 
-bool DpBaseDB::doUpdate(const QString &sql, const QVariantList &values, QObject *requester, bool quiet)
+bool DpBaseDB::doUpdate(const QString &sql, const QVariantList &values, bool quiet, QObject *context, Answer answer)
 {
-    Q_UNUSED(requester)
-    return runOperation(QStringLiteral("bool DpBaseDB::doUpdate(QString, QVariantList, QObject*, bool)"),
-                        IBPP::AccessMode::Write, quiet, [&](IBPP::Statement &statement) {
-                            statement.prepare(sql);
-                            for (int i = 0; i < values.size(); ++i) {
-                                const QVariant &value = values.at(i);
-                                switch (value.userType()) {
-                                case QMetaType::UnknownType:
-                                    statement.setNull(i + 1);
-                                    break;
-                                case QMetaType::Int:
-                                case QMetaType::Short:
-                                case QMetaType::UInt:
-                                case QMetaType::UShort:
-                                case QMetaType::Bool:
-                                    statement.set(i + 1, value.toInt());
-                                    break;
-                                case QMetaType::LongLong:
-                                case QMetaType::ULongLong:
-                                    statement.set(i + 1, value.toLongLong());
-                                    break;
-                                case QMetaType::Double:
-                                case QMetaType::Float:
-                                    statement.set(i + 1, value.toDouble());
-                                    break;
-                                default:
-                                    statement.set(i + 1, value.toString());
-                                    break;
-                                }
-                            }
-                            statement.execute();
-                        });
+    return runOperation(
+        QStringLiteral("bool DpBaseDB::doUpdate(QString, QVariantList, QObject*, bool)"), IBPP::AccessMode::Write,
+        quiet, context,
+        [sql, values](IBPP::Statement &statement) {
+            statement.prepare(sql);
+            for (int i = 0; i < values.size(); ++i) {
+                const QVariant &value = values.at(i);
+                switch (value.userType()) {
+                case QMetaType::UnknownType:
+                    statement.setNull(i + 1);
+                    break;
+                case QMetaType::Int:
+                case QMetaType::Short:
+                case QMetaType::UInt:
+                case QMetaType::UShort:
+                case QMetaType::Bool:
+                    statement.set(i + 1, value.toInt());
+                    break;
+                case QMetaType::LongLong:
+                case QMetaType::ULongLong:
+                    statement.set(i + 1, value.toLongLong());
+                    break;
+                case QMetaType::Double:
+                case QMetaType::Float:
+                    statement.set(i + 1, value.toDouble());
+                    break;
+                default:
+                    statement.set(i + 1, value.toString());
+                    break;
+                }
+            }
+            statement.execute();
+            return QVariant();
+        },
+        std::move(answer));
 }
 
-bool DpBaseDB::batchFindIdByDescr(const QString &description, int &id, bool quiet)
+bool DpBaseDB::batchFindIdByDescr(const QString &description, bool quiet, QObject *context, Answer answer)
 {
-    return runOperation(QStringLiteral("bool DpBaseDB::batchFindIdByDescr(QString, int&, bool)"),
-                        IBPP::AccessMode::Read, quiet, [&](IBPP::Statement &statement) {
-                            statement.prepare(QStringLiteral("SELECT IDBATCH FROM BATCHES WHERE DESCR = ?"));
-                            statement.set(1, description);
-                            statement.execute();
-                            id = -1;
-                            if (statement.fetch())
-                                statement.get(1, id);
-                        });
+    return runOperation(
+        QStringLiteral("bool DpBaseDB::batchFindIdByDescr(QString, int&, bool)"), IBPP::AccessMode::Read, quiet,
+        context,
+        [description](IBPP::Statement &statement) {
+            statement.prepare(QStringLiteral("SELECT IDBATCH FROM BATCHES WHERE DESCR = ?"));
+            statement.set(1, description);
+            statement.execute();
+            int id = -1;
+            if (statement.fetch())
+                statement.get(1, id);
+            return QVariant(id);
+        },
+        std::move(answer));
 }
 
-bool DpBaseDB::batchGetNewID(int &id, bool quiet)
+bool DpBaseDB::batchGetNewID(bool quiet, QObject *context, Answer answer)
 {
-    return runOperation(QStringLiteral("bool DpBaseDB::batchGetNewID(int&, bool)"), IBPP::AccessMode::Read, quiet,
-                        [&](IBPP::Statement &statement) {
-                            statement.execute(QStringLiteral("SELECT GEN_ID(GEN_BATCHES_ID, 1) FROM RDB$DATABASE"));
-                            id = -1;
-                            if (statement.fetch())
-                                statement.get(1, id);
-                        });
+    return runOperation(
+        QStringLiteral("bool DpBaseDB::batchGetNewID(int&, bool)"), IBPP::AccessMode::Read, quiet, context,
+        [](IBPP::Statement &statement) {
+            statement.execute(QStringLiteral("SELECT GEN_ID(GEN_BATCHES_ID, 1) FROM RDB$DATABASE"));
+            int id = -1;
+            if (statement.fetch())
+                statement.get(1, id);
+            return QVariant(id);
+        },
+        std::move(answer));
 }
 
-bool DpBaseDB::batchInsert(int id, const QString &description, const QDateTime &time, bool quiet)
+bool DpBaseDB::batchInsert(int id, const QString &description, const QDateTime &time, bool quiet, QObject *context,
+                           Answer answer)
 {
-    return runOperation(QStringLiteral("bool DpBaseDB::batchInsert(int, QString, QDateTime, bool)"),
-                        IBPP::AccessMode::Write, quiet, [&](IBPP::Statement &statement) {
-                            statement.prepare(
-                                QStringLiteral("INSERT INTO BATCHES (IDBATCH, DT, DESCR) VALUES (?, ?, ?)"));
-                            statement.set(1, id);
-                            statement.set(2, IBPP::Timestamp::fromQDateTime(time));
-                            statement.set(3, description);
-                            statement.execute();
-                        });
+    return runOperation(
+        QStringLiteral("bool DpBaseDB::batchInsert(int, QString, QDateTime, bool)"), IBPP::AccessMode::Write, quiet,
+        context,
+        [id, description, time](IBPP::Statement &statement) {
+            statement.prepare(QStringLiteral("INSERT INTO BATCHES (IDBATCH, DT, DESCR) VALUES (?, ?, ?)"));
+            statement.set(1, id);
+            statement.set(2, IBPP::Timestamp::fromQDateTime(time));
+            statement.set(3, description);
+            statement.execute();
+            return QVariant();
+        },
+        std::move(answer));
 }
 
-bool DpBaseDB::productInsert(const QString &name, const QString &description, bool quiet)
+bool DpBaseDB::productInsert(const QString &name, const QString &description, bool quiet, QObject *context,
+                             Answer answer)
 {
-    return runOperation(QStringLiteral("bool DpBaseDB::productInsert(QString, QString, bool)"),
-                        IBPP::AccessMode::Write, quiet, [&](IBPP::Statement &statement) {
-                            statement.prepare(QStringLiteral("INSERT INTO PRODUCT (NAME, DESCR) VALUES (?, ?)"));
-                            statement.set(1, name);
-                            statement.set(2, description);
-                            statement.execute();
-                        });
+    return runOperation(
+        QStringLiteral("bool DpBaseDB::productInsert(QString, QString, bool)"), IBPP::AccessMode::Write, quiet,
+        context,
+        [name, description](IBPP::Statement &statement) {
+            statement.prepare(QStringLiteral("INSERT INTO PRODUCT (NAME, DESCR) VALUES (?, ?)"));
+            statement.set(1, name);
+            statement.set(2, description);
+            statement.execute();
+            return QVariant();
+        },
+        std::move(answer));
 }
 
-bool DpBaseDB::productGetNames(QStringList &names, bool quiet)
+bool DpBaseDB::productGetNames(bool quiet, QObject *context, Answer answer)
 {
-    if (!isOpen())
-        return false;
-    names.clear();
-    const bool read = runOperation(QStringLiteral("bool DpBaseDB::productGetNames(QStringList&, bool)"),
-                                   IBPP::AccessMode::Read, quiet, [&](IBPP::Statement &statement) {
-                                       statement.execute(QStringLiteral("SELECT NAME FROM PRODUCT ORDER BY NAME"));
-                                       while (statement.fetch()) {
-                                           QString name;
-                                           statement.get(1, name);
-                                           names.append(name);
-                                       }
-                                   });
-    if (!read)
-        names.clear();
-    return read;
+    return runOperation(
+        QStringLiteral("bool DpBaseDB::productGetNames(QStringList&, bool)"), IBPP::AccessMode::Read, quiet, context,
+        [](IBPP::Statement &statement) {
+            QStringList names;
+            statement.execute(QStringLiteral("SELECT NAME FROM PRODUCT ORDER BY NAME"));
+            while (statement.fetch()) {
+                QString name;
+                statement.get(1, name);
+                names.append(name);
+            }
+            return QVariant(names);
+        },
+        std::move(answer));
 }
 
-bool DpBaseDB::modulesChangeBatch(int batchId, const QString &moduleName, bool quiet)
+bool DpBaseDB::modulesChangeBatch(int batchId, const QString &moduleName, bool quiet, QObject *context,
+                                  Answer answer)
 {
-    return runOperation(QStringLiteral("bool DpBaseDB::modulesChangeBatch(int, QString, bool)"),
-                        IBPP::AccessMode::Write, quiet, [&](IBPP::Statement &statement) {
-                            statement.prepare(QStringLiteral("UPDATE MODULES SET IDBATCH = ? WHERE NAME = ?"));
-                            statement.set(1, batchId);
-                            statement.set(2, moduleName);
-                            statement.execute();
-                        });
+    return runOperation(
+        QStringLiteral("bool DpBaseDB::modulesChangeBatch(int, QString, bool)"), IBPP::AccessMode::Write, quiet,
+        context,
+        [batchId, moduleName](IBPP::Statement &statement) {
+            statement.prepare(QStringLiteral("UPDATE MODULES SET IDBATCH = ? WHERE NAME = ?"));
+            statement.set(1, batchId);
+            statement.set(2, moduleName);
+            statement.execute();
+            return QVariant();
+        },
+        std::move(answer));
 }
 
-bool DpBaseDB::modulesChangeProduct(const QString &productName, const QString &moduleName, bool quiet)
+bool DpBaseDB::modulesChangeProduct(const QString &productName, const QString &moduleName, bool quiet,
+                                    QObject *context, Answer answer)
 {
     const QString operation = QStringLiteral("bool DpBaseDB::modulesChangeProduct(QString, QString, bool)");
-    bool known = false;
-    const bool ran = runOperation(operation, IBPP::AccessMode::Write, quiet, [&](IBPP::Statement &statement) {
-        known = false;
-        // A module keeps its product when the new one is not in PRODUCT.
-        statement.prepare(QStringLiteral("SELECT FIRST 1 IDPROD FROM PRODUCT WHERE NAME = ?"));
-        statement.set(1, productName);
-        statement.execute();
-        qint64 productId = 0;
-        if (!statement.fetch() || !statement.get(1, productId))
-            return;
-        statement.close();
-        known = true;
-        statement.prepare(QStringLiteral("UPDATE MODULES SET IDPROD = ? WHERE NAME = ?"));
-        statement.set(1, productId);
-        statement.set(2, moduleName);
-        statement.execute();
-    });
-    if (ran && !known)
-        logWarning(QStringLiteral("%1\nПродукт \"%2\" не найден: продукт модуля \"%3\" не изменён.")
-                       .arg(m_title, productName, moduleName),
-                   operation);
-    return ran && known;
+    return runOperation(
+        operation, IBPP::AccessMode::Write, quiet, context,
+        [productName, moduleName](IBPP::Statement &statement) {
+            // A module keeps its product when the new one is not in PRODUCT.
+            statement.prepare(QStringLiteral("SELECT FIRST 1 IDPROD FROM PRODUCT WHERE NAME = ?"));
+            statement.set(1, productName);
+            statement.execute();
+            qint64 productId = 0;
+            if (!statement.fetch() || !statement.get(1, productId))
+                return QVariant(false);
+            statement.close();
+            statement.prepare(QStringLiteral("UPDATE MODULES SET IDPROD = ? WHERE NAME = ?"));
+            statement.set(1, productId);
+            statement.set(2, moduleName);
+            statement.execute();
+            return QVariant(true);
+        },
+        [title = m_title, operation, productName, moduleName, answer = std::move(answer)](Outcome outcome,
+                                                                                          const QVariant &known) {
+            if (outcome == Outcome::Done && !known.toBool()) {
+                logWarning(QStringLiteral("%1\nПродукт \"%2\" не найден: продукт модуля \"%3\" не изменён.")
+                               .arg(title, productName, moduleName),
+                           operation);
+                outcome = Outcome::Refused;
+            }
+            answer(outcome, QVariant());
+        });
 }

@@ -5,12 +5,15 @@
 #include "providers/db/fb/database.h"
 #include "providers/db/fb/statement.h"
 #include "providers/db/fb/transaction.h"
+#include "providers/db/dbfaultepisode.h"
 #include "providers/db/fbattacher.h"
 #include "providers/db/fbreads.h"
 #include "providers/db/idpdbsettings.h"
 
 #include <QDateTime>
 #include <QHash>
+#include <QList>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -23,20 +26,27 @@
 class ProcessController;
 
 // The plant's production database: batches, products, and the batch and product each
-// module works on. Database labels read it with the project's own statements (doQuery,
-// doUpdate); their batch and product editors use the named operations.
+// module works on. Database labels read it with the project's own statements
+// (queryFirstValue); their value, batch and product editors change it with doUpdate and
+// the named operations.
 //
-// Every operation runs in a transaction of its own, one attempt, on the GUI thread while
-// the database is attached; otherwise it answers false at once and logs nothing. The
-// labels' reads at every refresh go off the GUI thread (queryFirstValue). doQuery,
-// which the labels of every screen run at every refresh, is the exception: it keeps one
-// read-only read-committed transaction started and each select prepared once, so it sees
-// what others committed, locks nothing and does not hold back the database's garbage
-// collection. A failure is rolled back and logged with the driver's text. Unless the caller asked for
-// `quiet` (it reports the failure itself), the provider is then in fault, showing its
-// title and the failed operation, until an operation succeeds. A server that leaves the
-// labels' reads unanswered puts it in fault whatever `quiet` says, reported as one that
-// could not be attached, until a read is answered again.
+// The labels' reads at every refresh (queryFirstValue) and the operations run off the GUI
+// thread, each on a worker over an attachment of its own (FbReads), and answer by callback;
+// while the database is not attached they answer false at once, log nothing and answer
+// nothing. An operation runs in a transaction of its own, one attempt; its answer says
+// whether it was done, refused by the database (logged with the driver's text) or not
+// answered (the server did not answer in time, or the provider was closed first: whether
+// it ran is not known). doQuery, kept for the bench and the tests, runs on the calling
+// thread: it keeps one read-only read-committed transaction started and each select
+// prepared once, so it sees what others committed, locks nothing and does not hold back
+// the database's garbage collection.
+//
+// Unless the caller asked for `quiet` (it reports the failure itself), a refused operation
+// puts the provider in fault, showing its title and the failed operation, until an
+// operation succeeds. A server that leaves the reads or the operations unanswered puts it
+// in fault whatever `quiet` says, reported as one that could not be attached, until one is
+// answered again; that is logged when it begins and when it ends, not at every refresh, as
+// is an attach that keeps failing.
 //
 // Attaching runs off the GUI thread (FbAttacher): open() returns at once, an attach
 // that hangs is given up, and while open and not attached the provider tries again by
@@ -101,33 +111,74 @@ public:
     // one waiting. False, answering nothing, while the database is not attached.
     bool queryFirstValue(const QString &sql, QObject *receiver, FirstValue answer, bool quiet);
 
-    // Runs the project's modifying statement.
-    bool doUpdate(const QString &sql, QObject *requester, bool quiet);
-    // Runs a modifying statement with the values bound to its "?" markers in order: an
+    // How an operation ended.
+    enum class Outcome {
+        Done,
+        // The database answered with a failure (logged with the driver's text), or
+        // modulesChangeProduct found no such product.
+        Refused,
+        // The server did not answer in time, the worker still waits for an earlier
+        // answer, or the provider was closed first: whether it ran is not known.
+        NotAnswered,
+    };
+    // The answer of an operation, on the GUI thread: how it ended and, when done, what it
+    // read (see each operation).
+    using Answer = std::function<void(Outcome outcome, const QVariant &value)>;
+
+    // The operations below run off the GUI thread, one after the other in the order asked,
+    // and answer later, once, on the GUI thread, never after their context is gone. False,
+    // answering nothing, while the database is not attached.
+    //
+    // The project's modifying statement.
+    bool doUpdate(const QString &sql, bool quiet, QObject *context, Answer answer);
+    // A modifying statement with the values bound to its "?" markers in order: an
     // operator's value never becomes part of the statement's text. A value is bound as
     // int, qint64, double or text by its type; an invalid one as NULL.
-    bool doUpdate(const QString &sql, const QVariantList &values, QObject *requester, bool quiet);
-    // The IDBATCH of the batch with that description, -1 when there is none.
-    bool batchFindIdByDescr(const QString &description, int &id, bool quiet);
-    // A new batch id from GEN_BATCHES_ID.
-    bool batchGetNewID(int &id, bool quiet);
-    bool batchInsert(int id, const QString &description, const QDateTime &time, bool quiet);
-    bool productInsert(const QString &name, const QString &description, bool quiet);
-    // The product names in name order; empty after a failure.
-    bool productGetNames(QStringList &names, bool quiet);
-    bool modulesChangeBatch(int batchId, const QString &moduleName, bool quiet);
-    // False, changing nothing, for a product that is not in PRODUCT.
-    bool modulesChangeProduct(const QString &productName, const QString &moduleName, bool quiet);
+    bool doUpdate(const QString &sql, const QVariantList &values, bool quiet, QObject *context, Answer answer);
+    // Reads the IDBATCH (int) of the batch with that description, -1 when there is none.
+    bool batchFindIdByDescr(const QString &description, bool quiet, QObject *context, Answer answer);
+    // Reads a new batch id (int) from GEN_BATCHES_ID; -1 when none came.
+    bool batchGetNewID(bool quiet, QObject *context, Answer answer);
+    bool batchInsert(int id, const QString &description, const QDateTime &time, bool quiet, QObject *context,
+                     Answer answer);
+    bool productInsert(const QString &name, const QString &description, bool quiet, QObject *context,
+                       Answer answer);
+    // Reads the product names (QStringList) in name order.
+    bool productGetNames(bool quiet, QObject *context, Answer answer);
+    bool modulesChangeBatch(int batchId, const QString &moduleName, bool quiet, QObject *context, Answer answer);
+    // Refused, changing nothing, for a product that is not in PRODUCT.
+    bool modulesChangeProduct(const QString &productName, const QString &moduleName, bool quiet, QObject *context,
+                              Answer answer);
 
 private:
+    // An operation asked for and not answered yet.
+    struct Pending
+    {
+        QString operation;
+        bool quiet = false;
+        QPointer<QObject> context;
+        Answer answer;
+        bool answered = false;
+    };
+    using Work = std::function<QVariant(IBPP::Statement &statement)>;
+
+    // A handle, not attached, with the provider's settings and login.
+    IBPP::Database unattachedDatabase() const;
     void attach();
     void attachFinished(FbAttacher::Outcome &outcome);
     void dbClose();
-    // The operation's work in a transaction of its own; the failure recorded as the
-    // caller asked.
-    bool runOperation(const QString &operation, IBPP::AccessMode access, bool quiet,
-                      const std::function<void(IBPP::Statement &)> &work);
+    // The operation's work in a transaction of its own on the operations' worker; what
+    // it returns is the answer's value.
+    bool runOperation(const QString &operation, IBPP::AccessMode access, bool quiet, QObject *context, Work work,
+                      Answer answer);
+    void operationAnswered(const std::shared_ptr<Pending> &pending, bool answered, const QVariant &result,
+                           const QString &error);
     bool recordOutcome(const QString &operation, bool worked, bool quiet);
+    // A read or operation that the server left unanswered, or one it answered.
+    void noteUnanswered(const QString &error, const QString &operation);
+    void noteAnswered(const QString &operation);
+    // The reads' or the operations' server does not answer.
+    bool isUnanswered() const;
     // Lets go of doQuery's transaction and statements.
     void dropQueries();
     // The shared conversion, less blobs; NULL is an invalid QVariant.
@@ -145,9 +196,15 @@ private:
     bool queryFault = false;
     QString lastError;
     QString lastErrorSource;
+    DbFaultEpisode m_attachFault;
+    DbFaultEpisode m_silence;
 
     FbAttacher *m_attacher = nullptr;
+    // The labels' reads at every refresh, and the operations: each on a worker and an
+    // attachment of its own, so that an edit never waits behind a slow select.
     FbReads *m_reads = nullptr;
+    FbReads *m_operations = nullptr;
+    QList<std::shared_ptr<Pending>> m_pending;
 
     // doQuery's transaction and its prepared selects by text. A doQuery that a callback
     // runs meanwhile prepares its own statement, so no open cursor is run again.

@@ -25,6 +25,7 @@ const QString dpIBPBunkDBSelect = QStringLiteral("bool DpIBPBunkDB::select_bunk_
 const QString dpIBPBunkDBInsert = QStringLiteral("bool DpIBPBunkDB::insert_bunk(QString&, int&, int&)");
 const QString dpIBPBunkDBUpdate = QStringLiteral("bool DpIBPBunkDB::update_bunk_db(int&, int&)");
 const QString dpIBPBunkDBConnecting = QStringLiteral("Подключение к базе данных состояний бункеров.");
+const QString dpIBPBunkDBTitle = QStringLiteral("База данных BunksDB");
 
 } // namespace
 
@@ -103,6 +104,9 @@ void DpIBPBunkDB::close()
 {
     m_attacher->switchOff();
     closeDBBunks();
+    // A fault of before the close is not carried into the next open.
+    m_attachFault.reset();
+    m_silence.reset();
 }
 
 bool DpIBPBunkDB::isOpen()
@@ -151,13 +155,16 @@ void DpIBPBunkDB::attach()
 void DpIBPBunkDB::attachFinished(FbAttacher::Outcome &outcome)
 {
     if (outcome.connected) {
+        m_attachFault.worked(DbFaults::answersAgain(dpIBPBunkDBTitle), dpIBPBunkDBConnectSender);
+        m_silence.worked(DbFaults::answersAgain(dpIBPBunkDBTitle), dpIBPBunkDBConnectSender);
         database = outcome.database;
         connectFault = false;
         m_reads->switchOn();
         return;
     }
+    // Tried again every few seconds: logged as the fault begins.
     if (!outcome.error.isEmpty())
-        logError(QStringLiteral("%1\n%2").arg(outcome.path, outcome.error), dpIBPBunkDBConnectSender);
+        m_attachFault.failed(QStringLiteral("%1\n%2").arg(outcome.path, outcome.error), dpIBPBunkDBConnectSender);
     lastError = DbFaults::connectionFailed();
     connectFault = true;
 }
@@ -342,9 +349,8 @@ bool DpIBPBunkDB::lookUpLater(const QString &name, QObject *context, std::functi
         return false;
     return m_reads->read(
         QStringLiteral("look-up ") + name, context, [name](IBPP::Database &db) { return QVariant(ensureOn(db, name)); },
-        [answer = std::move(answer)](bool ok, const QVariant &value, const QString &error) {
-            if (!ok)
-                logError(QStringLiteral("Ошибка запроса к базе  данных BunksDB\n%1").arg(error), dpIBPBunkDBSelect);
+        [this, answer = std::move(answer)](bool ok, const QVariant &value, const QString &error) {
+            noteAnswer(ok, error, dpIBPBunkDBSelect);
             answer(ok ? value.toInt() : -1);
         });
 }
@@ -356,9 +362,19 @@ bool DpIBPBunkDB::storeLater(const QString &name, int state, QObject *context, s
     // No key: every change the operator asked for is made, in the order asked.
     return m_reads->read(
         QString(), context, [name, state](IBPP::Database &db) { return QVariant(int(storeOn(db, name, state))); },
-        [answer = std::move(answer)](bool ok, const QVariant &value, const QString &error) {
-            if (!ok)
-                logError(QStringLiteral("Ошибка запроса к базе  данных BunksDB\n%1").arg(error), dpIBPBunkDBUpdate);
+        [this, answer = std::move(answer)](bool ok, const QVariant &value, const QString &error) {
+            noteAnswer(ok, error, dpIBPBunkDBUpdate);
             answer(ok ? Store(value.toInt()) : Store::Failed);
         });
+}
+
+void DpIBPBunkDB::noteAnswer(bool answered, const QString &error, const QString &operation)
+{
+    // The controller asks for every bunker at every refresh: a server that does not answer
+    // is logged as it falls silent and as it answers again. The runner answers only while
+    // the provider lives.
+    if (answered)
+        m_silence.worked(DbFaults::answersAgain(dpIBPBunkDBTitle), operation);
+    else
+        m_silence.failed(QStringLiteral("Ошибка запроса к базе  данных BunksDB\n%1").arg(error), operation);
 }

@@ -3,6 +3,7 @@
 #include "core/iwemprocessserver.h"
 #include "core/wemdataprovider.h"
 #include "providers/db/fb/database.h"
+#include "providers/db/dbfaultepisode.h"
 #include "providers/db/fbattacher.h"
 #include "providers/db/fbreads.h"
 
@@ -25,7 +26,8 @@ class Statement;
 // their own for the controller's look-ups and changes (lookUpLater, storeLater); its failures never put the provider
 // in fault, the caller sees them in the operation's answer. A server that leaves those
 // look-ups unanswered does: it reports itself as one that could not be attached, until
-// a look-up is answered again. Attaching runs off the GUI
+// a look-up is answered again; that is logged when it begins and when it ends, not at
+// every refresh, as is an attach that keeps failing. Attaching runs off the GUI
 // thread (FbAttacher); while open and not attached the provider tries again by itself.
 // An empty dbUserName or dbPassword is taken from the station's "wem.ini".
 //
@@ -119,6 +121,8 @@ private:
     static int ensureOn(const IBPP::Database &db, const QString &name);
     static Store storeOn(const IBPP::Database &db, const QString &name, int state);
     static void trace(const QString &line);
+    // The answer of a look-up or change off the GUI thread: whether the server answered.
+    void noteAnswer(bool answered, const QString &error, const QString &operation);
 
     QString m_host = QStringLiteral("localhost");
     QString m_dbPath;
@@ -129,6 +133,8 @@ private:
     IBPP::Database database;
     bool connectFault = false;
     QString lastError;
+    DbFaultEpisode m_attachFault;
+    DbFaultEpisode m_silence;
 
     FbAttacher *m_attacher = nullptr;
     FbReads *m_reads = nullptr;

@@ -107,6 +107,10 @@ void DpIBPPDB::close()
     dbClose(Db::Messages);
     dbClose(Db::Tags);
     m_usersNoAnswer.clear();
+    // A fault of before the close is not carried into the next open.
+    m_attachFault.reset();
+    m_asideSilence.reset();
+    m_rulesFault.reset();
 }
 
 bool DpIBPPDB::isOpen()
@@ -180,9 +184,10 @@ void DpIBPPDB::startAttach(Db db)
 void DpIBPPDB::attachFinished(FbAttacher::Outcome &outcome)
 {
     const Db db = Db(outcome.tag);
-    if (!outcome.error.isEmpty())
-        logError(QStringLiteral("%1\n%2").arg(title(db), outcome.error), QLatin1String(senderConnect));
     if (outcome.connected) {
+        if (!outcome.error.isEmpty())
+            logError(QStringLiteral("%1\n%2").arg(title(db), outcome.error), QLatin1String(senderConnect));
+        m_attachFault.worked(DbFaults::answersAgain(title(db)), QLatin1String(senderConnect));
         handle(db) = outcome.database;
         connectFault = false;
         if (db == Db::Messages) {
@@ -191,14 +196,20 @@ void DpIBPPDB::attachFinished(FbAttacher::Outcome &outcome)
         }
         return;
     }
+    // Tried again every few seconds: logged as the fault begins.
+    m_attachFault.failed(QStringLiteral("%1\n%2").arg(title(db), outcome.error), QLatin1String(senderConnect));
     setFault(DbFaults::connectionFailed(), outcome.path);
     connectFault = true;
 }
 
 void DpIBPPDB::dbClose(Db db)
 {
-    if (db == Db::Messages)
+    if (db == Db::Messages) {
         m_aside->switchOff();
+        // The worker forgets them: the message processing would wait for them for ever.
+        for (const std::shared_ptr<RulesRequest> &request : std::exchange(m_rulesRequests, {}))
+            answerRulesLater(request, QStringLiteral("База сообщений закрыта."));
+    }
     releaseAttachment(std::exchange(handle(db), IBPP::Database()), title(db), QLatin1String(senderClose));
 }
 
@@ -257,7 +268,8 @@ bool DpIBPPDB::runQuery(Db db, const QString &operation, const QueryOptions &opt
     return false;
 }
 
-bool DpIBPPDB::runAside(const QString &operation, const QueryOptions &options, const Attempt &attempt)
+bool DpIBPPDB::runAside(const QString &operation, const QueryOptions &options, const Attempt &attempt,
+                        const std::function<void()> &beforeEach)
 {
     // The worker's failures come back with its answer and are logged here, on the GUI thread.
     auto failures = std::make_shared<QStringList>();
@@ -265,9 +277,10 @@ bool DpIBPPDB::runAside(const QString &operation, const QueryOptions &options, c
     QVariant worked;
     QString noAnswer;
     const bool answered = m_aside->readAndWait(
-        [options, attempt, failures](IBPP::Database &database) {
-            return QVariant(FbAttempts::run(database, options.access, options.attempts, attempt,
-                                            [failures](const QString &message) { failures->append(message); }));
+        [options, attempt, failures, beforeEach](IBPP::Database &database) {
+            return QVariant(FbAttempts::run(
+                database, options.access, options.attempts, attempt,
+                [failures](const QString &message) { failures->append(message); }, beforeEach));
         },
         &worked, &noAnswer);
     if (!self)
@@ -278,11 +291,12 @@ bool DpIBPPDB::runAside(const QString &operation, const QueryOptions &options, c
             return false;
         // The server is named, whether this call or one before it went unanswered.
         m_usersNoAnswer = DbFaults::usersNotAnswered(FbAttacher::noAnswerText(m_host));
-        logError(queryFailureText(Db::Messages, noAnswer), operation);
+        m_asideSilence.failed(queryFailureText(Db::Messages, noAnswer), operation);
         queryFault = true;
         setFault(queryFailureText(Db::Messages, QString()), operation);
         return false;
     }
+    m_asideSilence.worked(DbFaults::answersAgain(title(Db::Messages)), operation);
     for (const QString &failure : qAsConst(*failures))
         logError(queryFailureText(Db::Messages, failure), operation);
     m_usersNoAnswer = worked.toBool() ? QString() : DbFaults::usersNotAnswered(DbFaults::requestFailed(m_host));

@@ -3,12 +3,15 @@
 #include "core/iwemprocessserver.h"
 #include "providers/db/fb/database.h"
 #include "providers/db/fb/transaction.h"
+#include "providers/db/dbfaultepisode.h"
 #include "providers/db/fbattacher.h"
 #include "providers/db/fbreads.h"
 #include "providers/db/iwemuser.h"
 #include "providers/db/messagedbprovider.h"
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -29,14 +32,21 @@ class Statement;
 // retryIntervalMs by itself. Every data operation runs only while its database is
 // attached; otherwise it answers its failure value at once. The message journal is
 // written off the GUI thread, in order (JournalWriter), and the journal window reads
-// through journalReader on a worker; the login's operations (the password check, the
-// users and rights it reads, the mirror user and the work place) run on a worker over an
-// attachment of their own while the caller waits with the event loop turning; the other
-// operations run on the GUI thread.
+// through journalReader on a worker; the message processing's rules are read on a worker
+// and answered by callback (requestMessagesRules); the login's operations (the password
+// check, the users and rights it reads, the mirror user and the work place) and
+// fillMessagesRules run on a worker over an attachment of their own while the caller
+// waits with the event loop turning; the other operations run on the GUI thread, and
+// their callers ask them only while the provider is not attached (the journal window and
+// the trends read through journalReader and historyReader, the users page through
+// userStoreHandle): then they answer at once.
 //
 // Each data operation runs in a transaction of its own, up to three attempts; after the
 // third failed one the provider reports the fault (isFault, faultText, the operation's
-// name as stateText) until a later operation succeeds.
+// name as stateText) until a later operation succeeds. An attach that keeps failing, a
+// server that leaves the worker's reads unanswered, and rules that cannot be read while
+// the message processing asks for them at every refresh, are logged when the fault begins
+// and when it ends.
 //
 // An empty dbUserName or dbPassword is taken from the station's "wem.ini" (see
 // StationDbLogin), so the project file need not carry database credentials.
@@ -126,6 +136,10 @@ public:
     void saveMessageText(const QString &messageText, int textColor, int backColor, const QString &objectName,
                          const QString &data, int userId, int placeId) override;
     bool fillMessagesRules(QList<MessageTag *> &tags, QList<MessageRule *> &rules) override;
+    // Off the GUI thread, over runAside's attachment; a read not answered within
+    // connectTimeoutMs, refused after three attempts, or forgotten by a close is answered
+    // as not read, and the first two put the provider in fault as a failed query does.
+    void requestMessagesRules(QObject *context, RulesAnswer answer) override;
     bool saveMessage(WemMessage *message) override;
     int fillMessagesJournal(QList<WemJournalRecord> &records, const QString &unused, const QDateTime &from,
                             const QDateTime &to, const QString &ruleFilter, const QString &descriptionFilter,
@@ -196,7 +210,9 @@ private:
     // operator is to read that the database is lost. The provider may be gone after the
     // call, which then answers false: on false the caller answers its failure value and
     // touches nothing of its own.
-    bool runAside(const QString &operation, const QueryOptions &options, const Attempt &attempt);
+    // `beforeEach` runs on the worker before every attempt.
+    bool runAside(const QString &operation, const QueryOptions &options, const Attempt &attempt,
+                  const std::function<void()> &beforeEach = {});
     // A handle, not attached, on the database with the provider's login.
     IBPP::Database databaseHandle(Db db) const;
 
@@ -211,6 +227,17 @@ private:
     JournalWriter::Events journalEvents() override;
     bool requestPlaceId(const QString &name, int &id);
     bool insertPlaceId(const QString &name);
+
+    // Rules.
+    struct RulesRequest;
+    struct RulesRead;
+    // One attempt of the rules' read on the worker, into `read`.
+    static Attempt rulesAttempt(const std::shared_ptr<RulesRead> &read);
+    void rulesAnswered(const std::shared_ptr<RulesRequest> &request, const std::shared_ptr<RulesRead> &read,
+                       const std::shared_ptr<QStringList> &failures, bool answered, bool worked,
+                       const QString &error);
+    // Hands the answer over when the event loop comes back.
+    static void answerRulesLater(const std::shared_ptr<RulesRequest> &request, const QString &error);
 
     // Users.
     // The write of a checked plain password's hash, on the handle given (a check's own
@@ -241,4 +268,11 @@ private:
     // is attached, and off with it.
     FbReads *m_aside = nullptr;
     QString m_usersNoAnswer;
+    // A database cannot be attached; runAside's server does not answer; the rules cannot
+    // be read.
+    DbFaultEpisode m_attachFault;
+    DbFaultEpisode m_asideSilence;
+    DbFaultEpisode m_rulesFault;
+    // Rules asked for and not answered: a close answers them, since the worker forgets them.
+    QList<std::shared_ptr<RulesRequest>> m_rulesRequests;
 };

@@ -16,6 +16,11 @@
 #include "providers/db/fb/statement.h"
 #include "providers/db/fbjournalreader.h"
 #include "providers/db/stationdblogin.h"
+#include "providers/db/fbattempts.h"
+
+#include <QPointer>
+
+#include <utility>
 
 namespace {
 
@@ -198,98 +203,213 @@ bool DpIBPPDB::insertPlaceId(const QString &name)
 
 // --- message rules ---
 
+struct DpIBPPDB::RulesRequest
+{
+    QPointer<QObject> context;
+    RulesAnswer answer;
+    bool answered = false;
+};
+
+// What a read of the rules made, on the worker; each attempt starts from nothing, and what
+// nobody took goes with the last owner.
+struct DpIBPPDB::RulesRead
+{
+    QList<WemMessageTag *> tags;
+    QList<WemMessageRule *> rules;
+
+    ~RulesRead() { clear(); }
+    void clear()
+    {
+        qDeleteAll(tags);
+        qDeleteAll(rules);
+        tags.clear();
+        rules.clear();
+    }
+};
+
+DpIBPPDB::Attempt DpIBPPDB::rulesAttempt(const std::shared_ptr<RulesRead> &read)
+{
+    return [read](IBPP::Statement &ruleStatement) {
+        read->clear();
+        IBPP::Statement tagStatement(ruleStatement.database(), ruleStatement.transaction());
+        tagStatement.prepare(
+            QStringLiteral("SELECT * FROM MESTAGS WHERE (IDMSG = ?) AND (TAGNAME NOT STARTING WITH '#')"));
+        ruleStatement.execute(QStringLiteral("SELECT * FROM MESLIST WHERE ALARM > 0"));
+        while (ruleStatement.fetch()) {
+            auto *rule = new WemMessageRule;
+            read->rules.append(rule);
+            int number = 0;
+            ruleStatement.get(QStringLiteral("IDMSG"), number);
+            rule->setId(number);
+            QString name;
+            ruleStatement.get(QStringLiteral("NAME"), name);
+            rule->setName(name);
+            const char *const stateColumns[3][2] = {{"CLF_INP", "CLB_INP"}, {"CLF_OUT", "CLB_OUT"}, {"CLF_ACK", "CLB_ACK"}};
+            for (int state = 1; state <= 3; ++state) {
+                int text = 0;
+                int back = 0;
+                ruleStatement.get(QLatin1String(stateColumns[state - 1][0]), text);
+                ruleStatement.get(QLatin1String(stateColumns[state - 1][1]), back);
+                rule->setStateColors(state, text, back);
+            }
+            number = 0;
+            ruleStatement.get(QStringLiteral("ALARM"), number);
+            rule->setFlags(number);
+            number = 0;
+            ruleStatement.get(QStringLiteral("EVENTTYPE"), number);
+            rule->setTestKind(number);
+            number = 0;
+            ruleStatement.get(QStringLiteral("EVENTVAL"), number);
+            rule->setReference(number);
+
+            tagStatement.set(1, rule->id());
+            tagStatement.execute();
+            // Older databases have no IDPLACE column: their tags belong to no place.
+            int placeColumn = 0;
+            try {
+                placeColumn = tagStatement.columnNum(QStringLiteral("IDPLACE"));
+            } catch (const IBPP::Exception &) {
+                placeColumn = 0;
+            }
+            while (tagStatement.fetch()) {
+                auto *tag = new WemMessageTag;
+                read->tags.append(tag);
+                number = 0;
+                tagStatement.get(QStringLiteral("IDTAG"), number);
+                tag->setId(number);
+                QString text;
+                tagStatement.get(QStringLiteral("TAGNAME"), text);
+                tag->setTagName(text);
+                text.clear();
+                tagStatement.get(QStringLiteral("DESCR"), text);
+                tag->setDescription(text);
+                // A tag without a place is treated like one whose place cannot be read.
+                int place = -1;
+                if (placeColumn > 0)
+                    tagStatement.get(placeColumn, place);
+                tag->setPlaceId(place);
+                tag->setRule(rule);
+                tag->setTagIndex(-1);
+                tag->setState(0);
+            }
+            tagStatement.close();
+        }
+        return true;
+    };
+}
+
 bool DpIBPPDB::fillMessagesRules(QList<MessageTag *> &tags, QList<MessageRule *> &rules)
 {
     if (!guard(Db::Messages, senderFillRules))
         return false;
     tags.clear();
     rules.clear();
-    // What an attempt made; a failed attempt destroys it, a good one hands it over.
-    QList<WemMessageTag *> newTags;
-    QList<WemMessageRule *> newRules;
-    auto reset = [&] {
-        qDeleteAll(newTags);
-        qDeleteAll(newRules);
-        newTags.clear();
-        newRules.clear();
-    };
-    const bool read = runQuery(
-        Db::Messages, senderFillRules, QueryOptions(),
-        [&](IBPP::Statement &ruleStatement) {
-            IBPP::Statement tagStatement(ruleStatement.database(), ruleStatement.transaction());
-            tagStatement.prepare(
-                QStringLiteral("SELECT * FROM MESTAGS WHERE (IDMSG = ?) AND (TAGNAME NOT STARTING WITH '#')"));
-            ruleStatement.execute(QStringLiteral("SELECT * FROM MESLIST WHERE ALARM > 0"));
-            while (ruleStatement.fetch()) {
-                auto *rule = new WemMessageRule;
-                newRules.append(rule);
-                int number = 0;
-                ruleStatement.get(QStringLiteral("IDMSG"), number);
-                rule->setId(number);
-                QString name;
-                ruleStatement.get(QStringLiteral("NAME"), name);
-                rule->setName(name);
-                const char *const stateColumns[3][2] = {
-                    {"CLF_INP", "CLB_INP"}, {"CLF_OUT", "CLB_OUT"}, {"CLF_ACK", "CLB_ACK"}};
-                for (int state = 1; state <= 3; ++state) {
-                    int text = 0;
-                    int back = 0;
-                    ruleStatement.get(QLatin1String(stateColumns[state - 1][0]), text);
-                    ruleStatement.get(QLatin1String(stateColumns[state - 1][1]), back);
-                    rule->setStateColors(state, text, back);
-                }
-                number = 0;
-                ruleStatement.get(QStringLiteral("ALARM"), number);
-                rule->setFlags(number);
-                number = 0;
-                ruleStatement.get(QStringLiteral("EVENTTYPE"), number);
-                rule->setTestKind(number);
-                number = 0;
-                ruleStatement.get(QStringLiteral("EVENTVAL"), number);
-                rule->setReference(number);
-
-                tagStatement.set(1, rule->id());
-                tagStatement.execute();
-                // Older databases have no IDPLACE column: their tags belong to no place.
-                int placeColumn = 0;
-                try {
-                    placeColumn = tagStatement.columnNum(QStringLiteral("IDPLACE"));
-                } catch (const IBPP::Exception &) {
-                    placeColumn = 0;
-                }
-                while (tagStatement.fetch()) {
-                    auto *tag = new WemMessageTag;
-                    newTags.append(tag);
-                    number = 0;
-                    tagStatement.get(QStringLiteral("IDTAG"), number);
-                    tag->setId(number);
-                    QString text;
-                    tagStatement.get(QStringLiteral("TAGNAME"), text);
-                    tag->setTagName(text);
-                    text.clear();
-                    tagStatement.get(QStringLiteral("DESCR"), text);
-                    tag->setDescription(text);
-                    // A tag without a place is treated like one whose place cannot be read.
-                    int place = -1;
-                    if (placeColumn > 0)
-                        tagStatement.get(placeColumn, place);
-                    tag->setPlaceId(place);
-                    tag->setRule(rule);
-                    tag->setTagIndex(-1);
-                    tag->setState(0);
-                }
-                tagStatement.close();
-            }
-            return true;
-        },
-        reset);
-    if (!read)
+    auto read = std::make_shared<RulesRead>();
+    // On false the provider or the caller may be gone: nothing of theirs is touched.
+    if (!runAside(senderFillRules, QueryOptions(), rulesAttempt(read), [read] { read->clear(); }))
         return false;
-    for (WemMessageRule *rule : qAsConst(newRules))
+    for (WemMessageRule *rule : std::exchange(read->rules, {}))
         rules.append(rule);
-    for (WemMessageTag *tag : qAsConst(newTags))
+    for (WemMessageTag *tag : std::exchange(read->tags, {}))
         tags.append(tag);
     return true;
+}
+
+void DpIBPPDB::requestMessagesRules(QObject *context, RulesAnswer answer)
+{
+    auto request = std::make_shared<RulesRequest>();
+    request->context = context;
+    request->answer = std::move(answer);
+    if (!guard(Db::Messages, senderFillRules)) {
+        answerRulesLater(request, QStringLiteral("База сообщений не активна."));
+        return;
+    }
+    m_rulesRequests.append(request);
+    auto read = std::make_shared<RulesRead>();
+    // Written by the worker, read here once it has answered.
+    auto failures = std::make_shared<QStringList>();
+    const QueryOptions options;
+    m_aside->read(
+        QString(), this,
+        [read, failures, options](IBPP::Database &database) {
+            return QVariant(FbAttempts::run(
+                database, options.access, options.attempts, rulesAttempt(read),
+                [failures](const QString &message) { failures->append(message); }, [read] { read->clear(); }));
+        },
+        [this, request, read, failures](bool answered, const QVariant &worked, const QString &error) {
+            // Queued also when it failed at once, inside read(): the caller is not answered
+            // before it has returned.
+            QMetaObject::invokeMethod(
+                this,
+                [this, request, read, failures, answered, worked, error] {
+                    rulesAnswered(request, read, failures, answered, worked.toBool(), error);
+                },
+                Qt::QueuedConnection);
+        });
+}
+
+void DpIBPPDB::rulesAnswered(const std::shared_ptr<RulesRequest> &request, const std::shared_ptr<RulesRead> &read,
+                             const std::shared_ptr<QStringList> &failures, bool answered, bool worked,
+                             const QString &error)
+{
+    // Answered by a close already.
+    if (request->answered)
+        return;
+    request->answered = true;
+    m_rulesRequests.removeOne(request);
+    QString reason;
+    if (!answered) {
+        reason = error;
+        m_asideSilence.failed(queryFailureText(Db::Messages, error), senderFillRules);
+    } else {
+        m_asideSilence.worked(DbFaults::answersAgain(title(Db::Messages)), senderFillRules);
+        if (!worked) {
+            reason = failures->isEmpty() ? QString() : failures->last();
+            // The message processing asks again at every refresh: the refusal is logged as
+            // it begins and as it ends.
+            m_rulesFault.failed(queryFailureText(Db::Messages, reason), senderFillRules);
+        } else {
+            m_rulesFault.worked(QStringLiteral("%1\nПравила сообщений прочитаны.").arg(title(Db::Messages)),
+                                senderFillRules);
+        }
+    }
+    if (answered && worked) {
+        queryFault = false;
+    } else {
+        queryFault = true;
+        setFault(queryFailureText(Db::Messages, QString()), senderFillRules);
+    }
+    if (!request->context || !request->answer)
+        return;
+    QList<MessageTag *> tags;
+    QList<MessageRule *> rules;
+    if (answered && worked) {
+        for (WemMessageRule *rule : std::exchange(read->rules, {}))
+            rules.append(rule);
+        for (WemMessageTag *tag : std::exchange(read->tags, {}))
+            tags.append(tag);
+    }
+    // Nothing of the provider's after the answer: it may close or delete the provider.
+    request->answer(answered && worked, tags, rules, reason);
+    qDeleteAll(tags);
+    qDeleteAll(rules);
+}
+
+void DpIBPPDB::answerRulesLater(const std::shared_ptr<RulesRequest> &request, const QString &error)
+{
+    request->answered = true;
+    if (!request->context || !request->answer)
+        return;
+    QMetaObject::invokeMethod(
+        request->context.data(),
+        [request, error] {
+            QList<MessageTag *> tags;
+            QList<MessageRule *> rules;
+            request->answer(false, tags, rules, error);
+            qDeleteAll(tags);
+            qDeleteAll(rules);
+        },
+        Qt::QueuedConnection);
 }
 
 // --- journal ---

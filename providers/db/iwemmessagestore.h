@@ -7,10 +7,12 @@
 #include <QString>
 #include <QtPlugin>
 
+#include <functional>
 #include <memory>
 
 class MessageRule;
 class MessageTag;
+class QObject;
 class WemMessage;
 
 // One row of the message journal as every message store delivers it.
@@ -82,6 +84,16 @@ public:
     // rules and their watched tags; the caller owns what was created. False when the
     // database is not connected.
     virtual bool fillMessagesRules(QList<MessageTag *> &tags, QList<MessageRule *> &rules) = 0;
+    // What a read of the rules hands over: whether they were read, the new rules and their
+    // watched tags (the receiver takes out of the lists what it keeps; the store deletes
+    // what is left), and why they were not read.
+    using RulesAnswer = std::function<void(bool read, QList<MessageTag *> &tags, QList<MessageRule *> &rules,
+                                           const QString &error)>;
+    // The rules as fillMessagesRules reads them, for the message processing, which must
+    // not wait on a server. The answer comes once, on the GUI thread, never after the
+    // context is gone: here inside the call; a store over a server reads them off the GUI
+    // thread and answers later, also when it is closed meanwhile (then not read).
+    virtual void requestMessagesRules(QObject *context, RulesAnswer answer);
     // Stores one alarm-message event as it is now; false when it was refused at once. A
     // store over a server may write it later, off the GUI thread, in the order it came,
     // and reports a failure then in its log and fault state.

@@ -19,6 +19,7 @@
 // With WEM_SCREENSHOT_DIR set, the main screen, the unit panel, the alarm strip with an
 // alarm and the silos are saved there as pictures.
 
+#include "tests/support/basedbanswer.h"
 #include "tests/support/wemtest.h"
 
 #include "app/mainwindow.h"
@@ -983,9 +984,10 @@ private slots:
         auto *bunkers = root->findChild<DpIBPBunkDB *>(QStringLiteral("BunkerDb"));
         QVERIFY(production && bunkers);
         QVERIFY(production->isOpen() && bunkers->isOpen());
-        QStringList products;
-        QVERIFY(production->productGetNames(products, false));
-        QCOMPARE(products.size(), 3);
+        const BaseDbAnswer products = BaseDbAnswer::of(
+            [&](QObject *context, DpBaseDB::Answer answer) { return production->productGetNames(false, context, answer); });
+        QVERIFY(products.done());
+        QCOMPARE(products.value.toStringList().size(), 3);
         QCOMPARE(bunkers->getBunkState(QStringLiteral("Бункер 2")), 1);
 
         // The thermometry line is polled: both modules answer from the simulator. Every
@@ -1198,6 +1200,8 @@ private slots:
         });
         QTest::mouseRelease(intakeBatch->widget(), Qt::LeftButton);
         QCOMPARE(modals.pending(), 0);
+        // Stored off the GUI thread, and shown by the refresh after.
+        QVERIFY(wemtest::waitUntil([&] { return !intakeBatch->isEditing(); }));
         second();
         QVERIFY2(wemtest::waitUntil([&] { return intakeBatch->labelWdg()->text() == QStringLiteral("Партия: Партия 3/26"); }),
                  qPrintable(intakeBatch->labelWdg()->text()));

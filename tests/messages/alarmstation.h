@@ -20,6 +20,7 @@
 #include "tests/support/faketagprovider.h"
 
 #include <QPair>
+#include <QPointer>
 
 #include <memory>
 
@@ -124,6 +125,38 @@ public:
     }
 
     int fillCount() const { return calls.count(QStringLiteral("fillMessagesRules")); }
+
+    // A store over a server: the rules asked for are answered when the test says so.
+    bool answersLater = false;
+    struct HeldRules
+    {
+        QPointer<QObject> context;
+        RulesAnswer answer;
+    };
+    QList<HeldRules> heldRules;
+
+    void requestMessagesRules(QObject *context, RulesAnswer answer) override
+    {
+        if (answersLater)
+            heldRules.append({context, std::move(answer)});
+        else
+            FakeMessageStore::requestMessagesRules(context, std::move(answer));
+    }
+    // Answers the oldest request held: the rules as fillMessagesRules reads them, or
+    // none with the error.
+    void answerRules(bool read, const QString &error = QString())
+    {
+        const HeldRules held = heldRules.takeFirst();
+        if (!held.context)
+            return;
+        if (read) {
+            FakeMessageStore::requestMessagesRules(held.context, held.answer);
+            return;
+        }
+        QList<MessageTag *> noTags;
+        QList<MessageRule *> noRules;
+        held.answer(false, noTags, noRules, error);
+    }
 };
 
 class FakeMessageConfig : public Component, public IWemMessageConfig

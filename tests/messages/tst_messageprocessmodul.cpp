@@ -485,6 +485,75 @@ private slots:
         QVERIFY(s.store.events.isEmpty());
     }
 
+    // A store over a server answers the rules later: nothing is watched until they come,
+    // they are asked for once meanwhile, and taken when they come. An answer to a question
+    // asked before a reset is not taken: the rules are asked for anew.
+    void rulesThatComeLaterAreTakenWhenTheyCome()
+    {
+        OneRule s(1);
+        s.store.answersLater = true;
+        s.set(1);
+        s.run();
+        s.pass(3);
+        QCOMPARE(s.store.heldRules.size(), 1);
+        QVERIFY(!s.modul.rulesLoaded());
+        QVERIFY(s.active().isEmpty());
+        QCOMPARE(s.plays, 0);
+        s.store.answerRules(true);
+        QVERIFY(s.modul.rulesLoaded());
+        s.pass();
+        QCOMPARE(s.active().size(), 1);
+        QCOMPARE(s.plays, 1);
+
+        s.store.active = false;
+        s.pass();
+        s.store.active = true;
+        s.pass();
+        s.store.active = false;
+        s.pass();
+        s.store.active = true;
+        QCOMPARE(s.store.heldRules.size(), 1);
+        s.store.answerRules(true);
+        QVERIFY(!s.modul.rulesLoaded());
+        s.pass();
+        QCOMPARE(s.store.heldRules.size(), 1);
+        s.store.answerRules(true);
+        QVERIFY(s.modul.rulesLoaded());
+    }
+
+    // Rules not read are no "no rules": nothing is watched, the failure is logged when it
+    // comes and when the rules are read, and they are asked for again at every refresh
+    // until they are.
+    void rulesNotReadAreToldAndAskedAgain()
+    {
+        QSignalSpy log(classLogger(), &ClassLogger::saveToLog);
+        OneRule s(1);
+        s.store.answersLater = true;
+        s.set(1);
+        s.run();
+        for (int refresh = 0; refresh < 3; ++refresh) {
+            s.pass();
+            QCOMPARE(s.store.heldRules.size(), 1);
+            s.store.answerRules(false, QStringLiteral("Сервер не ответил за 4 с."));
+            QVERIFY(!s.modul.rulesLoaded());
+            QVERIFY(s.active().isEmpty());
+        }
+        QCOMPARE(log.size(), 1);
+        const QString failure = log.first().first().toString();
+        QVERIFY2(failure.contains(QStringLiteral("Правила сообщений не прочитаны")), qPrintable(failure));
+        QVERIFY2(failure.contains(QStringLiteral("Сервер не ответил за 4 с.")), qPrintable(failure));
+        QCOMPARE(s.plays, 0);
+
+        s.pass();
+        s.store.answerRules(true);
+        QVERIFY(s.modul.rulesLoaded());
+        QCOMPARE(log.size(), 2);
+        QVERIFY(log.last().first().toString().contains(QStringLiteral("Правила сообщений прочитаны.")));
+        s.pass();
+        QCOMPARE(s.active().size(), 1);
+        QCOMPARE(s.plays, 1);
+    }
+
     void tagsAreLookedUpUntilTheSourceHasItsList()
     {
         // A source that is ready but has no tag list yet.

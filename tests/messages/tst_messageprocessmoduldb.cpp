@@ -4,6 +4,7 @@
 
 #include "tests/support/wemtest.h"
 
+#include "providers/db/dbfaults.h"
 #include "providers/db/dpfirebirddb.h"
 #include "providers/db/dpibppdb.h"
 #include "providers/db/fb/exception.h"
@@ -12,7 +13,10 @@
 #include "providers/db/stationdblogin.h"
 #include "tests/messages/alarmstation.h"
 #include "tests/support/fbrows.h"
+#include "tests/support/classlogspy.h"
 #include "tests/support/fbtestdb.h"
+#include "tests/support/stallingproxy.h"
+#include "tests/support/stallmeter.h"
 
 #include <QElapsedTimer>
 #include <QSettings>
@@ -125,6 +129,11 @@ private slots:
             a.config.place = 3;
             a.run();
             a.pass();
+            QVERIFY(waitUntil([&] { return a.modul.rulesLoaded(); }));
+            // The IBPP provider reads the rules off the GUI thread: they are watched from the
+            // refresh after they came.
+            if (a.active().isEmpty())
+                a.pass();
             QCOMPARE(a.modul.messageTags().size(), 1);
             QCOMPARE(a.active().size(), 1);
             WemAlarmMessage *m = a.message();
@@ -138,12 +147,13 @@ private slots:
             a.config.user = 8;
             a.config.logged = logged;
             WemClock::advance(2000);
+            const QString acknowledged = WemClock::now().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss.zzz"));
             QVERIFY(a.modul.confirmMessage(m));
             // Written off the GUI thread.
             QVERIFY(wemtest::waitUntil([&] { return s.provider->isJournalIdle(); }));
             QCOMPARE(rows(s.mdb, QStringLiteral("SELECT DT, IDMSG, IDTAG, ACT, CLB, CLF, IDUSER, IDPLACE, DATA "
                                                 "FROM MESSAGES")),
-                     QStringList{QStringLiteral("04.03.2026 10:20:33.000|7|40|A|732|731|%1|<null>").arg(who)});
+                     QStringList{QStringLiteral("%1|7|40|A|732|731|%2|<null>").arg(acknowledged, who)});
             // The journal reads it back under its rule and tag.
             QList<WemJournalRecord> journal;
             s.store->fillMessagesJournal(journal, QString(), WemClock::now().addSecs(-60),
@@ -156,6 +166,76 @@ private slots:
         } catch (const IBPP::Exception &e) {
             QFAIL(e.what());
         }
+    }
+
+    // The message database falls silent after the attach, before the rules are read: the
+    // refreshes go on, the state line names the operation, the rules are asked for again,
+    // and once the server answers they are watched.
+    void rulesOfAServerFallingSilentAreAskedAgainWithoutHoldingTheScreen()
+    {
+        if (!FbTestDb::serverRun())
+            QSKIP("only through a Firebird server");
+        DbAlarmStation s(QStringLiteral("DpIBPPDB"));
+        QVERIFY2(s.isValid(), qPrintable(s.errorText()));
+        auto proxy = std::make_unique<StallingProxy>(quint16(s.messages.host().section(QLatin1Char('/'), 1).toUInt()));
+        QVERIFY(proxy->isListening());
+        s.provider->setProperty("host", proxy->firebirdHost());
+        s.provider->setProperty("dbMessages", s.messages.path());
+        s.provider->setProperty("dbTags", s.tagArchive.path());
+        s.server->open();
+        QVERIFY(waitUntil([&] { return s.server->isOpen() || !s.server->isOnline(); }));
+        QVERIFY2(s.server->isOpen(), qPrintable(s.server->faultText()));
+        try {
+            s.mdb = s.messages.database();
+            s.mdb.connect();
+            run(s.mdb, {QStringLiteral("INSERT INTO MESLIST VALUES (7, 'Перегрев', 1, 712, 711, 722, 721, 732, 731, 0, 1)"),
+                        QStringLiteral("INSERT INTO MESTAGS (IDTAG, IDMSG, TAGNAME, DESCR, IDPLACE) "
+                                       "VALUES (40, 7, 'Silo1.T', 'Силос 1', 3)")});
+        } catch (const IBPP::Exception &e) {
+            QFAIL(e.what());
+        }
+        AlarmStation &a = s.station;
+        a.modul.setRulesSource(WemLink(s.provider.get()));
+        a.tags.addTag(QStringLiteral("Silo1.T"), IWemCurrentTag::TagInt, 1);
+        a.run();
+
+        ClassLogSpy log;
+        proxy->stall();
+        StallMeter meter;
+        {
+            StallingProxyRescue rescue(proxy, 3000);
+            for (int second = 0; second < 8; ++second) {
+                QTest::qWait(5);
+                a.pass();
+            }
+            QTest::qWait(20);
+            QVERIFY2(meter.longestMs() < 100, qPrintable(QString::number(meter.longestMs())));
+        }
+        meter.stop();
+        QVERIFY(proxy);
+        QVERIFY(!a.modul.rulesLoaded());
+        QVERIFY(a.active().isEmpty());
+        QVERIFY(s.server->isFault());
+        QCOMPARE(s.server->stateText(), QStringLiteral("DpIBPPDB::fillMessagesRules"));
+        // Said once, by the store and by the message processing, not at every refresh.
+        QCOMPARE(log.count(QStringLiteral("<< DpIBPPDB::fillMessagesRules >>")), 1);
+        QCOMPARE(log.count(QStringLiteral("Правила сообщений не прочитаны")), 1);
+
+        proxy->resume();
+        for (int second = 0; second < 30 && a.active().isEmpty(); ++second) {
+            QTest::qWait(20);
+            a.pass();
+        }
+        QCOMPARE(a.active().size(), 1);
+        QCOMPARE(a.message()->text(), QStringLiteral("Перегрев: Силос 1"));
+        QVERIFY(!s.server->isFault());
+        QCOMPARE(log.count(QStringLiteral("Правила сообщений прочитаны.")), 1);
+        QCOMPARE(log.count(QStringLiteral("<< DpIBPPDB::fillMessagesRules >>"),
+                           DbFaults::answersAgain(QStringLiteral("База сообщений."))),
+                 1);
+        a.modul.workStop();
+        s.server->close();
+        proxy.reset();
     }
 };
 

@@ -5,6 +5,7 @@
 // a Firebird server.
 
 #include "tests/app/stationstore.h"
+#include "tests/support/classlogspy.h"
 #include "tests/support/stdoutcapture.h"
 #include "tests/support/fbproviderfixture.h"
 #include "tests/support/fbrows.h"
@@ -564,6 +565,7 @@ private slots:
         QVERIFY(modals.seen().isEmpty());
         QVERIFY(!s.db.provider->isFault());
 
+        ClassLogSpy log;
         proxy->stall();
         StallMeter meter;
         for (int second = 0; second < 8; ++second) {
@@ -585,6 +587,19 @@ private slots:
         QCOMPARE(modals.seen().size(), 1);
         QCOMPARE(modals.seen().at(0).title, QStringLiteral("Источник Бункер 3"));
         QCOMPARE(modals.seen().at(0).text, QStringLiteral("Невозможно выполнить запуск \n"));
+        // The log has it once, not once a refresh; and once more as the server answers again.
+        const QString lookUps = QStringLiteral("<< bool DpIBPBunkDB::select_bunk_with_state(QString&, int&, int&) >>");
+        QCOMPARE(log.count(lookUps), 1);
+        proxy->resume();
+        for (int second = 0; second < 30 && !b->bunkerKnown(); ++second) {
+            QTest::qWait(20);
+            WemClock::advance(1000);
+            b->refreshState();
+        }
+        QVERIFY(b->bunkerKnown());
+        QVERIFY(!s.db.provider->isFault());
+        QCOMPARE(log.count(lookUps, DbFaults::answersAgain(QStringLiteral("База данных BunksDB"))), 1);
+        QCOMPARE(log.count(lookUps), 2);
         // Its connections closed, the server's workers let go.
         proxy.reset();
     }

@@ -3,6 +3,7 @@
 // editors with what they change in the database. Runs embedded and, as
 // visual/visdblabel@server, through a Firebird server.
 
+#include "tests/support/classlogspy.h"
 #include "tests/support/fbproviderfixture.h"
 #include "tests/support/fbrows.h"
 #include "tests/support/fbtestdb.h"
@@ -147,9 +148,12 @@ std::function<int(QDialog *)> typeText(const QString &text, QString *offered = n
     };
 }
 
+// Clicks the label and waits until what the click asked for has ended: stored off the
+// GUI thread, refused or cancelled.
 void click(VisDbLabel *label)
 {
     QTest::mouseRelease(label->widget(), Qt::LeftButton);
+    QVERIFY(wemtest::waitUntil([label] { return !label->isEditing(); }));
 }
 
 } // namespace
@@ -315,6 +319,7 @@ private slots:
         QCOMPARE(s.shown(), QString("1"));
         QVERIFY(!s.production.provider->isFault());
 
+        ClassLogSpy log;
         proxy->stall();
         StallMeter meter;
         QStringList shown;
@@ -334,8 +339,177 @@ private slots:
         QVERIFY(s.production.provider->isFault());
         QCOMPARE(s.production.provider->faultText(), DbFaults::connectionFailed());
         QCOMPARE(s.production.provider->stateText(), s.production.file.path());
+        // A label that starts now, while the provider's reader still waits for the server:
+        // its reads are refused at once, inside the refresh, and each refresh counts one.
+        auto *late = s.screen.add(new VisDbLabel, "D2");
+        late->setQuery({moduleBatch});
+        late->setDb(WemLink(s.production.provider.get()));
+        late->start(&s.screen.plant.controller);
+        late->refreshState();
+        QCOMPARE(late->failureCount(), 1);
+        late->refreshState();
+        QCOMPARE(late->failureCount(), 2);
+        // The log has it once, not once a refresh.
+        const QString reads = QStringLiteral("<< bool DpBaseDB::queryFirstValue(QString, QObject*, bool) >>");
+        QCOMPARE(log.count(reads), 1);
+        QCOMPARE(log.count(reads, QStringLiteral("Ошибка выполнения запроса.")), 1);
+
+        // Once the server answers again, so does the label, and the log says so once.
+        proxy->resume();
+        for (int second = 0; second < 30 && s.shown() != QLatin1String("1"); ++second) {
+            QTest::qWait(20);
+            IndicatorScreen::tick();
+        }
+        QCOMPARE(s.shown(), QString("1"));
+        QVERIFY(!s.production.provider->isFault());
+        QCOMPARE(log.count(reads, DbFaults::answersAgain(QStringLiteral("База данных"))), 1);
+        QCOMPARE(log.count(reads), 2);
         // Its connections closed, the server's workers let go.
         proxy.reset();
+    }
+
+    // The server falls silent after the attach, and the operator changes the label: the
+    // screen goes on, the operator reads which database does not answer, and the change is
+    // kept and stored once the server answers again.
+    void aChangeOnAServerFallingSilentIsKeptAndStoredWhenItAnswers_data()
+    {
+        QTest::addColumn<int>("editor");
+        QTest::addColumn<QString>("told");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("a value") << int(VisDbLabel::etInt) << "Значение 42 будет записано, когда база данных ответит."
+                                 << "SELECT IDBATCH FROM MODULES WHERE NAME = 'Силос 1'|42";
+        QTest::newRow("a new batch")
+            << int(VisDbLabel::etBatches)
+            << "Партия \"Партия 9\" модуля \"Силос 1\" будет записана, когда база данных ответит."
+            << "SELECT B.DESCR, B.DT FROM MODULES M JOIN BATCHES B ON B.IDBATCH = M.IDBATCH WHERE M.NAME = 'Силос 1'"
+               "|Партия 9|%entered";
+    }
+    void aChangeOnAServerFallingSilentIsKeptAndStoredWhenItAnswers()
+    {
+        QFETCH(int, editor);
+        QFETCH(QString, told);
+        QFETCH(QString, stored);
+        if (!FbTestDb::serverRun())
+            QSKIP("only through a Firebird server");
+        DB_LABEL_SCREEN(s);
+        auto proxy = std::make_unique<StallingProxy>(s.production.serverPort());
+        QVERIFY(proxy->isListening());
+        QVERIFY2(s.production.attachThrough(proxy->firebirdHost()), qPrintable(s.production.provider->faultText()));
+        s.label->setQuery({moduleBatch});
+        s.label->setQueryUpdate({"UPDATE MODULES SET IDBATCH = %1 WHERE NAME = 'Силос 1'"});
+        s.label->setEditorType(VisDbLabel::EditorType(editor));
+        s.label->setEditorOptions({"Силос 1"});
+        s.start();
+        QCOMPARE(s.shown(), QString("1"));
+
+        ClassLogSpy log;
+        proxy->stall();
+        const QString entered = WemClock::now().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss.zzz"));
+        StallMeter meter;
+        ModalScript modals;
+        {
+            // Should the click wait on the server after all, the test fails on its stall.
+            StallingProxyRescue rescue(proxy, 3000);
+            if (editor == VisDbLabel::etInt)
+                modals.answer(typeInt(42));
+            else
+                modals.answer(typeText("Партия 9"));
+            modals.answer(QDialog::Accepted);
+            QTest::mouseRelease(s.label->widget(), Qt::LeftButton);
+            // The server has its time to answer; the refreshes go on meanwhile.
+            for (int second = 0; second < 6 && modals.pending() > 0; ++second) {
+                QTest::qWait(5);
+                IndicatorScreen::tick();
+            }
+            QTest::qWait(20);
+            QVERIFY2(meter.longestMs() < 100, qPrintable(QString::number(meter.longestMs())));
+        }
+        meter.stop();
+        QVERIFY(proxy);
+        QCOMPARE(modals.pending(), 0);
+        QCOMPARE(modals.seen().size(), 2);
+        QCOMPARE(modals.seen().last().className, QString("VisMessageDialog"));
+        const QString alarm = modals.seen().last().text;
+        // Which database, where, and what becomes of the change.
+        QVERIFY2(alarm.contains(QStringLiteral("База данных \"База данных\" (%1:%2) не отвечает.")
+                                    .arg(proxy->firebirdHost(), s.production.file.path())),
+                 qPrintable(alarm));
+        QVERIFY2(alarm.contains(told), qPrintable(alarm));
+        QVERIFY(s.label->isEditing());
+        QCOMPARE(log.count(told), 1);
+
+        // Kept while the server is silent, without telling the operator again.
+        IndicatorScreen::tick(3);
+        QCOMPARE(modals.seen().size(), 2);
+        proxy->resume();
+        for (int second = 0; second < 30 && s.label->isEditing(); ++second) {
+            QTest::qWait(20);
+            IndicatorScreen::tick();
+        }
+        QVERIFY(!s.label->isEditing());
+        QCOMPARE(modals.seen().size(), 2);
+        const QString query = stored.section('|', 0, 0);
+        QCOMPARE(one(s.production.db, query), stored.section('|', 1).replace(QStringLiteral("%entered"), entered));
+        QCOMPARE(log.count(told.section(QStringLiteral(" будет"), 0, 0) + QStringLiteral(" записан")), 1);
+        // One batch of that description, however often it was asked for.
+        QCOMPARE(one(s.production.db, "SELECT COUNT(*) FROM BATCHES"),
+                 QString(editor == VisDbLabel::etBatches ? "2" : "1"));
+        proxy.reset();
+    }
+
+    // A change asked for while the provider is not attached is kept, stored once it is,
+    // and one still kept at the end of work is logged as not stored.
+    void aChangeWhileTheDatabaseIsClosedWaitsForIt()
+    {
+        DB_LABEL_SCREEN(s);
+        s.label->setQuery({"SELECT B.DESCR FROM MODULES M JOIN BATCHES B ON B.IDBATCH = M.IDBATCH",
+                           "WHERE M.NAME = 'Силос 1'"});
+        s.label->setEditorType(VisDbLabel::etBatches);
+        s.label->setEditorOptions({"Силос 1"});
+        s.start();
+        QCOMPARE(s.shown(), QString("Партия 1/26"));
+        s.production.provider->close();
+        ClassLogSpy log;
+        {
+            ModalScript modals;
+            modals.answer(typeText("Партия 2")).answer(QDialog::Accepted);
+            QTest::mouseRelease(s.label->widget(), Qt::LeftButton);
+            QCOMPARE(modals.pending(), 0);
+            QVERIFY2(modals.seen().last().text.contains(QStringLiteral("Партия \"Партия 2\" модуля \"Силос 1\" будет "
+                                                                       "записана, когда база данных ответит.")),
+                     qPrintable(modals.seen().last().text));
+        }
+        QVERIFY(s.label->isEditing());
+        IndicatorScreen::tick();
+        QVERIFY(s.label->isEditing());
+        s.production.provider->open();
+        QVERIFY(wemtest::waitUntil([&] { return s.production.provider->isOpen(); }));
+        s.tick();
+        QVERIFY(wemtest::waitUntil([&] { return !s.label->isEditing(); }));
+        QCOMPARE(one(s.production.db, moduleBatch), QString("2"));
+        QCOMPARE(one(s.production.db, "SELECT DESCR FROM BATCHES WHERE IDBATCH = 2"), QString("Партия 2"));
+
+        // The next one is still kept when the work ends: the log says it was not stored.
+        s.production.provider->close();
+        {
+            ModalScript modals;
+            modals.answer(typeText("Партия 3")).answer(QDialog::Accepted);
+            QTest::mouseRelease(s.label->widget(), Qt::LeftButton);
+            QCOMPARE(modals.pending(), 0);
+        }
+        // The product list cannot be read: the operator reads why; nothing was chosen to keep.
+        s.label->setEditorType(VisDbLabel::etSelectionList);
+        {
+            ModalScript modals;
+            modals.answer(QDialog::Accepted);
+            QTest::mouseRelease(s.label->widget(), Qt::LeftButton);
+            QCOMPARE(modals.seen().size(), 1);
+            QVERIFY2(modals.seen().last().text.contains(QStringLiteral("не отвечает.\n\nЗапрос названий продуктов.")),
+                     qPrintable(modals.seen().last().text));
+        }
+        s.screen.stop();
+        QCOMPARE(log.count(QStringLiteral("Партия \"Партия 3\" модуля \"Силос 1\" не записана")), 1);
+        QVERIFY(!s.label->isEditing());
     }
 
     void theScriptRunsAfterTheValue()

@@ -3,6 +3,7 @@
 // batch, product and module operations, and how quiet and loud failures are reported.
 // Runs embedded and, as providers/db/dpbasedb@server, through a Firebird server.
 
+#include "tests/support/basedbanswer.h"
 #include "tests/support/classlogspy.h"
 #include "tests/support/fakeprocessclient.h"
 #include "tests/support/fbproviderfixture.h"
@@ -10,6 +11,7 @@
 #include "tests/support/fbtestdb.h"
 #include "tests/support/stallingproxy.h"
 #include "tests/support/stallmeter.h"
+#include "tests/support/clockdrive.h"
 #include "tests/support/wemtest.h"
 
 #include "core/classregistry.h"
@@ -18,6 +20,7 @@
 #include "core/wemclock.h"
 #include "core/wemsettings.h"
 #include "core/workerthreads.h"
+#include "providers/db/dbfaults.h"
 #include "providers/db/dpbasedb.h"
 #include "providers/db/fb/exception.h"
 
@@ -62,27 +65,43 @@ struct Production : FbProviderFixture<DpBaseDB>
     Production p;                                                                                    \
     QVERIFY2(p.open(), qPrintable(p.file.errorText() + p.provider->faultText() + p.provider->stateText()))
 
-// Each named operation once, with harmless arguments, answering its result.
-bool callOperation(DpBaseDB &provider, const QString &operation, bool quiet)
+using Answer = DpBaseDB::Answer;
+
+// Each named operation once, with harmless arguments, its answer waited for; doQuery, which
+// answers at once, as if it had answered so.
+BaseDbAnswer callOperation(DpBaseDB &provider, const QString &operation, bool quiet)
 {
-    int id = 0;
-    QStringList names;
-    RowCollector collector;
-    const QMap<QString, std::function<bool()>> calls{
-        {"doQuery", [&] { return provider.doQuery("SELECT NAME FROM PRODUCT", &collector, RowCollector::take, quiet); }},
-        {"doUpdate", [&] { return provider.doUpdate("UPDATE PRODUCT SET DESCR = NULL", nullptr, quiet); }},
+    if (operation == QLatin1String("doQuery")) {
+        RowCollector collector;
+        BaseDbAnswer answer;
+        answer.asked = provider.isOpen();
+        answer.answered = answer.asked;
+        answer.outcome = provider.doQuery("SELECT NAME FROM PRODUCT", &collector, RowCollector::take, quiet)
+            ? DpBaseDB::Outcome::Done
+            : DpBaseDB::Outcome::Refused;
+        return answer;
+    }
+    DpBaseDB *p = &provider;
+    const QMap<QString, std::function<bool(QObject *, Answer)>> calls{
+        {"doUpdate", [=](QObject *c, Answer a) { return p->doUpdate("UPDATE PRODUCT SET DESCR = NULL", quiet, c, a); }},
         {"doUpdate bound",
-         [&] { return provider.doUpdate("UPDATE PRODUCT SET DESCR = ?", {QStringLiteral("d")}, nullptr, quiet); }},
-        {"batchFindIdByDescr", [&] { return provider.batchFindIdByDescr("b", id, quiet); }},
-        {"batchGetNewID", [&] { return provider.batchGetNewID(id, quiet); }},
-        {"batchInsert", [&] { return provider.batchInsert(1, "b", WemClock::now(), quiet); }},
-        {"productInsert", [&] { return provider.productInsert("p", "d", quiet); }},
-        {"productGetNames", [&] { return provider.productGetNames(names, quiet); }},
-        {"modulesChangeBatch", [&] { return provider.modulesChangeBatch(1, "M1", quiet); }},
-        {"modulesChangeProduct", [&] { return provider.modulesChangeProduct("p", "M1", quiet); }},
+         [=](QObject *c, Answer a) {
+             return p->doUpdate("UPDATE PRODUCT SET DESCR = ?", {QStringLiteral("d")}, quiet, c, a);
+         }},
+        {"batchFindIdByDescr", [=](QObject *c, Answer a) { return p->batchFindIdByDescr("b", quiet, c, a); }},
+        {"batchGetNewID", [=](QObject *c, Answer a) { return p->batchGetNewID(quiet, c, a); }},
+        {"batchInsert", [=](QObject *c, Answer a) { return p->batchInsert(1, "b", WemClock::now(), quiet, c, a); }},
+        {"productInsert", [=](QObject *c, Answer a) { return p->productInsert("p", "d", quiet, c, a); }},
+        {"productGetNames", [=](QObject *c, Answer a) { return p->productGetNames(quiet, c, a); }},
+        {"modulesChangeBatch", [=](QObject *c, Answer a) { return p->modulesChangeBatch(1, "M1", quiet, c, a); }},
+        {"modulesChangeProduct",
+         [=](QObject *c, Answer a) { return p->modulesChangeProduct("p", "M1", quiet, c, a); }},
     };
-    return calls.value(operation)();
+    return BaseDbAnswer::of(calls.value(operation));
 }
+
+// The answer of an operation on the production database, waited for.
+#define DONE(call) QVERIFY(BaseDbAnswer::of([&](QObject *c, Answer a) { return call; }).done())
 
 } // namespace
 
@@ -247,14 +266,86 @@ private slots:
         QVERIFY(p.provider->isFault());
         QCOMPARE(p.provider->faultText(), QStringLiteral("Ошибка подключения к базе данных."));
         QCOMPARE(p.provider->stateText(), later);
-        QCOMPARE(log.count(QStringLiteral("<< bool DpBaseDB::dbConnect(IBPP::Database&, QString, QString) >>"),
-                           QStringLiteral("База данных\n")),
-                 1);
+        const QString connect = QStringLiteral("<< bool DpBaseDB::dbConnect(IBPP::Database&, QString, QString) >>");
+        QCOMPARE(log.count(connect, QStringLiteral("База данных\n")), 1);
+        // Every retry fails as the first did: the log has it once.
+        for (int retry = 0; retry < 3; ++retry) {
+            WemClock::advance(FbAttacher::retryIntervalMs);
+            QVERIFY(waitUntil([&] { return p.provider->faultText() == DbFaults::connectionFailed(); }));
+        }
+        QCOMPARE(log.count(connect), 1);
         QVERIFY(QFile::copy(p.file.path(), later));
         WemClock::advance(FbAttacher::retryIntervalMs);
         QVERIFY(waitUntil([&] { return p.provider->isOpen(); }));
         QVERIFY(p.provider->isOnline());
         QVERIFY(!p.provider->isFault());
+        QCOMPARE(log.count(connect, DbFaults::answersAgain(QStringLiteral("База данных"))), 1);
+        QCOMPARE(log.count(connect), 2);
+    }
+
+    // The server falls silent after the attach: an operation is answered as not answered
+    // once the server has had its time, without holding the screen; the provider names the
+    // database in its state line, the log has it once however often it is asked, and once
+    // more when the server answers again. A close answers what still waits.
+    void operationsOfAServerFallingSilentAreNotAnswered()
+    {
+        if (!FbTestDb::serverRun())
+            QSKIP("only through a Firebird server");
+        Production p;
+        QVERIFY2(p.file.isValid(), qPrintable(p.file.errorText()));
+        auto proxy = std::make_unique<StallingProxy>(p.serverPort());
+        QVERIFY(proxy->isListening());
+        p.provider->setHost(proxy->firebirdHost());
+        p.provider->setDataBase(p.file.path());
+        p.provider->open();
+        QVERIFY(waitUntil([&] { return p.provider->isOpen() || !p.provider->isOnline(); }));
+        QVERIFY2(p.provider->isOpen(), qPrintable(p.provider->faultText()));
+        const auto change = [&](QObject *c, Answer a) {
+            return p.provider->modulesChangeBatch(3, QStringLiteral("M1"), false, c, a);
+        };
+        QVERIFY(BaseDbAnswer::of(change).done());
+
+        proxy->stall();
+        ClassLogSpy log;
+        QObject context;
+        QList<DpBaseDB::Outcome> outcomes;
+        const auto ask = [&] {
+            return change(&context, [&](DpBaseDB::Outcome outcome, const QVariant &) { outcomes << outcome; });
+        };
+        StallMeter meter;
+        QVERIFY(ask());
+        QVERIFY(wemtest::advanceUntil([&] { return !outcomes.isEmpty(); }, 2 * FbAttacher::connectTimeoutMs, 50));
+        QVERIFY2(meter.longestMs() < 100, qPrintable(QString::number(meter.longestMs())));
+        meter.stop();
+        QCOMPARE(outcomes, QList<DpBaseDB::Outcome>{DpBaseDB::Outcome::NotAnswered});
+        QVERIFY(p.provider->isFault());
+        QCOMPARE(p.provider->faultText(), DbFaults::connectionFailed());
+        QCOMPARE(p.provider->stateText(), p.file.path());
+        QVERIFY(ask());
+        QVERIFY(waitUntil([&] { return outcomes.size() == 2; }));
+        QCOMPARE(outcomes.last(), DpBaseDB::Outcome::NotAnswered);
+        const QString sender = QStringLiteral("<< bool DpBaseDB::modulesChangeBatch(int, QString, bool) >>");
+        QCOMPARE(log.count(sender), 1);
+
+        proxy->resume();
+        bool done = false;
+        for (int i = 0; i < 100 && !done; ++i) {
+            done = BaseDbAnswer::of(change).done();
+            if (!done)
+                QTest::qWait(50);
+        }
+        QVERIFY(done);
+        QVERIFY(!p.provider->isFault());
+        QCOMPARE(log.count(sender, DbFaults::answersAgain(QStringLiteral("База данных"))), 1);
+        QCOMPARE(log.count(sender), 2);
+
+        proxy->stall();
+        QVERIFY(ask());
+        const qint64 stall = StallMeter::longestStallOf([&] { p.provider->close(); }, [&] { proxy.reset(); });
+        QVERIFY2(stall < 100, qPrintable(QString::number(stall)));
+        QVERIFY(waitUntil([&] { return outcomes.size() == 3; }));
+        QCOMPARE(outcomes.last(), DpBaseDB::Outcome::NotAnswered);
+        proxy.reset();
     }
 
     void operationsBeforeTheAttachAnswerFalseQuietly_data()
@@ -270,7 +361,7 @@ private slots:
         QFETCH(QString, operation);
         ClassLogSpy log;
         DpBaseDB provider;
-        QVERIFY(!callOperation(provider, operation, false));
+        QVERIFY(!callOperation(provider, operation, false).asked);
         QVERIFY(!provider.isFault());
         QVERIFY(provider.faultText().isEmpty());
         QVERIFY(log.entries().isEmpty());
@@ -338,9 +429,9 @@ private slots:
         QFETCH(int, stopAfter);
         QFETCH(int, calls);
         OPEN_PRODUCTION(p);
-        QVERIFY(p.provider->productInsert(QStringLiteral("Рожь"), QString(), false));
-        QVERIFY(p.provider->productInsert(QStringLiteral("Ячмень"), QString(), false));
-        QVERIFY(p.provider->productInsert(QStringLiteral("Пшеница"), QString(), false));
+        DONE(p.provider->productInsert(QStringLiteral("Рожь"), QString(), false, c, a));
+        DONE(p.provider->productInsert(QStringLiteral("Ячмень"), QString(), false, c, a));
+        DONE(p.provider->productInsert(QStringLiteral("Пшеница"), QString(), false, c, a));
         RowCollector collector;
         collector.stopAfter = stopAfter;
         QVERIFY(p.provider->doQuery(QStringLiteral("SELECT NAME FROM PRODUCT ORDER BY NAME"), &collector,
@@ -360,8 +451,7 @@ private slots:
     void doQueryOnlyReads()
     {
         OPEN_PRODUCTION(p);
-        QVERIFY(p.provider->doUpdate(QStringLiteral("INSERT INTO MODULES (NAME, IDBATCH) VALUES ('M1', 5)"), nullptr,
-                                     false));
+        DONE(p.provider->doUpdate(QStringLiteral("INSERT INTO MODULES (NAME, IDBATCH) VALUES ('M1', 5)"), false, c, a));
         RowCollector collector;
         QVERIFY(!p.provider->doQuery(QStringLiteral("UPDATE MODULES SET IDBATCH = 6"), &collector, RowCollector::take,
                                      true));
@@ -395,7 +485,7 @@ private slots:
             run(p.db, QStringLiteral("INSERT INTO MODULES (NAME, IDBATCH, IDPROD) VALUES ('М''1', 5, 6)"));
         }
         FB_CATCH_DRIVER
-        QVERIFY(p.provider->doUpdate(sql, values, nullptr, false));
+        DONE(p.provider->doUpdate(sql, values, false, c, a));
         QCOMPARE(one(p.db, QStringLiteral("SELECT NAME, IDBATCH, IDPROD FROM MODULES")), row);
     }
 
@@ -423,8 +513,13 @@ private slots:
     void callbackMayQueryAgainOrDeleteTheProvider()
     {
         OPEN_PRODUCTION(p);
-        for (const QString &name : {QStringLiteral("А"), QStringLiteral("Б")})
-            QVERIFY(p.provider->productInsert(name, QString(), true));
+        // Through our own attachment: the provider's operations would attach a worker of
+        // their own, which goes with the provider.
+        try {
+            run(p.db, {QStringLiteral("INSERT INTO PRODUCT (NAME) VALUES ('А')"),
+                       QStringLiteral("INSERT INTO PRODUCT (NAME) VALUES ('Б')")});
+        }
+        FB_CATCH_DRIVER
         // A label whose callback runs the same select again, as a nested refresh would.
         struct Nested : QObject
         {
@@ -486,41 +581,57 @@ private slots:
     void batchesAreDrawnInsertedAndFound()
     {
         OPEN_PRODUCTION(p);
-        int id = 0;
         const QString description = QStringLiteral("Партия '№7' 50%_");
-        QVERIFY(p.provider->batchFindIdByDescr(description, id, true));
-        QCOMPARE(id, -1);
-        QVERIFY(p.provider->batchGetNewID(id, true));
-        QCOMPARE(id, 1);
-        QVERIFY(p.provider->batchGetNewID(id, true));
-        QCOMPARE(id, 2);
+        const auto find = [&](const QString &text) {
+            return BaseDbAnswer::of([&](QObject *c, Answer a) { return p.provider->batchFindIdByDescr(text, true, c, a); });
+        };
+        const auto newId = [&] {
+            return BaseDbAnswer::of([&](QObject *c, Answer a) { return p.provider->batchGetNewID(true, c, a); });
+        };
+        BaseDbAnswer answer = find(description);
+        QVERIFY(answer.done());
+        QCOMPARE(answer.value, QVariant(-1));
+        answer = newId();
+        QVERIFY(answer.done());
+        QCOMPARE(answer.value, QVariant(1));
+        answer = newId();
+        QVERIFY(answer.done());
+        QCOMPARE(answer.value, QVariant(2));
         const QDateTime time(QDate(2015, 3, 2), QTime(7, 5, 3, 42));
-        QVERIFY(p.provider->batchInsert(id, description, time, true));
-        int found = 0;
-        QVERIFY(p.provider->batchFindIdByDescr(description, found, true));
-        QCOMPARE(found, 2);
+        DONE(p.provider->batchInsert(2, description, time, true, c, a));
+        answer = find(description);
+        QVERIFY(answer.done());
+        QCOMPARE(answer.value, QVariant(2));
         // "%" and "_" are no wildcards.
-        QVERIFY(p.provider->batchFindIdByDescr(QStringLiteral("Партия%"), found, true));
-        QCOMPARE(found, -1);
+        answer = find(QStringLiteral("Партия%"));
+        QVERIFY(answer.done());
+        QCOMPARE(answer.value, QVariant(-1));
         try {
             QCOMPARE(one(p.db, QStringLiteral("SELECT IDBATCH, DT, DESCR FROM BATCHES")),
                      QStringLiteral("2|02.03.2015 07:05:03.042|%1").arg(description));
         }
         FB_CATCH_DRIVER
         // The same id twice is the database's refusal.
-        QVERIFY(!p.provider->batchInsert(id, QStringLiteral("другая"), time, true));
+        QVERIFY(BaseDbAnswer::of([&](QObject *c, Answer a) {
+                    return p.provider->batchInsert(2, QStringLiteral("другая"), time, true, c, a);
+                }).refused());
     }
 
     void productsAreListedByName()
     {
         OPEN_PRODUCTION(p);
-        QStringList names{QStringLiteral("старое")};
-        QVERIFY(p.provider->productGetNames(names, false));
-        QVERIFY(names.isEmpty());
+        const auto names = [&] {
+            return BaseDbAnswer::of([&](QObject *c, Answer a) { return p.provider->productGetNames(false, c, a); });
+        };
+        BaseDbAnswer answer = names();
+        QVERIFY(answer.done());
+        QCOMPARE(answer.value.toStringList(), QStringList());
         for (const QString &name : {QStringLiteral("Ячмень"), QStringLiteral("O'Brien"), QStringLiteral("Горох")})
-            QVERIFY(p.provider->productInsert(name, QStringLiteral("описание ") + name, false));
-        QVERIFY(p.provider->productGetNames(names, false));
-        QCOMPARE(names, (QStringList{QStringLiteral("O'Brien"), QStringLiteral("Горох"), QStringLiteral("Ячмень")}));
+            DONE(p.provider->productInsert(name, QStringLiteral("описание ") + name, false, c, a));
+        answer = names();
+        QVERIFY(answer.done());
+        QCOMPARE(answer.value.toStringList(),
+                 (QStringList{QStringLiteral("O'Brien"), QStringLiteral("Горох"), QStringLiteral("Ячмень")}));
         try {
             QCOMPARE(one(p.db, QStringLiteral("SELECT DESCR FROM PRODUCT WHERE NAME = 'O''Brien'")),
                      QStringLiteral("описание O'Brien"));
@@ -548,11 +659,14 @@ private slots:
                        QStringLiteral("INSERT INTO MODULES (NAME, IDBATCH, IDPROD) VALUES ('Нория 2', 3, 1)")});
         }
         FB_CATCH_DRIVER
-        QVERIFY(p.provider->productInsert(QStringLiteral("Пшеница"), QString(), true));
-        QVERIFY(p.provider->productInsert(QStringLiteral("Горох"), QString(), true));
+        DONE(p.provider->productInsert(QStringLiteral("Пшеница"), QString(), true, c, a));
+        DONE(p.provider->productInsert(QStringLiteral("Горох"), QString(), true, c, a));
         ClassLogSpy log;
-        QVERIFY(p.provider->modulesChangeBatch(7, QStringLiteral("Нория 1"), false));
-        QCOMPARE(p.provider->modulesChangeProduct(product, QStringLiteral("Нория 1"), false), changed);
+        DONE(p.provider->modulesChangeBatch(7, QStringLiteral("Нория 1"), false, c, a));
+        const BaseDbAnswer change = BaseDbAnswer::of(
+            [&](QObject *c, Answer a) { return p.provider->modulesChangeProduct(product, QStringLiteral("Нория 1"), false, c, a); });
+        QCOMPARE(change.done(), changed);
+        QCOMPARE(change.refused(), !changed);
         QCOMPARE(log.count(QStringLiteral("не найден")), changed ? 0 : 1);
         QVERIFY(!p.provider->isFault());
         try {
@@ -598,7 +712,7 @@ private slots:
         }
         FB_CATCH_DRIVER
         ClassLogSpy log;
-        QVERIFY(!callOperation(*p.provider, operation, quiet));
+        QVERIFY(callOperation(*p.provider, operation, quiet).refused());
         QCOMPARE(log.count(QStringLiteral("<< %1 >>").arg(signature), failureTitle), 1);
         QCOMPARE(log.entries().size(), 1);
         QCOMPARE(p.provider->isFault(), !quiet);
@@ -620,9 +734,10 @@ private slots:
             run(p.db, QStringLiteral("DROP TABLE PRODUCT"));
         }
         FB_CATCH_DRIVER
-        QStringList names{QStringLiteral("старое")};
-        QVERIFY(!p.provider->productGetNames(names, true));
-        QVERIFY(names.isEmpty());
+        const BaseDbAnswer answer =
+            BaseDbAnswer::of([&](QObject *c, Answer a) { return p.provider->productGetNames(true, c, a); });
+        QVERIFY(answer.refused());
+        QVERIFY(answer.value.toStringList().isEmpty());
     }
 };
 

@@ -19,6 +19,7 @@
 #include "core/processcontroller.h"
 #include "core/wemclock.h"
 #include "core/wemsettings.h"
+#include "providers/db/dbfaults.h"
 #include "providers/db/dpibpbunkdb.h"
 #include "providers/db/fb/exception.h"
 #include "providers/db/fb/statement.h"
@@ -172,12 +173,20 @@ private slots:
         QVERIFY(b.provider->isFault());
         QCOMPARE(b.provider->faultText(), QStringLiteral("Ошибка подключения к базе данных."));
         QCOMPARE(b.provider->stateText(), QStringLiteral("none_info"));
-        QCOMPARE(log.count(QStringLiteral("<< BunksDB::dbConnect >>"), missing + QLatin1Char('\n')), 1);
-        // The controller opened it once; it tries again by itself.
+        const QString connect = QStringLiteral("<< BunksDB::dbConnect >>");
+        QCOMPARE(log.count(connect, missing + QLatin1Char('\n')), 1);
+        // The controller opened it once; it tries again by itself, and a retry that fails as
+        // the first did is not logged again.
+        for (int retry = 0; retry < 3; ++retry) {
+            WemClock::advance(FbAttacher::retryIntervalMs);
+            QVERIFY(waitUntil([&] { return b.provider->faultText() == DbFaults::connectionFailed(); }));
+        }
+        QCOMPARE(log.count(connect), 1);
         QVERIFY(QFile::copy(b.file.path(), missing));
         WemClock::advance(FbAttacher::retryIntervalMs);
         QVERIFY(waitUntil([&] { return b.provider->isOpen(); }));
         QVERIFY(!b.provider->isFault());
+        QCOMPARE(log.count(connect, DbFaults::answersAgain(QStringLiteral("База данных BunksDB"))), 1);
         QCOMPARE(b.provider->ensureBunk(QStringLiteral("Бункер 1")), 0);
         // A failure lasts until the next close.
         b.provider->close();

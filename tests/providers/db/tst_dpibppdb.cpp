@@ -385,6 +385,12 @@ private slots:
         QCOMPARE(station.provider.stateText(), later);
         QCOMPARE(log.count(QStringLiteral("DpIBPPDB::dbConnect")), 1);
         QCOMPARE(log.count(QStringLiteral("База тегов.")), 0);
+        // A retry that fails as the first did is not logged again.
+        for (int retry = 0; retry < 2; ++retry) {
+            WemClock::advance(DpIBPPDB::retryIntervalMs);
+            QVERIFY(waitUntil([&] { return station.provider.faultText() == connectionFailed; }));
+        }
+        QCOMPARE(log.count(QStringLiteral("DpIBPPDB::dbConnect")), 1);
 
         // Nothing happens before the retry is due; then it attaches on its own.
         QVERIFY(QFile::copy(station.messages.path(), later));
@@ -394,6 +400,7 @@ private slots:
         QVERIFY(waitUntil([&] { return station.provider.isOpen(); }));
         QVERIFY(!station.provider.isFault());
         QVERIFY(station.provider.isOnline());
+        QCOMPARE(log.count(QStringLiteral("DpIBPPDB::dbConnect"), QStringLiteral("База данных снова отвечает.")), 1);
         station.provider.close();
         QVERIFY(!station.provider.isOpen());
     }
@@ -888,6 +895,70 @@ private slots:
         QVERIFY(!station.provider.isFault());
         qDeleteAll(tags);
         qDeleteAll(rules);
+    }
+
+    // The message processing's read of the rules: off the GUI thread and answered later
+    // with what fillMessagesRules reads. One that fails is answered as not read, puts the
+    // provider in fault and is logged once however often it is asked again, until the
+    // rules are read; a close answers a read that still waits.
+    void rulesOfTheMessageProcessingAreAnsweredLater()
+    {
+        OPEN_STATION(station);
+        run(station.mdb, QStringList{QStringLiteral("INSERT INTO MESLIST (IDMSG, NAME, ALARM) VALUES (1, 'Перегрев', 1)"),
+                                     QStringLiteral("DROP TABLE MESTAGS")});
+        struct Answered
+        {
+            int count = 0;
+            bool read = false;
+            QStringList names;
+            QString error;
+        } got;
+        QObject context;
+        const auto ask = [&] {
+            station.provider.requestMessagesRules(&context, [&](bool read, QList<MessageTag *> &tags,
+                                                                QList<MessageRule *> &rules, const QString &error) {
+                ++got.count;
+                got.read = read;
+                got.error = error;
+                got.names.clear();
+                for (const MessageRule *rule : rules)
+                    got.names << rule->name();
+                for (const MessageTag *tag : tags)
+                    got.names << tag->tagName();
+                // Takes nothing: the store deletes what is left.
+            });
+        };
+        LogSpy log;
+        for (int asked = 1; asked <= 3; ++asked) {
+            ask();
+            QCOMPARE(got.count, asked - 1);
+            QVERIFY(waitUntil([&] { return got.count == asked; }));
+            QVERIFY(!got.read);
+            QVERIFY(got.names.isEmpty());
+            QVERIFY2(got.error.contains(QStringLiteral("MESTAGS")), qPrintable(got.error));
+        }
+        QVERIFY(station.provider.isFault());
+        QCOMPARE(station.provider.faultText(), QStringLiteral("База сообщений.\nОшибка выполнения запроса.\n "));
+        QCOMPARE(station.provider.stateText(), QStringLiteral("DpIBPPDB::fillMessagesRules"));
+        const QString sender = QStringLiteral("<< DpIBPPDB::fillMessagesRules >>");
+        QCOMPARE(log.count(sender), 1);
+
+        run(station.mdb, QStringLiteral("CREATE TABLE MESTAGS (IDTAG INTEGER, IDMSG INTEGER, TAGNAME VARCHAR(255), "
+                                        "DESCR VARCHAR(255))"));
+        run(station.mdb, QStringLiteral("INSERT INTO MESTAGS VALUES (10, 1, 'T.Нория1', 'Нория 1')"));
+        ask();
+        QVERIFY(waitUntil([&] { return got.count == 4; }));
+        QVERIFY(got.read);
+        QCOMPARE(got.names, (QStringList{QStringLiteral("Перегрев"), QStringLiteral("T.Нория1")}));
+        QVERIFY(!station.provider.isFault());
+        QCOMPARE(log.count(sender, QStringLiteral("Правила сообщений прочитаны.")), 1);
+        QCOMPARE(log.count(sender), 2);
+
+        ask();
+        station.provider.close();
+        QVERIFY(waitUntil([&] { return got.count == 5; }));
+        QVERIFY(!got.read);
+        QCOMPARE(got.error, QStringLiteral("База сообщений закрыта."));
     }
 
     void journalListsFilteredRowsNewestFirst_data()
