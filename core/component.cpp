@@ -104,7 +104,7 @@ void Component::replaceInName(const QString &from, const QString &to, int flags)
     QString name = objectName();
     replaceNamePart(name, from, to, flags);
     dotsToUnderscores(name, flags);
-    // A replacement that leaves the name empty or puts a "/" in it renames nothing.
+    // A replacement that leaves a name the rule refuses renames nothing.
     rename(name, NameClash::MakeUnique);
 }
 
@@ -184,7 +184,8 @@ void Component::copyContentTo(Component *target)
             delete made;
             continue;
         }
-        copy->setObjectName(uniqueChildName(target, original->objectName(), nullptr));
+        // addChild makes the name unique and usable.
+        copy->setObjectName(original->objectName());
         if (!target->addChild(copy)) {
             delete copy;
             continue;
@@ -232,7 +233,8 @@ Component *Component::addChild(Component *child)
         return nullptr;
     if (!canAddChild(child) || !child->canBeChildOf(this, 0))
         return nullptr;
-    child->setObjectName(uniqueChildName(this, child->objectName(), nullptr));
+    const QString name = child->objectName();
+    child->setObjectName(uniqueChildName(this, isUsableName(name) ? name : QString(), nullptr));
     m_children.append(child);
     child->setParent(this);
     if (m_nameIndex)
@@ -367,7 +369,12 @@ QString Component::uniqueChildName(Component *parent, const QString &name, QObje
 
 bool Component::isUsableName(const QString &name)
 {
-    return !name.isEmpty() && !name.contains(QLatin1Char('/'));
+    return !name.isEmpty() && name != QLatin1String("..") && canStandInName(name);
+}
+
+bool Component::canStandInName(const QString &text)
+{
+    return !text.contains(QLatin1Char('/')) && !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r'));
 }
 
 bool Component::rename(const QString &name, NameClash clash)

@@ -73,7 +73,7 @@ public:
     virtual bool canBeChildOf(Component *parent, int mode);
     virtual bool canAddChild(Component *child);
     // Makes the child's name unique, appends it and becomes its Qt parent; returns the
-    // child. Null, and nothing changed, when either placement rule refuses, or for no
+    // child. A name the rename's rule refuses is replaced as an empty one is. Null, and nothing changed, when either placement rule refuses, or for no
     // child, this component or one of its ancestors, or a child still listed by a parent
     // component (detach it first).
     virtual Component *addChild(Component *child);
@@ -111,11 +111,15 @@ public:
         MakeUnique // the first free of name, name1, name2, ... is taken
     };
     // The one rule for a name written to a component in the tree. A link is stored as a
-    // path of names and resolves to the first child bearing a name, so a name is never
-    // empty, holds no "/" and is borne by no other component child of the Qt parent.
+    // path of names, in which ".." goes up, and resolves to the first child bearing a name;
+    // lists of names are stored one to a line. So a name is never empty nor "..", holds no
+    // "/" and no line break, and is borne by no other component child of the Qt parent.
     static bool isUsableName(const QString &name);
-    // Names the component under that rule: false, and the old name kept, for an empty name,
-    // one holding "/", or a sibling's name with NameClash::Refuse.
+    // Whether a text may stand inside a name: no "/" and no line break (a replacement
+    // text put into many names is checked once so).
+    static bool canStandInName(const QString &text);
+    // Names the component under that rule: false, and the old name kept, for a name that
+    // isUsableName refuses, or a sibling's name with NameClash::Refuse.
     bool rename(const QString &name, NameClash clash);
     // The first held action equal to the given one (see WemAction::equals); else null.
     WemAction *hasAction(const WemAction *action) const;

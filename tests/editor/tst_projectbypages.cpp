@@ -268,7 +268,8 @@ private slots:
     {
         WemProject project;
         addNamed<TestComponent>(&project, QStringLiteral("Screens"));
-        addNamed<TestComponent>(&project, QStringLiteral("x/../../escaped"));
+        // Named after it was added: the tree names no child so.
+        addNamed<TestComponent>(&project, QStringLiteral("Other"))->setObjectName(QStringLiteral("x/../../escaped"));
         QDir().mkpath(QStringLiteral("inside/deeper"));
         QString why;
         QVERIFY(!saveProjectByPages(QStringLiteral("inside/deeper/p.vpr"), &project, nullptr, &why));
