@@ -916,6 +916,65 @@ private slots:
         QCOMPARE(root.child(1)->objectName(), QStringLiteral("Twin"));
     }
 
+    // Names from the file stand as they are, but one under which links would miss the
+    // object is told with the file, the line, the object's full name and the name: a
+    // sibling's name (the links go to the first bearer), and names no link can rely on.
+    // Root { A { Pump } } stands before the row's objects, which go inside A: the last of
+    // them, the one told of, stands on line 5 or on as many lines lower as the row has
+    // line breaks.
+    void namesLinksMissAreTold_data()
+    {
+        QTest::addColumn<QByteArray>("objects");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("warning");
+        const QString twin = QStringLiteral("an object before it bears the name");
+        const QString unusable = QStringLiteral("no link can rely on such a name");
+        QTest::newRow("a sibling's name") << QByteArray("<object class=\"TestComponent\" name=\"Pump\"/>")
+                                          << "Pump" << twin;
+        QTest::newRow("two dots") << QByteArray("<object class=\"TestComponent\" name=\"..\"/>") << ".." << unusable;
+        QTest::newRow("empty") << QByteArray("<object class=\"TestComponent\" name=\"\"/>") << "" << unusable;
+        QTest::newRow("no name") << QByteArray("<object class=\"TestComponent\"/>") << "" << unusable;
+        QTest::newRow("slash") << QByteArray("<object class=\"TestComponent\" name=\"a/b\"/>") << "a/b" << unusable;
+        QTest::newRow("line feed") << QByteArray("<object class=\"TestComponent\" name=\"a&#10;b\"/>") << "a\nb"
+                                   << unusable;
+        QTest::newRow("usable name") << QByteArray("<object class=\"TestComponent\" name=\"Fan\"/>") << "Fan"
+                                     << QString();
+        // Among many children the siblings' names are looked up in an index.
+        QByteArray many = "\n";
+        for (int i = 0; i < 200; ++i)
+            many += "<object class=\"TestComponent\" name=\"N" + QByteArray::number(i) + "\"/>";
+        QTest::newRow("a sibling's name among many")
+            << many + "\n<object class=\"TestComponent\" name=\"N7\"/>" << "N7" << twin;
+    }
+
+    void namesLinksMissAreTold()
+    {
+        QFETCH(QByteArray, objects);
+        QFETCH(QString, name);
+        QFETCH(QString, warning);
+        const QString file = rootFile(QStringLiteral("names.xml"),
+                                      "<object class=\"TestComponent\" name=\"A\">\n"
+                                      "<object class=\"TestComponent\" name=\"Pump\"/>\n"
+                                      + objects + "\n</object>");
+        LogCapture log;
+        TestAllProperties root;
+        ComponentFileXml reader;
+        reader.setLogger(&log.logger);
+        QVERIFY(reader.load(file, &root));
+        reader.resolveLinks();
+        Component *a = root.child(0);
+        QCOMPARE(a->child(a->childCount() - 1)->objectName(), name);
+        if (warning.isEmpty()) {
+            QVERIFY2(log.entries.isEmpty(), qPrintable(log.entries.join('\n')));
+            return;
+        }
+        QCOMPARE(log.entries.size(), 1);
+        const QString line = QString::number(objects.count('\n') + 5);
+        const QString told = QStringLiteral("names.xml, line %1, column ").arg(line);
+        const QString object = QStringLiteral(": Root/A/%1: name \"%1\" kept as the file has it; ").arg(name);
+        QVERIFY2(log.has(told) && log.has(object) && log.has(warning), qPrintable(log.entries.join('\n')));
+    }
+
     void writeFollowsTheDocumentLayout()
     {
         TestComponent project;
