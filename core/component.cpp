@@ -11,6 +11,8 @@ namespace {
 
 // Below this many children a walk over them costs less than keeping the name index.
 const int nameIndexThreshold = 128;
+// Below this many Qt children a walk costs less than indexing them for a resolution.
+const int cachedChildrenThreshold = 32;
 
 int flagByte(int flags, int byte)
 {
@@ -505,7 +507,33 @@ QString relativePath(const QObject *from, const QObject *to)
     return path + down;
 }
 
-Component *findByRelativePath(QObject *from, const QString &path)
+QObject *ChildNameCache::child(const QObject *parent, const QString &name)
+{
+    if (!parent)
+        return nullptr;
+    const QObjectList &children = parent->children();
+    if (children.size() < cachedChildrenThreshold)
+        return findChildByName(parent, name);
+    auto index = m_indexes.find(parent);
+    if (index == m_indexes.end()) {
+        index = m_indexes.insert(parent, {});
+        index->reserve(children.size());
+        for (QObject *c : children) {
+            // The first bearer of a name is the one a path reaches.
+            if (!index->contains(c->objectName()))
+                index->insert(c->objectName(), c);
+        }
+    }
+    const auto found = index->constFind(name);
+    if (found == index->constEnd())
+        return nullptr;
+    QObject *candidate = found->data();
+    if (candidate && candidate->parent() == parent && candidate->objectName() == name)
+        return candidate;
+    return findChildByName(parent, name);
+}
+
+Component *findByRelativePath(QObject *from, const QString &path, ChildNameCache *cache)
 {
     if (!from || path.isEmpty())
         return nullptr;
@@ -515,7 +543,10 @@ Component *findByRelativePath(QObject *from, const QString &path)
         const QString &section = sections.at(i);
         if (section.isEmpty())
             break;
-        current = section == QLatin1String("..") ? current->parent() : findChildByName(current, section);
+        if (section == QLatin1String(".."))
+            current = current->parent();
+        else
+            current = cache ? cache->child(current, section) : findChildByName(current, section);
     }
     return qobject_cast<Component *>(current);
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -154,10 +156,25 @@ Component *commonAncestor(const QObject *a, const QObject *b);
 // "/.." per step up from `from` to the common ancestor, then "/" + object name per step
 // down to `to`; empty for the same object or without a common ancestor.
 QString relativePath(const QObject *from, const QObject *to);
+// findChildByName for many look-ups while the tree stands still (the links of a file
+// being resolved): the children of a parent with many are indexed by name once, so that
+// links into a large group are not a walk over it each. A child found is checked to be
+// still there under that name; a name the index lacks is taken to be missing, so children
+// added or renamed meanwhile may go unseen.
+class ChildNameCache
+{
+public:
+    QObject *child(const QObject *parent, const QString &name);
+
+private:
+    QHash<const QObject *, QHash<QString, QPointer<QObject>>> m_indexes;
+};
+
 // Resolves such a path: null for an empty path; the text before the first "/" is
 // ignored; the walk ends at the first empty section (so "/" or a text without "/" gives
-// the start object); ".." goes to the Qt parent, any other section to the named child.
-Component *findByRelativePath(QObject *from, const QString &path);
+// the start object); ".." goes to the Qt parent, any other section to the named child,
+// looked up in the cache when one is given.
+Component *findByRelativePath(QObject *from, const QString &path, ChildNameCache *cache = nullptr);
 // The first Qt child of the object bearing that object name; null when none.
 QObject *findChildByName(const QObject *object, const QString &name);
 // result = 1 when the text equals the pattern ignoring case, else 2 when it contains it

@@ -127,10 +127,12 @@ bool ComponentFileXml::loadFile(const QString &fileName, Component *root, FileKi
 
 bool ComponentFileXml::resolveLinks()
 {
+    // A group may hold thousands of children, each named by a link.
+    ChildNameCache names;
     for (const PendingAction &pending : qAsConst(m_pending.actions)) {
         if (!pending.owner)
             continue;
-        Component *target = findByRelativePath(pending.owner, pending.target);
+        Component *target = findByRelativePath(pending.owner, pending.target, &names);
         if (!target) {
             report(WarningMessage, QStringLiteral("%1: action %2 -> %3 dropped: target \"%4\" not found")
                                        .arg(pending.owner->fullName(), pending.signal, pending.slot,
@@ -148,27 +150,22 @@ bool ComponentFileXml::resolveLinks()
     for (const PendingLink &pending : qAsConst(m_pending.links)) {
         if (!pending.owner)
             continue;
-        Component *target = linkTarget(pending, QStringLiteral("link"));
+        Component *target = linkTarget(pending, QStringLiteral("link"), &names);
         pending.owner->setProperty(pending.propertyName.toLatin1().constData(),
                                    QVariant::fromValue(WemLink(target)));
     }
 
-    for (const PendingLink &pending : qAsConst(m_pending.linkListEntries)) {
-        if (!pending.owner)
-            continue;
-        Component *target = pending.path.isEmpty() ? nullptr
-                                                   : linkTarget(pending, QStringLiteral("entry of link list"));
-        const QByteArray name = pending.propertyName.toLatin1();
-        WemLinkList list = pending.owner->property(name.constData()).value<WemLinkList>();
-        list.append(WemLink(target));
-        pending.owner->setProperty(name.constData(), QVariant::fromValue(list));
-    }
+    ComponentXml::appendLinkListEntries(m_pending.linkListEntries, [this, &names](const PendingLink &entry,
+                                                                                 Component **target) {
+        *target = entry.path.isEmpty() ? nullptr : linkTarget(entry, QStringLiteral("entry of link list"), &names);
+        return true;
+    });
     return true;
 }
 
-Component *ComponentFileXml::linkTarget(const PendingLink &pending, const QString &what)
+Component *ComponentFileXml::linkTarget(const PendingLink &pending, const QString &what, ChildNameCache *names)
 {
-    Component *target = findByRelativePath(pending.owner, pending.path);
+    Component *target = findByRelativePath(pending.owner, pending.path, names);
     if (!target) {
         report(WarningMessage, QStringLiteral("%1: %2 %3 left empty: \"%4\" not found")
                                    .arg(pending.owner->fullName(), what, pending.propertyName, pending.path));

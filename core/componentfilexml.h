@@ -9,6 +9,7 @@
 #include <QXmlStreamWriter>
 #include <memory>
 
+class ChildNameCache;
 class Component;
 class WemSystemLogger;
 
@@ -47,7 +48,8 @@ public:
     bool loadPage(const QString &fileName, Component *page);
     // Turns the recorded paths into actions and links; a path that finds nothing gives
     // no action and an empty link, as does a link path that leads back to its owner
-    // (each with a warning). Always true.
+    // (each with a warning). Each link list is written once, its entries appended in the
+    // order of the files. Always true.
     bool resolveLinks();
     // Components deeper than depthLimit are written bare; negative: no limit. False when
     // the file could not be written or a stored value has no XML form; the previous file
@@ -66,7 +68,7 @@ private:
     bool loadFile(const QString &fileName, Component *root, FileKind kind);
     // The pending link's target, or null with a warning when the path finds nothing or
     // leads back to the owner. `what` names the kind of link in the warning.
-    Component *linkTarget(const PendingLink &pending, const QString &what);
+    Component *linkTarget(const PendingLink &pending, const QString &what, ChildNameCache *names);
     // depth: the nesting of the component's element, the root's being 1.
     bool readObject(Component *component, int depth);
     bool readChild(Component *parent, int depth);

@@ -614,6 +614,31 @@ private slots:
         }
     }
 
+    // Among many children the cache answers as a walk does: the first bearer of a name,
+    // a plain Qt child included, and not one renamed or deleted after it was indexed.
+    void childNameCacheFindsWhatAWalkFinds()
+    {
+        TestComponent parent;
+        parent.setObjectName(QStringLiteral("root"));
+        QList<TestComponent *> children;
+        for (int i = 0; i < 100; ++i)
+            children << makeChild(&parent, QStringLiteral("N%1").arg(i));
+        children.at(50)->setObjectName(QStringLiteral("N3")); // a twin after the first
+        auto *plain = new QObject(&parent);
+        plain->setObjectName(QStringLiteral("Plain"));
+        ChildNameCache cache;
+        QCOMPARE(cache.child(&parent, QStringLiteral("N3")), children.at(3));
+        QCOMPARE(cache.child(&parent, QStringLiteral("N99")), children.at(99));
+        QCOMPARE(cache.child(&parent, QStringLiteral("Plain")), plain);
+        QCOMPARE(cache.child(&parent, QStringLiteral("Nope")), nullptr);
+        QCOMPARE(::findByRelativePath(children.at(0), QStringLiteral("/../N99"), &cache), children.at(99));
+
+        children.at(3)->setObjectName(QStringLiteral("Z"));
+        QCOMPARE(cache.child(&parent, QStringLiteral("N3")), children.at(50));
+        delete children.at(7);
+        QCOMPARE(cache.child(&parent, QStringLiteral("N7")), nullptr);
+    }
+
     void findChildByName()
     {
         QObject parent;

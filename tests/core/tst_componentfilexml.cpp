@@ -1,6 +1,7 @@
 #include "tests/support/modalscript.h"
 #include "tests/support/testallproperties.h"
 #include "tests/support/logcapture.h"
+#include "tests/support/threadcputime.h"
 #include "tests/support/wemtest.h"
 
 #include "core/componentfilexml.h"
@@ -127,6 +128,29 @@ QStringList dumpTree(Component *component)
     QStringList lines;
     dumpTree(component, lines);
     return lines;
+}
+
+// A root whose link list holds `entries` entries: into one parent of as many children
+// (flat), or spread over 40 groups of 50 children that the entries go round.
+QString linkListFile(const QString &name, int entries, bool flat)
+{
+    QByteArray content = "<property propname=\"links\">\n";
+    for (int i = 0; i < entries; ++i)
+        content += flat ? "<link>/C" + QByteArray::number(i) + "</link>\n"
+                        : "<link>/G" + QByteArray::number(i / 50 % 40) + "/C" + QByteArray::number(i % 50) + "</link>\n";
+    content += "</property>\n";
+    if (flat) {
+        for (int i = 0; i < entries; ++i)
+            content += "<object class=\"TestComponent\" name=\"C" + QByteArray::number(i) + "\"/>\n";
+    } else {
+        for (int g = 0; g < 40; ++g) {
+            content += "<object class=\"TestComponent\" name=\"G" + QByteArray::number(g) + "\">\n";
+            for (int c = 0; c < 50; ++c)
+                content += "<object class=\"TestComponent\" name=\"C" + QByteArray::number(c) + "\"/>\n";
+            content += "</object>\n";
+        }
+    }
+    return rootFile(name, content);
 }
 
 bool loadResolved(const QString &path, Component *root)
@@ -973,6 +997,48 @@ private slots:
         const QString told = QStringLiteral("names.xml, line %1, column ").arg(line);
         const QString object = QStringLiteral(": Root/A/%1: name \"%1\" kept as the file has it; ").arg(name);
         QVERIFY2(log.has(told) && log.has(object) && log.has(warning), qPrintable(log.entries.join('\n')));
+    }
+
+    // The entries of a link list are resolved and the list is written once: resolving 4n
+    // entries takes about four times the processor time of n, where writing the list back
+    // per entry takes sixteen. Also where the entries name as many children of one parent.
+    // One parent of 4n children fits the processor's caches less well than one of n, so
+    // its look-ups cost more each: the bound stands between the two.
+    void linkListResolvesInTimeInProportion_data()
+    {
+        QTest::addColumn<bool>("flat");
+        QTest::newRow("entries over a tree") << false;
+        QTest::newRow("entries into one parent of as many children") << true;
+    }
+
+    void linkListResolvesInTimeInProportion()
+    {
+        QFETCH(bool, flat);
+        const int n = 8000;
+        qint64 cost[2] = {0, 0};
+        for (int i = 0; i < 2; ++i) {
+            const int entries = i == 0 ? n : 4 * n;
+            const QString file = linkListFile(QStringLiteral("linklist%1.xml").arg(i), entries, flat);
+            // The least of five: the one least disturbed.
+            for (int round = 0; round < 5; ++round) {
+                TestAllProperties root;
+                ComponentFileXml reader;
+                QVERIFY(reader.load(file, &root));
+                const qint64 start = threadCpuTime();
+                reader.resolveLinks();
+                const qint64 spent = threadCpuTime() - start;
+                QCOMPARE(root.links.size(), entries);
+                const int last = entries - 1;
+                Component *expected = flat ? root.child(last) : root.child(last / 50 % 40)->child(last % 50);
+                QCOMPARE(root.links.at(last).object(), expected);
+                QCOMPARE(root.links.at(0).object(), flat ? root.child(0) : root.child(0)->child(0));
+                cost[i] = round == 0 ? spent : qMin(cost[i], spent);
+            }
+        }
+        const double growth = double(cost[1]) / double(qMax<qint64>(cost[0], 1));
+        qInfo("link list of %d entries: %.1f ms, of %d entries: %.1f ms, growth %.1f", n, cost[0] / 1e6, 4 * n,
+              cost[1] / 1e6, growth);
+        QVERIFY2(growth < 12.0, qPrintable(QStringLiteral("grew %1 times").arg(growth)));
     }
 
     void writeFollowsTheDocumentLayout()
