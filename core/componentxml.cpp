@@ -287,7 +287,10 @@ bool writeValue(QXmlStreamWriter &writer, Component *component, const QMetaPrope
     }
     case QMetaType::QFont: {
         const QFont font = value.value<QFont>();
-        writeText(writer, "family", font.family());
+        // A family the font does not set is the default of the station that draws it:
+        // written out, the saving station's default would become the font's own.
+        if (font.resolve() & QFont::FamilyResolved)
+            writeText(writer, "family", font.family());
         writeText(writer, "size", QString::number(font.pointSize()));
         // Readers that know only the point size skip this element and keep their default.
         if (font.pointSize() <= 0 && font.pixelSize() > 0)

@@ -8,6 +8,7 @@
 #include "core/wemaction.h"
 #include "core/wemsystemlogger.h"
 
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QFile>
 #include <QMap>
@@ -434,6 +435,47 @@ private slots:
             QCOMPARE(reloaded.font.toString(), root.font.toString());
         else
             QCOMPARE(reloaded.font.resolve(), 0u);
+    }
+
+    // A font is written back as the file had it: the family only where the file names
+    // one. A font without one takes the default of the station that loads it, as fonts of
+    // files written before do, so that the labels of a plant draw in each station's face
+    // whoever saved the project.
+    void fontKeepsTheFamilyOnlyWhereTheFileNamesOne_data()
+    {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<QString>("family");
+        QTest::newRow("family, size, weight and style")
+            << QByteArray("<family>Courier</family><size>10</size><bold/><italic/>") << "Courier";
+        QTest::newRow("size and weight") << QByteArray("<size>14</size><bold/>") << "";
+        QTest::newRow("size") << QByteArray("<size>9</size>") << "";
+        QTest::newRow("pixel size") << QByteArray("<size>-1</size><pixelSize>12</pixelSize>") << "";
+    }
+
+    void fontKeepsTheFamilyOnlyWhereTheFileNamesOne()
+    {
+        QFETCH(QByteArray, stored);
+        QFETCH(QString, family);
+        const QString file = rootFile(QStringLiteral("font-opened.xml"),
+                                      "<property propname=\"font\">" + stored + "</property>");
+        const QFont stationDefault = QGuiApplication::font();
+        QGuiApplication::setFont(QFont(QStringLiteral("Станционный шрифт"), 11));
+        TestAllProperties root;
+        const bool loaded = loadResolved(file, &root);
+        QGuiApplication::setFont(stationDefault);
+        QVERIFY(loaded);
+        QCOMPARE(root.font.family(), family.isEmpty() ? QStringLiteral("Станционный шрифт") : family);
+        QCOMPARE(bool(root.font.resolve() & QFont::FamilyResolved), !family.isEmpty());
+
+        ComponentFileXml writer;
+        QVERIFY(writer.save(QStringLiteral("font-saved.xml"), &root, -1));
+        const QRegularExpression element(QStringLiteral("<property propname=\"font\">(.*?)</property>"),
+                                         QRegularExpression::DotMatchesEverythingOption);
+        const QRegularExpressionMatch written = element.match(QString::fromUtf8(readBytes(QStringLiteral("font-saved.xml"))));
+        QVERIFY(written.hasMatch());
+        // The layout aside: line breaks and indents.
+        const QString content = written.captured(1).remove(QRegularExpression(QStringLiteral("\\s*\n\\s*")));
+        QCOMPARE(content, QString::fromUtf8(stored));
     }
 
     void storedFormExceptions()
