@@ -75,9 +75,10 @@ public:
     virtual bool canBeChildOf(Component *parent, int mode);
     virtual bool canAddChild(Component *child);
     // Makes the child's name unique, appends it and becomes its Qt parent; returns the
-    // child. A name the rename's rule refuses is replaced as an empty one is. Null, and nothing changed, when either placement rule refuses, or for no
-    // child, this component or one of its ancestors, or a child still listed by a parent
-    // component (detach it first).
+    // child. A name the rename's rule refuses is replaced as an empty one is. Null, and
+    // nothing changed, when either placement rule refuses, or for no child, this component
+    // or one of its ancestors, or a child still listed by a parent component (detach it
+    // first).
     virtual Component *addChild(Component *child);
     // Leaves the parent component's child list and the Qt parent; returns the former
     // parent component.

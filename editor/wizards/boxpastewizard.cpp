@@ -386,7 +386,8 @@ void BoxPasteWizard::resolveLinks()
         if (!record.owner->addAction(action))
             delete action;
     }
-    ComponentXml::appendLinkListEntries(pending.linkListEntries, [this, &target](const PendingLink &record, Component **found) {
+    ComponentXml::appendLinkListEntries(pending.linkListEntries, [this, &target](const PendingLink &record,
+                                                                                 Component **found) {
         if (!inserted(record.owner))
             return false;
         // The entry is relative to where its owner stood when it was copied; from the

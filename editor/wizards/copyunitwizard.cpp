@@ -210,8 +210,8 @@ void CopyUnitWizard::renameTree(Component *object, const QString &name)
     };
 
     const QString before = withUnderscores(name.isNull() ? object->objectName() : name);
-    // A replacement that leaves a name the rule refuses (nothing, or "..") leaves the
-    // name as it was before it.
+    // A replacement that leaves a name the rule refuses (an empty one) leaves the name as
+    // it was before it.
     if (!object->rename(replaced(before), Component::NameClash::MakeUnique))
         object->rename(before, Component::NameClash::MakeUnique);
 

@@ -136,9 +136,11 @@ QStringList dumpTree(Component *component)
 QString linkListFile(const QString &name, int entries, bool flat)
 {
     QByteArray content = "<property propname=\"links\">\n";
-    for (int i = 0; i < entries; ++i)
-        content += flat ? "<link>/C" + QByteArray::number(i) + "</link>\n"
-                        : "<link>/G" + QByteArray::number(i / 50 % 40) + "/C" + QByteArray::number(i % 50) + "</link>\n";
+    for (int i = 0; i < entries; ++i) {
+        const QByteArray path = flat ? "/C" + QByteArray::number(i)
+                                     : "/G" + QByteArray::number(i / 50 % 40) + "/C" + QByteArray::number(i % 50);
+        content += "<link>" + path + "</link>\n";
+    }
     content += "</property>\n";
     if (flat) {
         for (int i = 0; i < entries; ++i)
@@ -471,7 +473,8 @@ private slots:
         QVERIFY(writer.save(QStringLiteral("font-saved.xml"), &root, -1));
         const QRegularExpression element(QStringLiteral("<property propname=\"font\">(.*?)</property>"),
                                          QRegularExpression::DotMatchesEverythingOption);
-        const QRegularExpressionMatch written = element.match(QString::fromUtf8(readBytes(QStringLiteral("font-saved.xml"))));
+        const QString saved = QString::fromUtf8(readBytes(QStringLiteral("font-saved.xml")));
+        const QRegularExpressionMatch written = element.match(saved);
         QVERIFY(written.hasMatch());
         // The layout aside: line breaks and indents.
         const QString content = written.captured(1).remove(QRegularExpression(QStringLiteral("\\s*\n\\s*")));
