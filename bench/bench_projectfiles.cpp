@@ -1,5 +1,5 @@
 // Loading and saving a large project by pages, against a bare XML stream pass over the
-// same files, and adding many children to one parent.
+// same files, adding many children to one parent, and resolving a long link list.
 //
 //   build-rel/bench/bench_projectfiles --benchmark_min_time=1
 
@@ -9,6 +9,7 @@
 #include "core/componentfilexml.h"
 #include "core/dataprovidersgroup.h"
 #include "editor/projectbypages.h"
+#include "equipment/eqroutedevsstate.h"
 #include "equipment/equipmentgroup.h"
 #include "equipment/equipmentproject.h"
 #include "equipment/equipmentunit.h"
@@ -22,7 +23,9 @@
 #include <QXmlStreamWriter>
 #include <benchmark/benchmark.h>
 
+#include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -213,6 +216,56 @@ void BM_AddChildrenToOneParent(benchmark::State &state)
     state.SetComplexityN(count);
 }
 
+// Plant { Equipment { units, Routes { State } } }: the route state's list names every unit,
+// the units in groups of 50 or all in one group (flat). Saved once per size.
+QString linkListProject(int entries, bool flat)
+{
+    static QTemporaryDir dir;
+    static std::map<std::pair<int, bool>, QString> saved;
+    const auto key = std::make_pair(entries, flat);
+    if (saved.count(key))
+        return saved[key];
+    WemProject project;
+    project.setObjectName(QStringLiteral("Plant"));
+    auto *equipment = addNamed<EquipmentProject>(&project, QStringLiteral("Equipment"));
+    WemLinkList links;
+    EquipmentGroup *group = nullptr;
+    for (int u = 0; u < entries; ++u) {
+        if (!group || (!flat && u % 50 == 0))
+            group = addNamed<EquipmentGroup>(equipment, QStringLiteral("Group%1").arg(u / 50));
+        links << WemLink(addNamed<EquipmentUnit>(group, QStringLiteral("Unit%1").arg(u)));
+    }
+    auto *routes = addNamed<EquipmentGroup>(equipment, QStringLiteral("Routes"));
+    addNamed<EqRouteDevsState>(routes, QStringLiteral("State"))->setUsedEqus(links);
+    const QString file = dir.filePath(QStringLiteral("links%1%2.vpr").arg(entries).arg(flat ? "flat" : ""));
+    if (!ComponentFileXml().save(file, &project, -1))
+        qFatal("cannot save the link list project");
+    return saved[key] = file;
+}
+
+// The links of the file resolved after it was read, as the station, the editor and the
+// export do once per load; the read itself is not timed.
+void BM_ResolveLinkList(benchmark::State &state)
+{
+    const int entries = int(state.range(0));
+    const QString file = linkListProject(entries, state.range(1));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto project = std::make_unique<WemProject>();
+        ComponentFileXml reader;
+        if (!reader.load(file, project.get()))
+            state.SkipWithError("load failed");
+        state.ResumeTiming();
+        reader.resolveLinks();
+        state.PauseTiming();
+        auto *route = project->findChild<EqRouteDevsState *>();
+        if (!route || route->usedEqus().size() != entries)
+            state.SkipWithError("the list was not resolved whole");
+        project.reset();
+        state.ResumeTiming();
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_LoadByPages)->ArgName("flat")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
@@ -223,6 +276,10 @@ BENCHMARK(BM_AddChildrenToOneParent)
     ->RangeMultiplier(2)
     ->Range(6250, 50000)
     ->Complexity()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ResolveLinkList)
+    ->ArgNames({"entries", "flat"})
+    ->ArgsProduct({{4500, 9000, 18000}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)

@@ -11,6 +11,8 @@ namespace {
 
 // Below this many children a walk over them costs less than keeping the name index.
 const int nameIndexThreshold = 128;
+// Below this many Qt children a walk costs less than indexing them for a resolution.
+const int cachedChildrenThreshold = 32;
 
 int flagByte(int flags, int byte)
 {
@@ -104,7 +106,7 @@ void Component::replaceInName(const QString &from, const QString &to, int flags)
     QString name = objectName();
     replaceNamePart(name, from, to, flags);
     dotsToUnderscores(name, flags);
-    // A replacement that leaves the name empty or puts a "/" in it renames nothing.
+    // A replacement that leaves a name the rule refuses renames nothing.
     rename(name, NameClash::MakeUnique);
 }
 
@@ -184,7 +186,8 @@ void Component::copyContentTo(Component *target)
             delete made;
             continue;
         }
-        copy->setObjectName(uniqueChildName(target, original->objectName(), nullptr));
+        // addChild makes the name unique and usable.
+        copy->setObjectName(original->objectName());
         if (!target->addChild(copy)) {
             delete copy;
             continue;
@@ -232,7 +235,8 @@ Component *Component::addChild(Component *child)
         return nullptr;
     if (!canAddChild(child) || !child->canBeChildOf(this, 0))
         return nullptr;
-    child->setObjectName(uniqueChildName(this, child->objectName(), nullptr));
+    const QString name = child->objectName();
+    child->setObjectName(uniqueChildName(this, isUsableName(name) ? name : QString(), nullptr));
     m_children.append(child);
     child->setParent(this);
     if (m_nameIndex)
@@ -367,7 +371,12 @@ QString Component::uniqueChildName(Component *parent, const QString &name, QObje
 
 bool Component::isUsableName(const QString &name)
 {
-    return !name.isEmpty() && !name.contains(QLatin1Char('/'));
+    return !name.isEmpty() && name != QLatin1String("..") && canStandInName(name);
+}
+
+bool Component::canStandInName(const QString &text)
+{
+    return !text.contains(QLatin1Char('/')) && !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r'));
 }
 
 bool Component::rename(const QString &name, NameClash clash)
@@ -498,7 +507,33 @@ QString relativePath(const QObject *from, const QObject *to)
     return path + down;
 }
 
-Component *findByRelativePath(QObject *from, const QString &path)
+QObject *ChildNameCache::child(const QObject *parent, const QString &name)
+{
+    if (!parent)
+        return nullptr;
+    const QObjectList &children = parent->children();
+    if (children.size() < cachedChildrenThreshold)
+        return findChildByName(parent, name);
+    auto index = m_indexes.find(parent);
+    if (index == m_indexes.end()) {
+        index = m_indexes.insert(parent, {});
+        index->reserve(children.size());
+        for (QObject *c : children) {
+            // The first bearer of a name is the one a path reaches.
+            if (!index->contains(c->objectName()))
+                index->insert(c->objectName(), c);
+        }
+    }
+    const auto found = index->constFind(name);
+    if (found == index->constEnd())
+        return nullptr;
+    QObject *candidate = found->data();
+    if (candidate && candidate->parent() == parent && candidate->objectName() == name)
+        return candidate;
+    return findChildByName(parent, name);
+}
+
+Component *findByRelativePath(QObject *from, const QString &path, ChildNameCache *cache)
 {
     if (!from || path.isEmpty())
         return nullptr;
@@ -508,7 +543,10 @@ Component *findByRelativePath(QObject *from, const QString &path)
         const QString &section = sections.at(i);
         if (section.isEmpty())
             break;
-        current = section == QLatin1String("..") ? current->parent() : findChildByName(current, section);
+        if (section == QLatin1String(".."))
+            current = current->parent();
+        else
+            current = cache ? cache->child(current, section) : findChildByName(current, section);
     }
     return qobject_cast<Component *>(current);
 }

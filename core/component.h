@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -73,9 +75,10 @@ public:
     virtual bool canBeChildOf(Component *parent, int mode);
     virtual bool canAddChild(Component *child);
     // Makes the child's name unique, appends it and becomes its Qt parent; returns the
-    // child. Null, and nothing changed, when either placement rule refuses, or for no
-    // child, this component or one of its ancestors, or a child still listed by a parent
-    // component (detach it first).
+    // child. A name the rename's rule refuses is replaced as an empty one is. Null, and
+    // nothing changed, when either placement rule refuses, or for no child, this component
+    // or one of its ancestors, or a child still listed by a parent component (detach it
+    // first).
     virtual Component *addChild(Component *child);
     // Leaves the parent component's child list and the Qt parent; returns the former
     // parent component.
@@ -111,11 +114,15 @@ public:
         MakeUnique // the first free of name, name1, name2, ... is taken
     };
     // The one rule for a name written to a component in the tree. A link is stored as a
-    // path of names and resolves to the first child bearing a name, so a name is never
-    // empty, holds no "/" and is borne by no other component child of the Qt parent.
+    // path of names, in which ".." goes up, and resolves to the first child bearing a name;
+    // lists of names are stored one to a line. So a name is never empty nor "..", holds no
+    // "/" and no line break, and is borne by no other component child of the Qt parent.
     static bool isUsableName(const QString &name);
-    // Names the component under that rule: false, and the old name kept, for an empty name,
-    // one holding "/", or a sibling's name with NameClash::Refuse.
+    // Whether a text may stand inside a name: no "/" and no line break (a replacement
+    // text put into many names is checked once so).
+    static bool canStandInName(const QString &text);
+    // Names the component under that rule: false, and the old name kept, for a name that
+    // isUsableName refuses, or a sibling's name with NameClash::Refuse.
     bool rename(const QString &name, NameClash clash);
     // The first held action equal to the given one (see WemAction::equals); else null.
     WemAction *hasAction(const WemAction *action) const;
@@ -150,10 +157,25 @@ Component *commonAncestor(const QObject *a, const QObject *b);
 // "/.." per step up from `from` to the common ancestor, then "/" + object name per step
 // down to `to`; empty for the same object or without a common ancestor.
 QString relativePath(const QObject *from, const QObject *to);
+// findChildByName for many look-ups while the tree stands still (the links of a file
+// being resolved): the children of a parent with many are indexed by name once, so that
+// links into a large group are not a walk over it each. A child found is checked to be
+// still there under that name; a name the index lacks is taken to be missing, so children
+// added or renamed meanwhile may go unseen.
+class ChildNameCache
+{
+public:
+    QObject *child(const QObject *parent, const QString &name);
+
+private:
+    QHash<const QObject *, QHash<QString, QPointer<QObject>>> m_indexes;
+};
+
 // Resolves such a path: null for an empty path; the text before the first "/" is
 // ignored; the walk ends at the first empty section (so "/" or a text without "/" gives
-// the start object); ".." goes to the Qt parent, any other section to the named child.
-Component *findByRelativePath(QObject *from, const QString &path);
+// the start object); ".." goes to the Qt parent, any other section to the named child,
+// looked up in the cache when one is given.
+Component *findByRelativePath(QObject *from, const QString &path, ChildNameCache *cache = nullptr);
 // The first Qt child of the object bearing that object name; null when none.
 QObject *findChildByName(const QObject *object, const QString &name);
 // result = 1 when the text equals the pattern ignoring case, else 2 when it contains it

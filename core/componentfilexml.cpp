@@ -46,20 +46,25 @@ void ComponentFileXml::setBeforeFailureBox(std::function<void(const QString &box
 
 bool ComponentFileXml::load(const QString &fileName, Component *root)
 {
-    return loadFile(fileName, root, false);
+    return loadFile(fileName, root, FileKind::Tree);
+}
+
+bool ComponentFileXml::loadProjectFile(const QString &fileName, Component *project)
+{
+    return loadFile(fileName, project, FileKind::ProjectFile);
 }
 
 bool ComponentFileXml::loadPage(const QString &fileName, Component *page)
 {
-    return loadFile(fileName, page, true);
+    return loadFile(fileName, page, FileKind::Page);
 }
 
-bool ComponentFileXml::loadFile(const QString &fileName, Component *root, bool page)
+bool ComponentFileXml::loadFile(const QString &fileName, Component *root, FileKind kind)
 {
     if (!root)
         return false;
     m_fileName = fileName;
-    m_readingPage = page;
+    m_kind = kind;
 
     // Opening a pipe waits for a writer, for ever; a device never ends or says nothing.
     const QFileInfo info(fileName);
@@ -127,10 +132,12 @@ bool ComponentFileXml::loadFile(const QString &fileName, Component *root, bool p
 
 bool ComponentFileXml::resolveLinks()
 {
+    // A group may hold thousands of children, each named by a link.
+    ChildNameCache names;
     for (const PendingAction &pending : qAsConst(m_pending.actions)) {
         if (!pending.owner)
             continue;
-        Component *target = findByRelativePath(pending.owner, pending.target);
+        Component *target = findByRelativePath(pending.owner, pending.target, &names);
         if (!target) {
             report(WarningMessage, QStringLiteral("%1: action %2 -> %3 dropped: target \"%4\" not found")
                                        .arg(pending.owner->fullName(), pending.signal, pending.slot,
@@ -148,27 +155,22 @@ bool ComponentFileXml::resolveLinks()
     for (const PendingLink &pending : qAsConst(m_pending.links)) {
         if (!pending.owner)
             continue;
-        Component *target = linkTarget(pending, QStringLiteral("link"));
+        Component *target = linkTarget(pending, QStringLiteral("link"), &names);
         pending.owner->setProperty(pending.propertyName.toLatin1().constData(),
                                    QVariant::fromValue(WemLink(target)));
     }
 
-    for (const PendingLink &pending : qAsConst(m_pending.linkListEntries)) {
-        if (!pending.owner)
-            continue;
-        Component *target = pending.path.isEmpty() ? nullptr
-                                                   : linkTarget(pending, QStringLiteral("entry of link list"));
-        const QByteArray name = pending.propertyName.toLatin1();
-        WemLinkList list = pending.owner->property(name.constData()).value<WemLinkList>();
-        list.append(WemLink(target));
-        pending.owner->setProperty(name.constData(), QVariant::fromValue(list));
-    }
+    ComponentXml::appendLinkListEntries(m_pending.linkListEntries, [this, &names](const PendingLink &entry,
+                                                                                 Component **target) {
+        *target = entry.path.isEmpty() ? nullptr : linkTarget(entry, QStringLiteral("entry of link list"), &names);
+        return true;
+    });
     return true;
 }
 
-Component *ComponentFileXml::linkTarget(const PendingLink &pending, const QString &what)
+Component *ComponentFileXml::linkTarget(const PendingLink &pending, const QString &what, ChildNameCache *names)
 {
-    Component *target = findByRelativePath(pending.owner, pending.path);
+    Component *target = findByRelativePath(pending.owner, pending.path, names);
     if (!target) {
         report(WarningMessage, QStringLiteral("%1: %2 %3 left empty: \"%4\" not found")
                                    .arg(pending.owner->fullName(), what, pending.propertyName, pending.path));
@@ -230,7 +232,7 @@ bool ComponentFileXml::readObject(Component *component, int depth)
 {
     const QXmlStreamAttributes attributes = m_reader.attributes();
     const QLatin1String className(component->metaObject()->className());
-    const bool isPageRoot = m_readingPage && depth == 1;
+    const bool isPageRoot = m_kind == FileKind::Page && depth == 1;
     if (!ComponentXml::isElement(m_reader, "object") || attributes.value(QLatin1String("class")) != className) {
         report(ErrorMessage, position() + QStringLiteral(": expected an object of class ") + className);
         showStructureError();
@@ -288,6 +290,17 @@ bool ComponentFileXml::readChild(Component *parent, int depth)
     // Added before it is read, so that the stored name replaces the one addChild makes
     // unique: names from the file stand as they are.
     const bool inTree = parent->addChild(child) != nullptr;
+    const QString name = attributes.value(QLatin1String("name")).toString();
+    if (inTree) {
+        warnOfNameLinksMiss(parent, child, name);
+    } else if (m_kind == FileKind::ProjectFile && depth == 2) {
+        // Left out, the page would be missing with all it holds, and its file unread.
+        report(ErrorMessage, position() + QStringLiteral(": the project does not accept its page \"%1\" of class %2")
+                                              .arg(name, className));
+        showStructureError();
+        delete child;
+        return false;
+    }
     const bool read = readObject(child, depth);
     if (!inTree) {
         report(WarningMessage, QStringLiteral("%1: %2 %3 is not accepted there and left out")
@@ -295,6 +308,20 @@ bool ComponentFileXml::readChild(Component *parent, int depth)
         delete child;
     }
     return read;
+}
+
+void ComponentFileXml::warnOfNameLinksMiss(Component *parent, Component *child, const QString &name)
+{
+    // A link resolves to the first child bearing the name it holds.
+    QString why;
+    if (!Component::isUsableName(name))
+        why = QStringLiteral("no link can rely on such a name");
+    else if (Component::uniqueChildName(parent, name, child) != name)
+        why = QStringLiteral("an object before it bears the name: every link to the name reaches that one");
+    else
+        return;
+    report(WarningMessage, QStringLiteral("%1: %2/%3: name \"%3\" kept as the file has it; %4")
+                               .arg(position(), parent->fullName(), name, why));
 }
 
 bool ComponentFileXml::readProperty(Component *component)

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+class ChildNameCache;
 class Component;
 class WemSystemLogger;
 
@@ -38,13 +39,21 @@ public:
     // Reads the file's root element into `root`, which must be of the stored class.
     // Failures are shown to the user; unknown classes and properties are asked about.
     // What is no regular file (a pipe, a device) is refused before it is opened.
+    // Names from the file stand as they are, duplicates included; a name that links cannot
+    // tell apart (a sibling's, or one the rename's rule refuses) is logged with the file,
+    // the line and the object's full name, and a child that its parent refuses is left out
+    // with a warning.
     bool load(const QString &fileName, Component *root);
+    // load() for the project file of a project kept by pages: a page entry that the project
+    // refuses fails the load, naming the entry, where its page would vanish unseen.
+    bool loadProjectFile(const QString &fileName, Component *project);
     // load() for a page file, into the page that the project file made: the file's root
     // must carry the page's class and its name, or the load fails naming the file.
     bool loadPage(const QString &fileName, Component *page);
     // Turns the recorded paths into actions and links; a path that finds nothing gives
     // no action and an empty link, as does a link path that leads back to its owner
-    // (each with a warning). Always true.
+    // (each with a warning). Each link list is written once, its entries appended in the
+    // order of the files. Always true.
     bool resolveLinks();
     // Components deeper than depthLimit are written bare; negative: no limit. False when
     // the file could not be written or a stored value has no XML form; the previous file
@@ -59,13 +68,16 @@ public:
     static QString structureErrorText(const QString &fileName, qint64 line = 0, qint64 column = 0);
 
 private:
-    bool loadFile(const QString &fileName, Component *root, bool page);
+    enum class FileKind { Tree, ProjectFile, Page };
+    bool loadFile(const QString &fileName, Component *root, FileKind kind);
     // The pending link's target, or null with a warning when the path finds nothing or
     // leads back to the owner. `what` names the kind of link in the warning.
-    Component *linkTarget(const PendingLink &pending, const QString &what);
+    Component *linkTarget(const PendingLink &pending, const QString &what, ChildNameCache *names);
     // depth: the nesting of the component's element, the root's being 1.
     bool readObject(Component *component, int depth);
     bool readChild(Component *parent, int depth);
+    // A warning for a name from the file under which links would miss the child.
+    void warnOfNameLinksMiss(Component *parent, Component *child, const QString &name);
     bool readProperty(Component *component);
     bool writeObject(Component *component, int depth);
 
@@ -85,7 +97,7 @@ private:
     QPointer<WemSystemLogger> m_logger;
     std::function<void(const QString &)> m_beforeFailureBox;
     int m_depthLimit = -1;
-    bool m_readingPage = false;
+    FileKind m_kind = FileKind::Tree;
     PendingRecords m_pending;
     QString m_fileName; // of the file being read or written, for the log
     QString m_writeError;

@@ -10,7 +10,9 @@
 #include "propedit/enumpropertytext.h"
 
 #include <QFont>
+#include <QHash>
 #include <QMetaEnum>
+#include <QPair>
 #include <QPoint>
 #include <QSize>
 #include <QXmlStreamReader>
@@ -285,7 +287,10 @@ bool writeValue(QXmlStreamWriter &writer, Component *component, const QMetaPrope
     }
     case QMetaType::QFont: {
         const QFont font = value.value<QFont>();
-        writeText(writer, "family", font.family());
+        // A family the font does not set is the default of the station that draws it:
+        // written out, the saving station's default would become the font's own.
+        if (font.resolve() & QFont::FamilyResolved)
+            writeText(writer, "family", font.family());
         writeText(writer, "size", QString::number(font.pointSize()));
         // Readers that know only the point size skip this element and keep their default.
         if (font.pointSize() <= 0 && font.pixelSize() > 0)
@@ -631,6 +636,40 @@ void ComponentXml::readAction(QXmlStreamReader &reader, Component *owner, Pendin
     }
     if (!reader.hasError())
         pending.actions.append(action);
+}
+
+void ComponentXml::appendLinkListEntries(const QList<PendingLink> &entries, const EntryTarget &target)
+{
+    struct Appended
+    {
+        QPointer<Component> owner;
+        QByteArray propertyName;
+        WemLinkList links;
+    };
+    QVector<Appended> lists;
+    QHash<QPair<const Component *, QString>, int> listOf;
+    for (const PendingLink &entry : entries) {
+        if (!entry.owner)
+            continue;
+        Component *found = nullptr;
+        if (!target(entry, &found))
+            continue;
+        const auto key = qMakePair(static_cast<const Component *>(entry.owner.data()), entry.propertyName);
+        auto it = listOf.find(key);
+        if (it == listOf.end()) {
+            it = listOf.insert(key, lists.size());
+            lists.append({entry.owner, entry.propertyName.toLatin1(), {}});
+        }
+        lists[*it].links.append(WemLink(found));
+    }
+    for (const Appended &appended : qAsConst(lists)) {
+        // A setter called before may have taken the owner away.
+        if (!appended.owner)
+            continue;
+        WemLinkList list = appended.owner->property(appended.propertyName.constData()).value<WemLinkList>();
+        list.append(appended.links);
+        appended.owner->setProperty(appended.propertyName.constData(), QVariant::fromValue(list));
+    }
 }
 
 ComponentXml::WalkResult ComponentXml::walkObjectContent(QXmlStreamReader &reader, Component *component, int depth,

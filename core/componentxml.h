@@ -113,6 +113,13 @@ public:
     // Reads the `action` element at which the reader stands into a pending action.
     static void readAction(QXmlStreamReader &reader, Component *owner, PendingRecords &pending);
 
+    // Gives the component an entry names, null for an empty link; false passes the entry over.
+    using EntryTarget = std::function<bool(const PendingLink &entry, Component **target)>;
+    // Appends the targets of the entries to their owners' link lists, each list's in the
+    // order given, and writes each list once: written back per entry, a list would be
+    // copied once for each of its entries. Entries whose owner is gone are passed over.
+    static void appendLinkListEntries(const QList<PendingLink> &entries, const EntryTarget &target);
+
     // How deep object elements may nest, the outermost counted as 1. The readers recurse
     // once per level: far deeper than any project, and far below what the stack holds.
     static constexpr int maxObjectNesting = 1000;

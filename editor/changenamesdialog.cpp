@@ -46,8 +46,7 @@ QString ChangeNamesDialog::replaceText() const
 void replaceInComponentNames(QObject *object, const QString &baseName, const QString &findText,
                              const QString &replaceText, bool recursive)
 {
-    // A "/" in a name would split the paths that links are stored as.
-    if (!object || findText.isEmpty() || replaceText.contains(QLatin1Char('/')))
+    if (!object || findText.isEmpty() || !Component::canStandInName(replaceText))
         return;
     auto *component = qobject_cast<Component *>(object);
     if (recursive && component)

@@ -31,7 +31,7 @@ private:
 
 // Replaces findText by replaceText (case-sensitive) in the object's name, or in baseName
 // when that is given, and with recursive in every name below it first, each name then made
-// unique among its siblings. An empty findText, or a replaceText holding "/", changes
-// nothing. Only object names change.
+// unique among its siblings under the rename's rule. An empty findText, or a replaceText
+// that no name may hold (a "/", a line break), changes nothing. Only object names change.
 void replaceInComponentNames(QObject *object, const QString &baseName, const QString &findText,
                              const QString &replaceText, bool recursive);

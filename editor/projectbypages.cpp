@@ -49,7 +49,7 @@ bool loadProjectByPages(const QString &path, WemProject *project, WemSystemLogge
     const QString fileNameBefore = project->fileName();
     const QVector<QVariant> valuesBefore = ComponentXml::storedValues(project);
     const int pagesBefore = project->childCount();
-    if (!reader.load(path, project))
+    if (!reader.loadProjectFile(path, project))
         return false;
     project->setFileName(path);
 

@@ -9,6 +9,13 @@ VisAEFbUserEx::VisAEFbUserEx(QObject *parent)
 {
 }
 
+void VisAEFbUserEx::copyContentTo(Component *target)
+{
+    VisAEPanel::copyContentTo(target);
+    if (auto *other = qobject_cast<VisAEFbUserEx *>(target))
+        other->setUserExDB(m_userExDB);
+}
+
 bool VisAEFbUserEx::canBeChildOf(Component *parent, int mode)
 {
     Q_UNUSED(mode)

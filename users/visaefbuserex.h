@@ -15,6 +15,8 @@ public:
     WemLink userExDB() const { return m_userExDB; }
     void setUserExDB(const WemLink &link) { m_userExDB = link; }
 
+    // The panel's copy, and the link: the copy edits the same store.
+    void copyContentTo(Component *target) override;
     // Only under a VisAdminSettingsEditor.
     bool canBeChildOf(Component *parent, int mode) override;
     // A VisAEFbUserExWdg on the linked store; its fields stay empty without one.

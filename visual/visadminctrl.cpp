@@ -71,6 +71,13 @@ void VisAdminCtrl::workStop()
     UserActionController::workStop();
 }
 
+void VisAdminCtrl::copyContentTo(Component *target)
+{
+    UserActionController::copyContentTo(target);
+    if (auto *other = qobject_cast<VisAdminCtrl *>(target))
+        other->setAdminPassword(m_adminPassword);
+}
+
 bool VisAdminCtrl::canBeChildOf(Component *parent, int mode)
 {
     Q_UNUSED(mode)

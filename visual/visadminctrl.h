@@ -41,6 +41,9 @@ public:
 
     void start(ProcessController *controller) override;
     void workStop() override;
+    // The password goes along as it is kept: a copy without it would open with the
+    // station's password, often the built-in default, and refuse the original's.
+    void copyContentTo(Component *target) override;
     bool canBeChildOf(Component *parent, int mode) override;
 
     bool doAction(QObject *visual, UserActionParams params) override;

@@ -604,7 +604,6 @@ void TemplateDialog::createComponents()
         Component *parent = partParent(part);
         if (!component || !parent)
             continue;
-        component->setObjectName(Component::uniqueChildName(parent, component->objectName(), nullptr));
         if (model)
             model->addComponent(component, parent);
     }

@@ -309,7 +309,10 @@ bool TemplatePart::createTree(Component *parent, Creation &creation)
             : QStringLiteral("Ошибка создание компонента: %1. Класс: %2.").arg(objectName(), m_className);
         return false;
     }
-    made->setObjectName(objectName());
+    // A template file may give a name the rename's rule refuses: the component then bears
+    // its class's name, as one added from the palette does.
+    if (!made->rename(objectName(), Component::NameClash::MakeUnique))
+        made->rename(QString::fromLatin1(made->metaObject()->className()), Component::NameClash::MakeUnique);
     creation.made.append(made);
     creation.previous.append(qMakePair(this, m_component));
     m_component = made;

@@ -386,21 +386,19 @@ void BoxPasteWizard::resolveLinks()
         if (!record.owner->addAction(action))
             delete action;
     }
-    for (const PendingLink &record : pending.linkListEntries) {
-        if (!record.owner || !inserted(record.owner))
-            continue;
+    ComponentXml::appendLinkListEntries(pending.linkListEntries, [this, &target](const PendingLink &record,
+                                                                                 Component **found) {
+        if (!inserted(record.owner))
+            return false;
         // The entry is relative to where its owner stood when it was copied; from the
         // owner's new place it would name another component, or none.
         const QString named = m_table->copiedTargetName(record);
-        Component *found = named.isEmpty() ? nullptr : target(named);
-        if (!found && !record.path.isEmpty())
+        *found = named.isEmpty() ? nullptr : target(named);
+        if (!*found && !record.path.isEmpty())
             unresolved(QStringLiteral("%1: элемент списка %2 пуст: \"%3\" не найден")
                            .arg(record.owner->fullName(), record.propertyName, named.isEmpty() ? record.path : named));
-        const QByteArray name = record.propertyName.toLatin1();
-        WemLinkList list = record.owner->property(name.constData()).value<WemLinkList>();
-        list.append(WemLink(found));
-        record.owner->setProperty(name.constData(), QVariant::fromValue(list));
-    }
+        return true;
+    });
 }
 
 void BoxPasteWizard::unresolved(const QString &text)

@@ -174,8 +174,7 @@ void CopyUnitWizard::on_buttonBox_accepted()
         delete copy;
         return;
     }
-    copy->setObjectName(m_sourceUnit->objectName());
-    renameTree(copy);
+    renameTree(copy, m_sourceUnit->objectName());
     m_createdUnit = copy;
     if (!m_createEquipment->isChecked())
         return;
@@ -189,16 +188,15 @@ void CopyUnitWizard::on_buttonBox_accepted()
     pinSearch() = m_fixTemplate->isChecked();
 }
 
-void CopyUnitWizard::renameTree(Component *object)
+void CopyUnitWizard::renameTree(Component *object, const QString &name)
 {
     for (int i = 0; i < object->childCount(); ++i)
         renameTree(object->child(i));
     const QString replacement = withUnderscores(m_newName->text());
     // An empty search text renames nothing (a plain replace would put the replacement
-    // between every two characters); nor does a replacement holding "/", which would
-    // split the paths that links are stored as.
+    // between every two characters); nor does a replacement that no name may hold.
     const QString search =
-        replacement.contains(QLatin1Char('/')) ? QString() : withUnderscores(m_curName->text());
+        Component::canStandInName(replacement) ? withUnderscores(m_curName->text()) : QString();
     auto replaced = [&](const QString &text) {
         QString result = withUnderscores(text);
         replaceNamePart(result, search, replacement, 0);
@@ -211,10 +209,11 @@ void CopyUnitWizard::renameTree(Component *object)
         return text;
     };
 
-    QString name = replaced(object->objectName());
-    if (auto *parent = qobject_cast<Component *>(object->parent()))
-        name = parent->uniqueChildName(name, object);
-    object->setObjectName(name);
+    const QString before = withUnderscores(name.isNull() ? object->objectName() : name);
+    // A replacement that leaves a name the rule refuses (an empty one) leaves the name as
+    // it was before it.
+    if (!object->rename(replaced(before), Component::NameClash::MakeUnique))
+        object->rename(before, Component::NameClash::MakeUnique);
 
     if (auto *label = qobject_cast<VisMchLabel *>(object)) {
         const QString text = titled(replaced(label->text()));
@@ -260,8 +259,7 @@ EquipmentUnit *CopyUnitWizard::copyEquipment()
         delete copy;
         return nullptr;
     }
-    copy->setObjectName(source->objectName());
-    renameTree(copy);
+    renameTree(copy, source->objectName());
     return copy;
 }
 

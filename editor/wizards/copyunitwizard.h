@@ -45,7 +45,9 @@ public slots:
     void on_buttonBox_accepted();
 
 private:
-    void renameTree(Component *object);
+    // Puts the replacement into the names and texts of the object and everything below
+    // it. The object's own name is made from `name`; a null one means its present name.
+    void renameTree(Component *object, const QString &name = QString());
     EquipmentUnit *copyEquipment();
     void relinkSubUnits(Component *copy, EquipmentUnit *sourceEquipment, EquipmentUnit *newEquipment);
 

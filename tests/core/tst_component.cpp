@@ -231,16 +231,25 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("makeUnique");
+        QTest::addColumn<bool>("usable");
         QTest::addColumn<bool>("taken");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("fresh name") << "Fan" << false << true << "Fan";
-        QTest::newRow("own name") << "Pump" << false << true << "Pump";
-        QTest::newRow("sibling's name refused") << "Valve" << false << false << "Pump";
-        QTest::newRow("sibling's name made unique") << "Valve" << true << true << "Valve2";
-        QTest::newRow("names compare with case") << "valve" << false << true << "valve";
-        QTest::newRow("empty") << "" << true << false << "Pump";
-        QTest::newRow("slash") << "a/b" << true << false << "Pump";
-        QTest::newRow("slash alone") << "/" << false << false << "Pump";
+        QTest::newRow("fresh name") << "Fan" << false << true << true << "Fan";
+        QTest::newRow("own name") << "Pump" << false << true << true << "Pump";
+        QTest::newRow("sibling's name refused") << "Valve" << false << true << false << "Pump";
+        QTest::newRow("sibling's name made unique") << "Valve" << true << true << true << "Valve2";
+        QTest::newRow("names compare with case") << "valve" << false << true << true << "valve";
+        QTest::newRow("empty") << "" << true << false << false << "Pump";
+        QTest::newRow("slash") << "a/b" << true << false << false << "Pump";
+        QTest::newRow("slash alone") << "/" << false << false << false << "Pump";
+        // In a path ".." goes up: a link to such a component would reach its parent.
+        QTest::newRow("two dots") << ".." << true << false << false << "Pump";
+        QTest::newRow("one dot") << "." << false << true << true << ".";
+        QTest::newRow("three dots") << "..." << false << true << true << "...";
+        QTest::newRow("two dots within") << "K3..1" << false << true << true << "K3..1";
+        // Lists of names are stored one to a line.
+        QTest::newRow("line feed") << "K3\nK4" << true << false << false << "Pump";
+        QTest::newRow("carriage return") << "K3\r" << true << false << false << "Pump";
     }
 
     // The siblings Valve and Valve1 stand beside Pump.
@@ -248,17 +257,62 @@ private slots:
     {
         QFETCH(QString, name);
         QFETCH(bool, makeUnique);
+        QFETCH(bool, usable);
         QFETCH(bool, taken);
         QFETCH(QString, expected);
         TestComponent parent;
         auto *pump = makeChild(&parent, "Pump");
         QVERIFY(makeChild(&parent, "Valve"));
         QVERIFY(makeChild(&parent, "Valve1"));
-        QCOMPARE(Component::isUsableName(name), !name.isEmpty() && !name.contains('/'));
+        QCOMPARE(Component::isUsableName(name), usable);
         QCOMPARE(pump->rename(name, makeUnique ? Component::NameClash::MakeUnique : Component::NameClash::Refuse),
                  taken);
         QCOMPARE(pump->objectName(), expected);
         QCOMPARE(childNames(&parent).count(pump->objectName()), 1);
+    }
+
+    // A text put into many names at once (a replacement) is checked once.
+    void textThatMayStandInAName_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("allowed");
+        QTest::newRow("empty") << "" << true;
+        QTest::newRow("plain") << "M12_4" << true;
+        QTest::newRow("two dots") << ".." << true;
+        QTest::newRow("slash") << "4/5" << false;
+        QTest::newRow("line feed") << "4\n5" << false;
+        QTest::newRow("carriage return") << "4\r" << false;
+    }
+
+    void textThatMayStandInAName()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, allowed);
+        QCOMPARE(Component::canStandInName(text), allowed);
+    }
+
+    // A child that comes with a name the rule refuses is named as one without a name:
+    // after its parent's class, made unique.
+    void addedChildNeverKeepsARefusedName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("usable") << "Fan" << "Fan";
+        QTest::newRow("empty") << "" << "TestComponent1";
+        QTest::newRow("two dots") << ".." << "TestComponent1";
+        QTest::newRow("slash") << "a/b" << "TestComponent1";
+        QTest::newRow("line feed") << "a\nb" << "TestComponent1";
+    }
+
+    void addedChildNeverKeepsARefusedName()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, expected);
+        TestComponent parent;
+        QVERIFY(makeChild(&parent, "TestComponent"));
+        TestComponent *added = makeChild(&parent, name);
+        QVERIFY(added);
+        QCOMPARE(added->objectName(), expected);
     }
 
     void nameOfAComponentWithoutParentHasNoSiblings()
@@ -558,6 +612,31 @@ private slots:
                 QCOMPARE(::findByRelativePath(from, path), to);
             }
         }
+    }
+
+    // Among many children the cache answers as a walk does: the first bearer of a name,
+    // a plain Qt child included, and not one renamed or deleted after it was indexed.
+    void childNameCacheFindsWhatAWalkFinds()
+    {
+        TestComponent parent;
+        parent.setObjectName(QStringLiteral("root"));
+        QList<TestComponent *> children;
+        for (int i = 0; i < 100; ++i)
+            children << makeChild(&parent, QStringLiteral("N%1").arg(i));
+        children.at(50)->setObjectName(QStringLiteral("N3")); // a twin after the first
+        auto *plain = new QObject(&parent);
+        plain->setObjectName(QStringLiteral("Plain"));
+        ChildNameCache cache;
+        QCOMPARE(cache.child(&parent, QStringLiteral("N3")), children.at(3));
+        QCOMPARE(cache.child(&parent, QStringLiteral("N99")), children.at(99));
+        QCOMPARE(cache.child(&parent, QStringLiteral("Plain")), plain);
+        QCOMPARE(cache.child(&parent, QStringLiteral("Nope")), nullptr);
+        QCOMPARE(::findByRelativePath(children.at(0), QStringLiteral("/../N99"), &cache), children.at(99));
+
+        children.at(3)->setObjectName(QStringLiteral("Z"));
+        QCOMPARE(cache.child(&parent, QStringLiteral("N3")), children.at(50));
+        delete children.at(7);
+        QCOMPARE(cache.child(&parent, QStringLiteral("N7")), nullptr);
     }
 
     void findChildByName()

@@ -1,12 +1,14 @@
 #include "tests/support/modalscript.h"
 #include "tests/support/testallproperties.h"
 #include "tests/support/logcapture.h"
+#include "tests/support/threadcputime.h"
 #include "tests/support/wemtest.h"
 
 #include "core/componentfilexml.h"
 #include "core/wemaction.h"
 #include "core/wemsystemlogger.h"
 
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QFile>
 #include <QMap>
@@ -127,6 +129,31 @@ QStringList dumpTree(Component *component)
     QStringList lines;
     dumpTree(component, lines);
     return lines;
+}
+
+// A root whose link list holds `entries` entries: into one parent of as many children
+// (flat), or spread over 40 groups of 50 children that the entries go round.
+QString linkListFile(const QString &name, int entries, bool flat)
+{
+    QByteArray content = "<property propname=\"links\">\n";
+    for (int i = 0; i < entries; ++i) {
+        const QByteArray path = flat ? "/C" + QByteArray::number(i)
+                                     : "/G" + QByteArray::number(i / 50 % 40) + "/C" + QByteArray::number(i % 50);
+        content += "<link>" + path + "</link>\n";
+    }
+    content += "</property>\n";
+    if (flat) {
+        for (int i = 0; i < entries; ++i)
+            content += "<object class=\"TestComponent\" name=\"C" + QByteArray::number(i) + "\"/>\n";
+    } else {
+        for (int g = 0; g < 40; ++g) {
+            content += "<object class=\"TestComponent\" name=\"G" + QByteArray::number(g) + "\">\n";
+            for (int c = 0; c < 50; ++c)
+                content += "<object class=\"TestComponent\" name=\"C" + QByteArray::number(c) + "\"/>\n";
+            content += "</object>\n";
+        }
+    }
+    return rootFile(name, content);
 }
 
 bool loadResolved(const QString &path, Component *root)
@@ -410,6 +437,48 @@ private slots:
             QCOMPARE(reloaded.font.toString(), root.font.toString());
         else
             QCOMPARE(reloaded.font.resolve(), 0u);
+    }
+
+    // A font is written back as the file had it: the family only where the file names
+    // one. A font without one takes the default of the station that loads it, as fonts of
+    // files written before do, so that the labels of a plant draw in each station's face
+    // whoever saved the project.
+    void fontKeepsTheFamilyOnlyWhereTheFileNamesOne_data()
+    {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<QString>("family");
+        QTest::newRow("family, size, weight and style")
+            << QByteArray("<family>Courier</family><size>10</size><bold/><italic/>") << "Courier";
+        QTest::newRow("size and weight") << QByteArray("<size>14</size><bold/>") << "";
+        QTest::newRow("size") << QByteArray("<size>9</size>") << "";
+        QTest::newRow("pixel size") << QByteArray("<size>-1</size><pixelSize>12</pixelSize>") << "";
+    }
+
+    void fontKeepsTheFamilyOnlyWhereTheFileNamesOne()
+    {
+        QFETCH(QByteArray, stored);
+        QFETCH(QString, family);
+        const QString file = rootFile(QStringLiteral("font-opened.xml"),
+                                      "<property propname=\"font\">" + stored + "</property>");
+        const QFont stationDefault = QGuiApplication::font();
+        QGuiApplication::setFont(QFont(QStringLiteral("Станционный шрифт"), 11));
+        TestAllProperties root;
+        const bool loaded = loadResolved(file, &root);
+        QGuiApplication::setFont(stationDefault);
+        QVERIFY(loaded);
+        QCOMPARE(root.font.family(), family.isEmpty() ? QStringLiteral("Станционный шрифт") : family);
+        QCOMPARE(bool(root.font.resolve() & QFont::FamilyResolved), !family.isEmpty());
+
+        ComponentFileXml writer;
+        QVERIFY(writer.save(QStringLiteral("font-saved.xml"), &root, -1));
+        const QRegularExpression element(QStringLiteral("<property propname=\"font\">(.*?)</property>"),
+                                         QRegularExpression::DotMatchesEverythingOption);
+        const QString saved = QString::fromUtf8(readBytes(QStringLiteral("font-saved.xml")));
+        const QRegularExpressionMatch written = element.match(saved);
+        QVERIFY(written.hasMatch());
+        // The layout aside: line breaks and indents.
+        const QString content = written.captured(1).remove(QRegularExpression(QStringLiteral("\\s*\n\\s*")));
+        QCOMPARE(content, QString::fromUtf8(stored));
     }
 
     void storedFormExceptions()
@@ -914,6 +983,107 @@ private slots:
         QCOMPARE(root.childCount(), 2);
         QCOMPARE(root.child(0)->objectName(), QStringLiteral("Twin"));
         QCOMPARE(root.child(1)->objectName(), QStringLiteral("Twin"));
+    }
+
+    // Names from the file stand as they are, but one under which links would miss the
+    // object is told with the file, the line, the object's full name and the name: a
+    // sibling's name (the links go to the first bearer), and names no link can rely on.
+    // Root { A { Pump } } stands before the row's objects, which go inside A: the last of
+    // them, the one told of, stands on line 5 or on as many lines lower as the row has
+    // line breaks.
+    void namesLinksMissAreTold_data()
+    {
+        QTest::addColumn<QByteArray>("objects");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("warning");
+        const QString twin = QStringLiteral("an object before it bears the name");
+        const QString unusable = QStringLiteral("no link can rely on such a name");
+        QTest::newRow("a sibling's name") << QByteArray("<object class=\"TestComponent\" name=\"Pump\"/>")
+                                          << "Pump" << twin;
+        QTest::newRow("two dots") << QByteArray("<object class=\"TestComponent\" name=\"..\"/>") << ".." << unusable;
+        QTest::newRow("empty") << QByteArray("<object class=\"TestComponent\" name=\"\"/>") << "" << unusable;
+        QTest::newRow("no name") << QByteArray("<object class=\"TestComponent\"/>") << "" << unusable;
+        QTest::newRow("slash") << QByteArray("<object class=\"TestComponent\" name=\"a/b\"/>") << "a/b" << unusable;
+        QTest::newRow("line feed") << QByteArray("<object class=\"TestComponent\" name=\"a&#10;b\"/>") << "a\nb"
+                                   << unusable;
+        QTest::newRow("usable name") << QByteArray("<object class=\"TestComponent\" name=\"Fan\"/>") << "Fan"
+                                     << QString();
+        // Among many children the siblings' names are looked up in an index.
+        QByteArray many = "\n";
+        for (int i = 0; i < 200; ++i)
+            many += "<object class=\"TestComponent\" name=\"N" + QByteArray::number(i) + "\"/>";
+        QTest::newRow("a sibling's name among many")
+            << many + "\n<object class=\"TestComponent\" name=\"N7\"/>" << "N7" << twin;
+    }
+
+    void namesLinksMissAreTold()
+    {
+        QFETCH(QByteArray, objects);
+        QFETCH(QString, name);
+        QFETCH(QString, warning);
+        const QString file = rootFile(QStringLiteral("names.xml"),
+                                      "<object class=\"TestComponent\" name=\"A\">\n"
+                                      "<object class=\"TestComponent\" name=\"Pump\"/>\n"
+                                      + objects + "\n</object>");
+        LogCapture log;
+        TestAllProperties root;
+        ComponentFileXml reader;
+        reader.setLogger(&log.logger);
+        QVERIFY(reader.load(file, &root));
+        reader.resolveLinks();
+        Component *a = root.child(0);
+        QCOMPARE(a->child(a->childCount() - 1)->objectName(), name);
+        if (warning.isEmpty()) {
+            QVERIFY2(log.entries.isEmpty(), qPrintable(log.entries.join('\n')));
+            return;
+        }
+        QCOMPARE(log.entries.size(), 1);
+        const QString line = QString::number(objects.count('\n') + 5);
+        const QString told = QStringLiteral("names.xml, line %1, column ").arg(line);
+        const QString object = QStringLiteral(": Root/A/%1: name \"%1\" kept as the file has it; ").arg(name);
+        QVERIFY2(log.has(told) && log.has(object) && log.has(warning), qPrintable(log.entries.join('\n')));
+    }
+
+    // The entries of a link list are resolved and the list is written once: resolving 4n
+    // entries takes about four times the processor time of n, where writing the list back
+    // per entry takes sixteen. Also where the entries name as many children of one parent.
+    // One parent of 4n children fits the processor's caches less well than one of n, so
+    // its look-ups cost more each: the bound stands between the two.
+    void linkListResolvesInTimeInProportion_data()
+    {
+        QTest::addColumn<bool>("flat");
+        QTest::newRow("entries over a tree") << false;
+        QTest::newRow("entries into one parent of as many children") << true;
+    }
+
+    void linkListResolvesInTimeInProportion()
+    {
+        QFETCH(bool, flat);
+        const int n = 8000;
+        qint64 cost[2] = {0, 0};
+        for (int i = 0; i < 2; ++i) {
+            const int entries = i == 0 ? n : 4 * n;
+            const QString file = linkListFile(QStringLiteral("linklist%1.xml").arg(i), entries, flat);
+            // The least of five: the one least disturbed.
+            for (int round = 0; round < 5; ++round) {
+                TestAllProperties root;
+                ComponentFileXml reader;
+                QVERIFY(reader.load(file, &root));
+                const qint64 start = threadCpuTime();
+                reader.resolveLinks();
+                const qint64 spent = threadCpuTime() - start;
+                QCOMPARE(root.links.size(), entries);
+                const int last = entries - 1;
+                Component *expected = flat ? root.child(last) : root.child(last / 50 % 40)->child(last % 50);
+                QCOMPARE(root.links.at(last).object(), expected);
+                QCOMPARE(root.links.at(0).object(), flat ? root.child(0) : root.child(0)->child(0));
+                cost[i] = round == 0 ? spent : qMin(cost[i], spent);
+            }
+        }
+        const double growth = double(cost[1]) / double(qMax<qint64>(cost[0], 1));
+        qInfo("link list of %d entries: %.1f ms, of %d entries: %.1f ms, growth %.1f", n, cost[0] / 1e6, 4 * n,
+              cost[1] / 1e6, growth);
+        QVERIFY2(growth < 12.0, qPrintable(QStringLiteral("grew %1 times").arg(growth)));
     }
 
     void writeFollowsTheDocumentLayout()

@@ -5,6 +5,7 @@
 #include "admin/visadminsettingseditor.h"
 #include "core/classregistry.h"
 #include "core/component.h"
+#include "core/passwordhash.h"
 #include "core/wemlink.h"
 #include "core/wemmessagedescription.h"
 #include "core/wemparameter.h"
@@ -14,7 +15,10 @@
 #include "tests/support/modalscript.h"
 #include "tests/support/testcomponents.h"
 #include "tests/support/wemtest.h"
+#include "editor/comptreemodel.h"
+#include "visual/visadminctrl.h"
 #include "visual/viseditorsgroup.h"
+#include "visual/visgroupctrl.h"
 
 #include <QColor>
 #include <QDialog>
@@ -69,13 +73,11 @@ const QHash<QString, QStringList> &uncopiedProperties()
         {"VisTermoReport", {"reportsPath", "equipment", "dataBase", "query"}},
         {"VisDbLabel", {"db", "query", "queryUpdate", "queryOptions", "valueEditor", "editorType", "editorOptions"}},
         {"VisSEQCButton", {"iValue", "cmd", "tagPath"}},
-        {"VisAdminCtrl", {"adminPassword"}},
         {"VisUniversalCtrl", {"defTextMessage", "defObjName", "textColor", "backgroundColor"}},
         {"VisPQMCtrl", {"messageType", "messageObject", "textColor", "backgroundColor", "privilege"}},
         {"VisProcessCtrl", {"cmdLine", "cmdParams", "winCaption"}},
         {"BunkerStateController", {"dataprovider", "usageButtons", "usedVisBunks"}},
         {"VisSequencedTest", {"usedEqus"}},
-        {"VisAEFbUserEx", {"userExDB"}},
         {"VisColoredTable", {"size", "rowcount", "colcount", "prependRows", "tagsInReverse"}},
         {"VisSimpleLine", {"centerH"}},
         {"VisTesterMdlFind", {"pos", "size"}},
@@ -389,19 +391,22 @@ private slots:
         }
     }
 
-    // Copied and pasted in the editor, a settings panel keeps its title, and the project
-    // panel its project.
+    // Copied and pasted in the editor, a settings panel keeps its title, and a panel that
+    // edits another object the link to it.
     void pastedPanelKeepsTitleAndLink_data()
     {
         QTest::addColumn<QString>("className");
-        for (const char *name : {"VisAECompsProbl", "VisAEExtProgram", "VisAEUsers", "VisAEApplication",
-                                 "VisAEVisualProject", "VisAETnSvr"})
-            QTest::newRow(name) << QString::fromLatin1(name);
+        QTest::addColumn<QString>("link");
+        for (const char *name : {"VisAECompsProbl", "VisAEExtProgram", "VisAEUsers", "VisAEApplication", "VisAETnSvr"})
+            QTest::newRow(name) << QString::fromLatin1(name) << QString();
+        QTest::newRow("VisAEVisualProject") << "VisAEVisualProject" << "visualProject";
+        QTest::newRow("VisAEFbUserEx") << "VisAEFbUserEx" << "userExDB";
     }
 
     void pastedPanelKeepsTitleAndLink()
     {
         QFETCH(QString, className);
+        QFETCH(QString, link);
         unitplant::EditedPlant e(QStringLiteral("panels"));
         QVERIFY(e.loaded);
         Component *screens = e.at(QStringLiteral("Screens"));
@@ -412,9 +417,9 @@ private slots:
         Component *panel = createComponent(className.toLatin1().constData());
         QVERIFY(panel);
         panel->setProperty("title", QStringLiteral("Настройки места"));
-        const bool linked = panel->metaObject()->indexOfProperty("visualProject") >= 0;
-        if (linked)
-            QVERIFY(panel->setProperty("visualProject", QVariant::fromValue(WemLink(screens))));
+        // Any component serves as the one the panel edits.
+        if (!link.isEmpty())
+            QVERIFY(panel->setProperty(link.toLatin1().constData(), QVariant::fromValue(WemLink(screens))));
         QVERIFY(e.editor.insertComponent(panel, admin));
 
         e.editor.selectComponent(panel);
@@ -429,8 +434,57 @@ private slots:
         QCOMPARE(copy->metaObject(), panel->metaObject());
         QCOMPARE(copy->parent(), admin);
         QCOMPARE(copy->property("title").toString(), QStringLiteral("Настройки места"));
-        if (linked)
-            QCOMPARE(copy->property("visualProject").value<WemLink>().object(), screens);
+        if (!link.isEmpty())
+            QCOMPARE(copy->property(link.toLatin1().constData()).value<WemLink>().object(), screens);
+    }
+
+    // However the editor copies an administration guard, alone or within its group, the
+    // copy asks for the original's password, not the station's default.
+    void copiedGuardKeepsItsPassword_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("copy and paste of the guard") << "guard";
+        QTest::newRow("copy and paste of its group") << "group";
+        QTest::newRow("the tree's copy of its group") << "tree";
+        QTest::newRow("a clone of its group") << "clone";
+    }
+
+    void copiedGuardKeepsItsPassword()
+    {
+        QFETCH(QString, path);
+        unitplant::EditedPlant e(QStringLiteral("guards"));
+        QVERIFY(e.loaded);
+        Component *screens = e.at(QStringLiteral("Screens"));
+        auto *group = new VisGroupCtrl;
+        QVERIFY(e.editor.insertComponent(group, screens));
+        auto *guard = new VisAdminCtrl;
+        const QString hash = PasswordHash::hash(QStringLiteral("смена-7"));
+        guard->setAdminPassword(hash);
+        QVERIFY(e.editor.insertComponent(guard, group));
+
+        Component *copy = nullptr;
+        if (path == "tree") {
+            auto *made = new VisGroupCtrl;
+            QVERIFY(e.editor.model()->addComponent(made, screens, group));
+            copy = made;
+        } else if (path == "clone") {
+            copy = ProjectEditor::cloneComponent(group);
+            QVERIFY(screens->addChild(copy));
+        } else {
+            e.editor.selectComponent(path == "guard" ? static_cast<Component *>(guard) : group);
+            e.editor.componentCopy();
+            e.editor.selectComponent(path == "guard" ? static_cast<Component *>(group) : screens);
+            ModalScript modals;
+            modals.answer(QDialog::Rejected); // the names as the copy was made
+            copy = e.editor.componentPaste();
+        }
+        QVERIFY(copy && copy != group && copy != guard);
+        auto *copiedGuard = path == "guard" ? qobject_cast<VisAdminCtrl *>(copy)
+                                            : qobject_cast<VisAdminCtrl *>(copy->child(0));
+        QVERIFY(copiedGuard);
+        QCOMPARE(copiedGuard->adminPassword(), hash);
+        QCOMPARE(copiedGuard->effectivePassword(), hash);
+        QCOMPARE(guard->adminPassword(), hash);
     }
 };
 

@@ -149,6 +149,10 @@ void TstCopyUnitWizard::textsActOnUnderscoreForms_data()
     QTest::newRow("underscores kept in the label") << "12_3" << "12_4" << false << "vu_M12_4" << "M12_4";
     QTest::newRow("empty search renames nothing") << "" << "9" << true << "vu_M12_31" << "M12.3";
     QTest::newRow("a slash in the replacement renames nothing") << "3" << "4/5" << true << "vu_M12_31" << "M12.3";
+    QTest::newRow("a line break in the replacement renames nothing")
+        << "3" << "4\n5" << true << "vu_M12_31" << "M12.3";
+    // The texts take the replacement; the name would be left empty and stays as it was.
+    QTest::newRow("a name replaced by nothing") << "vu_M12_3" << "" << true << "vu_M12_31" << "M12.3";
 }
 
 void TstCopyUnitWizard::textsActOnUnderscoreForms()

@@ -338,6 +338,11 @@ void TstPickers::namesReplacedBelowACopy_data()
     QTest::newRow("case-sensitive") << "conv1" << "conv2" << QStringList({"Conv11", "Conv1_motor", "Conv1_sensor"});
     QTest::newRow("empty search") << "" << "x" << QStringList({"TestComponent", "Conv1_motor", "Conv1_sensor"});
     QTest::newRow("a slash in the replacement") << "Conv1" << "Conv/2" << QStringList({"TestComponent", "Conv1_motor", "Conv1_sensor"});
+    QTest::newRow("a line break in the replacement")
+        << "Conv1" << "Conv\n2" << QStringList({"TestComponent", "Conv1_motor", "Conv1_sensor"});
+    // ".." is refused as a whole name only.
+    QTest::newRow("two dots for a whole name")
+        << "Conv1" << ".." << QStringList({"TestComponent", ".._motor", ".._sensor"});
     QTest::newRow("clash with the source") << "_motor" << "_sensor" << QStringList({"Conv11", "Conv1_sensor1", "Conv1_sensor"});
 }
 

@@ -32,6 +32,13 @@ QStringList filesIn(const QString &folder)
     return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
 }
 
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
 template<typename T>
 T *addNamed(Component *parent, const QString &name)
 {
@@ -277,7 +284,8 @@ private slots:
     {
         WemProject project;
         addNamed<TestComponent>(&project, QStringLiteral("Screens"));
-        addNamed<TestComponent>(&project, QStringLiteral("x/../../escaped"));
+        // Named after it was added: the tree names no child so.
+        addNamed<TestComponent>(&project, QStringLiteral("Other"))->setObjectName(QStringLiteral("x/../../escaped"));
         QDir().mkpath(QStringLiteral("inside/deeper"));
         QString why;
         QVERIFY(!saveProjectByPages(QStringLiteral("inside/deeper/p.vpr"), &project, nullptr, &why));
@@ -409,6 +417,71 @@ private slots:
         QDir().mkpath(QStringLiteral("listed"));
         QVERIFY(!saveProjectByPages(QStringLiteral("listed/p.vpr"), &project, nullptr, &why));
         QVERIFY(filesIn(QStringLiteral("listed")).isEmpty());
+    }
+
+    // A page entry that the project refuses would take its page and all it holds away
+    // unseen: the load fails, naming the project file, where the entry stands, and the entry.
+    void pageTheProjectRefusesFailsTheLoad()
+    {
+        QDir("refused").removeRecursively();
+        QDir().mkpath(QStringLiteral("refused"));
+        writeFile(QStringLiteral("refused/p.vpr"), "<?xml version=\"1.0\"?>\n<object class=\"WemProject\" name=\"P\">\n"
+                                                  "<object class=\"TestComponent\" name=\"Screens\"/>\n"
+                                                  "<object class=\"EquipmentUnit\" name=\"Units\"/>\n</object>\n");
+        writeFile(QStringLiteral("refused/p.Screens.vpg"),
+                  "<?xml version=\"1.0\"?>\n<object class=\"TestComponent\" name=\"Screens\"/>\n");
+        writeFile(QStringLiteral("refused/p.Units.vpg"),
+                  "<?xml version=\"1.0\"?>\n<object class=\"EquipmentUnit\" name=\"Units\"/>\n");
+
+        WemSystemLogger logger;
+        QStringList log;
+        connect(&logger, &WemSystemLogger::saveToLog, [&log](const QString &entry) { log << entry; });
+        ModalScript modals;
+        modals.answer(QMessageBox::Ok);
+        WemProject loaded;
+        const QString nameBefore = loaded.objectName();
+        QVERIFY(!loadProjectByPages(QStringLiteral("refused/p.vpr"), &loaded, &logger));
+        QCOMPARE(modals.seen().size(), 1);
+        const QString text = modals.seen().at(0).text;
+        QVERIFY2(text.startsWith(QStringLiteral("Ошибка структуры файла!\nrefused/p.vpr\nСтрока 4, столбец ")),
+                 qPrintable(text));
+        QVERIFY2(log.join('\n').contains(QStringLiteral("refused/p.vpr, line 4, column ")) &&
+                     log.join('\n').contains(QStringLiteral("page \"Units\" of class EquipmentUnit")),
+                 qPrintable(log.join('\n')));
+        QCOMPARE(loaded.childCount(), 0);
+        QCOMPARE(loaded.objectName(), nameBefore);
+    }
+
+    // A page entry with content of its own is read before its page file: a child of the
+    // entry that the page file holds too is found by every link to that name, in place of
+    // the page file's. The load goes on and tells it, naming the page file, the line and
+    // the object.
+    void entryWithContentOfItsOwnIsTold()
+    {
+        QDir("shadowed").removeRecursively();
+        QDir().mkpath(QStringLiteral("shadowed"));
+        writeFile(QStringLiteral("shadowed/p.vpr"), "<?xml version=\"1.0\"?>\n<object class=\"WemProject\" name=\"P\">\n"
+                                                   "<object class=\"TestAllProperties\" name=\"Screens\">\n"
+                                                   "<object class=\"TestComponent\" name=\"Main\"/>\n"
+                                                   "</object>\n</object>\n");
+        writeFile(QStringLiteral("shadowed/p.Screens.vpg"),
+                  "<?xml version=\"1.0\"?>\n<object class=\"TestAllProperties\" name=\"Screens\">\n"
+                  "<property propname=\"link\">/Main</property>\n"
+                  "<object class=\"TestComponent\" name=\"Main\"/>\n</object>\n");
+
+        WemSystemLogger logger;
+        QStringList log;
+        connect(&logger, &WemSystemLogger::saveToLog, [&log](const QString &entry) { log << entry; });
+        WemProject loaded;
+        QVERIFY(loadProjectByPages(QStringLiteral("shadowed/p.vpr"), &loaded, &logger));
+        auto *screens = qobject_cast<TestAllProperties *>(loaded.child(0));
+        QVERIFY(screens);
+        QCOMPARE(screens->childCount(), 2);
+        QCOMPARE(screens->link().object(), screens->child(0));
+        QCOMPARE(log.size(), 1);
+        QVERIFY2(log.first().contains(QStringLiteral("shadowed/p.Screens.vpg, line 4, column ")) &&
+                     log.first().contains(QStringLiteral("P/Screens/Main: name \"Main\"")),
+                 qPrintable(log.first()));
     }
 
     // A project file or page that is no regular file is refused before it is opened: a

@@ -267,6 +267,36 @@ private slots:
         QCOMPARE(owned->objectName(), QStringLiteral("Alone"));
     }
 
+    // A name from the template file that the rename's rule refuses gives way to the
+    // component's class name, under a parent as without one.
+    void createdComponentNeverBearsARefusedName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("usable") << "K3" << "K3";
+        QTest::newRow("two dots") << ".." << kCounted;
+        QTest::newRow("slash") << "K/3" << kCounted;
+        QTest::newRow("line feed") << "K\n3" << kCounted;
+        QTest::newRow("empty") << "" << kCounted;
+    }
+
+    void createdComponentNeverBearsARefusedName()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, expected);
+        Fixture f;
+        f.a->setObjectName(name);
+        QVERIFY(f.unit->createComponent(f.screen));
+        QCOMPARE(childNames(f.unit->component()), (QStringList{expected, QStringLiteral("B")}));
+
+        TemplatePart root;
+        TemplatePart *alone = part(&root, name, kCounted);
+        QVERIFY(alone->createComponent(nullptr));
+        std::unique_ptr<Component> owned(alone->component());
+        QVERIFY(owned);
+        QCOMPARE(owned->objectName(), expected);
+    }
+
     void failedCreationLeavesNothing_data()
     {
         QTest::addColumn<QString>("badClass");
@@ -379,6 +409,7 @@ private slots:
         QTest::newRow("own name") << "A" << "A";
         QTest::newRow("empty") << "[[[nobody]]]" << "A";
         QTest::newRow("slash") << "K/[[[num]]]" << "A";
+        QTest::newRow("two dots") << ".." << "A";
     }
 
     // A's name written by its "objectName" property beside its sibling B.

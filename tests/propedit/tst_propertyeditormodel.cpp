@@ -500,6 +500,9 @@ private slots:
         QTest::newRow("slash") << "a/b" << "P1" << false;
         QTest::newRow("empty") << "" << "P1" << false;
         QTest::newRow("own name") << "P1" << "P1" << false;
+        // Every link to P1 would then reach Root.
+        QTest::newRow("two dots") << ".." << "P1" << false;
+        QTest::newRow("line feed") << "P\n9" << "P1" << false;
     }
 
     // Root { P1, P2 }: P1's name edited in its row as the view commits it.

@@ -2,10 +2,16 @@
 
 #include "app/wemunit.h"
 #include "core/classregistry.h"
+#include "core/componentfilexml.h"
 #include "equipment/vismachlabelwidget.h"
 #include "tests/support/equipmentplant.h"
 #include "tests/support/testequipment.h"
 #include "visual/vismchlabel.h"
+
+#include <QFile>
+#include <QGuiApplication>
+
+#include <memory>
 
 namespace {
 
@@ -243,6 +249,49 @@ private slots:
         QCOMPARE(target.angle(), VisMchLabel::Angle270);
         QCOMPARE(target.widget()->size(), source.widget()->size());
         QCOMPARE(target.pos(), QPoint(4, 5));
+    }
+
+    // A label font that sets only size and weight is saved without a family: loaded at a
+    // station of another default face, the label draws in that one.
+    void savedFontLeavesTheFaceToTheStation_data()
+    {
+        QTest::addColumn<QString>("className");
+        QTest::addColumn<QString>("property");
+        QTest::newRow("machine label") << "VisMchLabel" << "textFont";
+        QTest::newRow("valve label") << "VisZDVTLabel" << "font";
+    }
+
+    void savedFontLeavesTheFaceToTheStation()
+    {
+        QFETCH(QString, className);
+        QFETCH(QString, property);
+        const QByteArray name = property.toLatin1();
+        std::unique_ptr<Component> saved(createComponent(className.toLatin1().constData()));
+        QVERIFY(saved);
+        saved->setObjectName(QStringLiteral("lbl_K3"));
+        QFont font;
+        font.setPointSize(14);
+        font.setBold(true);
+        QVERIFY(saved->setProperty(name.constData(), font));
+        ComponentFileXml writer;
+        QVERIFY(writer.save(QStringLiteral("label.xml"), saved.get(), -1));
+        QFile file(QStringLiteral("label.xml"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray text = file.readAll();
+        QVERIFY2(!text.contains("<family>") && text.contains("<size>14</size>") && text.contains("<bold/>"),
+                 text.constData());
+
+        const QFont stationDefault = QGuiApplication::font();
+        QGuiApplication::setFont(QFont(QStringLiteral("Станционный шрифт"), 11));
+        std::unique_ptr<Component> loaded(createComponent(className.toLatin1().constData()));
+        ComponentFileXml reader;
+        const bool read = reader.load(QStringLiteral("label.xml"), loaded.get());
+        const QFont got = loaded->property(name.constData()).value<QFont>();
+        QGuiApplication::setFont(stationDefault);
+        QVERIFY(read);
+        QCOMPARE(got.family(), QStringLiteral("Станционный шрифт"));
+        QCOMPARE(got.pointSize(), 14);
+        QVERIFY(got.bold());
     }
 
     void releaseActivates()
