@@ -57,8 +57,8 @@ public:
     // caught around it.
     using Work = std::function<void(IBPP::Database &database, const std::function<void()> &answered)>;
     // As Work, with progressed(), which the work calls on the worker at every answer of the
-    // server after the connect (a statement run, rows fetched): an attach whose server has
-    // answered within connectTimeoutMs of its last mark is not given up.
+    // server after the connect (a statement run, rows fetched): until answered(), the attach
+    // is given up only once connectTimeoutMs have passed since the start or the last mark.
     using MarkedWork = std::function<void(IBPP::Database &database, const std::function<void()> &answered,
                                           const std::function<void()> &progressed)>;
 
