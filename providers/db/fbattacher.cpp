@@ -3,6 +3,7 @@
 
 #include "core/classlogger.h"
 #include "core/processcontroller.h"
+#include "core/wemclock.h"
 #include "core/wemtimer.h"
 #include "providers/db/fb/exception.h"
 #include "providers/db/fbdetach.h"
@@ -38,7 +39,7 @@ struct FbAttacher::Job
 {
     int tag = 0;
     IBPP::Database database;
-    FbAttacher::Work work;
+    FbAttacher::MarkedWork work;
     QString driverError;
     bool connected = false;
     // Set by the worker as its very last step; read by the GUI thread to know whether a
@@ -47,6 +48,8 @@ struct FbAttacher::Job
     // Set by the worker once the server has answered the connect: from then on the
     // attach is not given up for the timeout.
     std::atomic_bool answered{false};
+    // WemClock::elapsedMs() of the start, then of the work's last mark of progress.
+    std::atomic<qint64> lastAnswerMs{0};
     // Null once nobody waits for this job (the attacher gone, switched off, timed out).
     QPointer<FbAttacher> owner;
 };
@@ -102,6 +105,15 @@ bool FbAttacher::announce(ProcessController *controller, const QString &title)
 
 bool FbAttacher::start(int tag, const IBPP::Database &database, Work work)
 {
+    if (!work)
+        return start(tag, database, MarkedWork());
+    return start(tag, database,
+                 MarkedWork([work = std::move(work)](IBPP::Database &db, const std::function<void()> &answered,
+                                                     const std::function<void()> &) { work(db, answered); }));
+}
+
+bool FbAttacher::start(int tag, const IBPP::Database &database, MarkedWork work)
+{
     if (!m_on || m_job)
         return false;
     if (m_abandoned) {
@@ -117,14 +129,17 @@ bool FbAttacher::start(int tag, const IBPP::Database &database, Work work)
     job->database = database;
     job->work = std::move(work);
     job->owner = this;
+    job->lastAnswerMs = WemClock::elapsedMs();
     m_job = job;
-    m_connectTimer->start();
+    m_connectTimer->start(connectTimeoutMs);
 
     WorkerThreads::start([job]() mutable {
         try {
             if (job->work) {
                 Job *self = job.get();
-                job->work(job->database, [self] { self->answered = true; });
+                job->work(
+                    job->database, [self] { self->answered = true; },
+                    [self] { self->lastAnswerMs = WemClock::elapsedMs(); });
             } else {
                 job->database.connect();
             }
@@ -187,6 +202,13 @@ void FbAttacher::timedOut()
     // The server has answered and the worker goes on with its work: its result comes.
     if (!m_job || m_job->answered)
         return;
+    // The work has heard from the server since: a slow server, not a silent one. Its
+    // silence is measured again from its last answer.
+    const qint64 silentMs = WemClock::elapsedMs() - m_job->lastAnswerMs;
+    if (silentMs < connectTimeoutMs) {
+        m_connectTimer->start(int(connectTimeoutMs - silentMs));
+        return;
+    }
     Outcome outcome;
     outcome.tag = m_job->tag;
     outcome.path = m_job->database.path();

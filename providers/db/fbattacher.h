@@ -22,7 +22,9 @@ class WemTimer;
 // (a loaded server, not a dead one), its attachment comes as a late outcome while the
 // attacher is switched on. The timeout is the server's answer alone: work that follows it
 // on the worker (making a missing database, completing its schema) takes what a loaded
-// server needs.
+// server needs. Work that goes on talking with the server instead (reads of a report's
+// rows) marks each of its answers, and the timeout then measures the server's silence
+// since the last of them, not the length of the work.
 //
 // The process controller opens a provider once, as it connects. So while the attacher is
 // switched on (from the provider's open to its close) it calls the provider's retry every
@@ -54,6 +56,11 @@ public:
     // an attachment or a definite refusal), and may go on there. Driver exceptions are
     // caught around it.
     using Work = std::function<void(IBPP::Database &database, const std::function<void()> &answered)>;
+    // As Work, with progressed(), which the work calls on the worker at every answer of the
+    // server after the connect (a statement run, rows fetched): until answered(), the attach
+    // is given up only once connectTimeoutMs have passed since the start or the last mark.
+    using MarkedWork = std::function<void(IBPP::Database &database, const std::function<void()> &answered,
+                                          const std::function<void()> &progressed)>;
 
     // Both callbacks run on the GUI thread, never after the attacher is gone.
     FbAttacher(QObject *parent, std::function<void()> retry, Finished finished);
@@ -78,6 +85,7 @@ public:
     // switched off, while an attach is under way, or while a worker given up on still
     // waits for its host.
     bool start(int tag, const IBPP::Database &database, Work work = Work());
+    bool start(int tag, const IBPP::Database &database, MarkedWork work);
 
     // The embedded engine keeps its lock files in FIREBIRD_LOCK, whose default belongs
     // to the firebird user. When it is unset, points it at a folder of this user's own

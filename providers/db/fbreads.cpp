@@ -10,6 +10,8 @@ struct FbReads::Batch
 {
     // Filled on the GUI thread before the start; the worker only runs them.
     QList<Read> reads;
+    // Beside each read: the one that marks its progress, when it is such a read.
+    QList<MarkedRead> marked;
     // Written by the worker; read on the GUI thread once its outcome has come.
     QList<bool> ok;
     QVariantList values;
@@ -49,9 +51,19 @@ void FbReads::switchOff()
 
 bool FbReads::read(const QString &key, QObject *context, Read read, Answer answer)
 {
+    return ask(Item{key, context, std::move(read), std::move(answer), MarkedRead()});
+}
+
+bool FbReads::read(const QString &key, QObject *context, MarkedRead read, Answer answer)
+{
+    return ask(Item{key, context, Read(), std::move(answer), std::move(read)});
+}
+
+bool FbReads::ask(Item item)
+{
     if (!isOn())
         return false;
-    Item item{key, context, std::move(read), std::move(answer)};
+    const QString key = item.key;
     bool replaced = false;
     for (Item &waiting : m_waiting) {
         if (!key.isEmpty() && waiting.key == key) {
@@ -100,16 +112,29 @@ void FbReads::startNext()
     if (!isOn() || m_waiting.isEmpty() || m_attacher->isBusy())
         return;
     auto batch = std::make_shared<Batch>();
-    for (const Item &item : qAsConst(m_waiting))
+    for (const Item &item : qAsConst(m_waiting)) {
         batch->reads.append(item.read);
+        batch->marked.append(item.marked);
+    }
     const IBPP::Database database = m_database.isNull() ? m_makeDatabase() : m_database;
     const int tag = ++m_tag;
-    const bool started = m_attacher->start(tag, database, [batch](IBPP::Database &db, const std::function<void()> &answered) {
+    const auto work = [batch](IBPP::Database &db, const std::function<void()> &answered,
+                              const std::function<void()> &progressed) {
         if (!db.connected())
             db.connect();
-        for (const Read &read : qAsConst(batch->reads)) {
+        for (int i = 0; i < batch->reads.size(); ++i) {
             try {
-                batch->values.append(read(db));
+                QVariant value;
+                if (const MarkedRead &marked = batch->marked.at(i)) {
+                    // The server has answered all that came before: the read's time starts
+                    // here, and a read that has ended has had its last answer.
+                    progressed();
+                    value = marked(db, progressed);
+                    progressed();
+                } else {
+                    value = batch->reads.at(i)(db);
+                }
+                batch->values.append(value);
                 batch->ok.append(true);
                 batch->errors.append(QString());
             } catch (const IBPP::Exception &e) {
@@ -119,9 +144,11 @@ void FbReads::startNext()
             }
         }
         // The timeout covers the reads too: a select the server never finishes is a
-        // server that does not answer.
+        // server that does not answer, and a marked read is given up once its server has
+        // fallen silent.
         answered();
-    });
+    };
+    const bool started = m_attacher->start(tag, database, FbAttacher::MarkedWork(work));
     if (!started) {
         // The worker of a batch given up on still waits for its host.
         const QList<Item> items = std::exchange(m_waiting, {});

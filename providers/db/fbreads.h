@@ -20,14 +20,19 @@
 // under the same key before it started replaces the waiting one, so a screen that asks
 // every second while the server is slow keeps one read waiting, not a queue. A batch whose
 // server has not answered within FbAttacher::connectTimeoutMs fails as a whole, and until
-// its worker lets go, the reads asked for fail at once. Answers come on the GUI thread,
-// never after their context or the runner is gone.
+// its worker lets go, the reads asked for fail at once; a read that marks its progress
+// (MarkedRead) has that time afresh from each of its marks. Answers come on the GUI
+// thread, never after their context or the runner is gone.
 class FbReads : public QObject
 {
     Q_OBJECT
 public:
     // Runs on the worker with the attached handle; may throw IBPP::Exception.
     using Read = std::function<QVariant(IBPP::Database &database)>;
+    // As Read, for a read that talks with the server at length (a report's rows): it calls
+    // progressed() at every answer of the server (the statement run, each row fetched), so
+    // that a server that keeps answering is waited for however long the whole read takes.
+    using MarkedRead = std::function<QVariant(IBPP::Database &database, const std::function<void()> &progressed)>;
     // Whether the read ran, what it gave, and the driver's text or the timeout when not.
     using Answer = std::function<void(bool ok, const QVariant &value, const QString &error)>;
 
@@ -50,6 +55,7 @@ public:
 
     // False, asking nothing, while switched off.
     bool read(const QString &key, QObject *context, Read read, Answer answer);
+    bool read(const QString &key, QObject *context, MarkedRead read, Answer answer);
     // As read, for a caller that cannot go on without the answer: turns the event loop
     // until it has come, so the screens go on meanwhile; the operator's input waits until
     // after (WemEventLoop), since the caller may be inside the refresh tick. The answer
@@ -67,9 +73,12 @@ private:
         QPointer<QObject> context;
         Read read;
         Answer answer;
+        // Instead of read, for a read that marks its progress.
+        MarkedRead marked;
     };
     struct Batch;
 
+    bool ask(Item item);
     void startNext();
     void finished(FbAttacher::Outcome &outcome);
     // Answers every item, each while the runner and the item's context still live.

@@ -63,11 +63,12 @@ public:
     // As prepare, the databases attached and the SQL lists read off the calling thread
     // (RpDataStorage::prepareOffThread). As generate, the SQL data sets of the bands read
     // ahead off the calling thread first, one after another in the bands' order, a read
-    // failed when its server has not answered the whole of it within
-    // FbAttacher::connectTimeoutMs; the pages of the last run go at once. done comes on
-    // the calling thread (at once when nothing waits for a database), never after context
-    // is gone; a run that another run or clear() replaced is not answered. errorString
-    // says why it failed, naming a database that did not answer.
+    // failed when its server falls silent for FbAttacher::connectTimeoutMs (the attach, the
+    // query or a fetch of its rows unanswered that long), however long a server that keeps
+    // answering takes for the whole of it; the pages of the last run go at once. done
+    // comes on the calling thread (at once when nothing waits for a database), never after
+    // context is gone; a run that another run or clear() replaced is not answered.
+    // errorString says why it failed, naming a database that did not answer.
     void prepareOffThread(QObject *context, Done done);
     void generateOffThread(QObject *context, Done done);
     // A run of those two is out.

@@ -85,7 +85,9 @@ void RpDataSetSql::readAhead(RpDataStorage *storage, QObject *context, ReadAnswe
         return;
     }
     auto rows = std::make_shared<RpSqlRows>();
-    const auto read = [rows, query](IBPP::Database &database) { *rows = RpSqlRows::read(database, query); };
+    const auto read = [rows, query](IBPP::Database &database, const std::function<void()> &progressed) {
+        *rows = RpSqlRows::read(database, query, progressed);
+    };
     const QPointer<RpDataSetSql> self(this);
     const QPointer<QObject> receiver(context);
     const QPointer<RpDbIBPP> db(reportDb);
@@ -126,10 +128,10 @@ void RpDataSetSql::readAhead(RpDataStorage *storage, QObject *context, ReadAnswe
         m_ownReads->switchOn();
     m_ownReads->read(
         QString(), this,
-        [read](IBPP::Database &database) {
-            read(database);
+        FbReads::MarkedRead([read](IBPP::Database &database, const std::function<void()> &progressed) {
+            read(database, progressed);
             return QVariant();
-        },
+        }),
         [done](bool ok, const QVariant &, const QString &error) { done(ok, error); });
 }
 

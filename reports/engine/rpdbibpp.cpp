@@ -103,7 +103,7 @@ void RpDbIBPP::connectOffThread(QObject *context, Answer answer)
     const QPointer<RpDbIBPP> self(this);
     const QPointer<QObject> receiver(context);
     readOffThread(
-        this, [](IBPP::Database &) {},
+        this, [](IBPP::Database &, const std::function<void()> &) {},
         [self, receiver, connects, answer](bool ok, const QString &reason) {
             if (!self || !receiver || self->m_connects != connects)
                 return;
@@ -112,8 +112,7 @@ void RpDbIBPP::connectOffThread(QObject *context, Answer answer)
         });
 }
 
-void RpDbIBPP::readOffThread(QObject *context, const std::function<void(IBPP::Database &database)> &read,
-                             Answer answer)
+void RpDbIBPP::readOffThread(QObject *context, const Read &read, Answer answer)
 {
     if (!m_reads || !m_reads->isOn()) {
         answer(false, QStringLiteral("Ошибка подключения к базе данных."));
@@ -122,10 +121,10 @@ void RpDbIBPP::readOffThread(QObject *context, const std::function<void(IBPP::Da
     const QPointer<QObject> receiver(context);
     const bool asked = m_reads->read(
         QString(), context,
-        [read](IBPP::Database &database) {
-            read(database);
+        FbReads::MarkedRead([read](IBPP::Database &database, const std::function<void()> &progressed) {
+            read(database, progressed);
             return QVariant();
-        },
+        }),
         [receiver, answer](bool ok, const QVariant &, const QString &error) {
             if (receiver)
                 answer(ok, error);

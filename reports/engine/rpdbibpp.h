@@ -15,8 +15,9 @@
 //
 // A screen connects it with connectOffThread: the attachment then lives on a worker of
 // its own (FbReads), and the report's reads run there through readOffThread, so that a
-// server that does not answer never holds the screen; a server that leaves a read
-// unanswered for FbAttacher::connectTimeoutMs fails it. connectDb, with handle(), is the
+// server that does not answer never holds the screen; a server that falls silent for
+// FbAttacher::connectTimeoutMs during a read fails it, however long a server that keeps
+// answering takes for the whole of it. connectDb, with handle(), is the
 // same on the calling thread, for a caller that may wait (a tool, a test).
 class RpDbIBPP : public QObject, public ILSFilterClass
 {
@@ -53,9 +54,11 @@ public:
     virtual void connectOffThread(QObject *context, Answer answer);
     // Runs read on the worker's attachment (once connectOffThread succeeded) and answers
     // whether the server was reached, with the reason when not (the driver's text, or
-    // that the server did not answer in time). read throws nothing: what the server
-    // answered it keeps in what it captured. The answer comes as connectOffThread's.
-    void readOffThread(QObject *context, const std::function<void(IBPP::Database &database)> &read, Answer answer);
+    // that the server did not answer in time). read calls progressed at every answer of
+    // the server (FbReads::MarkedRead), and throws nothing: what the server answered it
+    // keeps in what it captured. The answer comes as connectOffThread's.
+    using Read = std::function<void(IBPP::Database &database, const std::function<void()> &progressed)>;
+    void readOffThread(QObject *context, const Read &read, Answer answer);
     // The text of a failure to reach the database, as connectDb writes it.
     QString notReachedText(const QString &reason) const;
 

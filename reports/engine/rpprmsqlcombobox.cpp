@@ -57,7 +57,10 @@ void RpPrmSqlComboBox::prepareOffThread(RpDataStorage *storage, QObject *context
     const QPointer<QObject> receiver(context);
     const QPointer<RpDbIBPP> db(reportDb);
     reportDb->readOffThread(
-        this, [rows, query](IBPP::Database &database) { *rows = RpSqlRows::read(database, query); },
+        this,
+        [rows, query](IBPP::Database &database, const std::function<void()> &progressed) {
+            *rows = RpSqlRows::read(database, query, progressed);
+        },
         [self, receiver, db, preparation, rows, answer](bool reached, const QString &reason) {
             if (!self || !receiver || !db || self->m_preparations != preparation)
                 return;

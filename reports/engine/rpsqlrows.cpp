@@ -18,8 +18,12 @@ int RpSqlRows::column(const QString &name) const
     return -1;
 }
 
-RpSqlRows RpSqlRows::read(IBPP::Database &database, const RpBoundQuery &query)
+RpSqlRows RpSqlRows::read(IBPP::Database &database, const RpBoundQuery &query, const std::function<void()> &progressed)
 {
+    const auto answeredSoFar = [&progressed] {
+        if (progressed)
+            progressed();
+    };
     RpSqlRows result;
     IBPP::Transaction transaction;
     try {
@@ -27,16 +31,22 @@ RpSqlRows RpSqlRows::read(IBPP::Database &database, const RpBoundQuery &query)
                                         IBPP::LockResolution::NoWait);
         IBPP::Statement statement(database, transaction);
         transaction.start();
+        answeredSoFar();
         statement.prepare(query.sql);
+        answeredSoFar();
         for (int i = 0; i < query.values.size(); ++i)
             statement.set(i + 1, query.values.at(i));
         statement.execute();
+        answeredSoFar();
         const int columns = statement.columns();
         for (int column = 1; column <= columns; ++column) {
             result.aliases << statement.columnAlias(column);
             result.names << statement.columnName(column);
         }
+        // A month of journal rows takes a loaded server long to fetch, but each fetch is
+        // an answer: the read goes on while they keep coming.
         while (statement.fetch()) {
+            answeredSoFar();
             QVariantList row;
             row.reserve(columns);
             for (int column = 1; column <= columns; ++column)
@@ -44,6 +54,7 @@ RpSqlRows RpSqlRows::read(IBPP::Database &database, const RpBoundQuery &query)
             result.rows << row;
         }
         transaction.commit();
+        answeredSoFar();
     } catch (const IBPP::Exception &e) {
         transaction.rollback();
         result.rows.clear();

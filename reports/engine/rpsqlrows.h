@@ -8,6 +8,8 @@
 #include <QVariant>
 #include <QVector>
 
+#include <functional>
+
 // The whole result of a report's query, read in one go so that a report walks its rows
 // without the database: a worker reads them while the screen goes on, and nothing of
 // the database is held once they are read. Values are as RpDataSetSql::columnValue
@@ -29,6 +31,8 @@ struct RpSqlRows
     // Runs the query on an attached database in a read-only transaction of its own
     // (read committed, no waiting on locks), fetches every row and commits; a failure
     // rolls back and ends in error. Throws nothing. Runs on whatever thread holds the
-    // database.
-    static RpSqlRows read(IBPP::Database &database, const RpBoundQuery &query);
+    // database. progressed, when given, is called at every answer of the server (the
+    // transaction started, the query prepared and run, each row fetched, the commit).
+    static RpSqlRows read(IBPP::Database &database, const RpBoundQuery &query,
+                          const std::function<void()> &progressed = std::function<void()>());
 };

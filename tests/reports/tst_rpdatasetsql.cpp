@@ -681,6 +681,102 @@ private slots:
             QCOMPARE(report->pageCount(), 0);
         QCOMPARE(answer.count, 1);
     }
+
+    // A loaded server takes 3 s of the clock over every call of a read, so that the whole
+    // read takes far longer than the answer time, but it answers all along: the rows of a
+    // run and the list of a parameter are read whole, and the screen is held up by none.
+    // Should it fall silent midway, the read fails the answer time after its last answer,
+    // naming the database and its server.
+    void slowServerIsWaitedForWhileItAnswers_data()
+    {
+        QTest::addColumn<bool>("list");
+        QTest::addColumn<int>("silentAfterCalls");
+        QTest::newRow("rows of a run") << false << 0;
+        QTest::newRow("list of a parameter") << true << 0;
+        QTest::newRow("rows of a run, silent midway") << false << 2;
+        QTest::newRow("list of a parameter, silent midway") << true << 2;
+    }
+
+    void slowServerIsWaitedForWhileItAnswers()
+    {
+        QFETCH(bool, list);
+        QFETCH(int, silentAfterCalls);
+        if (!FbTestDb::serverRun())
+            QSKIP("only through a Firebird server");
+        constexpr int everyAnswerMs = 3000;
+        auto proxy = std::make_unique<StallingProxy>(quint16(fixture->host().section(QLatin1Char('/'), 1).toUInt()));
+        QVERIFY(proxy->isListening());
+        const QString host = proxy->firebirdHost();
+        report = grainListing();
+        RpDbIBPP *db = reportDb(*fixture);
+        db->setHostName(host);
+        report->addChild(db);
+        RpPrmSqlComboBox *grains = grainList();
+        report->addChild(grains);
+        report->addChild(sqlSet(QStringLiteral("Db"), QStringLiteral("SELECT CODE, TONS FROM GRAINS ORDER BY TONS")));
+        OffThreadAnswer answer;
+        report->prepareOffThread(report, answer.done());
+        QVERIFY(wemtest::waitUntil([&] { return answer.count > 0; }));
+        QVERIFY2(answer.ok, qPrintable(report->errorString()));
+
+        proxy->slowAnswers(everyAnswerMs);
+        StallMeter meter;
+        answer = OffThreadAnswer();
+        if (list) {
+            grains->prepareOffThread(report->dataStorage(), report, [&answer](bool ok, const QString &error) {
+                ++answer.count;
+                answer.ok = ok;
+                answer.error = error;
+            });
+        } else {
+            report->generateOffThread(report, answer.done());
+        }
+        // The clock moves on by the server's time for each call once the call is out, and
+        // not again before its answer has passed.
+        int calls = 0;
+        for (;;) {
+            QVERIFY(wemtest::waitUntil([&] { return answer.count > 0 || proxy->callsHeld() > calls; }));
+            if (answer.count > 0)
+                break;
+            // The call after the last answer is out: the read has taken that answer.
+            if (calls > 0 && calls == silentAfterCalls)
+                break;
+            ++calls;
+            if (calls == silentAfterCalls)
+                proxy->slowAnswers(24 * 3600 * 1000);
+            WemClock::advance(everyAnswerMs);
+            QVERIFY(wemtest::waitUntil([&] { return answer.count > 0 || proxy->callsAnswered() >= calls; }));
+        }
+        if (silentAfterCalls > 0) {
+            QCOMPARE(answer.count, 0);
+            WemClock::advance(FbAttacher::connectTimeoutMs - 1);
+            QCoreApplication::processEvents();
+            QCOMPARE(answer.count, 0);
+            WemClock::advance(1);
+            QVERIFY(wemtest::waitUntil([&] { return answer.count > 0; }));
+        }
+        QCoreApplication::processEvents();
+        QVERIFY2(meter.longestMs() < 100, qPrintable(QString::number(meter.longestMs())));
+        QCOMPARE(answer.count, 1);
+        const QString error = list ? answer.error : report->errorString();
+        if (silentAfterCalls > 0) {
+            QVERIFY(!answer.ok);
+            QVERIFY2(error.contains(FbAttacher::noAnswerText(host)), qPrintable(error));
+            QVERIFY2(error.endsWith(QStringLiteral("\n: Db")), qPrintable(error));
+            if (!list)
+                QCOMPARE(report->pageCount(), 0);
+            return;
+        }
+        QVERIFY2(answer.ok, qPrintable(error));
+        QVERIFY2(calls * everyAnswerMs > 2 * FbAttacher::connectTimeoutMs, qPrintable(QString::number(calls)));
+        if (list) {
+            QCOMPARE(grains->values(), (QStringList{"W", "R", "O", "X"}));
+        } else {
+            const QStringList texts = reportbuild::reportTexts(report);
+            for (const QString &row : {"W 10", "R 20", "O 30", "X 40"})
+                QVERIFY2(texts.contains(row), qPrintable(texts.join(" | ")));
+        }
+    }
 };
 
 WEM_TEST_MAIN(TestRpDataSetSql)

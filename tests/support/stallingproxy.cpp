@@ -1,5 +1,7 @@
 #include "tests/support/stallingproxy.h"
 
+#include "core/wemclock.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -74,6 +76,7 @@ void StallingProxy::closeAll()
         ::close(pair.second);
     }
     m_pairs.clear();
+    m_answerDue.clear();
 }
 
 void StallingProxy::run()
@@ -84,13 +87,19 @@ void StallingProxy::run()
             closeAll();
         const bool stalled = m_stalled;
         const bool holding = m_holdAnswers;
+        const int slowMs = m_slowMs;
+        const qint64 now = WemClock::elapsedMs();
+        const auto answerHeld = [this, now](int client) {
+            const auto due = m_answerDue.find(client);
+            return due != m_answerDue.end() && due->second > now;
+        };
         std::vector<pollfd> fds{{m_socket.wake[0], POLLIN, 0}, {m_socket.listener, POLLIN, 0}};
         const size_t polled = stalled ? 0 : m_pairs.size();
         if (!stalled) {
             for (const auto &pair : m_pairs) {
                 fds.push_back({pair.first, POLLIN, 0});
                 // Held answers stay unread in the server side's socket.
-                fds.push_back({pair.second, short(holding ? 0 : POLLIN), 0});
+                fds.push_back({pair.second, short(holding || answerHeld(pair.first) ? 0 : POLLIN), 0});
             }
         }
         // A stall set meanwhile is seen within the timeout.
@@ -118,14 +127,25 @@ void StallingProxy::run()
             const pollfd &c = fds[2 + 2 * i];
             const pollfd &s = fds[2 + 2 * i + 1];
             bool open = true;
-            if (c.revents & (POLLIN | POLLHUP | POLLERR))
+            if (c.revents & (POLLIN | POLLHUP | POLLERR)) {
                 open = pass(c.fd, s.fd);
-            if (open && !holding && (s.revents & (POLLIN | POLLHUP | POLLERR)))
+                // A request sent while one waits is answered with it. The span counts from
+                // now, not from the turn's start: the clock may have moved during the poll.
+                if (open && slowMs > 0 && !m_answerDue.count(c.fd)) {
+                    m_answerDue[c.fd] = WemClock::elapsedMs() + slowMs;
+                    ++m_callsHeld;
+                }
+            }
+            if (open && !holding && !answerHeld(c.fd) && (s.revents & (POLLIN | POLLHUP | POLLERR))) {
                 open = pass(s.fd, c.fd);
+                if (m_answerDue.erase(c.fd))
+                    ++m_callsAnswered;
+            }
             if (open) {
                 ++i;
                 continue;
             }
+            m_answerDue.erase(m_pairs[i].first);
             ::close(m_pairs[i].first);
             ::close(m_pairs[i].second);
             m_pairs.erase(m_pairs.begin() + long(i));

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <map>
 #include <memory>
 #include <thread>
 #include <utility>
@@ -17,8 +18,10 @@
 // what waited meanwhile, as a server that answers again. holdAnswers() passes the
 // client's requests on but none of the server's answers (the server did the work, the
 // client never hears of it), and cut() closes every relayed connection, as a link that
-// breaks. Relays on a thread of its own; the connections close when the proxy goes,
-// and the client's calls then fail.
+// breaks. slowAnswers() holds each answer for a span of WemClock time after the request,
+// as a loaded server that takes that long over every call but answers all along. Relays
+// on a thread of its own; the connections close when the proxy goes, and the client's
+// calls then fail.
 class StallingProxy
 {
 public:
@@ -41,6 +44,14 @@ public:
     }
     // Takes effect within the relay's next turn (a few tens of milliseconds).
     void cut() { m_cut = true; }
+    // From now on the server's answer to a request passes once clockMs of WemClock time
+    // have gone since the relay passed the request (0: at once again). On the test clock
+    // it waits until the test has moved the clock on.
+    void slowAnswers(int clockMs) { m_slowMs = clockMs; }
+    // Counts of the calls whose answer slowAnswers held, and of those whose answer has
+    // passed since.
+    int callsHeld() const { return m_callsHeld; }
+    int callsAnswered() const { return m_callsAnswered; }
 
 private:
     void run();
@@ -51,10 +62,16 @@ private:
     std::atomic_bool m_stalled{false};
     std::atomic_bool m_holdAnswers{false};
     std::atomic_bool m_cut{false};
+    std::atomic_int m_slowMs{0};
+    std::atomic_int m_callsHeld{0};
+    std::atomic_int m_callsAnswered{0};
     // Turns of the relay's loop, each of which reads the flags afresh.
     std::atomic<unsigned> m_turns{0};
     // Client and server side of each relayed connection.
     std::vector<std::pair<int, int>> m_pairs;
+    // Under slowAnswers: by a connection's client side, when the answer to its first
+    // request not answered yet may pass.
+    std::map<int, qint64> m_answerDue;
     std::thread m_thread;
 };
 

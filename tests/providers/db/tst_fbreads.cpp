@@ -1,6 +1,7 @@
 // The screens' reads off the GUI thread: a server that leaves them unanswered is known as
-// such until a read of it is answered again, or the reads are switched off; and a caller
-// that waits for its read with the event loop turning.
+// such until a read of it is answered again, or the reads are switched off; a read that
+// marks its progress, given up only once its server falls silent; and a caller that waits
+// for its read with the event loop turning.
 
 #include "tests/support/fbtestdb.h"
 #include "tests/support/platformclick.h"
@@ -16,6 +17,8 @@
 #include "providers/db/fb/transaction.h"
 
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QThread>
 #include <QTimer>
 
@@ -91,6 +94,85 @@ private slots:
             reads.switchOff();
         }
         silent.reset();
+        QVERIFY(WorkerThreads::waitForAll(10000));
+    }
+
+    // A read that marks every answer of its server (a report's rows, fetched on a loaded
+    // server) is waited for however long it takes while the answers keep coming, and is
+    // given up the answer time after the last of them once they stop.
+    void aMarkedReadIsGivenUpOnlyWhenItsServerFallsSilent_data()
+    {
+        QTest::addColumn<bool>("fallsSilent");
+        QTest::newRow("answers all along: read to its end") << false;
+        QTest::newRow("falls silent: given up after its last answer") << true;
+    }
+    void aMarkedReadIsGivenUpOnlyWhenItsServerFallsSilent()
+    {
+        QFETCH(bool, fallsSilent);
+        constexpr int marks = 3;
+        constexpr int everyMs = 3000;
+        FbTestDb db({});
+        QVERIFY2(db.isValid(), qPrintable(db.errorText()));
+        FbReads reads(nullptr, [&] { return db.database(); });
+        reads.switchOn();
+        // The test lets the read answer once it has moved the clock on; the read tells it
+        // has marked, so that the clock moves on from the mark.
+        auto moved = std::make_shared<QSemaphore>();
+        auto marked = std::make_shared<QSemaphore>();
+        // A check that fails midway leaves no worker waiting for the next test.
+        const auto letGo = qScopeGuard([moved] { moved->release(marks + 1); });
+        QObject context;
+        int answers = 0;
+        bool ok = false;
+        QVariant value;
+        QString error;
+        QVERIFY(reads.read(
+            QString(), &context,
+            FbReads::MarkedRead(
+                [moved, marked, fallsSilent](IBPP::Database &, const std::function<void()> &progressed) {
+                    marked->release();
+                    for (int i = 0; i < marks; ++i) {
+                        moved->acquire();
+                        progressed();
+                        marked->release();
+                    }
+                    if (fallsSilent)
+                        moved->acquire();
+                    return QVariant(42);
+                }),
+            [&](bool answerOk, const QVariant &answerValue, const QString &answerError) {
+                ++answers;
+                ok = answerOk;
+                value = answerValue;
+                error = answerError;
+            }));
+        QVERIFY(marked->tryAcquire(1, 30000));
+        for (int i = 0; i < marks; ++i) {
+            WemClock::advance(everyMs);
+            QCoreApplication::processEvents();
+            QVERIFY2(answers == 0,
+                     qPrintable(QStringLiteral("answered after %1 ms: %2").arg((i + 1) * everyMs).arg(error)));
+            moved->release();
+            QVERIFY(marked->tryAcquire(1, 30000));
+        }
+        if (fallsSilent) {
+            WemClock::advance(FbAttacher::connectTimeoutMs - 1);
+            QCoreApplication::processEvents();
+            QCOMPARE(answers, 0);
+            WemClock::advance(1);
+            QCOMPARE(answers, 1);
+            QVERIFY(!ok);
+            QCOMPARE(error, FbAttacher::noAnswerText(db.host()));
+            QVERIFY(reads.isUnanswered());
+            moved->release();
+        } else {
+            QVERIFY(wemtest::waitUntil([&] { return answers > 0; }));
+            QCOMPARE(answers, 1);
+            QVERIFY2(ok, qPrintable(error));
+            QCOMPARE(value, QVariant(42));
+            QVERIFY(!reads.isUnanswered());
+        }
+        reads.switchOff();
         QVERIFY(WorkerThreads::waitForAll(10000));
     }
 
