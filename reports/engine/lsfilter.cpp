@@ -1,5 +1,6 @@
 #include "reports/engine/lsfilter.h"
 
+#include "core/regularfile.h"
 #include "core/wemclock.h"
 #include "core/wemsystemlogger.h"
 #include "core/wholefile.h"
@@ -207,10 +208,11 @@ bool LSFilter::load(const QString &fileName, QObject *root, LSClassFactory *fact
     }
     m_factory = factory;
     m_fileName = fileName;
+    const QString refused = regularfile::refusal(fileName);
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    if (!refused.isEmpty() || !file.open(QIODevice::ReadOnly | QIODevice::Text)) {
         lsErrorText() = QStringLiteral("Ошибка открытия файла для чтения!") + fileName;
-        logError(QStringLiteral("%1: %2").arg(fileName, file.errorString()));
+        logError(QStringLiteral("%1: %2").arg(fileName, refused.isEmpty() ? file.errorString() : refused));
         return false;
     }
     m_reader.reset(new QXmlStreamReader(&file));

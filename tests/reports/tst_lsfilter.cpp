@@ -16,7 +16,9 @@
 #include "reports/engine/rpshape.h"
 #include "tests/support/logcapture.h"
 #include "tests/support/reportfakes.h"
+#include "tests/support/specialfile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QMetaProperty>
 #include <QPointer>
@@ -508,6 +510,32 @@ private slots:
         RpClassFactory factory;
         QVERIFY(!filter.load(QStringLiteral("missing.xml"), &report, &factory));
         QCOMPARE(LSFilter::errorString(), QStringLiteral("Ошибка открытия файла для чтения!missing.xml"));
+    }
+
+    // A template that is no regular file is refused before it is opened, naming it: the
+    // open of a pipe would wait for ever, a device gives nothing or no end.
+    void loadRefusesWhatIsNoRegularFile_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("pipe") << int(SpecialFile::Pipe);
+        QTest::newRow("device") << int(SpecialFile::NullDevice);
+        QTest::newRow("folder") << int(SpecialFile::Folder);
+    }
+
+    void loadRefusesWhatIsNoRegularFile()
+    {
+        QFETCH(int, kind);
+        const QString path = QDir::current().filePath(QStringLiteral("special.xml"));
+        SpecialFile special(path, SpecialFile::Kind(kind));
+        QVERIFY(special.isValid());
+        Report report;
+        RpClassFactory factory;
+        LogCapture log;
+        LSFilter filter;
+        filter.setLogger(&log.logger);
+        QVERIFY(!filter.load(path, &report, &factory));
+        QCOMPARE(LSFilter::errorString(), QStringLiteral("Ошибка открытия файла для чтения!") + path);
+        QVERIFY2(log.has(path + QStringLiteral(": no regular file")), qPrintable(log.entries.join("\n")));
     }
 
     void saveFailureKeepsTheFormerFile_data()

@@ -7,6 +7,7 @@
 #include "tests/support/fbtestdb.h"
 #include "tests/support/modalscript.h"
 #include "tests/support/screenfit.h"
+#include "tests/support/specialfile.h"
 #include "tests/support/thermoarchiverows.h"
 #include "tests/support/fbproviderfixture.h"
 #include "tests/support/wemtest.h"
@@ -481,6 +482,23 @@ private slots:
         QVERIFY(!panel.value(1).isEmpty());
         for (QLabel *label : page.reportWidget()->pageArea()->findChildren<QLabel *>())
             QCOMPARE(label->textFormat(), Qt::PlainText);
+    }
+
+    // A template that is a pipe is refused before it is opened, which would wait for ever:
+    // the red page names it.
+    void templateThatIsAPipeShowsTheRedPage()
+    {
+        QTemporaryDir reports;
+        QVERIFY(reports.isValid());
+        const QString path = reports.filePath(QStringLiteral("termo_cur.xml"));
+        SpecialFile pipe(path, SpecialFile::Pipe);
+        QVERIFY(pipe.isValid());
+        VisTermoReport page;
+        page.setReportsPath(reports.path());
+        page.reportWidget()->currentButton()->click();
+        const QStringList panel = termoRedPanel(page.reportWidget());
+        QCOMPARE(panel.value(0), QStringLiteral("Ошибка загрузки отчёта!"));
+        QVERIFY2(panel.value(1).contains(path), qPrintable(panel.join('\n')));
     }
 
     void pageFitsTheScreen()
