@@ -72,8 +72,9 @@ void LSFilter::logError(const QString &message)
 bool LSFilter::save(const QString &fileName, QObject *root)
 {
     QSaveFile file(fileName);
+    // The designer shows the text: the system's reason goes with it.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        lsErrorText() = QStringLiteral("Ошибка открытия файла для записи!");
+        lsErrorText() = QStringLiteral("Ошибка открытия файла для записи! ") + file.errorString();
         logError(QStringLiteral("%1: %2").arg(fileName, file.errorString()));
         return false;
     }
@@ -87,12 +88,15 @@ bool LSFilter::save(const QString &fileName, QObject *root)
     m_writer.reset();
     if (writerFailed || !wholefile::commit(file)) {
         // The reason first: a cancel puts its own text in its place.
-        QString reason = wholefile::failure(file);
-        if (reason.isEmpty())
-            reason = QStringLiteral("a text holds characters XML cannot carry");
+        const QString reason = wholefile::failure(file);
         file.cancelWriting();
-        lsErrorText() = QStringLiteral("Ошибка записи файла!");
-        logError(QStringLiteral("%1: %2").arg(fileName, reason));
+        if (reason.isEmpty()) {
+            lsErrorText() = QStringLiteral("Ошибка записи файла! В тексте есть знаки, которых нет в XML.");
+            logError(QStringLiteral("%1: a text holds characters XML cannot carry").arg(fileName));
+        } else {
+            lsErrorText() = QStringLiteral("Ошибка записи файла! ") + reason;
+            logError(QStringLiteral("%1: %2").arg(fileName, reason));
+        }
         return false;
     }
     return true;
