@@ -7,6 +7,7 @@
 #include "core/componentxml.h"
 #include "core/cp1251.h"
 #include "core/projectfilestem.h"
+#include "core/regularfile.h"
 #include "core/steplogger.h"
 #include "core/wemmodal.h"
 #include "editor/comptreemodel.h"
@@ -311,16 +312,27 @@ void TemplateDialog::saveAnchors(QString fileName)
 
 QStringList TemplateDialog::getTeplatesList()
 {
-    QFile tree(templatesPath + QStringLiteral("tree.txt"));
-    if (tree.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        // A line break ends a line: the one after the last line starts none.
-        QString text = fromCp1251(tree.readAll());
-        if (text.isEmpty())
-            return QStringList();
-        if (text.endsWith(QLatin1Char('\n')))
-            text.chop(1);
-        return text.split(QLatin1Char('\n'));
+    const QString listPath = templatesPath + QStringLiteral("tree.txt");
+    QString refused = regularfile::refusal(listPath, maxTemplateListBytes);
+    QFile tree(listPath);
+    if (refused.isEmpty() && tree.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        // No more than the limit, should the file have grown since it was looked at.
+        const QByteArray bytes = tree.read(maxTemplateListBytes + 1);
+        if (bytes.size() <= maxTemplateListBytes) {
+            // A line break ends a line: the one after the last line starts none.
+            QString text = fromCp1251(bytes);
+            if (text.isEmpty())
+                return QStringList();
+            if (text.endsWith(QLatin1Char('\n')))
+                text.chop(1);
+            return text.split(QLatin1Char('\n'));
+        }
+        refused = regularfile::largerThan(maxTemplateListBytes);
     }
+    // Such a list is taken for one that cannot be opened: the folder's files are listed.
+    if (!refused.isEmpty())
+        reportLoadFailure(
+            QStringLiteral("Список шаблонов %1 не прочитан: %2").arg(QDir::toNativeSeparators(listPath), refused));
 
     QStringList entries;
     QDir folder(templatesPath);
@@ -399,9 +411,11 @@ void TemplateDialog::templateLoad()
 bool TemplateDialog::loadFromFile(QString fileName)
 {
     const QString shownName = QDir::toNativeSeparators(fileName);
+    const QString refused = regularfile::refusal(fileName);
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        reportLoadFailure(QStringLiteral("Шаблон %1 не открыт: %2").arg(shownName, file.errorString()));
+    if (!refused.isEmpty() || !file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        reportLoadFailure(
+            QStringLiteral("Шаблон %1 не открыт: %2").arg(shownName, refused.isEmpty() ? file.errorString() : refused));
         return false;
     }
     m_reader.clear();

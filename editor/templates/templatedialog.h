@@ -31,6 +31,11 @@ class TemplateDialog : public QDialog
 {
     Q_OBJECT
 public:
+    // The largest template list (tree.txt) read: a thousand times a large real one. A
+    // larger one, as one that is no regular file, is not read: the folder's templates are
+    // listed as without a list, and a line says why.
+    static constexpr qint64 maxTemplateListBytes = 16 * 1024 * 1024;
+
     explicit TemplateDialog(QWidget *parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
     ~TemplateDialog() override;
 

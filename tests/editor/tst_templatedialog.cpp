@@ -17,6 +17,7 @@
 #include "tests/support/classlogspy.h"
 #include "tests/support/modalscript.h"
 #include "tests/support/screenfit.h"
+#include "tests/support/specialfile.h"
 #include "tests/support/testallproperties.h"
 #include "tests/support/testcomponents.h"
 #include "tests/support/wemtest.h"
@@ -303,6 +304,69 @@ private slots:
         QCOMPARE(editing.dialog->getTeplatesList(), entries);
     }
 
+    // A template list that is no regular file, or larger than the limit, is not read: a
+    // pipe would hold the dialog for ever, an endless device or a large file would abort
+    // it for want of memory. The folder's templates are listed as without a list, and a
+    // line names the list and why.
+    void treeFileThatCannotBeReadIsRefused_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<QString>("why"); // empty: read
+        const qint64 limit = TemplateDialog::maxTemplateListBytes;
+        const QString tooLarge = QStringLiteral("larger than %1 bytes").arg(limit);
+        QTest::newRow("pipe") << "pipe" << qint64(0) << "no regular file";
+        QTest::newRow("endless device") << "zero" << qint64(0) << "no regular file";
+        QTest::newRow("folder") << "folder" << qint64(0) << "no regular file";
+        QTest::newRow("at the limit") << "file" << limit << QString();
+        QTest::newRow("a byte over the limit") << "file" << limit + 1 << tooLarge;
+        QTest::newRow("a gigabyte") << "file" << (qint64(1) << 30) << tooLarge;
+    }
+    void treeFileThatCannotBeReadIsRefused()
+    {
+        QFETCH(QString, kind);
+        QFETCH(qint64, size);
+        QFETCH(QString, why);
+        const QString folder = wemtest::workDir() + QStringLiteral("/unread/");
+        QDir(folder).removeRecursively();
+        writeFile(folder + QStringLiteral("unit_std.xml"), "<object/>");
+        const QString list = folder + QStringLiteral("tree.txt");
+        std::unique_ptr<SpecialFile> special;
+        if (kind == "file") {
+            // One entry, then a line of "c" to the size, without a colon: a template named
+            // by the whole line under an item without text. Held sparse on disk.
+            writeFile(list, "a:X\n");
+            QFile file(list);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            if (size <= 64 * 1024 * 1024) {
+                QVERIFY(file.seek(4));
+                QVERIFY(file.write(QByteArray(int(size - 4), 'c')) == size - 4);
+            } else {
+                QVERIFY(file.resize(size));
+            }
+        } else {
+            special = std::make_unique<SpecialFile>(
+                list, kind == "pipe" ? SpecialFile::Pipe : kind == "zero" ? SpecialFile::ZeroDevice : SpecialFile::Folder);
+            QVERIFY(special->isValid());
+        }
+        ClassLogSpy programLog;
+        Editing editing(folder);
+        if (why.isEmpty()) {
+            QTreeWidget *tree = editing.dialog->templateTree();
+            QCOMPARE(tree->topLevelItemCount(), 2);
+            QCOMPARE(tree->topLevelItem(0)->text(0), QStringLiteral("X"));
+            tree->setCurrentItem(tree->topLevelItem(1));
+            QCOMPARE(editing.dialog->getTemplateName().size(), int(size - 4));
+            QCOMPARE(logLines(*editing.dialog), QStringList());
+            return;
+        }
+        QCOMPARE(dumpTree(*editing.dialog), QStringList{"unit_std.xml=unit_std"});
+        const QStringList log = logLines(*editing.dialog);
+        QCOMPARE(log.size(), 1);
+        QVERIFY2(log.first().contains(list) && log.first().endsWith(why), qPrintable(log.first()));
+        QCOMPARE(programLog.count(list, why), 1);
+    }
+
     void listWithoutTreeFileShowsTheXmlFiles()
     {
         Editing editing(dataFolder(QStringLiteral("notree")));
@@ -432,6 +496,24 @@ private slots:
         for (const QString &text : logged)
             QVERIFY2(log.first().contains(text), qPrintable(log.first()));
         QCOMPARE(programLog.count(logged.at(0), logged.at(1)), 1);
+    }
+
+    // A template that is a pipe is refused before it is opened, which would wait for ever.
+    void templateThatIsAPipeIsNotOpened()
+    {
+        const QString folder = wemtest::workDir() + QStringLiteral("/piped/");
+        QDir(folder).removeRecursively();
+        writeFile(folder + QStringLiteral("tree.txt"), toCp1251(QStringLiteral("pipe:Труба")));
+        SpecialFile pipe(folder + QStringLiteral("pipe.xml"), SpecialFile::Pipe);
+        QVERIFY(pipe.isValid());
+        Editing editing(folder);
+        ClassLogSpy programLog;
+        QVERIFY(editing.load(QStringLiteral("Труба")));
+        QCOMPARE(editing.dialog->rootPart()->childPartCount(), 0);
+        QCOMPARE(editing.dialog->mode(), 0);
+        const QString line = QStringLiteral("Шаблон %1pipe.xml не открыт: no regular file").arg(folder);
+        QCOMPARE(logLines(*editing.dialog), QStringList{line});
+        QCOMPARE(programLog.count(line), 1);
     }
 
     void nestingDeeperThanTheLimitIsRefused_data()
