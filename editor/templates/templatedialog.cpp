@@ -347,6 +347,7 @@ QStringList TemplateDialog::getTeplatesList()
 void TemplateDialog::refreshTemplatesList()
 {
     m_templateTree->clear();
+    m_listItems.clear();
     m_templateNames.clear();
     for (const QString &entry : getTeplatesList()) {
         if (entry.isEmpty())
@@ -360,13 +361,7 @@ QTreeWidgetItem *TemplateDialog::getTLTreeItem(QString str)
 {
     QTreeWidgetItem *item = nullptr;
     for (const QString &section : str.split(QLatin1Char('/'))) {
-        QTreeWidgetItem *found = nullptr;
-        const int count = item ? item->childCount() : m_templateTree->topLevelItemCount();
-        for (int i = 0; i < count && !found; ++i) {
-            QTreeWidgetItem *candidate = item ? item->child(i) : m_templateTree->topLevelItem(i);
-            if (candidate->text(0) == section)
-                found = candidate;
-        }
+        QTreeWidgetItem *&found = m_listItems[qMakePair(item, section)];
         if (!found) {
             found = new QTreeWidgetItem(QStringList(section));
             if (item)

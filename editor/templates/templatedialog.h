@@ -5,6 +5,7 @@
 #include <QList>
 #include <QMap>
 #include <QMetaObject>
+#include <QPair>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -150,6 +151,9 @@ private:
     QPushButton *m_load = nullptr;
 
     QHash<QTreeWidgetItem *, QString> m_templateNames;
+    // The items of the template list by their parent (null at the top) and text: an entry
+    // finds its place without a search among the siblings.
+    QHash<QPair<QTreeWidgetItem *, QString>, QTreeWidgetItem *> m_listItems;
     QHash<QTreeWidgetItem *, QWidget *> m_topPages;
     QHash<QTreeWidgetItem *, QWidget *> m_partPages;
     QMap<QString, QString> m_lastParents;

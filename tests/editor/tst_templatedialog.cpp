@@ -209,6 +209,19 @@ QString nestedTemplateFolder(int levels)
     return folder;
 }
 
+// A folder whose template list holds `entries` entries: "Группа" first, then every
+// other one at the top, the others under "Группа".
+QString longListFolder(int entries)
+{
+    const QString folder = wemtest::workDir() + QStringLiteral("/list%1/").arg(entries);
+    QDir(folder).removeRecursively();
+    QString lines = QStringLiteral("g:Группа\n");
+    for (int i = 0; i < entries; ++i)
+        lines += (i % 2 ? QStringLiteral("t%1:Группа/Шаблон %1\n") : QStringLiteral("t%1:Шаблон %1\n")).arg(i);
+    writeFile(folder + QStringLiteral("tree.txt"), toCp1251(lines));
+    return folder;
+}
+
 // How many parts nest below the root part, following the first child.
 int partDepth(TemplatePart *root)
 {
@@ -587,6 +600,34 @@ private slots:
         }
         const double growth = double(cost[1]) / double(qMax<qint64>(cost[0], 1));
         qInfo("clean-up of %d parts: %.1f ms, of %d parts: %.1f ms, growth %.1f", n, cost[0] / 1e6, 4 * n,
+              cost[1] / 1e6, growth);
+        QVERIFY2(growth < 12.0, qPrintable(QStringLiteral("grew %1 times").arg(growth)));
+    }
+
+    void templateListTakesTimeInProportionToItsEntries()
+    {
+        // The processor time of listing n entries and 4n: with a search among the
+        // siblings for each entry it grows as the square.
+        const int n = 2000;
+        qint64 cost[2] = {0, 0};
+        for (int i = 0; i < 2; ++i) {
+            const int entries = i == 0 ? n : 4 * n;
+            Editing editing(longListFolder(entries));
+            QTreeWidget *tree = editing.dialog->templateTree();
+            for (int round = 0; round < 3; ++round) {
+                const qint64 start = threadCpuTime();
+                editing.dialog->refreshTemplatesList();
+                const qint64 spent = threadCpuTime() - start;
+                QCOMPARE(tree->topLevelItemCount(), entries / 2 + 1);
+                QCOMPARE(tree->topLevelItem(2)->text(0), QStringLiteral("Шаблон 2"));
+                QCOMPARE(tree->topLevelItem(0)->text(0), QStringLiteral("Группа"));
+                QCOMPARE(tree->topLevelItem(0)->childCount(), entries / 2);
+                QCOMPARE(tree->topLevelItem(0)->child(1)->text(0), QStringLiteral("Шаблон 3"));
+                cost[i] = round == 0 ? spent : qMin(cost[i], spent);
+            }
+        }
+        const double growth = double(cost[1]) / double(qMax<qint64>(cost[0], 1));
+        qInfo("list of %d entries: %.1f ms, of %d entries: %.1f ms, growth %.1f", n, cost[0] / 1e6, 4 * n,
               cost[1] / 1e6, growth);
         QVERIFY2(growth < 12.0, qPrintable(QStringLiteral("grew %1 times").arg(growth)));
     }
