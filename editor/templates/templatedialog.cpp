@@ -18,13 +18,16 @@
 #include "editor/templates/templatepart.h"
 #include "editor/templates/templateproperty.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
+#include <QSet>
 #include <QSettings>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -747,6 +750,10 @@ QTreeWidgetItem *TemplateDialog::addToNavigator(QWidget *wdg, QString pageName, 
         map.insert(item, wdg);
         return item;
     }
+    // Hidden before it enters the stack, which hides it anyway: a widget added while it
+    // may show is sent a request to show, and a page that waits for an event is slow to
+    // let go (see removePartPages).
+    wdg->hide();
     m_pages->addWidget(wdg);
     auto *created = new QTreeWidgetItem(QStringList(pageName));
     if (parent) {
@@ -813,8 +820,7 @@ void TemplateDialog::removePartPages(QTreeWidgetItem *item)
     // Taken out one at a time, each item would move the navigator's current item and lay
     // it out again, and each current page gone would show the next one. So the items go
     // in one step, with nothing expanded that the model has to follow, while a page that
-    // stays is shown; the pages then go in the order they were added, each found at the
-    // front of the stack.
+    // stays is shown.
     if (QWidget *stays = pageOf(item))
         m_pages->setCurrentWidget(stays);
     m_navigator->collapseAll();
@@ -828,13 +834,35 @@ void TemplateDialog::removePartPages(QTreeWidgetItem *item)
         for (auto child = children.crbegin(); child != children.crend(); ++child)
             pending.append(*child);
     }
+    QVector<QWidget *> pages;
+    QSet<QWidget *> going;
     for (QTreeWidgetItem *gone : qAsConst(items)) {
         if (QWidget *page = m_partPages.take(gone)) {
-            m_pages->removeWidget(page);
-            delete page;
+            pages.append(page);
+            going.insert(page);
         }
         delete gone;
     }
+    // Every widget made is sent a polish request, and every layout asks to be laid out;
+    // and for each widget it deletes that still waits for an event, Qt looks through
+    // every event waiting. Pages made since the last turn of the event loop would so go
+    // in time growing as the square of their number: the requests of those two kinds,
+    // which that turn would deliver, are delivered first.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::PolishRequest);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    // The stack looks through all its pages for each child that goes, and its widget
+    // keeps its children in the opposite order (a page put on the stack goes to the front
+    // of them). So the pages leave the stack first, from its end where they were added,
+    // and are then deleted from the last made, each found at the front of the children.
+    QLayout *stack = m_pages->layout();
+    for (int i = stack->count() - 1; i >= 0; --i) {
+        QLayoutItem *entry = stack->itemAt(i);
+        if (entry && going.contains(entry->widget()))
+            delete stack->takeAt(i);
+    }
+    stack->invalidate();
+    for (auto page = pages.crbegin(); page != pages.crend(); ++page)
+        delete *page;
 }
 
 void TemplateDialog::refreshTemplatePage()

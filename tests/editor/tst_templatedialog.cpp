@@ -209,6 +209,21 @@ QString nestedTemplateFolder(int levels)
     return folder;
 }
 
+// A folder whose one template "wide.xml" holds one part with `parts` parts side by side
+// in it.
+QString wideTemplateFolder(int parts)
+{
+    const QString folder = wemtest::workDir() + QStringLiteral("/wide%1/").arg(parts);
+    QDir(folder).removeRecursively();
+    QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<object name=\"wide\">\n"
+                     "<object name=\"G\" class=\"TestComponent\">\n";
+    for (int i = 1; i <= parts; ++i)
+        xml += "<object name=\"P" + QByteArray::number(i) + "\" class=\"TestComponent\"/>\n";
+    xml += "</object>\n</object>\n";
+    writeFile(folder + QStringLiteral("wide.xml"), xml);
+    return folder;
+}
+
 // A folder whose template list holds `entries` entries: "Группа" first, then every
 // other one at the top, the others under "Группа".
 QString longListFolder(int entries)
@@ -589,6 +604,46 @@ private slots:
                 QVERIFY(editing.load(QStringLiteral("nested.xml")));
                 QCoreApplication::processEvents();
                 QCOMPARE(partDepth(editing.dialog->rootPart()), levels);
+                const qint64 start = threadCpuTime();
+                editing.dialog->templateClear();
+                const qint64 spent = threadCpuTime() - start;
+                QCOMPARE(editing.dialog->rootPart()->childPartCount(), 0);
+                QCOMPARE(editing.dialog->templateItem()->childCount(), 0);
+                QCOMPARE(editing.dialog->pages()->count(), 2);
+                cost[i] = round == 0 ? spent : qMin(cost[i], spent);
+            }
+        }
+        const double growth = double(cost[1]) / double(qMax<qint64>(cost[0], 1));
+        qInfo("clean-up of %d parts: %.1f ms, of %d parts: %.1f ms, growth %.1f", n, cost[0] / 1e6, 4 * n,
+              cost[1] / 1e6, growth);
+        QVERIFY2(growth < 12.0, qPrintable(QStringLiteral("grew %1 times").arg(growth)));
+    }
+
+    void cleanUpOfSidePartsTakesTimeInProportionToTheParts_data()
+    {
+        QTest::addColumn<bool>("turn");
+        QTest::newRow("after an event-loop turn") << true;
+        QTest::newRow("straight after the load") << false;
+    }
+    void cleanUpOfSidePartsTakesTimeInProportionToTheParts()
+    {
+        // As for nested parts: the processor time of the clean-up of n parts side by side
+        // and of 4n, four times in proportion, sixteen times as the square; what Qt and
+        // the memory allocator do per page is not quite linear. Pages still waiting for
+        // the events sent to new widgets (straight after the load) are let go as fast.
+        QFETCH(bool, turn);
+        const int n = 2000;
+        qint64 cost[2] = {0, 0};
+        for (int i = 0; i < 2; ++i) {
+            const int parts = i == 0 ? n : 4 * n;
+            Editing editing(wideTemplateFolder(parts));
+            editing.dialog->show();
+            for (int round = 0; round < 3; ++round) {
+                QVERIFY(editing.load(QStringLiteral("wide.xml")));
+                if (turn)
+                    QCoreApplication::processEvents();
+                QCOMPARE(editing.dialog->rootPart()->childPart(0)->childPartCount(), parts);
+                QCOMPARE(editing.dialog->templateItem()->child(0)->childCount(), parts);
                 const qint64 start = threadCpuTime();
                 editing.dialog->templateClear();
                 const qint64 spent = threadCpuTime() - start;
