@@ -4,6 +4,7 @@
 #include "app/wemcommandline.h"
 #include "core/classlogger.h"
 #include "core/quitsignals.h"
+#include "core/regularfile.h"
 #include "providers/db/journalwriter.h"
 
 #include <QApplication>
@@ -65,10 +66,11 @@ bool WemStartup::applyStyleSheet(const QString &path)
 {
     if (!QFile::exists(path))
         return false;
+    const QString refused = regularfile::refusal(path);
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!refused.isEmpty() || !file.open(QIODevice::ReadOnly)) {
         logWarning(QStringLiteral("Файл стилей %1 не прочитан (%2), оформление по умолчанию")
-                       .arg(path, file.errorString()),
+                       .arg(path, refused.isEmpty() ? file.errorString() : refused),
                    WEM_SENDER);
         return false;
     }

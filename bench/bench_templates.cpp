@@ -15,7 +15,10 @@
 //   deepest a template may be), and its reload (clean-up, pages and navigator again),
 //   with no project: what the dialog does on "Загрузить" and when it is closed;
 // - "Загрузить" again and again on a template nested 2000 deep, deeper than a template may
-//   be (the parts counter tells how many parts it left in the dialog).
+//   be (the parts counter tells how many parts it left in the dialog);
+// - the clean-up of a template of 1,000 to 16,000 parts side by side, every one with a
+//   parameter, after an event-loop turn and straight after the load (the second
+//   argument, 1 and 0), and its reload.
 //
 //   build-rel/bench/bench_templates --benchmark_min_time=1
 
@@ -382,6 +385,79 @@ void BM_TemplateTooDeepReload(benchmark::State &state)
     state.counters["parts"] = parts;
 }
 
+// A template of `parts` parts side by side, every one with a parameter.
+QByteArray wideTemplateText(int parts)
+{
+    QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<object name=\"wide\">\n";
+    for (int i = 1; i <= parts; ++i)
+        xml += "<object name=\"P" + QByteArray::number(i) + "\" class=\"WemUnit\">"
+               "<parametr name=\"v" + QByteArray::number(i) + "\">1</parametr></object>\n";
+    return xml + "</object>\n";
+}
+
+struct WideScene
+{
+    QTemporaryDir folder;
+    TemplateDialog dialog;
+    int parts;
+
+    explicit WideScene(int count)
+        : parts(count)
+    {
+        QFile xml(folder.filePath(QStringLiteral("wide.xml")));
+        if (!xml.open(QIODevice::WriteOnly) || xml.write(wideTemplateText(parts)) < 0)
+            qFatal("the template is not written");
+        xml.close();
+        templatesPath = folder.path() + QLatin1Char('/');
+        dialog.setProjectEditor(nullptr);
+        dialog.show();
+        if (dialog.templateTree()->topLevelItemCount() != 1)
+            qFatal("the template is not listed");
+        dialog.templateTree()->setCurrentItem(dialog.templateTree()->topLevelItem(0));
+    }
+
+    // Loads the template, with a turn of the event loop after it when asked.
+    bool load(bool turn)
+    {
+        dialog.templateLoad();
+        if (turn)
+            QCoreApplication::processEvents();
+        return dialog.rootPart()->childPartCount() == parts;
+    }
+};
+
+void BM_TemplateWideClear(benchmark::State &state)
+{
+    WideScene s(int(state.range(0)));
+    const bool turn = state.range(1) != 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!s.load(turn)) {
+            state.SkipWithError("the template does not load");
+            break;
+        }
+        state.ResumeTiming();
+        s.dialog.templateClear();
+    }
+    state.counters["parts"] = s.parts;
+}
+
+void BM_TemplateWideReload(benchmark::State &state)
+{
+    WideScene s(int(state.range(0)));
+    if (!s.load(true)) {
+        state.SkipWithError("the template does not load");
+        return;
+    }
+    for (auto _ : state) {
+        s.dialog.templateLoad();
+        QCoreApplication::processEvents();
+    }
+    if (s.dialog.rootPart()->childPartCount() != s.parts)
+        state.SkipWithError("the template does not load again");
+    state.counters["parts"] = s.parts;
+}
+
 } // namespace
 
 BENCHMARK(BM_TemplateParameterChange)->Unit(benchmark::kMillisecond);
@@ -392,6 +468,10 @@ BENCHMARK(BM_TemplateNestedClear)->Arg(125)->Arg(250)->Arg(500)->Arg(999)->Unit(
 BENCHMARK(BM_TemplateNestedReload)->Arg(125)->Arg(250)->Arg(500)->Arg(999)->Unit(benchmark::kMillisecond);
 // A few rounds: without the limit each one takes seconds.
 BENCHMARK(BM_TemplateTooDeepReload)->Arg(2000)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TemplateWideClear)
+    ->ArgsProduct({{1000, 4000, 16000}, {1, 0}})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TemplateWideReload)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

@@ -3,6 +3,7 @@
 #include "core/classregistry.h"
 #include "core/component.h"
 #include "core/cp1251.h"
+#include "core/regularfile.h"
 #include "core/vismessagedialog.h"
 #include "core/wemaction.h"
 #include "core/wemclock.h"
@@ -13,7 +14,6 @@
 
 #include <QBuffer>
 #include <QFile>
-#include <QFileInfo>
 #include <QSaveFile>
 #include <cstdio>
 
@@ -67,9 +67,9 @@ bool ComponentFileXml::loadFile(const QString &fileName, Component *root, FileKi
     m_kind = kind;
 
     // Opening a pipe waits for a writer, for ever; a device never ends or says nothing.
-    const QFileInfo info(fileName);
-    if (info.exists() && !info.isFile()) {
-        report(ErrorMessage, QStringLiteral("%1: cannot open: no regular file").arg(fileName));
+    const QString refused = regularfile::refusal(fileName);
+    if (!refused.isEmpty()) {
+        report(ErrorMessage, QStringLiteral("%1: cannot open: %2").arg(fileName, refused));
         showError(QStringLiteral("Ошибка открытия файла! ") + fileName);
         return false;
     }

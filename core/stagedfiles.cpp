@@ -1,5 +1,7 @@
 #include "core/stagedfiles.h"
 
+#include "core/quitsignals.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -55,6 +57,9 @@ bool StagedFiles::replace(int *failed, QString *reason)
             *reason = why;
         return false;
     };
+    // A program that a quit signal ends at once must not end between two renames: the
+    // signal waits until every target is in place, or has its old file back.
+    QuitSignals::Hold hold;
     // The backups first: a hard link costs nothing and keeps the old file whatever the
     // rename does to the name; a copy where the file system has no links.
     QList<bool> hadOld;

@@ -23,7 +23,8 @@ public:
 
     // Puts every staged file in place. False when one could not be: failed is then its
     // index and reason the system's text, and no target is left replaced; should a
-    // target fail to get its old file back, the reason names it.
+    // target fail to get its old file back, the reason names it. The quit signals wait
+    // meanwhile (QuitSignals::Hold).
     bool replace(int *failed, QString *reason);
 
 private:

@@ -23,7 +23,7 @@ void PropEdtChar::setValue(QObject *object, const QVariant &value)
     const QString text = value.toString();
     if (!object || text.isEmpty())
         return;
-    ushort code = 0;
+    int code = 0;
     if (text.at(0) == QLatin1Char('\'')) {
         if (text.size() != 2)
             return;
@@ -32,10 +32,13 @@ void PropEdtChar::setValue(QObject *object, const QVariant &value)
         code = text.at(0).unicode();
     } else {
         bool number = false;
-        const int decimal = text.toInt(&number);
+        code = text.toInt(&number);
         if (!number)
             return;
-        code = ushort(decimal & 0xFFFF);
     }
-    write(object, QVariant::fromValue(QChar(code)));
+    // Cut to 16 bits, 65536 would be NUL and -1 U+FFFF; and NUL, which a save stores as
+    // empty content, would not come back.
+    if (code < 1 || code > 0xFFFF)
+        return;
+    write(object, QVariant::fromValue(QChar(ushort(code))));
 }

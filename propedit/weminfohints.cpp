@@ -1,6 +1,7 @@
 #include "propedit/weminfohints.h"
 
 #include "app/mainwindow.h"
+#include "core/regularfile.h"
 #include "propedit/helpbrowset.h"
 
 #include <QFile>
@@ -56,8 +57,9 @@ void WemInfoHints::loadClassHelp(const QString &className)
 {
     QHash<QString, QString> &hints = m_cache[className];
     hints.clear();
-    QFile file(helpPath + className + QStringLiteral(".html"));
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    const QString path = helpPath + className + QStringLiteral(".html");
+    QFile file(path);
+    if (!regularfile::refusal(path).isEmpty() || !file.open(QIODevice::ReadOnly | QIODevice::Text))
         return;
     ++m_pagesRead;
     QTextStream in(&file);

@@ -3,6 +3,7 @@
 #include "core/classlogger.h"
 #include "core/cp1251.h"
 #include "core/processcontroller.h"
+#include "core/regularfile.h"
 #include "core/vismessagedialog.h"
 #include "core/wemclock.h"
 #include "core/wholefile.h"
@@ -166,11 +167,16 @@ void VisText::birthAfterConnect()
     QString text;
     m_fileReadOnly = false;
     QFile file(path);
-    if (file.exists()) {
+    QString refused = regularfile::refusal(path, MaxFileBytes);
+    if (refused.isEmpty() && file.exists()) {
         if (file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-            QByteArray bytes = file.readAll();
+            // No more than the limit, should the file have grown since it was looked at.
+            QByteArray bytes = file.read(MaxFileBytes + 1);
             const int zero = bytes.indexOf('\0');
-            if (zero >= 0) {
+            if (bytes.size() > MaxFileBytes) {
+                refused = regularfile::largerThan(MaxFileBytes);
+                bytes.clear();
+            } else if (zero >= 0) {
                 bytes.truncate(zero);
                 m_fileReadOnly = true;
                 logWarning(QStringLiteral("%1: %2 holds a zero byte and is shown read-only").arg(fullName(), path),
@@ -182,6 +188,10 @@ void VisText::birthAfterConnect()
             m_fileReadOnly = true;
             logWarning(QStringLiteral("error read file %1: %2").arg(path, file.errorString()), WEM_SENDER);
         }
+    }
+    if (!refused.isEmpty()) {
+        m_fileReadOnly = true;
+        logWarning(QStringLiteral("error read file %1: %2").arg(path, refused), WEM_SENDER);
     }
     m_widget->setPlainText(text);
     m_widget->setReadOnly(m_fileReadOnly);
@@ -248,8 +258,12 @@ bool VisText::save(bool force)
     const QString entry = WemClock::now().toString(Qt::TextDate) + QLatin1Char(' ') + fullName()
                           + QStringLiteral(" : ") + text + QStringLiteral("\n\n");
     const QByteArray entryBytes = toCp1251(entry);
-    if (!journal.open(QIODevice::WriteOnly | QIODevice::Append)
-        || journal.write(entryBytes) != entryBytes.size()) {
+    // A pipe would hold the open until somebody reads it.
+    const QString refused = regularfile::refusal(journal.fileName());
+    if (!refused.isEmpty()) {
+        logWarning(QStringLiteral("error write file %1: %2").arg(journal.fileName(), refused), WEM_SENDER);
+    } else if (!journal.open(QIODevice::WriteOnly | QIODevice::Append)
+               || journal.write(entryBytes) != entryBytes.size()) {
         logWarning(QStringLiteral("error write file %1: %2").arg(journal.fileName(), journal.errorString()),
                    WEM_SENDER);
     }

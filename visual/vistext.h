@@ -34,6 +34,9 @@ public:
     static constexpr int QuietRefreshes = 10;
     // The least time between two attempts after a failed save.
     static constexpr int RetryMs = 10000;
+    // The largest note read: a thousand times a long one. A larger file, as one that is
+    // no regular file, is not read: the notepad stays read-only, and the log says why.
+    static constexpr qint64 MaxFileBytes = 16 * 1024 * 1024;
 
     Q_INVOKABLE explicit VisText(QObject *parent = nullptr);
 

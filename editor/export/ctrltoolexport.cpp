@@ -57,6 +57,20 @@ bool checkText(CtrlToolExportContext &context, Component *component, const QStri
     return false;
 }
 
+// A title is cut at its blanks into words, and its first two words become lines of the
+// filter tree, whose records each start with a line "~": a word that is only "~" would
+// start a record of its own and shift every record after it. Such a title stops the
+// export as a control character does; a "~" within a word is a character like any other.
+bool checkTitleWords(CtrlToolExportContext &context, Component *component, const QString &title)
+{
+    if (!title.trimmed().split(QLatin1Char(' ')).contains(QStringLiteral("~")))
+        return true;
+    context.error = QStringLiteral("Экспорт не выполнен: %1 (%2): текст \"%3\" содержит слово \"~\", "
+                                   "которым в файле фильтров начинается запись")
+                        .arg(component->fullName(), QString::fromLatin1(component->metaObject()->className()), title);
+    return false;
+}
+
 // Sensors of the unit that wait for its machine go to the last machine found, last
 // sensor first; without a title or a machine in the unit they stay free.
 void attachPendingSensors(CtrlToolExportContext &context, CtrlToolWalkState &state)
@@ -231,7 +245,8 @@ bool collectCtrlToolConverters(CtrlToolExportContext &context, Component *compon
             else if (qstrcmp(property.name(), "title") == 0)
                 title = state.unitTitle + QLatin1Char(' ') + property.read(component).toString();
         }
-        if (!checkText(context, component, title) || !checkText(context, component, tag))
+        if (!checkText(context, component, title) || !checkTitleWords(context, component, title)
+            || !checkText(context, component, tag))
             return false;
         if (machine) {
             state.unitHasMachine = true;

@@ -53,9 +53,9 @@ struct CtrlToolWalkState
 // (Windows-1251, CR LF), each written whole or not at all. The folder is made when
 // missing; name must be a plain file name. False, with the reason in `why`, when the
 // name is no plain file name, a device's title or tag (or the root's tag path) holds a
-// control character or cannot be written in Windows-1251 (no file is written then), or a
-// file cannot be written. Without a root
-// the files hold the header and fixed records only.
+// control character or cannot be written in Windows-1251, or a device's title has a word
+// that is only "~", the filter tree's record mark (no file is written then), or a file
+// cannot be written. Without a root the files hold the header and fixed records only.
 bool exportToCtrlTool(const QString &folder, const QString &name, EqBase *root, QString *why = nullptr);
 
 // The texts of the three files.
@@ -68,12 +68,13 @@ struct CtrlToolFiles
 
 // Composes the three files' texts without writing them; false, with the reason in `why`,
 // when a text of the project holds a control character or cannot be written in
-// Windows-1251.
+// Windows-1251, or a device's title has a word "~".
 bool composeCtrlToolFiles(EqBase *root, CtrlToolFiles &files, QString *why = nullptr);
 
 // Collects the converters of the component and everything below it, in pre-order.
 // False for a missing component, and for a device whose title or tag holds a control
-// character or cannot be written in Windows-1251 (context.error names it).
+// character or cannot be written in Windows-1251, or whose title has a word "~"
+// (context.error names it).
 bool collectCtrlToolConverters(CtrlToolExportContext &context, Component *component, CtrlToolWalkState &state);
 // The filter file's groups: the second word of each machine's title (the only word when
 // there is one) gives the key, the first word is the member.

@@ -7,6 +7,7 @@
 #include "core/componentxml.h"
 #include "core/cp1251.h"
 #include "core/projectfilestem.h"
+#include "core/regularfile.h"
 #include "core/steplogger.h"
 #include "core/wemmodal.h"
 #include "editor/comptreemodel.h"
@@ -17,13 +18,16 @@
 #include "editor/templates/templatepart.h"
 #include "editor/templates/templateproperty.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
+#include <QSet>
 #include <QSettings>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -311,16 +315,27 @@ void TemplateDialog::saveAnchors(QString fileName)
 
 QStringList TemplateDialog::getTeplatesList()
 {
-    QFile tree(templatesPath + QStringLiteral("tree.txt"));
-    if (tree.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        // A line break ends a line: the one after the last line starts none.
-        QString text = fromCp1251(tree.readAll());
-        if (text.isEmpty())
-            return QStringList();
-        if (text.endsWith(QLatin1Char('\n')))
-            text.chop(1);
-        return text.split(QLatin1Char('\n'));
+    const QString listPath = templatesPath + QStringLiteral("tree.txt");
+    QString refused = regularfile::refusal(listPath, maxTemplateListBytes);
+    QFile tree(listPath);
+    if (refused.isEmpty() && tree.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        // No more than the limit, should the file have grown since it was looked at.
+        const QByteArray bytes = tree.read(maxTemplateListBytes + 1);
+        if (bytes.size() <= maxTemplateListBytes) {
+            // A line break ends a line: the one after the last line starts none.
+            QString text = fromCp1251(bytes);
+            if (text.isEmpty())
+                return QStringList();
+            if (text.endsWith(QLatin1Char('\n')))
+                text.chop(1);
+            return text.split(QLatin1Char('\n'));
+        }
+        refused = regularfile::largerThan(maxTemplateListBytes);
     }
+    // Such a list is taken for one that cannot be opened: the folder's files are listed.
+    if (!refused.isEmpty())
+        reportLoadFailure(
+            QStringLiteral("Список шаблонов %1 не прочитан: %2").arg(QDir::toNativeSeparators(listPath), refused));
 
     QStringList entries;
     QDir folder(templatesPath);
@@ -335,6 +350,7 @@ QStringList TemplateDialog::getTeplatesList()
 void TemplateDialog::refreshTemplatesList()
 {
     m_templateTree->clear();
+    m_listItems.clear();
     m_templateNames.clear();
     for (const QString &entry : getTeplatesList()) {
         if (entry.isEmpty())
@@ -348,13 +364,7 @@ QTreeWidgetItem *TemplateDialog::getTLTreeItem(QString str)
 {
     QTreeWidgetItem *item = nullptr;
     for (const QString &section : str.split(QLatin1Char('/'))) {
-        QTreeWidgetItem *found = nullptr;
-        const int count = item ? item->childCount() : m_templateTree->topLevelItemCount();
-        for (int i = 0; i < count && !found; ++i) {
-            QTreeWidgetItem *candidate = item ? item->child(i) : m_templateTree->topLevelItem(i);
-            if (candidate->text(0) == section)
-                found = candidate;
-        }
+        QTreeWidgetItem *&found = m_listItems[qMakePair(item, section)];
         if (!found) {
             found = new QTreeWidgetItem(QStringList(section));
             if (item)
@@ -399,9 +409,11 @@ void TemplateDialog::templateLoad()
 bool TemplateDialog::loadFromFile(QString fileName)
 {
     const QString shownName = QDir::toNativeSeparators(fileName);
+    const QString refused = regularfile::refusal(fileName);
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        reportLoadFailure(QStringLiteral("Шаблон %1 не открыт: %2").arg(shownName, file.errorString()));
+    if (!refused.isEmpty() || !file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        reportLoadFailure(
+            QStringLiteral("Шаблон %1 не открыт: %2").arg(shownName, refused.isEmpty() ? file.errorString() : refused));
         return false;
     }
     m_reader.clear();
@@ -737,6 +749,10 @@ QTreeWidgetItem *TemplateDialog::addToNavigator(QWidget *wdg, QString pageName, 
         map.insert(item, wdg);
         return item;
     }
+    // Hidden before it enters the stack, which hides it anyway: a widget added while it
+    // may show is sent a request to show, and a page that waits for an event is slow to
+    // let go (see removePartPages).
+    wdg->hide();
     m_pages->addWidget(wdg);
     auto *created = new QTreeWidgetItem(QStringList(pageName));
     if (parent) {
@@ -803,8 +819,7 @@ void TemplateDialog::removePartPages(QTreeWidgetItem *item)
     // Taken out one at a time, each item would move the navigator's current item and lay
     // it out again, and each current page gone would show the next one. So the items go
     // in one step, with nothing expanded that the model has to follow, while a page that
-    // stays is shown; the pages then go in the order they were added, each found at the
-    // front of the stack.
+    // stays is shown.
     if (QWidget *stays = pageOf(item))
         m_pages->setCurrentWidget(stays);
     m_navigator->collapseAll();
@@ -818,13 +833,35 @@ void TemplateDialog::removePartPages(QTreeWidgetItem *item)
         for (auto child = children.crbegin(); child != children.crend(); ++child)
             pending.append(*child);
     }
+    QVector<QWidget *> pages;
+    QSet<QWidget *> going;
     for (QTreeWidgetItem *gone : qAsConst(items)) {
         if (QWidget *page = m_partPages.take(gone)) {
-            m_pages->removeWidget(page);
-            delete page;
+            pages.append(page);
+            going.insert(page);
         }
         delete gone;
     }
+    // Every widget made is sent a polish request, and every layout asks to be laid out;
+    // and for each widget it deletes that still waits for an event, Qt looks through
+    // every event waiting. Pages made since the last turn of the event loop would so go
+    // in time growing as the square of their number: the requests of those two kinds,
+    // which that turn would deliver, are delivered first.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::PolishRequest);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    // The stack looks through all its pages for each child that goes, and its widget
+    // keeps its children in the opposite order (a page put on the stack goes to the front
+    // of them). So the pages leave the stack first, from its end where they were added,
+    // and are then deleted from the last made, each found at the front of the children.
+    QLayout *stack = m_pages->layout();
+    for (int i = stack->count() - 1; i >= 0; --i) {
+        QLayoutItem *entry = stack->itemAt(i);
+        if (entry && going.contains(entry->widget()))
+            delete stack->takeAt(i);
+    }
+    stack->invalidate();
+    for (auto page = pages.crbegin(); page != pages.crend(); ++page)
+        delete *page;
 }
 
 void TemplateDialog::refreshTemplatePage()

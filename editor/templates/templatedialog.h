@@ -5,6 +5,7 @@
 #include <QList>
 #include <QMap>
 #include <QMetaObject>
+#include <QPair>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -31,6 +32,11 @@ class TemplateDialog : public QDialog
 {
     Q_OBJECT
 public:
+    // The largest template list (tree.txt) read: a thousand times a large real one. A
+    // larger one, as one that is no regular file, is not read: the folder's templates are
+    // listed as without a list, and a line says why.
+    static constexpr qint64 maxTemplateListBytes = 16 * 1024 * 1024;
+
     explicit TemplateDialog(QWidget *parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
     ~TemplateDialog() override;
 
@@ -145,6 +151,9 @@ private:
     QPushButton *m_load = nullptr;
 
     QHash<QTreeWidgetItem *, QString> m_templateNames;
+    // The items of the template list by their parent (null at the top) and text: an entry
+    // finds its place without a search among the siblings.
+    QHash<QPair<QTreeWidgetItem *, QString>, QTreeWidgetItem *> m_listItems;
     QHash<QTreeWidgetItem *, QWidget *> m_topPages;
     QHash<QTreeWidgetItem *, QWidget *> m_partPages;
     QMap<QString, QString> m_lastParents;

@@ -1,5 +1,6 @@
 #include "reports/engine/lsfilter.h"
 
+#include "core/regularfile.h"
 #include "core/wemclock.h"
 #include "core/wemsystemlogger.h"
 #include "core/wholefile.h"
@@ -71,8 +72,9 @@ void LSFilter::logError(const QString &message)
 bool LSFilter::save(const QString &fileName, QObject *root)
 {
     QSaveFile file(fileName);
+    // The designer shows the text: the system's reason goes with it.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        lsErrorText() = QStringLiteral("Ошибка открытия файла для записи!");
+        lsErrorText() = QStringLiteral("Ошибка открытия файла для записи! ") + file.errorString();
         logError(QStringLiteral("%1: %2").arg(fileName, file.errorString()));
         return false;
     }
@@ -86,12 +88,15 @@ bool LSFilter::save(const QString &fileName, QObject *root)
     m_writer.reset();
     if (writerFailed || !wholefile::commit(file)) {
         // The reason first: a cancel puts its own text in its place.
-        QString reason = wholefile::failure(file);
-        if (reason.isEmpty())
-            reason = QStringLiteral("a text holds characters XML cannot carry");
+        const QString reason = wholefile::failure(file);
         file.cancelWriting();
-        lsErrorText() = QStringLiteral("Ошибка записи файла!");
-        logError(QStringLiteral("%1: %2").arg(fileName, reason));
+        if (reason.isEmpty()) {
+            lsErrorText() = QStringLiteral("Ошибка записи файла! В тексте есть знаки, которых нет в XML.");
+            logError(QStringLiteral("%1: a text holds characters XML cannot carry").arg(fileName));
+        } else {
+            lsErrorText() = QStringLiteral("Ошибка записи файла! ") + reason;
+            logError(QStringLiteral("%1: %2").arg(fileName, reason));
+        }
         return false;
     }
     return true;
@@ -207,10 +212,11 @@ bool LSFilter::load(const QString &fileName, QObject *root, LSClassFactory *fact
     }
     m_factory = factory;
     m_fileName = fileName;
+    const QString refused = regularfile::refusal(fileName);
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    if (!refused.isEmpty() || !file.open(QIODevice::ReadOnly | QIODevice::Text)) {
         lsErrorText() = QStringLiteral("Ошибка открытия файла для чтения!") + fileName;
-        logError(QStringLiteral("%1: %2").arg(fileName, file.errorString()));
+        logError(QStringLiteral("%1: %2").arg(fileName, refused.isEmpty() ? file.errorString() : refused));
         return false;
     }
     m_reader.reset(new QXmlStreamReader(&file));

@@ -1,5 +1,7 @@
 #include "reports/engine/rpdatasetcsv.h"
 
+#include "core/regularfile.h"
+
 #include <QFile>
 
 namespace {
@@ -29,6 +31,12 @@ void RpDataSetCsv::first(RpDataStorage *, QString &errorString)
 
 void RpDataSetCsv::loadFile(QString &errorString)
 {
+    // A pipe or a device is refused before it is opened, naming the file: the open of a
+    // pipe would wait for ever, a device may never end.
+    if (!regularfile::refusal(m_fileName).isEmpty()) {
+        errorString = QStringLiteral("Ошибка открытия файла! ") + m_fileName;
+        return;
+    }
     QFile file(m_fileName);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
         errorString = QStringLiteral("Ошибка открытия файла!");

@@ -31,6 +31,7 @@
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <poll.h>
 #include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -664,6 +665,77 @@ private slots:
         }
         QVERIFY2(caught, "the export always ended its load before the test could stop it");
         QVERIFY(!QFileInfo::exists(out));
+    }
+
+    // After the load the export composes and writes its files, for seconds with a large
+    // project. A signal meanwhile ends it at once, the old files left as they were: only
+    // while the three files are put in place does a signal wait. The program is stopped
+    // once it has begun to write the new files beside the old ones, and before the last
+    // of them is ready to go in place, so the signal comes during the export's work.
+    void exportEndsAtOnceWhileItExports_data() { quitSignalRows(); }
+    void exportEndsAtOnceWhileItExports()
+    {
+        QFETCH(int, signalNumber);
+        QTemporaryDir folder(wemtest::workDir() + QStringLiteral("/exporting-XXXXXX"));
+        QVERIFY(folder.isValid());
+        writeFile(folder.filePath(QStringLiteral("p.vpr")),
+                  "<?xml version=\"1.0\"?>\n<object class=\"WemProject\" name=\"P\">\n"
+                  "<object class=\"EquipmentProject\" name=\"Equipment\"/>\n</object>\n");
+        writeFile(folder.filePath(QStringLiteral("p.Equipment.vpg")), largeEquipment());
+        const QDir tn(folder.filePath(QStringLiteral("out/tn")));
+        QVERIFY(tn.mkpath(QStringLiteral(".")));
+        const QStringList targets{tn.filePath(QStringLiteral("p.ams")), tn.filePath(QStringLiteral("p.mtr")),
+                                  tn.filePath(QStringLiteral("p.flt"))};
+        auto oldFilesStay = [&targets] {
+            for (const QString &target : targets) {
+                QFile file(target);
+                if (!file.open(QIODevice::ReadOnly) || file.readAll() != "old")
+                    return false;
+            }
+            return true;
+        };
+
+        const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        QVERIFY(watch >= 0);
+        const auto closeWatch = qScopeGuard([watch] { ::close(watch); });
+        QVERIFY(::inotify_add_watch(watch, QFile::encodeName(tn.path()).constData(), IN_CREATE) >= 0);
+
+        // A machine so loaded that the program writes all its files before the test stops
+        // it gets another run.
+        bool caught = false;
+        for (int run = 0; run < 3 && !caught; ++run) {
+            for (const QString &name : tn.entryList(QDir::Files | QDir::Hidden))
+                QVERIFY(QFile::remove(tn.filePath(name)));
+            for (const QString &target : targets)
+                writeFile(target, "old");
+            openedFiles(watch);
+            QProcess program;
+            program.setProcessEnvironment(programEnvironment());
+            program.setProcessChannelMode(QProcess::ForwardedChannels);
+            program.start(QStringLiteral(WEMEXPORT_BINARY),
+                          {folder.filePath(QStringLiteral("p.vpr")), folder.filePath(QStringLiteral("out")), "p"});
+            QVERIFY(program.waitForStarted());
+            const pid_t pid = pid_t(program.processId());
+            // The first file made beside the old ones; waited for without the event loop,
+            // so that the program is stopped as soon as it can be.
+            pollfd created{watch, POLLIN, 0};
+            QVERIFY2(::poll(&created, 1, startMs) == 1, "the export wrote no file");
+            QVERIFY2(::kill(pid, SIGSTOP) == 0, "the export ended before the test could stop it");
+            const bool stopped = QTest::qWaitFor([&] { return threadState(pid) == 'T'; }, endMs);
+            if (!stopped || QFileInfo::exists(targets.last() + QStringLiteral(".saving")) || !oldFilesStay()) {
+                ::kill(pid, SIGCONT);
+                program.kill();
+                program.waitForFinished();
+                continue;
+            }
+            caught = true;
+            QCOMPARE(::kill(pid, signalNumber), 0);
+            QCOMPARE(::kill(pid, SIGCONT), 0);
+            QString why;
+            QVERIFY2(endsWithCode(program, 128 + signalNumber, &why), qPrintable(why));
+            QVERIFY2(oldFilesStay(), "the export put its files in place after the signal");
+        }
+        QVERIFY2(caught, "the export always wrote all its files before the test could stop it");
     }
 
     // What a hold guards runs to its end; the signal that came meanwhile ends the program

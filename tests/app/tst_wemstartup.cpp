@@ -1,3 +1,4 @@
+#include "tests/support/specialfile.h"
 #include "tests/support/wemtest.h"
 
 #include "app/wemstartup.h"
@@ -10,13 +11,17 @@
 #include <QLocale>
 #include <QProcess>
 #include <QPushButton>
-#include <QScopeGuard>
-#include <QTranslator>
 #include <QProcessEnvironment>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace {
+
+// In the environment of a child of this test that runs the program's start (see main).
+const char startProbeVariable[] = "WEM_TEST_START_PROBE";
 
 void writeFile(const QString &path, const QByteArray &bytes)
 {
@@ -63,8 +68,9 @@ private slots:
         QFile::remove(QStringLiteral("style.qss"));
     }
 
-    // Qt's own buttons read in Russian once the start-up has loaded Qt's translation;
-    // numbers keep their format.
+    // Qt's own buttons read in Russian once the program has started: its start loads Qt's
+    // translation. Numbers keep their format. The start runs in a child of this test, the
+    // program's own (see main below), which tells the texts once its event loop turns.
     void qtStandardButtonsReadInRussian_data()
     {
         QTest::addColumn<int>("button");
@@ -79,18 +85,23 @@ private slots:
         QFETCH(QString, text);
         if (!QFile::exists(QLibraryInfo::location(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_ru.qm")))
             QSKIP("Qt's Russian translation is not installed (qttranslations5-l10n)");
-        const QString number = QLocale().toString(1234.5);
-        const auto uninstall = qScopeGuard([] {
-            for (QTranslator *translator : qApp->findChildren<QTranslator *>()) {
-                QCoreApplication::removeTranslator(translator);
-                delete translator;
-            }
-        });
-        QVERIFY(WemStartup::loadQtTranslation());
-        const auto standard = static_cast<QDialogButtonBox::StandardButton>(button);
-        QDialogButtonBox box{QDialogButtonBox::StandardButtons(standard)};
-        QCOMPARE(box.button(standard)->text().remove(QLatin1Char('&')), text);
-        QCOMPARE(QLocale().toString(1234.5), number);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(startProbeVariable), QStringLiteral("1"));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        program.setProcessEnvironment(environment);
+        program.setWorkingDirectory(folder.path());
+        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        program.start(QCoreApplication::applicationFilePath(), QStringList());
+        QVERIFY(program.waitForFinished(30000));
+        QCOMPARE(program.exitCode(), 0);
+        QStringList told;
+        for (const QByteArray &line : program.readAllStandardOutput().split('\n'))
+            told << QString::fromUtf8(line);
+        QVERIFY2(told.contains(QStringLiteral("%1=%2").arg(button).arg(text)), qPrintable(told.join('\n')));
+        QVERIFY2(told.contains(QStringLiteral("number=") + QLocale().toString(1234.5)), qPrintable(told.join('\n')));
     }
 
     void missingStyleSheetLeavesTheLook()
@@ -100,18 +111,29 @@ private slots:
         QCOMPARE(qApp->styleSheet(), QStringLiteral("QWidget {}"));
     }
 
-    // A sheet that is there but cannot be read is ignored, and the log says so.
+    // A sheet that is there but cannot be read is ignored, and the log says so. What is no
+    // regular file is not opened: the start would wait for ever on a pipe.
+    void unreadableStyleSheetIsLogged_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("folder") << int(SpecialFile::Folder);
+        QTest::newRow("pipe") << int(SpecialFile::Pipe);
+    }
     void unreadableStyleSheetIsLogged()
     {
+        QFETCH(int, kind);
         initClassLogger(QStringLiteral("./logs/"));
         classLogger()->addSender(QStringLiteral("WemStartup"), WarningMessage);
         QSignalSpy log(classLogger(), &ClassLogger::saveToLog);
-        QDir().mkpath(QStringLiteral("sheetdir.qss"));
+        SpecialFile sheet(QStringLiteral("sheetdir.qss"), SpecialFile::Kind(kind));
+        QVERIFY(sheet.isValid());
         qApp->setStyleSheet(QStringLiteral("QWidget {}"));
         QVERIFY(!WemStartup::applyStyleSheet(QStringLiteral("./sheetdir.qss")));
         QCOMPARE(qApp->styleSheet(), QStringLiteral("QWidget {}"));
         QCOMPARE(log.size(), 1);
-        QVERIFY(log.at(0).at(0).toString().contains(QStringLiteral("./sheetdir.qss")));
+        const QString entry = log.at(0).at(0).toString();
+        QVERIFY2(entry.contains(QStringLiteral("./sheetdir.qss")) && entry.contains(QStringLiteral("(no regular file)")),
+                 qPrintable(entry));
     }
 
     // The built program, end to end: Qt's own "-platform" must reach Qt (no display is
@@ -159,5 +181,36 @@ private slots:
     }
 };
 
-WEM_TEST_MAIN(TestWemStartup)
+// The child of qtStandardButtonsReadInRussian runs the program's start, WemStartup::run,
+// and once the program's event loop turns tells the texts of Qt's buttons and a number as
+// the program shows them, then ends.
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsSet(startProbeVariable)) {
+        qAddPreRoutine([] {
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [] {
+                    QDialogButtonBox box(QDialogButtonBox::Yes | QDialogButtonBox::No | QDialogButtonBox::Cancel);
+                    QByteArray told;
+                    for (const auto button : {QDialogButtonBox::Yes, QDialogButtonBox::No, QDialogButtonBox::Cancel})
+                        told += QByteArray::number(int(button)) + '='
+                                + box.button(button)->text().remove(QLatin1Char('&')).toUtf8() + '\n';
+                    told += "number=" + QLocale().toString(1234.5).toUtf8() + '\n';
+                    std::fwrite(told.constData(), 1, size_t(told.size()), stdout);
+                    std::fflush(stdout);
+                    std::_Exit(0);
+                },
+                Qt::QueuedConnection);
+        });
+        return WemStartup::run(argc, argv);
+    }
+    wemtest::initProcess();
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    wemtest::initApplication();
+    TestWemStartup tc;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&tc, argc, argv);
+}
 #include "tst_wemstartup.moc"

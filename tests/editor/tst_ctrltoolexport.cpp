@@ -207,6 +207,8 @@ private slots:
                            "~", "7", "5", "Сепаратор", "Сепаратор *", "~", "8", "3", "2", "----",
                            "~", "9", "8", "Конвейер", "Конвейер *"};
         QTest::newRow("sensors make no groups") << QStringList{"Силос||S:Уровень:L1"} << QStringList{};
+        QTest::newRow("a record mark within a word is a character")
+            << QStringList{"Нория~||M:~1:K1"} << QStringList{"~", "5", "3", "~1", "----", "~", "6", "5", "Нория~", "Нория~ *"};
     }
 
     void groupsMachinesByTheSecondWordOfTheirTitle()
@@ -381,6 +383,40 @@ private slots:
         QTest::newRow("line break in the root's tag path")
             << QStringList{"Нория||M:Привод:K1"} << "Plant\r\n%DEVICES=0000" << "Equipment (EquipmentProject)"
             << "Plant\\x0D\\x0A%DEVICES=0000";
+    }
+
+    // The first two words of a title become lines of the filter tree, whose records each
+    // start with a line "~": a word that is only "~" would start a record of its own, and
+    // every record after it would be read shifted.
+    void refusesATitleWordThatIsTheRecordMark_data()
+    {
+        QTest::addColumn<QStringList>("units");
+        QTest::addColumn<QString>("object");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("unit title") << QStringList{"~||M:Привод:K1"} << "Equipment/U1/D2 (EqMCHB)" << "~ Привод";
+        QTest::newRow("machine title as the second word")
+            << QStringList{"Нория||M:~:K1"} << "Equipment/U1/D2 (EqMCHB)" << "Нория ~";
+        QTest::newRow("first word without a unit title")
+            << QStringList{"||M:~ Привод:K1"} << "Equipment/U1/D2 (EqMCHB)" << " ~ Привод";
+        QTest::newRow("a later word") << QStringList{"Нория||M:Привод ~ 2:K1"} << "Equipment/U1/D2 (EqMCHB)"
+                                      << "Нория Привод ~ 2";
+        QTest::newRow("sensor title") << QStringList{"Нория||M:Привод:K1,S:~:S1"} << "Equipment/U1/D3 (EqMDTA)"
+                                      << "Нория ~";
+    }
+
+    void refusesATitleWordThatIsTheRecordMark()
+    {
+        QFETCH(QStringList, units);
+        QFETCH(QString, object);
+        QFETCH(QString, title);
+        const QString folder = exportFolder(QStringLiteral("mark"));
+        ExportProject project(units);
+        QString why;
+        QVERIFY(!exportToCtrlTool(folder, QStringLiteral("plant"), &project.root, &why));
+        QCOMPARE(why, QStringLiteral("Экспорт не выполнен: %1: текст \"%2\" содержит слово \"~\", которым в файле "
+                                     "фильтров начинается запись")
+                          .arg(object, title));
+        QVERIFY(!QDir(folder).exists());
     }
 
     void refusesControlCharactersNamingTheObject()

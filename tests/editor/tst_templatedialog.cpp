@@ -17,6 +17,7 @@
 #include "tests/support/classlogspy.h"
 #include "tests/support/modalscript.h"
 #include "tests/support/screenfit.h"
+#include "tests/support/specialfile.h"
 #include "tests/support/testallproperties.h"
 #include "tests/support/testcomponents.h"
 #include "tests/support/wemtest.h"
@@ -208,6 +209,34 @@ QString nestedTemplateFolder(int levels)
     return folder;
 }
 
+// A folder whose one template "wide.xml" holds one part with `parts` parts side by side
+// in it.
+QString wideTemplateFolder(int parts)
+{
+    const QString folder = wemtest::workDir() + QStringLiteral("/wide%1/").arg(parts);
+    QDir(folder).removeRecursively();
+    QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<object name=\"wide\">\n"
+                     "<object name=\"G\" class=\"TestComponent\">\n";
+    for (int i = 1; i <= parts; ++i)
+        xml += "<object name=\"P" + QByteArray::number(i) + "\" class=\"TestComponent\"/>\n";
+    xml += "</object>\n</object>\n";
+    writeFile(folder + QStringLiteral("wide.xml"), xml);
+    return folder;
+}
+
+// A folder whose template list holds `entries` entries: "Группа" first, then every
+// other one at the top, the others under "Группа".
+QString longListFolder(int entries)
+{
+    const QString folder = wemtest::workDir() + QStringLiteral("/list%1/").arg(entries);
+    QDir(folder).removeRecursively();
+    QString lines = QStringLiteral("g:Группа\n");
+    for (int i = 0; i < entries; ++i)
+        lines += (i % 2 ? QStringLiteral("t%1:Группа/Шаблон %1\n") : QStringLiteral("t%1:Шаблон %1\n")).arg(i);
+    writeFile(folder + QStringLiteral("tree.txt"), toCp1251(lines));
+    return folder;
+}
+
 // How many parts nest below the root part, following the first child.
 int partDepth(TemplatePart *root)
 {
@@ -301,6 +330,69 @@ private slots:
         writeFile(folder + QStringLiteral("unit_std.xml"), "<object/>");
         Editing editing(folder);
         QCOMPARE(editing.dialog->getTeplatesList(), entries);
+    }
+
+    // A template list that is no regular file, or larger than the limit, is not read: a
+    // pipe would hold the dialog for ever, an endless device or a large file would abort
+    // it for want of memory. The folder's templates are listed as without a list, and a
+    // line names the list and why.
+    void treeFileThatCannotBeReadIsRefused_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<QString>("why"); // empty: read
+        const qint64 limit = TemplateDialog::maxTemplateListBytes;
+        const QString tooLarge = QStringLiteral("larger than %1 bytes").arg(limit);
+        QTest::newRow("pipe") << "pipe" << qint64(0) << "no regular file";
+        QTest::newRow("endless device") << "zero" << qint64(0) << "no regular file";
+        QTest::newRow("folder") << "folder" << qint64(0) << "no regular file";
+        QTest::newRow("at the limit") << "file" << limit << QString();
+        QTest::newRow("a byte over the limit") << "file" << limit + 1 << tooLarge;
+        QTest::newRow("a gigabyte") << "file" << (qint64(1) << 30) << tooLarge;
+    }
+    void treeFileThatCannotBeReadIsRefused()
+    {
+        QFETCH(QString, kind);
+        QFETCH(qint64, size);
+        QFETCH(QString, why);
+        const QString folder = wemtest::workDir() + QStringLiteral("/unread/");
+        QDir(folder).removeRecursively();
+        writeFile(folder + QStringLiteral("unit_std.xml"), "<object/>");
+        const QString list = folder + QStringLiteral("tree.txt");
+        std::unique_ptr<SpecialFile> special;
+        if (kind == "file") {
+            // One entry, then a line of "c" to the size, without a colon: a template named
+            // by the whole line under an item without text. Held sparse on disk.
+            writeFile(list, "a:X\n");
+            QFile file(list);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            if (size <= 64 * 1024 * 1024) {
+                QVERIFY(file.seek(4));
+                QVERIFY(file.write(QByteArray(int(size - 4), 'c')) == size - 4);
+            } else {
+                QVERIFY(file.resize(size));
+            }
+        } else {
+            special = std::make_unique<SpecialFile>(
+                list, kind == "pipe" ? SpecialFile::Pipe : kind == "zero" ? SpecialFile::ZeroDevice : SpecialFile::Folder);
+            QVERIFY(special->isValid());
+        }
+        ClassLogSpy programLog;
+        Editing editing(folder);
+        if (why.isEmpty()) {
+            QTreeWidget *tree = editing.dialog->templateTree();
+            QCOMPARE(tree->topLevelItemCount(), 2);
+            QCOMPARE(tree->topLevelItem(0)->text(0), QStringLiteral("X"));
+            tree->setCurrentItem(tree->topLevelItem(1));
+            QCOMPARE(editing.dialog->getTemplateName().size(), int(size - 4));
+            QCOMPARE(logLines(*editing.dialog), QStringList());
+            return;
+        }
+        QCOMPARE(dumpTree(*editing.dialog), QStringList{"unit_std.xml=unit_std"});
+        const QStringList log = logLines(*editing.dialog);
+        QCOMPARE(log.size(), 1);
+        QVERIFY2(log.first().contains(list) && log.first().endsWith(why), qPrintable(log.first()));
+        QCOMPARE(programLog.count(list, why), 1);
     }
 
     void listWithoutTreeFileShowsTheXmlFiles()
@@ -434,6 +526,24 @@ private slots:
         QCOMPARE(programLog.count(logged.at(0), logged.at(1)), 1);
     }
 
+    // A template that is a pipe is refused before it is opened, which would wait for ever.
+    void templateThatIsAPipeIsNotOpened()
+    {
+        const QString folder = wemtest::workDir() + QStringLiteral("/piped/");
+        QDir(folder).removeRecursively();
+        writeFile(folder + QStringLiteral("tree.txt"), toCp1251(QStringLiteral("pipe:Труба")));
+        SpecialFile pipe(folder + QStringLiteral("pipe.xml"), SpecialFile::Pipe);
+        QVERIFY(pipe.isValid());
+        Editing editing(folder);
+        ClassLogSpy programLog;
+        QVERIFY(editing.load(QStringLiteral("Труба")));
+        QCOMPARE(editing.dialog->rootPart()->childPartCount(), 0);
+        QCOMPARE(editing.dialog->mode(), 0);
+        const QString line = QStringLiteral("Шаблон %1pipe.xml не открыт: no regular file").arg(folder);
+        QCOMPARE(logLines(*editing.dialog), QStringList{line});
+        QCOMPARE(programLog.count(line), 1);
+    }
+
     void nestingDeeperThanTheLimitIsRefused_data()
     {
         QTest::addColumn<int>("levels");
@@ -505,6 +615,74 @@ private slots:
         }
         const double growth = double(cost[1]) / double(qMax<qint64>(cost[0], 1));
         qInfo("clean-up of %d parts: %.1f ms, of %d parts: %.1f ms, growth %.1f", n, cost[0] / 1e6, 4 * n,
+              cost[1] / 1e6, growth);
+        QVERIFY2(growth < 12.0, qPrintable(QStringLiteral("grew %1 times").arg(growth)));
+    }
+
+    void cleanUpOfSidePartsTakesTimeInProportionToTheParts_data()
+    {
+        QTest::addColumn<bool>("turn");
+        QTest::newRow("after an event-loop turn") << true;
+        QTest::newRow("straight after the load") << false;
+    }
+    void cleanUpOfSidePartsTakesTimeInProportionToTheParts()
+    {
+        // As for nested parts: the processor time of the clean-up of n parts side by side
+        // and of 4n, four times in proportion, sixteen times as the square; what Qt and
+        // the memory allocator do per page is not quite linear. Pages still waiting for
+        // the events sent to new widgets (straight after the load) are let go as fast.
+        QFETCH(bool, turn);
+        const int n = 2000;
+        qint64 cost[2] = {0, 0};
+        for (int i = 0; i < 2; ++i) {
+            const int parts = i == 0 ? n : 4 * n;
+            Editing editing(wideTemplateFolder(parts));
+            editing.dialog->show();
+            for (int round = 0; round < 3; ++round) {
+                QVERIFY(editing.load(QStringLiteral("wide.xml")));
+                if (turn)
+                    QCoreApplication::processEvents();
+                QCOMPARE(editing.dialog->rootPart()->childPart(0)->childPartCount(), parts);
+                QCOMPARE(editing.dialog->templateItem()->child(0)->childCount(), parts);
+                const qint64 start = threadCpuTime();
+                editing.dialog->templateClear();
+                const qint64 spent = threadCpuTime() - start;
+                QCOMPARE(editing.dialog->rootPart()->childPartCount(), 0);
+                QCOMPARE(editing.dialog->templateItem()->childCount(), 0);
+                QCOMPARE(editing.dialog->pages()->count(), 2);
+                cost[i] = round == 0 ? spent : qMin(cost[i], spent);
+            }
+        }
+        const double growth = double(cost[1]) / double(qMax<qint64>(cost[0], 1));
+        qInfo("clean-up of %d parts: %.1f ms, of %d parts: %.1f ms, growth %.1f", n, cost[0] / 1e6, 4 * n,
+              cost[1] / 1e6, growth);
+        QVERIFY2(growth < 12.0, qPrintable(QStringLiteral("grew %1 times").arg(growth)));
+    }
+
+    void templateListTakesTimeInProportionToItsEntries()
+    {
+        // The processor time of listing n entries and 4n: with a search among the
+        // siblings for each entry it grows as the square.
+        const int n = 2000;
+        qint64 cost[2] = {0, 0};
+        for (int i = 0; i < 2; ++i) {
+            const int entries = i == 0 ? n : 4 * n;
+            Editing editing(longListFolder(entries));
+            QTreeWidget *tree = editing.dialog->templateTree();
+            for (int round = 0; round < 3; ++round) {
+                const qint64 start = threadCpuTime();
+                editing.dialog->refreshTemplatesList();
+                const qint64 spent = threadCpuTime() - start;
+                QCOMPARE(tree->topLevelItemCount(), entries / 2 + 1);
+                QCOMPARE(tree->topLevelItem(2)->text(0), QStringLiteral("Шаблон 2"));
+                QCOMPARE(tree->topLevelItem(0)->text(0), QStringLiteral("Группа"));
+                QCOMPARE(tree->topLevelItem(0)->childCount(), entries / 2);
+                QCOMPARE(tree->topLevelItem(0)->child(1)->text(0), QStringLiteral("Шаблон 3"));
+                cost[i] = round == 0 ? spent : qMin(cost[i], spent);
+            }
+        }
+        const double growth = double(cost[1]) / double(qMax<qint64>(cost[0], 1));
+        qInfo("list of %d entries: %.1f ms, of %d entries: %.1f ms, growth %.1f", n, cost[0] / 1e6, 4 * n,
               cost[1] / 1e6, growth);
         QVERIFY2(growth < 12.0, qPrintable(QStringLiteral("grew %1 times").arg(growth)));
     }

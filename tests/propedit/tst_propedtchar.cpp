@@ -51,7 +51,8 @@ private slots:
         QTest::newRow("decimal code") << "65" << 65;
         QTest::newRow("single digit is a code") << "7" << 7;
         QTest::newRow("single non-digit is itself") << "^" << 0x5e;
-        QTest::newRow("above 16 bits keeps the low bits") << "70000" << (70000 & 0xFFFF);
+        QTest::newRow("lowest code") << "1" << 1;
+        QTest::newRow("highest code") << "65535" << 0xFFFF;
     }
 
     void writtenTextGivesTheCode()
@@ -74,6 +75,12 @@ private slots:
         QTest::newRow("lone quote") << "'";
         QTest::newRow("quote and two characters") << "'AB";
         QTest::newRow("digits and a letter") << "65a";
+        // Cut to 16 bits these would be other characters; NUL is saved as no character.
+        QTest::newRow("code above 16 bits") << "70000";
+        QTest::newRow("code of NUL plus 65536") << "65536";
+        QTest::newRow("negative code") << "-1";
+        QTest::newRow("code of NUL") << "0";
+        QTest::newRow("quote and NUL") << QString("'") + QChar(0);
     }
 
     // The old character stays, and nothing is announced.

@@ -2,6 +2,7 @@
 #include "app/wemctrlbutton.h"
 #include "equipment/eqmchb.h"
 #include "propedit/weminfohints.h"
+#include "tests/support/specialfile.h"
 #include "tests/support/testcomponents.h"
 #include "tests/support/wemtest.h"
 
@@ -47,6 +48,7 @@ private slots:
     void hintsFollowThePageRules_data();
     void hintsFollowThePageRules();
     void classHintsStandOverTheirBases();
+    void pageThatIsNoRegularFileIsNotRead();
     void eachPageIsReadOnceUntilTheCacheIsCleared();
     void anchorTitleKeepsTheVisibleText_data();
     void anchorTitleKeepsTheVisibleText();
@@ -112,6 +114,20 @@ void TstWemInfoHints::classHintsStandOverTheirBases()
     TestComponent component;
     QCOMPARE(hints.hintText(&component, "value"), QStringLiteral("<p>own</p>"));
     QCOMPARE(hints.hintText(nullptr, "value"), QStringLiteral("none"));
+}
+
+// A page that is a pipe would hold the object inspector for ever: it is not opened, and
+// the class answers from its base's page.
+void TstWemInfoHints::pageThatIsNoRegularFileIsNotRead()
+{
+    HelpFolder folder(QStringLiteral("special"));
+    folder.page(QStringLiteral("component"), {marker, anchor("value", "value"), "<p>base</p>"});
+    SpecialFile pipe(folder.path + QStringLiteral("testcomponent.html"), SpecialFile::Pipe);
+    QVERIFY(pipe.isValid());
+    WemInfoHints hints;
+    TestComponent component;
+    QCOMPARE(hints.hintText(&component, "value"), QStringLiteral("<p>base</p>"));
+    QCOMPARE(hints.pagesRead(), 1);
 }
 
 void TstWemInfoHints::eachPageIsReadOnceUntilTheCacheIsCleared()

@@ -14,9 +14,12 @@
 #include "reports/engine/rppageheader.h"
 #include "reports/engine/rpprmint.h"
 #include "reports/engine/rpshape.h"
+#include "tests/support/filesizelimit.h"
 #include "tests/support/logcapture.h"
 #include "tests/support/reportfakes.h"
+#include "tests/support/specialfile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QMetaProperty>
 #include <QPointer>
@@ -510,12 +513,42 @@ private slots:
         QCOMPARE(LSFilter::errorString(), QStringLiteral("Ошибка открытия файла для чтения!missing.xml"));
     }
 
+    // A template that is no regular file is refused before it is opened, naming it: the
+    // open of a pipe would wait for ever, a device gives nothing or no end.
+    void loadRefusesWhatIsNoRegularFile_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("pipe") << int(SpecialFile::Pipe);
+        QTest::newRow("device") << int(SpecialFile::NullDevice);
+        QTest::newRow("folder") << int(SpecialFile::Folder);
+    }
+
+    void loadRefusesWhatIsNoRegularFile()
+    {
+        QFETCH(int, kind);
+        const QString path = QDir::current().filePath(QStringLiteral("special.xml"));
+        SpecialFile special(path, SpecialFile::Kind(kind));
+        QVERIFY(special.isValid());
+        Report report;
+        RpClassFactory factory;
+        LogCapture log;
+        LSFilter filter;
+        filter.setLogger(&log.logger);
+        QVERIFY(!filter.load(path, &report, &factory));
+        QCOMPARE(LSFilter::errorString(), QStringLiteral("Ошибка открытия файла для чтения!") + path);
+        QVERIFY2(log.has(path + QStringLiteral(": no regular file")), qPrintable(log.entries.join("\n")));
+    }
+
+    // The text the designer shows holds the system's reason.
     void saveFailureKeepsTheFormerFile_data()
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("error");
-        QTest::newRow("folder that is a file") << "folder" << "Ошибка открытия файла для записи!";
-        QTest::newRow("text XML cannot carry") << "control" << "Ошибка записи файла!";
+        // Each fails as root too, whom permission bits do not stop.
+        QTest::newRow("folder that is a file") << "folder" << "Ошибка открытия файла для записи! ";
+        QTest::newRow("text XML cannot carry")
+            << "control" << "Ошибка записи файла! В тексте есть знаки, которых нет в XML.";
+        QTest::newRow("file system takes no more") << "full" << "Ошибка записи файла! File too large";
     }
 
     void saveFailureKeepsTheFormerFile()
@@ -528,15 +561,28 @@ private slots:
         QString path = QStringLiteral("kept.xml");
         if (kind == "folder") {
             path = QStringLiteral("kept.xml/report.xml");
-        } else {
+        } else if (kind == "control") {
             auto *page = addNamed<RpPage>(&report, QStringLiteral("page"));
             addMemo(addNamed<RpPageHeader>(page, QStringLiteral("header")), QStringLiteral("bell"), {QStringLiteral("ring\a")});
+        } else {
+            buildShiftReport(report);
         }
         LogCapture log;
         LSFilter filter;
         filter.setLogger(&log.logger);
-        QVERIFY(!filter.save(path, &report));
-        QCOMPARE(LSFilter::errorString(), error);
+        {
+            // No file grows past a few hundred bytes while it lives: the disk is full.
+            std::unique_ptr<FileSizeLimit> limit(kind == "full" ? new FileSizeLimit(300) : nullptr);
+            QVERIFY(!filter.save(path, &report));
+        }
+        QString reason;
+        if (kind == "folder") {
+            QFile probe(path);
+            QVERIFY(!probe.open(QIODevice::WriteOnly));
+            reason = probe.errorString();
+            QVERIFY(!reason.isEmpty());
+        }
+        QCOMPARE(LSFilter::errorString(), error + reason);
         QVERIFY(!log.entries.isEmpty());
         QCOMPARE(readBytes(QStringLiteral("kept.xml")), former);
         QCOMPARE(QDir().entryList(QStringList{"kept.xml*"}, QDir::Files | QDir::Hidden), QStringList{"kept.xml"});

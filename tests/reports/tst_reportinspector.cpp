@@ -28,6 +28,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QSaveFile>
 #include <QSettings>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -296,7 +297,8 @@ private slots:
         QVERIFY(window.controller()->fileName().isEmpty());
     }
 
-    // A save that fails says why and keeps the mark and the file name.
+    // A save that fails says why, in the system's words too, and keeps the mark and the
+    // file name.
     void failedSaveSaysWhy()
     {
         const QString path = writeListing("fail.xml");
@@ -309,6 +311,10 @@ private slots:
         QCOMPARE(modals.seen().size(), 2);
         QVERIFY(modals.seen().at(1).text.contains(LSFilter::errorString()));
         QVERIFY(!LSFilter::errorString().isEmpty());
+        QSaveFile probe(QStringLiteral("/proc/no/such/folder/r.xml"));
+        QVERIFY(!probe.open(QIODevice::WriteOnly));
+        QVERIFY(!probe.errorString().isEmpty());
+        QVERIFY2(modals.seen().at(1).text.endsWith(probe.errorString()), qPrintable(modals.seen().at(1).text));
         QVERIFY(window.isChanged());
         QVERIFY(labelIsBold(window));
         QCOMPARE(window.fileLabel()->text(), path);

@@ -14,6 +14,7 @@
 #include "reports/engine/rpprmdate.h"
 #include "reports/engine/rpprmtime.h"
 #include "tests/support/reportbuilder.h"
+#include "tests/support/specialfile.h"
 
 #include <QFile>
 
@@ -121,6 +122,30 @@ private slots:
         QString error;
         set.first(nullptr, error);
         QCOMPARE(error, QStringLiteral("Ошибка открытия файла!"));
+        QVERIFY(set.eof(error));
+    }
+
+    // A data set that is no regular file is refused before it is opened, naming the file:
+    // the open of a pipe would wait for ever, a device may never end.
+    void csvRefusesWhatIsNoRegularFile_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("pipe") << int(SpecialFile::Pipe);
+        QTest::newRow("device") << int(SpecialFile::NullDevice);
+        QTest::newRow("folder") << int(SpecialFile::Folder);
+    }
+
+    void csvRefusesWhatIsNoRegularFile()
+    {
+        QFETCH(int, kind);
+        const QString path = wemtest::workDir() + QStringLiteral("/special.csv");
+        SpecialFile special(path, SpecialFile::Kind(kind));
+        QVERIFY(special.isValid());
+        RpDataSetCsv set;
+        set.setFileName(path);
+        QString error;
+        set.first(nullptr, error);
+        QCOMPARE(error, QStringLiteral("Ошибка открытия файла! ") + path);
         QVERIFY(set.eof(error));
     }
 

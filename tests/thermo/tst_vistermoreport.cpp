@@ -10,6 +10,7 @@
 #include "tests/support/reportbuilder.h"
 #include "tests/support/screenfit.h"
 #include "tests/support/silentserver.h"
+#include "tests/support/specialfile.h"
 #include "tests/support/stallingproxy.h"
 #include "tests/support/stallmeter.h"
 #include "tests/support/thermoarchiverows.h"
@@ -603,6 +604,23 @@ private slots:
         QVERIFY2(panel.value(1).contains(FbAttacher::noAnswerText(host)), qPrintable(panel.join('\n')));
         QVERIFY2(panel.value(1).endsWith(QStringLiteral("\n: Журнал")), qPrintable(panel.join('\n')));
         QCOMPARE(widget->report()->pageCount(), 0);
+    }
+
+    // A template that is a pipe is refused before it is opened, which would wait for ever:
+    // the red page names it.
+    void templateThatIsAPipeShowsTheRedPage()
+    {
+        QTemporaryDir reports;
+        QVERIFY(reports.isValid());
+        const QString path = reports.filePath(QStringLiteral("termo_cur.xml"));
+        SpecialFile pipe(path, SpecialFile::Pipe);
+        QVERIFY(pipe.isValid());
+        VisTermoReport page;
+        page.setReportsPath(reports.path());
+        page.reportWidget()->currentButton()->click();
+        const QStringList panel = termoRedPanel(page.reportWidget());
+        QCOMPARE(panel.value(0), QStringLiteral("Ошибка загрузки отчёта!"));
+        QVERIFY2(panel.value(1).contains(path), qPrintable(panel.join('\n')));
     }
 
     void pageFitsTheScreen()

@@ -2,6 +2,7 @@
 // statement leaves no half-made database behind, an existing file is left alone.
 
 #include "tests/support/fbtestdb.h"
+#include "tests/support/specialfile.h"
 #include "tests/support/wemtest.h"
 
 #include "providers/db/fb/database.h"
@@ -35,6 +36,7 @@ private slots:
     void createsTheDatabaseFromTheFiles();
     void failingStatementDropsTheNewDatabase();
     void existingDatabaseIsLeftAlone();
+    void scriptThatIsAPipeIsRefused();
 };
 
 void TstFbSchemaScript::initTestCase()
@@ -154,6 +156,24 @@ void TstFbSchemaScript::existingDatabaseIsLeftAlone()
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("not a database"));
+}
+
+// A script that is a pipe is refused before it is opened, which would wait for ever, and
+// before the database is made.
+void TstFbSchemaScript::scriptThatIsAPipeIsRefused()
+{
+    QTemporaryDir folder(wemtest::workDir() + QStringLiteral("/script-XXXXXX"));
+    writeFile(folder.filePath("one.sql"), "CREATE TABLE A (X INTEGER);\n");
+    const QString script = folder.filePath("piped.sql");
+    SpecialFile pipe(script, SpecialFile::Pipe);
+    QVERIFY(pipe.isValid());
+    const QString path = folder.filePath("piped.fdb");
+    QString error;
+    QVERIFY(!FbSchemaScript::createDatabase(IBPP::Database(QString(), path, QStringLiteral("SYSDBA"), QString(),
+                                                           QString(), QStringLiteral("WIN1251")),
+                                            {folder.filePath("one.sql"), script}, error));
+    QCOMPARE(error, script + QStringLiteral(": no regular file"));
+    QVERIFY(!QFile::exists(path));
 }
 
 WEM_TEST_MAIN(TstFbSchemaScript)

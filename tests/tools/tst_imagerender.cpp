@@ -2,6 +2,8 @@
 // reads it, and the renderer's handling of its sources and of failures.
 
 #include "app/wemimagebox.h"
+#include "tests/support/filesizelimit.h"
+#include "tests/support/specialfile.h"
 #include "tests/support/wemtest.h"
 
 #include <QPainter>
@@ -10,6 +12,8 @@
 #include <QProcess>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
+
+#include <memory>
 
 namespace {
 
@@ -109,6 +113,8 @@ private slots:
     void renderWritesTheWholeSetAndSheet();
     void renderFailureGivesNonZeroExitAndReason_data();
     void renderFailureGivesNonZeroExitAndReason();
+    void unusualFilesGiveTheirReason_data();
+    void unusualFilesGiveTheirReason();
 };
 
 void TestImageRender::initTestCase()
@@ -446,6 +452,51 @@ void TestImageRender::renderFailureGivesNonZeroExitAndReason()
     const RunResult run = runRenderer(arguments);
     QCOMPARE(run.exitCode, exitCode);
     QVERIFY2(run.errors.contains(message, Qt::CaseInsensitive), qPrintable(run.errors));
+}
+
+void TestImageRender::unusualFilesGiveTheirReason_data()
+{
+    // A file to make a pipe of, the size no file of the renderer may grow past, and
+    // whether the picture is ten times as wide and high.
+    QTest::addColumn<QString>("pipe");
+    QTest::addColumn<int>("sizeLimit");
+    QTest::addColumn<bool>("large");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("states that are a pipe") << "src/states.json" << 0 << false << "states.json: no regular file";
+    // A picture is over 700 bytes: its bytes meet the full disk as the file is put in
+    // place.
+    QTest::newRow("disk full under a picture") << QString() << 200 << false << "dot_1.bmp: File too large";
+    // 70 kB, more than the file's buffer: they meet it while the image writer writes.
+    QTest::newRow("disk full under a large picture") << QString() << 30000 << true << "dot_1.bmp: File too large";
+}
+
+// A source that is no regular file is refused before it is opened, which for a pipe would
+// wait for ever; a picture that cannot be written says the file system's reason.
+void TestImageRender::unusualFilesGiveTheirReason()
+{
+    QFETCH(QString, pipe);
+    QFETCH(int, sizeLimit);
+    QFETCH(bool, large);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("src/states.json")), testData(QStringLiteral("states.json"))));
+    QByteArray dot = testData(QStringLiteral("dot.svg"));
+    if (large)
+        dot.replace("width=\"20\" height=\"12\"", "width=\"200\" height=\"120\"");
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("src/machines/dot.svg")), dot));
+    std::unique_ptr<SpecialFile> special;
+    if (!pipe.isEmpty()) {
+        special = std::make_unique<SpecialFile>(dir.filePath(pipe), SpecialFile::Pipe);
+        QVERIFY(special->isValid());
+    }
+    RunResult run;
+    {
+        // The renderer inherits the limit.
+        std::unique_ptr<FileSizeLimit> limit(sizeLimit > 0 ? new FileSizeLimit(rlim_t(sizeLimit)) : nullptr);
+        run = runRenderer({dir.filePath(QStringLiteral("src")), dir.filePath(QStringLiteral("out"))});
+    }
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.errors.contains(message), qPrintable(run.errors));
 }
 
 WEM_TEST_MAIN(TestImageRender)

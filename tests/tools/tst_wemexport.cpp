@@ -108,6 +108,15 @@ private slots:
                      "<object class=\"EqMCHB\" name=\"M\">"
                      "<property propname=\"title\">Привод&#13;&#10;~0009:0009 MCHB [K9]Чужой</property>"
                      "<property propname=\"tagName\">K1</property></object>\n</object>\n</object>\n");
+        // A unit title "~", the filter tree's record mark, would stand as a line of its own.
+        const QString marked = writeProject(QStringLiteral("marked.vpr"),
+                                            "<?xml version=\"1.0\"?>\n<object class=\"WemProject\" name=\"Marked\">\n"
+                                            "<object class=\"EquipmentProject\" name=\"Equipment\"/>\n</object>\n");
+        writeProject(QStringLiteral("marked.Equipment.vpg"),
+                     "<?xml version=\"1.0\"?>\n<object class=\"EquipmentProject\" name=\"Equipment\">\n"
+                     "<object class=\"EquipmentUnit\" name=\"U\"><property propname=\"title\">~</property>\n"
+                     "<object class=\"EqMCHB\" name=\"M\"><property propname=\"title\">Привод</property>"
+                     "<property propname=\"tagName\">K1</property></object>\n</object>\n</object>\n");
         QTest::newRow("too few arguments") << QStringList{demoProject, out} << 2
                                            << "usage: wemexport <project> <folder> <name> [<equipment path>]\n";
         QTest::newRow("too many arguments") << QStringList{demoProject, out, "n", "Equipment", "x"} << 2
@@ -135,6 +144,10 @@ private slots:
             << QStringList{forged, out, "n"} << 1
             << QStringLiteral("wemexport: Экспорт не выполнен: Forged/Equipment/U/M (EqMCHB): текст "
                               "\"Нория Привод\\x0D\\x0A~0009:0009 MCHB [K9]Чужой\" содержит управляющий символ\n");
+        QTest::newRow("record mark as a word of a title")
+            << QStringList{marked, out, "n"} << 1
+            << QStringLiteral("wemexport: Экспорт не выполнен: Marked/Equipment/U/M (EqMCHB): текст \"~ Привод\" "
+                              "содержит слово \"~\", которым в файле фильтров начинается запись\n");
         QTest::newRow("unwritable folder") << QStringList{demoProject, blocked, "n"} << 1
                                            << QStringLiteral("wemexport: Экспорт не выполнен: папка %1/tn не создана\n")
                                                   .arg(blocked);

@@ -4,6 +4,7 @@
 
 #include "tests/support/classlogspy.h"
 #include "tests/support/modalscript.h"
+#include "tests/support/specialfile.h"
 #include "tests/support/wemtest.h"
 
 #include "core/classregistry.h"
@@ -297,6 +298,72 @@ private slots:
         screen.disconnectServers();
         QCOMPARE(readBytes(screen.file()), bytes);
         QVERIFY(!QFile::exists(screen.journal()));
+    }
+
+    // A note that is no regular file, or larger than the limit, is not read: a pipe would
+    // hold the station for ever, an endless device or a huge file would abort it for want
+    // of memory. The notepad stays read-only and empty, the log says why, and the file is
+    // left as it is.
+    void aFileThatIsNotReadStaysReadOnly_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("pipe") << "pipe" << "no regular file";
+        QTest::newRow("endless device") << "zero" << "no regular file";
+        QTest::newRow("folder") << "folder" << "no regular file";
+        QTest::newRow("a byte over the limit") << "large"
+                                               << QStringLiteral("larger than %1 bytes").arg(VisText::MaxFileBytes);
+    }
+    void aFileThatIsNotReadStaysReadOnly()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, why);
+        NotesScreen screen;
+        QVERIFY(QDir(screen.folder.path()).mkdir(QStringLiteral("vistext")));
+        std::unique_ptr<SpecialFile> special;
+        QByteArray large;
+        if (kind == "large") {
+            QByteArray line(63, 'a');
+            line += '\n';
+            large = line.repeated(int(VisText::MaxFileBytes / line.size()));
+            large += 'a';
+            QVERIFY(writeBytes(screen.file(), large));
+        } else {
+            special = std::make_unique<SpecialFile>(screen.file(), kind == "pipe"   ? SpecialFile::Pipe
+                                                                   : kind == "zero" ? SpecialFile::ZeroDevice
+                                                                                    : SpecialFile::Folder);
+            QVERIFY(special->isValid());
+        }
+        ClassLogSpy log;
+        screen.start();
+        screen.connectServers();
+        QVERIFY(screen.editor()->isReadOnly());
+        QCOMPARE(screen.editor()->toPlainText(), QString());
+        QCOMPARE(log.count(QStringLiteral("error read file %1: %2").arg(screen.file(), why)), 1);
+        screen.type(QStringLiteral("заметка"));
+        screen.refresh(20);
+        screen.disconnectServers();
+        if (kind == "large")
+            QVERIFY(readBytes(screen.file()) == large);
+        QVERIFY(!QFile::exists(screen.journal()));
+    }
+
+    // A journal that is a pipe would hold every save until somebody read it: the note is
+    // saved, the journal is not written, and the log says why.
+    void aJournalThatIsAPipeIsNotWritten()
+    {
+        NotesScreen screen;
+        QVERIFY(screen.startWithFile("old"));
+        SpecialFile pipe(screen.journal(), SpecialFile::Pipe);
+        QVERIFY(pipe.isValid());
+        ClassLogSpy log;
+        screen.start();
+        screen.connectServers();
+        screen.type(QStringLiteral("новое"));
+        screen.refresh(13);
+        QCOMPARE(readBytes(screen.file()), toCp1251(QStringLiteral("новое")));
+        QVERIFY(!screen.notes->isModified());
+        QCOMPARE(log.count(QStringLiteral("error write file %1: no regular file").arg(screen.journal())), 1);
     }
 
     void withoutAControllerNothingIsLoadedOrSaved()

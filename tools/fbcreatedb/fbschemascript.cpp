@@ -1,5 +1,6 @@
 #include "tools/fbcreatedb/fbschemascript.h"
 
+#include "core/regularfile.h"
 #include "providers/db/fbsqlscript.h"
 
 #include "providers/db/fb/exception.h"
@@ -22,9 +23,10 @@ bool FbSchemaScript::createDatabase(IBPP::Database database, const QStringList &
     };
     QList<Located> all;
     for (const QString &fileName : files) {
+        const QString refused = regularfile::refusal(fileName);
         QFile file(fileName);
-        if (!file.open(QIODevice::ReadOnly)) {
-            error = QStringLiteral("%1: %2").arg(fileName, file.errorString());
+        if (!refused.isEmpty() || !file.open(QIODevice::ReadOnly)) {
+            error = QStringLiteral("%1: %2").arg(fileName, refused.isEmpty() ? file.errorString() : refused);
             return false;
         }
         QList<Command> commands;

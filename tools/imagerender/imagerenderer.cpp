@@ -1,5 +1,6 @@
 #include "tools/imagerender/imagerenderer.h"
 
+#include "core/regularfile.h"
 #include "core/wholefile.h"
 
 #include <QDir>
@@ -157,6 +158,9 @@ bool ImageRenderer::loadStates(const QString &fileName, int lowestNumber, bool w
 
 bool ImageRenderer::readSource(const QString &fileName, QByteArray *data)
 {
+    const QString refused = regularfile::refusal(fileName);
+    if (!refused.isEmpty())
+        return fail(QStringLiteral("cannot read %1: %2").arg(fileName, refused));
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         return fail(QStringLiteral("cannot read %1: %2").arg(fileName, file.errorString()));
@@ -254,8 +258,13 @@ bool ImageRenderer::writeImage(const QString &fileName, const QImage &image, con
     // A 32-bit image goes out as a 24-bit BMP.
     QImageWriter writer(&file, format);
     if (!writer.write(image)) {
+        // The writer says "Unknown error" for a device that failed: the device tells why,
+        // and before the cancel, which puts its own text in the place of the reason.
+        QString reason = wholefile::failure(file);
+        if (reason.isEmpty())
+            reason = writer.errorString();
         file.cancelWriting();
-        return fail(QStringLiteral("cannot write %1: %2").arg(fileName, writer.errorString()));
+        return fail(QStringLiteral("cannot write %1: %2").arg(fileName, reason));
     }
     if (!wholefile::commit(file))
         return fail(QStringLiteral("cannot write %1: %2").arg(fileName, file.errorString()));

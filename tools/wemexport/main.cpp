@@ -2,8 +2,8 @@
 //
 // Writes the machines and sensors of a project as the controller configuration tool's
 // files <folder>/tn/<name>.ams, .mtr and .flt. Runs without a display. SIGTERM, SIGINT
-// and SIGHUP end it at once with code 128 plus the signal's number; the files are then
-// whole or not written.
+// and SIGHUP end it at once with code 128 plus the signal's number; the old files are then
+// left as they were, or all three replaced when the signal came as they were put in place.
 
 #include "core/quitsignals.h"
 #include "tools/wemexport/wemexport.h"
@@ -21,8 +21,8 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     // The work runs in one step of the event loop: reading and exporting a large project
     // takes seconds, and a read from a stalled network file system may never return. A
-    // quit signal ends the program at once, but for the export's files, which it leaves
-    // whole.
+    // quit signal ends the program at once, but while the three files are put in place,
+    // which it lets end first.
     QuitSignals::endAtOnce();
     QTimer::singleShot(0, &app, [&app] {
         QString output;

@@ -2,7 +2,6 @@
 
 #include "app/wemproject.h"
 #include "core/classregistry.h"
-#include "core/quitsignals.h"
 #include "core/vismessagedialog.h"
 #include "core/wemmodal.h"
 #include "editor/export/ctrltoolexport.h"
@@ -98,14 +97,10 @@ int exportProject(const QStringList &arguments, QString *output, QString *errors
         }
     }
 
+    // A quit signal ends the export's work at once, with no file changed: only while the
+    // three files are put in place does it wait (StagedFiles::replace).
     QString why;
-    bool exported = false;
-    {
-        // The three files replace the old ones all or none, whatever signal comes.
-        QuitSignals::Hold hold;
-        exported = exportToCtrlTool(arguments.at(1), arguments.at(2), root, &why);
-    }
-    if (!exported) {
+    if (!exportToCtrlTool(arguments.at(1), arguments.at(2), root, &why)) {
         errors->append(QStringLiteral("wemexport: ") + why + QLatin1Char('\n'));
         return 1;
     }

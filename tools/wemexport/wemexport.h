@@ -10,5 +10,5 @@
 // reader's questions itself, stopping at the first ("Прервать загрузку?" is yes): a
 // project that does not load whole is not exported. Returns the exit code: 0 written,
 // 1 failed (the reason in errors), 2 wrong arguments; output names the files written.
-// While the files are written, the quit signals wait (QuitSignals::Hold).
+// While the three files are put in place, the quit signals wait (QuitSignals::Hold).
 int runWemExport(const QStringList &arguments, QString *output, QString *errors);
