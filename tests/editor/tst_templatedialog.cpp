@@ -20,6 +20,7 @@
 #include "tests/support/specialfile.h"
 #include "tests/support/testallproperties.h"
 #include "tests/support/testcomponents.h"
+#include "tests/support/threadcputime.h"
 #include "tests/support/wemtest.h"
 
 #include <QCheckBox>
@@ -33,7 +34,6 @@
 #include <QStackedWidget>
 #include <QTreeWidget>
 
-#include <ctime>
 #include <memory>
 
 // A component that counts the living instances of its class, so that a test sees what a
@@ -244,15 +244,6 @@ int partDepth(TemplatePart *root)
     for (TemplatePart *part = root; part->childPartCount() > 0; part = part->childPart(0))
         ++depth;
     return depth;
-}
-
-// The processor time this thread has spent, in nanoseconds: what a step costs, whatever
-// else the machine runs meanwhile.
-qint64 threadCpuTime()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
 } // namespace
