@@ -132,6 +132,8 @@ void DpFirebirdDB::close()
     m_usersNoAnswer.clear();
     // A fault after the next open is news again.
     m_faultAlarmed = false;
+    m_rulesSilence.reset();
+    m_rulesFault.reset();
 }
 
 bool DpFirebirdDB::isOpen()
@@ -178,10 +180,18 @@ QString DpFirebirdDB::title(Db db)
     return db == Db::Messages ? QStringLiteral("База сообщений") : QStringLiteral("База тегов");
 }
 
+QString DpFirebirdDB::closedText(Db db)
+{
+    return QStringLiteral("%1 закрыта.").arg(title(db));
+}
+
 void DpFirebirdDB::closeDb(Db db)
 {
-    // A worker switched off answers nothing more: an open under way is over.
+    // A worker switched off answers nothing more: an open under way is over, and the
+    // message processing would wait for its rules for ever.
     worker(db)->switchOff();
+    if (db == Db::Messages)
+        m_rulesRequests.refuseAll(closedText(db));
     if (m_attaching == db)
         m_opening = false;
     (db == Db::Messages ? m_messagesAttached : m_tagsAttached) = false;
@@ -294,10 +304,14 @@ void DpFirebirdDB::connectFailed(const QString &path, const QString &reason)
     raiseAlarm(QStringLiteral("Ошибка: ") + reason);
 }
 
+QString DpFirebirdDB::driverMissingText()
+{
+    return QStringLiteral("Не загружен драйвер Qt SQL \"%1\": базы сообщений и тегов недоступны.").arg(sqlDriver());
+}
+
 void DpFirebirdDB::driverMissing()
 {
-    lastError = QStringLiteral("Не загружен драйвер Qt SQL \"%1\": базы сообщений и тегов недоступны.")
-                    .arg(sqlDriver());
+    lastError = driverMissingText();
     connectFault = true;
     if (!m_faultAlarmed)
         logError(lastError, QStringLiteral("DpFirebirdDB::connectDatabase"));
@@ -338,9 +352,18 @@ DpFirebirdDB::Ran DpFirebirdDB::runWaiting(Db db, const QString &sender, QtSqlWo
     const QtSqlWorker::Reply reply = worker(db)->runAndWait(std::move(work));
     if (!self)
         return Ran::Gone;
+    QString why;
+    return takeReply(db, sender, reply, why);
+}
+
+DpFirebirdDB::Ran DpFirebirdDB::takeReply(Db db, const QString &sender, const QtSqlWorker::Reply &reply, QString &why,
+                                          DbFaultEpisode *silence)
+{
     const QString path = db == Db::Messages ? m_messagesPath : m_tagsPath;
     switch (reply.outcome) {
     case QtSqlWorker::Outcome::Ran:
+        if (silence)
+            silence->worked(DbFaults::answersAgain(title(db)), sender);
         // A statement that failed is no answer either, as far as the login goes.
         if (db == Db::Messages)
             m_usersNoAnswer = reply.value.toBool() ? QString() : DbFaults::usersNotAnswered(DbFaults::requestFailed(m_host));
@@ -353,8 +376,9 @@ DpFirebirdDB::Ran DpFirebirdDB::runWaiting(Db db, const QString &sender, QtSqlWo
         return reply.value.toBool() ? Ran::Done : Ran::Failed;
     case QtSqlWorker::Outcome::NoDriver:
     case QtSqlWorker::Outcome::NotOpened:
+        why = reply.outcome == QtSqlWorker::Outcome::NoDriver ? driverMissingText() : reply.error;
         // The server that answered the attach refuses a connection now: attached anew.
-        logWarning(QStringLiteral("%1\n%2").arg(path, reply.error), QStringLiteral("DpFirebirdDB::connectDatabase"));
+        logWarning(QStringLiteral("%1\n%2").arg(path, why), QStringLiteral("DpFirebirdDB::connectDatabase"));
         closeDb(db);
         if (db == Db::Messages)
             m_usersNoAnswer = DbFaults::usersNotAnswered(DbFaults::requestFailed(m_host));
@@ -362,8 +386,14 @@ DpFirebirdDB::Ran DpFirebirdDB::runWaiting(Db db, const QString &sender, QtSqlWo
     case QtSqlWorker::Outcome::NotAnswered: {
         // The server is named, whether this call or one before it went unanswered.
         const QString reason = FbAttacher::noAnswerText(m_host);
-        logError(QStringLiteral("%1\n%2\n%3").arg(DbFaults::notAnswered(title(db), reply.error), path, reason), sender);
-        setQueryFault(DbFaults::notAnswered(title(db), reason));
+        const QString text =
+            QStringLiteral("%1\n%2\n%3").arg(DbFaults::notAnswered(title(db), reply.error), path, reason);
+        if (silence)
+            silence->failed(text, sender);
+        else
+            logError(text, sender);
+        why = DbFaults::notAnswered(title(db), reason);
+        setQueryFault(why);
         if (db == Db::Messages)
             m_usersNoAnswer = DbFaults::usersNotAnswered(reason);
         return Ran::NotAnswered;
@@ -371,7 +401,7 @@ DpFirebirdDB::Ran DpFirebirdDB::runWaiting(Db db, const QString &sender, QtSqlWo
     case QtSqlWorker::Outcome::Forgotten:
         break;
     }
-    // Closed meanwhile.
+    why = closedText(db);
     return Ran::Failed;
 }
 

@@ -2,9 +2,11 @@
 
 #include "core/iwemprocessserver.h"
 #include "core/passwordcheck.h"
+#include "providers/db/dbfaultepisode.h"
 #include "providers/db/fbattacher.h"
 #include "providers/db/iwemuser.h"
 #include "providers/db/messagedbprovider.h"
+#include "providers/db/messagerulesrequests.h"
 #include "providers/db/qtsqlworker.h"
 #include "providers/db/stationdblogin.h"
 
@@ -29,12 +31,15 @@ class ProcessController;
 // seam) until the provider attaches or is closed, never from inside the controller's
 // tick.
 //
-// The interfaces' calls are synchronous for their callers (the login, the message
-// processing, the screens' fallbacks): each runs on the database's worker while the
-// caller waits for at most FbAttacher::connectTimeoutMs, the event loop turning without
-// user input; the caller checks that it still lives after the call. A database that did
-// not answer fails the call and is named in the fault text; a write that got no answer
-// is not reported as done.
+// The interfaces' calls are synchronous for their callers (the login, the screens'
+// fallbacks): each runs on the database's worker while the caller waits for at most
+// FbAttacher::connectTimeoutMs, the event loop turning without user input; the caller
+// checks that it still lives after the call. A database that did not answer fails the
+// call and is named in the fault text; a write that got no answer is not reported as
+// done. The message processing, which asks from inside the controller's refresh, is
+// answered its rules by callback instead (requestMessagesRules); a silent server and
+// rules that cannot be read, asked again at every refresh, are logged as the fault
+// begins and as it ends.
 //
 // An empty dbUserName or dbPassword is taken from the station's "wem.ini" (see
 // StationDbLogin), and where that has none, from defaultUser and defaultPassword.
@@ -126,6 +131,9 @@ public:
     void saveMessageText(const QString &messageText, int textColor, int backColor, const QString &objectName,
                          const QString &data, int userId, int placeId) override;
     bool fillMessagesRules(QList<MessageTag *> &tags, QList<MessageRule *> &rules) override;
+    // The same read on the message database's worker, answered later; a close or the
+    // provider's deletion answers a read still out as not read.
+    void requestMessagesRules(QObject *context, RulesAnswer answer) override;
     bool saveMessage(WemMessage *message) override;
     // -1 the database is not attached, -2 the query failed, 1 no rows, 2 rows read.
     int fillMessagesJournal(QList<WemJournalRecord> &records, const QString &unused, const QDateTime &from,
@@ -187,6 +195,8 @@ private:
     QtSqlWorker *worker(Db db) const { return db == Db::Messages ? m_messagesWork : m_tagsWork; }
     bool isActive(Db db) const { return db == Db::Messages ? m_messagesAttached : m_tagsAttached; }
     static QString title(Db db);
+    // Why a read still out was not answered: the database was closed.
+    static QString closedText(Db db);
     // The database is no longer attached; its worker forgets what it was asked.
     void closeDb(Db db);
 
@@ -199,20 +209,35 @@ private:
     void openOnWorker(Db db, const QString &path);
     void workerOpened(Db db, const QString &path, const QtSqlWorker::Reply &reply);
     void connectFailed(const QString &path, const QString &reason);
+    static QString driverMissingText();
     void driverMissing();
     // One alarm per fault: until the provider attaches or is closed, a failure raises none.
     void raiseAlarm(const QString &text);
     void showPendingAlarm();
 
     // Statements. Runs the work on the database's worker and waits for its reply; a
-    // database not attached runs nothing. Work that found the attachment gone closes the
-    // database, to be attached anew by the retries.
+    // database not attached runs nothing.
     Ran runWaiting(Db db, const QString &sender, QtSqlWorker::Work work);
+    // What a reply of the database's worker comes to, whether it was waited for or not:
+    // work that found the attachment gone, or a connection refused, closes the database,
+    // to be attached anew by the retries; a server that did not answer is the fault, and
+    // the users' no-answer text follows. why is set where the reply itself tells why the
+    // work failed. With silence, a server that does not answer is logged as the fault
+    // begins and as it ends, not at every reply; without it at every reply.
+    Ran takeReply(Db db, const QString &sender, const QtSqlWorker::Reply &reply, QString &why,
+                  DbFaultEpisode *silence = nullptr);
     void setQueryFault(const QString &text);
     QString queryErrorText(const QString &sender, const QString &sql) const;
     bool runRights(const QString &sql, int id, const QList<int> &rights, const QString &failure);
     JournalWriter::Target journalTarget() const;
     StationDbLogin login() const;
+
+    // Rules: read on the message database's worker into rows, made into objects here.
+    struct RulesRead;
+    static QtSqlWorker::Work rulesWork(const std::shared_ptr<RulesRead> &read);
+    static void makeRules(const RulesRead &read, QList<MessageTag *> &tags, QList<MessageRule *> &rules);
+    void rulesAnswered(const MessageRulesRequests::Ticket &ticket, const RulesRead &read,
+                       const QtSqlWorker::Reply &reply);
 
     // Passwords. A check's own attachment to the message database, made on its worker.
     std::shared_ptr<IBPP::Database> checkAttachment() const;
@@ -250,4 +275,10 @@ private:
     bool m_opening = false;
     bool m_faultAlarmed = false;
     QString m_pendingAlarm;
+
+    // The message processing's reads of the rules: a close answers those still out, since
+    // the worker forgets them. Its server silent, its read failing.
+    MessageRulesRequests m_rulesRequests;
+    DbFaultEpisode m_rulesSilence;
+    DbFaultEpisode m_rulesFault;
 };

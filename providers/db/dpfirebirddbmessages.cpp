@@ -14,6 +14,7 @@
 #include "providers/db/wemmessagerule.h"
 #include "providers/db/wemmessagetag.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 
@@ -27,6 +28,7 @@ const QString dpFirebirdDBShortConnectionText = QStringLiteral(" невозмо�
 const QString dpFirebirdDBSaveMessage = QStringLiteral("DpFirebirdDB::saveMessage");
 const QString dpFirebirdDBSaveMessageText = QStringLiteral("DpFirebirdDB::saveMessageText");
 const QString dpFirebirdDBSearchMesTag = QStringLiteral("DpFirebirdDB::searchMesTag");
+const QString dpFirebirdDBFillRules = QStringLiteral("DpFirebirdDB::fillMessagesRules");
 
 // Message times are kept to the second.
 QDateTime dpFirebirdDBToSeconds(const QDateTime &time)
@@ -38,26 +40,6 @@ int dpFirebirdDBInt(const QSqlQuery &query, const QString &column)
 {
     return query.value(column).toInt();
 }
-
-// A rule and the tags it watches as the worker reads them; the GUI thread makes the
-// objects.
-struct DpFirebirdDBRuleRow
-{
-    struct Tag
-    {
-        int id = 0;
-        QString name;
-        QString description;
-    };
-    int id = 0;
-    QString name;
-    // Text and background of states 1, 2 and 3, in turn.
-    int colors[6] = {};
-    int flags = 0;
-    int testKind = 0;
-    int reference = 0;
-    QList<Tag> tags;
-};
 
 } // namespace
 
@@ -238,35 +220,53 @@ int DpFirebirdDB::searchMesTag(const QString &tagName)
 
 // --- message rules ---
 
-bool DpFirebirdDB::fillMessagesRules(QList<MessageTag *> &tags, QList<MessageRule *> &rules)
+// What a read of the rules brings from the worker: each rule and the tags it watches as
+// rows, since the GUI thread makes the objects, and the driver's text of a failed read.
+struct DpFirebirdDB::RulesRead
 {
-    queryFault = false;
-    // What the lists held is the caller's: dropped from them, not deleted.
-    tags.clear();
-    rules.clear();
-    if (!isActive(Db::Messages)) {
-        setQueryFault(dpFirebirdDBConnectionText);
-        return false;
-    }
-    auto rows = std::make_shared<QList<DpFirebirdDBRuleRow>>();
-    const QtSqlWorker::Work read = [rows](QtSqlWorker::Session &session) {
+    struct Tag
+    {
+        int id = 0;
+        QString name;
+        QString description;
+    };
+    struct Rule
+    {
+        int id = 0;
+        QString name;
+        // Text and background of states 1, 2 and 3, in turn.
+        int colors[6] = {};
+        int flags = 0;
+        int testKind = 0;
+        int reference = 0;
+        QList<Tag> tags;
+    };
+    QList<Rule> rules;
+    QString failure;
+};
+
+QtSqlWorker::Work DpFirebirdDB::rulesWork(const std::shared_ptr<RulesRead> &read)
+{
+    return [read](QtSqlWorker::Session &session) {
         QSqlQuery ruleQuery(session.database());
-        if (!session.run(ruleQuery, QStringLiteral("SELECT * FROM MESLIST WHERE ALARM > 0")))
-            return QVariant(false);
-        const char *const colorColumns[] = {"CLF_INP", "CLB_INP", "CLF_OUT", "CLB_OUT", "CLF_ACK", "CLB_ACK"};
-        while (ruleQuery.next()) {
-            DpFirebirdDBRuleRow row;
-            row.id = dpFirebirdDBInt(ruleQuery, QStringLiteral("IDMSG"));
-            row.name = ruleQuery.value(QStringLiteral("NAME")).toString();
-            for (int i = 0; i < 6; ++i)
-                row.colors[i] = dpFirebirdDBInt(ruleQuery, QLatin1String(colorColumns[i]));
-            row.flags = dpFirebirdDBInt(ruleQuery, QStringLiteral("ALARM"));
-            row.testKind = dpFirebirdDBInt(ruleQuery, QStringLiteral("EVENTTYPE"));
-            row.reference = dpFirebirdDBInt(ruleQuery, QStringLiteral("EVENTVAL"));
-            rows->append(row);
+        const bool ran = session.run(ruleQuery, QStringLiteral("SELECT * FROM MESLIST WHERE ALARM > 0"));
+        if (ran) {
+            const char *const colorColumns[] = {"CLF_INP", "CLB_INP", "CLF_OUT", "CLB_OUT", "CLF_ACK", "CLB_ACK"};
+            while (ruleQuery.next()) {
+                RulesRead::Rule row;
+                row.id = dpFirebirdDBInt(ruleQuery, QStringLiteral("IDMSG"));
+                row.name = ruleQuery.value(QStringLiteral("NAME")).toString();
+                for (int i = 0; i < 6; ++i)
+                    row.colors[i] = dpFirebirdDBInt(ruleQuery, QLatin1String(colorColumns[i]));
+                row.flags = dpFirebirdDBInt(ruleQuery, QStringLiteral("ALARM"));
+                row.testKind = dpFirebirdDBInt(ruleQuery, QStringLiteral("EVENTTYPE"));
+                row.reference = dpFirebirdDBInt(ruleQuery, QStringLiteral("EVENTVAL"));
+                read->rules.append(row);
+            }
         }
-        if (session.readFailed(ruleQuery)) {
-            rows->clear();
+        if (!ran || session.readFailed(ruleQuery)) {
+            read->rules.clear();
+            read->failure = ruleQuery.lastError().text();
             return QVariant(false);
         }
         ruleQuery.finish();
@@ -274,11 +274,11 @@ bool DpFirebirdDB::fillMessagesRules(QList<MessageTag *> &tags, QList<MessageRul
         const QString tagsSql =
             QStringLiteral("SELECT * FROM MESTAGS WHERE (IDMSG = ?) AND (TAGNAME NOT STARTING WITH '#')");
         QSqlQuery tagQuery(session.database());
-        for (DpFirebirdDBRuleRow &row : *rows) {
+        for (RulesRead::Rule &row : read->rules) {
             // A rule whose tags cannot be read still counts; it watches nothing.
             if (!session.run(tagQuery, tagsSql, {row.id}))
                 continue;
-            QList<DpFirebirdDBRuleRow::Tag> ruleTags;
+            QList<RulesRead::Tag> ruleTags;
             while (tagQuery.next())
                 ruleTags.append({dpFirebirdDBInt(tagQuery, QStringLiteral("IDTAG")),
                                  tagQuery.value(QStringLiteral("TAGNAME")).toString(),
@@ -289,12 +289,11 @@ bool DpFirebirdDB::fillMessagesRules(QList<MessageTag *> &tags, QList<MessageRul
         }
         return QVariant(true);
     };
-    const Ran ran = runWaiting(Db::Messages, QStringLiteral("DpFirebirdDB::fillMessagesRules"), read);
-    if (ran == Ran::Failed)
-        setQueryFault(dpFirebirdDBConnectionText);
-    if (ran != Ran::Done)
-        return false;
-    for (const DpFirebirdDBRuleRow &row : qAsConst(*rows)) {
+}
+
+void DpFirebirdDB::makeRules(const RulesRead &read, QList<MessageTag *> &tags, QList<MessageRule *> &rules)
+{
+    for (const RulesRead::Rule &row : read.rules) {
         auto *rule = new WemMessageRule;
         rule->setId(row.id);
         rule->setName(row.name);
@@ -304,7 +303,7 @@ bool DpFirebirdDB::fillMessagesRules(QList<MessageTag *> &tags, QList<MessageRul
         rule->setTestKind(row.testKind);
         rule->setReference(row.reference);
         rules.append(rule);
-        for (const DpFirebirdDBRuleRow::Tag &tagRow : row.tags) {
+        for (const RulesRead::Tag &tagRow : row.tags) {
             auto *tag = new WemMessageTag;
             tag->setId(tagRow.id);
             tag->setTagName(tagRow.name);
@@ -315,7 +314,77 @@ bool DpFirebirdDB::fillMessagesRules(QList<MessageTag *> &tags, QList<MessageRul
             tags.append(tag);
         }
     }
+}
+
+bool DpFirebirdDB::fillMessagesRules(QList<MessageTag *> &tags, QList<MessageRule *> &rules)
+{
+    queryFault = false;
+    // What the lists held is the caller's: dropped from them, not deleted.
+    tags.clear();
+    rules.clear();
+    if (!isActive(Db::Messages)) {
+        setQueryFault(dpFirebirdDBConnectionText);
+        return false;
+    }
+    auto read = std::make_shared<RulesRead>();
+    const Ran ran = runWaiting(Db::Messages, dpFirebirdDBFillRules, rulesWork(read));
+    if (ran == Ran::Failed)
+        setQueryFault(dpFirebirdDBConnectionText);
+    if (ran != Ran::Done)
+        return false;
+    makeRules(*read, tags, rules);
     return true;
+}
+
+void DpFirebirdDB::requestMessagesRules(QObject *context, RulesAnswer answer)
+{
+    if (!isActive(Db::Messages)) {
+        setQueryFault(dpFirebirdDBConnectionText);
+        MessageRulesRequests::refuse(context, std::move(answer), QStringLiteral("База сообщений не активна."));
+        return;
+    }
+    const MessageRulesRequests::Ticket ticket = m_rulesRequests.add(context, std::move(answer));
+    auto read = std::make_shared<RulesRead>();
+    m_messagesWork->run(this, rulesWork(read), [this, ticket, read](const QtSqlWorker::Reply &reply) {
+        // Queued also when the worker refuses at once, inside run(): the caller is not
+        // answered before it has returned. A close meanwhile has answered it already.
+        QMetaObject::invokeMethod(
+            this, [this, ticket, read, reply] { rulesAnswered(ticket, *read, reply); }, Qt::QueuedConnection);
+    });
+}
+
+void DpFirebirdDB::rulesAnswered(const MessageRulesRequests::Ticket &ticket, const RulesRead &read,
+                                 const QtSqlWorker::Reply &reply)
+{
+    if (!m_rulesRequests.take(ticket))
+        return;
+    QString why;
+    const Ran ran = takeReply(Db::Messages, dpFirebirdDBFillRules, reply, why, &m_rulesSilence);
+    QString reason;
+    switch (ran) {
+    case Ran::Done:
+        queryFault = false;
+        m_rulesFault.worked(QStringLiteral("%1\nПравила сообщений прочитаны.").arg(title(Db::Messages)),
+                            dpFirebirdDBFillRules);
+        break;
+    case Ran::Failed:
+        reason = why.isEmpty() ? DbFaults::queryFailed(title(Db::Messages), read.failure) : why;
+        // The message processing asks again at every refresh.
+        m_rulesFault.failed(reason, dpFirebirdDBFillRules);
+        setQueryFault(dpFirebirdDBConnectionText);
+        break;
+    case Ran::NotAnswered:
+    case Ran::Gone:
+        // The fault of a silent server, set and logged as it began.
+        reason = why;
+        break;
+    }
+    QList<MessageTag *> tags;
+    QList<MessageRule *> rules;
+    if (ran == Ran::Done)
+        makeRules(read, tags, rules);
+    // Nothing of the provider's after the answer: it may close or delete the provider.
+    MessageRulesRequests::answer(ticket, ran == Ran::Done, tags, rules, reason);
 }
 
 // --- journal ---

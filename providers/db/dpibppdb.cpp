@@ -207,8 +207,7 @@ void DpIBPPDB::dbClose(Db db)
     if (db == Db::Messages) {
         m_aside->switchOff();
         // The worker forgets them: the message processing would wait for them for ever.
-        for (const std::shared_ptr<RulesRequest> &request : std::exchange(m_rulesRequests, {}))
-            answerRulesLater(request, QStringLiteral("База сообщений закрыта."));
+        m_rulesRequests.refuseAll(QStringLiteral("База сообщений закрыта."));
     }
     releaseAttachment(std::exchange(handle(db), IBPP::Database()), title(db), QLatin1String(senderClose));
 }

@@ -8,6 +8,7 @@
 #include "providers/db/fbreads.h"
 #include "providers/db/iwemuser.h"
 #include "providers/db/messagedbprovider.h"
+#include "providers/db/messagerulesrequests.h"
 
 #include <QList>
 #include <QString>
@@ -229,15 +230,12 @@ private:
     bool insertPlaceId(const QString &name);
 
     // Rules.
-    struct RulesRequest;
     struct RulesRead;
     // One attempt of the rules' read on the worker, into `read`.
     static Attempt rulesAttempt(const std::shared_ptr<RulesRead> &read);
-    void rulesAnswered(const std::shared_ptr<RulesRequest> &request, const std::shared_ptr<RulesRead> &read,
+    void rulesAnswered(const MessageRulesRequests::Ticket &ticket, const std::shared_ptr<RulesRead> &read,
                        const std::shared_ptr<QStringList> &failures, bool answered, bool worked,
                        const QString &error);
-    // Hands the answer over when the event loop comes back.
-    static void answerRulesLater(const std::shared_ptr<RulesRequest> &request, const QString &error);
 
     // Users.
     // The write of a checked plain password's hash, on the handle given (a check's own
@@ -274,5 +272,5 @@ private:
     DbFaultEpisode m_asideSilence;
     DbFaultEpisode m_rulesFault;
     // Rules asked for and not answered: a close answers them, since the worker forgets them.
-    QList<std::shared_ptr<RulesRequest>> m_rulesRequests;
+    MessageRulesRequests m_rulesRequests;
 };

@@ -18,8 +18,6 @@
 #include "providers/db/stationdblogin.h"
 #include "providers/db/fbattempts.h"
 
-#include <QPointer>
-
 #include <utility>
 
 namespace {
@@ -203,13 +201,6 @@ bool DpIBPPDB::insertPlaceId(const QString &name)
 
 // --- message rules ---
 
-struct DpIBPPDB::RulesRequest
-{
-    QPointer<QObject> context;
-    RulesAnswer answer;
-    bool answered = false;
-};
-
 // What a read of the rules made, on the worker; each attempt starts from nothing, and what
 // nobody took goes with the last owner.
 struct DpIBPPDB::RulesRead
@@ -317,14 +308,11 @@ bool DpIBPPDB::fillMessagesRules(QList<MessageTag *> &tags, QList<MessageRule *>
 
 void DpIBPPDB::requestMessagesRules(QObject *context, RulesAnswer answer)
 {
-    auto request = std::make_shared<RulesRequest>();
-    request->context = context;
-    request->answer = std::move(answer);
     if (!guard(Db::Messages, senderFillRules)) {
-        answerRulesLater(request, QStringLiteral("База сообщений не активна."));
+        MessageRulesRequests::refuse(context, std::move(answer), QStringLiteral("База сообщений не активна."));
         return;
     }
-    m_rulesRequests.append(request);
+    const MessageRulesRequests::Ticket ticket = m_rulesRequests.add(context, std::move(answer));
     auto read = std::make_shared<RulesRead>();
     // Written by the worker, read here once it has answered.
     auto failures = std::make_shared<QStringList>();
@@ -336,27 +324,25 @@ void DpIBPPDB::requestMessagesRules(QObject *context, RulesAnswer answer)
                 database, options.access, options.attempts, rulesAttempt(read),
                 [failures](const QString &message) { failures->append(message); }, [read] { read->clear(); }));
         },
-        [this, request, read, failures](bool answered, const QVariant &worked, const QString &error) {
+        [this, ticket, read, failures](bool answered, const QVariant &worked, const QString &error) {
             // Queued also when it failed at once, inside read(): the caller is not answered
             // before it has returned.
             QMetaObject::invokeMethod(
                 this,
-                [this, request, read, failures, answered, worked, error] {
-                    rulesAnswered(request, read, failures, answered, worked.toBool(), error);
+                [this, ticket, read, failures, answered, worked, error] {
+                    rulesAnswered(ticket, read, failures, answered, worked.toBool(), error);
                 },
                 Qt::QueuedConnection);
         });
 }
 
-void DpIBPPDB::rulesAnswered(const std::shared_ptr<RulesRequest> &request, const std::shared_ptr<RulesRead> &read,
+void DpIBPPDB::rulesAnswered(const MessageRulesRequests::Ticket &ticket, const std::shared_ptr<RulesRead> &read,
                              const std::shared_ptr<QStringList> &failures, bool answered, bool worked,
                              const QString &error)
 {
     // Answered by a close already.
-    if (request->answered)
+    if (!m_rulesRequests.take(ticket))
         return;
-    request->answered = true;
-    m_rulesRequests.removeOne(request);
     QString reason;
     if (!answered) {
         reason = error;
@@ -379,8 +365,6 @@ void DpIBPPDB::rulesAnswered(const std::shared_ptr<RulesRequest> &request, const
         queryFault = true;
         setFault(queryFailureText(Db::Messages, QString()), senderFillRules);
     }
-    if (!request->context || !request->answer)
-        return;
     QList<MessageTag *> tags;
     QList<MessageRule *> rules;
     if (answered && worked) {
@@ -390,26 +374,7 @@ void DpIBPPDB::rulesAnswered(const std::shared_ptr<RulesRequest> &request, const
             tags.append(tag);
     }
     // Nothing of the provider's after the answer: it may close or delete the provider.
-    request->answer(answered && worked, tags, rules, reason);
-    qDeleteAll(tags);
-    qDeleteAll(rules);
-}
-
-void DpIBPPDB::answerRulesLater(const std::shared_ptr<RulesRequest> &request, const QString &error)
-{
-    request->answered = true;
-    if (!request->context || !request->answer)
-        return;
-    QMetaObject::invokeMethod(
-        request->context.data(),
-        [request, error] {
-            QList<MessageTag *> tags;
-            QList<MessageRule *> rules;
-            request->answer(false, tags, rules, error);
-            qDeleteAll(tags);
-            qDeleteAll(rules);
-        },
-        Qt::QueuedConnection);
+    MessageRulesRequests::answer(ticket, answered && worked, tags, rules, reason);
 }
 
 // --- journal ---

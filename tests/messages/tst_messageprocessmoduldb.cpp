@@ -130,7 +130,7 @@ private slots:
             a.run();
             a.pass();
             QVERIFY(waitUntil([&] { return a.modul.rulesLoaded(); }));
-            // The IBPP provider reads the rules off the GUI thread: they are watched from the
+            // Both providers read the rules off the GUI thread: they are watched from the
             // refresh after they came.
             if (a.active().isEmpty())
                 a.pass();
@@ -169,13 +169,26 @@ private slots:
     }
 
     // The message database falls silent after the attach, before the rules are read: the
-    // refreshes go on, the state line names the operation, the rules are asked for again,
-    // and once the server answers they are watched.
+    // refreshes go on, each returning at once, the fault names the silent server, the rules
+    // are asked for again, and once the server answers they are watched.
+    void rulesOfAServerFallingSilentAreAskedAgainWithoutHoldingTheScreen_data()
+    {
+        QTest::addColumn<QString>("provider");
+        // The provider's state line while it fails, and the title its log lines carry.
+        QTest::addColumn<QString>("stateText");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("over our Firebird layer")
+            << "DpIBPPDB" << "DpIBPPDB::fillMessagesRules" << "База сообщений.";
+        QTest::newRow("over Qt's driver") << "DpFirebirdDB" << "" << "База сообщений";
+    }
     void rulesOfAServerFallingSilentAreAskedAgainWithoutHoldingTheScreen()
     {
+        QFETCH(QString, provider);
+        QFETCH(QString, stateText);
+        QFETCH(QString, title);
         if (!FbTestDb::serverRun())
             QSKIP("only through a Firebird server");
-        DbAlarmStation s(QStringLiteral("DpIBPPDB"));
+        DbAlarmStation s(provider);
         QVERIFY2(s.isValid(), qPrintable(s.errorText()));
         auto proxy = std::make_unique<StallingProxy>(quint16(s.messages.host().section(QLatin1Char('/'), 1).toUInt()));
         QVERIFY(proxy->isListening());
@@ -200,26 +213,37 @@ private slots:
         a.run();
 
         ClassLogSpy log;
+        const QString server = proxy->firebirdHost();
+        const QString sender = QStringLiteral("<< %1::fillMessagesRules >>").arg(provider);
         proxy->stall();
         StallMeter meter;
+        // A refresh that waited for the server would hold every screen's refresh meanwhile,
+        // even with the event loop turning inside it.
+        qint64 longestRefreshMs = 0;
         {
             StallingProxyRescue rescue(proxy, 3000);
             for (int second = 0; second < 8; ++second) {
                 QTest::qWait(5);
+                QElapsedTimer refresh;
+                refresh.start();
                 a.pass();
+                longestRefreshMs = qMax(longestRefreshMs, refresh.elapsed());
             }
             QTest::qWait(20);
             QVERIFY2(meter.longestMs() < 100, qPrintable(QString::number(meter.longestMs())));
         }
         meter.stop();
+        QVERIFY2(longestRefreshMs < 100, qPrintable(QString::number(longestRefreshMs)));
         QVERIFY(proxy);
         QVERIFY(!a.modul.rulesLoaded());
         QVERIFY(a.active().isEmpty());
         QVERIFY(s.server->isFault());
-        QCOMPARE(s.server->stateText(), QStringLiteral("DpIBPPDB::fillMessagesRules"));
-        // Said once, by the store and by the message processing, not at every refresh.
-        QCOMPARE(log.count(QStringLiteral("<< DpIBPPDB::fillMessagesRules >>")), 1);
+        QCOMPARE(s.server->stateText(), stateText);
+        // Said once, by the store and by the message processing, not at every refresh; the
+        // processing's line names the server that did not answer.
+        QCOMPARE(log.count(sender), 1);
         QCOMPARE(log.count(QStringLiteral("Правила сообщений не прочитаны")), 1);
+        QCOMPARE(log.count(QStringLiteral("Правила сообщений не прочитаны"), server), 1);
 
         proxy->resume();
         for (int second = 0; second < 30 && a.active().isEmpty(); ++second) {
@@ -230,9 +254,7 @@ private slots:
         QCOMPARE(a.message()->text(), QStringLiteral("Перегрев: Силос 1"));
         QVERIFY(!s.server->isFault());
         QCOMPARE(log.count(QStringLiteral("Правила сообщений прочитаны.")), 1);
-        QCOMPARE(log.count(QStringLiteral("<< DpIBPPDB::fillMessagesRules >>"),
-                           DbFaults::answersAgain(QStringLiteral("База сообщений."))),
-                 1);
+        QCOMPARE(log.count(sender, DbFaults::answersAgain(title)), 1);
         a.modul.workStop();
         s.server->close();
         proxy.reset();

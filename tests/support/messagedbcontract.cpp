@@ -121,6 +121,61 @@ const QVector<TagRow> &tagRows()
     return rows;
 }
 
+// Every field a store fills in its rules and watched tags, a sorted line each, so that two
+// reads compare whole.
+QStringList contractRulesLines(const QList<MessageTag *> &tags, const QList<MessageRule *> &rules)
+{
+    QStringList lines;
+    for (const MessageRule *candidate : rules) {
+        const auto *rule = dynamic_cast<const WemMessageRule *>(candidate);
+        if (!rule) {
+            lines << QStringLiteral("a rule of another class");
+            continue;
+        }
+        QString line = QStringLiteral("rule %1 \"%2\" flags %3 test %4 %5")
+                           .arg(rule->id())
+                           .arg(rule->name())
+                           .arg(rule->flags())
+                           .arg(rule->testKind())
+                           .arg(rule->reference());
+        for (int state = 1; state <= 3; ++state)
+            line += QStringLiteral(" %1/%2").arg(rule->textColorCode(state)).arg(rule->backgroundColorCode(state));
+        lines << line;
+    }
+    for (const MessageTag *tag : tags) {
+        const MessageRule *rule = tag->rule();
+        lines << QStringLiteral("tag %1 \"%2\" \"%3\" place %4 index %5 state %6 rule %7")
+                     .arg(tag->id())
+                     .arg(tag->tagName(), tag->description())
+                     .arg(tag->placeId())
+                     .arg(tag->tagIndex())
+                     .arg(tag->state())
+                     .arg(rule && rules.contains(const_cast<MessageRule *>(rule)) ? rule->id() : -1);
+    }
+    lines.sort();
+    return lines;
+}
+
+// The answers a read of the rules by callback got.
+struct ContractRulesAnswers
+{
+    int count = 0;
+    bool read = false;
+    QString error;
+    QStringList lines;
+
+    void ask(IWemMessageStore *store, QObject *context)
+    {
+        store->requestMessagesRules(context, [this](bool wasRead, QList<MessageTag *> &tags,
+                                                    QList<MessageRule *> &rules, const QString &why) {
+            ++count;
+            read = wasRead;
+            error = why;
+            lines = contractRulesLines(tags, rules);
+        });
+    }
+};
+
 // The archive of the history cases: one row a minute from 00:00, two tags.
 const QDateTime archiveStart(QDate(2026, 3, 1), QTime(0, 0, 0));
 constexpr int archiveRows = 5;
@@ -383,7 +438,7 @@ void MessageDbContract::unconnectedAnswersFailureValues_data()
          {"isActive", "isUserStoreActive", "tagHistoryIsActive", "getUsers", "isUserPasswordCorrect",
           "getUserPrivileges", "addUser", "remUser", "setUserPsw", "getUserId", "createUserPriveleges",
           "getAllPrivileges", "getPrivById", "setUserPriveleges", "resetUserPriveleges", "getPlaceId",
-          "fillMessagesRules", "saveMessage", "fillMessagesJournal", "getTagHistory"})
+          "fillMessagesRules", "requestMessagesRules", "saveMessage", "fillMessagesJournal", "getTagHistory"})
         QTest::newRow(operation) << QString::fromLatin1(operation);
 }
 
@@ -440,6 +495,17 @@ void MessageDbContract::unconnectedAnswersFailureValues()
         QVERIFY(!store->fillMessagesRules(tags, rules));
         QVERIFY(tags.isEmpty() || tags == QList<MessageTag *>{&heldTag});
         QVERIFY(rules.isEmpty() || rules == QList<MessageRule *>{&heldRule});
+    } else if (operation == QLatin1String("requestMessagesRules")) {
+        // Not read, and said so once the caller has returned.
+        ContractRulesAnswers got;
+        QObject context;
+        got.ask(store, &context);
+        QCOMPARE(got.count, 0);
+        QVERIFY(wemtest::waitUntil([&] { return got.count > 0; }));
+        QCOMPARE(got.count, 1);
+        QVERIFY(!got.read);
+        QVERIFY(got.lines.isEmpty());
+        QVERIFY(!got.error.isEmpty());
     } else if (operation == QLatin1String("saveMessage")) {
         WemMessageRule rule;
         WemMessageTag tag;
@@ -1124,6 +1190,26 @@ void MessageDbContract::fillMessagesRulesEmptiesListsWithoutDeleting()
     QCOMPARE(again.tags.size(), filled.tags.size());
     for (MessageRule *rule : again.rules)
         QVERIFY(!filled.rules.contains(rule));
+}
+
+void MessageDbContract::rulesAnsweredLaterAreThoseFillMessagesRulesReads()
+{
+    OPEN_SESSION(session);
+    seedRules(*session);
+    if (QTest::currentTestFailed())
+        return;
+    FilledRules filled;
+    QVERIFY(session->store->fillMessagesRules(filled.tags, filled.rules));
+    const QStringList expected = contractRulesLines(filled.tags, filled.rules);
+    QVERIFY(!filled.rules.isEmpty() && !filled.tags.isEmpty());
+
+    ContractRulesAnswers got;
+    QObject context;
+    got.ask(session->store, &context);
+    QVERIFY(wemtest::waitUntil([&] { return got.count > 0; }));
+    QVERIFY2(got.read, qPrintable(got.error));
+    QCOMPARE(got.lines, expected);
+    QCOMPARE(got.count, 1);
 }
 
 // --- journal ---

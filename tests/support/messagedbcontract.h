@@ -100,6 +100,7 @@ private slots:
     void fillMessagesRulesLoadsTags_data();
     void fillMessagesRulesLoadsTags();
     void fillMessagesRulesEmptiesListsWithoutDeleting();
+    void rulesAnsweredLaterAreThoseFillMessagesRulesReads();
     void journalSelectsAndOrders_data();
     void journalSelectsAndOrders();
     void journalRecordCarriesEveryField();

@@ -24,6 +24,7 @@
 #include "messages/historyloader.h"
 #include "messages/trendsviewer.h"
 #include "messages/wemalarmmessage.h"
+#include "providers/db/dbfaults.h"
 #include "providers/db/dpfirebirddb.h"
 #include "providers/db/dpibppdb.h"
 #include "providers/db/fb/exception.h"
@@ -225,6 +226,32 @@ bool dpFirebirdDBCallFails(DpFirebirdDB &provider, const QString &operation)
     qFatal("no such operation");
     return false;
 }
+
+// What the message processing's reads of the rules were answered: how often, and the last
+// answer, the rules' names and then their tags'.
+struct DpFirebirdDBRulesAsked
+{
+    int count = 0;
+    bool read = false;
+    QString error;
+    QStringList names;
+
+    void ask(DpFirebirdDB &provider, QObject *context)
+    {
+        provider.requestMessagesRules(context, [this](bool wasRead, QList<MessageTag *> &tags,
+                                                      QList<MessageRule *> &rules, const QString &why) {
+            ++count;
+            read = wasRead;
+            error = why;
+            names.clear();
+            for (const MessageRule *rule : rules)
+                names << rule->name();
+            for (const MessageTag *tag : tags)
+                names << tag->tagName();
+            // Takes nothing: the provider deletes what is left.
+        });
+    }
+};
 
 QMessageBox *shownMessageBox(const QString &title)
 {
@@ -864,6 +891,182 @@ private slots:
         QVERIFY2(station.provider->faultText().startsWith(database + QStringLiteral(" не отвечает.")),
                  qPrintable(station.provider->faultText()));
         // Its connections closed, the server's workers let go.
+        proxy.reset();
+        QVERIFY(WorkerThreads::waitForAll(10000));
+    }
+
+    // The message processing's rules are read on the worker and answered later, never
+    // inside the call, with what fillMessagesRules reads. A read that fails is answered as
+    // not read with the driver's reason, puts the provider in fault, and is logged once
+    // however often it is asked again, until the rules are read.
+    void rulesOfTheMessageProcessingAreAnsweredLater()
+    {
+        OPEN_STATION(station);
+        DpFirebirdDB &provider = *station.provider;
+        try {
+            run(station.mdb, QStringLiteral("DROP TABLE MESLIST"));
+        }
+        FB_CATCH_DRIVER
+        ClassLogSpy log;
+        DpFirebirdDBRulesAsked got;
+        QObject context;
+        const QString sender = QStringLiteral("<< DpFirebirdDB::fillMessagesRules >>");
+        for (int asked = 1; asked <= 3; ++asked) {
+            got.ask(provider, &context);
+            QCOMPARE(got.count, asked - 1);
+            QVERIFY(waitUntil([&] { return got.count == asked; }));
+            QVERIFY(!got.read);
+            QVERIFY(got.names.isEmpty());
+            QVERIFY2(got.error.startsWith(QStringLiteral("База сообщений\nОшибка выполнения запроса.\n "))
+                         && got.error.contains(QStringLiteral("MESLIST")),
+                     qPrintable(got.error));
+        }
+        QVERIFY(provider.isFault());
+        QCOMPARE(provider.faultText(), connectionText);
+        QCOMPARE(log.count(sender), 1);
+        // A statement that failed lets go of nothing.
+        QVERIFY(provider.isOpen());
+
+        try {
+            run(station.mdb, {QStringLiteral("CREATE TABLE MESLIST (IDMSG INTEGER NOT NULL, NAME VARCHAR(255) "
+                                             "CHARACTER SET WIN1251, ALARM INTEGER, CLB_INP INTEGER, CLF_INP "
+                                             "INTEGER, CLB_OUT INTEGER, CLF_OUT INTEGER, CLB_ACK INTEGER, CLF_ACK "
+                                             "INTEGER, EVENTTYPE INTEGER, EVENTVAL INTEGER)")});
+            run(station.mdb, {QStringLiteral("INSERT INTO MESLIST (IDMSG, NAME, ALARM) VALUES (7, 'Авария', 1)"),
+                              QStringLiteral("INSERT INTO MESTAGS (IDMSG, TAGNAME, DESCR) VALUES (7, 'N1.Sost', 'N1')")});
+        }
+        FB_CATCH_DRIVER
+        got.ask(provider, &context);
+        QCOMPARE(got.count, 3);
+        QVERIFY(waitUntil([&] { return got.count == 4; }));
+        QVERIFY2(got.read, qPrintable(got.error));
+        QCOMPARE(got.names, (QStringList{QStringLiteral("Авария"), QStringLiteral("N1.Sost")}));
+        QVERIFY(!provider.isFault());
+        QCOMPARE(log.count(sender, QStringLiteral("Правила сообщений прочитаны.")), 1);
+        QCOMPARE(log.count(sender), 2);
+    }
+
+    // A read still out when its provider is closed or deleted is answered then, once, as
+    // not read, since the worker forgets it; one whose asker has gone is answered never.
+    void aRulesReadStillOutIsAnsweredOnce_data()
+    {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<int>("answers");
+        QTest::newRow("the provider closed") << "close" << 1;
+        QTest::newRow("the provider deleted") << "delete" << 1;
+        QTest::newRow("the asker gone") << "asker" << 0;
+    }
+    void aRulesReadStillOutIsAnsweredOnce()
+    {
+        QFETCH(QString, meanwhile);
+        QFETCH(int, answers);
+        OPEN_STATION(station);
+        try {
+            run(station.mdb, QStringLiteral("INSERT INTO MESLIST (IDMSG, NAME, ALARM) VALUES (7, 'Авария', 1)"));
+        }
+        FB_CATCH_DRIVER
+        DpFirebirdDBRulesAsked got;
+        auto context = std::make_unique<QObject>();
+        got.ask(*station.provider, context.get());
+        if (meanwhile == QLatin1String("close"))
+            station.provider->close();
+        else if (meanwhile == QLatin1String("delete"))
+            station.provider.reset();
+        else
+            context.reset();
+        QCOMPARE(got.count, 0);
+        // The worker's read ends meanwhile; its answer would come with the events that follow.
+        QVERIFY(WorkerThreads::waitForAll(10000));
+        for (int turn = 0; turn < 10; ++turn)
+            QCoreApplication::processEvents();
+        QCOMPARE(got.count, answers);
+        if (answers) {
+            QVERIFY(!got.read);
+            QCOMPARE(got.error, QStringLiteral("База сообщений закрыта."));
+        }
+    }
+
+    // The server falls silent after the attach: a read of the rules returns at once and the
+    // screen never waits; it is answered "not read", naming the server, once the server has
+    // had its time to answer, and so is a read asked again meanwhile, logged once. Once the
+    // server answers, a read asked again brings the rules.
+    void rulesOfAServerFallenSilentAreAnsweredWithoutWaitingForIt()
+    {
+        if (!FbTestDb::serverRun())
+            QSKIP("only through a Firebird server");
+        Station station;
+        QVERIFY2(station.isValid(), qPrintable(station.errorText()));
+        try {
+            station.connectOwn();
+            run(station.mdb, {QStringLiteral("INSERT INTO MESLIST (IDMSG, NAME, ALARM) VALUES (7, 'Авария', 1)"),
+                              QStringLiteral("INSERT INTO MESTAGS (IDMSG, TAGNAME, DESCR) VALUES (7, 'N1.Sost', 'N1')")});
+        }
+        FB_CATCH_DRIVER
+        auto proxy = std::make_unique<StallingProxy>(quint16(station.messages.host().section('/', 1).toUInt()));
+        QVERIFY(proxy->isListening());
+        const QString server = proxy->firebirdHost();
+        DpFirebirdDB &provider = *station.provider;
+        station.configure(provider);
+        provider.setHost(server);
+        provider.open();
+        QVERIFY(waitUntil([&] { return sameAttempt(provider); }));
+        QVERIFY2(provider.isOpen(), qPrintable(provider.faultText()));
+
+        ClassLogSpy log;
+        const QString sender = QStringLiteral("<< DpFirebirdDB::fillMessagesRules >>");
+        DpFirebirdDBRulesAsked got;
+        QObject context;
+        proxy->stall();
+        StallMeter meter;
+        qint64 askedMs = -1;
+        {
+            StallingProxyRescue rescue(proxy, 5000);
+            QElapsedTimer asking;
+            asking.start();
+            got.ask(provider, &context);
+            askedMs = asking.elapsed();
+            const int answeredInTheCall = got.count;
+            QTest::qWait(20);
+            WemClock::advance(FbAttacher::connectTimeoutMs - 1);
+            QTest::qWait(20);
+            const int answeredInTime = got.count;
+            WemClock::advance(1);
+            const bool answeredAfterTheTime = waitUntil([&] { return got.count == 1; }, 2000);
+            got.ask(provider, &context);
+            const int answeredAgainInTheCall = got.count;
+            const bool answeredAgain = waitUntil([&] { return got.count == 2; }, 2000);
+            QVERIFY2(meter.longestMs() < 100, qPrintable(QString::number(meter.longestMs())));
+            QCOMPARE(answeredInTheCall, 0);
+            QCOMPARE(answeredInTime, 0);
+            QVERIFY(answeredAfterTheTime);
+            QCOMPARE(answeredAgainInTheCall, 1);
+            QVERIFY(answeredAgain);
+        }
+        meter.stop();
+        QVERIFY2(askedMs < 100, qPrintable(QString::number(askedMs)));
+        QVERIFY(proxy);
+        QVERIFY(!got.read);
+        QVERIFY(got.names.isEmpty());
+        QCOMPARE(got.error, DbFaults::notAnswered(QStringLiteral("База сообщений"), FbAttacher::noAnswerText(server)));
+        QVERIFY(provider.isFault());
+        QCOMPARE(provider.faultText(), got.error);
+        QCOMPARE(log.count(sender), 1);
+
+        proxy->resume();
+        // The worker given up on lets go once its server has answered it.
+        for (int tries = 0; tries < 200 && !got.read; ++tries) {
+            const int before = got.count;
+            got.ask(provider, &context);
+            QVERIFY(waitUntil([&] { return got.count == before + 1; }));
+            if (!got.read)
+                QTest::qWait(10);
+        }
+        QVERIFY2(got.read, qPrintable(got.error));
+        QCOMPARE(got.names, (QStringList{QStringLiteral("Авария"), QStringLiteral("N1.Sost")}));
+        QVERIFY(!provider.isFault());
+        QCOMPARE(log.count(sender, DbFaults::answersAgain(QStringLiteral("База сообщений"))), 1);
+        QCOMPARE(log.count(sender), 2);
+        provider.close();
         proxy.reset();
         QVERIFY(WorkerThreads::waitForAll(10000));
     }
