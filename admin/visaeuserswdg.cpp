@@ -4,6 +4,7 @@
 #include "admin/visaepanel.h"
 #include "app/visualproject.h"
 #include "core/classlogger.h"
+#include "core/processcontroller.h"
 #include "core/vismessagedialog.h"
 #include "core/wemmodal.h"
 #include "core/wemuser.h"
@@ -158,14 +159,18 @@ void VisAEUsersWdg::runStoreWork(Work work, StoreDone done)
         return;
     ++m_jobs;
     const QPointer<VisAEUsersWdg> self(this);
+    // The window that tells a silent store opens outside the controller's tick, which may
+    // let the answer through.
     auto finish = [self, done](bool answered, bool ok, const QString &error) {
-        if (!self)
-            return;
-        --self->m_jobs;
-        if (!answered)
-            self->tellNotAnswered(error);
-        if (self && done)
-            done(answered, ok);
+        ProcessController::outsideTick(self, [self, done, answered, ok, error] {
+            if (!self)
+                return;
+            --self->m_jobs;
+            if (!answered)
+                self->tellNotAnswered(error);
+            if (self && done)
+                done(answered, ok);
+        });
     };
     if (users->userStoreHandle().isNull()) {
         QMetaObject::invokeMethod(

@@ -10,8 +10,41 @@
 
 #include <QFileInfo>
 
+#include <functional>
+
 namespace {
 const int cycleMs = 1000;
+
+// The ticks under way, of every controller (a tick may run inside a window that another
+// tick's work left open), and what waits for them to end.
+struct TickEnd
+{
+    int ticks = 0;
+    struct Call
+    {
+        QPointer<QObject> context;
+        std::function<void()> call;
+    };
+    QList<Call> calls;
+};
+
+TickEnd &tickEnd()
+{
+    static TickEnd end;
+    return end;
+}
+
+// Runs what waited for the ticks to end, once the last has ended.
+void runAfterTicks()
+{
+    TickEnd &end = tickEnd();
+    // A call's window lets the next tick run, which takes the calls after it at its end.
+    while (end.ticks == 0 && !end.calls.isEmpty()) {
+        const TickEnd::Call call = end.calls.takeFirst();
+        if (call.context && call.call)
+            call.call();
+    }
+}
 const int messagePauseMs = 50;
 const int messagePauseStepMs = 10;
 }
@@ -257,12 +290,32 @@ ProcessController::Guard::Guard(ProcessController *controller)
     , m_run(controller->m_run)
 {
     controller->m_inTick = true;
+    ++tickEnd().ticks;
 }
 
 ProcessController::Guard::~Guard()
 {
     if (m_controller)
         m_controller->m_inTick = false;
+    --tickEnd().ticks;
+    runAfterTicks();
+}
+
+bool ProcessController::isAnyTickUnderWay()
+{
+    return tickEnd().ticks > 0;
+}
+
+void ProcessController::outsideTick(QObject *context, std::function<void()> call)
+{
+    if (!context || !call)
+        return;
+    TickEnd &end = tickEnd();
+    if (end.ticks == 0) {
+        call();
+        return;
+    }
+    end.calls.append(TickEnd::Call{context, std::move(call)});
 }
 
 bool ProcessController::Guard::goOn() const

@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
+
 class Component;
 class IWemMessageStore;
 class IWemProcessClient;
@@ -83,6 +85,14 @@ public:
     // has ended: a step that pauses for a state text processes timers and posted events
     // meanwhile (the operator's input waits).
     bool isInTick() const { return m_inTick; }
+    // Inside a step of any controller's cycle.
+    static bool isAnyTickUnderWay();
+    // Runs call now when no controller is inside a step of its cycle, else as the last step
+    // under way ends, in the order asked; never after context is gone. For what may open a window of its own (a modal window, a card wait) on an
+    // answer, a signal or a timer, which a step's state text may let through: opened
+    // inside the step, the window would hold every later step, and with them the screens'
+    // values and the alarms, until it closed.
+    static void outsideTick(QObject *context, std::function<void()> call);
     bool isRunning() const;
 
     // One step of the cycle; the cycle timer calls it every 1000 ms.

@@ -2,6 +2,7 @@
 
 #include "app/visualproject.h"
 #include "core/classlogger.h"
+#include "core/processcontroller.h"
 #include "core/vismessagedialog.h"
 #include "core/wemmodal.h"
 #include "core/wemuser.h"
@@ -480,39 +481,43 @@ void EqSEQCSet::loadChosenRoute(int slot, int routeId, const QString &routeName)
             return loadRouteRecords(&db, *devices, RoutesSql::ChainWithAddresses, {routeId});
         },
         [this, slot, routeName, run, load, devices](bool answered, bool ok, const QString &error) {
-            --m_routeReads;
-            if (run != m_runSerial || !m_running || !slotAt(slot)) {
-                RoutesTrace::err(QStringLiteral("project stopped while reading a route: nothing written"));
-                return;
-            }
-            if (m_slotActions.value(slot) != load) {
-                RoutesTrace::err(QStringLiteral("slot acted on again while reading a route: nothing written"));
-                return;
-            }
-            if (!answered) {
-                refuse(routesDbSilentText() + QLatin1Char('\n') + error);
-                return;
-            }
-            if (!ok) {
-                refuse(QStringLiteral("Устройства маршрута \"%1\" не прочитаны из базы. Маршрут не загружен.")
-                           .arg(routeName));
-                return;
-            }
-            const QString name = slotName(slot);
-            const QString running = QStringLiteral("Слот %1 не в стопе: загрузить маршрут невозможно.").arg(name);
-            QString refusal = slotRefusal(slot, running);
-            if (refusal.isEmpty())
-                refusal = routeRefusal(slot, *devices);
-            if (!refusal.isEmpty()) {
-                refuse(refusal);
-                return;
-            }
-            journal(QString::fromUtf8(seqcJournalMessage),
-                    QStringLiteral("Загрузка: слот %1, маршрут \"%2\", устройств %3")
-                        .arg(name, routeName)
-                        .arg(devices->size()));
-            writeRoute(slot, *devices);
-            m_loadedRoute.insert(slot, routeName);
+            // A refusal's window opens outside the controller's tick, which may let the
+            // answer through.
+            ProcessController::outsideTick(this, [this, slot, routeName, run, load, devices, answered, ok, error] {
+                --m_routeReads;
+                if (run != m_runSerial || !m_running || !slotAt(slot)) {
+                    RoutesTrace::err(QStringLiteral("project stopped while reading a route: nothing written"));
+                    return;
+                }
+                if (m_slotActions.value(slot) != load) {
+                    RoutesTrace::err(QStringLiteral("slot acted on again while reading a route: nothing written"));
+                    return;
+                }
+                if (!answered) {
+                    refuse(routesDbSilentText() + QLatin1Char('\n') + error);
+                    return;
+                }
+                if (!ok) {
+                    refuse(QStringLiteral("Устройства маршрута \"%1\" не прочитаны из базы. Маршрут не загружен.")
+                               .arg(routeName));
+                    return;
+                }
+                const QString name = slotName(slot);
+                const QString running = QStringLiteral("Слот %1 не в стопе: загрузить маршрут невозможно.").arg(name);
+                QString refusal = slotRefusal(slot, running);
+                if (refusal.isEmpty())
+                    refusal = routeRefusal(slot, *devices);
+                if (!refusal.isEmpty()) {
+                    refuse(refusal);
+                    return;
+                }
+                journal(QString::fromUtf8(seqcJournalMessage),
+                        QStringLiteral("Загрузка: слот %1, маршрут \"%2\", устройств %3")
+                            .arg(name, routeName)
+                            .arg(devices->size()));
+                writeRoute(slot, *devices);
+                m_loadedRoute.insert(slot, routeName);
+            });
         });
 }
 

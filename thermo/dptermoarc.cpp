@@ -183,7 +183,9 @@ void DpTermoArc::stopTimedOut()
     if (m_thread->state() != DpTermoArcThread::StopRequested || m_thread->waitEnded(0))
         return;
     logError(stopFailedText(), fullName());
-    VisMessageDialog::alarm(stopFailedText(), QStringLiteral("Архивация термометрии"));
+    // A timer: the controller's step may have let it through.
+    ProcessController::outsideTick(
+        this, [] { VisMessageDialog::alarm(stopFailedText(), QStringLiteral("Архивация термометрии")); });
 }
 
 bool DpTermoArc::isOpen()

@@ -6,6 +6,8 @@
 #include "core/wemtimer.h"
 #include "core/wemuser.h"
 
+#include <QPointer>
+
 namespace {
 constexpr int userExAdminGateRetryMs = 10;
 
@@ -38,9 +40,8 @@ QString UserExAdminGate::loginKey(const WemUser *user)
     return QStringLiteral("%1/%2/%3").arg(user->kind).arg(user->id).arg(user->name);
 }
 
-QString UserExAdminGate::refusal(ProcessController *controller)
+QString UserExAdminGate::refusal()
 {
-    m_controller = controller;
     if (!m_project)
         return noProjectText();
     const WemUser *user = m_project->user();
@@ -72,9 +73,10 @@ QString UserExAdminGate::refusal(ProcessController *controller)
 
 void UserExAdminGate::schedule()
 {
-    // Not at once: a step of the controller that pauses for a state text runs due
-    // timers, and the card wait must not hold the refresh.
-    WemTimer::singleShot(userExAdminGateRetryMs, this, [this] { check(); });
+    // Not at once, and not inside a step of the controller (a step that pauses for a state
+    // text runs due timers): the card wait must not hold the refresh.
+    WemTimer::singleShot(userExAdminGateRetryMs, this,
+                         [this] { ProcessController::outsideTick(this, [this] { check(); }); });
 }
 
 void UserExAdminGate::check()
@@ -82,10 +84,6 @@ void UserExAdminGate::check()
     VisualProject *project = m_project;
     if (!project || m_decision != Decision::Pending)
         return;
-    if (m_controller && m_controller->isInTick()) {
-        schedule();
-        return;
-    }
     const WemUser *user = project->user();
     if (user->kind == 0 || loginKey(user) != m_loginKey || project->isLoginRunning()) {
         // Another login came meanwhile: the next refresh asks for it.

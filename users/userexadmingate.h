@@ -1,10 +1,8 @@
 #pragma once
 
 #include <QObject>
-#include <QPointer>
 #include <QString>
 
-class ProcessController;
 class VisualProject;
 class WemUser;
 
@@ -36,7 +34,7 @@ public:
 
     // Empty when the logged-in user may administer users now, else why not. A login not
     // decided yet is put to the rights check once the controller's running step is over.
-    QString refusal(ProcessController *controller);
+    QString refusal();
 
 signals:
     // A decision was made, or withdrawn by a logout.
@@ -53,7 +51,6 @@ private:
 
     // The gate's parent: it never outlives the project.
     VisualProject *m_project;
-    QPointer<ProcessController> m_controller;
     // The login the decision belongs to, and a count of logouts, so that a check that
     // outlived its login decides nothing.
     QString m_loginKey;

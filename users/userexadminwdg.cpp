@@ -1,6 +1,7 @@
 #include "users/userexadminwdg.h"
 
 #include "core/classlogger.h"
+#include "core/processcontroller.h"
 #include "core/vismessagedialog.h"
 #include "core/wemmodal.h"
 #include "users/iwemcardreader.h"
@@ -433,22 +434,26 @@ void UserExAdminWdg::request(IWemUserEx::Job job, Apply apply, std::function<voi
         this, std::move(job),
         [self, session, apply = std::move(apply), noAnswer = std::move(noAnswer), work](bool answered, bool ok,
                                                                                        const QString &error) {
-            if (!self || self->m_session != session)
-                return;
-            self->requestEnded();
-            if (!answered) {
-                self->tellNoAnswer(error, work);
-                // The window ran the event loop.
-                if (self && self->m_session == session && noAnswer)
-                    noAnswer();
-                return;
-            }
-            if (!self->m_noAnswer.isEmpty()) {
-                self->m_noAnswer.clear();
-                self->updateNotice();
-            }
-            if (apply)
-                apply(ok);
+            // What the answer opens (a warning, the record's dialog again) must not open
+            // inside the controller's tick, which may let the answer through.
+            ProcessController::outsideTick(self, [self, session, apply, noAnswer, work, answered, ok, error] {
+                if (!self || self->m_session != session)
+                    return;
+                self->requestEnded();
+                if (!answered) {
+                    self->tellNoAnswer(error, work);
+                    // The window ran the event loop.
+                    if (self && self->m_session == session && noAnswer)
+                        noAnswer();
+                    return;
+                }
+                if (!self->m_noAnswer.isEmpty()) {
+                    self->m_noAnswer.clear();
+                    self->updateNotice();
+                }
+                if (apply)
+                    apply(ok);
+            });
         });
 }
 

@@ -74,6 +74,6 @@ void VisAEUserEx::applyState()
     const bool hasStore = project && qobject_cast<IWemUserEx *>(project->userEx().object());
     // Nobody is asked for a right while there is nothing to administer; without a project
     // there is no store either.
-    emit refusal(working && hasStore ? m_gate->refusal(m_controller) : QString());
+    emit refusal(working && hasStore ? m_gate->refusal() : QString());
     emit refresh(working);
 }

@@ -89,7 +89,7 @@ void VisUserExAdmin::applyState()
     // Nobody is asked for a right while there is nothing to administer.
     QString refusal;
     if (working && m_frame->hasStore())
-        refusal = m_gate ? m_gate->refusal(m_controller) : UserExAdminGate::noProjectText();
+        refusal = m_gate ? m_gate->refusal() : UserExAdminGate::noProjectText();
     m_frame->setRefusal(refusal);
     m_frame->refresh(working);
 }

@@ -4,6 +4,7 @@
 #include "app/visselectfromlistdialog.h"
 #include "app/visualproject.h"
 #include "core/classlogger.h"
+#include "core/processcontroller.h"
 #include "core/vismessagedialog.h"
 #include "core/wemclock.h"
 #include "core/wemmodal.h"
@@ -180,9 +181,12 @@ void VisDbLabel::editProduct(const QString &module)
     if (!m_db || module.isEmpty() || m_askingNames)
         return;
     const QPointer<VisDbLabel> self(this);
+    // The list's window opens outside the controller's tick, which may let the answer through.
     m_askingNames = m_db->productGetNames(true, this, [self, module](DpBaseDB::Outcome outcome, const QVariant &names) {
-        if (self)
-            self->productNamesAnswered(module, outcome, names);
+        ProcessController::outsideTick(self, [self, module, outcome, names] {
+            if (self)
+                self->productNamesAnswered(module, outcome, names);
+        });
     });
     if (!m_askingNames)
         VisMessageDialog::alarm(notAnsweredText(QStringLiteral("Запрос названий продуктов.")), QString(), nullptr);
@@ -357,9 +361,13 @@ bool VisDbLabel::askStep(const StepCall &call, const QString &refusal, std::func
         return false;
     const QPointer<VisDbLabel> self(this);
     const quint64 serial = m_edit->serial;
+    // A step is asked for at a refresh too, and its answer may come inside the controller's
+    // tick: what it tells the operator waits for the tick's end.
     m_storing = call([self, serial, refusal, done = std::move(done)](DpBaseDB::Outcome outcome, const QVariant &value) {
-        if (self)
-            self->stepAnswered(serial, outcome, value, refusal, done);
+        ProcessController::outsideTick(self, [self, serial, outcome, value, refusal, done] {
+            if (self)
+                self->stepAnswered(serial, outcome, value, refusal, done);
+        });
     });
     return m_storing;
 }

@@ -8,7 +8,6 @@
 #include "providers/comm/providerthread.h"
 
 #include <QPointer>
-#include <QTimer>
 
 ThreadedProvider::ThreadedProvider(ProviderThread *thread, QObject *parent)
     : WemDataProvider(parent)
@@ -22,22 +21,21 @@ void ThreadedProvider::reportUnconfirmedCommands(const QStringList &tagNames)
 {
     // Delivered inside the refresh tick (its state texts turn the event loop): the window
     // waits for the tick's end, or no tick would run while the operator reads it.
-    if (m_controller && m_controller->isInTick()) {
-        QTimer::singleShot(0, this, [this, tagNames] { reportUnconfirmedCommands(tagNames); });
-        return;
-    }
-    const QString tags = tagNames.join(QStringLiteral("\", \""));
-    logWarning(QStringLiteral("%1: команды на теги \"%2\" не подтверждены после восстановления связи и повторно не "
-                              "отправлены")
-                   .arg(fullName(), tags),
-               WEM_SENDER);
-    // As for a command that could not go out at the click: the operator decides whether
-    // to give it again.
-    VisMessageDialog::warning(QStringLiteral("Связь с контроллером восстановлена. Команды на теги \"%1\", отправленные "
-                                             "до обрыва связи, не подтверждены и повторно не отправлены. Проверьте "
-                                             "состояние оборудования и при необходимости повторите команду.")
-                                  .arg(tags),
-                              QStringLiteral("WEM"));
+    ProcessController::outsideTick(this, [this, tagNames] {
+        const QString tags = tagNames.join(QStringLiteral("\", \""));
+        logWarning(QStringLiteral("%1: команды на теги \"%2\" не подтверждены после восстановления связи и повторно "
+                                  "не отправлены")
+                       .arg(fullName(), tags),
+                   WEM_SENDER);
+        // As for a command that could not go out at the click: the operator decides whether
+        // to give it again.
+        VisMessageDialog::warning(QStringLiteral("Связь с контроллером восстановлена. Команды на теги \"%1\", "
+                                                 "отправленные до обрыва связи, не подтверждены и повторно не "
+                                                 "отправлены. Проверьте состояние оборудования и при необходимости "
+                                                 "повторите команду.")
+                                      .arg(tags),
+                                  QStringLiteral("WEM"));
+    });
 }
 
 ThreadedProvider::~ThreadedProvider()

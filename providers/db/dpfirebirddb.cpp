@@ -324,19 +324,15 @@ void DpFirebirdDB::raiseAlarm(const QString &text)
         return;
     m_faultAlarmed = true;
     m_pendingAlarm = text;
-    QTimer::singleShot(0, this, [this] { showPendingAlarm(); });
+    // The controller's tick lets events through while it shows its texts; an alarm that
+    // waits for the operator there would stop every screen's refresh.
+    QTimer::singleShot(0, this, [this] { ProcessController::outsideTick(this, [this] { showPendingAlarm(); }); });
 }
 
 void DpFirebirdDB::showPendingAlarm()
 {
     if (m_pendingAlarm.isEmpty())
         return;
-    // The controller's tick lets events through while it shows its texts; an alarm that
-    // waits for the operator there would stop every screen's refresh.
-    if (controller && controller->isInTick()) {
-        QTimer::singleShot(0, this, [this] { showPendingAlarm(); });
-        return;
-    }
     const QString text = m_pendingAlarm;
     m_pendingAlarm.clear();
     VisMessageDialog::alarm(text, dpFirebirdDBAlarmTitle);

@@ -223,6 +223,11 @@ void FbAttacher::timedOut()
         m_finished(outcome);
 }
 
+QString FbAttacher::previousNotAnsweredText()
+{
+    return QStringLiteral("Сервер не ответил на прежний запрос.");
+}
+
 QString FbAttacher::noAnswerText(const QString &server)
 {
     return QStringLiteral("Сервер \"%1\" не ответил за %2 с.").arg(server).arg(connectTimeoutMs / 1000);

@@ -94,6 +94,9 @@ public:
     static QString prepareEmbeddedEngine();
     // The log's text of a server that has not answered within connectTimeoutMs.
     static QString noAnswerText(const QString &server);
+    // The text of a request refused at once while a worker given up on for its timeout
+    // still waits for its host.
+    static QString previousNotAnsweredText();
 
 private:
     struct Job;

@@ -156,7 +156,7 @@ void FbReads::startNext()
         QStringList errors;
         for (int i = 0; i < items.size(); ++i) {
             ok.append(false);
-            errors.append(QStringLiteral("Сервер не ответил на прежний запрос."));
+            errors.append(FbAttacher::previousNotAnsweredText());
         }
         answerAll(items, ok, QVariantList(), errors);
         return;

@@ -1,11 +1,11 @@
 #include "providers/db/qtsqlworker.h"
 
+#include "core/wemeventloop.h"
 #include "core/wemtimer.h"
 #include "core/workerthreads.h"
 #include "providers/db/fbattacher.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -94,7 +94,7 @@ QtSqlWorker::~QtSqlWorker()
 
 QString QtSqlWorker::previousNotAnsweredText()
 {
-    return QStringLiteral("Сервер не ответил на прежний запрос.");
+    return FbAttacher::previousNotAnsweredText();
 }
 
 void QtSqlWorker::switchOn(const Target &target)
@@ -147,8 +147,9 @@ QtSqlWorker::Reply QtSqlWorker::runAndWait(Work work)
         return Reply();
     // No user input meanwhile: a click must not start what this caller is in the middle
     // of. The batch's timer ends the wait in any case.
+    WemEventLoop loop;
     while (!waiting->answered && self && self->m_switchOffs == switchOffs)
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
+        loop.turnOrSleep();
     return waiting->answered ? waiting->reply : Reply();
 }
 

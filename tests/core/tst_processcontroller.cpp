@@ -424,6 +424,69 @@ private slots:
         controller.stop();
     }
 
+    // An answer that a step's state text lets through (a worker's answer, a timer) and
+    // that opens a window waits for the step's end when it goes through outsideTick: the
+    // window opens outside the tick, the cycle goes on while it is open, and a call whose
+    // context went is dropped. Outside a step it runs at once.
+    void whatWaitsForTheTickOpensItsWindowAfterItAndTheCycleGoesOn()
+    {
+        ProcessController controller;
+        FakeProcessClient client;
+        client.active = true;
+        controller.addClient(&client);
+        int refreshes = 0;
+        connect(&controller, &ProcessController::refresh, this, [&] { ++refreshes; });
+        bool ranAtOnce = false;
+        ProcessController::outsideTick(this, [&] { ranAtOnce = true; });
+        QVERIFY(ranAtOnce);
+
+        QStringList order;
+        bool openedInTick = true;
+        int refreshesWhileOpen = -1;
+        ModalScript modals;
+        modals.answer([&](QDialog *) {
+            openedInTick = ProcessController::isAnyTickUnderWay();
+            const int before = refreshes;
+            // The operator reads the alarm for three seconds.
+            WemClock::advance(3000);
+            refreshesWhileOpen = refreshes - before;
+            return int(QMessageBox::Ok);
+        });
+        auto gone = std::make_unique<QObject>();
+        bool posted = false;
+        client.onShowMessage = [&](const QString &title) {
+            if (title != QStringLiteral("Подключение... ") || posted)
+                return;
+            posted = true;
+            // Answers queued now are delivered by the state text's pause, inside the tick.
+            QMetaObject::invokeMethod(
+                this,
+                [&] {
+                    ProcessController::outsideTick(this, [&] {
+                        order << "alarm";
+                        WemModal::messageBox(nullptr, QMessageBox::Warning, QStringLiteral("WEM"),
+                                             QStringLiteral("База данных не отвечает."), QMessageBox::Ok);
+                    });
+                    ProcessController::outsideTick(this, [&] { order << "after the alarm"; });
+                    ProcessController::outsideTick(gone.get(), [&] { order << "of a context gone"; });
+                    gone.reset();
+                    order << "asked";
+                },
+                Qt::QueuedConnection);
+        };
+
+        controller.start();
+        // The first tick asks for the connection, the second makes it, with its texts.
+        WemClock::advance(2000);
+        QVERIFY(posted);
+        QCoreApplication::processEvents();
+        QCOMPARE(order, QStringList({"asked", "alarm", "after the alarm"}));
+        QCOMPARE(modals.seen().size(), 1);
+        QVERIFY(!openedInTick);
+        QCOMPARE(refreshesWhileOpen, 3);
+        controller.stop();
+    }
+
     // The pause of a state text turns the event loop: the GUI thread never sleeps in it.
     // On the real clock, which a sleep would hold.
     void theStateTextPauseKeepsTheGuiThreadTurning()

@@ -4,6 +4,7 @@
 // visual/visdblabel@server, through a Firebird server.
 
 #include "tests/support/classlogspy.h"
+#include "tests/support/fakeprocessclient.h"
 #include "tests/support/fbproviderfixture.h"
 #include "tests/support/fbrows.h"
 #include "tests/support/fbtestdb.h"
@@ -17,6 +18,8 @@
 #include "app/visinputdialog.h"
 #include "app/visselectfromlistdialog.h"
 #include "core/classregistry.h"
+#include "core/processcontroller.h"
+#include "core/workerthreads.h"
 #include "core/componentfilexml.h"
 #include "core/vismessagedialog.h"
 #include "core/wemclock.h"
@@ -25,8 +28,10 @@
 #include "visual/visdblabel.h"
 #include "visual/vislabelwdg.h"
 
+#include <QElapsedTimer>
 #include <QInputDialog>
 #include <QListWidget>
+#include <QThread>
 
 namespace {
 
@@ -510,6 +515,65 @@ private slots:
         s.screen.stop();
         QCOMPARE(log.count(QStringLiteral("Партия \"Партия 3\" модуля \"Силос 1\" не записана")), 1);
         QVERIFY(!s.label->isEditing());
+    }
+
+    // A kept change is stored anew at a refresh, inside the controller's tick, and its
+    // answer may come while the tick's state text lets events through. The refusal's alarm
+    // opens after the tick, and the refreshes go on while the operator reads it.
+    void aRefusalOfAChangeStoredAtARefreshIsToldOutsideTheTick()
+    {
+        DB_LABEL_SCREEN(s);
+        s.label->setQuery({moduleBatch});
+        s.label->setQueryUpdate({"UPDATE NO_SUCH_TABLE SET IDBATCH = %1"});
+        s.label->setEditorType(VisDbLabel::etInt);
+        s.start();
+        // Somebody logged in: the controller works, and each of its steps ends with a
+        // state text.
+        ProcessController &controller = s.screen.plant.controller;
+        FakeProcessClient station;
+        station.active = true;
+        controller.addClient(&station);
+        s.production.provider->close();
+        {
+            ModalScript modals;
+            modals.answer(typeInt(42)).answer(QDialog::Accepted);
+            QTest::mouseRelease(s.label->widget(), Qt::LeftButton);
+            QCOMPARE(modals.pending(), 0);
+        }
+        QVERIFY(s.label->isEditing());
+        IndicatorScreen::tick(3);
+        QCOMPARE(controller.state(), int(ProcessController::Working));
+        s.production.provider->open();
+        QVERIFY(wemtest::waitUntil([&] { return s.production.provider->isOpen(); }));
+
+        // The refresh asks for the change; here it waits until the worker has answered,
+        // so that the answer is there when the tick's state text lets events through.
+        const QMetaObject::Connection answeredInTheTick = connect(&controller, &ProcessController::refresh, this, [] {
+            QElapsedTimer waited;
+            waited.start();
+            while (WorkerThreads::running() > 0 && waited.elapsed() < 5000)
+                QThread::msleep(1);
+        });
+        int refreshes = 0;
+        connect(&controller, &ProcessController::refresh, this, [&] { ++refreshes; });
+        bool openedInTick = true;
+        int refreshesWhileOpen = -1;
+        ModalScript modals;
+        modals.answer([&](QDialog *) {
+            openedInTick = controller.isInTick();
+            disconnect(answeredInTheTick);
+            const int before = refreshes;
+            IndicatorScreen::tick(3);
+            refreshesWhileOpen = refreshes - before;
+            return int(QDialog::Accepted);
+        });
+        IndicatorScreen::tick();
+        QVERIFY(wemtest::waitUntil([&] { return !s.label->isEditing(); }));
+        QCOMPARE(modals.seen().size(), 1);
+        QVERIFY2(modals.seen().last().text.contains(QStringLiteral("Изменение значения.")),
+                 qPrintable(modals.seen().last().text));
+        QVERIFY(!openedInTick);
+        QCOMPARE(refreshesWhileOpen, 3);
     }
 
     void theScriptRunsAfterTheValue()

@@ -2,10 +2,12 @@
 // threads of its own, which leave no connection behind; a connection that cannot be made
 // is told; a server that keeps silent is given up after the time a server has to answer,
 // and work asked for while its thread still waits fails at once; work is answered in the
-// order asked, and forgotten when the worker is switched off. Runs embedded and, as
+// order asked, and forgotten when the worker is switched off; a caller that waits takes no
+// click meanwhile, and the click comes after. Runs embedded and, as
 // providers/db/qtsqlworker@server, through a Firebird server.
 
 #include "tests/support/fbtestdb.h"
+#include "tests/support/platformclick.h"
 #include "tests/support/silentserver.h"
 #include "tests/support/stallmeter.h"
 #include "tests/support/wemtest.h"
@@ -15,6 +17,7 @@
 #include "providers/db/fbattacher.h"
 #include "providers/db/qtsqlworker.h"
 
+#include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QThread>
@@ -145,6 +148,54 @@ private slots:
         server.reset();
         QVERIFY(WorkerThreads::waitForAll(10000));
         QCOMPARE(replies.size(), 2);
+    }
+
+    // The wait takes no user input: a click must not start what the caller is in the middle
+    // of. It is handled once the wait has ended, not left for whatever wakes the loop next.
+    void aClickDuringTheWaitIsHandledAfterIt()
+    {
+        auto silent = std::make_unique<SilentServer>();
+        QVERIFY(silent->isListening());
+        const QString silentHost = QStringLiteral("127.0.0.1/%1").arg(silent->port());
+        QtSqlWorker worker(nullptr, QStringLiteral("CLICK"));
+        worker.switchOn(QtSqlWorker::Target{QStringLiteral("QIBASE"), silentHost, QStringLiteral("silent.fdb"),
+                                            QStringLiteral("u"), QStringLiteral("p")});
+        QWidget screen;
+        screen.resize(300, 200);
+        QPushButton button(QStringLiteral("Пуск"), &screen);
+        button.setGeometry(20, 20, 120, 30);
+        screen.show();
+        bool waiting = true;
+        int clicks = 0;
+        int clicksWhileWaiting = 0;
+        connect(&button, &QPushButton::clicked, this, [&] {
+            ++clicks;
+            if (waiting)
+                ++clicksWhileWaiting;
+        });
+        // Once the server holds the work: the click, a few turns of the loop, then the time-out.
+        int turns = 0;
+        QTimer operatorAndClock;
+        connect(&operatorAndClock, &QTimer::timeout, this, [&] {
+            if (silent->connectionCount() == 0)
+                return;
+            if (++turns == 1)
+                wemtest::queuePlatformClick(&button);
+            else if (turns > 10)
+                WemClock::advance(50);
+        });
+        operatorAndClock.start(2);
+        const QtSqlWorker::Reply reply = worker.runAndWait([](QtSqlWorker::Session &) { return QVariant(true); });
+        waiting = false;
+        operatorAndClock.stop();
+        QCOMPARE(int(reply.outcome), int(QtSqlWorker::Outcome::NotAnswered));
+        QVERIFY(turns > 10);
+        QCOMPARE(clicksWhileWaiting, 0);
+        QCoreApplication::processEvents();
+        QCOMPARE(clicks, 1);
+        worker.switchOff();
+        silent.reset();
+        QVERIFY(WorkerThreads::waitForAll(10000));
     }
 
     void workIsAnsweredInTheOrderAskedAndForgottenAtASwitchOff()
