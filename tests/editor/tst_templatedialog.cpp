@@ -246,6 +246,16 @@ int partDepth(TemplatePart *root)
     return depth;
 }
 
+// Times the clean-up of the template loaded, which leaves no part, no item and the two
+// pages the dialog always has.
+void timeCleanUp(CpuTimeGrowth &cpu, TemplateDialog &dialog)
+{
+    cpu.time([&] { dialog.templateClear(); });
+    QCOMPARE(dialog.rootPart()->childPartCount(), 0);
+    QCOMPARE(dialog.templateItem()->childCount(), 0);
+    QCOMPARE(dialog.pages()->count(), 2);
+}
+
 } // namespace
 
 class TstTemplateDialog : public QObject
@@ -593,10 +603,7 @@ private slots:
                 QVERIFY(editing.load(QStringLiteral("nested.xml")));
                 QCoreApplication::processEvents();
                 QCOMPARE(partDepth(editing.dialog->rootPart()), levels);
-                cpu.time([&] { editing.dialog->templateClear(); });
-                QCOMPARE(editing.dialog->rootPart()->childPartCount(), 0);
-                QCOMPARE(editing.dialog->templateItem()->childCount(), 0);
-                QCOMPARE(editing.dialog->pages()->count(), 2);
+                timeCleanUp(cpu, *editing.dialog);
             });
             if (!measured)
                 return;
@@ -628,10 +635,7 @@ private slots:
                     QCoreApplication::processEvents();
                 QCOMPARE(editing.dialog->rootPart()->childPart(0)->childPartCount(), parts);
                 QCOMPARE(editing.dialog->templateItem()->child(0)->childCount(), parts);
-                cpu.time([&] { editing.dialog->templateClear(); });
-                QCOMPARE(editing.dialog->rootPart()->childPartCount(), 0);
-                QCOMPARE(editing.dialog->templateItem()->childCount(), 0);
-                QCOMPARE(editing.dialog->pages()->count(), 2);
+                timeCleanUp(cpu, *editing.dialog);
             });
             if (!measured)
                 return;
