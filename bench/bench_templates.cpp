@@ -308,17 +308,16 @@ QByteArray nestedTemplateText(int levels)
     return xml;
 }
 
-struct NestedScene
+// The template dialog over a folder of one template, the template chosen in its list.
+struct OneTemplateScene
 {
     QTemporaryDir folder;
     TemplateDialog dialog;
-    int levels;
 
-    explicit NestedScene(int depth)
-        : levels(depth)
+    OneTemplateScene(const QString &fileName, const QByteArray &text)
     {
-        QFile xml(folder.filePath(QStringLiteral("nested.xml")));
-        if (!xml.open(QIODevice::WriteOnly) || xml.write(nestedTemplateText(levels)) < 0)
+        QFile xml(folder.filePath(fileName));
+        if (!xml.open(QIODevice::WriteOnly) || xml.write(text) < 0)
             qFatal("the template is not written");
         xml.close();
         templatesPath = folder.path() + QLatin1Char('/');
@@ -328,31 +327,64 @@ struct NestedScene
             qFatal("the template is not listed");
         dialog.templateTree()->setCurrentItem(dialog.templateTree()->topLevelItem(0));
     }
+};
+
+// How many parts stand one inside the other below the root.
+int nestedDepth(TemplatePart *root)
+{
+    int depth = 0;
+    for (TemplatePart *part = root; part->childPartCount() == 1; part = part->childPart(0))
+        ++depth;
+    return depth;
+}
+
+// Times the clean-up alone: each round first loads the template, untimed.
+template <typename Load>
+void timeClearAfterLoad(benchmark::State &state, TemplateDialog &dialog, Load load)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!load()) {
+            state.SkipWithError("the template does not load");
+            break;
+        }
+        state.ResumeTiming();
+        dialog.templateClear();
+    }
+}
+
+// Times loading the template again, the event loop laying the navigator out each time.
+void timeReload(benchmark::State &state, TemplateDialog &dialog)
+{
+    for (auto _ : state) {
+        dialog.templateLoad();
+        QCoreApplication::processEvents();
+    }
+}
+
+struct NestedScene : OneTemplateScene
+{
+    int levels;
+
+    explicit NestedScene(int depth)
+        : OneTemplateScene(QStringLiteral("nested.xml"), nestedTemplateText(depth))
+        , levels(depth)
+    {
+    }
 
     // Loads the template and lets the event loop lay the navigator out.
     bool load()
     {
         dialog.templateLoad();
         QCoreApplication::processEvents();
-        int depth = 0;
-        for (TemplatePart *part = dialog.rootPart(); part->childPartCount() == 1; part = part->childPart(0))
-            ++depth;
-        return depth == levels;
+        return nestedDepth(dialog.rootPart()) == levels;
     }
 };
 
 void BM_TemplateNestedClear(benchmark::State &state)
 {
     NestedScene s(int(state.range(0)));
-    for (auto _ : state) {
-        state.PauseTiming();
-        if (!s.load()) {
-            state.SkipWithError("the template does not load");
-            break;
-        }
-        state.ResumeTiming();
-        s.dialog.templateClear();
-    }
+    timeClearAfterLoad(state, s.dialog, [&s] { return s.load(); });
     state.counters["parts"] = s.levels;
 }
 
@@ -363,10 +395,7 @@ void BM_TemplateNestedReload(benchmark::State &state)
         state.SkipWithError("the template does not load");
         return;
     }
-    for (auto _ : state) {
-        s.dialog.templateLoad();
-        QCoreApplication::processEvents();
-    }
+    timeReload(state, s.dialog);
     if (s.dialog.rootPart()->childPartCount() != 1)
         state.SkipWithError("the template does not load again");
     state.counters["parts"] = s.levels;
@@ -375,14 +404,8 @@ void BM_TemplateNestedReload(benchmark::State &state)
 void BM_TemplateTooDeepReload(benchmark::State &state)
 {
     NestedScene s(int(state.range(0)));
-    for (auto _ : state) {
-        s.dialog.templateLoad();
-        QCoreApplication::processEvents();
-    }
-    int parts = 0;
-    for (TemplatePart *part = s.dialog.rootPart(); part->childPartCount() == 1; part = part->childPart(0))
-        ++parts;
-    state.counters["parts"] = parts;
+    timeReload(state, s.dialog);
+    state.counters["parts"] = nestedDepth(s.dialog.rootPart());
 }
 
 // A template of `parts` parts side by side, every one with a parameter.
@@ -395,25 +418,14 @@ QByteArray wideTemplateText(int parts)
     return xml + "</object>\n";
 }
 
-struct WideScene
+struct WideScene : OneTemplateScene
 {
-    QTemporaryDir folder;
-    TemplateDialog dialog;
     int parts;
 
     explicit WideScene(int count)
-        : parts(count)
+        : OneTemplateScene(QStringLiteral("wide.xml"), wideTemplateText(count))
+        , parts(count)
     {
-        QFile xml(folder.filePath(QStringLiteral("wide.xml")));
-        if (!xml.open(QIODevice::WriteOnly) || xml.write(wideTemplateText(parts)) < 0)
-            qFatal("the template is not written");
-        xml.close();
-        templatesPath = folder.path() + QLatin1Char('/');
-        dialog.setProjectEditor(nullptr);
-        dialog.show();
-        if (dialog.templateTree()->topLevelItemCount() != 1)
-            qFatal("the template is not listed");
-        dialog.templateTree()->setCurrentItem(dialog.templateTree()->topLevelItem(0));
     }
 
     // Loads the template, with a turn of the event loop after it when asked.
@@ -430,15 +442,7 @@ void BM_TemplateWideClear(benchmark::State &state)
 {
     WideScene s(int(state.range(0)));
     const bool turn = state.range(1) != 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        if (!s.load(turn)) {
-            state.SkipWithError("the template does not load");
-            break;
-        }
-        state.ResumeTiming();
-        s.dialog.templateClear();
-    }
+    timeClearAfterLoad(state, s.dialog, [&s, turn] { return s.load(turn); });
     state.counters["parts"] = s.parts;
 }
 
@@ -449,10 +453,7 @@ void BM_TemplateWideReload(benchmark::State &state)
         state.SkipWithError("the template does not load");
         return;
     }
-    for (auto _ : state) {
-        s.dialog.templateLoad();
-        QCoreApplication::processEvents();
-    }
+    timeReload(state, s.dialog);
     if (s.dialog.rootPart()->childPartCount() != s.parts)
         state.SkipWithError("the template does not load again");
     state.counters["parts"] = s.parts;

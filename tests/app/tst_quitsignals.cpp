@@ -164,6 +164,62 @@ void writeStation(const QString &folder, const QString &host, const FbTestDb &me
     station.setValue(QStringLiteral("Firebird/Password"), messages.password());
 }
 
+// Enters the operator who logs in by himself in the message database.
+void addStationOperator(const FbTestDb &messages, const FbTestDb &tags)
+{
+    DpIBPPDB store;
+    store.setHost(messages.host());
+    store.setDbMessages(messages.path());
+    store.setDbTags(tags.path());
+    store.open();
+    QVERIFY(waitUntil([&] { return store.isOpen() || !store.isOnline(); }));
+    QVERIFY2(store.isOpen(), qPrintable(store.faultText()));
+    QVERIFY(store.addUser(QStringLiteral("Оператор"), QString(), QString()));
+    store.close();
+}
+
+QString stationLog(const QTemporaryDir &folder)
+{
+    return folder.filePath(QStringLiteral("logs/wem_main.log"));
+}
+
+// Starts the station written in the folder (its environment and channels set by the
+// caller) and waits until `ready` holds; the station killed and the test failed with
+// `notReady` and the station's log, when it ends first or `ready` never holds.
+template <typename Ready>
+void runStationUntil(QProcess &program, const QTemporaryDir &folder, Ready ready, const QString &notReady)
+{
+    program.setWorkingDirectory(folder.path());
+    program.start(QStringLiteral(WEM_BINARY), {"-p", "station.vpr", "-r", "1"});
+    QVERIFY(program.waitForStarted());
+    const bool done = QTest::qWaitFor([&] { return ready() || program.state() == QProcess::NotRunning; }, startMs);
+    if (!done || program.state() != QProcess::Running) {
+        program.kill();
+        program.waitForFinished();
+        QFAIL(qPrintable(notReady + QStringLiteral(":\n") + readLog(stationLog(folder))));
+    }
+}
+
+struct SilentServerEnd
+{
+    bool ended = false;
+    qint64 tookMs = 0;
+    QString why;
+};
+
+// The relay to the station's server falls silent, then the signal: whether the station
+// ended through its normal exit, and how long after the signal.
+SilentServerEnd endStationOnSignalWhileSilent(StallingProxy &proxy, QProcess &program, int signalNumber)
+{
+    proxy.stall();
+    QElapsedTimer ending;
+    ending.start();
+    SilentServerEnd end;
+    end.ended = endsOnSignal(program, signalNumber, &end.why);
+    end.tookMs = ending.elapsed();
+    return end;
+}
+
 // An equipment page that takes the export's Debug build a second or more to read: 30000
 // machines in 300 units.
 QByteArray largeEquipment()
@@ -262,22 +318,13 @@ private slots:
 
         QProcess program;
         program.setProcessEnvironment(programEnvironment());
-        program.setWorkingDirectory(folder.path());
         program.setProcessChannelMode(QProcess::ForwardedChannels);
-        program.start(QStringLiteral(WEM_BINARY), {"-p", "station.vpr", "-r", "1"});
-        QVERIFY(program.waitForStarted());
-        const QString log = folder.filePath(QStringLiteral("logs/wem_main.log"));
-        const bool loggedIn = QTest::qWaitFor(
-            [&] {
-                return readLog(log).contains(QStringLiteral("Вход пользователя"))
-                    || program.state() == QProcess::NotRunning;
-            },
-            startMs);
-        if (!loggedIn || program.state() != QProcess::Running) {
-            program.kill();
-            program.waitForFinished();
-            QFAIL(qPrintable(QStringLiteral("the operator was not logged in:\n") + readLog(log)));
-        }
+        const QString log = stationLog(folder);
+        runStationUntil(
+            program, folder, [&] { return readLog(log).contains(QStringLiteral("Вход пользователя")); },
+            QStringLiteral("the operator was not logged in"));
+        if (QTest::currentTestFailed())
+            return;
 
         QString why;
         QVERIFY2(endsOnSignal(program, signalNumber, &why), qPrintable(why));
@@ -325,17 +372,9 @@ private slots:
         QVERIFY2(messages.isValid() && tags.isValid(), qPrintable(messages.errorText() + tags.errorText()));
         StallingProxy proxy(quint16(messages.host().section(QLatin1Char('/'), 1).toUInt()));
         QVERIFY(proxy.isListening());
-        {
-            DpIBPPDB store;
-            store.setHost(messages.host());
-            store.setDbMessages(messages.path());
-            store.setDbTags(tags.path());
-            store.open();
-            QVERIFY(waitUntil([&] { return store.isOpen() || !store.isOnline(); }));
-            QVERIFY2(store.isOpen(), qPrintable(store.faultText()));
-            QVERIFY(store.addUser(QStringLiteral("Оператор"), QString(), QString()));
-            store.close();
-        }
+        addStationOperator(messages, tags);
+        if (QTest::currentTestFailed())
+            return;
         IBPP::Database own = messages.database();
         try {
             own.connect();
@@ -347,31 +386,19 @@ private slots:
         writeStation(folder.path(), proxy.firebirdHost(), messages, tags, provider);
         QProcess program;
         program.setProcessEnvironment(utf8TerminalEnvironment());
-        program.setWorkingDirectory(folder.path());
-        program.start(QStringLiteral(WEM_BINARY), {"-p", "station.vpr", "-r", "1"});
-        QVERIFY(program.waitForStarted());
-        const QString log = folder.filePath(QStringLiteral("logs/wem_main.log"));
+        const QString log = stationLog(folder);
         // Logged in, and the login journalled through the relay.
-        const bool journalled = QTest::qWaitFor(
-            [&] {
-                return FbRows::one(own, QStringLiteral("SELECT COUNT(*) FROM MESSAGES")) == QLatin1String("1")
-                    || program.state() == QProcess::NotRunning;
-            },
-            startMs);
-        if (!journalled || program.state() != QProcess::Running) {
-            program.kill();
-            program.waitForFinished();
-            QFAIL(qPrintable(QStringLiteral("the login was not journalled:\n") + readLog(log)));
-        }
+        runStationUntil(
+            program, folder,
+            [&] { return FbRows::one(own, QStringLiteral("SELECT COUNT(*) FROM MESSAGES")) == QLatin1String("1"); },
+            QStringLiteral("the login was not journalled"));
+        if (QTest::currentTestFailed())
+            return;
 
-        proxy.stall();
-        QElapsedTimer ending;
-        ending.start();
-        QString why;
-        const bool ended = endsOnSignal(program, signalNumber, &why);
+        const SilentServerEnd end = endStationOnSignalWhileSilent(proxy, program, signalNumber);
         const QString errors = QString::fromUtf8(program.readAllStandardError());
-        QVERIFY2(ended, qPrintable(why + QLatin1Char('\n') + readLog(log)));
-        QVERIFY(ending.elapsed() < endMs);
+        QVERIFY2(end.ended, qPrintable(end.why + QLatin1Char('\n') + readLog(log)));
+        QVERIFY(end.tookMs < endMs);
         const QString unwritten = QStringLiteral("Сообщение не записано в журнал");
         const QString logout = QStringLiteral("Правило: Выход из системы\nТег: Оператор");
         QVERIFY2(readLog(log).contains(unwritten) && readLog(log).contains(logout), qPrintable(readLog(log)));
@@ -398,17 +425,9 @@ private slots:
         FbTestDb thermo({FbTestDb::thermoSchema()}, QStringLiteral("thermo.fdb"));
         QVERIFY2(messages.isValid() && tags.isValid() && thermo.isValid(),
                  qPrintable(messages.errorText() + tags.errorText() + thermo.errorText()));
-        {
-            DpIBPPDB store;
-            store.setHost(messages.host());
-            store.setDbMessages(messages.path());
-            store.setDbTags(tags.path());
-            store.open();
-            QVERIFY(waitUntil([&] { return store.isOpen() || !store.isOnline(); }));
-            QVERIFY2(store.isOpen(), qPrintable(store.faultText()));
-            QVERIFY(store.addUser(QStringLiteral("Оператор"), QString(), QString()));
-            store.close();
-        }
+        addStationOperator(messages, tags);
+        if (QTest::currentTestFailed())
+            return;
         StallingProxy proxy(quint16(thermo.host().section(QLatin1Char('/'), 1).toUInt()));
         QVERIFY(proxy.isListening());
         IBPP::Database own = thermo.database();
@@ -427,33 +446,24 @@ private slots:
                          .arg(proxy.firebirdHost(), thermo.path()));
         QProcess program;
         program.setProcessEnvironment(programEnvironment());
-        program.setWorkingDirectory(folder.path());
         program.setProcessChannelMode(QProcess::ForwardedChannels);
-        program.start(QStringLiteral(WEM_BINARY), {"-p", "station.vpr", "-r", "1"});
-        QVERIFY(program.waitForStarted());
-        const QString log = folder.filePath(QStringLiteral("logs/wem_main.log"));
+        const QString log = stationLog(folder);
         // Logged in, with the thermometry database attached through the relay.
         const QString attachments = QStringLiteral("SELECT COUNT(*) FROM MON$ATTACHMENTS "
                                                    "WHERE MON$SYSTEM_FLAG = 0 AND MON$ATTACHMENT_ID <> CURRENT_CONNECTION");
-        const bool attached = QTest::qWaitFor(
+        runStationUntil(
+            program, folder,
             [&] {
-                return (readLog(log).contains(QStringLiteral("Вход пользователя"))
-                        && FbRows::one(own, attachments) != QLatin1String("0"))
-                    || program.state() == QProcess::NotRunning;
+                return readLog(log).contains(QStringLiteral("Вход пользователя"))
+                    && FbRows::one(own, attachments) != QLatin1String("0");
             },
-            startMs);
-        if (!attached || program.state() != QProcess::Running) {
-            program.kill();
-            program.waitForFinished();
-            QFAIL(qPrintable(QStringLiteral("the station did not log in and attach:\n") + readLog(log)));
-        }
+            QStringLiteral("the station did not log in and attach"));
+        if (QTest::currentTestFailed())
+            return;
 
-        proxy.stall();
-        QElapsedTimer ending;
-        ending.start();
-        QString why;
-        QVERIFY2(endsOnSignal(program, SIGTERM, &why), qPrintable(why + QLatin1Char('\n') + readLog(log)));
-        QVERIFY(ending.elapsed() < endMs);
+        const SilentServerEnd end = endStationOnSignalWhileSilent(proxy, program, SIGTERM);
+        QVERIFY2(end.ended, qPrintable(end.why + QLatin1Char('\n') + readLog(log)));
+        QVERIFY(end.tookMs < endMs);
         QVERIFY2(readLog(log).contains(QStringLiteral("Проект остановлен")), qPrintable(readLog(log)));
         try {
             own.disconnect();

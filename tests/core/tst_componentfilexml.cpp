@@ -1059,30 +1059,25 @@ private slots:
     void linkListResolvesInTimeInProportion()
     {
         QFETCH(bool, flat);
-        const int n = 8000;
-        qint64 cost[2] = {0, 0};
-        for (int i = 0; i < 2; ++i) {
-            const int entries = i == 0 ? n : 4 * n;
-            const QString file = linkListFile(QStringLiteral("linklist%1.xml").arg(i), entries, flat);
-            // The least of five: the one least disturbed.
-            for (int round = 0; round < 5; ++round) {
+        // The least of five rounds at each size.
+        CpuTimeGrowth cpu(8000, 5);
+        for (const int entries : cpu.sizes()) {
+            const QString file = linkListFile(QStringLiteral("linklist%1.xml").arg(entries), entries, flat);
+            const bool measured = cpu.measure(entries, [&] {
                 TestAllProperties root;
                 ComponentFileXml reader;
                 QVERIFY(reader.load(file, &root));
-                const qint64 start = threadCpuTime();
-                reader.resolveLinks();
-                const qint64 spent = threadCpuTime() - start;
+                cpu.time([&] { reader.resolveLinks(); });
                 QCOMPARE(root.links.size(), entries);
                 const int last = entries - 1;
                 Component *expected = flat ? root.child(last) : root.child(last / 50 % 40)->child(last % 50);
                 QCOMPARE(root.links.at(last).object(), expected);
                 QCOMPARE(root.links.at(0).object(), flat ? root.child(0) : root.child(0)->child(0));
-                cost[i] = round == 0 ? spent : qMin(cost[i], spent);
-            }
+            });
+            if (!measured)
+                return;
         }
-        const double growth = double(cost[1]) / double(qMax<qint64>(cost[0], 1));
-        qInfo("link list of %d entries: %.1f ms, of %d entries: %.1f ms, growth %.1f", n, cost[0] / 1e6, 4 * n,
-              cost[1] / 1e6, growth);
+        const double growth = cpu.growth("link list", "entries");
         QVERIFY2(growth < 12.0, qPrintable(QStringLiteral("grew %1 times").arg(growth)));
     }
 

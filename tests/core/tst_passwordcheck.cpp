@@ -44,6 +44,31 @@ private:
     QTimer m_timer;
 };
 
+// A peer that answers only once the test releases it. Copies share the release, so that a
+// worker given up on still ends when the test releases its copy.
+class HeldPeer
+{
+public:
+    void release() const { *m_released = true; }
+    void waitForRelease() const
+    {
+        while (!*m_released)
+            QThread::msleep(1);
+    }
+    // A fetch that gives the stored text once released.
+    PasswordCheck::Fetch fetch(const QString &stored) const
+    {
+        return [peer = *this, stored](QString &into) {
+            peer.waitForRelease();
+            into = stored;
+            return true;
+        };
+    }
+
+private:
+    std::shared_ptr<std::atomic_bool> m_released = std::make_shared<std::atomic_bool>(false);
+};
+
 } // namespace
 
 class TestPasswordCheck : public QObject
@@ -95,18 +120,14 @@ private slots:
     {
         QFETCH(bool, fetchHangs);
         QFETCH(int, outcome);
-        auto release = std::make_shared<std::atomic_bool>(false);
-        const auto hang = [release] {
-            while (!*release)
-                QThread::msleep(1);
-        };
-        PasswordCheck::Fetch fetch = [hang, fetchHangs](QString &stored) {
+        const HeldPeer peer;
+        PasswordCheck::Fetch fetch = [peer, fetchHangs](QString &stored) {
             if (fetchHangs)
-                hang();
+                peer.waitForRelease();
             stored = QStringLiteral("plain");
             return true;
         };
-        PasswordCheck::Upgrade upgrade = [hang](const QString &) { hang(); };
+        PasswordCheck::Upgrade upgrade = [peer](const QString &) { peer.waitForRelease(); };
         // Just short of the time the peer has, the check still waits; past it, it gives up.
         qint64 waitedMs = 0;
         bool waitingAtTheLastMoment = false;
@@ -121,7 +142,7 @@ private slots:
         const PasswordCheck::Outcome answer =
             PasswordCheck::wait(QStringLiteral("plain"), std::move(fetch), std::move(upgrade), peerTimeoutMs);
         QVERIFY2(meter.longestMs() < 100, qPrintable(QString::number(meter.longestMs())));
-        *release = true;
+        peer.release();
         QCOMPARE(int(answer), outcome);
         QVERIFY(waitingAtTheLastMoment);
         QVERIFY2(waitedMs >= peerTimeoutMs - 10 && waitedMs <= peerTimeoutMs + 20, qPrintable(QString::number(waitedMs)));
@@ -202,7 +223,7 @@ private slots:
         auto *ok = new QPushButton(QStringLiteral("OK"), &dialog);
         dialog.setEnabled(enabledBefore);
         dialog.show();
-        auto release = std::make_shared<std::atomic_bool>(false);
+        const HeldPeer peer;
         int samples = 0;
         int enabledSamples = 0;
         WhileWaiting sample([&] {
@@ -210,19 +231,11 @@ private slots:
             if (ok->isEnabled())
                 ++enabledSamples;
             if (samples == 5)
-                *release = true;
+                peer.release();
         });
         {
             const PasswordCheck::Busy busy(&dialog);
-            PasswordCheck::wait(
-                QStringLiteral("x"),
-                [release](QString &stored) {
-                    while (!*release)
-                        QThread::msleep(1);
-                    stored = QStringLiteral("x");
-                    return true;
-                },
-                {}, peerTimeoutMs);
+            PasswordCheck::wait(QStringLiteral("x"), peer.fetch(QStringLiteral("x")), {}, peerTimeoutMs);
         }
         QVERIFY(samples >= 5);
         QCOMPARE(enabledSamples, 0);
@@ -246,24 +259,17 @@ private slots:
             if (checking)
                 ++clicksWhileChecking;
         });
-        auto release = std::make_shared<std::atomic_bool>(false);
+        const HeldPeer peer;
         int samples = 0;
         WhileWaiting sample([&] {
             if (++samples == 1)
                 wemtest::queuePlatformClick(&button);
             // A few turns of the loop after the click.
             if (samples == 10)
-                *release = true;
+                peer.release();
         });
-        const PasswordCheck::Outcome outcome = PasswordCheck::wait(
-            QStringLiteral("x"),
-            [release](QString &stored) {
-                while (!*release)
-                    QThread::msleep(1);
-                stored = QStringLiteral("x");
-                return true;
-            },
-            {}, peerTimeoutMs);
+        const PasswordCheck::Outcome outcome =
+            PasswordCheck::wait(QStringLiteral("x"), peer.fetch(QStringLiteral("x")), {}, peerTimeoutMs);
         checking = false;
         QCOMPARE(int(outcome), int(PasswordCheck::Outcome::Match));
         QVERIFY(samples >= 10);

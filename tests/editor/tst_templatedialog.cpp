@@ -246,6 +246,16 @@ int partDepth(TemplatePart *root)
     return depth;
 }
 
+// Times the clean-up of the template loaded, which leaves no part, no item and the two
+// pages the dialog always has.
+void timeCleanUp(CpuTimeGrowth &cpu, TemplateDialog &dialog)
+{
+    cpu.time([&] { dialog.templateClear(); });
+    QCOMPARE(dialog.rootPart()->childPartCount(), 0);
+    QCOMPARE(dialog.templateItem()->childCount(), 0);
+    QCOMPARE(dialog.pages()->count(), 2);
+}
+
 } // namespace
 
 class TstTemplateDialog : public QObject
@@ -584,29 +594,21 @@ private slots:
         // The processor time of the clean-up of a template of n nested parts and of one of
         // 4n: in proportion it grows four times; as the square of the parts, sixteen times.
         // What Qt does per item is not quite linear: the bound stands between the two.
-        const int n = (ComponentXml::maxObjectNesting - 1) / 4;
-        qint64 cost[2] = {0, 0};
-        for (int i = 0; i < 2; ++i) {
-            const int levels = i == 0 ? n : 4 * n;
+        // The least of three rounds at each size.
+        CpuTimeGrowth cpu((ComponentXml::maxObjectNesting - 1) / 4, 3);
+        for (const int levels : cpu.sizes()) {
             Editing editing(nestedTemplateFolder(levels));
             editing.dialog->show();
-            // The least of three: the one least disturbed.
-            for (int round = 0; round < 3; ++round) {
+            const bool measured = cpu.measure(levels, [&] {
                 QVERIFY(editing.load(QStringLiteral("nested.xml")));
                 QCoreApplication::processEvents();
                 QCOMPARE(partDepth(editing.dialog->rootPart()), levels);
-                const qint64 start = threadCpuTime();
-                editing.dialog->templateClear();
-                const qint64 spent = threadCpuTime() - start;
-                QCOMPARE(editing.dialog->rootPart()->childPartCount(), 0);
-                QCOMPARE(editing.dialog->templateItem()->childCount(), 0);
-                QCOMPARE(editing.dialog->pages()->count(), 2);
-                cost[i] = round == 0 ? spent : qMin(cost[i], spent);
-            }
+                timeCleanUp(cpu, *editing.dialog);
+            });
+            if (!measured)
+                return;
         }
-        const double growth = double(cost[1]) / double(qMax<qint64>(cost[0], 1));
-        qInfo("clean-up of %d parts: %.1f ms, of %d parts: %.1f ms, growth %.1f", n, cost[0] / 1e6, 4 * n,
-              cost[1] / 1e6, growth);
+        const double growth = cpu.growth("clean-up", "parts");
         QVERIFY2(growth < 12.0, qPrintable(QStringLiteral("grew %1 times").arg(growth)));
     }
 
@@ -623,30 +625,22 @@ private slots:
         // the memory allocator do per page is not quite linear. Pages still waiting for
         // the events sent to new widgets (straight after the load) are let go as fast.
         QFETCH(bool, turn);
-        const int n = 2000;
-        qint64 cost[2] = {0, 0};
-        for (int i = 0; i < 2; ++i) {
-            const int parts = i == 0 ? n : 4 * n;
+        CpuTimeGrowth cpu(2000, 3);
+        for (const int parts : cpu.sizes()) {
             Editing editing(wideTemplateFolder(parts));
             editing.dialog->show();
-            for (int round = 0; round < 3; ++round) {
+            const bool measured = cpu.measure(parts, [&] {
                 QVERIFY(editing.load(QStringLiteral("wide.xml")));
                 if (turn)
                     QCoreApplication::processEvents();
                 QCOMPARE(editing.dialog->rootPart()->childPart(0)->childPartCount(), parts);
                 QCOMPARE(editing.dialog->templateItem()->child(0)->childCount(), parts);
-                const qint64 start = threadCpuTime();
-                editing.dialog->templateClear();
-                const qint64 spent = threadCpuTime() - start;
-                QCOMPARE(editing.dialog->rootPart()->childPartCount(), 0);
-                QCOMPARE(editing.dialog->templateItem()->childCount(), 0);
-                QCOMPARE(editing.dialog->pages()->count(), 2);
-                cost[i] = round == 0 ? spent : qMin(cost[i], spent);
-            }
+                timeCleanUp(cpu, *editing.dialog);
+            });
+            if (!measured)
+                return;
         }
-        const double growth = double(cost[1]) / double(qMax<qint64>(cost[0], 1));
-        qInfo("clean-up of %d parts: %.1f ms, of %d parts: %.1f ms, growth %.1f", n, cost[0] / 1e6, 4 * n,
-              cost[1] / 1e6, growth);
+        const double growth = cpu.growth("clean-up", "parts");
         QVERIFY2(growth < 12.0, qPrintable(QStringLiteral("grew %1 times").arg(growth)));
     }
 
@@ -654,27 +648,22 @@ private slots:
     {
         // The processor time of listing n entries and 4n: with a search among the
         // siblings for each entry it grows as the square.
-        const int n = 2000;
-        qint64 cost[2] = {0, 0};
-        for (int i = 0; i < 2; ++i) {
-            const int entries = i == 0 ? n : 4 * n;
+        CpuTimeGrowth cpu(2000, 3);
+        for (const int entries : cpu.sizes()) {
             Editing editing(longListFolder(entries));
             QTreeWidget *tree = editing.dialog->templateTree();
-            for (int round = 0; round < 3; ++round) {
-                const qint64 start = threadCpuTime();
-                editing.dialog->refreshTemplatesList();
-                const qint64 spent = threadCpuTime() - start;
+            const bool measured = cpu.measure(entries, [&] {
+                cpu.time([&] { editing.dialog->refreshTemplatesList(); });
                 QCOMPARE(tree->topLevelItemCount(), entries / 2 + 1);
                 QCOMPARE(tree->topLevelItem(2)->text(0), QStringLiteral("Шаблон 2"));
                 QCOMPARE(tree->topLevelItem(0)->text(0), QStringLiteral("Группа"));
                 QCOMPARE(tree->topLevelItem(0)->childCount(), entries / 2);
                 QCOMPARE(tree->topLevelItem(0)->child(1)->text(0), QStringLiteral("Шаблон 3"));
-                cost[i] = round == 0 ? spent : qMin(cost[i], spent);
-            }
+            });
+            if (!measured)
+                return;
         }
-        const double growth = double(cost[1]) / double(qMax<qint64>(cost[0], 1));
-        qInfo("list of %d entries: %.1f ms, of %d entries: %.1f ms, growth %.1f", n, cost[0] / 1e6, 4 * n,
-              cost[1] / 1e6, growth);
+        const double growth = cpu.growth("list", "entries");
         QVERIFY2(growth < 12.0, qPrintable(QStringLiteral("grew %1 times").arg(growth)));
     }
 

@@ -83,6 +83,15 @@ struct OffThreadAnswer
             ok = answer;
         };
     }
+    // The same for an answer that brings its error's text.
+    std::function<void(bool, const QString &)> doneWithError()
+    {
+        return [this](bool answer, const QString &text) {
+            ++count;
+            ok = answer;
+            error = text;
+        };
+    }
 };
 
 } // namespace
@@ -109,6 +118,30 @@ private:
         for (int i = 0; i < report->parameterCount(); ++i)
             list << report->parameter(i);
         QVERIFY2(storage()->prepare(list, &error), qPrintable(error));
+    }
+
+    // The grain listing over the report database at the host given, with the grain list
+    // and "S" reading the query; the grain list returned.
+    RpPrmSqlComboBox *grainListingAt(const QString &host, const QString &query)
+    {
+        report = grainListing();
+        RpDbIBPP *db = reportDb(*fixture);
+        db->setHostName(host);
+        report->addChild(db);
+        RpPrmSqlComboBox *grains = grainList();
+        report->addChild(grains);
+        report->addChild(sqlSet(QStringLiteral("Db"), query));
+        return grains;
+    }
+
+    // Reads the grain list again, or the rows of a run, off the thread.
+    void readOffThread(bool list, RpPrmSqlComboBox *grains, OffThreadAnswer &answer)
+    {
+        answer = OffThreadAnswer();
+        if (list)
+            grains->prepareOffThread(storage(), report, answer.doneWithError());
+        else
+            report->generateOffThread(report, answer.done());
     }
 
 private slots:
@@ -639,13 +672,7 @@ private slots:
         auto proxy = std::make_unique<StallingProxy>(quint16(fixture->host().section(QLatin1Char('/'), 1).toUInt()));
         QVERIFY(proxy->isListening());
         const QString host = proxy->firebirdHost();
-        report = grainListing();
-        RpDbIBPP *db = reportDb(*fixture);
-        db->setHostName(host);
-        report->addChild(db);
-        RpPrmSqlComboBox *grains = grainList();
-        report->addChild(grains);
-        report->addChild(sqlSet(QStringLiteral("Db"), QStringLiteral("SELECT CODE, TONS FROM GRAINS")));
+        RpPrmSqlComboBox *grains = grainListingAt(host, QStringLiteral("SELECT CODE, TONS FROM GRAINS"));
         OffThreadAnswer answer;
         report->prepareOffThread(report, answer.done());
         QVERIFY(wemtest::waitUntil([&] { return answer.count > 0; }));
@@ -659,17 +686,9 @@ private slots:
         StallingProxyRescue rescue(proxy);
         proxy->stall();
         StallMeter meter;
-        answer = OffThreadAnswer();
-        if (list) {
-            grains->prepareOffThread(report->dataStorage(), report, [&answer](bool ok, const QString &error) {
-                ++answer.count;
-                answer.ok = ok;
-                answer.error = error;
-            });
-        } else {
-            report->generateOffThread(report, answer.done());
+        readOffThread(list, grains, answer);
+        if (!list)
             QCOMPARE(report->pageCount(), 0);
-        }
         QVERIFY(wemtest::advanceUntil([&] { return answer.count > 0; }, FbAttacher::connectTimeoutMs * 2));
         QCoreApplication::processEvents();
         QVERIFY2(meter.longestMs() < 100, qPrintable(QString::number(meter.longestMs())));
@@ -707,13 +726,7 @@ private slots:
         auto proxy = std::make_unique<StallingProxy>(quint16(fixture->host().section(QLatin1Char('/'), 1).toUInt()));
         QVERIFY(proxy->isListening());
         const QString host = proxy->firebirdHost();
-        report = grainListing();
-        RpDbIBPP *db = reportDb(*fixture);
-        db->setHostName(host);
-        report->addChild(db);
-        RpPrmSqlComboBox *grains = grainList();
-        report->addChild(grains);
-        report->addChild(sqlSet(QStringLiteral("Db"), QStringLiteral("SELECT CODE, TONS FROM GRAINS ORDER BY TONS")));
+        RpPrmSqlComboBox *grains = grainListingAt(host, QStringLiteral("SELECT CODE, TONS FROM GRAINS ORDER BY TONS"));
         OffThreadAnswer answer;
         report->prepareOffThread(report, answer.done());
         QVERIFY(wemtest::waitUntil([&] { return answer.count > 0; }));
@@ -721,16 +734,7 @@ private slots:
 
         proxy->slowAnswers(everyAnswerMs);
         StallMeter meter;
-        answer = OffThreadAnswer();
-        if (list) {
-            grains->prepareOffThread(report->dataStorage(), report, [&answer](bool ok, const QString &error) {
-                ++answer.count;
-                answer.ok = ok;
-                answer.error = error;
-            });
-        } else {
-            report->generateOffThread(report, answer.done());
-        }
+        readOffThread(list, grains, answer);
         // The clock moves on by the server's time for each call once the call is out, and
         // not again before its answer has passed.
         int calls = 0;

@@ -79,71 +79,72 @@ private:
     std::unique_ptr<FbTestDb> fixture;
     std::unique_ptr<QTemporaryDir> folder;
 
-    // The deliveries listing: its database, a date parameter and the SQL data set
-    // "Rows" of the day's deliveries, written as a template file of the folder.
-    bool writeDeliveries(const QString &fileName, const QString &host, const QString &query,
-                         Report::Orientation orientation = Report::Portrait)
+    // A listing of the deliveries' names, their tons summed: the fixture's database
+    // "Deliveries" at the host given, the parameters, and the SQL data set "Rows" of the
+    // query.
+    std::unique_ptr<Report> deliveriesListing(const QString &title, const QString &host,
+                                              const QList<RpParameter *> &parameters, const QString &query)
     {
         Listing spec;
-        spec.title = QStringLiteral("Поставки за [Day]");
+        spec.title = title;
         spec.rowText = QStringLiteral("[Rows.NAME]");
         spec.sumField = QStringLiteral("TONS");
         std::unique_ptr<Report> report(listing(spec));
-        report->setOrientation(orientation);
-        if (orientation == Report::Landscape) {
-            report->pageTemplate()->setWidth(29.7);
-            report->pageTemplate()->setHeight(21.0);
-        }
         auto *db = new RpDbIBPP;
         db->setObjectName(QStringLiteral("Deliveries"));
         db->setHostName(host);
         db->setDatabaseName(fixture->path());
         report->addChild(db);
-        auto *day = new RpPrmDate;
-        day->setObjectName(QStringLiteral("Day"));
-        day->setDate(QDate(2024, 3, 5));
-        day->setFormat(QStringLiteral("yyyy-MM-dd"));
-        day->setOptions({QStringLiteral(" width = 120 ")});
-        report->addChild(day);
-        auto *hidden = new RpPrmInt;
-        hidden->setObjectName(QStringLiteral("Hidden"));
-        hidden->setNeedEditor(false);
-        hidden->setVal(7);
-        report->addChild(hidden);
+        for (RpParameter *parameter : parameters)
+            report->addChild(parameter);
         auto *rows = new RpDataSetSql;
         rows->setObjectName(QStringLiteral("Rows"));
         rows->setDatabaseName(QStringLiteral("Deliveries"));
         rows->setQuery(query.split(QLatin1Char('\n')));
         report->addChild(rows);
+        return report;
+    }
+
+    // Writes the report as a template file of the folder.
+    bool writeReport(const QString &fileName, Report *report)
+    {
         LSFilter filter;
-        return filter.save(folder->filePath(fileName), report.get());
+        return filter.save(folder->filePath(fileName), report);
+    }
+
+    // The deliveries listing: a date parameter and the SQL data set "Rows" of the day's
+    // deliveries.
+    bool writeDeliveries(const QString &fileName, const QString &host, const QString &query,
+                         Report::Orientation orientation = Report::Portrait)
+    {
+        auto *day = new RpPrmDate;
+        day->setObjectName(QStringLiteral("Day"));
+        day->setDate(QDate(2024, 3, 5));
+        day->setFormat(QStringLiteral("yyyy-MM-dd"));
+        day->setOptions({QStringLiteral(" width = 120 ")});
+        auto *hidden = new RpPrmInt;
+        hidden->setObjectName(QStringLiteral("Hidden"));
+        hidden->setNeedEditor(false);
+        hidden->setVal(7);
+        std::unique_ptr<Report> report = deliveriesListing(QStringLiteral("Поставки за [Day]"), host, {day, hidden}, query);
+        report->setOrientation(orientation);
+        if (orientation == Report::Landscape) {
+            report->pageTemplate()->setWidth(29.7);
+            report->pageTemplate()->setHeight(21.0);
+        }
+        return writeReport(fileName, report.get());
     }
 
     // The listing of one delivery, chosen by its name from a list the database gives.
     bool writeLots(const QString &fileName)
     {
-        Listing spec;
-        spec.title = QStringLiteral("Партия");
-        spec.rowText = QStringLiteral("[Rows.NAME]");
-        spec.sumField = QStringLiteral("TONS");
-        std::unique_ptr<Report> report(listing(spec));
-        auto *db = new RpDbIBPP;
-        db->setObjectName(QStringLiteral("Deliveries"));
-        db->setHostName(fixture->host());
-        db->setDatabaseName(fixture->path());
-        report->addChild(db);
         auto *lot = new RpPrmSqlComboBox;
         lot->setObjectName(QStringLiteral("Lot"));
         lot->setDbName(QStringLiteral("Deliveries"));
         lot->setQuery({QStringLiteral("SELECT N, NAME FROM DELIVERIES WHERE N <= 3 ORDER BY N")});
-        report->addChild(lot);
-        auto *rows = new RpDataSetSql;
-        rows->setObjectName(QStringLiteral("Rows"));
-        rows->setDatabaseName(QStringLiteral("Deliveries"));
-        rows->setQuery({QStringLiteral("SELECT NAME, TONS FROM DELIVERIES WHERE N = [Lot]")});
-        report->addChild(rows);
-        LSFilter filter;
-        return filter.save(folder->filePath(fileName), report.get());
+        std::unique_ptr<Report> report = deliveriesListing(QStringLiteral("Партия"), fixture->host(), {lot},
+                                                           QStringLiteral("SELECT NAME, TONS FROM DELIVERIES WHERE N = [Lot]"));
+        return writeReport(fileName, report.get());
     }
 
     // A listing of three rows of no database.
@@ -158,8 +159,7 @@ private:
         rows->setObjectName(QStringLiteral("Rows"));
         rows->setCount(3);
         report->addChild(rows);
-        LSFilter filter;
-        return filter.save(folder->filePath(fileName), report.get());
+        return writeReport(fileName, report.get());
     }
 
     bool writeIni(const QList<QPair<QString, QString>> &entries)

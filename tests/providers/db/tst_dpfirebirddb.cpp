@@ -96,12 +96,18 @@ struct Station
         p.setDbMessages(messages.path());
         p.setDbTags(tags.path());
     }
-    bool openProvider()
+    // The provider opened on the databases, at the host given where it is not the server's
+    // own (a relay to it).
+    bool openProvider(const QString &host = QString())
     {
         configure(*provider);
+        if (!host.isEmpty())
+            provider->setHost(host);
         provider->open();
         return waitUntil([&] { return sameAttempt(*provider); }) && provider->isOpen();
     }
+    // The test server's port, for a relay to it.
+    quint16 serverPort() const { return quint16(messages.host().section('/', 1).toUInt()); }
     void connectOwn()
     {
         mdb = messages.database();
@@ -546,7 +552,7 @@ private slots:
         std::unique_ptr<StallingProxy> proxy;
         station.configure(*station.provider);
         if (duringTheCall) {
-            proxy = std::make_unique<StallingProxy>(quint16(station.messages.host().section('/', 1).toUInt()));
+            proxy = std::make_unique<StallingProxy>(station.serverPort());
             QVERIFY(proxy->isListening());
             station.provider->setHost(proxy->firebirdHost());
         }
@@ -869,13 +875,9 @@ private slots:
                               QStringLiteral("INSERT INTO MESTAGS (IDMSG, TAGNAME, DESCR) VALUES (7, 'N1.Sost', 'N1')")});
         }
         FB_CATCH_DRIVER
-        auto proxy = std::make_unique<StallingProxy>(quint16(station.messages.host().section('/', 1).toUInt()));
+        auto proxy = std::make_unique<StallingProxy>(station.serverPort());
         QVERIFY(proxy->isListening());
-        station.configure(*station.provider);
-        station.provider->setHost(proxy->firebirdHost());
-        station.provider->open();
-        QVERIFY(waitUntil([&] { return sameAttempt(*station.provider); }));
-        QVERIFY2(station.provider->isOpen(), qPrintable(station.provider->faultText()));
+        QVERIFY2(station.openProvider(proxy->firebirdHost()), qPrintable(station.provider->faultText()));
         proxy->stall();
         // The test clock runs while the call waits, so that its server is given up on.
         QTimer clock;
@@ -1002,15 +1004,11 @@ private slots:
                               QStringLiteral("INSERT INTO MESTAGS (IDMSG, TAGNAME, DESCR) VALUES (7, 'N1.Sost', 'N1')")});
         }
         FB_CATCH_DRIVER
-        auto proxy = std::make_unique<StallingProxy>(quint16(station.messages.host().section('/', 1).toUInt()));
+        auto proxy = std::make_unique<StallingProxy>(station.serverPort());
         QVERIFY(proxy->isListening());
         const QString server = proxy->firebirdHost();
         DpFirebirdDB &provider = *station.provider;
-        station.configure(provider);
-        provider.setHost(server);
-        provider.open();
-        QVERIFY(waitUntil([&] { return sameAttempt(provider); }));
-        QVERIFY2(provider.isOpen(), qPrintable(provider.faultText()));
+        QVERIFY2(station.openProvider(server), qPrintable(provider.faultText()));
 
         ClassLogSpy log;
         const QString sender = QStringLiteral("<< DpFirebirdDB::fillMessagesRules >>");
@@ -1173,7 +1171,7 @@ private slots:
             QSKIP("only through a Firebird server");
         Station station;
         QVERIFY2(station.isValid(), qPrintable(station.errorText()));
-        auto proxy = std::make_unique<StallingProxy>(quint16(station.messages.host().section('/', 1).toUInt()));
+        auto proxy = std::make_unique<StallingProxy>(station.serverPort());
         QVERIFY(proxy->isListening());
         station.configure(*station.provider);
         station.provider->setHost(proxy->firebirdHost());
