@@ -186,11 +186,7 @@ void VisTermoReportWdg::refreshReport()
         m_report->setExtDataSource(QStringLiteral("DS"), &m_storedData);
         m_report->setParameterValue(QStringLiteral("DateFrom"), m_dateEdit->date());
         m_report->setParameterValue(QStringLiteral("TimeFrom"), time);
-        auto *reading = new QWidget;
-        auto *text = new QLabel(QStringLiteral("Чтение архива термометрии..."));
-        text->setTextFormat(Qt::PlainText);
-        (new QVBoxLayout(reading))->addWidget(text);
-        replacePageArea(reading);
+        replacePageArea(createReportWaitPanel(QStringLiteral("Чтение архива термометрии...")));
         setLoading(true);
         m_storedData.load([this, run] {
             if (run != m_runs)

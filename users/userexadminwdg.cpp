@@ -103,6 +103,9 @@ UserExAdminWdg::UserExAdminWdg(QWidget *parent)
     m_notice->setObjectName(QStringLiteral("notice"));
     m_notice->setTextFormat(Qt::PlainText);
     m_notice->setAlignment(Qt::AlignCenter);
+    // A store that does not answer is named with its path and server: a long line, which
+    // unwrapped would widen the frame past the screen.
+    m_notice->setWordWrap(true);
     m_notice->setMargin(5);
     m_notice->hide();
 

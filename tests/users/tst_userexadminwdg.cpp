@@ -1076,6 +1076,11 @@ private slots:
         }
         QVERIFY2(!told.isEmpty(), qPrintable(modals.seen().last().text));
         QVERIFY2(f.frame.noticeLabel()->text().contains(silent), qPrintable(f.frame.noticeLabel()->text()));
+        // Said in full, without widening the frame past the screen.
+        const QSize opensWith = screenfit::defaultSize(&f.frame);
+        QVERIFY2(screenfit::fits(&f.frame),
+                 qPrintable(QStringLiteral("%1 x %2").arg(opensWith.width()).arg(opensWith.height())));
+        QCOMPARE(screenfit::cutCaptions(&f.frame), QStringList());
         const bool write = action == "save" || action == "add" || action == "delete";
         QCOMPARE(told.contains(UserExAdminWdg::notConfirmedText()), write);
 
