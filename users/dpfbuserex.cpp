@@ -149,7 +149,7 @@ void DpFBUserEx::disconnectUserDb()
     // The reads' attachment first: the store's own is then the last, whose detach is the
     // one that closes an embedded engine's file. The jobs it forgets are answered here.
     m_aside->switchOff();
-    dropSubmitted();
+    m_submitted.refuseAll([text = closedText()](const Done &done) { done(false, false, text); });
     // A detach asks the server, which may have stopped answering: off the GUI thread. So
     // does the embedded engine's, closing the file as its last attachment goes, which it
     // does at the end of every login. A refusal is a connection that is gone anyway, and
@@ -232,20 +232,19 @@ QString DpFBUserEx::closedText() const
 
 void DpFBUserEx::submit(QObject *context, Job job, Done done)
 {
-    const quint64 id = ++m_submitSerial;
-    m_submitted.append(Submitted{id, context, std::move(done)});
+    const AnswersOut<Done>::Ticket ticket = m_submitted.add(context, std::move(done));
     const QPointer<DpFBUserEx> self(this);
     if (!isConnected() || !m_aside->isOn()) {
         // Nothing to ask: every operation of the job fails at once, as the plain ones of a
         // closed store do.
         QMetaObject::invokeMethod(
             this,
-            [self, id, job = std::move(job)] {
+            [self, ticket, job = std::move(job)] {
                 if (!self)
                     return;
                 UserExStatements statements{IBPP::Database()};
                 const bool ok = job(statements);
-                self->answerSubmitted(id, true, ok, QString(), statements.takeOutcomes());
+                self->answerSubmitted(ticket, true, ok, QString(), statements.takeOutcomes());
             },
             Qt::QueuedConnection);
         return;
@@ -260,31 +259,27 @@ void DpFBUserEx::submit(QObject *context, Job job, Done done)
             *outcomes = statements.takeOutcomes();
             return QVariant(ok);
         },
-        [self, id, outcomes](bool answered, const QVariant &value, const QString &error) {
+        [self, ticket, outcomes](bool answered, const QVariant &value, const QString &error) {
             if (!self)
                 return;
             // Queued also when the worker refused the job at once, inside read().
             QMetaObject::invokeMethod(
                 self.data(),
-                [self, id, outcomes, answered, value, error] {
+                [self, ticket, outcomes, answered, value, error] {
                     if (self)
-                        self->answerSubmitted(id, answered, answered && value.toBool(), error,
+                        self->answerSubmitted(ticket, answered, answered && value.toBool(), error,
                                               answered ? *outcomes : QList<UserExStatements::Outcome>());
                 },
                 Qt::QueuedConnection);
         });
 }
 
-void DpFBUserEx::answerSubmitted(quint64 id, bool answered, bool ok, const QString &reason,
-                                 const QList<UserExStatements::Outcome> &outcomes)
+void DpFBUserEx::answerSubmitted(const AnswersOut<Done>::Ticket &ticket, bool answered, bool ok,
+                                 const QString &reason, const QList<UserExStatements::Outcome> &outcomes)
 {
-    int index = 0;
-    while (index < m_submitted.size() && m_submitted.at(index).id != id)
-        ++index;
     // A disconnect has answered it already.
-    if (index == m_submitted.size())
+    if (!m_submitted.take(ticket))
         return;
-    const Submitted submitted = m_submitted.takeAt(index);
     const QString text = answered ? QString() : noAnswerText(reason);
     if (answered)
         tell(outcomes);
@@ -292,20 +287,7 @@ void DpFBUserEx::answerSubmitted(quint64 id, bool answered, bool ok, const QStri
         reportError(UserExStatements::driverMessage(reason), userExSubmitSender);
     // A report may have opened a window, and the store gone meanwhile: only what was
     // taken out of it is touched now.
-    if (submitted.context && submitted.done)
-        submitted.done(answered, ok, text);
-}
-
-void DpFBUserEx::dropSubmitted()
-{
-    const QList<Submitted> submitted = std::exchange(m_submitted, {});
-    const QString text = closedText();
-    for (const Submitted &one : submitted) {
-        if (!one.context || !one.done)
-            continue;
-        QMetaObject::invokeMethod(
-            one.context, [done = one.done, text] { done(false, false, text); }, Qt::QueuedConnection);
-    }
+    AnswersOut<Done>::answer(ticket, answered, ok, text);
 }
 
 bool DpFBUserEx::runAside(Access access, const QString &source, const std::function<void(IBPP::Statement &)> &body,

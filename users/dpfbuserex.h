@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/wemdataprovider.h"
+#include "providers/db/answersout.h"
 #include "providers/db/fb/database.h"
 #include "providers/db/fbattacher.h"
 #include "providers/db/fbreads.h"
@@ -171,10 +172,8 @@ private:
     // and the store may be gone after it.
     void tell(const QList<UserExStatements::Outcome> &outcomes);
     // Hands a job's answer to its caller, unless a disconnect has answered it already.
-    void answerSubmitted(quint64 id, bool answered, bool ok, const QString &reason,
+    void answerSubmitted(const AnswersOut<Done>::Ticket &ticket, bool answered, bool ok, const QString &reason,
                          const QList<UserExStatements::Outcome> &outcomes);
-    // Answers every job handed over and not answered yet: closed.
-    void dropSubmitted();
     // An operation of the login, for a store that is connected, on a worker over m_aside's
     // attachment while the caller waits with the event loop turning: the body holds what it reads and
     // writes by value or shared pointer, nothing of the caller's by reference. A server
@@ -221,14 +220,7 @@ private:
     };
     QList<Waiting> m_waiting;
     // The screens' jobs handed over and not answered yet.
-    struct Submitted
-    {
-        quint64 id = 0;
-        QPointer<QObject> context;
-        Done done;
-    };
-    QList<Submitted> m_submitted;
-    quint64 m_submitSerial = 0;
+    AnswersOut<Done> m_submitted;
     int m_failCount = 0;
     QString m_noAnswer;
 };

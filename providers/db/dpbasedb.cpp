@@ -190,15 +190,7 @@ void DpBaseDB::dbClose()
     m_operations->switchOff();
     // The worker forgets them: they are answered here, as not answered, since whether they
     // ran is not known.
-    const QList<std::shared_ptr<Pending>> pending = std::exchange(m_pending, {});
-    for (const std::shared_ptr<Pending> &operation : pending) {
-        operation->answered = true;
-        if (!operation->context || !operation->answer)
-            continue;
-        QMetaObject::invokeMethod(
-            operation->context.data(), [answer = operation->answer] { answer(Outcome::NotAnswered, QVariant()); },
-            Qt::QueuedConnection);
-    }
+    m_operationsOut.refuseAll([](const Answer &answer) { answer(Outcome::NotAnswered, QVariant()); });
     // The prepared queries and their transaction keep the attachment: they go with it.
     auto queries = std::make_shared<QHash<QString, IBPP::Statement>>(std::move(m_queries));
     m_queries.clear();
@@ -224,11 +216,7 @@ bool DpBaseDB::runOperation(const QString &operation, IBPP::AccessMode access, b
 {
     if (!isOpen())
         return false;
-    auto pending = std::make_shared<Pending>();
-    pending->operation = operation;
-    pending->quiet = quiet;
-    pending->context = context;
-    pending->answer = std::move(answer);
+    const AnswersOut<Answer>::Ticket ticket = m_operationsOut.add(context, std::move(answer));
     // No key: every operation asked for runs, in the order asked.
     const bool asked = m_operations->read(
         QString(), this,
@@ -244,42 +232,43 @@ bool DpBaseDB::runOperation(const QString &operation, IBPP::AccessMode access, b
                 [&](const QString &message) { failure = message; });
             return QVariant(QVariantList{worked, value, failure});
         },
-        [this, pending](bool answered, const QVariant &result, const QString &error) {
+        [this, ticket, operation, quiet](bool answered, const QVariant &result, const QString &error) {
             // Queued also when it failed at once, inside read(): the caller is not
             // answered before it has returned.
             QMetaObject::invokeMethod(
-                this, [this, pending, answered, result, error] { operationAnswered(pending, answered, result, error); },
+                this,
+                [this, ticket, operation, quiet, answered, result, error] {
+                    operationAnswered(ticket, operation, quiet, answered, result, error);
+                },
                 Qt::QueuedConnection);
         });
-    if (asked)
-        m_pending.append(pending);
+    // Switched off: nothing was asked, and nothing is answered.
+    if (!asked)
+        m_operationsOut.take(ticket);
     return asked;
 }
 
-void DpBaseDB::operationAnswered(const std::shared_ptr<Pending> &pending, bool answered, const QVariant &result,
-                                 const QString &error)
+void DpBaseDB::operationAnswered(const AnswersOut<Answer>::Ticket &ticket, const QString &operation, bool quiet,
+                                 bool answered, const QVariant &result, const QString &error)
 {
     // Answered at the close already.
-    if (pending->answered)
+    if (!m_operationsOut.take(ticket))
         return;
-    pending->answered = true;
-    m_pending.removeOne(pending);
     Outcome outcome = Outcome::NotAnswered;
     QVariant value;
     if (!answered) {
-        noteUnanswered(error, pending->operation);
+        noteUnanswered(error, operation);
     } else {
-        noteAnswered(pending->operation);
+        noteAnswered(operation);
         const QVariantList parts = result.toList();
         const bool worked = parts.value(0).toBool();
         if (!worked)
-            logError(DbFaults::queryFailed(m_title, parts.value(2).toString()), pending->operation);
-        recordOutcome(pending->operation, worked, pending->quiet);
+            logError(DbFaults::queryFailed(m_title, parts.value(2).toString()), operation);
+        recordOutcome(operation, worked, quiet);
         outcome = worked ? Outcome::Done : Outcome::Refused;
         value = parts.value(1);
     }
-    if (pending->context && pending->answer)
-        pending->answer(outcome, value);
+    AnswersOut<Answer>::answer(ticket, outcome, value);
 }
 
 void DpBaseDB::noteUnanswered(const QString &error, const QString &operation)

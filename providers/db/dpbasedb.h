@@ -2,6 +2,7 @@
 
 #include "core/iwemprocessserver.h"
 #include "core/wemdataprovider.h"
+#include "providers/db/answersout.h"
 #include "providers/db/fb/database.h"
 #include "providers/db/fb/statement.h"
 #include "providers/db/fb/transaction.h"
@@ -13,7 +14,6 @@
 #include <QDateTime>
 #include <QHash>
 #include <QList>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -151,15 +151,6 @@ public:
                               Answer answer);
 
 private:
-    // An operation asked for and not answered yet.
-    struct Pending
-    {
-        QString operation;
-        bool quiet = false;
-        QPointer<QObject> context;
-        Answer answer;
-        bool answered = false;
-    };
     using Work = std::function<QVariant(IBPP::Statement &statement)>;
 
     // A handle, not attached, with the provider's settings and login.
@@ -171,8 +162,8 @@ private:
     // it returns is the answer's value.
     bool runOperation(const QString &operation, IBPP::AccessMode access, bool quiet, QObject *context, Work work,
                       Answer answer);
-    void operationAnswered(const std::shared_ptr<Pending> &pending, bool answered, const QVariant &result,
-                           const QString &error);
+    void operationAnswered(const AnswersOut<Answer>::Ticket &ticket, const QString &operation, bool quiet,
+                           bool answered, const QVariant &result, const QString &error);
     bool recordOutcome(const QString &operation, bool worked, bool quiet);
     // A read or operation that the server left unanswered, or one it answered.
     void noteUnanswered(const QString &error, const QString &operation);
@@ -204,7 +195,8 @@ private:
     // attachment of its own, so that an edit never waits behind a slow select.
     FbReads *m_reads = nullptr;
     FbReads *m_operations = nullptr;
-    QList<std::shared_ptr<Pending>> m_pending;
+    // The operations asked for and not answered yet.
+    AnswersOut<Answer> m_operationsOut;
 
     // doQuery's transaction and its prepared selects by text. A doQuery that a callback
     // runs meanwhile prepares its own statement, so no open cursor is run again.
