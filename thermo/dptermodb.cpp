@@ -143,7 +143,7 @@ DpTermoDB::~DpTermoDB()
 {
     m_historyGate->close();
     m_attacher->switchOff();
-    m_reads->switchOff();
+    stopReads();
     dbClose();
 }
 
@@ -210,7 +210,7 @@ void DpTermoDB::start(ProcessController *controller)
         m_controller->addServer(this);
     loadRuntimeSettings();
     m_attacher->switchOff();
-    m_reads->switchOff();
+    stopReads();
     dbClose();
     m_link->storeFault = false;
     WemDataProvider::start(controller);
@@ -298,8 +298,17 @@ void DpTermoDB::attachFinished(FbAttacher::Outcome &outcome)
 void DpTermoDB::close()
 {
     m_attacher->switchOff();
-    m_reads->switchOff();
+    stopReads();
     dbClose();
+}
+
+void DpTermoDB::stopReads()
+{
+    m_reads->switchOff();
+    // The reads forget what they were asked; a report page would wait for ever.
+    m_dataSetsOut.refuseAll([](const DataSetAnswer &answer) {
+        answer(false, false, TermoDataSet(), QStringLiteral("База данных термометрии закрыта."));
+    });
 }
 
 void DpTermoDB::dbClose()
@@ -620,10 +629,11 @@ bool DpTermoDB::readDataSet(QObject *context, const QString &sql, const QVariant
     };
     // Written by the worker; read on the GUI thread only once its batch has been answered.
     auto result = std::make_shared<Result>();
-    const QPointer<QObject> receiver(context);
+    const QPointer<DpTermoDB> self(this);
+    const AnswersOut<DataSetAnswer>::Ticket ticket = m_dataSetsOut.add(context, std::move(answer));
     // A window that asks again before its read started keeps one read waiting, not a queue.
     const QString key = QStringLiteral("data set of %1").arg(quintptr(context));
-    return m_reads->read(
+    const bool asked = m_reads->read(
         key, context,
         [sql, values, result](IBPP::Database &db) {
             IBPP::Transaction transaction;
@@ -645,17 +655,23 @@ bool DpTermoDB::readDataSet(QObject *context, const QString &sql, const QVariant
             }
             return QVariant();
         },
-        [receiver, result, answer = std::move(answer)](bool answered, const QVariant &, const QString &error) {
+        [self, ticket, result](bool answered, const QVariant &, const QString &error) {
+            if (!self || !self->m_dataSetsOut.take(ticket))
+                return;
             // Queued also when the read failed at once, inside read().
-            if (receiver && answer)
+            if (QObject *receiver = ticket->context)
                 QMetaObject::invokeMethod(
                     receiver,
-                    [result, answer, answered, error] {
+                    [ticket, result, answered, error] {
                         if (answered)
-                            answer(true, result->ok, result->rows, result->error);
+                            AnswersOut<DataSetAnswer>::answer(ticket, true, result->ok, result->rows, result->error);
                         else
-                            answer(false, false, TermoDataSet(), error);
+                            AnswersOut<DataSetAnswer>::answer(ticket, false, false, TermoDataSet(), error);
                     },
                     Qt::QueuedConnection);
         });
+    // Switched off: nothing was asked, and nothing is answered.
+    if (!asked)
+        m_dataSetsOut.take(ticket);
+    return asked;
 }

@@ -2,6 +2,7 @@
 
 #include "core/iwemprocessserver.h"
 #include "core/wemdataprovider.h"
+#include "providers/db/answersout.h"
 #include "providers/db/fb/database.h"
 #include "providers/db/fbattacher.h"
 #include "providers/db/idpdbsettings.h"
@@ -114,8 +115,9 @@ public:
     // The rows of a query, with the values bound in order (int, qint64, double, text,
     // QDateTime, QDate, QTime; an invalid variant is NULL). Answered on the GUI thread,
     // never after the context is gone: answered false when the database did not answer in
-    // time or could not be reached (error says why), else ok false when the query failed
-    // (error is the driver's text), else the rows. False, answering nothing, while closed.
+    // time or could not be reached (error says why), also when the provider closes first,
+    // else ok false when the query failed (error is the driver's text), else the rows.
+    // False, answering nothing, while closed.
     using DataSetAnswer =
         std::function<void(bool answered, bool ok, const TermoDataSet &rows, const QString &error)>;
     bool readDataSet(QObject *context, const QString &sql, const QVariantList &values, DataSetAnswer answer);
@@ -139,6 +141,8 @@ private:
     void attachFinished(FbAttacher::Outcome &outcome);
     // Hands the attachment to a worker that lets it go once nothing uses it.
     void dbClose();
+    // The data sets' reads stop; those still out are answered as not answered.
+    void stopReads();
     IBPP::Database unattached() const;
     static bool storeThrough(const std::shared_ptr<Link> &link, const QDateTime &time, const QString &pdvName,
                              const QVector<float> &values, int maxRows);
@@ -158,6 +162,7 @@ private:
     FbAttacher *m_attacher = nullptr;
     // The data sets' reads, over an attachment of their own.
     FbReads *m_reads = nullptr;
+    AnswersOut<DataSetAnswer> m_dataSetsOut;
     // Whether the attach under way made the database; its worker writes it.
     std::shared_ptr<std::atomic_bool> m_created;
     // Closed first as the provider goes.

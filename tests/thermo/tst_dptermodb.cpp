@@ -12,6 +12,7 @@
 #include "core/dataprovidersgroup.h"
 #include "core/processcontroller.h"
 #include "core/wemsettings.h"
+#include "core/workerthreads.h"
 #include "providers/db/fb/exception.h"
 #include "providers/db/fb/statement.h"
 #include "providers/db/fb/transaction.h"
@@ -623,6 +624,30 @@ private slots:
     }
 
     // --- data sets ---
+
+    // The provider closes (a logout, the end of work) while a report's read is out: the
+    // read is answered once, as not answered, so the report page does not wait for ever.
+    void aDataSetReadOutAtTheCloseIsAnsweredOnce()
+    {
+        OPEN_TERMO(station, {FbTestDb::thermoSchema()});
+        DpTermoDB &p = station.provider;
+        int answers = 0;
+        DataSetRead read;
+        QObject context;
+        QVERIFY(p.readDataSet(&context, QStringLiteral("SELECT COUNT(*) FROM PDV"), {},
+                              [&](bool answered, bool ok, const TermoDataSet &rows, const QString &error) {
+                                  ++answers;
+                                  read = {true, answered, ok, rows, error};
+                              }));
+        p.close();
+        QCOMPARE(answers, 0);
+        QVERIFY(wemtest::waitUntil([&] { return read.came; }));
+        QVERIFY(!read.answered);
+        QCOMPARE(read.error, QStringLiteral("База данных термометрии закрыта."));
+        QVERIFY(WorkerThreads::waitForAll(10000));
+        QCoreApplication::processEvents();
+        QCOMPARE(answers, 1);
+    }
 
     void dataSetsRunWithBoundValues()
     {
