@@ -277,6 +277,14 @@ void DpFBUserEx::submit(QObject *context, Job job, Done done)
 void DpFBUserEx::answerSubmitted(const AnswersOut<Done>::Ticket &ticket, bool answered, bool ok,
                                  const QString &reason, const QList<UserExStatements::Outcome> &outcomes)
 {
+    // A report may open a window, which must not open inside the controller's step that
+    // let the answer through.
+    if (ProcessController::isAnyTickUnderWay()) {
+        ProcessController::outsideTick(this, [this, ticket, answered, ok, reason, outcomes] {
+            answerSubmitted(ticket, answered, ok, reason, outcomes);
+        });
+        return;
+    }
     // A disconnect has answered it already.
     if (!m_submitted.take(ticket))
         return;
