@@ -246,36 +246,24 @@ private slots:
     // dialog that comes meanwhile is handled once the check has ended, not lost.
     void aClickDuringTheCheckIsHandledAfterIt()
     {
-        QWidget screen;
-        screen.resize(300, 200);
-        QPushButton button(QStringLiteral("Пуск"), &screen);
-        button.setGeometry(20, 20, 120, 30);
-        screen.show();
-        bool checking = true;
-        int clicks = 0;
-        int clicksWhileChecking = 0;
-        connect(&button, &QPushButton::clicked, this, [&] {
-            ++clicks;
-            if (checking)
-                ++clicksWhileChecking;
-        });
+        wemtest::ScreenWithAButton operatorScreen;
         const HeldPeer peer;
         int samples = 0;
         WhileWaiting sample([&] {
             if (++samples == 1)
-                wemtest::queuePlatformClick(&button);
+                operatorScreen.queueClick();
             // A few turns of the loop after the click.
             if (samples == 10)
                 peer.release();
         });
         const PasswordCheck::Outcome outcome =
             PasswordCheck::wait(QStringLiteral("x"), peer.fetch(QStringLiteral("x")), {}, peerTimeoutMs);
-        checking = false;
+        operatorScreen.waiting = false;
         QCOMPARE(int(outcome), int(PasswordCheck::Outcome::Match));
         QVERIFY(samples >= 10);
-        QCOMPARE(clicksWhileChecking, 0);
+        QCOMPARE(operatorScreen.clicksWhileWaiting, 0);
         QCoreApplication::processEvents();
-        QCOMPARE(clicks, 1);
+        QCOMPARE(operatorScreen.clicks, 1);
     }
 
     void theWindowMayGoWhileTheCheckRuns()

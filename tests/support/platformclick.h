@@ -1,7 +1,12 @@
 #pragma once
 
+#include "core/wemclock.h"
+
 #include <QEvent>
+#include <QObject>
 #include <QPointF>
+#include <QPushButton>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -52,5 +57,53 @@ inline void queuePlatformClick(QWidget *widget)
 {
     platformClickOn(widget)();
 }
+
+// A screen behind work that the operator must not enter while it waits: one button, its
+// clicks counted, and apart those that came while the work still waited. The test sets
+// waiting to false as the wait returns; a click held back then comes with the next turn.
+struct ScreenWithAButton
+{
+    QWidget screen;
+    QPushButton button{QStringLiteral("Пуск"), &screen};
+    bool waiting = true;
+    int clicks = 0;
+    int clicksWhileWaiting = 0;
+
+    ScreenWithAButton()
+    {
+        screen.resize(300, 200);
+        button.setGeometry(20, 20, 120, 30);
+        screen.show();
+        QObject::connect(&button, &QPushButton::clicked, &button, [this] {
+            ++clicks;
+            if (waiting)
+                ++clicksWhileWaiting;
+        });
+    }
+    void queueClick() { queuePlatformClick(&button); }
+
+    // For a wait that its own time-out on the test clock ends: once held() says the work
+    // waits on its peer, the click, a few turns of the loop, then the clock moved on 50 ms
+    // at each turn. Turns are counted from the first held one; stop() as the wait returns.
+    void clickThenRunTheClock(std::function<bool()> held)
+    {
+        QObject::connect(&operatorAndClock, &QTimer::timeout, &button, [this, held = std::move(held)] {
+            if (!held())
+                return;
+            if (++turns == 1)
+                queueClick();
+            else if (turns > 10)
+                WemClock::advance(50);
+        });
+        operatorAndClock.start(2);
+    }
+    void stop()
+    {
+        waiting = false;
+        operatorAndClock.stop();
+    }
+    QTimer operatorAndClock;
+    int turns = 0;
+};
 
 } // namespace wemtest

@@ -16,7 +16,6 @@
 #include "providers/db/fb/statement.h"
 #include "providers/db/fb/transaction.h"
 
-#include <QPushButton>
 #include <QScopeGuard>
 #include <QSemaphore>
 #include <QThread>
@@ -284,41 +283,18 @@ private slots:
         const QString silentHost = QStringLiteral("127.0.0.1/%1").arg(silent->port());
         FbReads reads(nullptr, [&] { return IBPP::Database(silentHost, QStringLiteral("silent.fdb"), QString(), QString()); });
         reads.switchOn();
-        QWidget screen;
-        screen.resize(300, 200);
-        QPushButton button(QStringLiteral("Пуск"), &screen);
-        button.setGeometry(20, 20, 120, 30);
-        screen.show();
-        bool waiting = true;
-        int clicks = 0;
-        int clicksWhileWaiting = 0;
-        connect(&button, &QPushButton::clicked, this, [&] {
-            ++clicks;
-            if (waiting)
-                ++clicksWhileWaiting;
-        });
+        wemtest::ScreenWithAButton operatorScreen;
         // Once the server holds the read: the click, a few turns of the loop, then the time-out.
-        int turns = 0;
-        QTimer operatorAndClock;
-        connect(&operatorAndClock, &QTimer::timeout, this, [&] {
-            if (silent->connectionCount() == 0)
-                return;
-            if (++turns == 1)
-                wemtest::queuePlatformClick(&button);
-            else if (turns > 10)
-                WemClock::advance(50);
-        });
-        operatorAndClock.start(2);
+        operatorScreen.clickThenRunTheClock([&] { return silent->connectionCount() > 0; });
         QString error;
         const bool read = reads.readAndWait([](IBPP::Database &) { return QVariant(1); }, nullptr, &error);
-        waiting = false;
-        operatorAndClock.stop();
+        operatorScreen.stop();
         QVERIFY(!read);
         QCOMPARE(error, FbAttacher::noAnswerText(silentHost));
-        QVERIFY(turns > 10);
-        QCOMPARE(clicksWhileWaiting, 0);
+        QVERIFY(operatorScreen.turns > 10);
+        QCOMPARE(operatorScreen.clicksWhileWaiting, 0);
         QCoreApplication::processEvents();
-        QCOMPARE(clicks, 1);
+        QCOMPARE(operatorScreen.clicks, 1);
         reads.switchOff();
         silent.reset();
         QVERIFY(WorkerThreads::waitForAll(10000));

@@ -17,7 +17,6 @@
 #include "providers/db/fbattacher.h"
 #include "providers/db/qtsqlworker.h"
 
-#include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QThread>
@@ -160,39 +159,16 @@ private slots:
         QtSqlWorker worker(nullptr, QStringLiteral("CLICK"));
         worker.switchOn(QtSqlWorker::Target{QStringLiteral("QIBASE"), silentHost, QStringLiteral("silent.fdb"),
                                             QStringLiteral("u"), QStringLiteral("p")});
-        QWidget screen;
-        screen.resize(300, 200);
-        QPushButton button(QStringLiteral("Пуск"), &screen);
-        button.setGeometry(20, 20, 120, 30);
-        screen.show();
-        bool waiting = true;
-        int clicks = 0;
-        int clicksWhileWaiting = 0;
-        connect(&button, &QPushButton::clicked, this, [&] {
-            ++clicks;
-            if (waiting)
-                ++clicksWhileWaiting;
-        });
+        wemtest::ScreenWithAButton operatorScreen;
         // Once the server holds the work: the click, a few turns of the loop, then the time-out.
-        int turns = 0;
-        QTimer operatorAndClock;
-        connect(&operatorAndClock, &QTimer::timeout, this, [&] {
-            if (silent->connectionCount() == 0)
-                return;
-            if (++turns == 1)
-                wemtest::queuePlatformClick(&button);
-            else if (turns > 10)
-                WemClock::advance(50);
-        });
-        operatorAndClock.start(2);
+        operatorScreen.clickThenRunTheClock([&] { return silent->connectionCount() > 0; });
         const QtSqlWorker::Reply reply = worker.runAndWait([](QtSqlWorker::Session &) { return QVariant(true); });
-        waiting = false;
-        operatorAndClock.stop();
+        operatorScreen.stop();
         QCOMPARE(int(reply.outcome), int(QtSqlWorker::Outcome::NotAnswered));
-        QVERIFY(turns > 10);
-        QCOMPARE(clicksWhileWaiting, 0);
+        QVERIFY(operatorScreen.turns > 10);
+        QCOMPARE(operatorScreen.clicksWhileWaiting, 0);
         QCoreApplication::processEvents();
-        QCOMPARE(clicks, 1);
+        QCOMPARE(operatorScreen.clicks, 1);
         worker.switchOff();
         silent.reset();
         QVERIFY(WorkerThreads::waitForAll(10000));
