@@ -57,10 +57,14 @@ DEMO=$WEM_ROOT/demo
 # that ends before its time ends the run with its own exit code. One whose log (LOG, in
 # the log's CP1251; only what this start adds is read) says that its project did not
 # load waits on a box that nobody answers here: it is ended, and the run with code 1.
+# The display's key goes to a file of ours, not to a folder that xvfb-run makes: should
+# xvfb-run fail to remove its folder, it ends before it ends its X server, which would be
+# left running after the demo.
 shoot() { # screen size, the program and its arguments; its input on descriptor 3
-  local log=$PWD/logs/wem_main.log from
+  local log=$PWD/logs/wem_main.log from auth code=0
   from=$(stat -c %s "$log" 2>/dev/null || echo 0)
-  QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 ${1}x24" bash -c '
+  auth=$(mktemp "${TMPDIR:-/tmp}/wem-demo-xauth-XXXXXX")
+  QT_QPA_PLATFORM=xcb xvfb-run -a -f "$auth" -s "-screen 0 ${1}x24" bash -c '
     shot=$1 seconds=$2 screenshot=$3 log=$4 from=$5
     shift 5
     added() { tail -c +$((from + 1)) "$log" 2>/dev/null | iconv -f CP1251 -t UTF-8 2>/dev/null; }
@@ -85,7 +89,9 @@ shoot() { # screen size, the program and its arguments; its input on descriptor 
     "$screenshot" "$shot"; code=$?
     kill "$wem" 2>/dev/null; wait "$wem" 2>/dev/null
     [ $code -eq 0 ] && echo "Screenshot: $shot"
-    exit $code' demo "$SHOT" "$SECONDS_TO_RUN" "$BIN/wemscreenshot" "$log" "$from" "${@:2}"
+    exit $code' demo "$SHOT" "$SECONDS_TO_RUN" "$BIN/wemscreenshot" "$log" "$from" "${@:2}" || code=$?
+  rm -f "$auth"
+  return $code
 }
 
 mkdir -p "$RUN"
