@@ -4,6 +4,7 @@
 #include "tests/support/screenfit.h"
 #include "tests/support/testcomponents.h"
 #include "tests/support/testallproperties.h"
+#include "tests/support/threadcputime.h"
 #include "tests/support/wemtest.h"
 
 #include "app/visualproject.h"
@@ -753,6 +754,55 @@ private slots:
         QCOMPARE(list.at(0).object(), demo.at("Equipment/Trans/K2"));
         QCOMPARE(list.at(1).object(), nullptr);
         QCOMPARE(list.at(2).object(), demo.at("Equipment/Trans/K3"));
+    }
+
+    // A group pasted with a long link list among its own components: each entry names the
+    // pasted sibling it named at the copy, and the list resolves in time in proportion to
+    // its entries (written to its owner once, not read back and written whole per entry).
+    void pastedLinkListResolvesInTimeInProportion()
+    {
+        // The least of three rounds at each size.
+        CpuTimeGrowth cpu(2000, 3);
+        for (const int entries : cpu.sizes()) {
+            TestComponent source;
+            source.setObjectName("Src");
+            auto *group = addNamedChild<TestComponent>(&source, "Group");
+            auto *owner = addNamedChild<TestAllProperties>(group, "Owner");
+            WemLinkList links;
+            for (int i = 0; i < entries; ++i)
+                links << WemLink(addNamedChild<TestComponent>(group, QStringLiteral("C%1").arg(i)));
+            owner->setLinks(links);
+            const QString text = copyText({group});
+            const bool measured = cpu.measure(entries, [&] {
+                TestComponent target;
+                target.setObjectName("Dst");
+                CompTreeModel model;
+                model.setRoot(&target);
+                CompTreeSelectionModel selection(&model);
+                ComponentClipboardXml reader;
+                QList<Component *> pasted;
+                PasteLinkTable table;
+                QVERIFY(reader.beginRead(text.toUtf8(), box));
+                QVERIFY(reader.readComponents(pasted, &table));
+                QCOMPARE(pasted.size(), 1);
+                BoxPasteWizard w;
+                w.setup(&model, &selection, &pasted, &table);
+                w.parentEdit()->setText(target.fullName());
+                // The last one applied closes the wizard, which resolves the links.
+                cpu.time([&] { w.applyButton()->click(); });
+                auto *copy = qobject_cast<TestAllProperties *>(unitplant::at(&target, "Group/Owner"));
+                Component *first = unitplant::at(&target, "Group/C0");
+                Component *last = unitplant::at(&target, QStringLiteral("Group/C%1").arg(entries - 1));
+                QVERIFY(copy && first && last);
+                QCOMPARE(copy->links.size(), entries);
+                QCOMPARE(copy->links.first().object(), first);
+                QCOMPARE(copy->links.last().object(), last);
+            });
+            if (!measured)
+                return;
+        }
+        const double growth = cpu.growth("pasted link list", "entries");
+        QVERIFY2(growth < 12.0, qPrintable(QStringLiteral("grew %1 times").arg(growth)));
     }
 
     // At the end the paste names what it inserted without its password: clear text stays
