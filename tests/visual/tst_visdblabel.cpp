@@ -161,6 +161,51 @@ void click(VisDbLabel *label)
     QVERIFY(wemtest::waitUntil([label] { return !label->isEditing(); }));
 }
 
+// The screen's controller at work, somebody logged in, each of its steps ending with a
+// state text that lets events through. From holdEachRefresh() on, each refresh waits until
+// the workers have answered, so that their answers are there when the step's state text
+// lets events through. window() answers the window such an answer opens: it notes whether
+// the window opened inside a step, and counts the refreshes made while it is open.
+struct WindowAnsweredAtARefresh
+{
+    ProcessController &controller;
+    FakeProcessClient station;
+    // The connections go with the fixture.
+    QObject connections;
+    QMetaObject::Connection held;
+    int refreshes = 0;
+    bool openedInTick = true;
+    int refreshesWhileOpen = -1;
+
+    explicit WindowAnsweredAtARefresh(ProcessController &working)
+        : controller(working)
+    {
+        station.active = true;
+        controller.addClient(&station);
+        QObject::connect(&controller, &ProcessController::refresh, &connections, [this] { ++refreshes; });
+    }
+    void holdEachRefresh()
+    {
+        held = QObject::connect(&controller, &ProcessController::refresh, &connections, [] {
+            QElapsedTimer waited;
+            waited.start();
+            while (WorkerThreads::running() > 0 && waited.elapsed() < 5000)
+                QThread::msleep(1);
+        });
+    }
+    std::function<int(QDialog *)> window(int result)
+    {
+        return [this, result](QDialog *) {
+            openedInTick = controller.isInTick();
+            QObject::disconnect(held);
+            const int before = refreshes;
+            IndicatorScreen::tick(3);
+            refreshesWhileOpen = refreshes - before;
+            return result;
+        };
+    }
+};
+
 } // namespace
 
 class TestVisDbLabel : public QObject
@@ -527,12 +572,7 @@ private slots:
         s.label->setQueryUpdate({"UPDATE NO_SUCH_TABLE SET IDBATCH = %1"});
         s.label->setEditorType(VisDbLabel::etInt);
         s.start();
-        // Somebody logged in: the controller works, and each of its steps ends with a
-        // state text.
-        ProcessController &controller = s.screen.plant.controller;
-        FakeProcessClient station;
-        station.active = true;
-        controller.addClient(&station);
+        WindowAnsweredAtARefresh watch(s.screen.plant.controller);
         s.production.provider->close();
         {
             ModalScript modals;
@@ -542,38 +582,48 @@ private slots:
         }
         QVERIFY(s.label->isEditing());
         IndicatorScreen::tick(3);
-        QCOMPARE(controller.state(), int(ProcessController::Working));
+        QCOMPARE(watch.controller.state(), int(ProcessController::Working));
         s.production.provider->open();
         QVERIFY(wemtest::waitUntil([&] { return s.production.provider->isOpen(); }));
 
-        // The refresh asks for the change; here it waits until the worker has answered,
-        // so that the answer is there when the tick's state text lets events through.
-        const QMetaObject::Connection answeredInTheTick = connect(&controller, &ProcessController::refresh, this, [] {
-            QElapsedTimer waited;
-            waited.start();
-            while (WorkerThreads::running() > 0 && waited.elapsed() < 5000)
-                QThread::msleep(1);
-        });
-        int refreshes = 0;
-        connect(&controller, &ProcessController::refresh, this, [&] { ++refreshes; });
-        bool openedInTick = true;
-        int refreshesWhileOpen = -1;
+        // The refresh asks for the change.
+        watch.holdEachRefresh();
         ModalScript modals;
-        modals.answer([&](QDialog *) {
-            openedInTick = controller.isInTick();
-            disconnect(answeredInTheTick);
-            const int before = refreshes;
-            IndicatorScreen::tick(3);
-            refreshesWhileOpen = refreshes - before;
-            return int(QDialog::Accepted);
-        });
+        modals.answer(watch.window(QDialog::Accepted));
         IndicatorScreen::tick();
         QVERIFY(wemtest::waitUntil([&] { return !s.label->isEditing(); }));
         QCOMPARE(modals.seen().size(), 1);
         QVERIFY2(modals.seen().last().text.contains(QStringLiteral("Изменение значения.")),
                  qPrintable(modals.seen().last().text));
-        QVERIFY(!openedInTick);
-        QCOMPARE(refreshesWhileOpen, 3);
+        QVERIFY(!watch.openedInTick);
+        QCOMPARE(watch.refreshesWhileOpen, 3);
+    }
+
+    // A click asks for the product names, and their answer may come inside the
+    // controller's next step, whose state text lets it through: the list opens after the
+    // step, and the refreshes go on while the operator chooses.
+    void theProductListAnsweredAtARefreshOpensOutsideTheTick()
+    {
+        DB_LABEL_SCREEN(s);
+        s.label->setQuery({moduleProduct});
+        s.label->setEditorType(VisDbLabel::etSelectionList);
+        s.label->setEditorOptions({"Силос 1"});
+        s.start();
+        WindowAnsweredAtARefresh watch(s.screen.plant.controller);
+        IndicatorScreen::tick(3);
+        QCOMPARE(watch.controller.state(), int(ProcessController::Working));
+
+        watch.holdEachRefresh();
+        ModalScript modals;
+        modals.answer(watch.window(QDialog::Rejected));
+        QTest::mouseRelease(s.label->widget(), Qt::LeftButton);
+        IndicatorScreen::tick();
+        QVERIFY(wemtest::waitUntil([&] { return modals.pending() == 0; }));
+        QCOMPARE(modals.seen().size(), 1);
+        QCOMPARE(modals.seen().last().title, QString("Продукт"));
+        QVERIFY(!watch.openedInTick);
+        QCOMPARE(watch.refreshesWhileOpen, 3);
+        QCOMPARE(one(s.production.db, moduleProduct), QString("Пшеница 3 класса"));
     }
 
     void theScriptRunsAfterTheValue()
