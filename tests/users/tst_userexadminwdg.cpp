@@ -5,6 +5,7 @@
 // Firebird server.
 
 #include "tests/support/fakecardreader.h"
+#include "tests/support/fakeuserexstore.h"
 #include "tests/support/modalscript.h"
 #include "tests/support/screenfit.h"
 #include "tests/support/clockdrive.h"
@@ -12,9 +13,11 @@
 #include "tests/support/stallingproxy.h"
 #include "tests/support/stallmeter.h"
 #include "tests/support/wemtest.h"
+#include "tests/support/windowansweredatarefresh.h"
 #include "tests/users/userexfixture.h"
 
 #include "core/classlogger.h"
+#include "core/processcontroller.h"
 #include "core/wemclock.h"
 #include "core/workerthreads.h"
 #include "users/userexadminwdg.h"
@@ -186,6 +189,25 @@ QStringList classesSeen(const ModalScript &modals)
         classes << seen.className;
     return classes;
 }
+
+// A store that answers as a plain one does, through the event loop, until it falls
+// silent: then every work handed over is answered as not answered.
+class FallingSilentUserExStore : public FakeUserExStore
+{
+public:
+    bool silent = false;
+
+    void submit(QObject *context, Job job, Done done) override
+    {
+        if (!silent) {
+            FakeUserExStore::submit(context, std::move(job), std::move(done));
+            return;
+        }
+        const QString text = silentText;
+        QMetaObject::invokeMethod(
+            context, [done, text] { done(false, false, text); }, Qt::QueuedConnection);
+    }
+};
 
 } // namespace
 
@@ -1141,6 +1163,55 @@ private slots:
             &caller, [](IWemUserEx &userStore) { return userStore.getUsers(QString(), true).contains("Иванов"); },
             [&](bool wasAnswered, bool ok, const QString &) { answered = wasAnswered && ok; });
         QVERIFY(wemtest::waitUntil([&] { return answered; }));
+    }
+
+    // The store's answer to an action may come while a step of the controller lets events
+    // through; the window it opens (a refusal, a store that did not answer) opens after the
+    // step, and the refreshes go on while the operator reads it.
+    void anAnswerComingInsideARefreshIsToldOutsideIt_data()
+    {
+        QTest::addColumn<bool>("silent");
+        QTest::addColumn<QString>("told");
+        QTest::addColumn<QStringList>("windows");
+        QTest::newRow("a refused write") << false << "База пользователей не приняла изменение: оно не сохранено."
+                                         << QStringList({"UserExUserInfo", "VisMessageDialog"});
+        // The record's dialog opens again for another try.
+        QTest::newRow("a silent store") << true
+                                        << QString(FakeUserExStore().silentText + '\n'
+                                                   + UserExAdminWdg::notConfirmedText())
+                                        << QStringList({"UserExUserInfo", "VisMessageDialog", "UserExUserInfo"});
+    }
+    void anAnswerComingInsideARefreshIsToldOutsideIt()
+    {
+        QFETCH(bool, silent);
+        QFETCH(QString, told);
+        QFETCH(QStringList, windows);
+        FallingSilentUserExStore store;
+        UserExAdminWdg frame;
+        frame.setServices(&store, nullptr);
+        frame.refresh(true);
+        QVERIFY(wemtest::waitUntil([&] { return frame.isWorking() && !frame.isBusy(); }));
+        store.writesSucceed = false;
+        store.silent = silent;
+
+        ProcessController controller;
+        WindowAnsweredAtARefresh watch(controller);
+        controller.start();
+        WindowAnsweredAtARefresh::tick(3);
+        QCOMPARE(controller.state(), int(ProcessController::Working));
+        ModalScript modals;
+        modals.answer(newUser("Иванов", "x")).answer(watch.window(QDialog::Accepted));
+        for (int more = 2; more < windows.size(); ++more)
+            modals.answer(QDialog::Rejected);
+        frame.findChild<QPushButton *>("addUser")->click();
+        // The answer waits in the event loop for the step's state text.
+        WindowAnsweredAtARefresh::tick();
+        QVERIFY(wemtest::waitUntil([&] { return !frame.isBusy() && modals.pending() == 0; }));
+        QCOMPARE(classesSeen(modals), windows);
+        QCOMPARE(modals.seen().at(1).text, told);
+        QVERIFY(!watch.openedInTick);
+        QCOMPARE(watch.refreshesWhileOpen, 3);
+        controller.stop();
     }
 
     void theStoreLostWhileFilledIsTold()
