@@ -992,7 +992,8 @@ private slots:
     }
 
     // The store's server falls silent after the frame has filled, as the operator clicks
-    // on a user, saves the user's page, adds or deletes a user, or opens the card log. The
+    // on a user, saves the user's page, adds or deletes a user, or opens the card log, or
+    // once the card log is open, as it is emptied or a card is presented to it. The
     // screen goes on meanwhile, busy: another action is refused. After the time a server
     // has to answer, the operator reads which database does not answer, and what was
     // entered stays: the page keeps its fields, the new user's dialog opens again with
@@ -1006,6 +1007,10 @@ private slots:
         QTest::newRow("add") << "add" << QStringList{"UserExUserInfo", "VisMessageDialog", "UserExUserInfo"};
         QTest::newRow("delete") << "delete" << QStringList{"VisMessageDialog", "VisMessageDialog"};
         QTest::newRow("card log") << "cardLog" << QStringList{"UserExCardLogDlg", "VisMessageDialog"};
+        QTest::newRow("card log emptied")
+            << "clearCardLog" << QStringList{"UserExCardLogDlg", "VisMessageDialog", "VisMessageDialog"};
+        QTest::newRow("card presented to the log")
+            << "presentCard" << QStringList{"UserExCardLogDlg", "VisMessageDialog"};
     }
     void aSilentDatabaseNeverHoldsTheScreenAndKeepsTheEdit()
     {
@@ -1049,6 +1054,28 @@ private slots:
                 return int(QDialog::Rejected);
             });
             modals.answer(1);
+        } else if (action == "clearCardLog" || action == "presentCard") {
+            modals.answer([&](QDialog *d) {
+                auto *log = qobject_cast<UserExCardLogDlg *>(d);
+                if (!log)
+                    return int(QDialog::Rejected);
+                // The log came while the server still answered.
+                wemtest::waitUntil([log] { return !log->isBusy(); });
+                proxy->stall();
+                if (action == "presentCard") {
+                    WemClock::advance(UserExCardLogDlg::pollIntervalMs);
+                    f.reader.presentCard("ab12");
+                    WemClock::advance(UserExCardLogDlg::pollIntervalMs);
+                    return log->result();
+                }
+                log->clearButton()->click();
+                wemtest::advanceUntil([log] { return !log->isBusy(); }, 60000);
+                cardLogNotice = log->noticeLabel()->text();
+                return int(QDialog::Rejected);
+            });
+            if (action == "clearCardLog")
+                modals.answer(yes);
+            modals.answer(1);
         } else {
             modals.answer(1);
         }
@@ -1056,7 +1083,9 @@ private slots:
             f.edit("fullName")->setText("Иванов И. И.");
             f.edit("places")->setText("Весовая");
         }
-        proxy->stall();
+        const bool inTheCardLog = action == "clearCardLog" || action == "presentCard";
+        if (!inTheCardLog)
+            proxy->stall();
         bool busyMeanwhile = false;
         bool tabsTookInput = true;
         QString noticeMeanwhile;
@@ -1103,7 +1132,7 @@ private slots:
         QVERIFY2(screenfit::fits(&f.frame),
                  qPrintable(QStringLiteral("%1 x %2").arg(opensWith.width()).arg(opensWith.height())));
         QCOMPARE(screenfit::cutCaptions(&f.frame), QStringList());
-        const bool write = action == "save" || action == "add" || action == "delete";
+        const bool write = action == "save" || action == "add" || action == "delete" || action == "presentCard";
         QCOMPARE(told.contains(UserExAdminWdg::notConfirmedText()), write);
 
         // Nothing the operator entered is lost.
@@ -1120,6 +1149,10 @@ private slots:
             QCOMPARE(reopenedLogin, QString("Сидоров"));
         } else if (action == "delete") {
             QVERIFY(f.texts("users").contains("Петров"));
+        } else if (action == "presentCard") {
+            // The card not bound stays unbound: the operator presents it again.
+            QCOMPARE(f.currentUser(), QString("Иванов"));
+            QVERIFY(db.look.getUserCardList(db.userId("Иванов")).isEmpty());
         } else {
             QVERIFY2(cardLogNotice.contains(silent), qPrintable(cardLogNotice));
         }
