@@ -394,9 +394,7 @@ private slots:
         site.select("Алексеев");
         ProcessController controller;
         WindowAnsweredAtARefresh watch(controller);
-        controller.start();
-        WindowAnsweredAtARefresh::tick(3);
-        QCOMPARE(controller.state(), int(ProcessController::Working));
+        QVERIFY(watch.startWorking());
 
         ModalScript modals;
         modals.answer(2).answer(watch.window(QMessageBox::Ok));

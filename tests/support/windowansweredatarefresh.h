@@ -18,7 +18,8 @@
 // events through. window() answers the window such an answer opens: it notes whether the
 // window opened inside a step, and counts the refreshes made while it is open.
 //
-//     WindowAnsweredAtARefresh watch(controller);   // once the controller works
+//     WindowAnsweredAtARefresh watch(controller);   // a working one, or:
+//     QVERIFY(watch.startWorking());                 // a controller of the test's own
 //     watch.holdEachRefresh();
 //     modals.answer(watch.window(QDialog::Accepted));
 //     ... the click; WindowAnsweredAtARefresh::tick();
@@ -47,6 +48,13 @@ struct WindowAnsweredAtARefresh
     {
         for (int i = 0; i < cycles; ++i)
             WemClock::advance(1000);
+    }
+    // Starts a controller of the test's own, which has no server, and steps it until it works.
+    bool startWorking()
+    {
+        controller.start();
+        tick(3);
+        return controller.state() == ProcessController::Working;
     }
     void holdEachRefresh()
     {

@@ -1326,9 +1326,7 @@ private slots:
             store.disconnectUserDb();
         ProcessController controller;
         WindowAnsweredAtARefresh watch(controller);
-        controller.start();
-        WindowAnsweredAtARefresh::tick(3);
-        QCOMPARE(controller.state(), int(ProcessController::Working));
+        QVERIFY(watch.startWorking());
 
         watch.holdEachRefresh();
         ModalScript modals;

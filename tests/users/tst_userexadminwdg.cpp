@@ -1229,9 +1229,7 @@ private slots:
 
         ProcessController controller;
         WindowAnsweredAtARefresh watch(controller);
-        controller.start();
-        WindowAnsweredAtARefresh::tick(3);
-        QCOMPARE(controller.state(), int(ProcessController::Working));
+        QVERIFY(watch.startWorking());
         ModalScript modals;
         modals.answer(newUser("Иванов", "x")).answer(watch.window(QDialog::Accepted));
         for (int more = 2; more < windows.size(); ++more)
