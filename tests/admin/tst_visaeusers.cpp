@@ -4,11 +4,13 @@
 #include "admin/visaeusers.h"
 #include "admin/visaeuserswdg.h"
 #include "app/visualproject.h"
+#include "core/processcontroller.h"
 #include "core/wemuser.h"
 #include "tests/support/fakeuserstore.h"
 #include "tests/support/modalscript.h"
 #include "tests/support/screenfit.h"
 #include "tests/support/userspagedriver.h"
+#include "tests/support/windowansweredatarefresh.h"
 #include "visual/viseditorsgroup.h"
 
 #include <QCheckBox>
@@ -370,6 +372,44 @@ private slots:
         QVERIFY(site.settle());
         QCOMPARE(modals.seen().size(), 4);
         QVERIFY(modals.seen().at(3).text.contains(QStringLiteral("Пароль пользователя не изменён.")));
+    }
+
+    // The store's answer to a removal may come while a step of the controller lets events
+    // through; the window it opens (the store refused it, or it was gone before the work
+    // ran) opens after the step, and the refreshes go on while the administrator reads it.
+    void anAnswerComingInsideARefreshIsToldOutsideIt_data()
+    {
+        QTest::addColumn<bool>("storeGone");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("refused") << false << "Пользователь Алексеев не удалён.";
+        QTest::newRow("store gone") << true << VisAEUsersWdg::notAnsweredText("Хранилище пользователей закрыто.");
+    }
+    void anAnswerComingInsideARefreshIsToldOutsideIt()
+    {
+        QFETCH(bool, storeGone);
+        QFETCH(QString, told);
+        Site site;
+        site.open();
+        site.store.refuseChanges = true;
+        site.select("Алексеев");
+        ProcessController controller;
+        WindowAnsweredAtARefresh watch(controller);
+        QVERIFY(watch.startWorking());
+
+        ModalScript modals;
+        modals.answer(2).answer(watch.window(QMessageBox::Ok));
+        site.button("-")->click();
+        if (storeGone)
+            site.wdg()->setStore(nullptr, &site.project);
+        // The answer waits in the event loop for the step's state text.
+        WindowAnsweredAtARefresh::tick();
+        QVERIFY(wemtest::waitUntil([&] { return modals.pending() == 0; }));
+        QCOMPARE(modals.seen().size(), 2);
+        QVERIFY2(modals.seen().at(1).text.contains(told), qPrintable(modals.seen().at(1).text));
+        QVERIFY(!watch.openedInTick);
+        QCOMPARE(watch.refreshesWhileOpen, 3);
+        QVERIFY(site.store.user(4) != nullptr);
+        controller.stop();
     }
 
     // Without the users right, or with nobody logged in, the page shows but does nothing.

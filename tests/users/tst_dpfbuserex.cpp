@@ -9,6 +9,7 @@
 #include "tests/support/clockdrive.h"
 #include "tests/support/stallmeter.h"
 #include "tests/support/wemtest.h"
+#include "tests/support/windowansweredatarefresh.h"
 
 #include "core/classlogger.h"
 #include "core/classregistry.h"
@@ -1301,6 +1302,55 @@ private slots:
         QVERIFY2(logged(dropped), qPrintable(log.join('\n')));
         QVERIFY2(logged(failure), qPrintable(log.join('\n')));
         QCOMPARE(log.size(), connected ? 1 : 2);
+    }
+
+    // The answer to a screen's work may come while a step of the controller lets events
+    // through; a run of failures it reports opens the store's alarm after the step, and the
+    // refreshes go on while the operator reads it.
+    void theAlarmOfWorkAnsweredInsideARefreshOpensOutsideIt_data()
+    {
+        QTest::addColumn<bool>("connected");
+        QTest::newRow("answered by the worker") << true;
+        QTest::newRow("answered by a closed store") << false;
+    }
+    void theAlarmOfWorkAnsweredInsideARefreshOpensOutsideIt()
+    {
+        QFETCH(bool, connected);
+        OPEN_STORE(fixture);
+        DpFBUserEx &store = fixture.store;
+        try {
+            fixture.exec(QStringLiteral("drop table grouprules"));
+        }
+        FAIL_ON_DRIVER_EXCEPTION
+        if (!connected)
+            store.disconnectUserDb();
+        ProcessController controller;
+        WindowAnsweredAtARefresh watch(controller);
+        QVERIFY(watch.startWorking());
+
+        watch.holdEachRefresh();
+        ModalScript modals;
+        modals.answer(watch.window(1));
+        QObject caller;
+        bool answered = false;
+        // The fourth failure in a row is the one the alarm tells.
+        store.submit(
+            &caller,
+            [](IWemUserEx &userStore) {
+                bool ok = false;
+                for (int i = 0; i < 4; ++i)
+                    ok = userStore.delGroupRule(1) || ok;
+                return ok;
+            },
+            [&](bool, bool, const QString &) { answered = true; });
+        WindowAnsweredAtARefresh::tick();
+        QVERIFY(wemtest::waitUntil([&] { return answered; }));
+        QCOMPARE(store.failCount(), 4);
+        QCOMPARE(modals.seen().size(), 1);
+        QCOMPARE(modals.seen().at(0).title, QStringLiteral("\nIBPP data prov"));
+        QVERIFY(!watch.openedInTick);
+        QCOMPARE(watch.refreshesWhileOpen, 3);
+        controller.stop();
     }
 
     // The store's server falls silent after the connect, as a screen hands work over: the

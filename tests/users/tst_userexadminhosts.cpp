@@ -23,6 +23,7 @@
 #include "core/classlogger.h"
 #include "core/classregistry.h"
 #include "core/dataprovidersgroup.h"
+#include "core/processcontroller.h"
 #include "core/wemsettings.h"
 #include "providers/db/stationdblogin.h"
 #include "users/userexadmingate.h"
@@ -308,11 +309,13 @@ private slots:
         s.db.look.addCardRule("Пользователи~*", "*");
         s.station.start();
         int refreshesDuringTheWait = -1;
+        bool openedInTick = true;
         ModalScript modals;
         modals.answer(typeLogin(adminName, adminPassword));
         modals.answer([&](QDialog *d) {
             if (!qobject_cast<CardConfirmDialog *>(d))
                 return int(QDialog::Rejected);
+            openedInTick = ProcessController::isAnyTickUnderWay();
             d->show();
             // The controller goes on refreshing: the wait is not inside its tick.
             const int before = s.probe->refreshCount;
@@ -325,6 +328,7 @@ private slots:
         s.station.loginNow();
         WemClock::advance(2000);
         QCOMPARE(modals.pending(), 0);
+        QVERIFY(!openedInTick);
         QVERIFY(refreshesDuringTheWait >= 1);
         QVERIFY(filled(s.frame()));
         // Both hosts share the answer: no second card for the page.

@@ -5,6 +5,7 @@
 // Firebird server.
 
 #include "tests/support/fakecardreader.h"
+#include "tests/support/fakeuserexstore.h"
 #include "tests/support/modalscript.h"
 #include "tests/support/screenfit.h"
 #include "tests/support/clockdrive.h"
@@ -12,9 +13,11 @@
 #include "tests/support/stallingproxy.h"
 #include "tests/support/stallmeter.h"
 #include "tests/support/wemtest.h"
+#include "tests/support/windowansweredatarefresh.h"
 #include "tests/users/userexfixture.h"
 
 #include "core/classlogger.h"
+#include "core/processcontroller.h"
 #include "core/wemclock.h"
 #include "core/workerthreads.h"
 #include "users/userexadminwdg.h"
@@ -186,6 +189,25 @@ QStringList classesSeen(const ModalScript &modals)
         classes << seen.className;
     return classes;
 }
+
+// A store that answers as a plain one does, through the event loop, until it falls
+// silent: then every work handed over is answered as not answered.
+class FallingSilentUserExStore : public FakeUserExStore
+{
+public:
+    bool silent = false;
+
+    void submit(QObject *context, Job job, Done done) override
+    {
+        if (!silent) {
+            FakeUserExStore::submit(context, std::move(job), std::move(done));
+            return;
+        }
+        const QString text = silentText;
+        QMetaObject::invokeMethod(
+            context, [done, text] { done(false, false, text); }, Qt::QueuedConnection);
+    }
+};
 
 } // namespace
 
@@ -970,7 +992,8 @@ private slots:
     }
 
     // The store's server falls silent after the frame has filled, as the operator clicks
-    // on a user, saves the user's page, adds or deletes a user, or opens the card log. The
+    // on a user, saves the user's page, adds or deletes a user, or opens the card log, or
+    // once the card log is open, as it is emptied or a card is presented to it. The
     // screen goes on meanwhile, busy: another action is refused. After the time a server
     // has to answer, the operator reads which database does not answer, and what was
     // entered stays: the page keeps its fields, the new user's dialog opens again with
@@ -984,6 +1007,10 @@ private slots:
         QTest::newRow("add") << "add" << QStringList{"UserExUserInfo", "VisMessageDialog", "UserExUserInfo"};
         QTest::newRow("delete") << "delete" << QStringList{"VisMessageDialog", "VisMessageDialog"};
         QTest::newRow("card log") << "cardLog" << QStringList{"UserExCardLogDlg", "VisMessageDialog"};
+        QTest::newRow("card log emptied")
+            << "clearCardLog" << QStringList{"UserExCardLogDlg", "VisMessageDialog", "VisMessageDialog"};
+        QTest::newRow("card presented to the log")
+            << "presentCard" << QStringList{"UserExCardLogDlg", "VisMessageDialog"};
     }
     void aSilentDatabaseNeverHoldsTheScreenAndKeepsTheEdit()
     {
@@ -1027,6 +1054,28 @@ private slots:
                 return int(QDialog::Rejected);
             });
             modals.answer(1);
+        } else if (action == "clearCardLog" || action == "presentCard") {
+            modals.answer([&](QDialog *d) {
+                auto *log = qobject_cast<UserExCardLogDlg *>(d);
+                if (!log)
+                    return int(QDialog::Rejected);
+                // The log came while the server still answered.
+                wemtest::waitUntil([log] { return !log->isBusy(); });
+                proxy->stall();
+                if (action == "presentCard") {
+                    WemClock::advance(UserExCardLogDlg::pollIntervalMs);
+                    f.reader.presentCard("ab12");
+                    WemClock::advance(UserExCardLogDlg::pollIntervalMs);
+                    return log->result();
+                }
+                log->clearButton()->click();
+                wemtest::advanceUntil([log] { return !log->isBusy(); }, 60000);
+                cardLogNotice = log->noticeLabel()->text();
+                return int(QDialog::Rejected);
+            });
+            if (action == "clearCardLog")
+                modals.answer(yes);
+            modals.answer(1);
         } else {
             modals.answer(1);
         }
@@ -1034,7 +1083,9 @@ private slots:
             f.edit("fullName")->setText("Иванов И. И.");
             f.edit("places")->setText("Весовая");
         }
-        proxy->stall();
+        const bool inTheCardLog = action == "clearCardLog" || action == "presentCard";
+        if (!inTheCardLog)
+            proxy->stall();
         bool busyMeanwhile = false;
         bool tabsTookInput = true;
         QString noticeMeanwhile;
@@ -1081,7 +1132,7 @@ private slots:
         QVERIFY2(screenfit::fits(&f.frame),
                  qPrintable(QStringLiteral("%1 x %2").arg(opensWith.width()).arg(opensWith.height())));
         QCOMPARE(screenfit::cutCaptions(&f.frame), QStringList());
-        const bool write = action == "save" || action == "add" || action == "delete";
+        const bool write = action == "save" || action == "add" || action == "delete" || action == "presentCard";
         QCOMPARE(told.contains(UserExAdminWdg::notConfirmedText()), write);
 
         // Nothing the operator entered is lost.
@@ -1098,6 +1149,10 @@ private slots:
             QCOMPARE(reopenedLogin, QString("Сидоров"));
         } else if (action == "delete") {
             QVERIFY(f.texts("users").contains("Петров"));
+        } else if (action == "presentCard") {
+            // The card not bound stays unbound: the operator presents it again.
+            QCOMPARE(f.currentUser(), QString("Иванов"));
+            QVERIFY(db.look.getUserCardList(db.userId("Иванов")).isEmpty());
         } else {
             QVERIFY2(cardLogNotice.contains(silent), qPrintable(cardLogNotice));
         }
@@ -1141,6 +1196,53 @@ private slots:
             &caller, [](IWemUserEx &userStore) { return userStore.getUsers(QString(), true).contains("Иванов"); },
             [&](bool wasAnswered, bool ok, const QString &) { answered = wasAnswered && ok; });
         QVERIFY(wemtest::waitUntil([&] { return answered; }));
+    }
+
+    // The store's answer to an action may come while a step of the controller lets events
+    // through; the window it opens (a refusal, a store that did not answer) opens after the
+    // step, and the refreshes go on while the operator reads it.
+    void anAnswerComingInsideARefreshIsToldOutsideIt_data()
+    {
+        QTest::addColumn<bool>("silent");
+        QTest::addColumn<QString>("told");
+        QTest::addColumn<QStringList>("windows");
+        QTest::newRow("a refused write") << false << "База пользователей не приняла изменение: оно не сохранено."
+                                         << QStringList({"UserExUserInfo", "VisMessageDialog"});
+        // The record's dialog opens again for another try.
+        QTest::newRow("a silent store") << true
+                                        << QString(FakeUserExStore().silentText + '\n'
+                                                   + UserExAdminWdg::notConfirmedText())
+                                        << QStringList({"UserExUserInfo", "VisMessageDialog", "UserExUserInfo"});
+    }
+    void anAnswerComingInsideARefreshIsToldOutsideIt()
+    {
+        QFETCH(bool, silent);
+        QFETCH(QString, told);
+        QFETCH(QStringList, windows);
+        FallingSilentUserExStore store;
+        UserExAdminWdg frame;
+        frame.setServices(&store, nullptr);
+        frame.refresh(true);
+        QVERIFY(wemtest::waitUntil([&] { return frame.isWorking() && !frame.isBusy(); }));
+        store.writesSucceed = false;
+        store.silent = silent;
+
+        ProcessController controller;
+        WindowAnsweredAtARefresh watch(controller);
+        QVERIFY(watch.startWorking());
+        ModalScript modals;
+        modals.answer(newUser("Иванов", "x")).answer(watch.window(QDialog::Accepted));
+        for (int more = 2; more < windows.size(); ++more)
+            modals.answer(QDialog::Rejected);
+        frame.findChild<QPushButton *>("addUser")->click();
+        // The answer waits in the event loop for the step's state text.
+        WindowAnsweredAtARefresh::tick();
+        QVERIFY(wemtest::waitUntil([&] { return !frame.isBusy() && modals.pending() == 0; }));
+        QCOMPARE(classesSeen(modals), windows);
+        QCOMPARE(modals.seen().at(1).text, told);
+        QVERIFY(!watch.openedInTick);
+        QCOMPARE(watch.refreshesWhileOpen, 3);
+        controller.stop();
     }
 
     void theStoreLostWhileFilledIsTold()

@@ -4,7 +4,6 @@
 // visual/visdblabel@server, through a Firebird server.
 
 #include "tests/support/classlogspy.h"
-#include "tests/support/fakeprocessclient.h"
 #include "tests/support/fbproviderfixture.h"
 #include "tests/support/fbrows.h"
 #include "tests/support/fbtestdb.h"
@@ -14,12 +13,12 @@
 #include "tests/support/stallingproxy.h"
 #include "tests/support/stallmeter.h"
 #include "tests/support/wemtest.h"
+#include "tests/support/windowansweredatarefresh.h"
 
 #include "app/visinputdialog.h"
 #include "app/visselectfromlistdialog.h"
 #include "core/classregistry.h"
 #include "core/processcontroller.h"
-#include "core/workerthreads.h"
 #include "core/componentfilexml.h"
 #include "core/vismessagedialog.h"
 #include "core/wemclock.h"
@@ -28,10 +27,8 @@
 #include "visual/visdblabel.h"
 #include "visual/vislabelwdg.h"
 
-#include <QElapsedTimer>
 #include <QInputDialog>
 #include <QListWidget>
-#include <QThread>
 
 namespace {
 
@@ -160,51 +157,6 @@ void click(VisDbLabel *label)
     QTest::mouseRelease(label->widget(), Qt::LeftButton);
     QVERIFY(wemtest::waitUntil([label] { return !label->isEditing(); }));
 }
-
-// The screen's controller at work, somebody logged in, each of its steps ending with a
-// state text that lets events through. From holdEachRefresh() on, each refresh waits until
-// the workers have answered, so that their answers are there when the step's state text
-// lets events through. window() answers the window such an answer opens: it notes whether
-// the window opened inside a step, and counts the refreshes made while it is open.
-struct WindowAnsweredAtARefresh
-{
-    ProcessController &controller;
-    FakeProcessClient station;
-    // The connections go with the fixture.
-    QObject connections;
-    QMetaObject::Connection held;
-    int refreshes = 0;
-    bool openedInTick = true;
-    int refreshesWhileOpen = -1;
-
-    explicit WindowAnsweredAtARefresh(ProcessController &working)
-        : controller(working)
-    {
-        station.active = true;
-        controller.addClient(&station);
-        QObject::connect(&controller, &ProcessController::refresh, &connections, [this] { ++refreshes; });
-    }
-    void holdEachRefresh()
-    {
-        held = QObject::connect(&controller, &ProcessController::refresh, &connections, [] {
-            QElapsedTimer waited;
-            waited.start();
-            while (WorkerThreads::running() > 0 && waited.elapsed() < 5000)
-                QThread::msleep(1);
-        });
-    }
-    std::function<int(QDialog *)> window(int result)
-    {
-        return [this, result](QDialog *) {
-            openedInTick = controller.isInTick();
-            QObject::disconnect(held);
-            const int before = refreshes;
-            IndicatorScreen::tick(3);
-            refreshesWhileOpen = refreshes - before;
-            return result;
-        };
-    }
-};
 
 } // namespace
 
