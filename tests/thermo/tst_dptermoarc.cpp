@@ -4,6 +4,7 @@
 
 #include "tests/support/equipmentplant.h"
 #include "tests/support/classlogspy.h"
+#include "tests/support/fakeprocessclient.h"
 #include "tests/support/clockdrive.h"
 #include "tests/support/fbtestdb.h"
 #include "tests/support/modalscript.h"
@@ -493,6 +494,63 @@ private slots:
         QVERIFY(p.runCycle());
         // The held store ended with its suspension once back; the new run stored all three.
         QCOMPARE(p.rows().size(), 4);
+    }
+
+    // The alarm of a thread that did not stop falls due while a refresh shows its state
+    // text, whose pause lets the timer through: the alarm opens once the refresh has
+    // ended, and the refreshes go on while the operator reads it.
+    void theAlarmOfAThreadNotStoppedOpensOutsideTheRefresh()
+    {
+        FakeProcessClient operatorStation;
+        ArchivePlant p;
+        QVERIFY2(p.db.isValid(), qPrintable(p.db.errorText()));
+        QVERIFY(p.run());
+        auto silent = std::make_unique<SilentServer>();
+        QVERIFY(silent->isListening());
+        std::atomic_bool held{false};
+        p.holdFirstStore(*silent, held);
+        QVERIFY(wemtest::waitUntil([&] { return held.load(); }));
+
+        ProcessController &controller = p.plant.controller;
+        operatorStation.active = true;
+        controller.addClient(&operatorStation);
+        controller.start();
+        EquipmentPlant::tick(3);
+        QCOMPARE(controller.state(), int(ProcessController::Working));
+        int refreshes = 0;
+        QObject counting;
+        connect(&controller, &ProcessController::refresh, &counting, [&refreshes] { ++refreshes; });
+
+        p.archiver->close();
+        QVERIFY(!p.thread()->isFinished());
+        const qint64 alarmDue = WemClock::elapsedMs() + DpTermoArc::stopTimeoutMs;
+        // The next refresh's state text comes just before the alarm is due, as at the end
+        // of a long step, so that its pause runs into it.
+        bool stretchNextText = true;
+        operatorStation.onShowMessage = [&stretchNextText, alarmDue](const QString &) {
+            if (!stretchNextText)
+                return;
+            stretchNextText = false;
+            WemClock::advance(alarmDue - WemClock::elapsedMs() - 10);
+        };
+        bool openedInRefresh = true;
+        int refreshesWhileOpen = -1;
+        ModalScript modals;
+        modals.answer([&](QDialog *) {
+            openedInRefresh = ProcessController::isAnyTickUnderWay();
+            const int before = refreshes;
+            EquipmentPlant::tick(3);
+            refreshesWhileOpen = refreshes - before;
+            return 0;
+        });
+        EquipmentPlant::tick();
+        QVERIFY(!stretchNextText);
+        QCOMPARE(modals.seen().size(), 1);
+        QVERIFY2(modals.seen().first().text.contains(DpTermoArc::stopFailedText()),
+                 qPrintable(modals.seen().first().text));
+        QVERIFY(!openedInRefresh);
+        QCOMPARE(refreshesWhileOpen, 3);
+        controller.stop();
     }
 };
 
