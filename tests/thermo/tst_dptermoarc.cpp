@@ -74,6 +74,8 @@ struct ArchivePlant
 {
     EquipmentPlant plant;
     FbTestDb db{{FbTestDb::thermoSchema()}, QStringLiteral("thermo.fdb")};
+    // Before the providers: the held store's probe sets it.
+    std::atomic_bool firstStoreHeld{false};
     DataProvidersGroup providers;
     // Null once a test has let the providers go with their group's end of work.
     QPointer<DpTermoDB> database = new DpTermoDB;
@@ -153,6 +155,17 @@ struct ArchivePlant
             }
         });
         WemClock::advanceTo(thread()->nextDue());
+    }
+    // Runs the archiver and holds its first store on the silent server; false when the
+    // server does not listen, the archiver did not run or the store was not held.
+    bool runWithFirstStoreHeld(const SilentServer &silent)
+    {
+        if (!silent.isListening() || !run()) {
+            qWarning("ArchivePlant: the silent server does not listen or the archiver did not run");
+            return false;
+        }
+        holdFirstStore(silent, firstStoreHeld);
+        return wemtest::waitUntil([this] { return firstStoreHeld.load(); });
     }
     bool waitForDue()
     {
@@ -296,12 +309,8 @@ private slots:
     {
         ArchivePlant p;
         QVERIFY2(p.db.isValid(), qPrintable(p.db.errorText()));
-        QVERIFY(p.run());
         auto silent = std::make_unique<SilentServer>();
-        QVERIFY(silent->isListening());
-        std::atomic_bool held{false};
-        p.holdFirstStore(*silent, held);
-        QVERIFY(wemtest::waitUntil([&] { return held.load(); }));
+        QVERIFY(p.runWithFirstStoreHeld(*silent));
         QPointer<DpTermoArcThread> running(p.thread());
 
         ClassLogSpy log;
@@ -451,12 +460,8 @@ private slots:
     {
         ArchivePlant p;
         QVERIFY2(p.db.isValid(), qPrintable(p.db.errorText()));
-        QVERIFY(p.run());
         auto silent = std::make_unique<SilentServer>();
-        QVERIFY(silent->isListening());
-        std::atomic_bool held{false};
-        p.holdFirstStore(*silent, held);
-        QVERIFY(wemtest::waitUntil([&] { return held.load(); }));
+        QVERIFY(p.runWithFirstStoreHeld(*silent));
 
         ModalScript modals;
         modals.answer(1);
@@ -504,12 +509,8 @@ private slots:
         FakeProcessClient operatorStation;
         ArchivePlant p;
         QVERIFY2(p.db.isValid(), qPrintable(p.db.errorText()));
-        QVERIFY(p.run());
         auto silent = std::make_unique<SilentServer>();
-        QVERIFY(silent->isListening());
-        std::atomic_bool held{false};
-        p.holdFirstStore(*silent, held);
-        QVERIFY(wemtest::waitUntil([&] { return held.load(); }));
+        QVERIFY(p.runWithFirstStoreHeld(*silent));
 
         ProcessController &controller = p.plant.controller;
         operatorStation.active = true;
