@@ -6,6 +6,7 @@
 #include "tests/support/wemtest.h"
 
 #include "app/visualproject.h"
+#include "core/workerthreads.h"
 #include "providers/db/fbattacher.h"
 #include "routes/idataprovider.h"
 #include "routes/eqseqcset.h"
@@ -14,6 +15,7 @@
 #include "tests/routes/routesfixture.h"
 #include "tests/support/equipmentplant.h"
 #include "tests/support/fakecardreader.h"
+#include "tests/support/fakeprocessclient.h"
 #include "tests/support/fakemessagestore.h"
 #include "tests/support/kvbusplant.h"
 #include "tests/support/clockdrive.h"
@@ -22,8 +24,10 @@
 #include "tests/support/stallingproxy.h"
 #include "tests/support/stallmeter.h"
 
+#include <QElapsedTimer>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QThread>
 
 namespace {
 
@@ -613,6 +617,69 @@ private slots:
         QCOMPARE(s.provider.writes().size(), writes);
         if (meanwhile == "clear")
             QCOMPARE(s.writes().value(seqcPrefix + "_Address0"), 65535);
+    }
+
+    // The chosen route comes back while a refresh shows its state text, whose pause lets
+    // the answer in: a refusal's window opens once the refresh has ended, and the
+    // refreshes go on while the operator reads it.
+    void aRefusalReadBackAtARefreshOpensOutsideTheRefresh_data()
+    {
+        QTest::addColumn<QString>("change"); // "start" starts the slot while the route is read
+        QTest::addColumn<QString>("message");
+        QTest::newRow("the slot started") << "start" << "Слот R1 не в стопе: загрузить маршрут невозможно.";
+        QTest::newRow("a start delay the controller must not get")
+            << "update rootdevices set timestart = 300 where id = ?" << "задержка старта";
+    }
+    void aRefusalReadBackAtARefreshOpensOutsideTheRefresh()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, message);
+        FakeProcessClient operatorStation;
+        SeqcStation s;
+        operatorStation.active = true;
+        s.controller.addClient(&operatorStation);
+        s.tick(3);
+        QCOMPARE(s.controller.state(), int(ProcessController::Working));
+        if (change != "start")
+            QVERIFY(s.routes.run(change, {s.rowA}));
+        int refreshes = 0;
+        QObject counting;
+        connect(&s.controller, &ProcessController::refresh, &counting, [&refreshes] { ++refreshes; });
+        // The refresh's state text waits until the read is back, so that its pause lets
+        // the answer in.
+        bool holdNextText = false;
+        operatorStation.onShowMessage = [&holdNextText](const QString &) {
+            if (!holdNextText)
+                return;
+            holdNextText = false;
+            QElapsedTimer waited;
+            waited.start();
+            while (WorkerThreads::running() > 0 && waited.elapsed() < 5000)
+                QThread::msleep(1);
+        };
+        bool openedInRefresh = true;
+        int refreshesWhileOpen = -1;
+        ModalScript modals;
+        modals.answer(chooseRoute(0));
+        modals.answer([&](QDialog *) {
+            openedInRefresh = ProcessController::isAnyTickUnderWay();
+            const int before = refreshes;
+            s.tick(3);
+            refreshesWhileOpen = refreshes - before;
+            return 0;
+        });
+        s.act(QStringLiteral("R1"), EqSEQCSet::SelectAction);
+        QVERIFY(s.set->isReadingRoute());
+        if (change == "start")
+            s.provider.setValue(seqcPrefix + "_Sost", 1);
+        holdNextText = true;
+        s.tick();
+        QVERIFY(s.settle());
+        QCOMPARE(modals.seen().size(), 2);
+        QVERIFY2(modals.seen().last().text.contains(message), qPrintable(modals.seen().last().text));
+        QVERIFY(!openedInRefresh);
+        QCOMPARE(refreshesWhileOpen, 3);
+        QVERIFY(s.provider.writes().isEmpty());
     }
 
     // The routes server falls silent after the set attached (a relay stops passing

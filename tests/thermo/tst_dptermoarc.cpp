@@ -4,6 +4,7 @@
 
 #include "tests/support/equipmentplant.h"
 #include "tests/support/classlogspy.h"
+#include "tests/support/fakeprocessclient.h"
 #include "tests/support/clockdrive.h"
 #include "tests/support/fbtestdb.h"
 #include "tests/support/modalscript.h"
@@ -73,6 +74,8 @@ struct ArchivePlant
 {
     EquipmentPlant plant;
     FbTestDb db{{FbTestDb::thermoSchema()}, QStringLiteral("thermo.fdb")};
+    // Before the providers: the held store's probe sets it.
+    std::atomic_bool firstStoreHeld{false};
     DataProvidersGroup providers;
     // Null once a test has let the providers go with their group's end of work.
     QPointer<DpTermoDB> database = new DpTermoDB;
@@ -152,6 +155,17 @@ struct ArchivePlant
             }
         });
         WemClock::advanceTo(thread()->nextDue());
+    }
+    // Runs the archiver and holds its first store on the silent server; false when the
+    // server does not listen, the archiver did not run or the store was not held.
+    bool runWithFirstStoreHeld(const SilentServer &silent)
+    {
+        if (!silent.isListening() || !run()) {
+            qWarning("ArchivePlant: the silent server does not listen or the archiver did not run");
+            return false;
+        }
+        holdFirstStore(silent, firstStoreHeld);
+        return wemtest::waitUntil([this] { return firstStoreHeld.load(); });
     }
     bool waitForDue()
     {
@@ -295,12 +309,8 @@ private slots:
     {
         ArchivePlant p;
         QVERIFY2(p.db.isValid(), qPrintable(p.db.errorText()));
-        QVERIFY(p.run());
         auto silent = std::make_unique<SilentServer>();
-        QVERIFY(silent->isListening());
-        std::atomic_bool held{false};
-        p.holdFirstStore(*silent, held);
-        QVERIFY(wemtest::waitUntil([&] { return held.load(); }));
+        QVERIFY(p.runWithFirstStoreHeld(*silent));
         QPointer<DpTermoArcThread> running(p.thread());
 
         ClassLogSpy log;
@@ -450,12 +460,8 @@ private slots:
     {
         ArchivePlant p;
         QVERIFY2(p.db.isValid(), qPrintable(p.db.errorText()));
-        QVERIFY(p.run());
         auto silent = std::make_unique<SilentServer>();
-        QVERIFY(silent->isListening());
-        std::atomic_bool held{false};
-        p.holdFirstStore(*silent, held);
-        QVERIFY(wemtest::waitUntil([&] { return held.load(); }));
+        QVERIFY(p.runWithFirstStoreHeld(*silent));
 
         ModalScript modals;
         modals.answer(1);
@@ -493,6 +499,59 @@ private slots:
         QVERIFY(p.runCycle());
         // The held store ended with its suspension once back; the new run stored all three.
         QCOMPARE(p.rows().size(), 4);
+    }
+
+    // The alarm of a thread that did not stop falls due while a refresh shows its state
+    // text, whose pause lets the timer through: the alarm opens once the refresh has
+    // ended, and the refreshes go on while the operator reads it.
+    void theAlarmOfAThreadNotStoppedOpensOutsideTheRefresh()
+    {
+        FakeProcessClient operatorStation;
+        ArchivePlant p;
+        QVERIFY2(p.db.isValid(), qPrintable(p.db.errorText()));
+        auto silent = std::make_unique<SilentServer>();
+        QVERIFY(p.runWithFirstStoreHeld(*silent));
+
+        ProcessController &controller = p.plant.controller;
+        operatorStation.active = true;
+        controller.addClient(&operatorStation);
+        controller.start();
+        EquipmentPlant::tick(3);
+        QCOMPARE(controller.state(), int(ProcessController::Working));
+        int refreshes = 0;
+        QObject counting;
+        connect(&controller, &ProcessController::refresh, &counting, [&refreshes] { ++refreshes; });
+
+        p.archiver->close();
+        QVERIFY(!p.thread()->isFinished());
+        const qint64 alarmDue = WemClock::elapsedMs() + DpTermoArc::stopTimeoutMs;
+        // The next refresh's state text comes just before the alarm is due, as at the end
+        // of a long step, so that its pause runs into it.
+        bool stretchNextText = true;
+        operatorStation.onShowMessage = [&stretchNextText, alarmDue](const QString &) {
+            if (!stretchNextText)
+                return;
+            stretchNextText = false;
+            WemClock::advance(alarmDue - WemClock::elapsedMs() - 10);
+        };
+        bool openedInRefresh = true;
+        int refreshesWhileOpen = -1;
+        ModalScript modals;
+        modals.answer([&](QDialog *) {
+            openedInRefresh = ProcessController::isAnyTickUnderWay();
+            const int before = refreshes;
+            EquipmentPlant::tick(3);
+            refreshesWhileOpen = refreshes - before;
+            return 0;
+        });
+        EquipmentPlant::tick();
+        QVERIFY(!stretchNextText);
+        QCOMPARE(modals.seen().size(), 1);
+        QVERIFY2(modals.seen().first().text.contains(DpTermoArc::stopFailedText()),
+                 qPrintable(modals.seen().first().text));
+        QVERIFY(!openedInRefresh);
+        QCOMPARE(refreshesWhileOpen, 3);
+        controller.stop();
     }
 };
 
