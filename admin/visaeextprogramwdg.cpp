@@ -5,6 +5,7 @@
 #include "admin/visaeextprogramadd.h"
 #include "core/classlogger.h"
 #include "core/cp1251.h"
+#include "core/programprocess.h"
 #include "core/wemmodal.h"
 
 #include <QFileInfo>
@@ -191,7 +192,7 @@ void VisAEExtProgramWdg::startItemWin(QListWidgetItem *itm)
     const Entry entry = m_entries.value(itm->text());
     if (entry.caption.isEmpty()) {
         // The program alone, never a command line for a shell.
-        if (!QProcess::startDetached(entry.program(), QStringList()))
+        if (!ProgramProcess::startDetachedProgram(entry.program()))
             tell(QStringLiteral("Программа %1 не запущена").arg(entry.program()));
         return;
     }

@@ -57,6 +57,13 @@ bool QuitSignals::endAtOnce()
     return pthread_sigmask(SIG_UNBLOCK, &set, nullptr) == 0;
 }
 
+void QuitSignals::unblockInChild()
+{
+    // sigemptyset, sigaddset and sigprocmask are safe in a child of a threaded program.
+    const sigset_t set = quitSet();
+    sigprocmask(SIG_UNBLOCK, &set, nullptr);
+}
+
 QuitSignals::Hold::Hold()
 {
     const sigset_t set = quitSet();

@@ -22,8 +22,8 @@
 // signals are not caught by a handler: blockInAllThreads() blocks them in the calling
 // thread before any other thread exists (every later thread, the engine's among them,
 // inherits the mask), and they stay pending until this object reads them from a
-// signalfd. Whatever handler anyone installs later never runs. The programs the station
-// starts do not inherit the mask: QProcess clears it in the child.
+// signalfd. Whatever handler anyone installs later never runs. A program the station
+// starts would inherit the mask: ProgramProcess unblocks them in the child.
 class QuitSignals : public QObject
 {
     Q_OBJECT
@@ -39,6 +39,10 @@ public:
     // this one). Such a program makes no QuitSignals object, and never attaches the
     // embedded engine, whose handlers would take the place of this one.
     static bool endAtOnce();
+
+    // Unblocks the three signals in the calling thread; safe between fork and exec, where
+    // a child started by the station takes them back.
+    static void unblockInChild();
 
     // While it lives, the signals wait in the calling thread, so that what it guards ends
     // whole (files being put in place); one that came meanwhile ends the program when it

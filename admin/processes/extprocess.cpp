@@ -1,11 +1,12 @@
 #include "admin/processes/extprocess.h"
 
 #include "core/classlogger.h"
+#include "core/programprocess.h"
 #include "core/wemtimer.h"
 
 ExtProcess::ExtProcess(QObject *parent)
     : Component(parent)
-    , m_process(new QProcess(this))
+    , m_process(new ProgramProcess(this))
     , m_startVerdict(new WemTimer(this))
 {
     m_process->setReadChannel(QProcess::StandardError);

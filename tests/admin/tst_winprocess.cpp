@@ -1,6 +1,7 @@
 #include "tests/support/wemtest.h"
 
 #include "admin/processes/winprocess.h"
+#include "core/programprocess.h"
 #include "core/wemclock.h"
 #include "tests/support/shellprograms.h"
 
@@ -194,9 +195,18 @@ private slots:
 
     // The station blocks SIGTERM, SIGINT and SIGHUP in its threads and reads them itself;
     // a program it starts gets them back, so that it ends on them as a program started
-    // from a shell does.
+    // from a shell does. The script hands itself over to the reader of its mask: a shell
+    // that goes on running clears its own mask as it waits, whatever it inherited.
+    void theProgramEndsOnTheQuitSignals_data()
+    {
+        QTest::addColumn<bool>("detached");
+        QTest::newRow("a program of the station") << false;
+        QTest::newRow("a program started alone") << true;
+    }
+
     void theProgramEndsOnTheQuitSignals()
     {
+        QFETCH(bool, detached);
         sigset_t quit, before;
         sigemptyset(&quit);
         sigaddset(&quit, SIGTERM);
@@ -205,10 +215,20 @@ private slots:
         QCOMPARE(pthread_sigmask(SIG_BLOCK, &quit, &before), 0);
         const QString out = QDir::current().absoluteFilePath("sigblk.out");
         QFile::remove(out);
-        WinProcess program;
-        program.setAppName(script("mask.sh", QStringLiteral("grep SigBlk /proc/$$/status > '%1'").arg(out)));
-        program.start();
-        const bool ended = waitEnded(program);
+        const QString reader = script("mask.sh", QStringLiteral("exec grep SigBlk /proc/self/status > '%1'").arg(out));
+        bool ended = false;
+        if (detached) {
+            // Nobody's child here: it has ended when its line is whole.
+            ended = ProgramProcess::startDetachedProgram(reader) && wemtest::waitUntil([&] {
+                        QFile written(out);
+                        return written.open(QIODevice::ReadOnly) && written.readAll().endsWith('\n');
+                    }, 10000);
+        } else {
+            WinProcess program;
+            program.setAppName(reader);
+            program.start();
+            ended = waitEnded(program);
+        }
         pthread_sigmask(SIG_SETMASK, &before, nullptr);
         QVERIFY(ended);
         QFile file(out);
@@ -219,6 +239,22 @@ private slots:
         QVERIFY2(ok, line.constData());
         const qulonglong quitBits = (1ull << (SIGTERM - 1)) | (1ull << (SIGINT - 1)) | (1ull << (SIGHUP - 1));
         QVERIFY2((blocked & quitBits) == 0, line.constData());
+    }
+
+    // A program started alone that cannot run is told at once, as a start that failed.
+    void aProgramStartedAloneThatCannotRunIsTold_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::newRow("missing") << QDir::current().absoluteFilePath("no-such-program");
+        QTest::newRow("not executable") << script("plain.sh", "exit 0", false);
+        QTest::newRow("no name") << QString();
+    }
+
+    void aProgramStartedAloneThatCannotRunIsTold()
+    {
+        QFETCH(QString, program);
+        QVERIFY(!ProgramProcess::startDetachedProgram(program));
+        QVERIFY(ProgramProcess::startDetachedProgram(script("fine.sh", "exit 0")));
     }
 
     // Nothing the program writes is held by the station: a talkative program does not
