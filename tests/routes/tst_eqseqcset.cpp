@@ -6,7 +6,6 @@
 #include "tests/support/wemtest.h"
 
 #include "app/visualproject.h"
-#include "core/workerthreads.h"
 #include "providers/db/fbattacher.h"
 #include "routes/idataprovider.h"
 #include "routes/eqseqcset.h"
@@ -15,7 +14,6 @@
 #include "tests/routes/routesfixture.h"
 #include "tests/support/equipmentplant.h"
 #include "tests/support/fakecardreader.h"
-#include "tests/support/fakeprocessclient.h"
 #include "tests/support/fakemessagestore.h"
 #include "tests/support/kvbusplant.h"
 #include "tests/support/clockdrive.h"
@@ -23,11 +21,10 @@
 #include "tests/support/silentserver.h"
 #include "tests/support/stallingproxy.h"
 #include "tests/support/stallmeter.h"
+#include "tests/support/windowansweredatarefresh.h"
 
-#include <QElapsedTimer>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QThread>
 
 namespace {
 
@@ -634,51 +631,28 @@ private slots:
     {
         QFETCH(QString, change);
         QFETCH(QString, message);
-        FakeProcessClient operatorStation;
         SeqcStation s;
-        operatorStation.active = true;
-        s.controller.addClient(&operatorStation);
+        WindowAnsweredAtARefresh watch(s.controller);
         s.tick(3);
         QCOMPARE(s.controller.state(), int(ProcessController::Working));
         if (change != "start")
             QVERIFY(s.routes.run(change, {s.rowA}));
-        int refreshes = 0;
-        QObject counting;
-        connect(&s.controller, &ProcessController::refresh, &counting, [&refreshes] { ++refreshes; });
-        // The refresh's state text waits until the read is back, so that its pause lets
-        // the answer in.
-        bool holdNextText = false;
-        operatorStation.onShowMessage = [&holdNextText](const QString &) {
-            if (!holdNextText)
-                return;
-            holdNextText = false;
-            QElapsedTimer waited;
-            waited.start();
-            while (WorkerThreads::running() > 0 && waited.elapsed() < 5000)
-                QThread::msleep(1);
-        };
-        bool openedInRefresh = true;
-        int refreshesWhileOpen = -1;
         ModalScript modals;
         modals.answer(chooseRoute(0));
-        modals.answer([&](QDialog *) {
-            openedInRefresh = ProcessController::isAnyTickUnderWay();
-            const int before = refreshes;
-            s.tick(3);
-            refreshesWhileOpen = refreshes - before;
-            return 0;
-        });
+        modals.answer(watch.window(0));
         s.act(QStringLiteral("R1"), EqSEQCSet::SelectAction);
         QVERIFY(s.set->isReadingRoute());
         if (change == "start")
             s.provider.setValue(seqcPrefix + "_Sost", 1);
-        holdNextText = true;
+        // The refresh waits until the read is back, so that its state text's pause lets
+        // the answer in.
+        watch.holdEachRefresh();
         s.tick();
         QVERIFY(s.settle());
         QCOMPARE(modals.seen().size(), 2);
         QVERIFY2(modals.seen().last().text.contains(message), qPrintable(modals.seen().last().text));
-        QVERIFY(!openedInRefresh);
-        QCOMPARE(refreshesWhileOpen, 3);
+        QVERIFY(!watch.openedInTick);
+        QCOMPARE(watch.refreshesWhileOpen, 3);
         QVERIFY(s.provider.writes().isEmpty());
     }
 

@@ -4,7 +4,6 @@
 
 #include "tests/support/equipmentplant.h"
 #include "tests/support/classlogspy.h"
-#include "tests/support/fakeprocessclient.h"
 #include "tests/support/clockdrive.h"
 #include "tests/support/fbtestdb.h"
 #include "tests/support/modalscript.h"
@@ -12,6 +11,7 @@
 #include "tests/support/stallingproxy.h"
 #include "tests/support/stallmeter.h"
 #include "tests/support/wemtest.h"
+#include "tests/support/windowansweredatarefresh.h"
 
 #include "core/classregistry.h"
 #include "core/dataprovidersgroup.h"
@@ -506,21 +506,16 @@ private slots:
     // ended, and the refreshes go on while the operator reads it.
     void theAlarmOfAThreadNotStoppedOpensOutsideTheRefresh()
     {
-        FakeProcessClient operatorStation;
         ArchivePlant p;
         QVERIFY2(p.db.isValid(), qPrintable(p.db.errorText()));
         auto silent = std::make_unique<SilentServer>();
         QVERIFY(p.runWithFirstStoreHeld(*silent));
 
         ProcessController &controller = p.plant.controller;
-        operatorStation.active = true;
-        controller.addClient(&operatorStation);
+        WindowAnsweredAtARefresh watch(controller);
         controller.start();
         EquipmentPlant::tick(3);
         QCOMPARE(controller.state(), int(ProcessController::Working));
-        int refreshes = 0;
-        QObject counting;
-        connect(&controller, &ProcessController::refresh, &counting, [&refreshes] { ++refreshes; });
 
         p.archiver->close();
         QVERIFY(!p.thread()->isFinished());
@@ -528,29 +523,21 @@ private slots:
         // The next refresh's state text comes just before the alarm is due, as at the end
         // of a long step, so that its pause runs into it.
         bool stretchNextText = true;
-        operatorStation.onShowMessage = [&stretchNextText, alarmDue](const QString &) {
+        watch.station.onShowMessage = [&stretchNextText, alarmDue](const QString &) {
             if (!stretchNextText)
                 return;
             stretchNextText = false;
             WemClock::advance(alarmDue - WemClock::elapsedMs() - 10);
         };
-        bool openedInRefresh = true;
-        int refreshesWhileOpen = -1;
         ModalScript modals;
-        modals.answer([&](QDialog *) {
-            openedInRefresh = ProcessController::isAnyTickUnderWay();
-            const int before = refreshes;
-            EquipmentPlant::tick(3);
-            refreshesWhileOpen = refreshes - before;
-            return 0;
-        });
+        modals.answer(watch.window(0));
         EquipmentPlant::tick();
         QVERIFY(!stretchNextText);
         QCOMPARE(modals.seen().size(), 1);
         QVERIFY2(modals.seen().first().text.contains(DpTermoArc::stopFailedText()),
                  qPrintable(modals.seen().first().text));
-        QVERIFY(!openedInRefresh);
-        QCOMPARE(refreshesWhileOpen, 3);
+        QVERIFY(!watch.openedInTick);
+        QCOMPARE(watch.refreshesWhileOpen, 3);
         controller.stop();
     }
 };
