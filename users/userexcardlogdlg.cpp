@@ -1,6 +1,7 @@
 #include "users/userexcardlogdlg.h"
 
 #include "app/cardreaderstatus.h"
+#include "core/processcontroller.h"
 #include "core/vismessagedialog.h"
 #include "core/wemclock.h"
 #include "core/wemtimer.h"
@@ -120,16 +121,19 @@ void UserExCardLogDlg::request(IWemUserEx::Job job, std::function<void(bool ok)>
     ++m_requests;
     updateBusy();
     const QPointer<UserExCardLogDlg> self(this);
-    store->submit(this, std::move(job),
-                  [self, apply = std::move(apply)](bool answered, bool ok, const QString &error) {
-                      if (!self)
-                          return;
-                      --self->m_requests;
-                      self->m_noAnswer = answered ? QString() : error;
-                      self->updateBusy();
-                      if (answered && apply)
-                          apply(ok);
-                  });
+    store->submit(this, std::move(job), [self, apply = std::move(apply)](bool answered, bool ok, const QString &error) {
+        // What the answer opens (the refusal of a write) must not open inside the
+        // controller's tick, which may let the answer through.
+        ProcessController::outsideTick(self, [self, apply, answered, ok, error] {
+            if (!self)
+                return;
+            --self->m_requests;
+            self->m_noAnswer = answered ? QString() : error;
+            self->updateBusy();
+            if (answered && apply)
+                apply(ok);
+        });
+    });
 }
 
 void UserExCardLogDlg::updateBusy()

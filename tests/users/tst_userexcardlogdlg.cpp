@@ -4,12 +4,16 @@
 // users/userexcardlogdlg@server, through a Firebird server.
 
 #include "tests/support/fakecardreader.h"
+#include "tests/support/fakeuserexstore.h"
 #include "tests/support/modalscript.h"
 #include "tests/support/screenfit.h"
 #include "tests/support/wemtest.h"
+#include "tests/support/windowansweredatarefresh.h"
 #include "tests/users/userexfixture.h"
 
 #include "core/classlogger.h"
+#include "core/processcontroller.h"
+#include "core/vismessagedialog.h"
 #include "core/wemclock.h"
 #include "users/userexcardlogdlg.h"
 
@@ -192,6 +196,36 @@ private slots:
         QVERIFY(settled(dialog));
         QVERIFY(db.look.getCardLogList().isEmpty());
         QCOMPARE(dialog.table()->rowCount(), 0);
+    }
+
+    // The store's answer to emptying the log may come while a step of the controller lets
+    // events through; the refusal it tells opens after the step, and the refreshes go on
+    // while the operator reads it.
+    void aRefusalAnsweredInsideARefreshIsToldOutsideIt()
+    {
+        FakeUserExStore store;
+        QVERIFY(store.connectUserDb());
+        QVERIFY(store.logCardNumber("AA11", WemClock::now(), QString()));
+        UserExCardLogDlg dialog;
+        dialog.setServices(&store, nullptr);
+        QVERIFY(settled(dialog));
+        store.writesSucceed = false;
+
+        ProcessController controller;
+        WindowAnsweredAtARefresh watch(controller);
+        QVERIFY(watch.startWorking());
+        ModalScript modals;
+        modals.answer(VisMessageDialog::ResultYes).answer(watch.window(VisMessageDialog::ResultOk));
+        dialog.clearButton()->click();
+        // The answer waits in the event loop for the step's state text.
+        WindowAnsweredAtARefresh::tick();
+        QVERIFY(wemtest::waitUntil([&] { return !dialog.isBusy() && modals.pending() == 0; }));
+        QCOMPARE(modals.seen().size(), 2);
+        QCOMPARE(modals.seen().at(1).text, QString("База пользователей не приняла изменение: оно не сохранено."));
+        QVERIFY(!watch.openedInTick);
+        QCOMPARE(watch.refreshesWhileOpen, 3);
+        QCOMPARE(dialog.table()->rowCount(), 1);
+        controller.stop();
     }
 };
 
