@@ -13,6 +13,7 @@
 #include "visual/vislabelwdg.h"
 
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -194,7 +195,9 @@ void VisDbLabel::editProduct(const QString &module)
 
 void VisDbLabel::productNamesAnswered(const QString &module, DpBaseDB::Outcome outcome, const QVariant &value)
 {
-    m_askingNames = false;
+    // The work ended meanwhile: nothing is asked of the operator any more.
+    if (!std::exchange(m_askingNames, false))
+        return;
     switch (outcome) {
     case DpBaseDB::Outcome::Done:
         break;

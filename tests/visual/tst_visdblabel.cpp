@@ -3,6 +3,7 @@
 // editors with what they change in the database. Runs embedded and, as
 // visual/visdblabel@server, through a Firebird server.
 
+#include "tests/support/basedbanswer.h"
 #include "tests/support/classlogspy.h"
 #include "tests/support/fbproviderfixture.h"
 #include "tests/support/fbrows.h"
@@ -576,6 +577,41 @@ private slots:
         QVERIFY(!watch.openedInTick);
         QCOMPARE(watch.refreshesWhileOpen, 3);
         QCOMPARE(one(s.production.db, moduleProduct), QString("Пшеница 3 класса"));
+    }
+
+    // The work ends while the product names are being read: their answer, the names or
+    // the close's "not answered", opens no window once the label has stopped.
+    void theProductNamesAnsweredAfterTheWorkEndedOpenNothing_data()
+    {
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("the names come") << false;
+        QTest::newRow("the database closes") << true;
+    }
+    void theProductNamesAnsweredAfterTheWorkEndedOpenNothing()
+    {
+        QFETCH(bool, closes);
+        DB_LABEL_SCREEN(s);
+        s.label->setQuery({moduleProduct});
+        s.label->setEditorType(VisDbLabel::etSelectionList);
+        s.label->setEditorOptions({"Силос 1"});
+        s.start();
+        // No answer queued: any window fails the test.
+        ModalScript modals;
+        QTest::mouseRelease(s.label->widget(), Qt::LeftButton);
+        QVERIFY(s.label->isEditing());
+        s.screen.stop();
+        if (closes) {
+            s.production.provider->close();
+        } else {
+            // The operations answer in the order asked: the label's has come before this one.
+            const BaseDbAnswer later = BaseDbAnswer::of([&](QObject *context, DpBaseDB::Answer answer) {
+                return s.production.provider->productGetNames(true, context, std::move(answer));
+            });
+            QVERIFY(later.done());
+        }
+        QCoreApplication::processEvents();
+        QCOMPARE(modals.seen().size(), 0);
+        QVERIFY(!s.label->isEditing());
     }
 
     void theScriptRunsAfterTheValue()
