@@ -106,9 +106,8 @@ std::shared_ptr<TagHistoryReader> DpFirebirdDB::historyReader()
     if (!isActive(Db::Tags))
         return nullptr;
     // Attached as the provider's own attach is, the login handed to the client library only.
-    const StationDbLogin login =
-        StationDbLogin::resolve(m_dbUserName, m_dbPassword, StationDbLogin{defaultUser(), defaultPassword()});
-    return std::make_shared<ArchiveReader>(m_host, m_tagsPath, login.user, login.password, QString(),
+    const StationDbLogin credentials = login();
+    return std::make_shared<ArchiveReader>(m_host, m_tagsPath, credentials.user, credentials.password, QString(),
                                            ArchiveReader::Archives::First,
                                            QStringLiteral("DpFirebirdDB::historyReader"));
 }

@@ -54,13 +54,12 @@ int DpFirebirdDB::getPlaceId(const QString &placeName, bool create)
 
 JournalWriter::Target DpFirebirdDB::journalTarget() const
 {
-    const StationDbLogin login =
-        StationDbLogin::resolve(m_dbUserName, m_dbPassword, StationDbLogin{defaultUser(), defaultPassword()});
+    const StationDbLogin credentials = login();
     JournalWriter::Target target;
     target.host = m_host;
     target.path = m_dbMessages;
-    target.user = login.user;
-    target.password = login.password;
+    target.user = credentials.user;
+    target.password = credentials.password;
     target.charSet = QStringLiteral("WIN1251");
     // Every statement of this provider runs once.
     target.attempts = 1;
@@ -465,9 +464,8 @@ std::shared_ptr<JournalReader> DpFirebirdDB::journalReader()
         return nullptr;
     // Read as the writer writes, over our Firebird layer: a Qt connection serves only the
     // thread that opened it.
-    const StationDbLogin login =
-        StationDbLogin::resolve(m_dbUserName, m_dbPassword, StationDbLogin{defaultUser(), defaultPassword()});
-    return std::make_shared<FbJournalReader>(m_host, m_messagesPath, login.user, login.password,
+    const StationDbLogin credentials = login();
+    return std::make_shared<FbJournalReader>(m_host, m_messagesPath, credentials.user, credentials.password,
                                              QStringLiteral("WIN1251"), false,
                                              QStringLiteral("DpFirebirdDB::fillMessagesJournal"));
 }
