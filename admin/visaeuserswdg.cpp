@@ -216,13 +216,17 @@ void VisAEUsersWdg::tellNotAnswered(const QString &reason)
     if (m_tellingNotAnswered)
         return;
     m_tellingNotAnswered = true;
+    // The queued call may come inside a later step of the controller, whose state text
+    // lets events through: the window waits for that step's end.
     QMetaObject::invokeMethod(
         this,
         [this, reason] {
-            const QPointer<VisAEUsersWdg> self(this);
-            VisMessageDialog::warning(notAnsweredText(reason), QStringLiteral("Пользователи"), this);
-            if (self)
-                m_tellingNotAnswered = false;
+            ProcessController::outsideTick(this, [this, reason] {
+                const QPointer<VisAEUsersWdg> self(this);
+                VisMessageDialog::warning(notAnsweredText(reason), QStringLiteral("Пользователи"), this);
+                if (self)
+                    m_tellingNotAnswered = false;
+            });
         },
         Qt::QueuedConnection);
 }
