@@ -293,20 +293,16 @@ void RpDataStorage::prepareStep(const std::shared_ptr<Preparation> &preparation)
 {
     const QPointer<RpDataStorage> self(this);
     // An answer may come at once, inside the call: the next step then runs from there.
-    const auto fail = [self, preparation](const QString &error) {
-        if (self && self->isCurrent(*preparation))
-            preparation->answer(false, error);
-    };
     const int databases = preparation->databases.size();
     while (preparation->next < databases) {
         RpDbIBPP *db = preparation->databases.at(preparation->next++);
         if (!db)
             continue;
-        db->connectOffThread(this, [self, preparation, fail](bool ok, const QString &error) {
+        db->connectOffThread(this, [self, preparation](bool ok, const QString &error) {
             if (!self || !self->isCurrent(*preparation))
                 return;
             if (!ok)
-                fail(error);
+                preparation->answer(false, error);
             else
                 self->prepareStep(preparation);
         });
@@ -318,11 +314,11 @@ void RpDataStorage::prepareStep(const std::shared_ptr<Preparation> &preparation)
         RpParameter *parameter = preparation->parameters.at(preparation->next++ - databases);
         if (!parameter)
             continue;
-        parameter->prepareOffThread(this, this, [self, preparation, fail, parameter](bool ok, const QString &error) {
+        parameter->prepareOffThread(this, this, [self, preparation, parameter](bool ok, const QString &error) {
             if (!self || !self->isCurrent(*preparation))
                 return;
             if (!ok) {
-                fail(error);
+                preparation->answer(false, error);
                 return;
             }
             self->m_parameters.insert(parameter->objectName(), parameter);

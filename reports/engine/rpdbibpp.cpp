@@ -118,17 +118,14 @@ void RpDbIBPP::readOffThread(QObject *context, const Read &read, Answer answer)
         answer(false, QStringLiteral("Ошибка подключения к базе данных."));
         return;
     }
-    const QPointer<QObject> receiver(context);
+    // FbReads answers only while context lives.
     const bool asked = m_reads->read(
         QString(), context,
         FbReads::MarkedRead([read](IBPP::Database &database, const std::function<void()> &progressed) {
             read(database, progressed);
             return QVariant();
         }),
-        [receiver, answer](bool ok, const QVariant &, const QString &error) {
-            if (receiver)
-                answer(ok, error);
-        });
+        [answer](bool ok, const QVariant &, const QString &error) { answer(ok, error); });
     if (!asked)
         answer(false, QStringLiteral("Ошибка подключения к базе данных."));
 }
