@@ -417,7 +417,7 @@ bool TemplatePart::setPropertyFromText(Component *component, const QString &name
         return false;
     const QMetaProperty property = meta->property(index);
     // A name follows the rename's rule: a sibling's name is made unique, as "Создать"
-    // does for the top component, and an empty one or one holding "/" is not written.
+    // does for the top component, and a name the rule refuses is not written.
     if (qstrcmp(property.name(), "objectName") == 0) {
         const QString before = component->objectName();
         return component->rename(text, Component::NameClash::MakeUnique) && component->objectName() != before;
