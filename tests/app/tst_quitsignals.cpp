@@ -30,6 +30,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include <cerrno>
 #include <csignal>
 #include <poll.h>
 #include <sys/inotify.h>
@@ -90,6 +91,36 @@ bool endsWithCode(QProcess &program, int code, QString *why)
     program.kill();
     program.waitForFinished();
     return false;
+}
+
+// Starts the export with its output forwarded to the test's; its process id, 0 when it
+// did not start.
+pid_t startExportProgram(QProcess &program, const QStringList &arguments)
+{
+    program.setProcessEnvironment(programEnvironment());
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start(QStringLiteral(WEMEXPORT_BINARY), arguments);
+    return program.waitForStarted() ? pid_t(program.processId()) : 0;
+}
+
+// A program stopped where the test did not want it: let go and killed, for another run.
+void dropStoppedProgram(QProcess &program, pid_t pid)
+{
+    ::kill(pid, SIGCONT);
+    program.kill();
+    program.waitForFinished();
+}
+
+// Sends the signal to the stopped program, lets it go on, and waits for its end at once,
+// with the signal's exit code.
+bool stoppedProgramEndsOnSignal(QProcess &program, pid_t pid, int signalNumber, QString *why)
+{
+    if (::kill(pid, signalNumber) != 0 || ::kill(pid, SIGCONT) != 0) {
+        *why = QStringLiteral("the signal could not be sent: %1").arg(qt_error_string(errno));
+        dropStoppedProgram(program, pid);
+        return false;
+    }
+    return endsWithCode(program, 128 + signalNumber, why);
 }
 
 // Sends the signal and waits for the program's end through its normal exit.
@@ -644,11 +675,8 @@ private slots:
         for (int run = 0; run < 3 && !caught; ++run) {
             openedFiles(watch);
             QProcess program;
-            program.setProcessEnvironment(programEnvironment());
-            program.setProcessChannelMode(QProcess::ForwardedChannels);
-            program.start(QStringLiteral(WEMEXPORT_BINARY), {folder.filePath(QStringLiteral("p.vpr")), out, "p"});
-            QVERIFY(program.waitForStarted());
-            const pid_t pid = pid_t(program.processId());
+            const pid_t pid = startExportProgram(program, {folder.filePath(QStringLiteral("p.vpr")), out, "p"});
+            QVERIFY(pid > 0);
             QStringList opened;
             QVERIFY(QTest::qWaitFor(
                 [&] {
@@ -661,17 +689,13 @@ private slots:
             const bool stopped = QTest::qWaitFor([&] { return threadState(pid) == 'T'; }, endMs);
             opened += openedFiles(watch);
             if (!stopped || opened.contains(last)) {
-                ::kill(pid, SIGCONT);
-                program.kill();
-                program.waitForFinished();
+                dropStoppedProgram(program, pid);
                 QVERIFY(QDir(out).removeRecursively());
                 continue;
             }
             caught = true;
-            QCOMPARE(::kill(pid, signalNumber), 0);
-            QCOMPARE(::kill(pid, SIGCONT), 0);
             QString why;
-            QVERIFY2(endsWithCode(program, 128 + signalNumber, &why), qPrintable(why));
+            QVERIFY2(stoppedProgramEndsOnSignal(program, pid, signalNumber, &why), qPrintable(why));
         }
         QVERIFY2(caught, "the export always ended its load before the test could stop it");
         QVERIFY(!QFileInfo::exists(out));
@@ -720,12 +744,9 @@ private slots:
                 writeFile(target, "old");
             openedFiles(watch);
             QProcess program;
-            program.setProcessEnvironment(programEnvironment());
-            program.setProcessChannelMode(QProcess::ForwardedChannels);
-            program.start(QStringLiteral(WEMEXPORT_BINARY),
-                          {folder.filePath(QStringLiteral("p.vpr")), folder.filePath(QStringLiteral("out")), "p"});
-            QVERIFY(program.waitForStarted());
-            const pid_t pid = pid_t(program.processId());
+            const pid_t pid = startExportProgram(
+                program, {folder.filePath(QStringLiteral("p.vpr")), folder.filePath(QStringLiteral("out")), "p"});
+            QVERIFY(pid > 0);
             // The first file made beside the old ones; waited for without the event loop,
             // so that the program is stopped as soon as it can be.
             pollfd created{watch, POLLIN, 0};
@@ -733,16 +754,12 @@ private slots:
             QVERIFY2(::kill(pid, SIGSTOP) == 0, "the export ended before the test could stop it");
             const bool stopped = QTest::qWaitFor([&] { return threadState(pid) == 'T'; }, endMs);
             if (!stopped || QFileInfo::exists(targets.last() + QStringLiteral(".saving")) || !oldFilesStay()) {
-                ::kill(pid, SIGCONT);
-                program.kill();
-                program.waitForFinished();
+                dropStoppedProgram(program, pid);
                 continue;
             }
             caught = true;
-            QCOMPARE(::kill(pid, signalNumber), 0);
-            QCOMPARE(::kill(pid, SIGCONT), 0);
             QString why;
-            QVERIFY2(endsWithCode(program, 128 + signalNumber, &why), qPrintable(why));
+            QVERIFY2(stoppedProgramEndsOnSignal(program, pid, signalNumber, &why), qPrintable(why));
             QVERIFY2(oldFilesStay(), "the export put its files in place after the signal");
         }
         QVERIFY2(caught, "the export always wrote all its files before the test could stop it");
