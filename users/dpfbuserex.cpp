@@ -279,23 +279,19 @@ void DpFBUserEx::answerSubmitted(const AnswersOut<Done>::Ticket &ticket, bool an
 {
     // A report may open a window, which must not open inside the controller's step that
     // let the answer through.
-    if (ProcessController::isAnyTickUnderWay()) {
-        ProcessController::outsideTick(this, [this, ticket, answered, ok, reason, outcomes] {
-            answerSubmitted(ticket, answered, ok, reason, outcomes);
-        });
-        return;
-    }
-    // A disconnect has answered it already.
-    if (!m_submitted.take(ticket))
-        return;
-    const QString text = answered ? QString() : noAnswerText(reason);
-    if (answered)
-        tell(outcomes);
-    else
-        reportError(UserExStatements::driverMessage(reason), userExSubmitSender);
-    // A report may have opened a window, and the store gone meanwhile: only what was
-    // taken out of it is touched now.
-    AnswersOut<Done>::answer(ticket, answered, ok, text);
+    ProcessController::outsideTick(this, [this, ticket, answered, ok, reason, outcomes] {
+        // A disconnect has answered it already.
+        if (!m_submitted.take(ticket))
+            return;
+        const QString text = answered ? QString() : noAnswerText(reason);
+        if (answered)
+            tell(outcomes);
+        else
+            reportError(UserExStatements::driverMessage(reason), userExSubmitSender);
+        // A report may have opened a window, and the store gone meanwhile: only what was
+        // taken out of it is touched now.
+        AnswersOut<Done>::answer(ticket, answered, ok, text);
+    });
 }
 
 bool DpFBUserEx::runAside(Access access, const QString &source, const std::function<void(IBPP::Statement &)> &body,
