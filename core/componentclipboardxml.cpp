@@ -3,6 +3,7 @@
 #include "core/classregistry.h"
 #include "core/component.h"
 #include "core/componentxml.h"
+#include "core/filetext.h"
 #include "core/pastelinktable.h"
 #include "core/wemclock.h"
 #include "core/wemmodal.h"
@@ -93,8 +94,17 @@ bool ComponentClipboardXml::beginRead(const QByteArray &bytes, const QString &ro
     m_buffer->setData(bytes);
     m_buffer->open(QIODevice::ReadOnly | QIODevice::Text);
     m_reader.setDevice(m_buffer.get());
-    if (m_reader.readNext() != QXmlStreamReader::StartDocument || !m_reader.readNextStartElement()
-        || m_reader.name() != rootName)
+    if (!filetext::readToRootElement(m_reader)) {
+        // Any program's text may stand there, and is refused unsaid; a document type with
+        // entities is told, as the file readers tell it.
+        if (m_reader.error() == QXmlStreamReader::CustomError)
+            report(WarningMessage, QStringLiteral("clipboard text, line %1, column %2: %3")
+                                       .arg(m_reader.lineNumber())
+                                       .arg(m_reader.columnNumber())
+                                       .arg(m_reader.errorString()));
+        return false;
+    }
+    if (m_reader.name() != rootName)
         return false;
     // Onto the first element inside the root, or onto the root's end when it holds none.
     m_reader.readNextStartElement();

@@ -3,6 +3,7 @@
 #include "core/classregistry.h"
 #include "core/component.h"
 #include "core/cp1251.h"
+#include "core/filetext.h"
 #include "core/regularfile.h"
 #include "core/vismessagedialog.h"
 #include "core/wemaction.h"
@@ -99,8 +100,7 @@ bool ComponentFileXml::loadFile(const QString &fileName, Component *root, FileKi
     const int linksBefore = m_pending.links.size();
     const int entriesBefore = m_pending.linkListEntries.size();
 
-    const bool started = m_reader.readNext() == QXmlStreamReader::StartDocument
-                         && m_reader.readNextStartElement();
+    const bool started = filetext::readToRootElement(m_reader);
     bool ok = started && readObject(root, 1);
     // Whatever follows the root element must be well-formed too.
     while (ok && !m_reader.atEnd())

@@ -6,6 +6,7 @@
 #include "core/classlogger.h"
 #include "core/componentxml.h"
 #include "core/cp1251.h"
+#include "core/filetext.h"
 #include "core/projectfilestem.h"
 #include "core/regularfile.h"
 #include "core/steplogger.h"
@@ -419,7 +420,7 @@ bool TemplateDialog::loadFromFile(QString fileName)
     m_reader.clear();
     m_reader.setDevice(&file);
     bool read = false;
-    if (m_reader.readNext() == QXmlStreamReader::StartDocument && m_reader.readNextStartElement()) {
+    if (filetext::readToRootElement(m_reader)) {
         if (m_reader.name() == QLatin1String("object")) {
             read = loadPart(m_rootPart);
         } else {

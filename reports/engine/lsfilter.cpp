@@ -1,5 +1,6 @@
 #include "reports/engine/lsfilter.h"
 
+#include "core/filetext.h"
 #include "core/regularfile.h"
 #include "core/wemclock.h"
 #include "core/wemsystemlogger.h"
@@ -221,7 +222,7 @@ bool LSFilter::load(const QString &fileName, QObject *root, LSClassFactory *fact
     }
     m_reader.reset(new QXmlStreamReader(&file));
     bool result = false;
-    if (m_reader->readNext() != QXmlStreamReader::StartDocument || !m_reader->readNextStartElement()) {
+    if (!filetext::readToRootElement(*m_reader)) {
         structureError();
     } else {
         result = readObject(root, 1);

@@ -220,8 +220,44 @@ private slots:
     void beginReadRefusesForeignText()
     {
         QFETCH(QByteArray, text);
+        LogCapture log;
         ComponentClipboardXml reader;
+        reader.setLogger(&log.logger);
         QVERIFY(!reader.beginRead(text, box));
+        // Any program's text may stand on the clipboard: nothing is said of it.
+        QVERIFY2(log.entries.isEmpty(), qPrintable(log.entries.join("\n")));
+    }
+
+    // As in a project file, a document type that declares an entity or names an outside
+    // part is refused, and told with its line: the entity would paste as empty text.
+    void documentTypeWithEntitiesIsRefused_data()
+    {
+        QTest::addColumn<QByteArray>("doctype");
+        QTest::addColumn<QString>("why"); // empty: read
+        QTest::newRow("entity naming a file")
+            << QByteArray("<!DOCTYPE WEM_OBJECTS_BOX [<!ENTITY x SYSTEM \"/etc/passwd\">]>")
+            << "The document type declares the entity \"x\"; entities are not read.";
+        QTest::newRow("outside part") << QByteArray("<!DOCTYPE WEM_OBJECTS_BOX SYSTEM \"/etc/passwd\">")
+                                      << "The document type names the outside part \"/etc/passwd\"; it is not read.";
+        QTest::newRow("document type of a name alone") << QByteArray("<!DOCTYPE WEM_OBJECTS_BOX>") << QString();
+    }
+
+    void documentTypeWithEntitiesIsRefused()
+    {
+        QFETCH(QByteArray, doctype);
+        QFETCH(QString, why);
+        LogCapture log;
+        ComponentClipboardXml reader;
+        reader.setLogger(&log.logger);
+        const QByteArray text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + doctype
+                                + "\n<WEM_OBJECTS_BOX>\n<object class=\"TestComponent\" name=\"A\"/>\n</WEM_OBJECTS_BOX>\n";
+        QCOMPARE(reader.beginRead(text, box), why.isEmpty());
+        if (why.isEmpty()) {
+            QVERIFY(log.entries.isEmpty());
+            return;
+        }
+        QVERIFY2(log.has(QStringLiteral("clipboard text, line 2, column ")) && log.has(why),
+                 qPrintable(log.entries.join("\n")));
     }
 
     void readFailsAsAWhole_data()

@@ -772,6 +772,57 @@ private slots:
             QCOMPARE(qobject_cast<TestNoXmlForm *>(root.child(0))->before, QStringLiteral("после"));
     }
 
+    // A document type that declares an entity, or names an outside part where undeclared
+    // ones would come from, is refused at its line: the reader never reads what an entity
+    // names, and gave such an entity as empty text, unseen.
+    void documentTypeWithEntitiesIsRefused_data()
+    {
+        QTest::addColumn<QByteArray>("doctype");
+        QTest::addColumn<QString>("why"); // empty: the file loads
+        QTest::newRow("entity naming a file")
+            << QByteArray("<!DOCTYPE object [<!ENTITY x SYSTEM \"/etc/passwd\">]>")
+            << "The document type declares the entity \"x\"; entities are not read.";
+        QTest::newRow("parameter entity")
+            << QByteArray("<!DOCTYPE object [<!ENTITY % p SYSTEM \"/etc/passwd\">]>")
+            << "The document type declares the entity \"p\"; entities are not read.";
+        QTest::newRow("entity of a text") << QByteArray("<!DOCTYPE object [<!ENTITY y \"text\">]>")
+                                          << "The document type declares the entity \"y\"; entities are not read.";
+        QTest::newRow("outside part") << QByteArray("<!DOCTYPE object SYSTEM \"/etc/passwd\">")
+                                      << "The document type names the outside part \"/etc/passwd\"; it is not read.";
+        QTest::newRow("public outside part")
+            << QByteArray("<!DOCTYPE object PUBLIC \"-//Plant//Objects//RU\" \"objects.dtd\">")
+            << "The document type names the outside part \"objects.dtd\"; it is not read.";
+        QTest::newRow("document type of a name alone") << QByteArray("<!DOCTYPE object>") << QString();
+    }
+
+    void documentTypeWithEntitiesIsRefused()
+    {
+        QFETCH(QByteArray, doctype);
+        QFETCH(QString, why);
+        const QString file = QStringLiteral("doctype.xml");
+        writeBytes(file, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + doctype
+                             + "\n<object class=\"TestAllProperties\" name=\"Root\">\n"
+                               "<property propname=\"title\">read</property>\n</object>\n");
+        LogCapture log;
+        ModalScript modals;
+        if (!why.isEmpty())
+            modals.answer(QMessageBox::Ok);
+        TestAllProperties root;
+        ComponentFileXml reader;
+        reader.setLogger(&log.logger);
+        QCOMPARE(reader.load(file, &root), why.isEmpty());
+        if (why.isEmpty()) {
+            QCOMPARE(root.title, QStringLiteral("read"));
+            return;
+        }
+        QCOMPARE(root.title, QString());
+        QCOMPARE(modals.seen().size(), 1);
+        QVERIFY2(modals.seen().at(0).text.startsWith(QStringLiteral("Ошибка структуры файла!\n%1\nСтрока 2, ").arg(file)),
+                 qPrintable(modals.seen().at(0).text));
+        QVERIFY2(log.has(QStringLiteral("%1, line 2, column ").arg(file)) && log.has(why),
+                 qPrintable(log.entries.join("\n")));
+    }
+
     void loadReportsClassThatCannotBeCreated()
     {
         ModalScript modals;
@@ -798,8 +849,8 @@ private slots:
         const QStringList files = broken.entryList(QDir::Files, QDir::Name);
         QVERIFY(files.size() >= 9);
         // Where the fault of some files stands; for the others the line the log names.
-        const QMap<QString, int> lines{{"malformed.xml", 5}, {"notobject.xml", 2},
-                                       {"trailing.xml", 6},  {"wrongclass.xml", 2}};
+        const QMap<QString, int> lines{{"malformed.xml", 5}, {"notobject.xml", 2}, {"trailing.xml", 6},
+                                       {"wrongclass.xml", 2}, {"entity.xml", 2},   {"outsidedtd.xml", 2}};
         for (const QString &name : files)
             QTest::newRow(qPrintable(name)) << broken.filePath(name) << structure << true << lines.value(name, -1);
         const QString missing = dataFile(QStringLiteral("missing.xml"));

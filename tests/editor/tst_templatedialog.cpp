@@ -502,6 +502,9 @@ private slots:
         QTest::newRow("root is no object") << "Ошибки/Не object" << QStringList{"notobject.xml", "\"template\""};
         QTest::newRow("empty file") << "Ошибки/Пустой" << QStringList{"empty.xml", "строка 1, столбец "};
         QTest::newRow("no file") << "Ошибки/Нет файла" << QStringList{"missing.xml", "не открыт"};
+        // The reader never reads what an entity names, and gave such an entity as empty text.
+        QTest::newRow("entity declared") << "Ошибки/Сущность"
+                                         << QStringList{"entity.xml", "строка 2, столбец ", "entity \"x\""};
     }
     void badTemplateIsNotUsed()
     {

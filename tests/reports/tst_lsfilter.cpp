@@ -422,6 +422,15 @@ private slots:
         QTest::newRow("second root element")
             << QByteArray("<object class=\"Report\" name=\"Отчёт\"/>\n<object class=\"Report\" name=\"Ещё\"/>")
             << "Ошибка структуры файла! Строка 2." << 0;
+        // The reader never reads what an entity names, and gave such an entity as empty text.
+        QTest::newRow("document type declaring an entity")
+            << QByteArray("<?xml version=\"1.0\"?>\n<!DOCTYPE object [<!ENTITY x SYSTEM \"/etc/passwd\">]>\n"
+                          "<object class=\"Report\" name=\"Отчёт\"><object class=\"RpPrmInt\" name=\"a\"/></object>")
+            << "Ошибка структуры файла! Строка 2." << 0;
+        QTest::newRow("document type naming an outside part")
+            << QByteArray("<?xml version=\"1.0\"?>\n<!DOCTYPE object SYSTEM \"/etc/passwd\">\n"
+                          "<object class=\"Report\" name=\"Отчёт\"><object class=\"RpPrmInt\" name=\"a\"/></object>")
+            << "Ошибка структуры файла! Строка 2." << 0;
     }
 
     void loadFailures()
