@@ -392,7 +392,7 @@ void TemplateDialog::templateLoad()
     if (staysInTemplateFolder(m_templateName)) {
         loadFromFile(templatesPath + m_templateName + QStringLiteral(".xml"));
     } else {
-        logLine(QStringLiteral("Шаблон вне папки шаблонов не загружается: %1").arg(m_templateName));
+        logLine(QStringLiteral("Шаблон вне папки шаблонов не загружается: %1").arg(filetext::cut(m_templateName)));
     }
     for (int i = 0; i < m_rootPart->childPartCount(); ++i) {
         TemplatePart *part = m_rootPart->childPart(i);
@@ -425,7 +425,7 @@ bool TemplateDialog::loadFromFile(QString fileName)
             read = loadPart(m_rootPart);
         } else {
             reportLoadFailure(QStringLiteral("Шаблон %1 не прочитан: его первый элемент \"%2\", а не \"object\"")
-                                  .arg(shownName, m_reader.name().toString()));
+                                  .arg(shownName, filetext::cut(m_reader.name().toString())));
         }
     }
     if (m_reader.hasError()) {
@@ -434,7 +434,7 @@ bool TemplateDialog::loadFromFile(QString fileName)
                               .arg(shownName)
                               .arg(m_reader.lineNumber())
                               .arg(m_reader.columnNumber())
-                              .arg(m_reader.errorString()));
+                              .arg(filetext::cut(m_reader.errorString())));
         clearRootPart();
         read = false;
     }

@@ -3,6 +3,7 @@
 #include "core/classregistry.h"
 #include "core/component.h"
 #include "core/cp1251.h"
+#include "core/filetext.h"
 #include "core/steplogger.h"
 #include "core/wemaction.h"
 #include "core/wemlink.h"
@@ -305,8 +306,10 @@ bool TemplatePart::createTree(Component *parent, Creation &creation)
     Component *made = ::createComponent(toCp1251(m_className).constData(), &outcome);
     if (!made) {
         creation.error = outcome == ComponentCreation::UnknownClass
-            ? QStringLiteral("Создание компонента: %1. Класс не найден: %2.").arg(objectName(), m_className)
-            : QStringLiteral("Ошибка создание компонента: %1. Класс: %2.").arg(objectName(), m_className);
+            ? QStringLiteral("Создание компонента: %1. Класс не найден: %2.")
+                  .arg(filetext::cut(objectName()), filetext::cut(m_className))
+            : QStringLiteral("Ошибка создание компонента: %1. Класс: %2.")
+                  .arg(filetext::cut(objectName()), filetext::cut(m_className));
         return false;
     }
     // A template file may give a name the rename's rule refuses: the component then bears

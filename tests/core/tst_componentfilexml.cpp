@@ -1,3 +1,4 @@
+#include "tests/support/classlogspy.h"
 #include "tests/support/modalscript.h"
 #include "tests/support/testallproperties.h"
 #include "tests/support/logcapture.h"
@@ -5,6 +6,7 @@
 #include "tests/support/wemtest.h"
 
 #include "core/componentfilexml.h"
+#include "core/filetext.h"
 #include "core/wemaction.h"
 #include "core/wemsystemlogger.h"
 
@@ -770,6 +772,73 @@ private slots:
             QCOMPARE(root.number, 3);
         if (file == "opaque.xml" && loaded)
             QCOMPARE(qobject_cast<TestNoXmlForm *>(root.child(0))->before, QStringLiteral("после"));
+    }
+
+    // A name or a value from the file is quoted cut in every question, box and log line:
+    // shown whole, a name of megabytes held the box for seconds before it appeared. In each
+    // row "@" stands for a text of 100,000 letters, "#" for one of 4,000 where it is a name
+    // of the XML itself (of an element or an entity), which the parser refuses past 4 KiB.
+    void longTextsFromTheFileAreQuotedCut_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("answer"); // of the one box; 0: none is shown
+        const int goOn = 3;
+        QTest::newRow("unknown property") << QByteArray("<property propname=\"@\">1</property>") << goOn;
+        QTest::newRow("unknown class") << QByteArray("<object class=\"@\" name=\"X\"/>") << goOn;
+        QTest::newRow("object of an unknown class")
+            << QByteArray("<object class=\"NoSuchClass\" name=\"@\"/>") << goOn;
+        QTest::newRow("object with an unknown property")
+            << QByteArray("<object class=\"TestAllProperties\" name=\"@\"><property propname=\"noSuch\"/></object>")
+            << goOn;
+        QTest::newRow("object with a property of no XML form")
+            << QByteArray("<object class=\"TestNoXmlForm\" name=\"@\"><property propname=\"opaque\"/></object>")
+            << goOn;
+        QTest::newRow("value that does not convert") << QByteArray("<property propname=\"number\">@</property>") << 0;
+        QTest::newRow("enumeration text that is no key") << QByteArray("<object class=\"TestAllProperties\" name=\"@\">"
+                                                                       "<property propname=\"angle\">NoKey</property></object>")
+                                                         << 0;
+        QTest::newRow("link that finds nothing") << QByteArray("<property propname=\"link\">/@</property>") << 0;
+        QTest::newRow("link list entry that finds nothing")
+            << QByteArray("<property propname=\"links\"><link>/@</link></property>") << 0;
+        QTest::newRow("action whose target finds nothing")
+            << QByteArray("<action><signal>@</signal><slot>@</slot><target>/@</target></action>") << 0;
+        QTest::newRow("name links miss") << QByteArray("<object class=\"TestComponent\" name=\"@/\"/>") << 0;
+        // A project root takes no parent at all.
+        QTest::newRow("child the parent refuses") << QByteArray("<object class=\"WemProject\" name=\"@\"/>") << 0;
+        QTest::newRow("entity the reader names in its error")
+            << QByteArray("<property propname=\"title\">&#;</property>") << int(QMessageBox::Ok);
+    }
+
+    void longTextsFromTheFileAreQuotedCut()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(int, answer);
+        const QByteArray longText(100000, 'n');
+        const QString file = rootFile(QStringLiteral("long.xml"), content.replace('@', longText).replace('#', QByteArray(4000, 'n')));
+
+        LogCapture log;
+        ClassLogSpy programLog;
+        ModalScript modals;
+        if (answer)
+            modals.answer(answer);
+        TestAllProperties root;
+        ComponentFileXml reader;
+        reader.setLogger(&log.logger);
+        if (reader.load(file, &root))
+            reader.resolveLinks();
+
+        QCOMPARE(modals.seen().size(), answer ? 1 : 0);
+        QStringList texts = log.entries + programLog.entries();
+        for (const ModalScript::Seen &seen : modals.seen())
+            texts << seen.text;
+        // The long text cut, whatever stands before it in the name quoted.
+        const QString cut = QString(filetext::maxQuoted - 10, QLatin1Char('n')) + QChar(0x2026);
+        bool quoted = false;
+        for (const QString &text : qAsConst(texts)) {
+            QVERIFY2(text.size() < 1000, qPrintable(QStringLiteral("%1 characters: %2").arg(text.size()).arg(text.left(300))));
+            quoted = quoted || text.contains(cut);
+        }
+        QVERIFY2(quoted, qPrintable(texts.join(QLatin1Char('\n'))));
     }
 
     // A document type that declares an entity, or names an outside part where undeclared

@@ -3,6 +3,7 @@
 #include "core/classregistry.h"
 #include "core/componentxml.h"
 #include "core/cp1251.h"
+#include "core/filetext.h"
 #include "core/steplogger.h"
 #include "editor/comptreemodel.h"
 #include "editor/comptreeselectionmodel.h"
@@ -528,6 +529,61 @@ private slots:
         for (const QString &text : logged)
             QVERIFY2(log.first().contains(text), qPrintable(log.first()));
         QCOMPARE(programLog.count(logged.at(0), logged.at(1)), 1);
+    }
+
+    // A name or a value from the template folder is quoted cut in every box and log line:
+    // shown whole, a name of megabytes holds the dialog for seconds. In each row "@" stands
+    // for a text of 100,000 letters, "#" for one of 4,000 where it is a name of the XML
+    // itself (of an element or an entity), which the parser refuses past 4 KiB. The
+    // template "t" is listed as "X" and loaded.
+    void longTextsOfTheTemplatesAreQuotedCut_data()
+    {
+        QTest::addColumn<QString>("treeLine");
+        QTest::addColumn<QByteArray>("xml");
+        QTest::addColumn<bool>("create"); // "Создать" is pressed, and its failure shown
+        QTest::newRow("first element") << "t:X" << QByteArray("<#/>") << false;
+        QTest::newRow("template outside the folder") << "@/..:X" << QByteArray() << false;
+        QTest::newRow("entity the reader names in its error")
+            << "t:X" << QByteArray("<object name=\"t\"><parametr name=\"p\">&#;</parametr></object>") << false;
+        QTest::newRow("class of a part") << "t:X" << QByteArray("<object name=\"t\"><object name=\"P\" class=\"@\"/></object>")
+                                         << true;
+        QTest::newRow("name of a part")
+            << "t:X" << QByteArray("<object name=\"t\"><object name=\"@\" class=\"NoSuchClass\"/></object>") << true;
+    }
+    void longTextsOfTheTemplatesAreQuotedCut()
+    {
+        QFETCH(QString, treeLine);
+        QFETCH(QByteArray, xml);
+        QFETCH(bool, create);
+        const QString longText(100000, QLatin1Char('n'));
+        const QString folder = wemtest::workDir() + QStringLiteral("/longtexts/");
+        QDir(folder).removeRecursively();
+        writeFile(folder + QStringLiteral("tree.txt"), toCp1251(QString(treeLine).replace(QLatin1Char('@'), longText)));
+        if (!xml.isEmpty())
+            writeFile(folder + QStringLiteral("t.xml"), xml.replace('@', longText.toLatin1()).replace('#', QByteArray(4000, 'n')));
+        ClassLogSpy programLog;
+        Editing editing(folder);
+        ModalScript modals;
+        if (create)
+            modals.answer(QMessageBox::Ok);
+        QVERIFY(editing.load(QStringLiteral("X")));
+        if (create) {
+            QCOMPARE(editing.dialog->rootPart()->childPartCount(), 1);
+            editing.setParent(QStringLiteral("Проект/Screens"));
+            emit editing.dialog->createButton()->released();
+            QCOMPARE(modals.seen().size(), 1);
+        }
+        QStringList texts = logLines(*editing.dialog) + programLog.entries();
+        for (const ModalScript::Seen &seen : modals.seen())
+            texts << seen.text;
+        // The long text cut, whatever stands before it in the name quoted.
+        const QString cut = QString(filetext::maxQuoted - 10, QLatin1Char('n')) + QChar(0x2026);
+        bool quoted = false;
+        for (const QString &text : qAsConst(texts)) {
+            QVERIFY2(text.size() < 1000, qPrintable(QStringLiteral("%1 characters: %2").arg(text.size()).arg(text.left(300))));
+            quoted = quoted || text.contains(cut);
+        }
+        QVERIFY2(quoted, qPrintable(texts.join(QLatin1Char('\n'))));
     }
 
     // A template that is a pipe is refused before it is opened, which would wait for ever.
