@@ -386,6 +386,11 @@ bool ComponentFileXml::writeObject(Component *component, int depth)
 
 bool ComponentFileXml::askStop(const QString &question)
 {
+    // Where nobody answers (a station started without anyone at it), the log tells what
+    // the load waits on: the question on one line, with the file and the line.
+    QString line = question;
+    line.replace(QLatin1String("\n\n"), QLatin1String(" ")).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    report(WarningMessage, position() + QStringLiteral(": ") + line);
     return VisMessageDialog::query(question, errorTitle, nullptr) == VisMessageDialog::ResultYes;
 }
 

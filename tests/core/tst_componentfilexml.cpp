@@ -10,6 +10,7 @@
 #include "core/wemaction.h"
 #include "core/wemsystemlogger.h"
 
+#include <QDialog>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QFile>
@@ -717,6 +718,7 @@ private slots:
         QTest::addColumn<bool>("loaded");
         QTest::addColumn<QStringList>("children");
         QTest::addColumn<QString>("warning");
+        QTest::addColumn<int>("line"); // of the element asked about
 
         const QString classQuestion = QStringLiteral(
             "Загрузка компонента: Root(TestAllProperties).\n\nКласс не найден: NoSuchClass (копмонент - X).\n\n"
@@ -728,15 +730,19 @@ private slots:
 
         QTest::newRow("class, skip") << "unknownclass.xml" << 3 << classQuestion << true << QStringList{"A", "B"}
                                      << "Загрузка компонента: Root(TestAllProperties). Класс не найден: NoSuchClass. "
-                                        "Объект X пропущен...";
-        QTest::newRow("class, stop") << "unknownclass.xml" << 2 << classQuestion << false << QStringList() << QString();
+                                        "Объект X пропущен..."
+                                     << 5;
+        QTest::newRow("class, stop") << "unknownclass.xml" << 2 << classQuestion << false << QStringList() << QString()
+                                     << 5;
         QTest::newRow("property, skip") << "unknownproperty.xml" << 3 << propertyQuestion << true << QStringList{"A"}
                                         << "Загрузка компонента: Root(TestAllProperties). Свойство не найдено: "
-                                           "noSuchProperty. Пропущено...";
+                                           "noSuchProperty. Пропущено..."
+                                        << 4;
         QTest::newRow("property, stop") << "unknownproperty.xml" << 2 << propertyQuestion << false << QStringList()
-                                        << QString();
-        QTest::newRow("type, skip") << "opaque.xml" << 0 << typeQuestion << true << QStringList{"Opaque"} << QString();
-        QTest::newRow("type, stop") << "opaque.xml" << 2 << typeQuestion << false << QStringList() << QString();
+                                        << QString() << 4;
+        QTest::newRow("type, skip") << "opaque.xml" << 0 << typeQuestion << true << QStringList{"Opaque"} << QString()
+                                    << 5;
+        QTest::newRow("type, stop") << "opaque.xml" << 2 << typeQuestion << false << QStringList() << QString() << 5;
     }
 
     void loadAsksAboutUnknownNames()
@@ -747,16 +753,28 @@ private slots:
         QFETCH(bool, loaded);
         QFETCH(QStringList, children);
         QFETCH(QString, warning);
+        QFETCH(int, line);
 
+        // Where nobody answers, the program's log has said before the box what the load
+        // waits on: the question on one line, with the file and the line.
+        const QString where = QStringLiteral("%1, line %2, column ").arg(dataFile(file)).arg(line);
+        const QString asked = QString(question).replace(QStringLiteral("\n\n"), QStringLiteral(" "));
         LogCapture log;
+        ClassLogSpy programLog;
+        int loggedBeforeTheBox = -1;
         ModalScript modals;
-        modals.answer(answer);
+        modals.answer([&](QDialog *) {
+            loggedBeforeTheBox = programLog.count(where, QStringLiteral(": ") + asked);
+            return answer;
+        });
         TestAllProperties root;
         root.setObjectName(QStringLiteral("Before"));
         ComponentFileXml reader;
         reader.setLogger(&log.logger);
         QCOMPARE(reader.load(dataFile(file), &root), loaded);
 
+        QCOMPARE(loggedBeforeTheBox, 1);
+        QVERIFY2(log.has(where) && log.has(asked), qPrintable(log.entries.join("\n")));
         QCOMPARE(modals.seen().size(), 1);
         QCOMPARE(modals.seen().at(0).title, QStringLiteral("Ошибка"));
         QCOMPARE(modals.seen().at(0).text, question);
