@@ -423,6 +423,10 @@ bool TemplateDialog::loadFromFile(QString fileName)
     if (filetext::readToRootElement(m_reader)) {
         if (m_reader.name() == QLatin1String("object")) {
             read = loadPart(m_rootPart);
+            // What follows the root element must be well-formed too: a second root or a
+            // broken tail is a broken file.
+            while (read && !m_reader.atEnd())
+                m_reader.readNext();
         } else {
             reportLoadFailure(QStringLiteral("Шаблон %1 не прочитан: его первый элемент \"%2\", а не \"object\"")
                                   .arg(shownName, filetext::cut(m_reader.name().toString())));

@@ -503,6 +503,8 @@ private slots:
         QTest::newRow("root is no object") << "Ошибки/Не object" << QStringList{"notobject.xml", "\"template\""};
         QTest::newRow("empty file") << "Ошибки/Пустой" << QStringList{"empty.xml", "строка 1, столбец "};
         QTest::newRow("no file") << "Ошибки/Нет файла" << QStringList{"missing.xml", "не открыт"};
+        // As the project and report readers refuse it.
+        QTest::newRow("second root after the first") << "Ошибки/Хвост" << QStringList{"trailing.xml", "строка 5, столбец "};
         // The reader never reads what an entity names, and gave such an entity as empty text.
         QTest::newRow("entity declared") << "Ошибки/Сущность"
                                          << QStringList{"entity.xml", "строка 2, столбец ", "entity \"x\""};
