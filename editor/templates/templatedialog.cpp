@@ -353,16 +353,27 @@ void TemplateDialog::refreshTemplatesList()
     m_templateTree->clear();
     m_listItems.clear();
     m_templateNames.clear();
-    for (const QString &entry : getTeplatesList()) {
+    // Entry i is line i + 1 of tree.txt; entries made of the folder's file names hold no "/".
+    const QStringList entries = getTeplatesList();
+    for (int i = 0; i < entries.size(); ++i) {
+        const QString &entry = entries.at(i);
         if (entry.isEmpty())
             continue;
-        if (QTreeWidgetItem *item = getTLTreeItem(entry.section(QLatin1Char(':'), 1, 1)))
+        if (QTreeWidgetItem *item = getTLTreeItem(entry.section(QLatin1Char(':'), 1, 1))) {
             m_templateNames.insert(item, entry.section(QLatin1Char(':'), 0, 0));
+            continue;
+        }
+        reportLoadFailure(QStringLiteral("Список шаблонов %1, строка %2 не прочитана: путь глубже %3 уровней")
+                              .arg(QDir::toNativeSeparators(templatesPath + QStringLiteral("tree.txt")))
+                              .arg(i + 1)
+                              .arg(maxTemplateListDepth));
     }
 }
 
 QTreeWidgetItem *TemplateDialog::getTLTreeItem(QString str)
 {
+    if (str.count(QLatin1Char('/')) >= maxTemplateListDepth)
+        return nullptr;
     QTreeWidgetItem *item = nullptr;
     for (const QString &section : str.split(QLatin1Char('/'))) {
         QTreeWidgetItem *&found = m_listItems[qMakePair(item, section)];

@@ -533,6 +533,59 @@ private slots:
         QCOMPARE(programLog.count(logged.at(0), logged.at(1)), 1);
     }
 
+    // A path of the list nests an item per "/" section, and the items' deletion recurses as
+    // deep: a line of a path deeper than the limit is refused with its number, as a list
+    // that cannot be read is told, and the lines around it stand. The deep line is line 2.
+    void listRefusesPathsDeeperThanTheLimit_data()
+    {
+        QTest::addColumn<int>("sections");
+        QTest::addColumn<bool>("listed");
+        QTest::newRow("at the limit") << TemplateDialog::maxTemplateListDepth << true;
+        QTest::newRow("one section more") << TemplateDialog::maxTemplateListDepth + 1 << false;
+        // About 160 KB: without the limit the stack ran out when the items were deleted.
+        QTest::newRow("75,000 sections") << 75000 << false;
+    }
+    void listRefusesPathsDeeperThanTheLimit()
+    {
+        QFETCH(int, sections);
+        QFETCH(bool, listed);
+        const QString folder = wemtest::workDir() + QStringLiteral("/deeplist/");
+        QDir(folder).removeRecursively();
+        QStringList path;
+        for (int i = 0; i < sections; ++i)
+            path << QStringLiteral("У");
+        writeFile(folder + QStringLiteral("tree.txt"),
+                  toCp1251(QStringLiteral("a:Перед\ndeep:%1\nb:После\n").arg(path.join(QLatin1Char('/')))));
+        ClassLogSpy programLog;
+        auto editing = std::make_unique<Editing>(folder);
+        TemplateDialog &d = *editing->dialog;
+        QTreeWidget *tree = d.templateTree();
+        QCOMPARE(tree->topLevelItem(0)->text(0), QStringLiteral("Перед"));
+        QCOMPARE(tree->topLevelItem(tree->topLevelItemCount() - 1)->text(0), QStringLiteral("После"));
+        if (listed) {
+            QCOMPARE(tree->topLevelItemCount(), 3);
+            int depth = 1;
+            QTreeWidgetItem *item = tree->topLevelItem(1);
+            for (; item->childCount() > 0; item = item->child(0))
+                ++depth;
+            QCOMPARE(depth, sections);
+            tree->setCurrentItem(item);
+            QCOMPARE(d.getTemplateName(), QStringLiteral("deep"));
+            QCOMPARE(logLines(d), QStringList());
+        } else {
+            QCOMPARE(tree->topLevelItemCount(), 2);
+            const QString line = QStringLiteral("Список шаблонов %1tree.txt, строка 2 не прочитана: путь глубже %2 уровней")
+                                     .arg(folder)
+                                     .arg(TemplateDialog::maxTemplateListDepth);
+            QCOMPARE(logLines(d), QStringList{line});
+            QCOMPARE(programLog.count(line), 1);
+        }
+        // The list is made again, and the dialog goes, with the items it made.
+        d.refreshTemplatesList();
+        QCOMPARE(tree->topLevelItemCount(), listed ? 3 : 2);
+        editing.reset();
+    }
+
     // A name or a value from the template folder is quoted cut in every box and log line:
     // shown whole, a name of megabytes holds the dialog for seconds. In each row "@" stands
     // for a text of 100,000 letters, "#" for one of 4,000 where it is a name of the XML
