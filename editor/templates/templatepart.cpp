@@ -638,7 +638,7 @@ bool TemplatePart::checkLink(const QString &pattern, const QVariant &actual)
     if (expected) {
         const bool same = expected == target;
         const QString line = same ? QStringLiteral("%1 %2 соответствует") : QStringLiteral("%1 %2 error");
-        emit loggerMessage(line.arg(expected->objectName(), targetName));
+        emit loggerMessage(line.arg(filetext::cut(expected->objectName()), filetext::cut(targetName)));
         return same;
     }
     part->checkComponent(target);
@@ -655,7 +655,8 @@ bool TemplatePart::applyCommand(const QString &name, const QVariant &value)
     nextToken(m_enable, variable, literal, position);
     if (!variable.isEmpty())
         setVariable(variable, value.toString());
-    emit loggerMessage(QStringLiteral("%1 %2").arg(variable, isEnabled() ? QStringLiteral("1") : QStringLiteral("0")));
+    emit loggerMessage(
+        QStringLiteral("%1 %2").arg(filetext::cut(variable), isEnabled() ? QStringLiteral("1") : QStringLiteral("0")));
     return true;
 }
 
@@ -664,7 +665,7 @@ bool TemplatePart::checkComponent(Component *component)
     if (!component)
         return false;
     const QString className = QString::fromLatin1(component->metaObject()->className());
-    emit loggerMessage(QStringLiteral("%1 %2").arg(m_className, className));
+    emit loggerMessage(QStringLiteral("%1 %2").arg(filetext::cut(m_className), className));
     if (className != m_className)
         return false;
 
@@ -686,8 +687,9 @@ bool TemplatePart::checkComponent(Component *component)
             const QVariant actual = component->property(name.constData());
             const bool secret = PropEdtPassword::isPasswordName(property->name());
             emit loggerMessage(QStringLiteral("свойство %1 / %2 / %3")
-                                   .arg(property->name(), secret ? PropEdtPassword::mask() : pattern,
-                                        secret ? PropEdtPassword::mask() : actual.toString()));
+                                   .arg(filetext::cut(property->name()),
+                                        secret ? PropEdtPassword::mask() : filetext::cut(pattern),
+                                        secret ? PropEdtPassword::mask() : filetext::cut(actual.toString())));
             if (property->name() == QLatin1String("objectName"))
                 continue;
             const bool matched = linkType != 0 && actual.userType() == linkType ? checkLink(pattern, actual)

@@ -590,26 +590,45 @@ private slots:
     // shown whole, a name of megabytes holds the dialog for seconds. In each row "@" stands
     // for a text of 100,000 letters, "#" for one of 4,000 where it is a name of the XML
     // itself (of an element or an entity), which the parser refuses past 4 KiB. The
-    // template "t" is listed as "X" and loaded.
+    // template "t" is listed as "X" and loaded, and then a button may be pressed: "Создать",
+    // whose failure is shown, or "Принять" on the project's "Screens", which the parts are
+    // checked against.
     void longTextsOfTheTemplatesAreQuotedCut_data()
     {
         QTest::addColumn<QString>("treeLine");
         QTest::addColumn<QByteArray>("xml");
-        QTest::addColumn<bool>("create"); // "Создать" is pressed, and its failure shown
-        QTest::newRow("first element") << "t:X" << QByteArray("<#/>") << false;
-        QTest::newRow("template outside the folder") << "@/..:X" << QByteArray() << false;
+        QTest::addColumn<QString>("button");
+        const QString create = QStringLiteral("Создать");
+        const QString accept = QStringLiteral("Принять");
+        QTest::newRow("first element") << "t:X" << QByteArray("<#/>") << QString();
+        QTest::newRow("template outside the folder") << "@/..:X" << QByteArray() << QString();
         QTest::newRow("entity the reader names in its error")
-            << "t:X" << QByteArray("<object name=\"t\"><parametr name=\"p\">&#;</parametr></object>") << false;
+            << "t:X" << QByteArray("<object name=\"t\"><parametr name=\"p\">&#;</parametr></object>") << QString();
         QTest::newRow("class of a part") << "t:X" << QByteArray("<object name=\"t\"><object name=\"P\" class=\"@\"/></object>")
-                                         << true;
+                                         << create;
         QTest::newRow("name of a part")
-            << "t:X" << QByteArray("<object name=\"t\"><object name=\"@\" class=\"NoSuchClass\"/></object>") << true;
+            << "t:X" << QByteArray("<object name=\"t\"><object name=\"@\" class=\"NoSuchClass\"/></object>") << create;
+        QTest::newRow("class of a part checked") << "t:X"
+                                                 << QByteArray("<object name=\"t\"><object name=\"P\" class=\"@\"/></object>")
+                                                 << accept;
+        QTest::newRow("value of a property checked")
+            << "t:X"
+            << QByteArray("<object name=\"t\"><object name=\"P\" class=\"TestComponent\">"
+                          "<property name=\"objectName\">@</property></object></object>")
+            << accept;
+        // "Screens" has no child for the part C, whose flag then becomes 0.
+        QTest::newRow("variable of a command checked")
+            << "t:X"
+            << QByteArray("<object name=\"t\"><object name=\"P\" class=\"TestComponent\"><object name=\"C\" "
+                          "class=\"TestComponent\"><command name=\"enable\">[[[@]]]</command></object></object></object>")
+            << accept;
     }
     void longTextsOfTheTemplatesAreQuotedCut()
     {
         QFETCH(QString, treeLine);
         QFETCH(QByteArray, xml);
-        QFETCH(bool, create);
+        QFETCH(QString, button);
+        const bool create = button == QStringLiteral("Создать");
         const QString longText(100000, QLatin1Char('n'));
         const QString folder = wemtest::workDir() + QStringLiteral("/longtexts/");
         QDir(folder).removeRecursively();
@@ -627,6 +646,9 @@ private slots:
             editing.setParent(QStringLiteral("Проект/Screens"));
             emit editing.dialog->createButton()->released();
             QCOMPARE(modals.seen().size(), 1);
+        } else if (!button.isEmpty()) {
+            editing.select(editing.screens);
+            emit editing.dialog->getButton()->released();
         }
         QStringList texts = logLines(*editing.dialog) + programLog.entries();
         for (const ModalScript::Seen &seen : modals.seen())
