@@ -3,6 +3,7 @@
 #include "core/classregistry.h"
 #include "core/component.h"
 #include "core/componentxml.h"
+#include "core/filetext.h"
 #include "core/pastelinktable.h"
 #include "core/wemclock.h"
 #include "core/wemmodal.h"
@@ -93,8 +94,17 @@ bool ComponentClipboardXml::beginRead(const QByteArray &bytes, const QString &ro
     m_buffer->setData(bytes);
     m_buffer->open(QIODevice::ReadOnly | QIODevice::Text);
     m_reader.setDevice(m_buffer.get());
-    if (m_reader.readNext() != QXmlStreamReader::StartDocument || !m_reader.readNextStartElement()
-        || m_reader.name() != rootName)
+    if (!filetext::readToRootElement(m_reader)) {
+        // Any program's text may stand there, and is refused unsaid; a document type with
+        // entities is told, as the file readers tell it.
+        if (m_reader.error() == QXmlStreamReader::CustomError)
+            report(WarningMessage, QStringLiteral("clipboard text, line %1, column %2: %3")
+                                       .arg(m_reader.lineNumber())
+                                       .arg(m_reader.columnNumber())
+                                       .arg(m_reader.errorString()));
+        return false;
+    }
+    if (m_reader.name() != rootName)
         return false;
     // Onto the first element inside the root, or onto the root's end when it holds none.
     m_reader.readNextStartElement();
@@ -139,7 +149,7 @@ bool ComponentClipboardXml::readComponents(QList<Component *> &components, Paste
         report(WarningMessage, QStringLiteral("clipboard text, line %1, column %2: %3")
                                    .arg(m_reader.lineNumber())
                                    .arg(m_reader.columnNumber())
-                                   .arg(m_reader.errorString()));
+                                   .arg(filetext::cut(m_reader.errorString())));
         ok = false;
     }
     if (!ok) {
@@ -156,19 +166,20 @@ Component *ComponentClipboardXml::createComponent()
     if (!ComponentXml::isElement(m_reader, "object"))
         return nullptr;
     const QXmlStreamAttributes attributes = m_reader.attributes();
-    const QString className = attributes.value(QLatin1String("class")).toString();
+    const QStringRef className = attributes.value(QLatin1String("class"));
     ComponentCreation outcome = ComponentCreation::Created;
     Component *component = ::createComponent(className.toUtf8().constData(), &outcome);
     if (outcome == ComponentCreation::UnknownClass) {
         report(WarningMessage, QStringLiteral("Загрузка компонента: %1(%2). Класс не найден: %3. Объект %4 пропущен...")
-                                   .arg(QString(), QString(), className,
-                                        attributes.value(QLatin1String("name")).toString()));
+                                   .arg(QString(), QString(), filetext::cut(className.toString()),
+                                        filetext::cut(attributes.value(QLatin1String("name")).toString())));
         m_reader.skipCurrentElement();
         return nullptr;
     }
     if (!component)
         WemModal::messageBox(nullptr, QMessageBox::Critical, QStringLiteral("Ошибка"),
-                             QStringLiteral("Ошибка создания объекта!\n") + className, QMessageBox::Ok);
+                             QStringLiteral("Ошибка создания объекта!\n") + filetext::cut(className.toString()),
+                             QMessageBox::Ok);
     return component;
 }
 
@@ -206,8 +217,8 @@ bool ComponentClipboardXml::readChild(Component *parent, int depth)
         const QString copiedParent = m_table->copiedName(parent);
         const QString className = QString::fromLatin1(child->metaObject()->className());
         report(WarningMessage, QStringLiteral("%1: %2 %3 is not accepted there and left out")
-                                   .arg(copiedParent.isEmpty() ? parent->fullName() : copiedParent, className,
-                                        child->objectName()));
+                                   .arg(filetext::cut(copiedParent.isEmpty() ? parent->fullName() : copiedParent),
+                                        className, filetext::cut(child->objectName())));
         m_table->addDroppedChild(parent, className, child->objectName());
         m_table->removeCopiedName(child);
         delete child;
@@ -221,8 +232,8 @@ bool ComponentClipboardXml::readProperty(Component *component)
     const int index = component->metaObject()->indexOfProperty(name.toLatin1().constData());
     if (index < 0) {
         report(WarningMessage, QStringLiteral("Загрузка компонента: %1(%2). Свойство не найдено: %3. Пропущено...")
-                                   .arg(component->objectName(),
-                                        QString::fromLatin1(component->metaObject()->className()), name));
+                                   .arg(filetext::cut(component->objectName()),
+                                        QString::fromLatin1(component->metaObject()->className()), filetext::cut(name)));
         m_reader.skipCurrentElement();
         return true;
     }
@@ -235,12 +246,14 @@ bool ComponentClipboardXml::readProperty(Component *component)
     case ComponentXml::ValueRefused:
         report(WarningMessage, QStringLiteral("clipboard text, line %1: property %2 of %3 keeps its value: "
                                               "the stored text does not convert")
-                                   .arg(QString::number(m_reader.lineNumber()), name, component->fullName()));
+                                   .arg(QString::number(m_reader.lineNumber()), name,
+                                        filetext::cut(component->fullName())));
         break;
     case ComponentXml::KeyNotFound:
         report(WarningMessage, QStringLiteral("clipboard text, line %1: property %2 of %3 set to -1: "
                                               "the stored text is no key")
-                                   .arg(QString::number(m_reader.lineNumber()), name, component->fullName()));
+                                   .arg(QString::number(m_reader.lineNumber()), name,
+                                        filetext::cut(component->fullName())));
         break;
     case ComponentXml::ValueSet:
     case ComponentXml::ValueKept:

@@ -3,6 +3,7 @@
 #include "core/classregistry.h"
 #include "core/component.h"
 #include "core/cp1251.h"
+#include "core/filetext.h"
 #include "core/regularfile.h"
 #include "core/vismessagedialog.h"
 #include "core/wemaction.h"
@@ -99,14 +100,13 @@ bool ComponentFileXml::loadFile(const QString &fileName, Component *root, FileKi
     const int linksBefore = m_pending.links.size();
     const int entriesBefore = m_pending.linkListEntries.size();
 
-    const bool started = m_reader.readNext() == QXmlStreamReader::StartDocument
-                         && m_reader.readNextStartElement();
+    const bool started = filetext::readToRootElement(m_reader);
     bool ok = started && readObject(root, 1);
     // Whatever follows the root element must be well-formed too.
     while (ok && !m_reader.atEnd())
         m_reader.readNext();
     if (m_reader.hasError()) {
-        report(ErrorMessage, position() + QStringLiteral(": ") + m_reader.errorString());
+        report(ErrorMessage, position() + QStringLiteral(": ") + filetext::cut(m_reader.errorString()));
         ok = false;
     }
     // Other failures have been shown where they happened.
@@ -140,8 +140,8 @@ bool ComponentFileXml::resolveLinks()
         Component *target = findByRelativePath(pending.owner, pending.target, &names);
         if (!target) {
             report(WarningMessage, QStringLiteral("%1: action %2 -> %3 dropped: target \"%4\" not found")
-                                       .arg(pending.owner->fullName(), pending.signal, pending.slot,
-                                            pending.target));
+                                       .arg(filetext::cut(pending.owner->fullName()), filetext::cut(pending.signal),
+                                            filetext::cut(pending.slot), filetext::cut(pending.target)));
             continue;
         }
         auto *action = new WemAction(nullptr);
@@ -173,14 +173,16 @@ Component *ComponentFileXml::linkTarget(const PendingLink &pending, const QStrin
     Component *target = findByRelativePath(pending.owner, pending.path, names);
     if (!target) {
         report(WarningMessage, QStringLiteral("%1: %2 %3 left empty: \"%4\" not found")
-                                   .arg(pending.owner->fullName(), what, pending.propertyName, pending.path));
+                                   .arg(filetext::cut(pending.owner->fullName()), what, pending.propertyName,
+                                        filetext::cut(pending.path)));
         return nullptr;
     }
     // The writer writes a link to its owner empty, so a path that leads back to the owner
     // was never written for it: a text without "/" reads so.
     if (target == pending.owner) {
         report(WarningMessage, QStringLiteral("%1: %2 %3 left empty: \"%4\" leads back to the object itself")
-                                   .arg(pending.owner->fullName(), what, pending.propertyName, pending.path));
+                                   .arg(filetext::cut(pending.owner->fullName()), what, pending.propertyName,
+                                        filetext::cut(pending.path)));
         return nullptr;
     }
     return target;
@@ -243,8 +245,8 @@ bool ComponentFileXml::readObject(Component *component, int depth)
     if (isPageRoot && (!attributes.hasAttribute(QLatin1String("name"))
                        || attributes.value(QLatin1String("name")) != component->objectName())) {
         report(ErrorMessage, position() + QStringLiteral(": the page file holds \"%1\", the project names the page \"%2\"")
-                                              .arg(attributes.value(QLatin1String("name")).toString(),
-                                                   component->objectName()));
+                                              .arg(filetext::cut(attributes.value(QLatin1String("name")).toString()),
+                                                   filetext::cut(component->objectName())));
         showStructureError();
         return false;
     }
@@ -269,16 +271,17 @@ bool ComponentFileXml::readChild(Component *parent, int depth)
     const QStringRef classAttribute = attributes.value(QLatin1String("class"));
     ComponentCreation outcome = ComponentCreation::Created;
     Component *child = createComponent(classAttribute.toUtf8().constData(), &outcome);
-    const QString className = classAttribute.toString();
+    const QString className = filetext::cut(classAttribute.toString());
     if (outcome == ComponentCreation::UnknownClass) {
-        const QString name = attributes.value(QLatin1String("name")).toString();
+        const QString name = filetext::cut(attributes.value(QLatin1String("name")).toString());
+        const QString parentName = filetext::cut(parent->objectName());
         const QString parentClass = QString::fromLatin1(parent->metaObject()->className());
         if (askStop(QStringLiteral("Загрузка компонента: %1(%2).\n\nКласс не найден: %3 (копмонент - %4).\n\n"
                                    "Прервать загрузку?")
-                        .arg(parent->objectName(), parentClass, className, name)))
+                        .arg(parentName, parentClass, className, name)))
             return false;
         report(WarningMessage, QStringLiteral("Загрузка компонента: %1(%2). Класс не найден: %3. Объект %4 пропущен...")
-                                   .arg(parent->objectName(), parentClass, className, name));
+                                   .arg(parentName, parentClass, className, name));
         m_reader.skipCurrentElement();
         return !m_reader.hasError();
     }
@@ -296,7 +299,7 @@ bool ComponentFileXml::readChild(Component *parent, int depth)
     } else if (m_kind == FileKind::ProjectFile && depth == 2) {
         // Left out, the page would be missing with all it holds, and its file unread.
         report(ErrorMessage, position() + QStringLiteral(": the project does not accept its page \"%1\" of class %2")
-                                              .arg(name, className));
+                                              .arg(filetext::cut(name), className));
         showStructureError();
         delete child;
         return false;
@@ -304,7 +307,8 @@ bool ComponentFileXml::readChild(Component *parent, int depth)
     const bool read = readObject(child, depth);
     if (!inTree) {
         report(WarningMessage, QStringLiteral("%1: %2 %3 is not accepted there and left out")
-                                   .arg(parent->fullName(), className, child->objectName()));
+                                   .arg(filetext::cut(parent->fullName()), className,
+                                        filetext::cut(child->objectName())));
         delete child;
     }
     return read;
@@ -321,7 +325,7 @@ void ComponentFileXml::warnOfNameLinksMiss(Component *parent, Component *child, 
     else
         return;
     report(WarningMessage, QStringLiteral("%1: %2/%3: name \"%3\" kept as the file has it; %4")
-                               .arg(position(), parent->fullName(), name, why));
+                               .arg(position(), filetext::cut(parent->fullName()), filetext::cut(name), why));
 }
 
 bool ComponentFileXml::readProperty(Component *component)
@@ -331,13 +335,14 @@ bool ComponentFileXml::readProperty(Component *component)
     const QMetaObject *meta = component->metaObject();
     const int index = meta->indexOfProperty(nameAttribute.toLatin1().constData());
     if (index < 0) {
-        const QString name = nameAttribute.toString();
+        const QString name = filetext::cut(nameAttribute.toString());
+        const QString componentName = filetext::cut(component->objectName());
         const QString className = QString::fromLatin1(meta->className());
         if (askStop(QStringLiteral("Загрузка компонента: %1(%2).\n\nСвойство не найдено: %3.\n\nПрервать загрузку?")
-                        .arg(component->objectName(), className, name)))
+                        .arg(componentName, className, name)))
             return false;
         report(WarningMessage, QStringLiteral("Загрузка компонента: %1(%2). Свойство не найдено: %3. Пропущено...")
-                                   .arg(component->objectName(), className, name));
+                                   .arg(componentName, className, name));
         m_reader.skipCurrentElement();
         return !m_reader.hasError();
     }
@@ -351,18 +356,19 @@ bool ComponentFileXml::readProperty(Component *component)
     case ComponentXml::NoXmlForm:
         if (askStop(QStringLiteral("Неизвестный тип свойства: %1. Класс: %2. Компонент: %3.\n\nПрервать загрузку?")
                         .arg(QString::fromLatin1(property.typeName()), QString::fromLatin1(meta->className()),
-                             component->objectName())))
+                             filetext::cut(component->objectName()))))
             return false;
         m_reader.skipCurrentElement();
         break;
     case ComponentXml::ValueRefused:
         report(WarningMessage, QStringLiteral("%1: property %2 of %3 keeps its value: the stored text \"%4\" does not convert")
-                                   .arg(position(line, column), QLatin1String(property.name()), component->fullName(),
-                                        refusedText));
+                                   .arg(position(line, column), QLatin1String(property.name()),
+                                        filetext::cut(component->fullName()), filetext::cut(refusedText)));
         break;
     case ComponentXml::KeyNotFound:
         report(WarningMessage, QStringLiteral("%1: property %2 of %3 set to -1: the stored text is no key")
-                                   .arg(position(line, column), QLatin1String(property.name()), component->fullName()));
+                                   .arg(position(line, column), QLatin1String(property.name()),
+                                        filetext::cut(component->fullName())));
         break;
     case ComponentXml::ValueSet:
     case ComponentXml::ValueKept:
@@ -380,6 +386,11 @@ bool ComponentFileXml::writeObject(Component *component, int depth)
 
 bool ComponentFileXml::askStop(const QString &question)
 {
+    // Where nobody answers (a station started without anyone at it), the log tells what
+    // the load waits on: the question on one line, with the file and the line.
+    QString line = question;
+    line.replace(QLatin1String("\n\n"), QLatin1String(" ")).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    report(WarningMessage, position() + QStringLiteral(": ") + line);
     return VisMessageDialog::query(question, errorTitle, nullptr) == VisMessageDialog::ResultYes;
 }
 

@@ -6,6 +6,7 @@
 #include "core/classlogger.h"
 #include "core/componentxml.h"
 #include "core/cp1251.h"
+#include "core/filetext.h"
 #include "core/projectfilestem.h"
 #include "core/regularfile.h"
 #include "core/steplogger.h"
@@ -352,16 +353,27 @@ void TemplateDialog::refreshTemplatesList()
     m_templateTree->clear();
     m_listItems.clear();
     m_templateNames.clear();
-    for (const QString &entry : getTeplatesList()) {
+    // Entry i is line i + 1 of tree.txt; entries made of the folder's file names hold no "/".
+    const QStringList entries = getTeplatesList();
+    for (int i = 0; i < entries.size(); ++i) {
+        const QString &entry = entries.at(i);
         if (entry.isEmpty())
             continue;
-        if (QTreeWidgetItem *item = getTLTreeItem(entry.section(QLatin1Char(':'), 1, 1)))
+        if (QTreeWidgetItem *item = getTLTreeItem(entry.section(QLatin1Char(':'), 1, 1))) {
             m_templateNames.insert(item, entry.section(QLatin1Char(':'), 0, 0));
+            continue;
+        }
+        reportLoadFailure(QStringLiteral("Список шаблонов %1, строка %2 не прочитана: путь глубже %3 уровней")
+                              .arg(QDir::toNativeSeparators(templatesPath + QStringLiteral("tree.txt")))
+                              .arg(i + 1)
+                              .arg(maxTemplateListDepth));
     }
 }
 
 QTreeWidgetItem *TemplateDialog::getTLTreeItem(QString str)
 {
+    if (str.count(QLatin1Char('/')) >= maxTemplateListDepth)
+        return nullptr;
     QTreeWidgetItem *item = nullptr;
     for (const QString &section : str.split(QLatin1Char('/'))) {
         QTreeWidgetItem *&found = m_listItems[qMakePair(item, section)];
@@ -391,7 +403,7 @@ void TemplateDialog::templateLoad()
     if (staysInTemplateFolder(m_templateName)) {
         loadFromFile(templatesPath + m_templateName + QStringLiteral(".xml"));
     } else {
-        logLine(QStringLiteral("Шаблон вне папки шаблонов не загружается: %1").arg(m_templateName));
+        logLine(QStringLiteral("Шаблон вне папки шаблонов не загружается: %1").arg(filetext::cut(m_templateName)));
     }
     for (int i = 0; i < m_rootPart->childPartCount(); ++i) {
         TemplatePart *part = m_rootPart->childPart(i);
@@ -419,12 +431,16 @@ bool TemplateDialog::loadFromFile(QString fileName)
     m_reader.clear();
     m_reader.setDevice(&file);
     bool read = false;
-    if (m_reader.readNext() == QXmlStreamReader::StartDocument && m_reader.readNextStartElement()) {
+    if (filetext::readToRootElement(m_reader)) {
         if (m_reader.name() == QLatin1String("object")) {
             read = loadPart(m_rootPart);
+            // What follows the root element must be well-formed too: a second root or a
+            // broken tail is a broken file.
+            while (read && !m_reader.atEnd())
+                m_reader.readNext();
         } else {
             reportLoadFailure(QStringLiteral("Шаблон %1 не прочитан: его первый элемент \"%2\", а не \"object\"")
-                                  .arg(shownName, m_reader.name().toString()));
+                                  .arg(shownName, filetext::cut(m_reader.name().toString())));
         }
     }
     if (m_reader.hasError()) {
@@ -433,7 +449,7 @@ bool TemplateDialog::loadFromFile(QString fileName)
                               .arg(shownName)
                               .arg(m_reader.lineNumber())
                               .arg(m_reader.columnNumber())
-                              .arg(m_reader.errorString()));
+                              .arg(filetext::cut(m_reader.errorString())));
         clearRootPart();
         read = false;
     }

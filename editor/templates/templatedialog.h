@@ -36,6 +36,10 @@ public:
     // larger one, as one that is no regular file, is not read: the folder's templates are
     // listed as without a list, and a line says why.
     static constexpr qint64 maxTemplateListBytes = 16 * 1024 * 1024;
+    // The most sections of a "/"-separated path in the template list. The items nest once per
+    // section, and their deletion recurses as deep: a line of a deeper path is refused,
+    // with its number.
+    static constexpr int maxTemplateListDepth = 1000;
 
     explicit TemplateDialog(QWidget *parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
     ~TemplateDialog() override;
@@ -74,6 +78,8 @@ public slots:
     void saveAnchors(QString fileName);
     QStringList getTeplatesList();
     void refreshTemplatesList();
+    // The item of a "/"-separated path of the list, made where missing; null for a path of
+    // more than maxTemplateListDepth sections.
     QTreeWidgetItem *getTLTreeItem(QString str);
     QString getTemplateName();
     void templateLoad();

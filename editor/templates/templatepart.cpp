@@ -3,6 +3,7 @@
 #include "core/classregistry.h"
 #include "core/component.h"
 #include "core/cp1251.h"
+#include "core/filetext.h"
 #include "core/steplogger.h"
 #include "core/wemaction.h"
 #include "core/wemlink.h"
@@ -305,8 +306,10 @@ bool TemplatePart::createTree(Component *parent, Creation &creation)
     Component *made = ::createComponent(toCp1251(m_className).constData(), &outcome);
     if (!made) {
         creation.error = outcome == ComponentCreation::UnknownClass
-            ? QStringLiteral("Создание компонента: %1. Класс не найден: %2.").arg(objectName(), m_className)
-            : QStringLiteral("Ошибка создание компонента: %1. Класс: %2.").arg(objectName(), m_className);
+            ? QStringLiteral("Создание компонента: %1. Класс не найден: %2.")
+                  .arg(filetext::cut(objectName()), filetext::cut(m_className))
+            : QStringLiteral("Ошибка создание компонента: %1. Класс: %2.")
+                  .arg(filetext::cut(objectName()), filetext::cut(m_className));
         return false;
     }
     // A template file may give a name the rename's rule refuses: the component then bears
@@ -635,7 +638,7 @@ bool TemplatePart::checkLink(const QString &pattern, const QVariant &actual)
     if (expected) {
         const bool same = expected == target;
         const QString line = same ? QStringLiteral("%1 %2 соответствует") : QStringLiteral("%1 %2 error");
-        emit loggerMessage(line.arg(expected->objectName(), targetName));
+        emit loggerMessage(line.arg(filetext::cut(expected->objectName()), filetext::cut(targetName)));
         return same;
     }
     part->checkComponent(target);
@@ -652,7 +655,8 @@ bool TemplatePart::applyCommand(const QString &name, const QVariant &value)
     nextToken(m_enable, variable, literal, position);
     if (!variable.isEmpty())
         setVariable(variable, value.toString());
-    emit loggerMessage(QStringLiteral("%1 %2").arg(variable, isEnabled() ? QStringLiteral("1") : QStringLiteral("0")));
+    emit loggerMessage(
+        QStringLiteral("%1 %2").arg(filetext::cut(variable), isEnabled() ? QStringLiteral("1") : QStringLiteral("0")));
     return true;
 }
 
@@ -661,7 +665,7 @@ bool TemplatePart::checkComponent(Component *component)
     if (!component)
         return false;
     const QString className = QString::fromLatin1(component->metaObject()->className());
-    emit loggerMessage(QStringLiteral("%1 %2").arg(m_className, className));
+    emit loggerMessage(QStringLiteral("%1 %2").arg(filetext::cut(m_className), className));
     if (className != m_className)
         return false;
 
@@ -683,8 +687,9 @@ bool TemplatePart::checkComponent(Component *component)
             const QVariant actual = component->property(name.constData());
             const bool secret = PropEdtPassword::isPasswordName(property->name());
             emit loggerMessage(QStringLiteral("свойство %1 / %2 / %3")
-                                   .arg(property->name(), secret ? PropEdtPassword::mask() : pattern,
-                                        secret ? PropEdtPassword::mask() : actual.toString()));
+                                   .arg(filetext::cut(property->name()),
+                                        secret ? PropEdtPassword::mask() : filetext::cut(pattern),
+                                        secret ? PropEdtPassword::mask() : filetext::cut(actual.toString())));
             if (property->name() == QLatin1String("objectName"))
                 continue;
             const bool matched = linkType != 0 && actual.userType() == linkType ? checkLink(pattern, actual)

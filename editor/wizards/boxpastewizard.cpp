@@ -4,6 +4,7 @@
 #include "core/classlogger.h"
 #include "core/component.h"
 #include "core/dataprovidersgroup.h"
+#include "core/filetext.h"
 #include "core/pastelinktable.h"
 #include "core/wemaction.h"
 #include "core/wemdataprovider.h"
@@ -36,8 +37,8 @@ bool canPlace(Component *object, Component *parent)
 QString cannotPlace(Component *object, Component *parent)
 {
     return QStringLiteral("Невозможно разместить %1(%2) в %3(%4)!")
-        .arg(object->objectName(), QString::fromLatin1(object->metaObject()->className()), parent->objectName(),
-             QString::fromLatin1(parent->metaObject()->className()));
+        .arg(filetext::cut(object->objectName()), QString::fromLatin1(object->metaObject()->className()),
+             filetext::cut(parent->objectName()), QString::fromLatin1(parent->metaObject()->className()));
 }
 
 } // namespace
@@ -366,7 +367,8 @@ void BoxPasteWizard::resolveLinks()
         if (Component *found = target(path))
             owner->setProperty(property.toUtf8().constData(), QVariant::fromValue(WemLink(found)));
         else
-            unresolved(QStringLiteral("%1: ссылка %2 пуста: \"%3\" не найден").arg(owner->fullName(), property, path));
+            unresolved(QStringLiteral("%1: ссылка %2 пуста: \"%3\" не найден")
+                           .arg(filetext::cut(owner->fullName()), property, filetext::cut(path)));
     }
     // Actions and link-list entries wait in the same table; without this they were lost.
     const PendingRecords &pending = m_table->pending();
@@ -376,7 +378,8 @@ void BoxPasteWizard::resolveLinks()
         Component *receiver = target(record.target);
         if (!receiver) {
             unresolved(QStringLiteral("%1: действие %2 -> %3 не добавлено: \"%4\" не найден")
-                           .arg(record.owner->fullName(), record.signal, record.slot, record.target));
+                           .arg(filetext::cut(record.owner->fullName()), filetext::cut(record.signal),
+                                filetext::cut(record.slot), filetext::cut(record.target)));
             continue;
         }
         auto *action = new WemAction(nullptr);
@@ -396,7 +399,8 @@ void BoxPasteWizard::resolveLinks()
         *found = named.isEmpty() ? nullptr : target(named);
         if (!*found && !record.path.isEmpty())
             unresolved(QStringLiteral("%1: элемент списка %2 пуст: \"%3\" не найден")
-                           .arg(record.owner->fullName(), record.propertyName, named.isEmpty() ? record.path : named));
+                           .arg(filetext::cut(record.owner->fullName()), record.propertyName,
+                                filetext::cut(named.isEmpty() ? record.path : named)));
         return true;
     });
 }
@@ -414,11 +418,12 @@ QString BoxPasteWizard::lossReport() const
     QStringList passwords;
     for (Component *component : m_table->withheldPasswords())
         if (inserted(component))
-            passwords << component->fullName();
+            passwords << filetext::cut(component->fullName());
     QStringList dropped;
     for (const PasteLinkTable::DroppedChild &child : m_table->droppedChildren())
         if (child.parent && inserted(child.parent))
-            dropped << QStringLiteral("%1: %2 %3").arg(child.parent->fullName(), child.className, child.name);
+            dropped << QStringLiteral("%1: %2 %3")
+                           .arg(filetext::cut(child.parent->fullName()), child.className, filetext::cut(child.name));
 
     // A paste into another project can leave hundreds; the log has them all.
     const int shown = 15;

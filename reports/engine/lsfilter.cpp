@@ -1,5 +1,6 @@
 #include "reports/engine/lsfilter.h"
 
+#include "core/filetext.h"
 #include "core/regularfile.h"
 #include "core/wemclock.h"
 #include "core/wemsystemlogger.h"
@@ -221,7 +222,7 @@ bool LSFilter::load(const QString &fileName, QObject *root, LSClassFactory *fact
     }
     m_reader.reset(new QXmlStreamReader(&file));
     bool result = false;
-    if (m_reader->readNext() != QXmlStreamReader::StartDocument || !m_reader->readNextStartElement()) {
+    if (!filetext::readToRootElement(*m_reader)) {
         structureError();
     } else {
         result = readObject(root, 1);
@@ -250,7 +251,7 @@ void LSFilter::structureError()
     QString text = QStringLiteral("Ошибка структуры файла!");
     if (m_reader->hasError()) {
         text += QStringLiteral(" Строка %1.").arg(m_reader->lineNumber());
-        logError(position() + QStringLiteral(": ") + m_reader->errorString());
+        logError(position() + QStringLiteral(": ") + filetext::cut(m_reader->errorString()));
     }
     lsErrorText() = text;
 }
@@ -309,10 +310,10 @@ bool LSFilter::readObject(QObject *obj, int depth)
             QObject *child = m_factory->create(className);
             if (!child) {
                 lsErrorText() = QStringLiteral("Загрузка компонента: %1(%2). Класс не найден: %3. Объект %4.")
-                                    .arg(obj->objectName())
+                                    .arg(filetext::cut(obj->objectName()))
                                     .arg(QString::fromLatin1(obj->metaObject()->className()))
-                                    .arg(className)
-                                    .arg(childAttributes.value(QLatin1String("name")).toString());
+                                    .arg(filetext::cut(className))
+                                    .arg(filetext::cut(childAttributes.value(QLatin1String("name")).toString()));
                 return false;
             }
             filterObject->addChild(child);
@@ -337,7 +338,8 @@ bool LSFilter::readProperty(QObject *obj)
     const int index = meta->indexOfProperty(name.toLatin1().constData());
     if (index < 0) {
         logWarning(QStringLiteral("Загрузка компонента: %1(%2). Свойство не найдено: %3. Пропущено...")
-                       .arg(obj->objectName(), QString::fromLatin1(meta->className()), name));
+                       .arg(filetext::cut(obj->objectName()), QString::fromLatin1(meta->className()),
+                            filetext::cut(name)));
         m_reader->skipCurrentElement();
         return false;
     }

@@ -5,6 +5,7 @@
 
 #include "core/classregistry.h"
 #include "core/componentclipboardxml.h"
+#include "core/filetext.h"
 #include "core/passwordhash.h"
 #include "core/pastelinktable.h"
 #include "core/wemaction.h"
@@ -220,8 +221,94 @@ private slots:
     void beginReadRefusesForeignText()
     {
         QFETCH(QByteArray, text);
+        LogCapture log;
         ComponentClipboardXml reader;
+        reader.setLogger(&log.logger);
         QVERIFY(!reader.beginRead(text, box));
+        // Any program's text may stand on the clipboard: nothing is said of it.
+        QVERIFY2(log.entries.isEmpty(), qPrintable(log.entries.join("\n")));
+    }
+
+    // As in a project file, a document type that declares an entity or names an outside
+    // part is refused, and told with its line: the entity would paste as empty text.
+    void documentTypeWithEntitiesIsRefused_data()
+    {
+        QTest::addColumn<QByteArray>("doctype");
+        QTest::addColumn<QString>("why"); // empty: read
+        QTest::newRow("entity naming a file")
+            << QByteArray("<!DOCTYPE WEM_OBJECTS_BOX [<!ENTITY x SYSTEM \"/etc/passwd\">]>")
+            << "The document type declares the entity \"x\"; entities are not read.";
+        QTest::newRow("outside part") << QByteArray("<!DOCTYPE WEM_OBJECTS_BOX SYSTEM \"/etc/passwd\">")
+                                      << "The document type names the outside part \"/etc/passwd\"; it is not read.";
+        QTest::newRow("document type of a name alone") << QByteArray("<!DOCTYPE WEM_OBJECTS_BOX>") << QString();
+    }
+
+    void documentTypeWithEntitiesIsRefused()
+    {
+        QFETCH(QByteArray, doctype);
+        QFETCH(QString, why);
+        LogCapture log;
+        ComponentClipboardXml reader;
+        reader.setLogger(&log.logger);
+        const QByteArray text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + doctype
+                                + "\n<WEM_OBJECTS_BOX>\n<object class=\"TestComponent\" name=\"A\"/>\n</WEM_OBJECTS_BOX>\n";
+        QCOMPARE(reader.beginRead(text, box), why.isEmpty());
+        if (why.isEmpty()) {
+            QVERIFY(log.entries.isEmpty());
+            return;
+        }
+        QVERIFY2(log.has(QStringLiteral("clipboard text, line 2, column ")) && log.has(why),
+                 qPrintable(log.entries.join("\n")));
+    }
+
+    // A name or a value of the text is quoted cut in every box and log line: shown whole, a
+    // name of megabytes holds the box for seconds. In each row "@" stands for a text of
+    // 100,000 letters, "#" for one of 4,000 where it is a name of the XML itself (of an
+    // element or an entity), which the parser refuses past 4 KiB.
+    void longTextsAreQuotedCut_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("unknown class") << QByteArray("<object class=\"@\" name=\"X\"/>");
+        QTest::newRow("object of an unknown class") << QByteArray("<object class=\"NoSuchClass\" name=\"@\"/>");
+        QTest::newRow("unknown property")
+            << QByteArray("<object class=\"TestAllProperties\" name=\"A\"><property propname=\"@\"/></object>");
+        QTest::newRow("object with an unknown property")
+            << QByteArray("<object class=\"TestAllProperties\" name=\"@\"><property propname=\"noSuch\"/></object>");
+        QTest::newRow("value that does not convert")
+            << QByteArray("<object class=\"TestAllProperties\" name=\"@\"><property propname=\"number\">x</property>"
+                          "</object>");
+        QTest::newRow("enumeration text that is no key")
+            << QByteArray("<object class=\"TestAllProperties\" name=\"@\"><property propname=\"angle\">NoKey</property>"
+                          "</object>");
+        // A project root takes no parent at all.
+        QTest::newRow("child the parent refuses")
+            << QByteArray("<object class=\"TestComponent\" name=\"@\" fullName=\"@\"><object class=\"WemProject\" name=\"@\"/>"
+                          "</object>");
+        QTest::newRow("entity the reader names in its error")
+            << QByteArray("<object class=\"TestAllProperties\" name=\"A\"><property propname=\"title\">&#;</property>"
+                          "</object>");
+    }
+
+    void longTextsAreQuotedCut()
+    {
+        QFETCH(QByteArray, content);
+        const QByteArray longText(100000, 'n');
+        LogCapture log;
+        ComponentClipboardXml reader;
+        reader.setLogger(&log.logger);
+        QVERIFY(reader.beginRead(boxText(content.replace('@', longText).replace('#', QByteArray(4000, 'n'))), box));
+        QList<Component *> pasted;
+        reader.readComponents(pasted, nullptr);
+        qDeleteAll(pasted);
+        QVERIFY(!log.entries.isEmpty());
+        // The long text cut, whatever stands before it in the name quoted.
+        const QString cut = QString(filetext::maxQuoted - 10, QLatin1Char('n')) + QChar(0x2026);
+        bool quoted = false;
+        for (const QString &entry : qAsConst(log.entries)) {
+            QVERIFY2(entry.size() < 1000, qPrintable(QStringLiteral("%1 characters: %2").arg(entry.size()).arg(entry.left(300))));
+            quoted = quoted || entry.contains(cut);
+        }
+        QVERIFY2(quoted, qPrintable(log.entries.join(QLatin1Char('\n'))));
     }
 
     void readFailsAsAWhole_data()

@@ -1,3 +1,4 @@
+#include "tests/support/classlogspy.h"
 #include "tests/support/modalscript.h"
 #include "tests/support/testallproperties.h"
 #include "tests/support/logcapture.h"
@@ -5,9 +6,11 @@
 #include "tests/support/wemtest.h"
 
 #include "core/componentfilexml.h"
+#include "core/filetext.h"
 #include "core/wemaction.h"
 #include "core/wemsystemlogger.h"
 
+#include <QDialog>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QFile>
@@ -715,6 +718,7 @@ private slots:
         QTest::addColumn<bool>("loaded");
         QTest::addColumn<QStringList>("children");
         QTest::addColumn<QString>("warning");
+        QTest::addColumn<int>("line"); // of the element asked about
 
         const QString classQuestion = QStringLiteral(
             "Загрузка компонента: Root(TestAllProperties).\n\nКласс не найден: NoSuchClass (копмонент - X).\n\n"
@@ -726,15 +730,19 @@ private slots:
 
         QTest::newRow("class, skip") << "unknownclass.xml" << 3 << classQuestion << true << QStringList{"A", "B"}
                                      << "Загрузка компонента: Root(TestAllProperties). Класс не найден: NoSuchClass. "
-                                        "Объект X пропущен...";
-        QTest::newRow("class, stop") << "unknownclass.xml" << 2 << classQuestion << false << QStringList() << QString();
+                                        "Объект X пропущен..."
+                                     << 5;
+        QTest::newRow("class, stop") << "unknownclass.xml" << 2 << classQuestion << false << QStringList() << QString()
+                                     << 5;
         QTest::newRow("property, skip") << "unknownproperty.xml" << 3 << propertyQuestion << true << QStringList{"A"}
                                         << "Загрузка компонента: Root(TestAllProperties). Свойство не найдено: "
-                                           "noSuchProperty. Пропущено...";
+                                           "noSuchProperty. Пропущено..."
+                                        << 4;
         QTest::newRow("property, stop") << "unknownproperty.xml" << 2 << propertyQuestion << false << QStringList()
-                                        << QString();
-        QTest::newRow("type, skip") << "opaque.xml" << 0 << typeQuestion << true << QStringList{"Opaque"} << QString();
-        QTest::newRow("type, stop") << "opaque.xml" << 2 << typeQuestion << false << QStringList() << QString();
+                                        << QString() << 4;
+        QTest::newRow("type, skip") << "opaque.xml" << 0 << typeQuestion << true << QStringList{"Opaque"} << QString()
+                                    << 5;
+        QTest::newRow("type, stop") << "opaque.xml" << 2 << typeQuestion << false << QStringList() << QString() << 5;
     }
 
     void loadAsksAboutUnknownNames()
@@ -745,16 +753,28 @@ private slots:
         QFETCH(bool, loaded);
         QFETCH(QStringList, children);
         QFETCH(QString, warning);
+        QFETCH(int, line);
 
+        // Where nobody answers, the program's log has said before the box what the load
+        // waits on: the question on one line, with the file and the line.
+        const QString where = QStringLiteral("%1, line %2, column ").arg(dataFile(file)).arg(line);
+        const QString asked = QString(question).replace(QStringLiteral("\n\n"), QStringLiteral(" "));
         LogCapture log;
+        ClassLogSpy programLog;
+        int loggedBeforeTheBox = -1;
         ModalScript modals;
-        modals.answer(answer);
+        modals.answer([&](QDialog *) {
+            loggedBeforeTheBox = programLog.count(where, QStringLiteral(": ") + asked);
+            return answer;
+        });
         TestAllProperties root;
         root.setObjectName(QStringLiteral("Before"));
         ComponentFileXml reader;
         reader.setLogger(&log.logger);
         QCOMPARE(reader.load(dataFile(file), &root), loaded);
 
+        QCOMPARE(loggedBeforeTheBox, 1);
+        QVERIFY2(log.has(where) && log.has(asked), qPrintable(log.entries.join("\n")));
         QCOMPARE(modals.seen().size(), 1);
         QCOMPARE(modals.seen().at(0).title, QStringLiteral("Ошибка"));
         QCOMPARE(modals.seen().at(0).text, question);
@@ -770,6 +790,124 @@ private slots:
             QCOMPARE(root.number, 3);
         if (file == "opaque.xml" && loaded)
             QCOMPARE(qobject_cast<TestNoXmlForm *>(root.child(0))->before, QStringLiteral("после"));
+    }
+
+    // A name or a value from the file is quoted cut in every question, box and log line:
+    // shown whole, a name of megabytes held the box for seconds before it appeared. In each
+    // row "@" stands for a text of 100,000 letters, "#" for one of 4,000 where it is a name
+    // of the XML itself (of an element or an entity), which the parser refuses past 4 KiB.
+    void longTextsFromTheFileAreQuotedCut_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("answer"); // of the one box; 0: none is shown
+        const int goOn = 3;
+        QTest::newRow("unknown property") << QByteArray("<property propname=\"@\">1</property>") << goOn;
+        QTest::newRow("unknown class") << QByteArray("<object class=\"@\" name=\"X\"/>") << goOn;
+        QTest::newRow("object of an unknown class")
+            << QByteArray("<object class=\"NoSuchClass\" name=\"@\"/>") << goOn;
+        QTest::newRow("object with an unknown property")
+            << QByteArray("<object class=\"TestAllProperties\" name=\"@\"><property propname=\"noSuch\"/></object>")
+            << goOn;
+        QTest::newRow("object with a property of no XML form")
+            << QByteArray("<object class=\"TestNoXmlForm\" name=\"@\"><property propname=\"opaque\"/></object>")
+            << goOn;
+        QTest::newRow("value that does not convert") << QByteArray("<property propname=\"number\">@</property>") << 0;
+        QTest::newRow("enumeration text that is no key") << QByteArray("<object class=\"TestAllProperties\" name=\"@\">"
+                                                                       "<property propname=\"angle\">NoKey</property></object>")
+                                                         << 0;
+        QTest::newRow("link that finds nothing") << QByteArray("<property propname=\"link\">/@</property>") << 0;
+        QTest::newRow("link list entry that finds nothing")
+            << QByteArray("<property propname=\"links\"><link>/@</link></property>") << 0;
+        QTest::newRow("action whose target finds nothing")
+            << QByteArray("<action><signal>@</signal><slot>@</slot><target>/@</target></action>") << 0;
+        QTest::newRow("name links miss") << QByteArray("<object class=\"TestComponent\" name=\"@/\"/>") << 0;
+        // A project root takes no parent at all.
+        QTest::newRow("child the parent refuses") << QByteArray("<object class=\"WemProject\" name=\"@\"/>") << 0;
+        QTest::newRow("entity the reader names in its error")
+            << QByteArray("<property propname=\"title\">&#;</property>") << int(QMessageBox::Ok);
+    }
+
+    void longTextsFromTheFileAreQuotedCut()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(int, answer);
+        const QByteArray longText(100000, 'n');
+        const QString file = rootFile(QStringLiteral("long.xml"), content.replace('@', longText).replace('#', QByteArray(4000, 'n')));
+
+        LogCapture log;
+        ClassLogSpy programLog;
+        ModalScript modals;
+        if (answer)
+            modals.answer(answer);
+        TestAllProperties root;
+        ComponentFileXml reader;
+        reader.setLogger(&log.logger);
+        if (reader.load(file, &root))
+            reader.resolveLinks();
+
+        QCOMPARE(modals.seen().size(), answer ? 1 : 0);
+        QStringList texts = log.entries + programLog.entries();
+        for (const ModalScript::Seen &seen : modals.seen())
+            texts << seen.text;
+        // The long text cut, whatever stands before it in the name quoted.
+        const QString cut = QString(filetext::maxQuoted - 10, QLatin1Char('n')) + QChar(0x2026);
+        bool quoted = false;
+        for (const QString &text : qAsConst(texts)) {
+            QVERIFY2(text.size() < 1000, qPrintable(QStringLiteral("%1 characters: %2").arg(text.size()).arg(text.left(300))));
+            quoted = quoted || text.contains(cut);
+        }
+        QVERIFY2(quoted, qPrintable(texts.join(QLatin1Char('\n'))));
+    }
+
+    // A document type that declares an entity, or names an outside part where undeclared
+    // ones would come from, is refused at its line: the reader never reads what an entity
+    // names, and gave such an entity as empty text, unseen.
+    void documentTypeWithEntitiesIsRefused_data()
+    {
+        QTest::addColumn<QByteArray>("doctype");
+        QTest::addColumn<QString>("why"); // empty: the file loads
+        QTest::newRow("entity naming a file")
+            << QByteArray("<!DOCTYPE object [<!ENTITY x SYSTEM \"/etc/passwd\">]>")
+            << "The document type declares the entity \"x\"; entities are not read.";
+        QTest::newRow("parameter entity")
+            << QByteArray("<!DOCTYPE object [<!ENTITY % p SYSTEM \"/etc/passwd\">]>")
+            << "The document type declares the entity \"p\"; entities are not read.";
+        QTest::newRow("entity of a text") << QByteArray("<!DOCTYPE object [<!ENTITY y \"text\">]>")
+                                          << "The document type declares the entity \"y\"; entities are not read.";
+        QTest::newRow("outside part") << QByteArray("<!DOCTYPE object SYSTEM \"/etc/passwd\">")
+                                      << "The document type names the outside part \"/etc/passwd\"; it is not read.";
+        QTest::newRow("public outside part")
+            << QByteArray("<!DOCTYPE object PUBLIC \"-//Plant//Objects//RU\" \"objects.dtd\">")
+            << "The document type names the outside part \"objects.dtd\"; it is not read.";
+        QTest::newRow("document type of a name alone") << QByteArray("<!DOCTYPE object>") << QString();
+    }
+
+    void documentTypeWithEntitiesIsRefused()
+    {
+        QFETCH(QByteArray, doctype);
+        QFETCH(QString, why);
+        const QString file = QStringLiteral("doctype.xml");
+        writeBytes(file, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + doctype
+                             + "\n<object class=\"TestAllProperties\" name=\"Root\">\n"
+                               "<property propname=\"title\">read</property>\n</object>\n");
+        LogCapture log;
+        ModalScript modals;
+        if (!why.isEmpty())
+            modals.answer(QMessageBox::Ok);
+        TestAllProperties root;
+        ComponentFileXml reader;
+        reader.setLogger(&log.logger);
+        QCOMPARE(reader.load(file, &root), why.isEmpty());
+        if (why.isEmpty()) {
+            QCOMPARE(root.title, QStringLiteral("read"));
+            return;
+        }
+        QCOMPARE(root.title, QString());
+        QCOMPARE(modals.seen().size(), 1);
+        QVERIFY2(modals.seen().at(0).text.startsWith(QStringLiteral("Ошибка структуры файла!\n%1\nСтрока 2, ").arg(file)),
+                 qPrintable(modals.seen().at(0).text));
+        QVERIFY2(log.has(QStringLiteral("%1, line 2, column ").arg(file)) && log.has(why),
+                 qPrintable(log.entries.join("\n")));
     }
 
     void loadReportsClassThatCannotBeCreated()
@@ -798,8 +936,8 @@ private slots:
         const QStringList files = broken.entryList(QDir::Files, QDir::Name);
         QVERIFY(files.size() >= 9);
         // Where the fault of some files stands; for the others the line the log names.
-        const QMap<QString, int> lines{{"malformed.xml", 5}, {"notobject.xml", 2},
-                                       {"trailing.xml", 6},  {"wrongclass.xml", 2}};
+        const QMap<QString, int> lines{{"malformed.xml", 5}, {"notobject.xml", 2}, {"trailing.xml", 6},
+                                       {"wrongclass.xml", 2}, {"entity.xml", 2},   {"outsidedtd.xml", 2}};
         for (const QString &name : files)
             QTest::newRow(qPrintable(name)) << broken.filePath(name) << structure << true << lines.value(name, -1);
         const QString missing = dataFile(QStringLiteral("missing.xml"));

@@ -12,6 +12,7 @@
 #include "core/componentclipboardxml.h"
 #include "core/componentfilexml.h"
 #include "core/dataprovidersgroup.h"
+#include "core/filetext.h"
 #include "core/passwordhash.h"
 #include "core/pastelinktable.h"
 #include "core/wemaction.h"
@@ -529,6 +530,53 @@ private slots:
         QCOMPARE(newA->action(0)->receiver(), target.child(1));
         QCOMPARE(newA->links.size(), 1);
         QCOMPARE(newA->links.at(0).object(), target.child(1));
+    }
+
+    // Names of the clipboard text are quoted cut in the box of what the paste lost and in
+    // the log: shown whole, a name of megabytes held the box for seconds. "@" stands for a
+    // text of 100,000 letters, in the one copied component "Src/A".
+    void lossesQuoteLongNamesCut_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("link") << QByteArray("<property propname=\"link\">Src/@</property>");
+        QTest::newRow("action") << QByteArray("<action><signal>@</signal><slot>@</slot><target>Src/@</target></action>");
+        QTest::newRow("link list entry") << QByteArray("<property propname=\"links\"><link>/../@</link></property>");
+        // A project root takes no parent at all.
+        QTest::newRow("child the parent refuses") << QByteArray("<object class=\"WemProject\" name=\"@\"/>");
+    }
+
+    void lossesQuoteLongNamesCut()
+    {
+        QFETCH(QByteArray, content);
+        const QByteArray text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<WEM_OBJECTS_BOX>\n"
+                                "<object class=\"TestAllProperties\" name=\"A\" fullName=\"Src/A\">"
+                                + content.replace('@', QByteArray(100000, 'n')) + "</object>\n</WEM_OBJECTS_BOX>\n";
+        TestComponent target;
+        target.setObjectName("Dst");
+        CompTreeModel model;
+        model.setRoot(&target);
+        CompTreeSelectionModel selection(&model);
+        selection.setCurrentComponent(&target, QItemSelectionModel::NoUpdate);
+        ComponentClipboardXml reader;
+        QVERIFY(reader.beginRead(text, box));
+        QList<Component *> pasted;
+        PasteLinkTable table;
+        QVERIFY(reader.readComponents(pasted, &table));
+        ClassLogSpy log;
+        ModalScript modals;
+        modals.answer(QMessageBox::Ok);
+        BoxPasteWizard w;
+        w.setup(&model, &selection, &pasted, &table);
+        w.applyButton()->click();
+        w.finish();
+        QCOMPARE(target.childCount(), 1);
+        QCOMPARE(modals.seen().size(), 1);
+        const QStringList texts = log.entries() << modals.seen().at(0).text;
+        // The long text cut, whatever stands before it in the name quoted.
+        const QString cut = QString(filetext::maxQuoted - 10, QLatin1Char('n')) + QChar(0x2026);
+        QVERIFY2(modals.seen().at(0).text.contains(cut), qPrintable(modals.seen().at(0).text.left(300)));
+        for (const QString &shown : texts)
+            QVERIFY2(shown.size() < 1000, qPrintable(QStringLiteral("%1 characters: %2").arg(shown.size()).arg(shown.left(300))));
     }
 
     // Through the editor's slots and the system clipboard.

@@ -187,6 +187,10 @@ private slots:
         // The page, and where in it the text breaks off.
         QTest::newRow("page broken off") << "truncate"
                                          << "Ошибка структуры файла!\nbroken/plant\\.Equipment\\.vpg\nСтрока \\d+, столбец \\d+";
+        // An entity that names another file would be read as empty text: the page, and the
+        // line of the declaration.
+        QTest::newRow("page declares an entity")
+            << "entity" << "Ошибка структуры файла!\nbroken/plant\\.Equipment\\.vpg\nСтрока 2, столбец \\d+";
     }
 
     void badPageLeavesTheProjectAsGiven()
@@ -200,6 +204,14 @@ private slots:
         const QString page = QStringLiteral("broken/plant.Equipment.vpg");
         if (damage == "remove") {
             QVERIFY(QFile::remove(page));
+        } else if (damage == "entity") {
+            QByteArray bytes = readBytes(page);
+            const int firstLineEnd = bytes.indexOf('\n') + 1;
+            QVERIFY(firstLineEnd > 0);
+            bytes.insert(firstLineEnd, "<!DOCTYPE object [<!ENTITY x SYSTEM \"/etc/passwd\">]>\n");
+            QFile file(page);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(bytes);
         } else {
             const QByteArray bytes = readBytes(page);
             QFile file(page);

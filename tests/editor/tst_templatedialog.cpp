@@ -3,6 +3,7 @@
 #include "core/classregistry.h"
 #include "core/componentxml.h"
 #include "core/cp1251.h"
+#include "core/filetext.h"
 #include "core/steplogger.h"
 #include "editor/comptreemodel.h"
 #include "editor/comptreeselectionmodel.h"
@@ -502,6 +503,11 @@ private slots:
         QTest::newRow("root is no object") << "Ошибки/Не object" << QStringList{"notobject.xml", "\"template\""};
         QTest::newRow("empty file") << "Ошибки/Пустой" << QStringList{"empty.xml", "строка 1, столбец "};
         QTest::newRow("no file") << "Ошибки/Нет файла" << QStringList{"missing.xml", "не открыт"};
+        // As the project and report readers refuse it.
+        QTest::newRow("second root after the first") << "Ошибки/Хвост" << QStringList{"trailing.xml", "строка 5, столбец "};
+        // The reader never reads what an entity names, and gave such an entity as empty text.
+        QTest::newRow("entity declared") << "Ошибки/Сущность"
+                                         << QStringList{"entity.xml", "строка 2, столбец ", "entity \"x\""};
     }
     void badTemplateIsNotUsed()
     {
@@ -525,6 +531,136 @@ private slots:
         for (const QString &text : logged)
             QVERIFY2(log.first().contains(text), qPrintable(log.first()));
         QCOMPARE(programLog.count(logged.at(0), logged.at(1)), 1);
+    }
+
+    // A path of the list nests an item per "/" section, and the items' deletion recurses as
+    // deep: a line of a path deeper than the limit is refused with its number, as a list
+    // that cannot be read is told, and the lines around it stand. The deep line is line 2.
+    void listRefusesPathsDeeperThanTheLimit_data()
+    {
+        QTest::addColumn<int>("sections");
+        QTest::addColumn<bool>("listed");
+        QTest::newRow("at the limit") << TemplateDialog::maxTemplateListDepth << true;
+        QTest::newRow("one section more") << TemplateDialog::maxTemplateListDepth + 1 << false;
+        // About 160 KB: without the limit the stack ran out when the items were deleted.
+        QTest::newRow("75,000 sections") << 75000 << false;
+    }
+    void listRefusesPathsDeeperThanTheLimit()
+    {
+        QFETCH(int, sections);
+        QFETCH(bool, listed);
+        const QString folder = wemtest::workDir() + QStringLiteral("/deeplist/");
+        QDir(folder).removeRecursively();
+        QStringList path;
+        for (int i = 0; i < sections; ++i)
+            path << QStringLiteral("У");
+        writeFile(folder + QStringLiteral("tree.txt"),
+                  toCp1251(QStringLiteral("a:Перед\ndeep:%1\nb:После\n").arg(path.join(QLatin1Char('/')))));
+        ClassLogSpy programLog;
+        auto editing = std::make_unique<Editing>(folder);
+        TemplateDialog &d = *editing->dialog;
+        QTreeWidget *tree = d.templateTree();
+        QCOMPARE(tree->topLevelItem(0)->text(0), QStringLiteral("Перед"));
+        QCOMPARE(tree->topLevelItem(tree->topLevelItemCount() - 1)->text(0), QStringLiteral("После"));
+        if (listed) {
+            QCOMPARE(tree->topLevelItemCount(), 3);
+            int depth = 1;
+            QTreeWidgetItem *item = tree->topLevelItem(1);
+            for (; item->childCount() > 0; item = item->child(0))
+                ++depth;
+            QCOMPARE(depth, sections);
+            tree->setCurrentItem(item);
+            QCOMPARE(d.getTemplateName(), QStringLiteral("deep"));
+            QCOMPARE(logLines(d), QStringList());
+        } else {
+            QCOMPARE(tree->topLevelItemCount(), 2);
+            const QString line = QStringLiteral("Список шаблонов %1tree.txt, строка 2 не прочитана: путь глубже %2 уровней")
+                                     .arg(folder)
+                                     .arg(TemplateDialog::maxTemplateListDepth);
+            QCOMPARE(logLines(d), QStringList{line});
+            QCOMPARE(programLog.count(line), 1);
+        }
+        // The list is made again, and the dialog goes, with the items it made.
+        d.refreshTemplatesList();
+        QCOMPARE(tree->topLevelItemCount(), listed ? 3 : 2);
+        editing.reset();
+    }
+
+    // A name or a value from the template folder is quoted cut in every box and log line:
+    // shown whole, a name of megabytes holds the dialog for seconds. In each row "@" stands
+    // for a text of 100,000 letters, "#" for one of 4,000 where it is a name of the XML
+    // itself (of an element or an entity), which the parser refuses past 4 KiB. The
+    // template "t" is listed as "X" and loaded, and then a button may be pressed: "Создать",
+    // whose failure is shown, or "Принять" on the project's "Screens", which the parts are
+    // checked against.
+    void longTextsOfTheTemplatesAreQuotedCut_data()
+    {
+        QTest::addColumn<QString>("treeLine");
+        QTest::addColumn<QByteArray>("xml");
+        QTest::addColumn<QString>("button");
+        const QString create = QStringLiteral("Создать");
+        const QString accept = QStringLiteral("Принять");
+        QTest::newRow("first element") << "t:X" << QByteArray("<#/>") << QString();
+        QTest::newRow("template outside the folder") << "@/..:X" << QByteArray() << QString();
+        QTest::newRow("entity the reader names in its error")
+            << "t:X" << QByteArray("<object name=\"t\"><parametr name=\"p\">&#;</parametr></object>") << QString();
+        QTest::newRow("class of a part") << "t:X" << QByteArray("<object name=\"t\"><object name=\"P\" class=\"@\"/></object>")
+                                         << create;
+        QTest::newRow("name of a part")
+            << "t:X" << QByteArray("<object name=\"t\"><object name=\"@\" class=\"NoSuchClass\"/></object>") << create;
+        QTest::newRow("class of a part checked") << "t:X"
+                                                 << QByteArray("<object name=\"t\"><object name=\"P\" class=\"@\"/></object>")
+                                                 << accept;
+        QTest::newRow("value of a property checked")
+            << "t:X"
+            << QByteArray("<object name=\"t\"><object name=\"P\" class=\"TestComponent\">"
+                          "<property name=\"objectName\">@</property></object></object>")
+            << accept;
+        // "Screens" has no child for the part C, whose flag then becomes 0.
+        QTest::newRow("variable of a command checked")
+            << "t:X"
+            << QByteArray("<object name=\"t\"><object name=\"P\" class=\"TestComponent\"><object name=\"C\" "
+                          "class=\"TestComponent\"><command name=\"enable\">[[[@]]]</command></object></object></object>")
+            << accept;
+    }
+    void longTextsOfTheTemplatesAreQuotedCut()
+    {
+        QFETCH(QString, treeLine);
+        QFETCH(QByteArray, xml);
+        QFETCH(QString, button);
+        const bool create = button == QStringLiteral("Создать");
+        const QString longText(100000, QLatin1Char('n'));
+        const QString folder = wemtest::workDir() + QStringLiteral("/longtexts/");
+        QDir(folder).removeRecursively();
+        writeFile(folder + QStringLiteral("tree.txt"), toCp1251(QString(treeLine).replace(QLatin1Char('@'), longText)));
+        if (!xml.isEmpty())
+            writeFile(folder + QStringLiteral("t.xml"), xml.replace('@', longText.toLatin1()).replace('#', QByteArray(4000, 'n')));
+        ClassLogSpy programLog;
+        Editing editing(folder);
+        ModalScript modals;
+        if (create)
+            modals.answer(QMessageBox::Ok);
+        QVERIFY(editing.load(QStringLiteral("X")));
+        if (create) {
+            QCOMPARE(editing.dialog->rootPart()->childPartCount(), 1);
+            editing.setParent(QStringLiteral("Проект/Screens"));
+            emit editing.dialog->createButton()->released();
+            QCOMPARE(modals.seen().size(), 1);
+        } else if (!button.isEmpty()) {
+            editing.select(editing.screens);
+            emit editing.dialog->getButton()->released();
+        }
+        QStringList texts = logLines(*editing.dialog) + programLog.entries();
+        for (const ModalScript::Seen &seen : modals.seen())
+            texts << seen.text;
+        // The long text cut, whatever stands before it in the name quoted.
+        const QString cut = QString(filetext::maxQuoted - 10, QLatin1Char('n')) + QChar(0x2026);
+        bool quoted = false;
+        for (const QString &text : qAsConst(texts)) {
+            QVERIFY2(text.size() < 1000, qPrintable(QStringLiteral("%1 characters: %2").arg(text.size()).arg(text.left(300))));
+            quoted = quoted || text.contains(cut);
+        }
+        QVERIFY2(quoted, qPrintable(texts.join(QLatin1Char('\n'))));
     }
 
     // A template that is a pipe is refused before it is opened, which would wait for ever.

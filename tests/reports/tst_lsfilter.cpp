@@ -1,4 +1,5 @@
 #include "tests/reports/reporttree.h"
+#include "core/filetext.h"
 #include "tests/support/wemtest.h"
 
 #include "reports/engine/lsfilter.h"
@@ -422,6 +423,15 @@ private slots:
         QTest::newRow("second root element")
             << QByteArray("<object class=\"Report\" name=\"Отчёт\"/>\n<object class=\"Report\" name=\"Ещё\"/>")
             << "Ошибка структуры файла! Строка 2." << 0;
+        // The reader never reads what an entity names, and gave such an entity as empty text.
+        QTest::newRow("document type declaring an entity")
+            << QByteArray("<?xml version=\"1.0\"?>\n<!DOCTYPE object [<!ENTITY x SYSTEM \"/etc/passwd\">]>\n"
+                          "<object class=\"Report\" name=\"Отчёт\"><object class=\"RpPrmInt\" name=\"a\"/></object>")
+            << "Ошибка структуры файла! Строка 2." << 0;
+        QTest::newRow("document type naming an outside part")
+            << QByteArray("<?xml version=\"1.0\"?>\n<!DOCTYPE object SYSTEM \"/etc/passwd\">\n"
+                          "<object class=\"Report\" name=\"Отчёт\"><object class=\"RpPrmInt\" name=\"a\"/></object>")
+            << "Ошибка структуры файла! Строка 2." << 0;
     }
 
     void loadFailures()
@@ -441,6 +451,47 @@ private slots:
         QCOMPARE(report.parameterCount(), childrenRead);
         if (error.contains(QStringLiteral("Строка")))
             QVERIFY2(log.has(QStringLiteral("line ")), qPrintable(log.entries.join("\n")));
+    }
+
+    // A name from the file is quoted cut in the text the report page shows and in every
+    // log line: shown whole, a name of megabytes holds the page for seconds. In each row "@"
+    // stands for a text of 100,000 letters, "#" for one of 4,000 where it is a name of the
+    // XML itself (of an element or an entity), which the parser refuses past 4 KiB.
+    void longTextsFromTheFileAreQuotedCut_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("unknown class") << QByteArray("<object class=\"Report\" name=\"R\"><object class=\"@\" name=\"X\"/></object>");
+        QTest::newRow("object of an unknown class")
+            << QByteArray("<object class=\"Report\" name=\"R\"><object class=\"RpChart\" name=\"@\"/></object>");
+        QTest::newRow("parent of an unknown class")
+            << QByteArray("<object class=\"Report\" name=\"@\"><object class=\"RpChart\" name=\"X\"/></object>");
+        QTest::newRow("unknown property")
+            << QByteArray("<object class=\"Report\" name=\"@\"><property propname=\"@\">1</property></object>");
+        QTest::newRow("entity the reader names in its error")
+            << QByteArray("<object class=\"Report\" name=\"R\"><property propname=\"maxPageCount\">&#;</property></object>");
+    }
+
+    void longTextsFromTheFileAreQuotedCut()
+    {
+        QFETCH(QByteArray, content);
+        writeBytes(QStringLiteral("long.xml"), content.replace('@', QByteArray(100000, 'n')).replace('#', QByteArray(4000, 'n')));
+        Report report;
+        RpClassFactory factory;
+        LogCapture log;
+        LSFilter filter;
+        filter.setLogger(&log.logger);
+        const bool loaded = filter.load(QStringLiteral("long.xml"), &report, &factory);
+        QStringList texts = log.entries;
+        if (!loaded)
+            texts << LSFilter::errorString();
+        // The long text cut, whatever stands before it in the name quoted.
+        const QString cut = QString(filetext::maxQuoted - 10, QLatin1Char('n')) + QChar(0x2026);
+        bool quoted = false;
+        for (const QString &text : qAsConst(texts)) {
+            QVERIFY2(text.size() < 1000, qPrintable(QStringLiteral("%1 characters: %2").arg(text.size()).arg(text.left(300))));
+            quoted = quoted || text.contains(cut);
+        }
+        QVERIFY2(quoted, qPrintable(texts.join(QLatin1Char('\n'))));
     }
 
     void nestingDeeperThanTheLimitFailsTheLoad_data()

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+class QXmlStreamReader;
+
+// What a file brings into a message, a question or a log line. A file may hold a name of
+// megabytes: a box that shows it whole takes seconds to lay out, a log line that holds it
+// buries the rest.
+namespace filetext {
+
+// How many characters of a name or a value from a file a message quotes.
+constexpr int maxQuoted = 200;
+
+// The text as a message quotes it: whole up to maxQuoted characters, else its first
+// maxQuoted characters (one fewer where a pair of surrogates would be split) and "…".
+QString cut(const QString &text);
+
+// Reads a document from its start onto its root element, as readNext() then
+// readNextStartElement() do, and answers whether it stands there. A document type that
+// declares an entity, or that names an outside part (where undeclared entities would come
+// from), is refused: the reader never reads what an entity names, and would give such an
+// entity as empty text, unseen. The reader then holds the error, at the line of the
+// declaration, with the entity or the part named.
+bool readToRootElement(QXmlStreamReader &reader);
+
+} // namespace filetext
