@@ -4,9 +4,9 @@
 
 #include <QHash>
 #include <QList>
-#include <QPair>
 #include <QPointer>
 #include <QString>
+#include <QVector>
 
 class Component;
 
@@ -61,16 +61,26 @@ public:
     const PendingRecords &pending() const { return m_pending; }
 
 private:
+    struct CopiedName
+    {
+        QPointer<Component> component; // null once removed or gone
+        QString name;
+    };
+
     PendingRecords m_pending;
     // In reading order, so that of two components copied under one name the first wins.
-    QList<QPair<QPointer<Component>, QString>> m_copiedNames;
-    // The first component of each name and the place of each component's entry, made
-    // again after a change: a paste resolves thousands of links against thousands of names.
-    mutable QHash<QString, QPointer<Component>> m_firstByName;
-    mutable QHash<const Component *, int> m_entryOf;
-    mutable bool m_indexStale = true;
+    // A paste reads and resolves thousands of names: each step is a look-up, never a walk
+    // over the whole table.
+    QVector<CopiedName> m_copiedNames;
+    // The entry of each component; a gone one's address may come back for another, so the
+    // entry's own pointer tells whether it is still this component's.
+    QHash<const Component *, int> m_entryOf;
+    // The entries of each name, in reading order.
+    QHash<QString, QVector<int>> m_entriesOf;
     QList<DroppedChild> m_dropped;
     QList<QPointer<Component>> m_withheld;
+    QHash<const Component *, int> m_withheldAt;
 
-    void refreshIndex() const;
+    int entryOf(const Component *component) const;
+    void forgetEntry(int entry);
 };
