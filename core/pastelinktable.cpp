@@ -14,6 +14,7 @@ void PasteLinkTable::clear()
     m_entryOf.clear();
     m_entriesOf.clear();
     m_dropped.clear();
+    m_renamed.clear();
     m_withheld.clear();
     m_withheldAt.clear();
 }
@@ -122,6 +123,11 @@ void PasteLinkTable::removeCopiedName(Component *component)
 void PasteLinkTable::addDroppedChild(Component *parent, const QString &className, const QString &name)
 {
     m_dropped.append({parent, className, name});
+}
+
+void PasteLinkTable::addRenamed(Component *component, const QString &name)
+{
+    m_renamed.append({component, name});
 }
 
 void PasteLinkTable::addWithheldPassword(Component *component)

@@ -392,6 +392,73 @@ private slots:
         qDeleteAll(pasted);
     }
 
+    // A child named in the text as the rename's rule forbids, or as a sibling before it is,
+    // is named as one without a name or made unique: a link by name would miss it. The log
+    // and the table say which; links still find it by the name it was copied under.
+    void childNeverKeepsANameLinksMiss_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<QString>("why");
+        const QString refused = QStringLiteral("no link can rely on such a name");
+        // Group is a TestComponent: a child without a name is named after it.
+        QTest::newRow("two dots") << ".." << "TestComponent" << refused;
+        QTest::newRow("empty") << "" << "TestComponent" << refused;
+        QTest::newRow("line feed") << "a\nb" << "TestComponent" << refused;
+        QTest::newRow("carriage return") << "a\rb" << "TestComponent" << refused;
+        QTest::newRow("slash") << "a/b" << "TestComponent" << refused;
+        QTest::newRow("a sibling's name")
+            << "Twin" << "Twin1" << "an object before it bears the name: every link to the name reaches that one";
+        QTest::newRow("usable") << "Fan" << "Fan" << QString();
+    }
+
+    void childNeverKeepsANameLinksMiss()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, expected);
+        QFETCH(QString, why);
+        TestComponent root;
+        root.setObjectName(QStringLiteral("R"));
+        auto *group = makeChild<TestComponent>(&root, QStringLiteral("Group"));
+        makeChild<TestComponent>(group, QStringLiteral("Twin"));
+        // Named so after it was added: the tree itself names no child so.
+        makeChild<TestComponent>(group, QStringLiteral("X"))->setObjectName(name);
+        auto *owner = makeChild<TestAllProperties>(group, QStringLiteral("Owner"));
+        owner->setLink(WemLink(group->child(1)));
+
+        LogCapture log;
+        ComponentClipboardXml reader;
+        reader.setLogger(&log.logger);
+        QVERIFY(reader.beginRead(copyText({group}).toUtf8(), box));
+        QList<Component *> pasted;
+        PasteLinkTable table;
+        QVERIFY(reader.readComponents(pasted, &table));
+        QCOMPARE(pasted.size(), 1);
+        QCOMPARE(pasted.at(0)->childCount(), 3);
+        Component *child = pasted.at(0)->child(1);
+        QCOMPARE(child->objectName(), expected);
+        QCOMPARE(pasted.at(0)->child(0)->objectName(), QStringLiteral("Twin"));
+        QCOMPARE(table.copiedName(child), QStringLiteral("R/Group/") + name);
+        if (why.isEmpty()) {
+            QVERIFY(table.renamed().isEmpty());
+            QVERIFY2(!log.has(QStringLiteral("replaced by")), qPrintable(log.entries.join("\n")));
+        } else {
+            QCOMPARE(table.renamed().size(), 1);
+            QCOMPARE(table.renamed().at(0).component.data(), child);
+            QCOMPARE(table.renamed().at(0).name, name);
+            const QString logged = QStringLiteral("R/Group/%1: name \"%1\" replaced by \"%2\"; %3").arg(name, expected, why);
+            QVERIFY2(log.has(logged), qPrintable(log.entries.join("\n")));
+        }
+        // The link is still the copied text, and that names the child (first of a name).
+        QCOMPARE(table.linkCount(), 1);
+        Component *linkOwner = nullptr;
+        Component *target = nullptr;
+        QString property, path;
+        QVERIFY(table.link(0, linkOwner, target, property, path));
+        QCOMPARE(target, pasted.at(0)->child(name == QLatin1String("Twin") ? 0 : 1));
+        qDeleteAll(pasted);
+    }
+
     // Clear text stays off the clipboard and is marked so that the paste can tell; a
     // salted hash goes with the copy, or the copy would fall back to a weaker password.
     void passwordsOnTheClipboard_data()
