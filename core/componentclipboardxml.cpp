@@ -189,8 +189,8 @@ bool ComponentClipboardXml::readObject(Component *component, int depth)
     if (!ComponentXml::isElement(m_reader, "object")
         || attributes.value(QLatin1String("class")) != QLatin1String(component->metaObject()->className()))
         return false;
-    component->setObjectName(attributes.value(QLatin1String("name")).toString());
     m_table->setCopiedName(component, attributes.value(QLatin1String("fullName")).toString());
+    nameComponent(component, attributes.value(QLatin1String("name")).toString());
 
     const ComponentXml::WalkResult walked = ComponentXml::walkObjectContent(
         m_reader, component, depth, m_table->pending(), [this, component, depth](ComponentXml::ContentElement element) {
@@ -203,6 +203,33 @@ bool ComponentClipboardXml::readObject(Component *component, int depth)
                                  .arg(m_reader.lineNumber())
                                  .arg(ComponentXml::maxObjectNesting));
     return walked == ComponentXml::WalkEnded;
+}
+
+void ComponentClipboardXml::nameComponent(Component *component, const QString &name)
+{
+    auto *parent = qobject_cast<Component *>(component->parent());
+    // An outermost copied component meets its siblings only where it is placed, and its
+    // name is checked there.
+    if (!parent) {
+        component->setObjectName(name);
+        return;
+    }
+    // Added to its parent, the child bears the name of one without a name; the text's
+    // name replaces that under the rename's rule.
+    if (component->rename(name, Component::NameClash::Refuse))
+        return;
+    const bool usable = Component::isUsableName(name);
+    if (usable)
+        component->rename(name, Component::NameClash::MakeUnique);
+    const QString copiedParent = m_table->copiedName(parent);
+    report(WarningMessage,
+           QStringLiteral("clipboard text, line %1: %2/%3: name \"%3\" replaced by \"%4\"; %5")
+               .arg(QString::number(m_reader.lineNumber()),
+                    filetext::cut(copiedParent.isEmpty() ? parent->fullName() : copiedParent), filetext::cut(name),
+                    filetext::cut(component->objectName()),
+                    usable ? QStringLiteral("an object before it bears the name: every link to the name reaches that one")
+                           : QStringLiteral("no link can rely on such a name")));
+    m_table->addRenamed(component, name);
 }
 
 bool ComponentClipboardXml::readChild(Component *parent, int depth)

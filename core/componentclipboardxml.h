@@ -45,7 +45,10 @@ public:
     // After a successful beginRead: the root holds no element (a copy of nothing).
     bool isEmptyBox() const;
     // Appends a new component without parent for each object element under the root and
-    // fills the table (a table of this object's own when none is given). On failure
+    // fills the table (a table of this object's own when none is given). A child never
+    // bears a name that the rename's rule refuses, nor a sibling's: such a one is named
+    // as one without a name, or made unique, and the log and the table say so; the
+    // components appended keep the text's names until they are placed. On failure
     // nothing is appended, and what the read had made is deleted.
     bool readComponents(QList<Component *> &components, PasteLinkTable *table);
 
@@ -54,6 +57,9 @@ private:
     // depth: the nesting of the component's element, the outermost copied one's being 1.
     bool readObject(Component *component, int depth);
     bool readChild(Component *parent, int depth);
+    // Gives a child the text's name under the rename's rule, and tells and records a name
+    // that the rule refuses or makes unique.
+    void nameComponent(Component *component, const QString &name);
     bool readProperty(Component *component);
     void report(MessageType type, const QString &message);
 

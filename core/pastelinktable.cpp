@@ -3,6 +3,7 @@
 #include "core/component.h"
 
 #include <QStringList>
+#include <algorithm>
 
 PasteLinkTable::PasteLinkTable() = default;
 
@@ -10,9 +11,12 @@ void PasteLinkTable::clear()
 {
     m_pending.clear();
     m_copiedNames.clear();
+    m_entryOf.clear();
+    m_entriesOf.clear();
     m_dropped.clear();
+    m_renamed.clear();
     m_withheld.clear();
-    m_indexStale = true;
+    m_withheldAt.clear();
 }
 
 int PasteLinkTable::linkCount() const
@@ -33,49 +37,27 @@ bool PasteLinkTable::link(int index, Component *&owner, Component *&pastedTarget
     return true;
 }
 
-void PasteLinkTable::refreshIndex() const
+int PasteLinkTable::entryOf(const Component *component) const
 {
-    if (!m_indexStale)
-        return;
-    m_firstByName.clear();
-    m_entryOf.clear();
-    for (int i = 0; i < m_copiedNames.size(); ++i) {
-        const auto &entry = m_copiedNames.at(i);
-        if (!m_firstByName.contains(entry.second))
-            m_firstByName.insert(entry.second, entry.first);
-        // A component has one entry; a gone one's address may come back for another.
-        if (entry.first)
-            m_entryOf.insert(entry.first.data(), i);
-    }
-    m_indexStale = false;
+    if (!component)
+        return -1;
+    const int at = m_entryOf.value(component, -1);
+    return at >= 0 && m_copiedNames.at(at).component == component ? at : -1;
 }
 
 Component *PasteLinkTable::pastedComponent(const QString &copiedName) const
 {
-    refreshIndex();
-    const auto found = m_firstByName.constFind(copiedName);
-    if (found == m_firstByName.constEnd())
-        return nullptr;
-    if (*found)
-        return *found;
-    // The first one went since: a later one of the same name stands in.
-    for (const auto &entry : m_copiedNames) {
-        if (entry.first && entry.second == copiedName)
-            return entry.first;
-    }
+    // When the first one went since, a later one of the same name stands in.
+    for (const int at : m_entriesOf.value(copiedName))
+        if (Component *component = m_copiedNames.at(at).component)
+            return component;
     return nullptr;
 }
 
 QString PasteLinkTable::copiedName(Component *component) const
 {
-    if (!component)
-        return QString();
-    refreshIndex();
-    const int at = m_entryOf.value(component, -1);
-    // The entry's pointer tells whether the component indexed there is still this one.
-    if (at < 0 || m_copiedNames.at(at).first != component)
-        return QString();
-    return m_copiedNames.at(at).second;
+    const int at = entryOf(component);
+    return at < 0 ? QString() : m_copiedNames.at(at).name;
 }
 
 QString PasteLinkTable::copiedTargetName(const PendingLink &entry) const
@@ -100,30 +82,42 @@ QString PasteLinkTable::copiedTargetName(const PendingLink &entry) const
     return names.join(QLatin1Char('/'));
 }
 
+void PasteLinkTable::forgetEntry(int entry)
+{
+    QVector<int> &named = m_entriesOf[m_copiedNames.at(entry).name];
+    named.removeOne(entry);
+    if (named.isEmpty())
+        m_entriesOf.remove(m_copiedNames.at(entry).name);
+}
+
 void PasteLinkTable::setCopiedName(Component *component, const QString &name)
 {
     if (!component)
         return;
-    for (auto &entry : m_copiedNames) {
-        if (entry.first == component) {
-            entry.second = name;
-            m_indexStale = true;
+    int at = entryOf(component);
+    if (at >= 0) {
+        if (m_copiedNames.at(at).name == name)
             return;
-        }
+        forgetEntry(at);
+        m_copiedNames[at].name = name;
+    } else {
+        at = m_copiedNames.size();
+        m_copiedNames.append({component, name});
+        m_entryOf.insert(component, at);
     }
-    m_copiedNames.append(qMakePair(QPointer<Component>(component), name));
-    m_indexStale = true;
+    // The entry keeps its place in reading order under its new name.
+    QVector<int> &named = m_entriesOf[name];
+    named.insert(std::lower_bound(named.begin(), named.end(), at), at);
 }
 
 void PasteLinkTable::removeCopiedName(Component *component)
 {
-    for (int i = 0; i < m_copiedNames.size(); ++i) {
-        if (m_copiedNames.at(i).first == component) {
-            m_copiedNames.removeAt(i);
-            m_indexStale = true;
-            return;
-        }
-    }
+    const int at = entryOf(component);
+    if (at < 0)
+        return;
+    forgetEntry(at);
+    m_entryOf.remove(component);
+    m_copiedNames[at].component.clear();
 }
 
 void PasteLinkTable::addDroppedChild(Component *parent, const QString &className, const QString &name)
@@ -131,10 +125,21 @@ void PasteLinkTable::addDroppedChild(Component *parent, const QString &className
     m_dropped.append({parent, className, name});
 }
 
+void PasteLinkTable::addRenamed(Component *component, const QString &name)
+{
+    m_renamed.append({component, name});
+}
+
 void PasteLinkTable::addWithheldPassword(Component *component)
 {
-    if (component && !m_withheld.contains(component))
-        m_withheld.append(component);
+    if (!component)
+        return;
+    // A gone one's address may come back for another, as in the names' table.
+    const int at = m_withheldAt.value(component, -1);
+    if (at >= 0 && m_withheld.at(at) == component)
+        return;
+    m_withheldAt.insert(component, m_withheld.size());
+    m_withheld.append(component);
 }
 
 QList<Component *> PasteLinkTable::withheldPasswords() const

@@ -4,9 +4,9 @@
 
 #include <QHash>
 #include <QList>
-#include <QPair>
 #include <QPointer>
 #include <QString>
+#include <QVector>
 
 class Component;
 
@@ -14,8 +14,9 @@ class Component;
 // still as the texts that were copied, and the full name each pasted component had when
 // it was copied. A link whose text is the copied name of a pasted component is re-pointed
 // to that new copy, so components copied together keep linking to each other. It also
-// keeps what the paste has to tell the user: children that the reader left out, and
-// components whose passwords stayed off the clipboard.
+// keeps what the paste has to tell the user: children that the reader left out,
+// components named otherwise than the text named them, and components whose passwords
+// stayed off the clipboard.
 class PasteLinkTable
 {
 public:
@@ -25,6 +26,13 @@ public:
         QPointer<Component> parent;
         QString className;
         QString name;
+    };
+
+    // A component that the paste could not give the name it was copied under.
+    struct RenamedComponent
+    {
+        QPointer<Component> component;
+        QString name; // as the clipboard text named it
     };
 
     PasteLinkTable();
@@ -51,6 +59,8 @@ public:
 
     void addDroppedChild(Component *parent, const QString &className, const QString &name);
     const QList<DroppedChild> &droppedChildren() const { return m_dropped; }
+    void addRenamed(Component *component, const QString &name);
+    const QList<RenamedComponent> &renamed() const { return m_renamed; }
     // The component was copied with a password that the clipboard text left empty.
     void addWithheldPassword(Component *component);
     // Those of them that still exist, in reading order.
@@ -61,16 +71,27 @@ public:
     const PendingRecords &pending() const { return m_pending; }
 
 private:
+    struct CopiedName
+    {
+        QPointer<Component> component; // null once removed or gone
+        QString name;
+    };
+
     PendingRecords m_pending;
     // In reading order, so that of two components copied under one name the first wins.
-    QList<QPair<QPointer<Component>, QString>> m_copiedNames;
-    // The first component of each name and the place of each component's entry, made
-    // again after a change: a paste resolves thousands of links against thousands of names.
-    mutable QHash<QString, QPointer<Component>> m_firstByName;
-    mutable QHash<const Component *, int> m_entryOf;
-    mutable bool m_indexStale = true;
+    // A paste reads and resolves thousands of names: each step is a look-up, never a walk
+    // over the whole table.
+    QVector<CopiedName> m_copiedNames;
+    // The entry of each component; a gone one's address may come back for another, so the
+    // entry's own pointer tells whether it is still this component's.
+    QHash<const Component *, int> m_entryOf;
+    // The entries of each name, in reading order.
+    QHash<QString, QVector<int>> m_entriesOf;
     QList<DroppedChild> m_dropped;
+    QList<RenamedComponent> m_renamed;
     QList<QPointer<Component>> m_withheld;
+    QHash<const Component *, int> m_withheldAt;
 
-    void refreshIndex() const;
+    int entryOf(const Component *component) const;
+    void forgetEntry(int entry);
 };

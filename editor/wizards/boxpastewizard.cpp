@@ -234,11 +234,16 @@ void BoxPasteWizard::applay()
     const int flags = (m_dots->isChecked() ? 1 : 0) | (m_underscores->isChecked() ? 1 << 8 : 0)
                       | (m_searchDots->isChecked() ? 1 << 16 : 0);
     renameTree(object, flags);
+    const QString name = object->objectName();
     shiftVisual(object);
     if (!m_model || !m_model->addComponent(object, parent)) {
         failed(cannotPlace(object, parent));
         return;
     }
+    // Placed, it was named as one without a name. A name made unique beside a sibling goes
+    // without a word: a paste next to its original always is.
+    if (!Component::isUsableName(name))
+        renamed(object, name);
     showItem(m_index + 1);
     if (!current())
         close();
@@ -250,6 +255,22 @@ void BoxPasteWizard::renameTree(Component *object, int flags)
         if (Component *child = object->child(i))
             renameTree(child, flags);
     object->replaceInName(m_search->text(), m_replace->text(), flags);
+    // A name the rule refuses, which the replacement leaves standing, gives way to that of
+    // a child without a name; the pasted one itself is named so where it is placed.
+    const QString name = object->objectName();
+    auto *parent = qobject_cast<Component *>(object->parent());
+    if (parent && !Component::isUsableName(name)
+        && object->rename(Component::uniqueChildName(parent, QString(), object), Component::NameClash::MakeUnique))
+        renamed(object, name);
+}
+
+void BoxPasteWizard::renamed(Component *object, const QString &name)
+{
+    logWarning(QStringLiteral("paste: %1: name \"%2\" replaced; no link can rely on such a name")
+                   .arg(object->fullName(), name),
+               WEM_SENDER);
+    if (m_table)
+        m_table->addRenamed(object, name);
 }
 
 void BoxPasteWizard::shiftVisual(Component *object)
@@ -424,6 +445,11 @@ QString BoxPasteWizard::lossReport() const
         if (child.parent && inserted(child.parent))
             dropped << QStringLiteral("%1: %2 %3")
                            .arg(filetext::cut(child.parent->fullName()), child.className, filetext::cut(child.name));
+    QStringList names;
+    for (const PasteLinkTable::RenamedComponent &component : m_table->renamed())
+        if (component.component && inserted(component.component))
+            names << QStringLiteral("%1 (было \"%2\")")
+                         .arg(filetext::cut(component.component->fullName()), filetext::cut(component.name));
 
     // A paste into another project can leave hundreds; the log has them all.
     const int shown = 15;
@@ -440,6 +466,7 @@ QString BoxPasteWizard::lossReport() const
     };
     section(QStringLiteral("Пароли не копируются через буфер обмена, задайте их заново:"), passwords);
     section(QStringLiteral("Не вставлены, родитель их не принимает:"), dropped);
+    section(QStringLiteral("Переименованы, имя недопустимо или занято соседом:"), names);
     section(QStringLiteral("Ссылки и действия без цели:"), m_unresolved);
     return sections.join(QStringLiteral("\n\n"));
 }

@@ -20,8 +20,8 @@ class QPushButton;
 // it closes, the links of what it inserted are re-pointed: to the pasted copy of a
 // component copied together with them, else to the project's component at the recorded
 // path. Then it tells what the paste lost: passwords left off the clipboard, children
-// the reader left out, links without target. Skipped components are deleted; the caller
-// deletes those never reached.
+// the reader left out, names that the paste had to replace, links without target.
+// Skipped components are deleted; the caller deletes those never reached.
 class BoxPasteWizard : public QDialog
 {
     Q_OBJECT
@@ -85,6 +85,8 @@ private:
     void storeSettings();
     void forgetRecordedNames(Component *object);
     void renameTree(Component *object, int flags);
+    // Tells, at the end, that the object could not keep the name it was pasted with.
+    void renamed(Component *object, const QString &name);
     void shiftVisual(Component *object);
     void resolveLinks();
     void unresolved(const QString &text);

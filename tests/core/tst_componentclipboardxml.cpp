@@ -1,6 +1,7 @@
 #include "tests/support/modalscript.h"
 #include "tests/support/testallproperties.h"
 #include "tests/support/logcapture.h"
+#include "tests/support/threadcputime.h"
 #include "tests/support/wemtest.h"
 
 #include "core/classregistry.h"
@@ -88,6 +89,9 @@ QByteArray boxText(const QByteArray &content)
 {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<WEM_OBJECTS_BOX>\n" + content + "\n</WEM_OBJECTS_BOX>\n";
 }
+
+// What the reader and the paste ask of the link table, once per component.
+enum TableUse { RecordNames, ForgetNames, RecordPasswords };
 
 } // namespace
 
@@ -475,6 +479,73 @@ private slots:
         qDeleteAll(pasted);
     }
 
+    // A child named in the text as the rename's rule forbids, or as a sibling before it is,
+    // is named as one without a name or made unique: a link by name would miss it. The log
+    // and the table say which; links still find it by the name it was copied under.
+    void childNeverKeepsANameLinksMiss_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<QString>("why");
+        const QString refused = QStringLiteral("no link can rely on such a name");
+        // Group is a TestComponent: a child without a name is named after it.
+        QTest::newRow("two dots") << ".." << "TestComponent" << refused;
+        QTest::newRow("empty") << "" << "TestComponent" << refused;
+        QTest::newRow("line feed") << "a\nb" << "TestComponent" << refused;
+        QTest::newRow("carriage return") << "a\rb" << "TestComponent" << refused;
+        QTest::newRow("slash") << "a/b" << "TestComponent" << refused;
+        QTest::newRow("a sibling's name")
+            << "Twin" << "Twin1" << "an object before it bears the name: every link to the name reaches that one";
+        QTest::newRow("usable") << "Fan" << "Fan" << QString();
+    }
+
+    void childNeverKeepsANameLinksMiss()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, expected);
+        QFETCH(QString, why);
+        TestComponent root;
+        root.setObjectName(QStringLiteral("R"));
+        auto *group = makeChild<TestComponent>(&root, QStringLiteral("Group"));
+        makeChild<TestComponent>(group, QStringLiteral("Twin"));
+        // Named so after it was added: the tree itself names no child so.
+        makeChild<TestComponent>(group, QStringLiteral("X"))->setObjectName(name);
+        auto *owner = makeChild<TestAllProperties>(group, QStringLiteral("Owner"));
+        owner->setLink(WemLink(group->child(1)));
+
+        LogCapture log;
+        ComponentClipboardXml reader;
+        reader.setLogger(&log.logger);
+        QVERIFY(reader.beginRead(copyText({group}).toUtf8(), box));
+        QList<Component *> pasted;
+        PasteLinkTable table;
+        QVERIFY(reader.readComponents(pasted, &table));
+        QCOMPARE(pasted.size(), 1);
+        QCOMPARE(pasted.at(0)->childCount(), 3);
+        Component *child = pasted.at(0)->child(1);
+        QCOMPARE(child->objectName(), expected);
+        QCOMPARE(pasted.at(0)->child(0)->objectName(), QStringLiteral("Twin"));
+        QCOMPARE(table.copiedName(child), QStringLiteral("R/Group/") + name);
+        if (why.isEmpty()) {
+            QVERIFY(table.renamed().isEmpty());
+            QVERIFY2(!log.has(QStringLiteral("replaced by")), qPrintable(log.entries.join("\n")));
+        } else {
+            QCOMPARE(table.renamed().size(), 1);
+            QCOMPARE(table.renamed().at(0).component.data(), child);
+            QCOMPARE(table.renamed().at(0).name, name);
+            const QString logged = QStringLiteral("R/Group/%1: name \"%1\" replaced by \"%2\"; %3").arg(name, expected, why);
+            QVERIFY2(log.has(logged), qPrintable(log.entries.join("\n")));
+        }
+        // The link is still the copied text, and that names the child (first of a name).
+        QCOMPARE(table.linkCount(), 1);
+        Component *linkOwner = nullptr;
+        Component *target = nullptr;
+        QString property, path;
+        QVERIFY(table.link(0, linkOwner, target, property, path));
+        QCOMPARE(target, pasted.at(0)->child(name == QLatin1String("Twin") ? 0 : 1));
+        qDeleteAll(pasted);
+    }
+
     // Clear text stays off the clipboard and is marked so that the paste can tell; a
     // salted hash goes with the copy, or the copy would fall back to a weaker password.
     void passwordsOnTheClipboard_data()
@@ -549,6 +620,104 @@ private slots:
         if (!ownerName.isEmpty())
             table.setCopiedName(&owner, ownerName);
         QCOMPARE(table.copiedTargetName({&owner, QStringLiteral("links"), path}), named);
+    }
+
+    // Reading costs in proportion to the components read: each one's copied name and a
+    // withheld password are recorded by a look-up, not a walk over those read before.
+    void readingGrowsInProportionToTheComponents()
+    {
+        // The least of three rounds at each size; what reads one component in proportion is
+        // much beside one step of a walk, so the sizes lie eight times apart.
+        CpuTimeGrowth cpu(2000, 3, 8);
+        for (const int count : cpu.sizes()) {
+            QByteArray content;
+            for (int i = 0; i < count; ++i)
+                content += "<object class=\"TestAllProperties\" name=\"C" + QByteArray::number(i)
+                           + "\" fullName=\"R/C" + QByteArray::number(i)
+                           + "\"><property propname=\"title\" withheld=\"true\"></property></object>\n";
+            const QByteArray text = boxText(content);
+            const bool measured = cpu.measure(count, [&] {
+                ComponentClipboardXml reader;
+                QList<Component *> pasted;
+                PasteLinkTable table;
+                QVERIFY(reader.beginRead(text, box));
+                bool read = false;
+                cpu.time([&] { read = reader.readComponents(pasted, &table); });
+                QVERIFY(read);
+                QCOMPARE(pasted.size(), count);
+                QCOMPARE(table.pastedComponent(QStringLiteral("R/C%1").arg(count - 1)), pasted.last());
+                QCOMPARE(table.withheldPasswords().size(), count);
+                qDeleteAll(pasted);
+            });
+            if (!measured)
+                return;
+        }
+        const double growth = cpu.growth("clipboard text", "components");
+        QVERIFY2(growth < 24.0, qPrintable(QStringLiteral("grew %1 times").arg(growth)));
+    }
+
+    // What the reader and the paste ask of the table, once per component: each is a
+    // look-up, so a paste of thousands costs in proportion to them.
+    void pasteTableGrowsInProportionToItsEntries_data()
+    {
+        QTest::addColumn<int>("use");
+        QTest::newRow("copied names recorded") << int(RecordNames);
+        // As the paste skips one component after another and proposes a parent for the next.
+        QTest::newRow("copied names forgotten, the next one's asked") << int(ForgetNames);
+        QTest::newRow("withheld passwords recorded") << int(RecordPasswords);
+    }
+
+    void pasteTableGrowsInProportionToItsEntries()
+    {
+        QFETCH(int, use);
+        // The least of five rounds at each size; a step in proportion costs little beside
+        // a walk over the table, and the sizes lie eight times apart.
+        CpuTimeGrowth cpu(2000, 5, 8);
+        for (const int count : cpu.sizes()) {
+            const bool measured = cpu.measure(count, [&] {
+                TestComponent owner;
+                QVector<Component *> components;
+                for (int i = 0; i < count; ++i)
+                    components << makeChild<TestComponent>(&owner, QStringLiteral("C%1").arg(i));
+                PasteLinkTable table;
+                if (use == ForgetNames)
+                    for (int i = 0; i < count; ++i)
+                        table.setCopiedName(components.at(i), QStringLiteral("R/C%1").arg(i));
+                cpu.time([&] {
+                    for (int i = 0; i < count; ++i) {
+                        switch (use) {
+                        case RecordNames:
+                            table.setCopiedName(components.at(i), QStringLiteral("R/C%1").arg(i));
+                            break;
+                        case ForgetNames:
+                            table.removeCopiedName(components.at(i));
+                            table.copiedName(components.at((i + 1) % count));
+                            break;
+                        case RecordPasswords:
+                            table.addWithheldPassword(components.at(i));
+                            break;
+                        }
+                    }
+                });
+                switch (use) {
+                case RecordNames:
+                    QCOMPARE(table.copiedName(components.last()), QStringLiteral("R/C%1").arg(count - 1));
+                    QCOMPARE(table.pastedComponent(QStringLiteral("R/C0")), components.first());
+                    break;
+                case ForgetNames:
+                    QCOMPARE(table.copiedName(components.last()), QString());
+                    QCOMPARE(table.pastedComponent(QStringLiteral("R/C0")), nullptr);
+                    break;
+                case RecordPasswords:
+                    QCOMPARE(table.withheldPasswords().size(), count);
+                    break;
+                }
+            });
+            if (!measured)
+                return;
+        }
+        const double growth = cpu.growth("paste table", "entries");
+        QVERIFY2(growth < 24.0, qPrintable(QStringLiteral("grew %1 times").arg(growth)));
     }
 
     void pasteTableFirstOfANameWins()

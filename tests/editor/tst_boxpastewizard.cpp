@@ -929,6 +929,121 @@ private slots:
         QCOMPARE(pasteAll(text, &model, {parent}), report);
     }
 
+    // A child copied under a name that no link can rely on, or under a sibling's name, is
+    // pasted under the name of a child without a name or made unique, the paste says so at
+    // the end, and a link to it (into it, for a sibling's name, which the copied text
+    // cannot tell apart) reaches it again after a save and a load.
+    void pastedChildWithARefusedNameKeepsItsLinks_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<QString>("target");
+        // Group is a TestComponent: a child without a name is named after it.
+        QTest::newRow("two dots") << ".." << "TestComponent" << "";
+        QTest::newRow("empty") << "" << "TestComponent" << "";
+        QTest::newRow("line feed") << "a\nb" << "TestComponent" << "";
+        QTest::newRow("carriage return") << "a\rb" << "TestComponent" << "";
+        QTest::newRow("slash") << "a/b" << "TestComponent" << "";
+        QTest::newRow("a sibling's name") << "Twin" << "Twin1" << "/Inner";
+    }
+
+    void pastedChildWithARefusedNameKeepsItsLinks()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, expected);
+        QFETCH(QString, target);
+        TestComponent source;
+        source.setObjectName("Src");
+        auto *group = addNamedChild<TestComponent>(&source, "Group");
+        addNamedChild<TestComponent>(group, "Twin");
+        auto *renamed = addNamedChild<TestComponent>(group, "X");
+        addNamedChild<TestComponent>(renamed, "Inner");
+        // Named so after it was added: the tree itself names no child so.
+        renamed->setObjectName(name);
+        auto *owner = addNamedChild<TestAllProperties>(group, "Owner");
+        owner->setLink(WemLink(target.isEmpty() ? renamed : findByRelativePath(renamed, target)));
+        QVERIFY(owner->link().object());
+
+        TestComponent pasteTarget;
+        pasteTarget.setObjectName("Dst");
+        CompTreeModel model;
+        model.setRoot(&pasteTarget);
+        QCOMPARE(pasteAll(copyText({group}), &model, {""}),
+                 QStringLiteral("Мастер копирования | Переименованы, имя недопустимо или занято соседом:\n"
+                                "    Dst/Group/%1 (было \"%2\")")
+                     .arg(expected, name));
+        const QString linked = QStringLiteral("Group/") + expected + target;
+        QVERIFY2(unitplant::at(&pasteTarget, linked), qPrintable(linked));
+        QCOMPARE(unitplant::at(&pasteTarget, "Group/Owner")->property("link").value<WemLink>().object(),
+                 unitplant::at(&pasteTarget, linked));
+
+        const QString file = QDir(wemtest::workDir()).filePath(QStringLiteral("renamed.xml"));
+        QVERIFY(ComponentFileXml().save(file, &pasteTarget, -1));
+        TestComponent loaded;
+        ComponentFileXml reader;
+        QVERIFY(reader.load(file, &loaded));
+        QVERIFY(reader.resolveLinks());
+        QVERIFY2(unitplant::at(&loaded, linked), qPrintable(linked));
+        QCOMPARE(unitplant::at(&loaded, "Group/Owner")->property("link").value<WemLink>().object(),
+                 unitplant::at(&loaded, linked));
+    }
+
+    // Handed components named as the rule forbids, the wizard names the one it places and
+    // every one below it as a child without a name, and says so at the end.
+    void placedComponentsNeverKeepANameTheRuleRefuses_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("two dots") << "..";
+        QTest::newRow("empty") << "";
+        QTest::newRow("line feed") << "a\nb";
+        QTest::newRow("carriage return") << "a\rb";
+        QTest::newRow("slash") << "a/b";
+    }
+
+    void placedComponentsNeverKeepANameTheRuleRefuses()
+    {
+        QFETCH(QString, name);
+        TestComponent pasteTarget;
+        pasteTarget.setObjectName("Dst");
+        addNamedChild<TestComponent>(&pasteTarget, "TestComponent");
+        TestComponent source;
+        source.setObjectName("Src");
+        auto *group = addNamedChild<TestComponent>(&source, "Group");
+        addNamedChild<TestComponent>(group, "Inner");
+        ComponentClipboardXml reader;
+        QVERIFY(reader.beginRead(copyText({group}).toUtf8(), box));
+        QList<Component *> pasted;
+        PasteLinkTable table;
+        QVERIFY(reader.readComponents(pasted, &table));
+        QCOMPARE(pasted.size(), 1);
+        std::unique_ptr<Component> top(pasted.at(0));
+        Component *inner = top->child(0);
+        top->setObjectName(name);
+        inner->setObjectName(name);
+
+        CompTreeModel model;
+        model.setRoot(&pasteTarget);
+        CompTreeSelectionModel selection(&model);
+        ModalScript modals;
+        modals.answer(QMessageBox::Ok);
+        {
+            BoxPasteWizard w;
+            w.setup(&model, &selection, &pasted, &table);
+            w.parentEdit()->setText("Dst");
+            w.applyButton()->click();
+        }
+        QCOMPARE(top->parent(), &pasteTarget);
+        // Beside the target's child of that name, the placed one is made unique.
+        QCOMPARE(top->objectName(), QStringLiteral("TestComponent1"));
+        QCOMPARE(inner->objectName(), QStringLiteral("TestComponent"));
+        QCOMPARE(modals.seen().size(), 1);
+        QCOMPARE(modals.seen().at(0).text,
+                 QStringLiteral("Переименованы, имя недопустимо или занято соседом:\n"
+                                "    Dst/TestComponent1/TestComponent (было \"%1\")\n"
+                                "    Dst/TestComponent1 (было \"%1\")")
+                     .arg(name));
+    }
+
     // A demo-like unit and its equipment copied from one project into another through the
     // clipboard keep their links to the pasted copies across a save and a load, and the
     // pictures stand 12 pixels right of and below the copied ones.
