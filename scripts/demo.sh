@@ -162,6 +162,7 @@ PLANT_LOG=$RUN/plant.log
 start_plant() { # port
   "$BIN/wemdemoplant" --tags "$DEMO/plant.tags" --port "$1" --archive "$RUN/tags.fdb" >"$PLANT_LOG" 2>&1 </dev/null &
   PLANT_PID=$!
+  DEMO_PIDS+=("$PLANT_PID")
   for _ in $(seq 50); do
     grep -q "listening on" "$PLANT_LOG" 2>/dev/null && return 0
     kill -0 "$PLANT_PID" 2>/dev/null || return 1
@@ -169,8 +170,16 @@ start_plant() { # port
   done
   return 1
 }
-PLANT_PID=
-trap '[ -n "$PLANT_PID" ] && kill "$PLANT_PID" 2>/dev/null; true' EXIT
+# Every program the demo started ends with it, whichever of them ended first: one already
+# gone is passed over, and the demo's status stays the station's.
+DEMO_PIDS=()
+end_programs() {
+  local pid
+  for pid in "${DEMO_PIDS[@]}"; do
+    kill "$pid" 2>/dev/null || true
+  done
+}
+trap end_programs EXIT
 start_plant 17420 || start_plant 0 || { cat "$PLANT_LOG" >&2; echo "demo: the plant did not start" >&2; exit 1; }
 PORT=$(sed -n 's/.*listening on 127\.0\.0\.1:\([0-9]*\).*/\1/p' "$PLANT_LOG" | head -n1)
 # The kept copy names its programs by their paths here: the service program that checks
@@ -183,10 +192,8 @@ OPERATOR="Оператор"
 # The serial modules: the simulator opens a pseudo-terminal per line (the bench and the
 # thermometry line), and the copy of the project names their paths as its ports.
 MODULES_LOG=$RUN/modulesim.log
-MODULES_PID=
-trap '[ -n "$PLANT_PID" ] && kill "$PLANT_PID" 2>/dev/null; [ -n "$MODULES_PID" ] && kill "$MODULES_PID" 2>/dev/null; true' EXIT
 "$WEM_BUILD/tools/modulesim/modulesim" "$DEMO/modules.conf" >"$MODULES_LOG" 2>&1 </dev/null &
-MODULES_PID=$!
+DEMO_PIDS+=("$!")
 for _ in $(seq 50); do
   [ "$(grep -c '^line ' "$MODULES_LOG" 2>/dev/null)" = 2 ] && break
   sleep 0.1

@@ -55,7 +55,9 @@ program_of() { tr '\0' ' ' 2>/dev/null <"/proc/$1/cmdline"; }
 # shared ones, and notes by their pids the processes it starts: seen (pid to program),
 # station, plant and modules (the module simulator). Then: code, the demo's exit code;
 # shown and ended, when its station was started and when the demo ended (seconds, with
-# fractions); took, the whole run in whole seconds. Its output is $WORK/demo.log.
+# fractions); took, the whole run in whole seconds. Its output is $WORK/demo.log. A test
+# that sets DEMO_WATCH_MEANWHILE to a function's name has it called at each look while the
+# demo runs, after the processes are noted.
 demo_watch_run() { # NAME=value...
   local pid
   started=$(date +%s)
@@ -79,6 +81,7 @@ demo_watch_run() { # NAME=value...
         */modulesim\ *) modules=$pid ;;
       esac
     done
+    [ -n "${DEMO_WATCH_MEANWHILE:-}" ] && "$DEMO_WATCH_MEANWHILE"
     sleep 0.2
   done
   wait "$DEMO_PID"

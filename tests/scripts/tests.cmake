@@ -37,3 +37,11 @@ add_test(NAME scripts/demobroken
 set_tests_properties(scripts/demobroken PROPERTIES
   PASS_REGULAR_EXPRESSION "the demo said at once that its project did not load"
   FAIL_REGULAR_EXPRESSION "FAIL:" SKIP_RETURN_CODE 77 TIMEOUT 180)
+# The live demo without a display whose plant, or module simulator, ended first: the demo
+# still ends the rest and ends with its station's code 0. Skipped (code 77) when the
+# demo's programs are not built.
+add_test(NAME scripts/demoends
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/scripts/tst_demoends.sh ${PROJECT_SOURCE_DIR} ${CMAKE_BINARY_DIR})
+set_tests_properties(scripts/demoends PROPERTIES
+  PASS_REGULAR_EXPRESSION "the demo ended every program of its own, whichever ended first"
+  FAIL_REGULAR_EXPRESSION "FAIL:" SKIP_RETURN_CODE 77 TIMEOUT 300)
