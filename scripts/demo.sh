@@ -140,11 +140,22 @@ cp /usr/lib/x86_64-linux-gnu/firebird/3.0/intl/* "$FBROOT/intl/"
 { cat /etc/firebird/3.0/firebird.conf; echo "ServerMode = SuperClassic"; } >"$FBROOT/firebird.conf"
 export FIREBIRD=$FBROOT
 
+# A database is made under a name of its own and takes its name once it is whole: one cut
+# short (a full disk, the tool stopped) never passes for a made one at the next start, which
+# makes it again. A database that could not be made ends the demo: the station would only
+# say "Ошибка подключения к базе данных".
 create_db() { # file, schema files...
-  local file=$1
+  local file=$1 code=0
   shift
   [ -f "$RUN/$file" ] && return 0
-  "$WEM_BUILD/tools/fbcreatedb/fbcreatedb" "$RUN/$file" "$@"
+  rm -f "$RUN/$file.part"
+  "$WEM_BUILD/tools/fbcreatedb/fbcreatedb" "$RUN/$file.part" "$@" || code=$?
+  if [ $code -ne 0 ]; then
+    rm -f "$RUN/$file.part"
+    echo "demo: the database $RUN/$file could not be made (fbcreatedb ended with code $code); the demo does not start" >&2
+    exit 1
+  fi
+  mv "$RUN/$file.part" "$RUN/$file"
 }
 create_db messages.fdb "$SCHEMA/messages.sql" "$DEMO/messages-demo.sql"
 create_db tags.fdb "$SCHEMA/tagarchive.sql"

@@ -45,3 +45,11 @@ add_test(NAME scripts/demoends
 set_tests_properties(scripts/demoends PROPERTIES
   PASS_REGULAR_EXPRESSION "the demo ended every program of its own, whichever ended first"
   FAIL_REGULAR_EXPRESSION "FAIL:" SKIP_RETURN_CODE 77 TIMEOUT 300)
+# The demo's first start on a disk too small for its first database: it says which one it
+# could not make, ends at once and leaves none half-made. Skipped (code 77) when the demo's
+# programs are not built.
+add_test(NAME scripts/demofulldisk
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/scripts/tst_demofulldisk.sh ${PROJECT_SOURCE_DIR} ${CMAKE_BINARY_DIR})
+set_tests_properties(scripts/demofulldisk PROPERTIES
+  PASS_REGULAR_EXPRESSION "the demo said which database it could not make and left none half-made"
+  FAIL_REGULAR_EXPRESSION "FAIL:" SKIP_RETURN_CODE 77 TIMEOUT 180)
