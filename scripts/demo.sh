@@ -21,6 +21,10 @@
 # With WEM_DEMO_BUILT=1 the programs are taken as built in WEM_BUILD: nothing is installed
 # or built (the tests run the demo so, on the build they test).
 #
+# One demo at a time on a run folder: a second one would claim the plant's port and the
+# serial lines of the first, and its end would take them from the first. It says so and
+# ends with code 1, touching nothing there.
+#
 # With --edit the program opens the demo's copy of its project in the project editor
 # ("Инспектор проекта") instead of running it; F5 there runs the edited project against
 # the plant. Without a display the screenshot then shows the editor, with the conveyor K2
@@ -89,12 +93,20 @@ shoot() { # screen size, the program and its arguments; its input on descriptor 
     "$screenshot" "$shot"; code=$?
     kill "$wem" 2>/dev/null; wait "$wem" 2>/dev/null
     [ $code -eq 0 ] && echo "Screenshot: $shot"
-    exit $code' demo "$SHOT" "$SECONDS_TO_RUN" "$BIN/wemscreenshot" "$log" "$from" "${@:2}" || code=$?
+    exit $code' demo "$SHOT" "$SECONDS_TO_RUN" "$BIN/wemscreenshot" "$log" "$from" "${@:2}" 9>&- || code=$?
   rm -f "$auth"
   return $code
 }
 
 mkdir -p "$RUN"
+# Held while the demo runs. The programs that run beside it are started without it: one
+# left running (the help window that the station starts stays when the station ends) never
+# holds it for the next demo.
+exec 9>>"$RUN/demo.lock"
+if ! flock -n 9; then
+  echo "demo: another demo runs in $RUN (it holds $RUN/demo.lock); end it first, or run this one on another build (WEM_BUILD)" >&2
+  exit 1
+fi
 demo_copy_reports "$DEMO" "$RUN"
 demo_copy_settings "$DEMO" "$RUN"
 
@@ -114,7 +126,7 @@ if [ -n "$DESIGNER" ]; then
     exit 0
   fi
   echo "The report designer opens on $RUN/reports/journal.xml; F5 runs the saved template."
-  "$BIN/wem" -e 1
+  "$BIN/wem" -e 1 9>&-
   exit 0
 fi
 
@@ -171,7 +183,7 @@ create_db thermo.fdb "$SCHEMA/thermo.sql" "$DEMO/thermo-demo.sql"
 # the project given to the program then names.
 PLANT_LOG=$RUN/plant.log
 start_plant() { # port
-  "$BIN/wemdemoplant" --tags "$DEMO/plant.tags" --port "$1" --archive "$RUN/tags.fdb" >"$PLANT_LOG" 2>&1 </dev/null &
+  "$BIN/wemdemoplant" --tags "$DEMO/plant.tags" --port "$1" --archive "$RUN/tags.fdb" >"$PLANT_LOG" 2>&1 </dev/null 9>&- &
   PLANT_PID=$!
   DEMO_PIDS+=("$PLANT_PID")
   for _ in $(seq 50); do
@@ -203,7 +215,7 @@ OPERATOR="Оператор"
 # The serial modules: the simulator opens a pseudo-terminal per line (the bench and the
 # thermometry line), and the copy of the project names their paths as its ports.
 MODULES_LOG=$RUN/modulesim.log
-"$WEM_BUILD/tools/modulesim/modulesim" "$DEMO/modules.conf" >"$MODULES_LOG" 2>&1 </dev/null &
+"$WEM_BUILD/tools/modulesim/modulesim" "$DEMO/modules.conf" >"$MODULES_LOG" 2>&1 </dev/null 9>&- &
 DEMO_PIDS+=("$!")
 for _ in $(seq 50); do
   [ "$(grep -c '^line ' "$MODULES_LOG" 2>/dev/null)" = 2 ] && break
@@ -251,7 +263,7 @@ if [ -n "$EDIT" ]; then
   fi
   echo "The project editor opens on $RUN/elevator.vpr; F5 runs the edited project against the plant."
   echo "\"Отобразить\" in the tree's menu of a visual (such as $DEMO_SHOWN) shows it in the visual editor."
-  "$BIN/wem" -p "$RUN/elevator.vpr"
+  "$BIN/wem" -p "$RUN/elevator.vpr" 9>&-
   exit 0
 fi
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
@@ -271,4 +283,4 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   exit 0
 fi
 echo "Press \"Вход\" in the program, choose \"$OPERATOR\" and type the password printed above."
-"$BIN/wem" -p "$RUN/elevator.vpr" -r 1
+"$BIN/wem" -p "$RUN/elevator.vpr" -r 1 9>&-

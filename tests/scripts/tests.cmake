@@ -53,3 +53,10 @@ add_test(NAME scripts/demofulldisk
 set_tests_properties(scripts/demofulldisk PROPERTIES
   PASS_REGULAR_EXPRESSION "the demo said which database it could not make and left none half-made"
   FAIL_REGULAR_EXPRESSION "FAIL:" SKIP_RETURN_CODE 77 TIMEOUT 180)
+# A second live demo on the run folder of one that runs: it says so and ends at once,
+# leaving the first alone. Skipped (code 77) when the demo's programs are not built.
+add_test(NAME scripts/demotwice
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/scripts/tst_demotwice.sh ${PROJECT_SOURCE_DIR} ${CMAKE_BINARY_DIR})
+set_tests_properties(scripts/demotwice PROPERTIES
+  PASS_REGULAR_EXPRESSION "the second demo said that a demo runs there and left the first alone"
+  FAIL_REGULAR_EXPRESSION "FAIL:" SKIP_RETURN_CODE 77 TIMEOUT 300)
