@@ -13,8 +13,10 @@
 # screenshot of its screen is written to WEM_DEMO_SCREENSHOT (default
 # build/demo-run/demo.png), and the demo ends. A program that ends before that ends the
 # demo with its exit code, without the screenshot. A program whose log says that its
-# project did not load (a page the engineer saved broken) is ended at once, and so is the
-# demo, with code 1 and the log's reason. With WEM_DEMO_EXIT=1 the operator,
+# project did not load (a page the engineer saved broken), or that its loader asks
+# "Прервать загрузку?" (a page that names a class the program does not know), waits on a
+# box that nobody answers there: it is ended at once, and so is the demo, with code 1 and
+# the log's words. With WEM_DEMO_EXIT=1 the operator,
 # once logged in, presses "Выход" and confirms "Завершить работу?", which ends the station
 # and, with it, the demo.
 #
@@ -45,6 +47,7 @@ elif [ "${1:-}" = "--designer" ]; then
 fi
 source "$(dirname "$0")/common.sh"
 source "$(dirname "$0")/demofolder.sh"
+source "$(dirname "$0")/demolog.sh"
 if [ -z "${WEM_DEMO_BUILT:-}" ]; then
   wem_install
   wem_build
@@ -58,9 +61,10 @@ DEMO=$WEM_ROOT/demo
 # Without a display the program runs under a virtual X display for SECONDS_TO_RUN s, then
 # the screenshot of that display goes to SHOT. Both run on that display whatever
 # QT_QPA_PLATFORM says: on an offscreen platform there is no screen to grab. A program
-# that ends before its time ends the run with its own exit code. One whose log (LOG, in
-# the log's CP1251; only what this start adds is read) says that its project did not
-# load waits on a box that nobody answers here: it is ended, and the run with code 1.
+# that ends before its time ends the run with its own exit code. One whose log (only what
+# this start adds is read) says that it waits on a box that nobody answers here (its
+# project did not load, or its loader asks a question; scripts/demolog.sh) is ended, and
+# the run with code 1.
 # The display's key goes to a file of ours, not to a folder that xvfb-run makes: should
 # xvfb-run fail to remove its folder, it ends before it ends its X server, which would be
 # left running after the demo.
@@ -69,21 +73,20 @@ shoot() { # screen size, the program and its arguments; its input on descriptor 
   from=$(stat -c %s "$log" 2>/dev/null || echo 0)
   auth=$(mktemp "${TMPDIR:-/tmp}/wem-demo-xauth-XXXXXX")
   QT_QPA_PLATFORM=xcb xvfb-run -a -f "$auth" -s "-screen 0 ${1}x24" bash -c '
-    shot=$1 seconds=$2 screenshot=$3 log=$4 from=$5
-    shift 5
-    added() { tail -c +$((from + 1)) "$log" 2>/dev/null | iconv -f CP1251 -t UTF-8 2>/dev/null; }
-    not_loaded() { added | grep -qF "Проект не загружен"; }
+    source "$1"
+    shot=$2 seconds=$3 screenshot=$4 log=$5 from=$6
+    shift 6
+    stuck() { demo_log_added "$log" "$from" | demo_log_stuck "$log"; }
     "$@" <&3 3<&- & wem=$!
     exec 3<&-
     sleep "$seconds" & timer=$!
-    (until not_loaded; do sleep 0.2; done) & watch=$!
+    (until stuck >/dev/null; do sleep 0.2; done) & watch=$!
     ended=
     wait -n -p ended "$wem" "$timer" "$watch"; code=$?
     kill "$timer" "$watch" 2>/dev/null; wait "$timer" "$watch" 2>/dev/null
-    if [ "$ended" = "$watch" ] || { [ "$ended" = "$wem" ] && not_loaded; }; then
+    if [ "$ended" = "$watch" ] || { [ "$ended" = "$wem" ] && stuck >/dev/null; }; then
       kill "$wem" 2>/dev/null; wait "$wem" 2>/dev/null
-      echo "The program did not load its project; its log $log says:"
-      added | sed -n "/Проект не загружен/,/^\$/p"
+      stuck
       exit 1
     fi
     if [ "$ended" = "$wem" ]; then
@@ -93,7 +96,8 @@ shoot() { # screen size, the program and its arguments; its input on descriptor 
     "$screenshot" "$shot"; code=$?
     kill "$wem" 2>/dev/null; wait "$wem" 2>/dev/null
     [ $code -eq 0 ] && echo "Screenshot: $shot"
-    exit $code' demo "$SHOT" "$SECONDS_TO_RUN" "$BIN/wemscreenshot" "$log" "$from" "${@:2}" 9>&- || code=$?
+    exit $code' demo "$WEM_ROOT/scripts/demolog.sh" "$SHOT" "$SECONDS_TO_RUN" "$BIN/wemscreenshot" "$log" "$from" \
+    "${@:2}" 9>&- || code=$?
   rm -f "$auth"
   return $code
 }

@@ -29,14 +29,15 @@ add_test(NAME scripts/demoexit
 set_tests_properties(scripts/demoexit PROPERTIES
   PASS_REGULAR_EXPRESSION "the demo ended with its station, plant and module simulator"
   FAIL_REGULAR_EXPRESSION "FAIL:" SKIP_RETURN_CODE 77 TIMEOUT 180)
-# The live demo without a display on a kept project whose page was saved broken: the demo
-# sees in the station's log that the project did not load and ends at once, not with 0 and
-# without a screenshot. Skipped (code 77) when the demo's programs are not built.
+# The live demo without a display on a kept project whose page was saved broken, or names a
+# class the program does not know: the demo sees in the station's log that the project did
+# not load, or that the loader asks its question, and ends at once, not with 0 and without
+# a screenshot. Skipped (code 77) when the demo's programs are not built.
 add_test(NAME scripts/demobroken
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/scripts/tst_demobroken.sh ${PROJECT_SOURCE_DIR} ${CMAKE_BINARY_DIR})
 set_tests_properties(scripts/demobroken PROPERTIES
   PASS_REGULAR_EXPRESSION "the demo said at once that its project did not load"
-  FAIL_REGULAR_EXPRESSION "FAIL:" SKIP_RETURN_CODE 77 TIMEOUT 180)
+  FAIL_REGULAR_EXPRESSION "FAIL:" SKIP_RETURN_CODE 77 TIMEOUT 300)
 # The live demo without a display whose plant, or module simulator, ended first: the demo
 # still ends the rest and ends with its station's code 0. Skipped (code 77) when the
 # demo's programs are not built.
@@ -60,3 +61,10 @@ add_test(NAME scripts/demotwice
 set_tests_properties(scripts/demotwice PROPERTIES
   PASS_REGULAR_EXPRESSION "the second demo said that a demo runs there and left the first alone"
   FAIL_REGULAR_EXPRESSION "FAIL:" SKIP_RETURN_CODE 77 TIMEOUT 300)
+# What the demo without a display reads in its station's log: a project that did not load
+# and a question of the loader end it, naming the page; a question answered before, or
+# what an earlier start left in the log, do not. Only the last line passes it.
+add_test(NAME scripts/demolog
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/scripts/tst_demolog.sh ${PROJECT_SOURCE_DIR})
+set_tests_properties(scripts/demolog PROPERTIES
+  PASS_REGULAR_EXPRESSION "every check of the demo's log watch passed" FAIL_REGULAR_EXPRESSION "FAIL:")
