@@ -165,13 +165,14 @@ create_db() { # file, schema files...
   shift
   [ -f "$RUN/$file" ] && return 0
   rm -f "$RUN/$file.part"
-  "$WEM_BUILD/tools/fbcreatedb/fbcreatedb" "$RUN/$file.part" "$@" || code=$?
+  "$WEM_BUILD/tools/fbcreatedb/fbcreatedb" "$RUN/$file.part" "$@" >/dev/null || code=$?
   if [ $code -ne 0 ]; then
     rm -f "$RUN/$file.part"
     echo "demo: the database $RUN/$file could not be made (fbcreatedb ended with code $code); the demo does not start" >&2
     exit 1
   fi
   mv "$RUN/$file.part" "$RUN/$file"
+  echo "Made the database $RUN/$file."
 }
 create_db messages.fdb "$SCHEMA/messages.sql" "$DEMO/messages-demo.sql"
 create_db tags.fdb "$SCHEMA/tagarchive.sql"
