@@ -9,8 +9,10 @@ INSERT INTO GROUPS (NAME, PARENT_ID) VALUES ('Инженеры', 0);
 INSERT INTO GROUPS (NAME, PARENT_ID) SELECT 'Администраторы', ID FROM GROUPS WHERE NAME = 'Инженеры';
 
 /* Operators command the machines; the settings of the units and the parameters of
-   the plant are the engineers'. The last applying rule of a list decides, and a group's
-   rules follow its parent's. */
+   the plant are the engineers'; the project's administration ("Настройка": serial lines,
+   databases, external programs) and the users are the administrators'. The last applying
+   rule of a list decides, and a group's rules follow its parent's: a group that allows
+   '*' denies what is not its own after it. */
 INSERT INTO GROUPRULES (GROUP_ID, ORD, EXPR, ACCESS)
 SELECT ID, 1, '*', 1 FROM GROUPS WHERE NAME = 'Операторы';
 INSERT INTO GROUPRULES (GROUP_ID, ORD, EXPR, ACCESS)
@@ -21,11 +23,17 @@ SELECT ID, 3, 'Пользователи~*', 0 FROM GROUPS WHERE NAME = 'Опер
 INSERT INTO GROUPRULES (GROUP_ID, ORD, EXPR, ACCESS)
 SELECT ID, 4, '*~Цепочки: Редактирование', 0 FROM GROUPS WHERE NAME = 'Операторы';
 INSERT INTO GROUPRULES (GROUP_ID, ORD, EXPR, ACCESS)
+SELECT ID, 5, 'Администрирование', 0 FROM GROUPS WHERE NAME = 'Операторы';
+INSERT INTO GROUPRULES (GROUP_ID, ORD, EXPR, ACCESS)
 SELECT ID, 1, '*', 1 FROM GROUPS WHERE NAME = 'Инженеры';
 INSERT INTO GROUPRULES (GROUP_ID, ORD, EXPR, ACCESS)
 SELECT ID, 2, 'Пользователи~*', 0 FROM GROUPS WHERE NAME = 'Инженеры';
 INSERT INTO GROUPRULES (GROUP_ID, ORD, EXPR, ACCESS)
+SELECT ID, 3, 'Администрирование', 0 FROM GROUPS WHERE NAME = 'Инженеры';
+INSERT INTO GROUPRULES (GROUP_ID, ORD, EXPR, ACCESS)
 SELECT ID, 1, 'Пользователи~*', 1 FROM GROUPS WHERE NAME = 'Администраторы';
+INSERT INTO GROUPRULES (GROUP_ID, ORD, EXPR, ACCESS)
+SELECT ID, 2, 'Администрирование', 1 FROM GROUPS WHERE NAME = 'Администраторы';
 
 INSERT INTO USERS (NAME, DESCR, PSW, PLACES)
 VALUES ('Оператор', 'Оператор смены', UUID_TO_CHAR(GEN_UUID()), '*');

@@ -13,13 +13,19 @@
 # screenshot of its screen is written to WEM_DEMO_SCREENSHOT (default
 # build/demo-run/demo.png), and the demo ends. A program that ends before that ends the
 # demo with its exit code, without the screenshot. A program whose log says that its
-# project did not load (a page the engineer saved broken) is ended at once, and so is the
-# demo, with code 1 and the log's reason. With WEM_DEMO_EXIT=1 the operator,
+# project did not load (a page the engineer saved broken), or that its loader asks
+# "Прервать загрузку?" (a page that names a class the program does not know), waits on a
+# box that nobody answers there: it is ended at once, and so is the demo, with code 1 and
+# the log's words. With WEM_DEMO_EXIT=1 the operator,
 # once logged in, presses "Выход" and confirms "Завершить работу?", which ends the station
 # and, with it, the demo.
 #
 # With WEM_DEMO_BUILT=1 the programs are taken as built in WEM_BUILD: nothing is installed
 # or built (the tests run the demo so, on the build they test).
+#
+# One demo at a time on a run folder: a second one would claim the plant's port and the
+# serial lines of the first, and its end would take them from the first. It says so and
+# ends with code 1, touching nothing there.
 #
 # With --edit the program opens the demo's copy of its project in the project editor
 # ("Инспектор проекта") instead of running it; F5 there runs the edited project against
@@ -41,6 +47,7 @@ elif [ "${1:-}" = "--designer" ]; then
 fi
 source "$(dirname "$0")/common.sh"
 source "$(dirname "$0")/demofolder.sh"
+source "$(dirname "$0")/demolog.sh"
 if [ -z "${WEM_DEMO_BUILT:-}" ]; then
   wem_install
   wem_build
@@ -54,9 +61,10 @@ DEMO=$WEM_ROOT/demo
 # Without a display the program runs under a virtual X display for SECONDS_TO_RUN s, then
 # the screenshot of that display goes to SHOT. Both run on that display whatever
 # QT_QPA_PLATFORM says: on an offscreen platform there is no screen to grab. A program
-# that ends before its time ends the run with its own exit code. One whose log (LOG, in
-# the log's CP1251; only what this start adds is read) says that its project did not
-# load waits on a box that nobody answers here: it is ended, and the run with code 1.
+# that ends before its time ends the run with its own exit code. One whose log (only what
+# this start adds is read) says that it waits on a box that nobody answers here (its
+# project did not load, or its loader asks a question; scripts/demolog.sh) is ended, and
+# the run with code 1.
 # The display's key goes to a file of ours, not to a folder that xvfb-run makes: should
 # xvfb-run fail to remove its folder, it ends before it ends its X server, which would be
 # left running after the demo.
@@ -65,21 +73,20 @@ shoot() { # screen size, the program and its arguments; its input on descriptor 
   from=$(stat -c %s "$log" 2>/dev/null || echo 0)
   auth=$(mktemp "${TMPDIR:-/tmp}/wem-demo-xauth-XXXXXX")
   QT_QPA_PLATFORM=xcb xvfb-run -a -f "$auth" -s "-screen 0 ${1}x24" bash -c '
-    shot=$1 seconds=$2 screenshot=$3 log=$4 from=$5
-    shift 5
-    added() { tail -c +$((from + 1)) "$log" 2>/dev/null | iconv -f CP1251 -t UTF-8 2>/dev/null; }
-    not_loaded() { added | grep -qF "Проект не загружен"; }
+    source "$1"
+    shot=$2 seconds=$3 screenshot=$4 log=$5 from=$6
+    shift 6
+    stuck() { demo_log_added "$log" "$from" | demo_log_stuck "$log"; }
     "$@" <&3 3<&- & wem=$!
     exec 3<&-
     sleep "$seconds" & timer=$!
-    (until not_loaded; do sleep 0.2; done) & watch=$!
+    (until stuck >/dev/null; do sleep 0.2; done) & watch=$!
     ended=
     wait -n -p ended "$wem" "$timer" "$watch"; code=$?
     kill "$timer" "$watch" 2>/dev/null; wait "$timer" "$watch" 2>/dev/null
-    if [ "$ended" = "$watch" ] || { [ "$ended" = "$wem" ] && not_loaded; }; then
+    if [ "$ended" = "$watch" ] || { [ "$ended" = "$wem" ] && stuck >/dev/null; }; then
       kill "$wem" 2>/dev/null; wait "$wem" 2>/dev/null
-      echo "The program did not load its project; its log $log says:"
-      added | sed -n "/Проект не загружен/,/^\$/p"
+      stuck
       exit 1
     fi
     if [ "$ended" = "$wem" ]; then
@@ -89,12 +96,21 @@ shoot() { # screen size, the program and its arguments; its input on descriptor 
     "$screenshot" "$shot"; code=$?
     kill "$wem" 2>/dev/null; wait "$wem" 2>/dev/null
     [ $code -eq 0 ] && echo "Screenshot: $shot"
-    exit $code' demo "$SHOT" "$SECONDS_TO_RUN" "$BIN/wemscreenshot" "$log" "$from" "${@:2}" || code=$?
+    exit $code' demo "$WEM_ROOT/scripts/demolog.sh" "$SHOT" "$SECONDS_TO_RUN" "$BIN/wemscreenshot" "$log" "$from" \
+    "${@:2}" 9>&- || code=$?
   rm -f "$auth"
   return $code
 }
 
 mkdir -p "$RUN"
+# Held while the demo runs. The programs that run beside it are started without it: one
+# left running (the help window that the station starts stays when the station ends) never
+# holds it for the next demo.
+exec 9>>"$RUN/demo.lock"
+if ! flock -n 9; then
+  echo "demo: another demo runs in $RUN (it holds $RUN/demo.lock); end it first, or run this one on another build (WEM_BUILD)" >&2
+  exit 1
+fi
 demo_copy_reports "$DEMO" "$RUN"
 demo_copy_settings "$DEMO" "$RUN"
 
@@ -114,7 +130,7 @@ if [ -n "$DESIGNER" ]; then
     exit 0
   fi
   echo "The report designer opens on $RUN/reports/journal.xml; F5 runs the saved template."
-  "$BIN/wem" -e 1
+  "$BIN/wem" -e 1 9>&-
   exit 0
 fi
 
@@ -140,11 +156,23 @@ cp /usr/lib/x86_64-linux-gnu/firebird/3.0/intl/* "$FBROOT/intl/"
 { cat /etc/firebird/3.0/firebird.conf; echo "ServerMode = SuperClassic"; } >"$FBROOT/firebird.conf"
 export FIREBIRD=$FBROOT
 
+# A database is made under a name of its own and takes its name once it is whole: one cut
+# short (a full disk, the tool stopped) never passes for a made one at the next start, which
+# makes it again. A database that could not be made ends the demo: the station would only
+# say "Ошибка подключения к базе данных".
 create_db() { # file, schema files...
-  local file=$1
+  local file=$1 code=0
   shift
   [ -f "$RUN/$file" ] && return 0
-  "$WEM_BUILD/tools/fbcreatedb/fbcreatedb" "$RUN/$file" "$@"
+  rm -f "$RUN/$file.part"
+  "$WEM_BUILD/tools/fbcreatedb/fbcreatedb" "$RUN/$file.part" "$@" >/dev/null || code=$?
+  if [ $code -ne 0 ]; then
+    rm -f "$RUN/$file.part"
+    echo "demo: the database $RUN/$file could not be made (fbcreatedb ended with code $code); the demo does not start" >&2
+    exit 1
+  fi
+  mv "$RUN/$file.part" "$RUN/$file"
+  echo "Made the database $RUN/$file."
 }
 create_db messages.fdb "$SCHEMA/messages.sql" "$DEMO/messages-demo.sql"
 create_db tags.fdb "$SCHEMA/tagarchive.sql"
@@ -160,8 +188,9 @@ create_db thermo.fdb "$SCHEMA/thermo.sql" "$DEMO/thermo-demo.sql"
 # the project given to the program then names.
 PLANT_LOG=$RUN/plant.log
 start_plant() { # port
-  "$BIN/wemdemoplant" --tags "$DEMO/plant.tags" --port "$1" --archive "$RUN/tags.fdb" >"$PLANT_LOG" 2>&1 </dev/null &
+  "$BIN/wemdemoplant" --tags "$DEMO/plant.tags" --port "$1" --archive "$RUN/tags.fdb" >"$PLANT_LOG" 2>&1 </dev/null 9>&- &
   PLANT_PID=$!
+  DEMO_PIDS+=("$PLANT_PID")
   for _ in $(seq 50); do
     grep -q "listening on" "$PLANT_LOG" 2>/dev/null && return 0
     kill -0 "$PLANT_PID" 2>/dev/null || return 1
@@ -169,8 +198,16 @@ start_plant() { # port
   done
   return 1
 }
-PLANT_PID=
-trap '[ -n "$PLANT_PID" ] && kill "$PLANT_PID" 2>/dev/null; true' EXIT
+# Every program the demo started ends with it, whichever of them ended first: one already
+# gone is passed over, and the demo's status stays the station's.
+DEMO_PIDS=()
+end_programs() {
+  local pid
+  for pid in "${DEMO_PIDS[@]}"; do
+    kill "$pid" 2>/dev/null || true
+  done
+}
+trap end_programs EXIT
 start_plant 17420 || start_plant 0 || { cat "$PLANT_LOG" >&2; echo "demo: the plant did not start" >&2; exit 1; }
 PORT=$(sed -n 's/.*listening on 127\.0\.0\.1:\([0-9]*\).*/\1/p' "$PLANT_LOG" | head -n1)
 # The kept copy names its programs by their paths here: the service program that checks
@@ -183,10 +220,8 @@ OPERATOR="Оператор"
 # The serial modules: the simulator opens a pseudo-terminal per line (the bench and the
 # thermometry line), and the copy of the project names their paths as its ports.
 MODULES_LOG=$RUN/modulesim.log
-MODULES_PID=
-trap '[ -n "$PLANT_PID" ] && kill "$PLANT_PID" 2>/dev/null; [ -n "$MODULES_PID" ] && kill "$MODULES_PID" 2>/dev/null; true' EXIT
-"$WEM_BUILD/tools/modulesim/modulesim" "$DEMO/modules.conf" >"$MODULES_LOG" 2>&1 </dev/null &
-MODULES_PID=$!
+"$WEM_BUILD/tools/modulesim/modulesim" "$DEMO/modules.conf" >"$MODULES_LOG" 2>&1 </dev/null 9>&- &
+DEMO_PIDS+=("$!")
 for _ in $(seq 50); do
   [ "$(grep -c '^line ' "$MODULES_LOG" 2>/dev/null)" = 2 ] && break
   sleep 0.1
@@ -233,7 +268,7 @@ if [ -n "$EDIT" ]; then
   fi
   echo "The project editor opens on $RUN/elevator.vpr; F5 runs the edited project against the plant."
   echo "\"Отобразить\" in the tree's menu of a visual (such as $DEMO_SHOWN) shows it in the visual editor."
-  "$BIN/wem" -p "$RUN/elevator.vpr"
+  "$BIN/wem" -p "$RUN/elevator.vpr" 9>&-
   exit 0
 fi
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
@@ -253,4 +288,4 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   exit 0
 fi
 echo "Press \"Вход\" in the program, choose \"$OPERATOR\" and type the password printed above."
-"$BIN/wem" -p "$RUN/elevator.vpr" -r 1
+"$BIN/wem" -p "$RUN/elevator.vpr" -r 1 9>&-

@@ -13,7 +13,8 @@
 // "Настройки проекта" as the demo fills it (the bench line's MLN module searched, silo 1's
 // ST5 module forced through the plant's tags and put back); the operator finds the user
 // administration empty. "Настройка" on the tool strip opens "Настройки проекта" once the
-// administration password is given. At each login the strict service group's program has ended before
+// administration password is given, and of the logged-in users for the administrator
+// alone. At each login the strict service group's program has ended before
 // the station connects; "Справка" starts the help window, or raises it when it is open. On the silos the operator may not change the weighing block's batch; the engineer
 // changes it from the indicator's pop-up and the plant doses the new batch.
 // With WEM_SCREENSHOT_DIR set, the main screen, the unit panel, the alarm strip with an
@@ -1887,6 +1888,50 @@ private slots:
                 QVERIFY2(modals.seen().at(1).text.contains(QStringLiteral("Неправильный пароль!")),
                          qPrintable(modals.seen().at(1).text));
             }
+        }
+    }
+
+    // "Настройка" pressed by a demo user logged in through the tool strip: the project's
+    // administration (its serial lines, databases and external programs) opens for the
+    // administrator alone; the guard refuses the operator and the engineer, whose groups
+    // allow everything else, and opens nothing for them.
+    void onlyTheAdministratorOpensTheProjectSettings_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("operator") << QStringLiteral("Оператор") << false;
+        QTest::newRow("engineer") << QStringLiteral("Инженер") << false;
+        QTest::newRow("administrator") << QStringLiteral("Администратор") << true;
+    }
+
+    void onlyTheAdministratorOpensTheProjectSettings()
+    {
+        QFETCH(QString, user);
+        QFETCH(bool, opens);
+        DemoRun demo;
+        QVERIFY2(demo.start({user}), qPrintable(demo.error));
+        ModalScript modals;
+        QVERIFY2(demo.login(modals, user, true), qPrintable(demo.error));
+        QCOMPARE(demo.screens->user()->name, user);
+        auto *button = demo.screens->findChild<WemCtrlButton *>(QStringLiteral("AdminMode"));
+        QVERIFY(button);
+        QCOMPARE(button->button()->text(), QStringLiteral("Настройка"));
+
+        const int before = modals.seen().size();
+        modals.answer([](QDialog *) { return int(QDialog::Rejected); });
+        QTest::mouseClick(button->button(), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(modals.pending(), 0, 10000);
+        QCOMPARE(modals.seen().size(), before + 1);
+        const ModalScript::Seen shown = modals.seen().last();
+        if (opens) {
+            QCOMPARE(shown.className, QStringLiteral("VisAdminDialog"));
+            QCOMPARE(shown.title, QStringLiteral("Настройки проекта"));
+        } else {
+            QVERIFY2(shown.className != QStringLiteral("VisAdminDialog")
+                         && shown.className != QStringLiteral("PasswordDialog"),
+                     qPrintable(shown.className));
+            QVERIFY2(shown.text.contains(QStringLiteral("Недостаточно прав на выполнение операции!")),
+                     qPrintable(shown.className + QStringLiteral(": ") + shown.text));
         }
     }
 

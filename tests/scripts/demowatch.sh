@@ -55,9 +55,11 @@ program_of() { tr '\0' ' ' 2>/dev/null <"/proc/$1/cmdline"; }
 # shared ones, and notes by their pids the processes it starts: seen (pid to program),
 # station, plant and modules (the module simulator). Then: code, the demo's exit code;
 # shown and ended, when its station was started and when the demo ended (seconds, with
-# fractions); took, the whole run in whole seconds. Its output is $WORK/demo.log.
+# fractions); took, the whole run in whole seconds. Its output is $WORK/demo.log. A test
+# that sets DEMO_WATCH_MEANWHILE to a function's name has it called at each look while the
+# demo runs, after the processes are noted.
 demo_watch_run() { # NAME=value...
-  local pid
+  local pid program
   started=$(date +%s)
   env -u DISPLAY -u WAYLAND_DISPLAY WEM_BUILD="$WORK/build" WEM_DEMO_BUILT=1 "$@" \
     WEM_DEMO_SECONDS=$TIMER WEM_DEMO_SCREENSHOT="$WORK/demo.png" \
@@ -71,14 +73,20 @@ demo_watch_run() { # NAME=value...
     # The station's timer starts as the demo starts it.
     [ -z "$shown" ] && grep -q "^No display: running under xvfb-run" "$WORK/demo.log" 2>/dev/null && shown=$(date +%s.%N)
     for pid in $(own_processes); do
-      [ -n "${seen[$pid]:-}" ] && continue
-      seen[$pid]=$(program_of "$pid")
-      case "${seen[$pid]}" in
-        */wemdemologin\ *) station=$pid ;;
-        */wemdemoplant\ *) plant=$pid ;;
-        */modulesim\ *) modules=$pid ;;
+      # Read again until it runs its program: a process seen between its fork and its exec
+      # still shows the shell's command line.
+      program=$(program_of "$pid")
+      [ -z "$program" ] || [ "${seen[$pid]:-}" = "$program" ] && continue
+      seen[$pid]=$program
+      # By the program it runs, not by a shell whose arguments name the program (the
+      # shells of the virtual display, and the forks of the one that starts the station).
+      case "${program%% *}" in
+        */wemdemologin) station=$pid ;;
+        */wemdemoplant) plant=$pid ;;
+        */modulesim) modules=$pid ;;
       esac
     done
+    [ -n "${DEMO_WATCH_MEANWHILE:-}" ] && "$DEMO_WATCH_MEANWHILE"
     sleep 0.2
   done
   wait "$DEMO_PID"

@@ -29,11 +29,42 @@ add_test(NAME scripts/demoexit
 set_tests_properties(scripts/demoexit PROPERTIES
   PASS_REGULAR_EXPRESSION "the demo ended with its station, plant and module simulator"
   FAIL_REGULAR_EXPRESSION "FAIL:" SKIP_RETURN_CODE 77 TIMEOUT 180)
-# The live demo without a display on a kept project whose page was saved broken: the demo
-# sees in the station's log that the project did not load and ends at once, not with 0 and
-# without a screenshot. Skipped (code 77) when the demo's programs are not built.
+# The live demo without a display on a kept project whose page was saved broken, or names a
+# class the program does not know: the demo sees in the station's log that the project did
+# not load, or that the loader asks its question, and ends at once, not with 0 and without
+# a screenshot. Skipped (code 77) when the demo's programs are not built.
 add_test(NAME scripts/demobroken
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/scripts/tst_demobroken.sh ${PROJECT_SOURCE_DIR} ${CMAKE_BINARY_DIR})
 set_tests_properties(scripts/demobroken PROPERTIES
   PASS_REGULAR_EXPRESSION "the demo said at once that its project did not load"
+  FAIL_REGULAR_EXPRESSION "FAIL:" SKIP_RETURN_CODE 77 TIMEOUT 300)
+# The live demo without a display whose plant, or module simulator, ended first: the demo
+# still ends the rest and ends with its station's code 0. Skipped (code 77) when the
+# demo's programs are not built.
+add_test(NAME scripts/demoends
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/scripts/tst_demoends.sh ${PROJECT_SOURCE_DIR} ${CMAKE_BINARY_DIR})
+set_tests_properties(scripts/demoends PROPERTIES
+  PASS_REGULAR_EXPRESSION "the demo ended every program of its own, whichever ended first"
+  FAIL_REGULAR_EXPRESSION "FAIL:" SKIP_RETURN_CODE 77 TIMEOUT 300)
+# The demo's first start on a disk too small for its first database: it says which one it
+# could not make, ends at once and leaves none half-made. Skipped (code 77) when the demo's
+# programs are not built.
+add_test(NAME scripts/demofulldisk
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/scripts/tst_demofulldisk.sh ${PROJECT_SOURCE_DIR} ${CMAKE_BINARY_DIR})
+set_tests_properties(scripts/demofulldisk PROPERTIES
+  PASS_REGULAR_EXPRESSION "the demo said which database it could not make and left none half-made"
   FAIL_REGULAR_EXPRESSION "FAIL:" SKIP_RETURN_CODE 77 TIMEOUT 180)
+# A second live demo on the run folder of one that runs: it says so and ends at once,
+# leaving the first alone. Skipped (code 77) when the demo's programs are not built.
+add_test(NAME scripts/demotwice
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/scripts/tst_demotwice.sh ${PROJECT_SOURCE_DIR} ${CMAKE_BINARY_DIR})
+set_tests_properties(scripts/demotwice PROPERTIES
+  PASS_REGULAR_EXPRESSION "the second demo said that a demo runs there and left the first alone"
+  FAIL_REGULAR_EXPRESSION "FAIL:" SKIP_RETURN_CODE 77 TIMEOUT 300)
+# What the demo without a display reads in its station's log: a project that did not load
+# and a question of the loader end it, naming the page; a question answered before, or
+# what an earlier start left in the log, do not. Only the last line passes it.
+add_test(NAME scripts/demolog
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/scripts/tst_demolog.sh ${PROJECT_SOURCE_DIR})
+set_tests_properties(scripts/demolog PROPERTIES
+  PASS_REGULAR_EXPRESSION "every check of the demo's log watch passed" FAIL_REGULAR_EXPRESSION "FAIL:")

@@ -1,5 +1,6 @@
 // Splitting schema files into statements, and creating a database from them: a failing
-// statement leaves no half-made database behind, an existing file is left alone.
+// statement, and a disk that fills as the database is made, leave no half-made database
+// behind; an existing file is left alone.
 
 #include "tests/support/fbtestdb.h"
 #include "tests/support/specialfile.h"
@@ -9,7 +10,11 @@
 #include "tools/fbcreatedb/fbschemascript.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <csignal>
+#include <sys/resource.h>
 
 namespace {
 
@@ -19,6 +24,34 @@ void writeFile(const QString &path, const QByteArray &text)
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(text);
 }
+
+// While it lives, no file of this process grows past the limit: a write past it fails
+// ("File too large") as a write on a full disk does, rather than ending the process.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        m_signal = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_before);
+        rlimit limit = m_before;
+        limit.rlim_cur = bytes;
+        m_set = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_before);
+        std::signal(SIGXFSZ, m_signal);
+    }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+    bool isSet() const { return m_set; }
+
+private:
+    rlimit m_before{};
+    void (*m_signal)(int) = nullptr;
+    bool m_set = false;
+};
 
 } // namespace
 
@@ -35,6 +68,8 @@ private slots:
     void refusesWhatItCannotSplit();
     void createsTheDatabaseFromTheFiles();
     void failingStatementDropsTheNewDatabase();
+    void aDiskThatFillsLeavesNoDatabase_data();
+    void aDiskThatFillsLeavesNoDatabase();
     void existingDatabaseIsLeftAlone();
     void scriptThatIsAPipeIsRefused();
 };
@@ -139,6 +174,51 @@ void TstFbSchemaScript::failingStatementDropsTheNewDatabase()
     QVERIFY2(error.startsWith(script + QStringLiteral(":3: ")), qUtf8Printable(error));
     QVERIFY2(error.contains(QStringLiteral("A")), qUtf8Printable(error));
     QVERIFY(!QFile::exists(path));
+}
+
+// The disk fills as the database is made, or as a statement fills it. The limit lies above
+// what the engine's lock table takes (1 MiB), which it needs whole, and below a new
+// database (1.5 MiB): the creation itself fails where the database is made so near it.
+void TstFbSchemaScript::aDiskThatFillsLeavesNoDatabase_data()
+{
+    QTest::addColumn<QByteArray>("script");
+    QTest::addColumn<int>("limitKiB");
+    QTest::addColumn<QString>("failingLine");
+    QTest::newRow("as the database is made") << QByteArray("CREATE TABLE A (X INTEGER);\n") << 1200 << QString();
+    // Rows of a text that no compression shortens.
+    QTest::newRow("as a statement runs")
+        << QByteArray("CREATE TABLE A (X VARCHAR(8000));\n"
+                      "INSERT INTO A SELECT LPAD('', 8000, UUID_TO_CHAR(GEN_UUID())) FROM RDB$TYPES a, RDB$TYPES b "
+                      "ROWS 400;\n")
+        << 2500 << QStringLiteral(":2: ");
+}
+
+void TstFbSchemaScript::aDiskThatFillsLeavesNoDatabase()
+{
+    QFETCH(QByteArray, script);
+    QFETCH(int, limitKiB);
+    QFETCH(QString, failingLine);
+    QTemporaryDir folder(wemtest::workDir() + QStringLiteral("/script-XXXXXX"));
+    const QString scriptFile = folder.filePath("fill.sql");
+    writeFile(scriptFile, script);
+    const QString path = folder.filePath("full.fdb");
+    QString error;
+    bool made = true;
+    {
+        FileSizeLimit limit(rlim_t(limitKiB) * 1024);
+        QVERIFY(limit.isSet());
+        made = FbSchemaScript::createDatabase(IBPP::Database(QString(), path, QStringLiteral("SYSDBA"), QString(),
+                                                             QString(), QStringLiteral("WIN1251")),
+                                              {scriptFile}, error);
+    }
+    QVERIFY(!made);
+    // The engine's write error names the database's file.
+    QVERIFY2(error.contains(path), qUtf8Printable(error));
+    if (failingLine.isEmpty())
+        QVERIFY2(!error.startsWith(scriptFile), qUtf8Printable(error));
+    else
+        QVERIFY2(error.startsWith(scriptFile + failingLine), qUtf8Printable(error));
+    QVERIFY2(!QFile::exists(path), qUtf8Printable(QStringLiteral("%1 bytes left").arg(QFileInfo(path).size())));
 }
 
 void TstFbSchemaScript::existingDatabaseIsLeftAlone()

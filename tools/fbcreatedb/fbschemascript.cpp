@@ -8,6 +8,36 @@
 #include "providers/db/fb/transaction.h"
 
 #include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+// The file that the engine of this process makes for the database, where there was none:
+// empty for a database on a server, whose file is not ours to look at, and for a file that
+// was there before (the creation refuses it, and it stays).
+QString newLocalFile(const IBPP::Database &database)
+{
+    if (!database.server().isEmpty() || QFileInfo::exists(database.path()))
+        return QString();
+    return database.path();
+}
+
+// A database whose making failed would pass for a good one later: dropped while it is
+// attached, and a file left all the same removed. The engine leaves the file of a creation
+// that failed, a full disk's for one.
+void discard(IBPP::Database &database, const QString &newFile)
+{
+    if (database.connected()) {
+        try {
+            database.drop();
+        } catch (const IBPP::Exception &) {
+        }
+    }
+    if (!newFile.isEmpty() && QFileInfo::exists(newFile))
+        QFile::remove(newFile);
+}
+
+} // namespace
 
 bool FbSchemaScript::split(const QString &text, QList<Command> &commands, QString &error)
 {
@@ -39,10 +69,12 @@ bool FbSchemaScript::createDatabase(IBPP::Database database, const QStringList &
             all.append({fileName, command});
     }
 
+    const QString newFile = newLocalFile(database);
     try {
         database.create(3);
     } catch (const IBPP::Exception &e) {
         error = e.message();
+        discard(database, newFile);
         return false;
     }
     for (const Located &located : all) {
@@ -54,11 +86,7 @@ bool FbSchemaScript::createDatabase(IBPP::Database database, const QStringList &
             transaction.commit();
         } catch (const IBPP::Exception &e) {
             error = QStringLiteral("%1:%2: %3").arg(located.file, QString::number(located.command.line), e.message());
-            try {
-                // A half-made database would pass for a good one later.
-                database.drop();
-            } catch (const IBPP::Exception &) {
-            }
+            discard(database, newFile);
             return false;
         }
     }
@@ -66,6 +94,7 @@ bool FbSchemaScript::createDatabase(IBPP::Database database, const QStringList &
         database.disconnect();
     } catch (const IBPP::Exception &e) {
         error = e.message();
+        discard(database, newFile);
         return false;
     }
     return true;

@@ -22,7 +22,8 @@ public:
 
     // Creates the database (dialect 3, its character set as the default one) and runs the
     // statements of the files in order, each in a transaction of its own, then disconnects.
-    // On a failure a database that was created is dropped again and the error text says
-    // "file:line: driver message". Driver exceptions stay inside.
+    // On a failure a database that was created is dropped again, and the file of a
+    // creation that failed is removed (a local path where there was no file); the error
+    // text of a statement says "file:line: driver message". Driver exceptions stay inside.
     static bool createDatabase(IBPP::Database database, const QStringList &files, QString &error);
 };
