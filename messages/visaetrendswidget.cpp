@@ -1,6 +1,7 @@
 #include "messages/visaetrendswidget.h"
 
 #include "core/classlogger.h"
+#include "core/settingsfile.h"
 #include "core/wemmodal.h"
 #include "messages/colorlisteditor.h"
 
@@ -85,10 +86,12 @@ void VisAETrendsWidget::remItem()
     // A row added since the file was read has no group there yet.
     if (m_filePath.isEmpty() || group.isEmpty())
         return;
-    QSettings file(m_filePath, QSettings::IniFormat);
-    file.remove(group);
-    file.sync();
-    if (file.status() != QSettings::NoError)
+    const std::unique_ptr<QSettings> file = settingsfile::open(m_filePath, WEM_SENDER);
+    if (file) {
+        file->remove(group);
+        file->sync();
+    }
+    if (!file || file->status() != QSettings::NoError)
         logError(QStringLiteral("Файл графиков \"%1\" не записан.").arg(m_filePath), WEM_SENDER);
 }
 
@@ -96,7 +99,20 @@ bool VisAETrendsWidget::saveSettings()
 {
     if (m_filePath.isEmpty())
         return true;
-    QSettings file(m_filePath, QSettings::IniFormat);
+    const std::unique_ptr<QSettings> file = settingsfile::open(m_filePath, WEM_SENDER);
+    if (file)
+        writeTable(*file);
+    if (!file || file->status() != QSettings::NoError) {
+        const QString text = QStringLiteral("Файл графиков \"%1\" не записан.").arg(m_filePath);
+        logError(text, WEM_SENDER);
+        WemModal::messageBox(this, QMessageBox::Warning, QStringLiteral("Графики"), text);
+        return false;
+    }
+    return true;
+}
+
+void VisAETrendsWidget::writeTable(QSettings &file)
+{
     // The table is the whole file: groups of removed rows must not come back.
     file.clear();
     for (int row = 0; row < m_table->rowCount(); ++row) {
@@ -114,13 +130,6 @@ bool VisAETrendsWidget::saveSettings()
         file.endGroup();
     }
     file.sync();
-    if (file.status() != QSettings::NoError) {
-        const QString text = QStringLiteral("Файл графиков \"%1\" не записан.").arg(m_filePath);
-        logError(text, WEM_SENDER);
-        WemModal::messageBox(this, QMessageBox::Warning, QStringLiteral("Графики"), text);
-        return false;
-    }
-    return true;
 }
 
 void VisAETrendsWidget::saveConf()
@@ -140,14 +149,16 @@ void VisAETrendsWidget::refreshView()
     fitColumns();
     if (m_filePath.isEmpty())
         return;
-    QSettings file(m_filePath, QSettings::IniFormat);
-    const QStringList groups = file.childGroups();
+    const std::unique_ptr<QSettings> file = settingsfile::open(m_filePath, WEM_SENDER);
+    if (!file)
+        return;
+    const QStringList groups = file->childGroups();
     for (const QString &group : groups) {
-        file.beginGroup(group);
-        appendRow(file.value(QStringLiteral("name")).toString(), file.value(QStringLiteral("color")).toString(),
-                  file.value(QStringLiteral("tags")).toString(), file.value(QStringLiteral("legend")).toString(),
+        file->beginGroup(group);
+        appendRow(file->value(QStringLiteral("name")).toString(), file->value(QStringLiteral("color")).toString(),
+                  file->value(QStringLiteral("tags")).toString(), file->value(QStringLiteral("legend")).toString(),
                   group);
-        file.endGroup();
+        file->endGroup();
     }
 }
 

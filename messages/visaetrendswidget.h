@@ -4,6 +4,7 @@
 #include <QString>
 
 class QPushButton;
+class QSettings;
 class QTableWidget;
 
 // The page of the trend-set settings panel: one row per trend set of the trend-set file
@@ -41,6 +42,7 @@ private:
     void appendRow(const QString &name, const QString &colourText, const QString &tags, const QString &legend,
                    const QString &group = QString());
     void fitColumns();
+    void writeTable(QSettings &file);
 
     QTableWidget *m_table = nullptr;
     QPushButton *m_addButton = nullptr;
