@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QPointer>
 #include <QPushButton>
+#include <QSet>
 #include <QSettings>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -113,11 +114,33 @@ bool VisAETrendsWidget::saveSettings()
 
 void VisAETrendsWidget::writeTable(QSettings &file)
 {
-    // The table is the whole file: groups of removed rows must not come back.
-    file.clear();
+    // Each row writes into the group it was read from: the keys the page does not show
+    // (the window's refresh time, keys of other readers) stay. The table is the whole of
+    // the sets: groups of removed rows must not come back.
+    QSet<QString> groups;
     for (int row = 0; row < m_table->rowCount(); ++row) {
-        file.beginGroup(QStringLiteral("plot%1").arg(row));
-        file.setValue(QStringLiteral("name"), m_table->item(row, 0) ? m_table->item(row, 0)->text() : QString());
+        if (const QTableWidgetItem *nameItem = m_table->item(row, 0))
+            groups << nameItem->data(trendsRowGroupRole).toString();
+    }
+    for (const QString &group : file.childGroups()) {
+        if (!groups.contains(group))
+            file.remove(group);
+    }
+    int nextPlot = 0;
+    for (int row = 0; row < m_table->rowCount(); ++row) {
+        QTableWidgetItem *nameItem = m_table->item(row, 0);
+        QString group = nameItem ? nameItem->data(trendsRowGroupRole).toString() : QString();
+        if (group.isEmpty()) {
+            // A row added since the file was read: a group of its own, kept for the next save.
+            do
+                group = QStringLiteral("plot%1").arg(nextPlot++);
+            while (groups.contains(group));
+            groups << group;
+            if (nameItem)
+                nameItem->setData(trendsRowGroupRole, group);
+        }
+        file.beginGroup(group);
+        file.setValue(QStringLiteral("name"), nameItem ? nameItem->text() : QString());
         auto *picker = qobject_cast<ColorListEditor *>(m_table->cellWidget(row, 1));
         QString colourText;
         if (picker && picker->color().isValid())
