@@ -64,7 +64,7 @@ const QString reportsFolder = QStringLiteral("reportsite");
 const QString graphFolder = QStringLiteral("graphsite");
 const QString templateSite = QStringLiteral("templatesite");
 
-// The folders of a ProcessController set up in folder.
+// Sets the controller up on the project and administration settings in folder.
 void setUpIn(ProcessController &controller, const QString &folder)
 {
     controller.setUp(QDir::current().filePath(folder + QStringLiteral("/plant.project.ini")),
@@ -89,6 +89,8 @@ struct TemplateSite
     }
     QString read() const
     {
+        if (!dialog)
+            return QStringLiteral("no dialog");
         return QStringLiteral("anchors %1, parents %2").arg(dialog->anchors().size()).arg(dialog->lastParents().size());
     }
 };
@@ -282,6 +284,8 @@ const QMap<QString, SettingsWriter> &settingsWriters()
          {templateSite + QStringLiteral("/plant.editors.ini"),
           [](ClassLogSpy &) {
               TemplateSite site;
+              if (!site.dialog)
+                  return false;
               site.dialog->saveSetinsg();
               return site.dialog->logView()->toPlainText().contains(QStringLiteral("plant.editors.ini"));
           }}},
@@ -289,6 +293,8 @@ const QMap<QString, SettingsWriter> &settingsWriters()
          {templateSite + QStringLiteral("/plant.anchors.ini"),
           [](ClassLogSpy &) {
               TemplateSite site;
+              if (!site.dialog)
+                  return false;
               site.dialog->saveSetinsg();
               return site.dialog->logView()->toPlainText().contains(QStringLiteral("plant.anchors.ini"));
           }}},
