@@ -6,6 +6,7 @@
 #include "core/classlogger.h"
 #include "core/cp1251.h"
 #include "core/programprocess.h"
+#include "core/settingsfile.h"
 #include "core/wemmodal.h"
 
 #include <QFileInfo>
@@ -96,41 +97,43 @@ QString VisAEExtProgramWdg::pictureOf(const Entry &entry)
 void VisAEExtProgramWdg::readFile()
 {
     m_entries.clear();
-    QSettings file(fileName(), QSettings::IniFormat);
-    m_fileRead = settingsFileRead(file);
+    const std::unique_ptr<QSettings> file = settingsfile::open(fileName(), WEM_SENDER);
+    m_fileRead = file && settingsFileRead(*file);
     if (!m_fileRead)
         logWarning(QStringLiteral("Список внешних программ не прочитан из файла %1").arg(fileName()), WEM_SENDER);
-    const QStringList groups = file.childGroups();
+    if (!file)
+        return;
+    const QStringList groups = file->childGroups();
     for (const QString &group : groups) {
-        file.beginGroup(group);
+        file->beginGroup(group);
         Entry entry;
         entry.name = group;
-        entry.directory = readText(file, QStringLiteral("Path"));
-        entry.extension = readText(file, QStringLiteral("EXT"));
-        entry.caption = readText(file, QStringLiteral("Capt"));
-        file.endGroup();
+        entry.directory = readText(*file, QStringLiteral("Path"));
+        entry.extension = readText(*file, QStringLiteral("EXT"));
+        entry.caption = readText(*file, QStringLiteral("Capt"));
+        file->endGroup();
         m_entries.insert(entry.name, entry);
     }
 }
 
 bool VisAEExtProgramWdg::writeFile()
 {
-    QSettings file(fileName(), QSettings::IniFormat);
+    const std::unique_ptr<QSettings> file = settingsfile::open(fileName(), WEM_SENDER);
     // What was read of a file that could not be read whole must not replace it.
-    if (!m_fileRead || !settingsFileRead(file)) {
+    if (!m_fileRead || !file || !settingsFileRead(*file)) {
         tell(QStringLiteral("Список внешних программ не записан в файл %1: файл не прочитан").arg(fileName()));
         return false;
     }
-    file.clear();
+    file->clear();
     for (const Entry &entry : qAsConst(m_entries)) {
-        file.beginGroup(entry.name);
-        file.setValue(QStringLiteral("Path"), storedText(entry.directory));
-        file.setValue(QStringLiteral("EXT"), storedText(entry.extension));
-        file.setValue(QStringLiteral("Capt"), storedText(entry.caption));
-        file.endGroup();
+        file->beginGroup(entry.name);
+        file->setValue(QStringLiteral("Path"), storedText(entry.directory));
+        file->setValue(QStringLiteral("EXT"), storedText(entry.extension));
+        file->setValue(QStringLiteral("Capt"), storedText(entry.caption));
+        file->endGroup();
     }
-    file.sync();
-    if (file.status() == QSettings::NoError)
+    file->sync();
+    if (file->status() == QSettings::NoError)
         return true;
     tell(QStringLiteral("Список внешних программ не записан в файл %1").arg(fileName()));
     return false;

@@ -1,6 +1,7 @@
 #include "admin/visaereportpagewdg.h"
 
 #include "core/classlogger.h"
+#include "core/settingsfile.h"
 #include "core/wemmodal.h"
 #include "reports/page/visreportpage.h"
 
@@ -69,14 +70,17 @@ void VisAEReportPageWdg::createIniFile()
         tell(QStringLiteral("Папка отчётов %1 не создана.").arg(folder));
         return;
     }
-    QSettings ini(QDir(folder).filePath(QStringLiteral("reports.ini")), QSettings::IniFormat);
-    ini.setIniCodec("UTF-8");
-    ini.beginGroup(QStringLiteral("reports"));
-    ini.setValue(QStringLiteral("Report_Name"), exampleReport());
-    ini.endGroup();
-    ini.sync();
-    if (ini.status() != QSettings::NoError) {
-        tell(QStringLiteral("Файл %1 не записан.").arg(ini.fileName()));
+    const QString fileName = QDir(folder).filePath(QStringLiteral("reports.ini"));
+    const std::unique_ptr<QSettings> ini = settingsfile::open(fileName, WEM_SENDER);
+    if (ini) {
+        ini->setIniCodec("UTF-8");
+        ini->beginGroup(QStringLiteral("reports"));
+        ini->setValue(QStringLiteral("Report_Name"), exampleReport());
+        ini->endGroup();
+        ini->sync();
+    }
+    if (!ini || ini->status() != QSettings::NoError) {
+        tell(QStringLiteral("Файл %1 не записан.").arg(fileName));
         return;
     }
     m_page->refreshReportPageWidget();

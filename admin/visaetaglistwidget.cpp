@@ -2,6 +2,7 @@
 
 #include "admin/settingsfileread.h"
 #include "core/classlogger.h"
+#include "core/settingsfile.h"
 #include "core/wemmodal.h"
 
 #include <QHBoxLayout>
@@ -90,17 +91,19 @@ void VisAETagListWidget::refreshView()
     fitColumns();
     setHeadings();
     m_table->setRowCount(0);
-    QSettings file(fileName(), QSettings::IniFormat);
-    m_fileRead = settingsFileRead(file);
+    const std::unique_ptr<QSettings> file = settingsfile::open(fileName(), WEM_SENDER);
+    m_fileRead = file && settingsFileRead(*file);
     if (!m_fileRead)
         logWarning(QStringLiteral("Списки тегов не прочитаны из файла %1").arg(fileName()), WEM_SENDER);
-    QStringList groups = file.childGroups();
+    if (!file)
+        return;
+    QStringList groups = file->childGroups();
     std::sort(groups.begin(), groups.end());
     for (const QString &group : qAsConst(groups)) {
-        file.beginGroup(group);
-        appendRow(group, file.value(QStringLiteral("name")).toString(), file.value(QStringLiteral("tags")).toString(),
-                  file.value(QStringLiteral("legend")).toString());
-        file.endGroup();
+        file->beginGroup(group);
+        appendRow(group, file->value(QStringLiteral("name")).toString(), file->value(QStringLiteral("tags")).toString(),
+                  file->value(QStringLiteral("legend")).toString());
+        file->endGroup();
     }
 }
 
@@ -120,46 +123,46 @@ void VisAETagListWidget::remItem()
     m_table->removeRow(row);
     if (group.isEmpty())
         return;
-    QSettings file(fileName(), QSettings::IniFormat);
-    if (!fileReadable(file))
+    const std::unique_ptr<QSettings> file = settingsfile::open(fileName(), WEM_SENDER);
+    if (!fileReadable(file.get()))
         return;
-    file.remove(group);
-    file.sync();
-    reportWrite(file.status() == QSettings::NoError);
+    file->remove(group);
+    file->sync();
+    reportWrite(file->status() == QSettings::NoError);
 }
 
 bool VisAETagListWidget::writeConf()
 {
-    QSettings file(fileName(), QSettings::IniFormat);
-    if (!fileReadable(file))
+    const std::unique_ptr<QSettings> file = settingsfile::open(fileName(), WEM_SENDER);
+    if (!fileReadable(file.get()))
         return false;
     // The table is the whole of the lists: a list removed or moved up must not stay behind
     // under its old group, nor a hand-written group beside its new one.
-    const QStringList old = file.childGroups();
+    const QStringList old = file->childGroups();
     for (const QString &group : old)
-        file.remove(group);
+        file->remove(group);
     for (int row = 0; row < m_table->rowCount(); ++row) {
         const QString group = groupName(row);
         auto text = [this, row](int column) {
             const QTableWidgetItem *item = m_table->item(row, column);
             return item ? item->text() : QString();
         };
-        file.beginGroup(group);
-        file.setValue(QStringLiteral("name"), text(0));
-        file.setValue(QStringLiteral("tags"), text(1));
-        file.setValue(QStringLiteral("legend"), text(2));
-        file.endGroup();
+        file->beginGroup(group);
+        file->setValue(QStringLiteral("name"), text(0));
+        file->setValue(QStringLiteral("tags"), text(1));
+        file->setValue(QStringLiteral("legend"), text(2));
+        file->endGroup();
         if (QTableWidgetItem *first = m_table->item(row, 0))
             first->setData(groupRole, group);
     }
-    file.sync();
-    return reportWrite(file.status() == QSettings::NoError);
+    file->sync();
+    return reportWrite(file->status() == QSettings::NoError);
 }
 
-bool VisAETagListWidget::fileReadable(const QSettings &file)
+bool VisAETagListWidget::fileReadable(const QSettings *file)
 {
     // A file read in part would lose the rest to the write.
-    if (m_fileRead && settingsFileRead(file))
+    if (m_fileRead && file && settingsFileRead(*file))
         return true;
     reportWrite(false, QStringLiteral("файл не прочитан"));
     return false;

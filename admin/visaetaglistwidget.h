@@ -41,8 +41,8 @@ private:
     void setHeadings();
     void appendRow(const QString &group, const QString &name, const QString &tags, const QString &legend);
     // False, the administrator told, when the file could not be read, now or at the
-    // last showing.
-    bool fileReadable(const QSettings &file);
+    // last showing; when it may not be opened (file is null) too.
+    bool fileReadable(const QSettings *file);
     bool reportWrite(bool written, const QString &reason = QString());
 
     QTableWidget *m_table;

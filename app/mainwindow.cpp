@@ -8,6 +8,7 @@
 #include "core/classlogger.h"
 #include "core/classregistry.h"
 #include "core/processcontroller.h"
+#include "core/settingsfile.h"
 #include "core/wemclock.h"
 #include "core/wemfunctions.h"
 #include "core/wemmodal.h"
@@ -158,20 +159,24 @@ void MainWindow::loadSettings()
 {
     m_status->setText(QStringLiteral("wem.ini"));
     delete m_settings;
-    m_settings = new QSettings(QDir::current().absoluteFilePath(QStringLiteral("wem.ini")), QSettings::IniFormat, this);
+    // Without the file's store (it may not be opened) the windows keep no settings.
+    m_settings = settingsfile::open(QDir::current().absoluteFilePath(QStringLiteral("wem.ini")), WEM_SENDER).release();
+    if (m_settings)
+        m_settings->setParent(this);
     programSettings = m_settings;
-    if (m_settings->status() != QSettings::NoError)
+    if (m_settings && m_settings->status() != QSettings::NoError)
         logWarning(QStringLiteral("Файл настроек %1 не прочитан, берутся значения по умолчанию").arg(m_settings->fileName()),
                    WEM_SENDER);
-    m_settings->beginGroup(QStringLiteral("MainWindow"));
+    auto stored = [this](const QString &key, const QVariant &defaultValue) {
+        return m_settings ? m_settings->value(QStringLiteral("MainWindow/") + key, defaultValue) : defaultValue;
+    };
     if (m_autorun == 0)
-        m_autorun = m_settings->value(QStringLiteral("Autorun"), 0).toInt();
-    imagesPath = m_settings->value(QStringLiteral("ImagesPath"), QStringLiteral("../Images/")).toString();
-    helpPath = m_settings->value(QStringLiteral("HelpPath"), QStringLiteral("../wem-help/")).toString();
-    templatesPath = m_settings->value(QStringLiteral("TemplatesPath"), QStringLiteral("../wem-tmpl/")).toString();
+        m_autorun = stored(QStringLiteral("Autorun"), 0).toInt();
+    imagesPath = stored(QStringLiteral("ImagesPath"), QStringLiteral("../Images/")).toString();
+    helpPath = stored(QStringLiteral("HelpPath"), QStringLiteral("../wem-help/")).toString();
+    templatesPath = stored(QStringLiteral("TemplatesPath"), QStringLiteral("../wem-tmpl/")).toString();
     if (!m_reportEditorOnly)
-        m_reportEditorOnly = m_settings->value(QStringLiteral("ReportEditorOnly"), false).toBool();
-    m_settings->endGroup();
+        m_reportEditorOnly = stored(QStringLiteral("ReportEditorOnly"), false).toBool();
 }
 
 void MainWindow::startup()
@@ -180,10 +185,13 @@ void MainWindow::startup()
     loadSettings();
     registerComponentClasses();
 
-    m_settings->beginReadArray(QStringLiteral("LastFiles"));
-    m_settings->setArrayIndex(0);
-    const QString lastProject = m_settings->value(QStringLiteral("Name"), QString()).toString();
-    m_settings->endArray();
+    QString lastProject;
+    if (m_settings) {
+        m_settings->beginReadArray(QStringLiteral("LastFiles"));
+        m_settings->setArrayIndex(0);
+        lastProject = m_settings->value(QStringLiteral("Name"), QString()).toString();
+        m_settings->endArray();
+    }
     if (m_projectFile.isEmpty())
         m_projectFile = lastProject;
     if (!m_projectFile.contains(QDir::separator()))

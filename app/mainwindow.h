@@ -15,7 +15,8 @@ class WemSystemLogger;
 class WemTimer;
 
 // The program-wide settings "wem.ini" in the working folder; null until the main
-// window's start-up step has opened it. Dialogs keep their geometry there.
+// window's start-up step has opened it, and when it may not be opened (no regular file).
+// Dialogs keep their geometry there.
 QSettings *applicationSettings();
 // Program-wide folders, read from "wem.ini" at start-up (the images folder is
 // imagesPath, app/wemimagebox.h).
@@ -56,6 +57,7 @@ public:
     // read-only.
     QString temporaryFolder() const;
 
+    // Null as applicationSettings() is.
     QSettings *settings() const { return m_settings; }
     WemSystemLogger *systemLogger() const { return m_systemLogger; }
     QLabel *statusLabel() const { return m_status; }

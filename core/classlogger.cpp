@@ -1,6 +1,7 @@
 #include "core/classlogger.h"
 
 #include "core/cp1251.h"
+#include "core/settingsfile.h"
 #include "core/wemclock.h"
 
 #include <QDir>
@@ -99,10 +100,12 @@ void loadLoggerFilter()
 {
     if (!programLogger)
         return;
-    QSettings ini(QStringLiteral("logger.ini"), QSettings::IniFormat);
-    const QStringList sections = ini.childGroups();
+    const std::unique_ptr<QSettings> ini = settingsfile::open(QStringLiteral("logger.ini"), WEM_SENDER);
+    if (!ini)
+        return;
+    const QStringList sections = ini->childGroups();
     // A file that cannot be read or parsed enables nothing rather than half a filter.
-    if (ini.status() != QSettings::NoError)
+    if (ini->status() != QSettings::NoError)
         return;
     for (const QString &section : sections) {
         QList<int> types;
@@ -116,9 +119,9 @@ void loadLoggerFilter()
             types = {InfoMessage, WarningMessage, ErrorMessage};
         else
             continue;
-        ini.beginGroup(section);
-        const QStringList keys = ini.childKeys();
-        ini.endGroup();
+        ini->beginGroup(section);
+        const QStringList keys = ini->childKeys();
+        ini->endGroup();
         for (const QString &key : keys)
             for (int type : types)
                 programLogger->addSender(key, type);

@@ -1,6 +1,7 @@
 #include "core/scriptwatchdog.h"
 
 #include "core/classlogger.h"
+#include "core/settingsfile.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
@@ -265,12 +266,14 @@ void ScriptWatchdog::setBudgetMs(int ms)
 void ScriptWatchdog::loadBudget(const QString &settingsFile)
 {
     scriptWatchdogBudget = DefaultBudgetMs;
-    QSettings ini(settingsFile, QSettings::IniFormat);
-    const QVariant stored = ini.value(QStringLiteral("Scripts/BudgetMs"));
-    if (ini.status() != QSettings::NoError) {
+    const std::unique_ptr<QSettings> ini = settingsfile::open(settingsFile, WEM_SENDER);
+    if (!ini)
+        return;
+    const QVariant stored = ini->value(QStringLiteral("Scripts/BudgetMs"));
+    if (ini->status() != QSettings::NoError) {
         logWarning(QStringLiteral("Не удалось прочитать файл настроек \"%1\" (ошибка %2); время скриптов %3 мс")
-                       .arg(ini.fileName())
-                       .arg(int(ini.status()))
+                       .arg(ini->fileName())
+                       .arg(int(ini->status()))
                        .arg(DefaultBudgetMs),
                    WEM_SENDER);
         return;
@@ -281,7 +284,7 @@ void ScriptWatchdog::loadBudget(const QString &settingsFile)
     const int ms = stored.toString().trimmed().toInt(&ok);
     if (!ok || ms <= 0) {
         logWarning(QStringLiteral("\"%1\": Scripts/BudgetMs = \"%2\" не положительное число; время скриптов %3 мс")
-                       .arg(ini.fileName(), stored.toString())
+                       .arg(ini->fileName(), stored.toString())
                        .arg(DefaultBudgetMs),
                    WEM_SENDER);
         return;

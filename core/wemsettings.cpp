@@ -1,6 +1,7 @@
 #include "core/wemsettings.h"
 
 #include "core/classlogger.h"
+#include "core/settingsfile.h"
 
 #include <QSettings>
 
@@ -9,15 +10,14 @@ WemSettings::WemSettings(QObject *parent)
 {
 }
 
-WemSettings::~WemSettings()
-{
-    delete m_settings;
-}
+WemSettings::~WemSettings() = default;
 
 void WemSettings::setFileName(QString path)
 {
-    delete m_settings;
-    m_settings = new QSettings(path, QSettings::IniFormat);
+    // The store that goes writes its changes before the new one reads the file.
+    m_settings.reset();
+    m_settings = settingsfile::open(path, WEM_SENDER);
+    m_fileName = path;
 }
 
 QString WemSettings::groupName(QString group)
@@ -46,8 +46,12 @@ void WemSettings::setValue(QString group, QString key, QVariant value)
 
 bool WemSettings::sync()
 {
-    if (!m_settings)
+    if (!m_settings) {
+        if (!m_fileName.isEmpty())
+            logError(QStringLiteral("Не удалось записать файл настроек \"%1\": он не открыт").arg(m_fileName),
+                     WEM_SENDER);
         return false;
+    }
     m_settings->sync();
     if (m_settings->status() == QSettings::NoError)
         return true;

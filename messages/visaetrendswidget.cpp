@@ -1,6 +1,7 @@
 #include "messages/visaetrendswidget.h"
 
 #include "core/classlogger.h"
+#include "core/settingsfile.h"
 #include "core/wemmodal.h"
 #include "messages/colorlisteditor.h"
 
@@ -8,6 +9,7 @@
 #include <QHeaderView>
 #include <QPointer>
 #include <QPushButton>
+#include <QSet>
 #include <QSettings>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -85,10 +87,12 @@ void VisAETrendsWidget::remItem()
     // A row added since the file was read has no group there yet.
     if (m_filePath.isEmpty() || group.isEmpty())
         return;
-    QSettings file(m_filePath, QSettings::IniFormat);
-    file.remove(group);
-    file.sync();
-    if (file.status() != QSettings::NoError)
+    const std::unique_ptr<QSettings> file = settingsfile::open(m_filePath, WEM_SENDER);
+    if (file) {
+        file->remove(group);
+        file->sync();
+    }
+    if (!file || file->status() != QSettings::NoError)
         logError(QStringLiteral("Файл графиков \"%1\" не записан.").arg(m_filePath), WEM_SENDER);
 }
 
@@ -96,12 +100,47 @@ bool VisAETrendsWidget::saveSettings()
 {
     if (m_filePath.isEmpty())
         return true;
-    QSettings file(m_filePath, QSettings::IniFormat);
-    // The table is the whole file: groups of removed rows must not come back.
-    file.clear();
+    const std::unique_ptr<QSettings> file = settingsfile::open(m_filePath, WEM_SENDER);
+    if (file)
+        writeTable(*file);
+    if (!file || file->status() != QSettings::NoError) {
+        const QString text = QStringLiteral("Файл графиков \"%1\" не записан.").arg(m_filePath);
+        logError(text, WEM_SENDER);
+        WemModal::messageBox(this, QMessageBox::Warning, QStringLiteral("Графики"), text);
+        return false;
+    }
+    return true;
+}
+
+void VisAETrendsWidget::writeTable(QSettings &file)
+{
+    // Each row writes into the group it was read from: the keys the page does not show
+    // (the window's refresh time, keys of other readers) stay. The table is the whole of
+    // the sets: groups of removed rows must not come back.
+    QSet<QString> groups;
     for (int row = 0; row < m_table->rowCount(); ++row) {
-        file.beginGroup(QStringLiteral("plot%1").arg(row));
-        file.setValue(QStringLiteral("name"), m_table->item(row, 0) ? m_table->item(row, 0)->text() : QString());
+        if (const QTableWidgetItem *nameItem = m_table->item(row, 0))
+            groups << nameItem->data(trendsRowGroupRole).toString();
+    }
+    for (const QString &group : file.childGroups()) {
+        if (!groups.contains(group))
+            file.remove(group);
+    }
+    int nextPlot = 0;
+    for (int row = 0; row < m_table->rowCount(); ++row) {
+        QTableWidgetItem *nameItem = m_table->item(row, 0);
+        QString group = nameItem ? nameItem->data(trendsRowGroupRole).toString() : QString();
+        if (group.isEmpty()) {
+            // A row added since the file was read: a group of its own, kept for the next save.
+            do
+                group = QStringLiteral("plot%1").arg(nextPlot++);
+            while (groups.contains(group));
+            groups << group;
+            if (nameItem)
+                nameItem->setData(trendsRowGroupRole, group);
+        }
+        file.beginGroup(group);
+        file.setValue(QStringLiteral("name"), nameItem ? nameItem->text() : QString());
         auto *picker = qobject_cast<ColorListEditor *>(m_table->cellWidget(row, 1));
         QString colourText;
         if (picker && picker->color().isValid())
@@ -114,13 +153,6 @@ bool VisAETrendsWidget::saveSettings()
         file.endGroup();
     }
     file.sync();
-    if (file.status() != QSettings::NoError) {
-        const QString text = QStringLiteral("Файл графиков \"%1\" не записан.").arg(m_filePath);
-        logError(text, WEM_SENDER);
-        WemModal::messageBox(this, QMessageBox::Warning, QStringLiteral("Графики"), text);
-        return false;
-    }
-    return true;
 }
 
 void VisAETrendsWidget::saveConf()
@@ -140,14 +172,16 @@ void VisAETrendsWidget::refreshView()
     fitColumns();
     if (m_filePath.isEmpty())
         return;
-    QSettings file(m_filePath, QSettings::IniFormat);
-    const QStringList groups = file.childGroups();
+    const std::unique_ptr<QSettings> file = settingsfile::open(m_filePath, WEM_SENDER);
+    if (!file)
+        return;
+    const QStringList groups = file->childGroups();
     for (const QString &group : groups) {
-        file.beginGroup(group);
-        appendRow(file.value(QStringLiteral("name")).toString(), file.value(QStringLiteral("color")).toString(),
-                  file.value(QStringLiteral("tags")).toString(), file.value(QStringLiteral("legend")).toString(),
+        file->beginGroup(group);
+        appendRow(file->value(QStringLiteral("name")).toString(), file->value(QStringLiteral("color")).toString(),
+                  file->value(QStringLiteral("tags")).toString(), file->value(QStringLiteral("legend")).toString(),
                   group);
-        file.endGroup();
+        file->endGroup();
     }
 }
 

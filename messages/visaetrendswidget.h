@@ -4,6 +4,7 @@
 #include <QString>
 
 class QPushButton;
+class QSettings;
 class QTableWidget;
 
 // The page of the trend-set settings panel: one row per trend set of the trend-set file
@@ -17,8 +18,9 @@ public:
 
     void setFilePath(const QString &path) { m_filePath = path; }
     QString filePath() const { return m_filePath; }
-    // Rewrites the whole file from the table, one group "plot<row>" per row; false,
-    // with the reason shown, when the file cannot be written.
+    // Writes the table into the file: each row's keys into the group it was read from, a
+    // new row's into a new group "plot<n>"; the other keys of a set stay, the groups of
+    // no row go. False, with the reason shown, when the file cannot be written.
     bool saveSettings();
 
     QTableWidget *table() const { return m_table; }
@@ -41,6 +43,7 @@ private:
     void appendRow(const QString &name, const QString &colourText, const QString &tags, const QString &legend,
                    const QString &group = QString());
     void fitColumns();
+    void writeTable(QSettings &file);
 
     QTableWidget *m_table = nullptr;
     QPushButton *m_addButton = nullptr;

@@ -3,6 +3,7 @@
 #include "core/classlogger.h"
 #include "core/processcontroller.h"
 #include "core/runwindows.h"
+#include "core/settingsfile.h"
 #include "messages/graphwdg.h"
 #include "providers/db/iwemtaghistory.h"
 #include "visual/visgroupctrl.h"
@@ -131,19 +132,21 @@ void VisGraphController::addFileSets(GraphWdg *window) const
     const QString path = trendsIniPath();
     if (path.isEmpty())
         return;
-    QSettings file(path, QSettings::IniFormat);
-    const QStringList groups = file.childGroups();
+    const std::unique_ptr<QSettings> file = settingsfile::open(path, WEM_SENDER);
+    if (!file)
+        return;
+    const QStringList groups = file->childGroups();
     for (const QString &group : groups) {
-        file.beginGroup(group);
+        file->beginGroup(group);
         bool ok = false;
-        int refreshTime = file.value(QStringLiteral("refreshTime"), 1).toInt(&ok);
+        int refreshTime = file->value(QStringLiteral("refreshTime"), 1).toInt(&ok);
         if (!ok)
             refreshTime = 1;
-        window->addTrendSet(file.value(QStringLiteral("name")).toString(),
-                            file.value(QStringLiteral("tags")).toString(),
-                            file.value(QStringLiteral("color"), QStringLiteral("Qt::blue")).toString(),
-                            file.value(QStringLiteral("legend")).toString(), refreshTime);
-        file.endGroup();
+        window->addTrendSet(file->value(QStringLiteral("name")).toString(),
+                            file->value(QStringLiteral("tags")).toString(),
+                            file->value(QStringLiteral("color"), QStringLiteral("Qt::blue")).toString(),
+                            file->value(QStringLiteral("legend")).toString(), refreshTime);
+        file->endGroup();
     }
 }
 

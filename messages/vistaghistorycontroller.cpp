@@ -1,6 +1,8 @@
 #include "messages/vistaghistorycontroller.h"
 
+#include "core/classlogger.h"
 #include "core/runwindows.h"
+#include "core/settingsfile.h"
 #include "messages/tagslistwdg.h"
 #include "providers/db/iwemtaghistory.h"
 #include "visual/visgroupctrl.h"
@@ -38,15 +40,17 @@ void VisTagHistoryController::copyContentTo(Component *target)
 
 void VisTagHistoryController::readTagsList(TagsListWdg *dialog)
 {
-    QSettings file(QStringLiteral("tags_list.ini"), QSettings::IniFormat);
-    const QStringList groups = file.childGroups();
+    const std::unique_ptr<QSettings> file = settingsfile::open(QStringLiteral("tags_list.ini"), WEM_SENDER);
+    if (!file)
+        return;
+    const QStringList groups = file->childGroups();
     for (const QString &group : groups) {
-        file.beginGroup(group);
-        const QString legend = file.value(QStringLiteral("legend")).toString();
-        const QString tags = file.value(QStringLiteral("tags")).toString();
-        const QString name = file.value(QStringLiteral("name")).toString();
+        file->beginGroup(group);
+        const QString legend = file->value(QStringLiteral("legend")).toString();
+        const QString tags = file->value(QStringLiteral("tags")).toString();
+        const QString name = file->value(QStringLiteral("name")).toString();
         dialog->addGroup(name, tags, legend);
-        file.endGroup();
+        file->endGroup();
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include "core/classlogger.h"
 #include "core/processcontroller.h"
+#include "core/regularfile.h"
+#include "core/settingsfile.h"
 #include "core/wholefile.h"
 
 #include <QDir>
@@ -58,15 +60,17 @@ void UnitNotesStore::read()
     const QString path = filePath();
     if (!QFile::exists(path))
         return;
-    QSettings file(path, QSettings::IniFormat);
-    file.setIniCodec(UnitNotesCodec);
-    if (file.status() != QSettings::NoError)
+    const std::unique_ptr<QSettings> file = settingsfile::open(path, WEM_SENDER);
+    if (!file)
+        return;
+    file->setIniCodec(UnitNotesCodec);
+    if (file->status() != QSettings::NoError)
         logWarning(QStringLiteral("Файл заметок %1 прочитан с ошибкой").arg(path), WEM_SENDER);
-    const QStringList groups = file.childGroups();
+    const QStringList groups = file->childGroups();
     for (const QString &group : groups) {
-        file.beginGroup(group);
-        const QVariant value = file.value(QString::fromLatin1(UnitNotesValueKey));
-        file.endGroup();
+        file->beginGroup(group);
+        const QVariant value = file->value(QString::fromLatin1(UnitNotesValueKey));
+        file->endGroup();
         // Notes saved by the program are UTF-8 bytes; older ones are plain text of the
         // file's code page.
         m_notes.insert(group, value.type() == QVariant::ByteArray ? QString::fromUtf8(value.toByteArray())
@@ -77,6 +81,12 @@ void UnitNotesStore::read()
 bool UnitNotesStore::write()
 {
     const QString path = filePath();
+    // The new file would take the place of a pipe or a device standing there.
+    const QString refused = regularfile::refusal(path, settingsfile::maxBytes);
+    if (!refused.isEmpty()) {
+        logError(QStringLiteral("Файл заметок %1 не записан: %2").arg(path, refused), WEM_SENDER);
+        return false;
+    }
     // The INI text is made by QSettings in a scratch file beside the notes, then the
     // notes file is replaced as a whole: a failed write leaves the old notes intact.
     QTemporaryFile scratch(path + QStringLiteral(".XXXXXX"));

@@ -4,6 +4,7 @@
 #include "core/classlogger.h"
 #include "core/passwordcheck.h"
 #include "core/passwordhash.h"
+#include "core/settingsfile.h"
 #include "core/vismessagedialog.h"
 #include "core/wemmodal.h"
 #include "visual/passworddialog.h"
@@ -29,13 +30,15 @@ QString VisAdminCtrl::effectivePassword() const
 {
     if (!m_adminPassword.isEmpty())
         return m_adminPassword;
-    QSettings ini(settingsFile(), QSettings::IniFormat);
-    const QString stored = ini.value(QStringLiteral("Administration/PasswordHash")).toString();
-    if (ini.status() != QSettings::NoError) {
+    const std::unique_ptr<QSettings> ini = settingsfile::open(settingsFile(), WEM_SENDER);
+    if (!ini)
+        return defaultPasswordHash();
+    const QString stored = ini->value(QStringLiteral("Administration/PasswordHash")).toString();
+    if (ini->status() != QSettings::NoError) {
         logWarning(QStringLiteral("Не удалось прочитать файл настроек \"%1\" (ошибка %2); пароль администрирования "
                                   "по умолчанию")
-                       .arg(ini.fileName())
-                       .arg(int(ini.status())),
+                       .arg(ini->fileName())
+                       .arg(int(ini->status())),
                    WEM_SENDER);
         return defaultPasswordHash();
     }

@@ -9,6 +9,7 @@
 #include "core/filetext.h"
 #include "core/projectfilestem.h"
 #include "core/regularfile.h"
+#include "core/settingsfile.h"
 #include "core/steplogger.h"
 #include "core/wemmodal.h"
 #include "editor/comptreemodel.h"
@@ -263,11 +264,13 @@ void TemplateDialog::loadSetinsg()
         m_anchors.clear();
         return;
     }
-    QSettings editors(base + QStringLiteral(".editors.ini"), QSettings::IniFormat);
-    editors.beginGroup(templateLastParentGroup);
-    for (const QString &key : editors.childKeys())
-        m_lastParents.insert(key, editors.value(key, QString()).toString());
-    editors.endGroup();
+    const std::unique_ptr<QSettings> editors = settingsfile::open(base + QStringLiteral(".editors.ini"), WEM_SENDER);
+    if (editors) {
+        editors->beginGroup(templateLastParentGroup);
+        for (const QString &key : editors->childKeys())
+            m_lastParents.insert(key, editors->value(key, QString()).toString());
+        editors->endGroup();
+    }
     loadAnchors(base + QStringLiteral(".anchors.ini"));
 }
 
@@ -277,13 +280,15 @@ void TemplateDialog::saveSetinsg()
     if (base.isEmpty())
         return;
     const QString fileName = base + QStringLiteral(".editors.ini");
-    QSettings editors(fileName, QSettings::IniFormat);
-    editors.beginGroup(templateLastParentGroup);
-    for (auto it = m_lastParents.cbegin(); it != m_lastParents.cend(); ++it)
-        editors.setValue(it.key(), it.value());
-    editors.endGroup();
-    editors.sync();
-    if (editors.status() != QSettings::NoError)
+    const std::unique_ptr<QSettings> editors = settingsfile::open(fileName, WEM_SENDER);
+    if (editors) {
+        editors->beginGroup(templateLastParentGroup);
+        for (auto it = m_lastParents.cbegin(); it != m_lastParents.cend(); ++it)
+            editors->setValue(it.key(), it.value());
+        editors->endGroup();
+        editors->sync();
+    }
+    if (!editors || editors->status() != QSettings::NoError)
         logLine(QStringLiteral("Не удалось записать файл %1.").arg(QDir::toNativeSeparators(fileName)));
     saveAnchors(base + QStringLiteral(".anchors.ini"));
 }
@@ -291,9 +296,11 @@ void TemplateDialog::saveSetinsg()
 void TemplateDialog::loadAnchors(QString fileName)
 {
     m_anchors.clear();
-    QSettings file(fileName, QSettings::IniFormat);
-    for (const QString &key : file.allKeys())
-        m_anchors.insert(key, file.value(key, QString()).toString());
+    const std::unique_ptr<QSettings> file = settingsfile::open(fileName, WEM_SENDER);
+    if (!file)
+        return;
+    for (const QString &key : file->allKeys())
+        m_anchors.insert(key, file->value(key, QString()).toString());
 }
 
 void TemplateDialog::saveAnchors(QString fileName)
@@ -301,14 +308,16 @@ void TemplateDialog::saveAnchors(QString fileName)
     Component *root = m_projectEditor ? m_projectEditor->project() : nullptr;
     if (!root)
         return;
-    QSettings file(fileName, QSettings::IniFormat);
-    file.clear();
-    for (auto it = m_anchors.cbegin(); it != m_anchors.cend(); ++it) {
-        if (findByRelativePath(root, it.key()))
-            file.setValue(it.key(), it.value());
+    const std::unique_ptr<QSettings> file = settingsfile::open(fileName, WEM_SENDER);
+    if (file) {
+        file->clear();
+        for (auto it = m_anchors.cbegin(); it != m_anchors.cend(); ++it) {
+            if (findByRelativePath(root, it.key()))
+                file->setValue(it.key(), it.value());
+        }
+        file->sync();
     }
-    file.sync();
-    if (file.status() != QSettings::NoError)
+    if (!file || file->status() != QSettings::NoError)
         logLine(QStringLiteral("Не удалось записать файл %1.").arg(QDir::toNativeSeparators(fileName)));
 }
 

@@ -1,24 +1,27 @@
 #include "providers/db/stationdblogin.h"
 
 #include "core/classlogger.h"
+#include "core/settingsfile.h"
 
 #include <QSettings>
 
 StationDbLogin StationDbLogin::read()
 {
     StationDbLogin login;
-    QSettings ini(fileName(), QSettings::IniFormat);
-    if (ini.status() != QSettings::NoError) {
+    const std::unique_ptr<QSettings> ini = settingsfile::open(fileName(), WEM_SENDER);
+    if (!ini)
+        return login;
+    if (ini->status() != QSettings::NoError) {
         logWarning(QStringLiteral("Не удалось прочитать файл настроек \"%1\" (ошибка %2)")
-                       .arg(ini.fileName())
-                       .arg(int(ini.status())),
+                       .arg(ini->fileName())
+                       .arg(int(ini->status())),
                    WEM_SENDER);
         return login;
     }
-    ini.beginGroup(QStringLiteral("Firebird"));
-    login.user = ini.value(QStringLiteral("User")).toString();
-    login.password = ini.value(QStringLiteral("Password")).toString();
-    ini.endGroup();
+    ini->beginGroup(QStringLiteral("Firebird"));
+    login.user = ini->value(QStringLiteral("User")).toString();
+    login.password = ini->value(QStringLiteral("Password")).toString();
+    ini->endGroup();
     return login;
 }
 

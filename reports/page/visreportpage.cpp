@@ -2,6 +2,7 @@
 
 #include "core/classlogger.h"
 #include "core/processcontroller.h"
+#include "core/settingsfile.h"
 #include "core/wemsettings.h"
 #include "reports/page/visreportpagewdg.h"
 #include "visual/viscontainer.h"
@@ -105,14 +106,16 @@ bool VisReportPage::saveReportsPath()
 void VisReportPage::refreshReportPageWidget()
 {
     const QString folder = reportsFolder();
-    QSettings ini(folder + QStringLiteral("/reports.ini"), QSettings::IniFormat);
-    ini.setIniCodec("UTF-8");
-    ini.beginGroup(QStringLiteral("reports"));
-    QStringList keys = ini.childKeys();
-    keys.sort();
     m_widget->clearReports();
+    const std::unique_ptr<QSettings> ini = settingsfile::open(folder + QStringLiteral("/reports.ini"), WEM_SENDER);
+    if (!ini)
+        return;
+    ini->setIniCodec("UTF-8");
+    ini->beginGroup(QStringLiteral("reports"));
+    QStringList keys = ini->childKeys();
+    keys.sort();
     for (const QString &key : qAsConst(keys)) {
-        const QString file = ini.value(key).toString();
+        const QString file = ini->value(key).toString();
         const QString title = reportPageKeyText(key);
         if (!reportPageInsideFolder(file)) {
             const QString reason = QStringLiteral("Файл шаблона \"%1\" отчёта \"%2\" лежит вне папки отчётов \"%3\".")

@@ -52,6 +52,50 @@ void loadNamedSets(VisAETrendsWidget &page, const QString &name, int count)
     page.refreshView();
 }
 
+// Every key of the file and its value, as text, read from the disk.
+QMap<QString, QString> fileValues(const QString &path)
+{
+    QMap<QString, QString> values;
+    const QSettings file(path, QSettings::IniFormat);
+    for (const QString &key : file.allKeys())
+        values.insert(key, file.value(key).toString());
+    return values;
+}
+
+// The values as "key=value" lines, which a failed comparison shows.
+QStringList lines(const QMap<QString, QString> &values)
+{
+    QStringList all;
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        all << it.key() + "=" + it.value();
+    return all;
+}
+
+// Three sets in the project folder's "trends.ini", each with the keys the page shows, the
+// window's refresh time and a key of no reader here; and a key outside the sets.
+QString writeFullSets(const QString &folder)
+{
+    const QString path = folder + "/trends.ini";
+    QFile::remove(path);
+    QSettings file(path, QSettings::IniFormat);
+    const QList<QStringList> sets{{"boiler", "Котёл", "#00008b", "K.T1;K.T2/10", "T1;T2", "5", "смена А"},
+                                  {"plot10", "Сушилка", "Qt::blue", "D.T1", "T", "30", "x"},
+                                  {"plot2", "Силос", "#000000", "S.T1", "", "2", "y"}};
+    for (const QStringList &set : sets) {
+        file.beginGroup(set.at(0));
+        file.setValue("name", set.at(1));
+        file.setValue("color", set.at(2));
+        file.setValue("tags", set.at(3));
+        file.setValue("legend", set.at(4));
+        file.setValue("refreshTime", set.at(5).toInt());
+        file.setValue("owner", set.at(6));
+        file.endGroup();
+    }
+    file.setValue("version", 2);
+    file.sync();
+    return path;
+}
+
 } // namespace
 
 class TestVisAETrends : public QObject
@@ -102,7 +146,9 @@ private slots:
         QCOMPARE(QSettings(page.filePath(), QSettings::IniFormat).childGroups(), (QStringList{"plot0", "plot2"}));
         QCOMPARE(cell(page.table(), 1, 0), QString("set2"));
         page.saveConf();
-        QCOMPARE(QSettings(page.filePath(), QSettings::IniFormat).childGroups(), (QStringList{"plot0", "plot1"}));
+        // Each set stays in its group.
+        QCOMPARE(QSettings(page.filePath(), QSettings::IniFormat).childGroups(), (QStringList{"plot0", "plot2"}));
+        QCOMPARE(QSettings(page.filePath(), QSettings::IniFormat).value("plot2/name").toString(), QString("set2"));
         QCOMPARE(page.table()->rowCount(), 2);
         QCOMPARE(cell(page.table(), 1, 0), QString("set2"));
         // Without a current row nothing goes.
@@ -136,6 +182,50 @@ private slots:
         file.sync();
         QCOMPARE(file.childGroups().size(), 9);
         QCOMPARE(page.table()->rowCount(), 9);
+    }
+
+    // The page shows four keys of a set: a save, of an unchanged table too, keeps the
+    // rest of each set in its own group, so the window still refreshes each set at its
+    // own pace. A removed row's set still goes.
+    void aSaveKeepsWhatThePageDoesNotShow()
+    {
+        QTemporaryDir folder;
+        ProcessController process;
+        process.setUp(folder.filePath("p.project.ini"), folder.filePath("wemadmin.ini"), nullptr);
+        const QString path = writeFullSets(QDir(folder.path()).absolutePath());
+        const QMap<QString, QString> opened = fileValues(path);
+        QCOMPARE(opened.value("plot10/refreshTime"), QString("30"));
+
+        VisAETrendsWidget page;
+        page.setFilePath(path);
+        page.refreshView();
+        QCOMPARE(page.table()->rowCount(), 3);
+        QVERIFY(page.saveSettings());
+        QCOMPARE(lines(fileValues(path)), lines(opened));
+
+        VisGraphController controller;
+        controller.start(&process);
+        QVERIFY(controller.doAction(nullptr, {}));
+        QCOMPARE(controller.window()->setRefreshTime("Котёл"), 5);
+        QCOMPARE(controller.window()->setRefreshTime("Сушилка"), 30);
+        QCOMPARE(controller.window()->setRefreshTime("Силос"), 2);
+        delete controller.window();
+
+        // Removed, and saved once more: the set goes, the others stay as they were.
+        page.refreshView();
+        QCOMPARE(cell(page.table(), 1, 0), QString("Сушилка"));
+        page.table()->setCurrentCell(1, 0);
+        page.remItem();
+        page.table()->item(0, 3)->setText("T1;T2;T3");
+        QVERIFY(page.saveSettings());
+        QMap<QString, QString> expected = opened;
+        for (const QString &key : opened.keys()) {
+            if (key.startsWith("plot10/"))
+                expected.remove(key);
+        }
+        expected.insert("boiler/legend", "T1;T2;T3");
+        QCOMPARE(lines(fileValues(path)), lines(expected));
+        controller.workStop();
     }
 
     void coloursReloadAndUnknownTextsSurviveASave_data()
