@@ -172,21 +172,34 @@ void VisAEUsersWdg::runStoreWork(Work work, StoreDone done)
                 done(answered, ok);
         });
     };
-    if (users->userStoreHandle().isNull()) {
-        QMetaObject::invokeMethod(
-            this,
-            [this, work, finish]() mutable {
-                IWemUser *now = store();
-                if (!now) {
-                    finish(false, false, QStringLiteral("Хранилище пользователей закрыто."));
-                    return;
-                }
-                const bool ok = work(*now);
-                finish(true, ok, QString());
-            },
-            Qt::QueuedConnection);
+    if (!users->userStoreHandle().isNull()) {
+        readStoreWork(std::move(work), std::move(finish));
         return;
     }
+    // A store without a handle is asked here once the event loop comes back; whether it
+    // has one is asked again then: should it have attached meanwhile, its own calls would
+    // wait on its database here, on the GUI thread.
+    QMetaObject::invokeMethod(
+        this,
+        [this, work, finish]() mutable {
+            IWemUser *now = store();
+            if (!now) {
+                finish(false, false, QStringLiteral("Хранилище пользователей закрыто."));
+                return;
+            }
+            if (!now->userStoreHandle().isNull()) {
+                readStoreWork(std::move(work), std::move(finish));
+                return;
+            }
+            const bool ok = work(*now);
+            finish(true, ok, QString());
+        },
+        Qt::QueuedConnection);
+}
+
+template <class Work>
+void VisAEUsersWdg::readStoreWork(Work work, StoreFinish finish)
+{
     if (!m_reads) {
         m_reads = new FbReads(this, [this] {
             IWemUser *now = store();

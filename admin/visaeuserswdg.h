@@ -26,7 +26,7 @@ class VisualProject;
 // after the other in the order asked, and the page follows their answers. A database that
 // does not answer within FbAttacher::connectTimeoutMs is told. A store without a handle
 // (not attached, or one used only on the GUI thread) is asked on the GUI thread when the
-// event loop comes back, answered the same way.
+// event loop comes back, answered the same way, unless it has attached by then.
 class VisAEUsersWdg : public QFrame
 {
     Q_OBJECT
@@ -80,6 +80,11 @@ private:
     // where the store allows; done follows queued, while the page lives.
     template <class Work>
     void runStoreWork(Work work, StoreDone done);
+    // How the page takes a piece of work's outcome, with the reason it was not answered.
+    using StoreFinish = std::function<void(bool answered, bool ok, const QString &error)>;
+    // Runs the work on a worker over the store's handle; finish follows queued.
+    template <class Work>
+    void readStoreWork(Work work, StoreFinish finish);
     void tellNotAnswered(const QString &reason);
     // False when the user store refused the change, which the administrator is then told.
     bool told(bool ok, const QString &text);

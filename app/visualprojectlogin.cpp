@@ -471,6 +471,10 @@ bool VisualProjectLogin::loginUserExBase(IWemUserEx *dpUserEx, int id, const QSt
             logWarning(QStringLiteral("Пользователь %1 не найден в базе сообщений: %2").arg(userName, silent),
                        WEM_SENDER);
             error += QLatin1Char('\n') + silent;
+        } else {
+            logWarning(QStringLiteral("Пользователь %1 не найден в базе сообщений и не добавлен в неё: вход не выполнен")
+                           .arg(userName),
+                       WEM_SENDER);
         }
         return false;
     }

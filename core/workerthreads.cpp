@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -29,7 +30,7 @@ int &count()
 
 void waitAtExit()
 {
-    WorkerThreads::waitForAll(WorkerThreads::exitWaitMs);
+    WorkerThreads::waitForAll(WorkerThreads::exitWaitLeftMs());
 }
 
 } // namespace
@@ -81,6 +82,14 @@ int running()
 {
     std::lock_guard<std::mutex> guard(lock());
     return count();
+}
+
+int exitWaitLeftMs()
+{
+    using Clock = std::chrono::steady_clock;
+    static const Clock::time_point endBy = Clock::now() + std::chrono::milliseconds(exitWaitMs);
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(endBy - Clock::now()).count();
+    return int(std::max<decltype(left)>(left, 0));
 }
 
 } // namespace WorkerThreads

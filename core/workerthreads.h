@@ -9,8 +9,11 @@
 // application object, as it goes, waits a bounded time for those still running.
 namespace WorkerThreads {
 
-// How long the end of the program waits at most for workers still running (one hung on
-// a dead host is then left behind).
+// How long the end of the program waits at most, all its waits together (the journal's
+// unwritten records, then the workers still running; one hung on a dead host is then
+// left behind). One bound for the whole end, not one per wait: each wait at the end
+// takes what the earlier ones left (exitWaitLeftMs), so that a station whose databases
+// have all fallen silent still ends well within the quit signals' end bound.
 constexpr int exitWaitMs = 3000;
 
 // Runs work on a new thread of its own, counted until it returns.
@@ -24,5 +27,8 @@ void uncountOne();
 bool waitForAll(int timeoutMs);
 // Counted workers running now.
 int running();
+// What is left of the end's bound, in milliseconds, 0 once it has passed. The end's clock
+// starts at the first call, which the first wait at the end makes.
+int exitWaitLeftMs();
 
 } // namespace WorkerThreads

@@ -17,9 +17,10 @@ class ProcessController;
 // The message database (messages, message rules and their tags, the journal, users and
 // privileges) and the tag archive of a project over Qt's SQL module and its InterBase
 // driver "QIBASE": the same tables as DpIBPPDB, so either provider reads what the other
-// wrote. It keeps no work places and no user ids: getPlaceId answers 0, getUserId -1,
-// messages carry no user or place. Every statement runs once, in the driver's own
-// transaction; a failure sets the fault state with a fixed text.
+// wrote. It keeps no work places: getPlaceId answers 0, and messages carry no user or
+// place; getUserId finds a user by name, as the extended login's mirror user needs.
+// Every statement runs once, in the driver's own transaction; a failure sets the fault
+// state with a fixed text.
 //
 // Nothing of Qt's driver runs on the GUI thread. A Qt connection serves only the thread
 // that made it, so each database has a QtSqlWorker whose threads make, use and remove

@@ -273,8 +273,22 @@ bool DpFirebirdDB::setUserPsw(int id, const QString &password)
 
 int DpFirebirdDB::getUserId(const QString &name)
 {
-    Q_UNUSED(name)
-    return -1;
+    // A failed look-up records no fault: it says so through noAnswerText, so that the
+    // extended login makes no second mirror user of one name.
+    queryFault = false;
+    auto id = std::make_shared<int>(-1);
+    const QtSqlWorker::Work read = [name, id](QtSqlWorker::Session &session) {
+        QSqlQuery query(session.database());
+        if (!session.run(query, QStringLiteral("SELECT IDUSER FROM USERS WHERE NAME = ?"), {name}))
+            return QVariant(false);
+        if (query.next())
+            *id = query.value(0).toInt();
+        else if (session.readFailed(query))
+            return QVariant(false);
+        return QVariant(true);
+    };
+    const Ran ran = runWaiting(Db::Messages, QStringLiteral("DpFirebirdDB::getUserId"), read);
+    return ran == Ran::Done ? *id : -1;
 }
 
 bool DpFirebirdDB::createUserPriveleges()

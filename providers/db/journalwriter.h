@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/workerthreads.h"
+
 #include <QDateTime>
 #include <QObject>
 #include <QString>
@@ -41,8 +43,6 @@ class JournalWriter : public QObject
     Q_OBJECT
 public:
     static constexpr int retryIntervalMs = 5000;
-    // How long the end of the program waits at most for unwritten entries.
-    static constexpr int exitWaitMs = 3000;
 
     // Where and how the writer writes; fixed for its life.
     struct Target
@@ -135,8 +135,9 @@ public:
 
     // At the end of the program, on the GUI thread once its event loop has ended: waits up
     // to timeoutMs for every writer's queue, then tells what is still unwritten
-    // (tellUnwritten).
-    static int finishAll(int timeoutMs = exitWaitMs);
+    // (tellUnwritten). By default the wait is the first of the end's waits, which share
+    // one bound with the workers' wait after it (WorkerThreads::exitWaitLeftMs).
+    static int finishAll(int timeoutMs = WorkerThreads::exitWaitLeftMs());
     // Reports each entry not written yet to the log and to standard error (in the
     // locale's encoding: it is the terminal's), gives up writing them, and answers how
     // many there were. From any thread: an end by force says it from the quit signals'

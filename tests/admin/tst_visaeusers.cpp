@@ -6,9 +6,12 @@
 #include "app/visualproject.h"
 #include "core/processcontroller.h"
 #include "core/wemuser.h"
+#include "providers/db/fbattacher.h"
 #include "tests/support/fakeuserstore.h"
+#include "tests/support/clockdrive.h"
 #include "tests/support/modalscript.h"
 #include "tests/support/screenfit.h"
+#include "tests/support/silentserver.h"
 #include "tests/support/userspagedriver.h"
 #include "tests/support/windowansweredatarefresh.h"
 #include "visual/viseditorsgroup.h"
@@ -47,6 +50,10 @@ public:
     }
     // What happens while a write waits for its password's hash, the event loop turning.
     std::function<void()> duringWrite;
+    // Where the store is attached, for the page's work off the GUI thread; null while it
+    // is not.
+    IBPP::Database handle;
+    IBPP::Database userStoreHandle() override { return handle; }
 };
 
 // A project with a user store, its administration component and the users panel; the
@@ -410,6 +417,33 @@ private slots:
         QCOMPARE(watch.refreshesWhileOpen, 3);
         QVERIFY(site.store.user(4) != nullptr);
         controller.stop();
+    }
+
+    // The store attaches after the page asked for its work and before the work runs: the
+    // work goes over the store's handle, off the GUI thread, and not to the store's own
+    // calls, which would wait here on its database. That database has fallen silent: the
+    // administrator reads so, and the page keeps what it showed.
+    void aStoreAttachedBeforeTheWorkRunsIsAskedOffTheGuiThread()
+    {
+        SilentServer silent;
+        QVERIFY(silent.isListening());
+        Site site;
+        site.open();
+        const QStringList shown = site.userNames();
+        const int boxes = site.boxes().size();
+        site.store.calls.clear();
+        ModalScript modals;
+        modals.answer(QMessageBox::Ok).answer(QMessageBox::Ok);
+        site.button("Обнов.")->click();
+        site.store.handle = IBPP::Database(QStringLiteral("127.0.0.1/%1").arg(silent.port()), QStringLiteral("users.fdb"),
+                                           QStringLiteral("SYSDBA"), QStringLiteral("masterkey"));
+        QVERIFY(wemtest::advanceUntil([&] { return !site.wdg()->isBusy(); }, FbAttacher::connectTimeoutMs * 2));
+        QVERIFY2(site.store.calls.isEmpty(), qPrintable(site.store.calls.join(QLatin1Char('|'))));
+        QVERIFY(wemtest::advanceUntil([&] { return modals.seen().size() >= 1; }, FbAttacher::connectTimeoutMs));
+        for (const auto &seen : modals.seen())
+            QVERIFY2(seen.text.contains(QStringLiteral("База пользователей не отвечает")), qPrintable(seen.text));
+        QCOMPARE(site.userNames(), shown);
+        QCOMPARE(site.boxes().size(), boxes);
     }
 
     // Without the users right, or with nobody logged in, the page shows but does nothing.

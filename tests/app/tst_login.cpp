@@ -33,7 +33,8 @@ WemAccessRuleList allowAll()
 QString mainLog()
 {
     QFile file(QStringLiteral("logs/wem_main.log"));
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    // The application log is written in the local 8-bit code page, as the plain file log is.
+    return file.open(QIODevice::ReadOnly) ? fromCp1251(file.readAll()) : QString();
 }
 
 QString fileLog()
@@ -595,6 +596,7 @@ private slots:
         QVERIFY(station.messages.savedTexts.isEmpty());
     }
 
+    // The refused login is in the log, naming the user.
     void aMirrorThatCannotBeMadeFailsTheLogin()
     {
         Station station;
@@ -602,6 +604,9 @@ private slots:
         station.userEx.addScriptedUser(40, "Сидоров", "пароль");
         station.messages.users.canLookUpIds = false;
         station.start();
+        const QString refused =
+            QStringLiteral("Пользователь Сидоров не найден в базе сообщений и не добавлен в неё: вход не выполнен");
+        const int refusedBefore = mainLog().count(refused);
         ModalScript modals;
         modals.answer(typeLogin("Сидоров", "пароль"));
         // The failure shows the dialog again; the operator gives up.
@@ -613,6 +618,7 @@ private slots:
         QVERIFY(station.messages.savedTexts.isEmpty());
         QVERIFY(station.messages.users.calls.contains("addUser Сидоров"));
         QVERIFY(!station.userEx.isConnected());
+        QCOMPARE(mainLog().count(refused), refusedBefore + 1);
     }
 
     void aFailedLoginKeepsTheUserLoggedInBefore()

@@ -17,6 +17,7 @@
 #include "providers/db/journalwriter.h"
 #include "providers/db/stationdblogin.h"
 #include "tests/app/stationstore.h"
+#include "tests/support/fbrows.h"
 #include "tests/support/fbtestdb.h"
 #include "tests/support/modalscript.h"
 #include "tests/support/silentserver.h"
@@ -285,6 +286,55 @@ private slots:
         QCOMPARE(s.station.user()->kind, 0);
     }
 
+    // The extended login mirrors its user in the message database once, over either
+    // provider: the next login finds that mirror, and no second user of the name is made.
+    void anExtendedLoginMirrorsItsUserOnce_data()
+    {
+        QTest::addColumn<bool>("qtDriver");
+        QTest::newRow("DpIBPPDB") << false;
+        QTest::newRow("DpFirebirdDB") << true;
+    }
+    void anExtendedLoginMirrorsItsUserOnce()
+    {
+        QFETCH(bool, qtDriver);
+        OPEN_DB_STATION(s);
+        QVERIFY(s.userEx.connectUserDb());
+        QCOMPARE(s.userEx.addUserInfo("Сидоров", "смена А", "пароль", "Вес*"), 0);
+        s.userEx.disconnectUserDb();
+        if (qtDriver) {
+            DpFirebirdDB &qt = s.useQtDriver();
+            qt.open();
+            QVERIFY(waitUntil([&] { return qt.isOpen() || !qt.isOnline(); }));
+            QVERIFY2(qt.isOpen(), qPrintable(qt.faultText()));
+        }
+        s.station.screens->setUseUserEx(true);
+        s.station.start();
+
+        int mirror = -1;
+        for (int login = 1; login <= 2; ++login) {
+            ModalScript modals;
+            modals.answer(typeLogin("Сидоров", "пароль"));
+            // A refused login shows the dialog again; the operator gives up.
+            modals.answer(int(QDialog::Rejected));
+            s.station.loginNow();
+            QVERIFY2(s.station.user()->kind == 2, qPrintable(QStringLiteral("login %1").arg(login)));
+            if (login == 1)
+                mirror = s.station.user()->id;
+            QCOMPARE(s.station.user()->id, mirror);
+            s.station.screens->logout();
+            WemClock::advance(3000);
+        }
+        QVERIFY(mirror > 0);
+        try {
+            IBPP::Database own = s.messagesDb.database();
+            own.connect();
+            const QStringList named = FbRows::rows(own, QStringLiteral("SELECT IDUSER FROM USERS WHERE NAME = 'Сидоров'"));
+            own.disconnect();
+            QCOMPARE(named, QStringList{QString::number(mirror)});
+        }
+        FB_CATCH_DRIVER
+    }
+
     // Passwords stored with the program's full hashing strength, a good second of hashing
     // each: the station's screen goes on while the login checks them and while it reads
     // the work place, the users, the user's rights and cards and the mirror user, the
@@ -366,6 +416,7 @@ private slots:
         QTest::newRow("extended, the password check") << false << true << false << false << false;
         QTest::newRow("extended, the card's look-up") << false << true << true << false << false;
         QTest::newRow("extended, the mirror user's look-up") << false << true << false << true << false;
+        QTest::newRow("extended over Qt's driver, the mirror user's look-up") << true << true << false << true << false;
     }
     void aLoginWhoseServerFallsSilentSaysSoWithoutHoldingTheScreen()
     {

@@ -4,9 +4,10 @@
 // logged-in operator on its message database, the demo plant with its tag archive; and
 // the simulators of the plant's peers, which have no engine but serve until told. The
 // export, which works outside its event loop, ends at once even while it loads a project.
-// The station also ends when its message server has fallen silent after the attach; that
-// case runs as app/quitsignals@server, through a relay to the test server. And whatever
-// holds its GUI thread, a program ends by force once its end bound has passed.
+// The station also ends when its message server has fallen silent after the attach, and
+// with five databases silent within the end's one bound; those cases run as
+// app/quitsignals@server, through a relay to the test server. And whatever holds its GUI
+// thread, a program ends by force once its end bound has passed.
 
 #include "tests/support/wemtest.h"
 
@@ -14,6 +15,7 @@
 #include "core/cp1251.h"
 #include "core/quitsignals.h"
 #include "core/wemclock.h"
+#include "core/workerthreads.h"
 #include "providers/db/dpibppdb.h"
 #include "tests/support/fbrows.h"
 #include "tests/support/fbtestdb.h"
@@ -498,6 +500,77 @@ private slots:
         QVERIFY2(readLog(log).contains(QStringLiteral("Проект остановлен")), qPrintable(readLog(log)));
         try {
             own.disconnect();
+        }
+        FB_CATCH_DRIVER
+    }
+
+    // Five databases fall silent at once, the station attached to each through the relay:
+    // the message and tag databases of both message-database providers and the
+    // thermometry database. The end's waits, for the logout's journal record and then for
+    // the workers hung on the silent servers, share one bound of a few seconds: one after
+    // the other, each with a bound of its own, they took twice that, which a loaded machine
+    // pushed past the end bound.
+    void stationEndsWithFiveDatabasesSilentWithinTheEndsOneBound()
+    {
+        if (!FbTestDb::serverRun())
+            QSKIP("only through a Firebird server");
+        FbTestDb messages({FbTestDb::messagesSchema()}, QStringLiteral("messages.fdb"));
+        FbTestDb tags({FbTestDb::tagArchiveSchema()}, QStringLiteral("tags.fdb"));
+        FbTestDb thermo({FbTestDb::thermoSchema()}, QStringLiteral("thermo.fdb"));
+        QVERIFY2(messages.isValid() && tags.isValid() && thermo.isValid(),
+                 qPrintable(messages.errorText() + tags.errorText() + thermo.errorText()));
+        StallingProxy proxy(quint16(messages.host().section(QLatin1Char('/'), 1).toUInt()));
+        QVERIFY(proxy.isListening());
+        addStationOperator(messages, tags);
+        if (QTest::currentTestFailed())
+            return;
+        IBPP::Database ownMessages = messages.database();
+        IBPP::Database ownThermo = thermo.database();
+        try {
+            ownMessages.connect();
+            ownThermo.connect();
+        }
+        FB_CATCH_DRIVER
+
+        QTemporaryDir folder(wemtest::workDir() + QStringLiteral("/station-XXXXXX"));
+        QVERIFY(folder.isValid());
+        writeStation(folder.path(), proxy.firebirdHost(), messages, tags, QStringLiteral("DpIBPPDB"),
+                     QStringLiteral("  <object class=\"DpFirebirdDB\" name=\"QtMessageDb\">\n"
+                                    "    <property propname=\"host\">%1</property>\n"
+                                    "    <property propname=\"dbMessages\">%2</property>\n"
+                                    "    <property propname=\"dbTags\">%3</property>\n"
+                                    "  </object>\n"
+                                    "  <object class=\"DpTermoDB\" name=\"ThermoDb\">\n"
+                                    "    <property propname=\"host\">%1</property>\n"
+                                    "    <property propname=\"dataBase\">%4</property>\n"
+                                    "  </object>\n")
+                         .arg(proxy.firebirdHost(), messages.path(), tags.path(), thermo.path()));
+        QProcess program;
+        program.setProcessEnvironment(programEnvironment());
+        program.setProcessChannelMode(QProcess::ForwardedChannels);
+        const QString log = stationLog(folder);
+        // Logged in, the login journalled, and the thermometry database attached, all
+        // through the relay.
+        const QString attachments = QStringLiteral("SELECT COUNT(*) FROM MON$ATTACHMENTS "
+                                                   "WHERE MON$SYSTEM_FLAG = 0 AND MON$ATTACHMENT_ID <> CURRENT_CONNECTION");
+        runStationUntil(
+            program, folder,
+            [&] {
+                return FbRows::one(ownMessages, QStringLiteral("SELECT COUNT(*) FROM MESSAGES")) == QLatin1String("1")
+                    && FbRows::one(ownThermo, attachments) != QLatin1String("0");
+            },
+            QStringLiteral("the station did not log in and attach"));
+        if (QTest::currentTestFailed())
+            return;
+
+        const SilentServerEnd end = endStationOnSignalWhileSilent(proxy, program, SIGTERM);
+        QVERIFY2(end.ended, qPrintable(end.why + QLatin1Char('\n') + readLog(log)));
+        QVERIFY2(end.tookMs < WorkerThreads::exitWaitMs * 11 / 6, qPrintable(QString::number(end.tookMs)));
+        QVERIFY2(readLog(log).contains(QStringLiteral("Проект остановлен")), qPrintable(readLog(log)));
+        proxy.resume();
+        try {
+            ownMessages.disconnect();
+            ownThermo.disconnect();
         }
         FB_CATCH_DRIVER
     }

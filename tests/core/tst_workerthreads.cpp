@@ -5,6 +5,9 @@
 #include <QProcess>
 
 #include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 class TestWorkerThreads : public QObject
@@ -56,6 +59,25 @@ private slots:
         QCOMPARE(child.exitCode(), 0);
         QCOMPARE(child.readAllStandardOutput().trimmed(), QByteArray("worker done\nexit handler"));
     }
+
+    // The end's waits share one bound: with a worker that never returns, a first wait at
+    // the end takes the whole bound, and the application object's wait after it nothing
+    // more. Each with a bound of its own, the end took twice the bound.
+    void theEndsWaitsShareOneBound()
+    {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("WEM_WORKER_CHILD_MAIN"), QStringLiteral("hung"));
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), QStringList());
+        QVERIFY(child.waitForFinished(30000));
+        QCOMPARE(child.exitCode(), 0);
+        const QByteArray output = child.readAllStandardOutput().trimmed();
+        QVERIFY2(output.startsWith("end took "), output.constData());
+        const int tookMs = output.mid(9).toInt();
+        QVERIFY2(tookMs >= WorkerThreads::exitWaitMs * 9 / 10 && tookMs < WorkerThreads::exitWaitMs * 3 / 2,
+                 output.constData());
+    }
 };
 
 namespace {
@@ -64,10 +86,32 @@ void exitHandler()
     std::printf("exit handler\n");
     std::fflush(stdout);
 }
+
+std::chrono::steady_clock::time_point endBegan;
+
+void endTookHandler()
+{
+    const auto took = std::chrono::steady_clock::now() - endBegan;
+    std::printf("end took %lld\n",
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
+    std::fflush(stdout);
+}
 } // namespace
 
 int main(int argc, char **argv)
 {
+    if (qgetenv("WEM_WORKER_CHILD_MAIN") == "hung") {
+        std::atexit(endTookHandler);
+        QCoreApplication app(argc, argv);
+        WorkerThreads::start([] {
+            for (;;)
+                std::this_thread::sleep_for(std::chrono::hours(1));
+        });
+        // The program's first wait at its end, as the journal's finish is the station's.
+        endBegan = std::chrono::steady_clock::now();
+        WorkerThreads::waitForAll(WorkerThreads::exitWaitLeftMs());
+        return 0;
+    }
     if (qEnvironmentVariableIsSet("WEM_WORKER_CHILD_MAIN")) {
         std::atexit(exitHandler);
         QCoreApplication app(argc, argv);

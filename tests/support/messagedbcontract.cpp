@@ -566,7 +566,7 @@ void MessageDbContract::addedUserIsListed()
     }
     QCOMPARE(users.keys(), QStringList{name});
     const int id = users.value(name);
-    QCOMPARE(session->user->getUserId(name), traits.looksUpUserIds ? id : -1);
+    QCOMPARE(session->user->getUserId(name), id);
     Rows rows;
     SEED(*session, selectMessages(QStringLiteral("SELECT NAME, INFO FROM USERS WHERE IDUSER = ?"), {id}, rows));
     QCOMPARE(rows.size(), 1);

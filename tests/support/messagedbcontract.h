@@ -37,8 +37,6 @@ public:
     {
         // getPlaceId keeps work places in PLACES; otherwise it answers 0 for every name.
         bool keepsPlaces = true;
-        // getUserId finds a user by name; otherwise it answers -1 for every name.
-        bool looksUpUserIds = true;
         // Stored messages carry IDUSER and IDPLACE, and the journal gives user and place
         // names and filters by them; otherwise both are left out and the two journal
         // filters are ignored.

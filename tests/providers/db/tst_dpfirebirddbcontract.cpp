@@ -33,10 +33,9 @@ std::unique_ptr<QObject> makeDpFirebirdDB()
 
 MessageDbContract::Traits dpFirebirdDBTraits()
 {
-    // No work places, no user ids, no user or place in a message or a watched tag.
+    // No work places, no user or place in a message or a watched tag.
     MessageDbContract::Traits traits;
     traits.keepsPlaces = false;
-    traits.looksUpUserIds = false;
     traits.keepsUsersAndPlacesInMessages = false;
     traits.readsTagPlaces = false;
     return traits;
