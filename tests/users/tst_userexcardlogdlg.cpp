@@ -120,8 +120,10 @@ private slots:
         WemClock::advance(UserExCardLogDlg::pollIntervalMs);
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QCOMPARE(dialog.cardCode(), QString("AB12"));
-        // The card goes to the log from the store's worker.
-        QVERIFY(wemtest::waitUntil([&] { return !db.look.getCardLogList().isEmpty(); }));
+        // The card goes to the log from the store's worker. The log is read once the store
+        // has answered: a read that meets the write still under way is a conflict the
+        // store reports, and the fourth in a row opens its alarm.
+        QVERIFY(wemtest::waitUntil([&] { return db.store.jobsOut == 0; }));
         const WemCardLogRecordList log = db.look.getCardLogList();
         QCOMPARE(log.size(), 1);
         QCOMPARE(log.first().code, QString("AB12"));

@@ -122,6 +122,9 @@ public:
     int connects = 0;
     // Reads of the users, plain or in the screens' work (counted once it has answered).
     int userReads = 0;
+    // The screens' jobs handed over and not answered yet: a job has committed what it
+    // wrote once it has answered.
+    int jobsOut = 0;
 
     bool connectUserDb() override
     {
@@ -142,6 +145,7 @@ public:
     {
         auto reads = std::make_shared<std::atomic<int>>(0);
         const QPointer<QObject> self(this);
+        ++jobsOut;
         DpFBUserEx::submit(
             context,
             [job, reads](IWemUserEx &store) {
@@ -149,8 +153,10 @@ public:
                 return job(counting);
             },
             [this, self, reads, done](bool answered, bool ok, const QString &error) {
-                if (self)
+                if (self) {
                     userReads += reads->load();
+                    --jobsOut;
+                }
                 if (done)
                     done(answered, ok, error);
             });
