@@ -4,8 +4,10 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <mutex>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -75,6 +77,14 @@ bool waitForAll(int timeoutMs)
 {
     std::unique_lock<std::mutex> guard(lock());
     return ended().wait_for(guard, std::chrono::milliseconds(timeoutMs), [] { return count() == 0; });
+}
+
+void finish(int exitCode)
+{
+    if (waitForAll(exitWaitMs))
+        return;
+    std::fflush(nullptr);
+    _exit(exitCode);
 }
 
 int running()
