@@ -5,6 +5,7 @@
 #include "core/classlogger.h"
 #include "core/quitsignals.h"
 #include "core/regularfile.h"
+#include "core/workerthreads.h"
 #include "providers/db/journalwriter.h"
 
 #include <QApplication>
@@ -35,12 +36,15 @@ int WemStartup::run(int &argc, char **argv)
         window.setReportEditorOnly(options.reportEditorOnly);
         code = exec(window);
     }
-    // The logout and the last operator actions may still wait for a message server that
-    // has fallen silent: a few seconds for them, then what is unwritten is told in the log
-    // and on standard error, and the station ends all the same.
-    JournalWriter::finishAll();
-    setJournalLastWords(false);
+    finish(code, WorkerThreads::exitWaitLeftMs());
     return code;
+}
+
+void WemStartup::finish(int code, int journalWaitMs)
+{
+    JournalWriter::finishAll(journalWaitMs);
+    setJournalLastWords(false);
+    WorkerThreads::finish(code);
 }
 
 void WemStartup::setJournalLastWords(bool on)

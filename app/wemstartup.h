@@ -20,6 +20,15 @@ public:
     // the program's static objects go.
     static void setJournalLastWords(bool on);
 
+    // The station's end once its window has gone, while the application object still
+    // lives: the logout and the last operator actions are given journalWaitMs for a
+    // message server that may have fallen silent, then what is unwritten is told in the
+    // log and on standard error; the workers are given what is left of the end's one
+    // bound (WorkerThreads::exitWaitLeftMs), and one left inside a client library ends the
+    // process here with code (WorkerThreads::finish). Returns when the program may go on
+    // to its normal exit.
+    static void finish(int code, int journalWaitMs);
+
     // Shows the window and runs the event loop until the program ends: told by a quit
     // signal (endWork), or when the window has nothing left to show, which ends it the
     // same way. Returns the loop's exit code once the projects that ended are deleted.

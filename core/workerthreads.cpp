@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <mutex>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -76,6 +78,14 @@ bool waitForAll(int timeoutMs)
 {
     std::unique_lock<std::mutex> guard(lock());
     return ended().wait_for(guard, std::chrono::milliseconds(timeoutMs), [] { return count() == 0; });
+}
+
+void finish(int exitCode)
+{
+    if (waitForAll(exitWaitLeftMs()))
+        return;
+    std::fflush(nullptr);
+    _exit(exitCode);
 }
 
 int running()

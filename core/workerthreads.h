@@ -25,6 +25,15 @@ void countOne();
 void uncountOne();
 // Waits until no counted worker runs or timeoutMs have passed; true when none runs.
 bool waitForAll(int timeoutMs);
+// The end of a program, while its application object still lives: waits what is left of
+// the end's bound (exitWaitLeftMs) for the counted workers and returns once none runs.
+// One still running then is held inside a client library by a host that does not answer,
+// and the program's exit would pull the ground from under it: the Firebird client's own
+// exit handler shuts down the attachments, which wakes the worker into Qt's SQL objects
+// already destroyed (or waits for an attach that has not timed out yet). So the process
+// ends here instead, with exitCode and its C streams flushed, without its exit handlers
+// and static destructors.
+void finish(int exitCode);
 // Counted workers running now.
 int running();
 // What is left of the end's bound, in milliseconds, 0 once it has passed. The end's clock

@@ -36,10 +36,11 @@ target_compile_definitions(tst_quitsignals PRIVATE WEM_BINARY="$<TARGET_FILE:wem
   TNSVRSIM_BINARY="$<TARGET_FILE:tnsvrsim>" MODULESIM_BINARY="$<TARGET_FILE:modulesim>"
   WEMEXPORT_BINARY="$<TARGET_FILE:wemexport>" HELDSTATION_BINARY="$<TARGET_FILE:heldstation>")
 add_dependencies(tst_quitsignals wem wemdemoplant kvbussim tnsvrsim modulesim wemexport heldstation)
-# The station whose message or thermometry server falls silent, or five of its databases:
-# through a relay to the test server.
+# The station whose message or thermometry server falls silent, or five of its databases,
+# and the station's end in small with a query held: through a relay to the test server.
 add_test(NAME app/quitsignals@server COMMAND tst_quitsignals stationEndsWithItsMessageServerSilent
          stationEndsWithItsThermometryServerSilent stationEndsWithFiveDatabasesSilentWithinTheEndsOneBound
+         aStationEndsWithAWorkerLeftInsideQtsDriver
          WORKING_DIRECTORY ${WEM_TEST_RUN_DIR})
 set_tests_properties(app/quitsignals@server PROPERTIES
   ENVIRONMENT "QT_QPA_PLATFORM=offscreen;WEM_FB_USE_SERVER=1"

@@ -34,6 +34,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <memory>
 #include <poll.h>
 #include <sys/inotify.h>
 #include <sys/wait.h>
@@ -251,6 +252,34 @@ SilentServerEnd endStationOnSignalWhileSilent(StallingProxy &proxy, QProcess &pr
     end.ended = endsOnSignal(program, signalNumber, &end.why);
     end.tookMs = ending.elapsed();
     return end;
+}
+
+// Starts the station's end in small in the folder (its log and logger.ini made there),
+// with a terminal that reads UTF-8, and waits until it prints "ready"; the test fails
+// with its standard error when it ends first or stays silent.
+void startHeldStation(QProcess &program, const QTemporaryDir &folder, const QStringList &arguments)
+{
+    QVERIFY(QDir(folder.path()).mkpath(QStringLiteral("logs")));
+    writeFile(folder.filePath(QStringLiteral("logger.ini")), "[ERR]\n(=1\nheldstation=1\n");
+    program.setProcessEnvironment(utf8TerminalEnvironment());
+    program.setWorkingDirectory(folder.path());
+    program.start(QStringLiteral(HELDSTATION_BINARY), arguments);
+    QVERIFY(program.waitForStarted());
+    QByteArray output;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            output += program.readAllStandardOutput();
+            return output.contains("ready") || program.state() == QProcess::NotRunning;
+        },
+        startMs));
+    QVERIFY2(program.state() == QProcess::Running, program.readAllStandardError().constData());
+}
+
+// The journal's record that the silent server never took is told with its text.
+bool tellsUnwrittenLogout(const QString &text)
+{
+    return text.contains(QStringLiteral("Сообщение не записано в журнал"))
+        && text.contains(QStringLiteral("Правило: Выход из системы\nТег: Оператор"));
 }
 
 // An equipment page that takes the export's Debug build a second or more to read: 30000
@@ -602,24 +631,12 @@ private slots:
         QVERIFY(silent.isListening());
         QTemporaryDir folder(wemtest::workDir() + QStringLiteral("/held-XXXXXX"));
         QVERIFY(folder.isValid());
-        QVERIFY(QDir(folder.path()).mkpath(QStringLiteral("logs")));
-        writeFile(folder.filePath(QStringLiteral("logger.ini")), "[ERR]\n(=1\nheldstation=1\n");
-
         QProcess program;
-        program.setProcessEnvironment(utf8TerminalEnvironment());
-        program.setWorkingDirectory(folder.path());
-        program.start(QStringLiteral(HELDSTATION_BINARY),
-                      {QString::number(boundMs), QStringLiteral("127.0.0.1/%1").arg(silent.port()),
-                       held ? QStringLiteral("hold") : QStringLiteral("run")});
-        QVERIFY(program.waitForStarted());
-        QByteArray output;
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                output += program.readAllStandardOutput();
-                return output.contains("ready") || program.state() == QProcess::NotRunning;
-            },
-            startMs));
-        QVERIFY2(program.state() == QProcess::Running, program.readAllStandardError().constData());
+        startHeldStation(program, folder,
+                         {QString::number(boundMs), QStringLiteral("127.0.0.1/%1").arg(silent.port()),
+                          held ? QStringLiteral("hold") : QStringLiteral("run")});
+        if (QTest::currentTestFailed())
+            return;
 
         QElapsedTimer ending;
         ending.start();
@@ -640,11 +657,74 @@ private slots:
 
         const QString errors = QString::fromUtf8(program.readAllStandardError());
         const QString log = readLog(folder.filePath(QStringLiteral("logs/wem_main.log")));
-        const QString unwritten = QStringLiteral("Сообщение не записано в журнал");
-        const QString logout = QStringLiteral("Правило: Выход из системы\nТег: Оператор");
-        QVERIFY2(errors.contains(unwritten) && errors.contains(logout), qPrintable(errors));
-        QVERIFY2(log.contains(unwritten) && log.contains(logout), qPrintable(log));
+        QVERIFY2(tellsUnwrittenLogout(errors), qPrintable(errors));
+        QVERIFY2(tellsUnwrittenLogout(log), qPrintable(log));
         QCOMPARE(log.contains(QStringLiteral("программа завершается принудительно")), held);
+    }
+
+    // A worker of Qt's Firebird driver that a silent server still holds at the end of the
+    // station's end in small (heldstation) is left behind: the program ends through its
+    // normal exit all the same, within its bound and with status 0, the journal's record
+    // told. Its exit must not shut the client library down under the worker, which hangs
+    // in an attach not timed out yet, or wakes from a query into Qt's SQL objects already
+    // destroyed.
+    void aStationEndsWithAWorkerLeftInsideQtsDriver_data()
+    {
+        QTest::addColumn<QString>("held");
+        QTest::newRow("in its attach") << "attach";
+        QTest::newRow("in a query") << "query";
+    }
+    void aStationEndsWithAWorkerLeftInsideQtsDriver()
+    {
+        QFETCH(QString, held);
+        const bool query = held == QLatin1String("query");
+        if (query && !FbTestDb::serverRun())
+            QSKIP("only through a Firebird server");
+        // As the running station's in the test above: the workers' bound fits inside.
+        const int boundMs = 8000;
+        SilentServer silent;
+        QVERIFY(silent.isListening());
+        std::unique_ptr<FbTestDb> database;
+        std::unique_ptr<StallingProxy> proxy;
+        QStringList arguments{QString::number(boundMs), QStringLiteral("127.0.0.1/%1").arg(silent.port()), held};
+        if (query) {
+            database = std::make_unique<FbTestDb>(QStringList{FbTestDb::messagesSchema()});
+            QVERIFY2(database->isValid(), qPrintable(database->errorText()));
+            proxy = std::make_unique<StallingProxy>(quint16(database->host().section(QLatin1Char('/'), 1).toUInt()));
+            QVERIFY(proxy->isListening());
+            arguments << proxy->firebirdHost() << database->path();
+        }
+        QTemporaryDir folder(wemtest::workDir() + QStringLiteral("/held-XXXXXX"));
+        QVERIFY(folder.isValid());
+        QProcess program;
+        // "ready" once the query has been answered through the relay.
+        startHeldStation(program, folder, arguments);
+        if (QTest::currentTestFailed())
+            return;
+        if (proxy)
+            proxy->stall();
+
+        QElapsedTimer ending;
+        ending.start();
+        QCOMPARE(::kill(pid_t(program.processId()), SIGTERM), 0);
+        const bool ended = program.waitForFinished(boundMs + 5000);
+        const qint64 took = ending.elapsed();
+        if (!ended) {
+            program.kill();
+            program.waitForFinished();
+        }
+        const QString errors = QString::fromUtf8(program.readAllStandardError());
+        const QString log = readLog(folder.filePath(QStringLiteral("logs/wem_main.log")));
+        QVERIFY2(ended, "still running well after its end bound");
+        QVERIFY2(program.exitStatus() == QProcess::NormalExit && program.exitCode() == 0,
+                 qPrintable(QStringLiteral("ended with status %1, code %2\n%3")
+                                .arg(program.exitStatus())
+                                .arg(program.exitCode())
+                                .arg(log)));
+        QVERIFY2(took < boundMs, qPrintable(QString::number(took)));
+        QVERIFY2(tellsUnwrittenLogout(errors), qPrintable(errors));
+        QVERIFY2(tellsUnwrittenLogout(log), qPrintable(log));
+        QVERIFY2(!log.contains(QStringLiteral("программа завершается принудительно")), qPrintable(log));
     }
 
     // The plant with its archive attached ends as on "quit": the archive closed, the

@@ -78,6 +78,35 @@ private slots:
         QVERIFY2(tookMs >= WorkerThreads::exitWaitMs * 9 / 10 && tookMs < WorkerThreads::exitWaitMs * 3 / 2,
                  output.constData());
     }
+
+    // The end of a program through finish: a worker that returns within the bound is
+    // waited for and the program goes on to its exit; one that does not is left, and the
+    // process ends at once with the code given, its output flushed, without the exit
+    // handlers that would run under the worker.
+    void finishEndsTheProcessUnderAWorkerLeftBehind_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QByteArray>("output");
+        QTest::newRow("worker returns") << "finish, worker returns" << 0
+                                        << QByteArray("worker done\nfinished\nexit handler");
+        QTest::newRow("worker held") << "finish, worker held" << 7 << QByteArray("ending");
+    }
+    void finishEndsTheProcessUnderAWorkerLeftBehind()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, code);
+        QFETCH(QByteArray, output);
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("WEM_WORKER_CHILD_MAIN"), kind);
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), QStringList());
+        QVERIFY(child.waitForFinished(30000));
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), code);
+        QCOMPARE(child.readAllStandardOutput().trimmed(), output);
+    }
 };
 
 namespace {
@@ -115,12 +144,29 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsSet("WEM_WORKER_CHILD_MAIN")) {
         std::atexit(exitHandler);
         QCoreApplication app(argc, argv);
+        const QByteArray kind = qgetenv("WEM_WORKER_CHILD_MAIN");
+        if (kind.startsWith("finish")) {
+            const bool held = kind == "finish, worker held";
+            WorkerThreads::start([held] {
+                // Held: longer than the bound and the test's wait together.
+                std::this_thread::sleep_for(std::chrono::milliseconds(held ? 60000 : 200));
+                std::printf("worker done\n");
+                std::fflush(stdout);
+            });
+            // Left in the C stream's buffer: the end flushes it.
+            if (held)
+                std::fputs("ending\n", stdout);
+            WorkerThreads::finish(7);
+            std::printf("finished\n");
+            std::fflush(stdout);
+            return 0;
+        }
         const auto work = [] {
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
             std::printf("worker done\n");
             std::fflush(stdout);
         };
-        if (qgetenv("WEM_WORKER_CHILD_MAIN") == "counted") {
+        if (kind == "counted") {
             WorkerThreads::countOne();
             std::thread([work] {
                 work();
