@@ -430,7 +430,7 @@ private slots:
         const qint64 stall = meter.longestMs();
         meter.stop();
         watch.runClock = false;
-        QVERIFY2(stall < 100, qPrintable(QString::number(stall)));
+        QVERIFY2(stall < StallMeter::silentPeerBoundMs, qPrintable(QString::number(stall)));
         QCOMPARE(s.station.user()->kind, 0);
         QVERIFY(!s.station.screens->isLoginRunning());
         const QString silent = QStringLiteral("База пользователей не отвечает. Сервер \"%1\" не ответил за 4 с.")
@@ -532,7 +532,7 @@ private slots:
         const qint64 stall = std::max(stallBeforeClosing, meter.longestMs());
         meter.stop();
         waiting.stop();
-        QVERIFY2(stall < 100, qPrintable(QString::number(stall)));
+        QVERIFY2(stall < StallMeter::silentPeerBoundMs, qPrintable(QString::number(stall)));
         if (projectGoes) {
             QVERIFY(closed);
             QVERIFY(!s.station.root);
@@ -585,13 +585,13 @@ private slots:
         // follows and asks the store to connect.
         runClock(8);
         QVERIFY(waitUntil([&] { return server.connectionCount() == 1; }, 5000));
-        QVERIFY2(meter.longestMs() < 100, qPrintable(QString::number(meter.longestMs())));
+        QVERIFY2(meter.longestMs() < StallMeter::silentPeerBoundMs, qPrintable(QString::number(meter.longestMs())));
         QVERIFY(station.screens->isLoginRunning());
         QVERIFY(modals.seen().isEmpty());
         // Past the time the store gives a server to answer.
         runClock(12);
         QTest::qWait(20);
-        QVERIFY2(meter.longestMs() < 100, qPrintable(QString::number(meter.longestMs())));
+        QVERIFY2(meter.longestMs() < StallMeter::silentPeerBoundMs, qPrintable(QString::number(meter.longestMs())));
         QCOMPARE(modals.seen().size(), 1);
         QCOMPARE(modals.seen().first().text, QString("Ошибка запроса списка пользователей!"));
         QCOMPARE(modals.seen().first().title, QString("2"));

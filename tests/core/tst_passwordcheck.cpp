@@ -141,7 +141,7 @@ private slots:
         StallMeter meter;
         const PasswordCheck::Outcome answer =
             PasswordCheck::wait(QStringLiteral("plain"), std::move(fetch), std::move(upgrade), peerTimeoutMs);
-        QVERIFY2(meter.longestMs() < 100, qPrintable(QString::number(meter.longestMs())));
+        QVERIFY2(meter.longestMs() < StallMeter::silentPeerBoundMs, qPrintable(QString::number(meter.longestMs())));
         peer.release();
         QCOMPARE(int(answer), outcome);
         QVERIFY(waitingAtTheLastMoment);

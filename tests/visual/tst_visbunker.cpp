@@ -528,7 +528,7 @@ private slots:
             b->refreshState();
         }
         QTest::qWait(20);
-        QVERIFY2(meter.longestMs() < 100, qPrintable(QString::number(meter.longestMs())));
+        QVERIFY2(meter.longestMs() < StallMeter::silentPeerBoundMs, qPrintable(QString::number(meter.longestMs())));
         QVERIFY(!b->bunkerKnown());
         QCOMPARE(shownColour(b), bunkerColours.at(0));
         // The station's state line names the database that does not answer, and the start
@@ -574,7 +574,7 @@ private slots:
             b->refreshState();
         }
         QTest::qWait(20);
-        QVERIFY2(meter.longestMs() < 100, qPrintable(QString::number(meter.longestMs())));
+        QVERIFY2(meter.longestMs() < StallMeter::silentPeerBoundMs, qPrintable(QString::number(meter.longestMs())));
         meter.stop();
         QVERIFY(!b->bunkerKnown());
         QCOMPARE(shownColour(b), bunkerColours.at(0));

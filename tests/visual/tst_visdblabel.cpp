@@ -298,7 +298,7 @@ private slots:
             IndicatorScreen::tick();
         }
         QTest::qWait(20);
-        QVERIFY2(meter.longestMs() < 100, qPrintable(QString::number(meter.longestMs())));
+        QVERIFY2(meter.longestMs() < StallMeter::silentPeerBoundMs, qPrintable(QString::number(meter.longestMs())));
         QCOMPARE(label->labelWdg()->text(), QString("?"));
         // The station's state line names the database that does not answer.
         QVERIFY(provider.isFault());
@@ -333,7 +333,7 @@ private slots:
             shown << s.shown();
         }
         QTest::qWait(20);
-        QVERIFY2(meter.longestMs() < 100, qPrintable(QString::number(meter.longestMs())));
+        QVERIFY2(meter.longestMs() < StallMeter::silentPeerBoundMs, qPrintable(QString::number(meter.longestMs())));
         meter.stop();
         // The value read last stands for three refreshes without answer, then goes.
         QCOMPARE(shown, (QStringList{"1", "1", "1", "1", "?", "?", "?", "?"}));
@@ -425,7 +425,7 @@ private slots:
                 IndicatorScreen::tick();
             }
             QTest::qWait(20);
-            QVERIFY2(meter.longestMs() < 100, qPrintable(QString::number(meter.longestMs())));
+            QVERIFY2(meter.longestMs() < StallMeter::silentPeerBoundMs, qPrintable(QString::number(meter.longestMs())));
         }
         meter.stop();
         QVERIFY(proxy);
