@@ -18,6 +18,7 @@
 #include "providers/db/stationdblogin.h"
 #include "tests/app/stationstore.h"
 #include "tests/support/fbtestdb.h"
+#include "tests/support/fullstrengthhash.h"
 #include "tests/support/modalscript.h"
 #include "tests/support/silentserver.h"
 #include "tests/support/stallingproxy.h"
@@ -325,11 +326,12 @@ private slots:
         modals.answer(watch.type(name, typed));
         if (!loggedIn)
             modals.answer(extended ? int(QDialog::Rejected) : 1);
+        const qint64 bound = StallMeter::boundBelow(FullStrengthHash::timeMs());
         StallMeter meter;
         s.station.loginNow();
         const qint64 stall = meter.longestMs();
         meter.stop();
-        QVERIFY2(stall < 100, qPrintable(QString::number(stall)));
+        QVERIFY2(stall < bound, qPrintable(QStringLiteral("%1 of %2 ms").arg(stall).arg(bound)));
         QCOMPARE(s.station.user()->kind, loggedIn ? (extended ? 2 : 1) : 0);
         if (loggedIn)
             QCOMPARE(s.station.user()->name, name);
