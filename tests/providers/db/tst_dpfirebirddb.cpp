@@ -661,7 +661,7 @@ private slots:
         QElapsedTimer returned;
         returned.start();
         provider->open();
-        QVERIFY(returned.elapsed() < 2000);
+        QVERIFY2(returned.elapsed() < StallMeter::silentPeerBoundMs, qPrintable(QString::number(returned.elapsed())));
         QVERIFY(provider->isFault());
         QCOMPARE(provider->faultText(), QStringLiteral("Подключение к базе сообщений..."));
         QVERIFY(waitUntil([&] { return !held.isEmpty(); }));

@@ -423,7 +423,7 @@ private slots:
         QElapsedTimer returned;
         returned.start();
         provider.open();
-        QVERIFY(returned.elapsed() < 2000);
+        QVERIFY2(returned.elapsed() < StallMeter::silentPeerBoundMs, qPrintable(QString::number(returned.elapsed())));
         QVERIFY(provider.isFault());
         QCOMPARE(provider.faultText(), QStringLiteral("Подключение к базе данных сообщений."));
         QVERIFY(waitUntil([&] { return !held.isEmpty(); }));
