@@ -1,6 +1,7 @@
 #include "core/wemclock.h"
 #include "core/wemtimer.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QList>
 #include <QMutex>
@@ -28,6 +29,14 @@ ClockState &state()
     return s;
 }
 
+std::atomic<int> eventLoopSleepCount{0};
+
+bool onEventLoopThread()
+{
+    const QCoreApplication *app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
 } // namespace
 
 QDateTime WemClock::now()
@@ -50,11 +59,18 @@ void WemClock::sleepMs(int ms)
 {
     if (ms <= 0)
         return;
+    if (onEventLoopThread())
+        ++eventLoopSleepCount;
     if (isTestClock()) {
         advance(ms);
         return;
     }
     QThread::msleep(static_cast<unsigned long>(ms));
+}
+
+int WemClock::eventLoopSleeps()
+{
+    return eventLoopSleepCount.load();
 }
 
 bool WemClock::waitMs(int ms, const std::atomic_bool *interrupt)

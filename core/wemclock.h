@@ -19,6 +19,10 @@ public:
     // Blocks the caller for at least ms milliseconds; on the test clock the time is
     // moved on instead (due timers fire) and nothing sleeps.
     static void sleepMs(int ms);
+    // How often sleepMs has been asked to block the thread that runs the application's
+    // event loop, on either clock. The GUI thread never sleeps: a test sees a wait turn
+    // the loop by this count staying put, however busy the machine.
+    static int eventLoopSleeps();
     // For worker threads: blocks the calling thread for ms milliseconds of clock time,
     // or until *interrupt becomes true (whoever sets it calls wakeWaiters()). On the test
     // clock the thread waits until a test has moved the clock past the deadline.

@@ -601,7 +601,7 @@ private slots:
         page->filterEdit()->setText("M*");
         page->regExpBox()->setChecked(true);
         QTest::qWait(20);
-        QVERIFY2(meter.longestMs() <= 100, qPrintable(QString::number(meter.longestMs())));
+        QVERIFY2(meter.longestMs() < StallMeter::silentPeerBoundMs, qPrintable(QString::number(meter.longestMs())));
         QCOMPARE(page->proxy()->rowCount(), 0);
         QVERIFY(page->linkStateLabel()->isVisible());
         const QString name = tagServer ? QStringLiteral("kvbus") : QStringLiteral("tnsvr");

@@ -322,7 +322,7 @@ private slots:
         ModalScript modals;
         page->saveButton()->click();
         QTest::qWait(20);
-        QVERIFY2(meter.longestMs() <= 100, qPrintable(QString::number(meter.longestMs())));
+        QVERIFY2(meter.longestMs() < StallMeter::silentPeerBoundMs, qPrintable(QString::number(meter.longestMs())));
         QCOMPARE(modals.seen().size(), 0);
         QCOMPARE(provider->property("host").toString(), QString("server2"));
         QVERIFY(link->isFault());

@@ -162,7 +162,7 @@ private slots:
         page->shell()->tabWidget->setCurrentIndex(2);
         page->shell()->tabWidget->setCurrentIndex(1);
         QCoreApplication::processEvents();
-        QVERIFY2(meter.longestMs() < 100, qPrintable(QString::number(meter.longestMs())));
+        QVERIFY2(meter.longestMs() < StallMeter::silentPeerBoundMs, qPrintable(QString::number(meter.longestMs())));
         meter.stop();
         QVERIFY(!page->isAttached());
         QCOMPARE(routeRows(page.get()), 0);
@@ -210,7 +210,7 @@ private slots:
         // Closing the page lets its attachments go without waiting on the server either.
         page.reset();
         QCoreApplication::processEvents();
-        QVERIFY2(meter.longestMs() < 100, qPrintable(QString::number(meter.longestMs())));
+        QVERIFY2(meter.longestMs() < StallMeter::silentPeerBoundMs, qPrintable(QString::number(meter.longestMs())));
         meter.stop();
     }
 

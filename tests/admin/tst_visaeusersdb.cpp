@@ -160,7 +160,7 @@ private slots:
         site.wdg()->updateUserInDB(site.indexOf("Борисов"));
         QVERIFY(wemtest::advanceUntil([&] { return modals.seen().size() == 4; }, FbAttacher::connectTimeoutMs * 2));
         QCoreApplication::processEvents();
-        QVERIFY2(meter.longestMs() < 100, qPrintable(QString::number(meter.longestMs())));
+        QVERIFY2(meter.longestMs() < StallMeter::silentPeerBoundMs, qPrintable(QString::number(meter.longestMs())));
         meter.stop();
         for (int i : {0, 1, 3})
             QVERIFY2(modals.seen().at(i).text.contains(QStringLiteral("База пользователей не отвечает")),

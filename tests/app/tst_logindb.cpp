@@ -19,6 +19,7 @@
 #include "tests/app/stationstore.h"
 #include "tests/support/fbrows.h"
 #include "tests/support/fbtestdb.h"
+#include "tests/support/fullstrengthhash.h"
 #include "tests/support/modalscript.h"
 #include "tests/support/silentserver.h"
 #include "tests/support/stallingproxy.h"
@@ -375,11 +376,12 @@ private slots:
         modals.answer(watch.type(name, typed));
         if (!loggedIn)
             modals.answer(extended ? int(QDialog::Rejected) : 1);
+        const qint64 bound = StallMeter::boundBelow(FullStrengthHash::timeMs());
         StallMeter meter;
         s.station.loginNow();
         const qint64 stall = meter.longestMs();
         meter.stop();
-        QVERIFY2(stall < 100, qPrintable(QString::number(stall)));
+        QVERIFY2(stall < bound, qPrintable(QStringLiteral("%1 of %2 ms").arg(stall).arg(bound)));
         QCOMPARE(s.station.user()->kind, loggedIn ? (extended ? 2 : 1) : 0);
         if (loggedIn)
             QCOMPARE(s.station.user()->name, name);
@@ -481,7 +483,7 @@ private slots:
         const qint64 stall = meter.longestMs();
         meter.stop();
         watch.runClock = false;
-        QVERIFY2(stall < 100, qPrintable(QString::number(stall)));
+        QVERIFY2(stall < StallMeter::silentPeerBoundMs, qPrintable(QString::number(stall)));
         QCOMPARE(s.station.user()->kind, 0);
         QVERIFY(!s.station.screens->isLoginRunning());
         const QString silent = QStringLiteral("База пользователей не отвечает. Сервер \"%1\" не ответил за 4 с.")
@@ -583,7 +585,7 @@ private slots:
         const qint64 stall = std::max(stallBeforeClosing, meter.longestMs());
         meter.stop();
         waiting.stop();
-        QVERIFY2(stall < 100, qPrintable(QString::number(stall)));
+        QVERIFY2(stall < StallMeter::silentPeerBoundMs, qPrintable(QString::number(stall)));
         if (projectGoes) {
             QVERIFY(closed);
             QVERIFY(!s.station.root);
@@ -636,13 +638,13 @@ private slots:
         // follows and asks the store to connect.
         runClock(8);
         QVERIFY(waitUntil([&] { return server.connectionCount() == 1; }, 5000));
-        QVERIFY2(meter.longestMs() < 100, qPrintable(QString::number(meter.longestMs())));
+        QVERIFY2(meter.longestMs() < StallMeter::silentPeerBoundMs, qPrintable(QString::number(meter.longestMs())));
         QVERIFY(station.screens->isLoginRunning());
         QVERIFY(modals.seen().isEmpty());
         // Past the time the store gives a server to answer.
         runClock(12);
         QTest::qWait(20);
-        QVERIFY2(meter.longestMs() < 100, qPrintable(QString::number(meter.longestMs())));
+        QVERIFY2(meter.longestMs() < StallMeter::silentPeerBoundMs, qPrintable(QString::number(meter.longestMs())));
         QCOMPARE(modals.seen().size(), 1);
         QCOMPARE(modals.seen().first().text, QString("Ошибка запроса списка пользователей!"));
         QCOMPARE(modals.seen().first().title, QString("2"));

@@ -1,3 +1,4 @@
+#include "tests/support/fullstrengthhash.h"
 #include "tests/support/platformclick.h"
 #include "tests/support/stallmeter.h"
 #include "tests/support/wemtest.h"
@@ -101,9 +102,10 @@ private slots:
         QFETCH(int, outcome);
         if (stored == QLatin1String("strong"))
             stored = m_strongHash;
+        const qint64 bound = StallMeter::boundBelow(FullStrengthHash::timeMs());
         StallMeter meter;
         const PasswordCheck::Outcome answer = PasswordCheck::wait(given, stored);
-        QVERIFY2(meter.longestMs() < 100, qPrintable(QString::number(meter.longestMs())));
+        QVERIFY2(meter.longestMs() < bound, qPrintable(QStringLiteral("%1 of %2 ms").arg(meter.longestMs()).arg(bound)));
         QCOMPARE(int(answer), outcome);
     }
 
@@ -141,7 +143,7 @@ private slots:
         StallMeter meter;
         const PasswordCheck::Outcome answer =
             PasswordCheck::wait(QStringLiteral("plain"), std::move(fetch), std::move(upgrade), peerTimeoutMs);
-        QVERIFY2(meter.longestMs() < 100, qPrintable(QString::number(meter.longestMs())));
+        QVERIFY2(meter.longestMs() < StallMeter::silentPeerBoundMs, qPrintable(QString::number(meter.longestMs())));
         peer.release();
         QCOMPARE(int(answer), outcome);
         QVERIFY(waitingAtTheLastMoment);
@@ -278,12 +280,13 @@ private slots:
     void aNewPasswordIsHashedWithoutHoldingTheScreen()
     {
         const int before = PasswordHash::iterations();
+        const qint64 bound = StallMeter::boundBelow(FullStrengthHash::timeMs());
         PasswordHash::setIterations(PasswordHash::defaultIterations);
         StallMeter meter;
         const QString hash = PasswordCheck::hashOf(QStringLiteral("Новый"));
         const qint64 stall = meter.longestMs();
         PasswordHash::setIterations(before);
-        QVERIFY2(stall < 100, qPrintable(QString::number(stall)));
+        QVERIFY2(stall < bound, qPrintable(QStringLiteral("%1 of %2 ms").arg(stall).arg(bound)));
         QVERIFY(hash.startsWith(QStringLiteral("$pbkdf2-sha256$%1$").arg(PasswordHash::defaultIterations)));
         QCOMPARE(PasswordHash::check(QStringLiteral("Новый"), hash), PasswordHash::Result::Match);
     }

@@ -488,7 +488,7 @@ private slots:
     }
 
     // The pause of a state text turns the event loop: the GUI thread never sleeps in it.
-    // On the real clock, which a sleep would hold.
+    // On the real clock, where the pause takes its time.
     void theStateTextPauseKeepsTheGuiThreadTurning()
     {
         WemClock::useRealClock();
@@ -496,14 +496,14 @@ private slots:
         ProcessController controller;
         FakeProcessClient client;
         controller.addClient(&client);
-        StallMeter meter;
+        const int sleepsBefore = WemClock::eventLoopSleeps();
         QElapsedTimer took;
         took.start();
         for (int i = 0; i < 4; ++i)
             controller.showMessage(QStringLiteral("Подключение... "), QString());
-        const qint64 longest = meter.longestMs();
+        const int sleeps = WemClock::eventLoopSleeps() - sleepsBefore;
         QVERIFY2(took.elapsed() >= 4 * 50, qPrintable(QString::number(took.elapsed())));
-        QVERIFY2(longest < 35, qPrintable(QStringLiteral("the GUI thread stood still for %1 ms").arg(longest)));
+        QVERIFY2(sleeps == 0, qPrintable(QStringLiteral("the GUI thread was put to sleep %1 times").arg(sleeps)));
     }
 
     void refreshReachesTheGroupsInOrderEachInRegistrationOrder()

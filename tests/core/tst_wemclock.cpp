@@ -121,6 +121,42 @@ private slots:
         QVERIFY(WemClock::waitUntilMs(WemClock::elapsedMs()));
     }
 
+    // A sleep is counted where it holds the event loop, on either clock, and not on a
+    // worker, whose pauses hold nobody's screen.
+    void sleepsOfTheEventLoopsThreadAreCounted_data()
+    {
+        QTest::addColumn<bool>("realClock");
+        QTest::addColumn<bool>("onWorker");
+        QTest::addColumn<int>("ms");
+        QTest::addColumn<int>("counted");
+        QTest::newRow("test clock") << false << false << 50 << 1;
+        QTest::newRow("real clock") << true << false << 5 << 1;
+        QTest::newRow("no time at all") << false << false << 0 << 0;
+        QTest::newRow("on a worker, test clock") << false << true << 50 << 0;
+        QTest::newRow("on a worker, real clock") << true << true << 5 << 0;
+    }
+    void sleepsOfTheEventLoopsThreadAreCounted()
+    {
+        QFETCH(bool, realClock);
+        QFETCH(bool, onWorker);
+        QFETCH(int, ms);
+        QFETCH(int, counted);
+        if (realClock)
+            WemClock::useRealClock();
+        const int before = WemClock::eventLoopSleeps();
+        if (onWorker) {
+            QThread *worker = QThread::create([ms] { WemClock::sleepMs(ms); });
+            worker->start();
+            QVERIFY(worker->wait(5000));
+            delete worker;
+        } else {
+            WemClock::sleepMs(ms);
+        }
+        const int sleeps = WemClock::eventLoopSleeps() - before;
+        WemClock::useTestClock();
+        QCOMPARE(sleeps, counted);
+    }
+
     void realClockTimerRunsOnTheEventLoop()
     {
         WemClock::useRealClock();

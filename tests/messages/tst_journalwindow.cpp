@@ -339,7 +339,7 @@ private slots:
                 QTest::qWait(100);
             },
             [&] { reader->release(false, {}); });
-        QVERIFY2(stall < 100, qPrintable(QString::number(stall)));
+        QVERIFY2(stall < StallMeter::silentPeerBoundMs, qPrintable(QString::number(stall)));
         QVERIFY(window.isLoading());
         QCOMPARE(window.stateText(), JournalWindow::loadingText());
         QVERIFY(store.journalQueries.isEmpty());
@@ -418,7 +418,7 @@ private slots:
                     silent.reset();
                     proxy.reset();
                 });
-            QVERIFY2(stall < 100, qPrintable(QString::number(stall)));
+            QVERIFY2(stall < StallMeter::silentPeerBoundMs, qPrintable(QString::number(stall)));
             QVERIFY(window.isVisible());
             QVERIFY(window.isLoading());
         }

@@ -230,10 +230,10 @@ private slots:
                 longestRefreshMs = qMax(longestRefreshMs, refresh.elapsed());
             }
             QTest::qWait(20);
-            QVERIFY2(meter.longestMs() < 100, qPrintable(QString::number(meter.longestMs())));
+            QVERIFY2(meter.longestMs() < StallMeter::silentPeerBoundMs, qPrintable(QString::number(meter.longestMs())));
         }
         meter.stop();
-        QVERIFY2(longestRefreshMs < 100, qPrintable(QString::number(longestRefreshMs)));
+        QVERIFY2(longestRefreshMs < StallMeter::silentPeerBoundMs, qPrintable(QString::number(longestRefreshMs)));
         QVERIFY(proxy);
         QVERIFY(!a.modul.rulesLoaded());
         QVERIFY(a.active().isEmpty());

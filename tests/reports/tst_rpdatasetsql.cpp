@@ -646,7 +646,7 @@ private slots:
             QCOMPARE(report->pageCount(), 0);
         }
         QCoreApplication::processEvents();
-        QVERIFY2(meter.longestMs() < 100, qPrintable(QString::number(meter.longestMs())));
+        QVERIFY2(meter.longestMs() < StallMeter::silentPeerBoundMs, qPrintable(QString::number(meter.longestMs())));
         const QString error = report->errorString();
         QVERIFY2(error.startsWith(fixture->path() + QLatin1Char('\n')), qPrintable(error));
         QVERIFY2(error.contains(FbAttacher::noAnswerText(host)), qPrintable(error));
@@ -691,7 +691,7 @@ private slots:
             QCOMPARE(report->pageCount(), 0);
         QVERIFY(wemtest::advanceUntil([&] { return answer.count > 0; }, FbAttacher::connectTimeoutMs * 2));
         QCoreApplication::processEvents();
-        QVERIFY2(meter.longestMs() < 100, qPrintable(QString::number(meter.longestMs())));
+        QVERIFY2(meter.longestMs() < StallMeter::silentPeerBoundMs, qPrintable(QString::number(meter.longestMs())));
         QVERIFY(!answer.ok);
         const QString error = list ? answer.error : report->errorString();
         QVERIFY2(error.contains(FbAttacher::noAnswerText(host)), qPrintable(error));
@@ -760,7 +760,7 @@ private slots:
             QVERIFY(wemtest::waitUntil([&] { return answer.count > 0; }));
         }
         QCoreApplication::processEvents();
-        QVERIFY2(meter.longestMs() < 100, qPrintable(QString::number(meter.longestMs())));
+        QVERIFY2(meter.longestMs() < StallMeter::silentPeerBoundMs, qPrintable(QString::number(meter.longestMs())));
         QCOMPARE(answer.count, 1);
         const QString error = list ? answer.error : report->errorString();
         if (silentAfterCalls > 0) {

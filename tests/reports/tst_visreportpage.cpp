@@ -623,7 +623,7 @@ private slots:
         QVERIFY(wemtest::advanceUntil([&] { return ticks > 2 * FbAttacher::connectTimeoutMs / 1000; },
                                       FbAttacher::connectTimeoutMs * 3));
         QCoreApplication::processEvents();
-        QVERIFY2(meter.longestMs() < 100, qPrintable(QString::number(meter.longestMs())));
+        QVERIFY2(meter.longestMs() < StallMeter::silentPeerBoundMs, qPrintable(QString::number(meter.longestMs())));
         meter.stop();
         QVERIFY(!widget->isBusy());
         QCOMPARE(modals.seen().size(), 0);
@@ -665,7 +665,7 @@ private slots:
         QVERIFY(window->isBusy());
         QVERIFY(wemtest::advanceUntil([&] { return !window->isBusy(); }, FbAttacher::connectTimeoutMs * 2));
         QCoreApplication::processEvents();
-        QVERIFY2(meter.longestMs() < 100, qPrintable(QString::number(meter.longestMs())));
+        QVERIFY2(meter.longestMs() < StallMeter::silentPeerBoundMs, qPrintable(QString::number(meter.longestMs())));
         const QStringList panel = redPanel(window);
         QCOMPARE(panel.value(0), QStringLiteral("Ошибка подготовки к формированию отчета!"));
         QVERIFY2(panel.value(1).contains(FbAttacher::noAnswerText(host)), qPrintable(panel.value(1)));

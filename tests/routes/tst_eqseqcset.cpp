@@ -568,7 +568,7 @@ private slots:
         }
         // The attach did go to the server, on a worker.
         QVERIFY(wemtest::waitUntil([&] { return silent.connectionCount() >= 1; }, 5000));
-        QVERIFY2(meter->longestMs() < 100, qPrintable(QString::number(meter->longestMs())));
+        QVERIFY2(meter->longestMs() < StallMeter::silentPeerBoundMs, qPrintable(QString::number(meter->longestMs())));
         meter->stop();
         QVERIFY(s.provider.writes().isEmpty());
     }
@@ -715,7 +715,7 @@ private slots:
         s.act(QStringLiteral("R1"), EqSEQCSet::SelectAction);
         QVERIFY(wemtest::advanceUntil([&] { return modals.seen().size() == 3; }, FbAttacher::connectTimeoutMs * 2));
         QCoreApplication::processEvents();
-        QVERIFY2(meter.longestMs() < 100, qPrintable(QString::number(meter.longestMs())));
+        QVERIFY2(meter.longestMs() < StallMeter::silentPeerBoundMs, qPrintable(QString::number(meter.longestMs())));
         meter.stop();
         if (stallAt < 2) {
             QVERIFY2(status.contains(said), qPrintable(status));

@@ -83,6 +83,14 @@ void StallMeter::run(int pingIntervalMs)
     }
 }
 
+qint64 StallMeter::timeOf(const std::function<void()> &call)
+{
+    QElapsedTimer took;
+    took.start();
+    call();
+    return took.elapsed();
+}
+
 qint64 StallMeter::longestStallOf(const std::function<void()> &call, const std::function<void()> &rescue,
                                   int rescueMs)
 {

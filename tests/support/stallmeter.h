@@ -12,9 +12,33 @@
 // it measures (wemtest::advanceUntil, QTest::qWait, processEvents): straight-line test
 // code between two turns counts as a stall too, so keep it short. Times are real time,
 // not the test clock, since a blocked call blocks real time.
+//
+// A test bounds the longest stall by the fault it catches, never by a plain number: what
+// the fault would hold the GUI thread for, measured or known in the same run, against
+// what a busy machine holds it for between two turns. A sleep on the GUI thread is caught
+// by the clock that was asked for it (WemClock::eventLoopSleeps), not by a stall.
 class StallMeter : public QObject
 {
 public:
+    // What a GUI thread that waited on a silent peer (a server that never answers, a
+    // fetch that never comes) would stand still for at the least: the peer stays silent
+    // until the test's rescue gives it up, longestStallOf's after this long, a
+    // StallingProxyRescue's after as long or longer, or until the program's own time-out
+    // ends the wait, seconds of real time (the Firebird client's connect) or never (a
+    // test clock that the held thread would have to move on).
+    static constexpr int silentPeerMs = 2000;
+    // The bound where a fault holds the GUI thread for faultMs: half of it. The fault
+    // holds the thread at least that long; a busy machine keeps it from its event loop
+    // for a tenth of a second or two at the most.
+    static constexpr qint64 boundBelow(qint64 faultMs) { return faultMs / 2; }
+    // The bound of a test that shows the GUI thread never waits on a silent peer:
+    // boundBelow(silentPeerMs).
+    static constexpr qint64 silentPeerBoundMs = silentPeerMs / 2;
+    // Real time a call takes on this thread, in milliseconds: what the same work done on
+    // the GUI thread by a fault would hold it for, measured in the same run and so under
+    // the same load.
+    static qint64 timeOf(const std::function<void()> &call);
+
     // Starts measuring at once; the object lives in, and watches, the thread that makes it.
     explicit StallMeter(int pingIntervalMs = 2);
     ~StallMeter() override;
@@ -32,7 +56,7 @@ public:
     // thread after rescueMs to make the peer go, so that the test fails on the stall
     // instead of hanging; rescue must be safe to run there then.
     static qint64 longestStallOf(const std::function<void()> &call, const std::function<void()> &rescue,
-                                 int rescueMs = 2000);
+                                 int rescueMs = silentPeerMs);
 
 protected:
     void customEvent(QEvent *event) override;
@@ -46,3 +70,6 @@ private:
     std::atomic<qint64> m_longestNs{0};
     std::thread m_thread;
 };
+
+static_assert(StallMeter::silentPeerBoundMs == StallMeter::boundBelow(StallMeter::silentPeerMs),
+              "a silent peer's bound is set as every other");

@@ -7,6 +7,8 @@
 #include <QTcpSocket>
 #include <QThread>
 
+#include <atomic>
+
 // The two tools of the tests that show the GUI thread never waits on a peer.
 class TestTestSupport : public QObject
 {
@@ -23,36 +25,73 @@ private:
     }
 
 private slots:
+    // The meter tells a GUI thread that turns from one held past the bound the tests set
+    // for a silent peer's wait, and forgets at a reset what came before.
     void stallMeterSeesABlockedGuiThread()
     {
+        const qint64 bound = StallMeter::silentPeerBoundMs;
         StallMeter meter;
         pumpFor(30);
-        QVERIFY2(meter.longestMs() < 100, qPrintable(QString::number(meter.longestMs())));
-        QThread::msleep(150);
+        QVERIFY2(meter.longestMs() < bound, qPrintable(QString::number(meter.longestMs())));
+        QThread::msleep(bound + 20);
         pumpFor(10);
-        QVERIFY2(meter.longestMs() >= 140, qPrintable(QString::number(meter.longestMs())));
+        QVERIFY2(meter.longestMs() >= bound, qPrintable(QString::number(meter.longestMs())));
         meter.reset();
         pumpFor(30);
-        QVERIFY(meter.longestMs() < 100);
+        QVERIFY2(meter.longestMs() < bound, qPrintable(QString::number(meter.longestMs())));
     }
 
     void stallMeterStartsAnewAtAResetWhileAPingWaits()
     {
+        const qint64 bound = StallMeter::silentPeerBoundMs;
         StallMeter meter;
         pumpFor(10);
-        QThread::msleep(150);
+        QThread::msleep(bound + 20);
         meter.reset();
         pumpFor(30);
-        QVERIFY2(meter.longestMs() < 100, qPrintable(QString::number(meter.longestMs())));
+        QVERIFY2(meter.longestMs() < bound, qPrintable(QString::number(meter.longestMs())));
     }
 
     void stallMeterCountsAPingStillWaiting()
     {
+        const qint64 bound = StallMeter::silentPeerBoundMs;
         StallMeter meter;
         pumpFor(10);
-        QThread::msleep(120);
+        QThread::msleep(bound + 20);
         // Nothing has turned the event loop yet: the waiting ping counts all the same.
-        QVERIFY2(meter.longestMs() >= 100, qPrintable(QString::number(meter.longestMs())));
+        QVERIFY2(meter.longestMs() >= bound, qPrintable(QString::number(meter.longestMs())));
+    }
+
+    // A call that waits on a silent peer until the rescue lets it go stalls past the bound;
+    // the same call rescued at once, well under it.
+    void longestStallOfSeesACallHeldUntilItsRescue_data()
+    {
+        QTest::addColumn<int>("rescueMs");
+        QTest::addColumn<bool>("pastTheBound");
+        QTest::newRow("rescued after a silent peer's time") << StallMeter::silentPeerMs << true;
+        QTest::newRow("rescued at once") << 0 << false;
+    }
+    void longestStallOfSeesACallHeldUntilItsRescue()
+    {
+        QFETCH(int, rescueMs);
+        QFETCH(bool, pastTheBound);
+        std::atomic_bool released{false};
+        const qint64 stall = StallMeter::longestStallOf(
+            [&] {
+                while (!released)
+                    QThread::msleep(1);
+            },
+            [&] { released = true; }, rescueMs);
+        QVERIFY(released);
+        QVERIFY2((stall >= StallMeter::silentPeerBoundMs) == pastTheBound, qPrintable(QString::number(stall)));
+        if (pastTheBound)
+            QVERIFY2(stall >= rescueMs - 10, qPrintable(QString::number(stall)));
+    }
+
+    void timeOfIsTheCallsRealTime()
+    {
+        QVERIFY2(StallMeter::timeOf([] { QThread::msleep(60); }) >= 60, "a sleep of 60 ms");
+        QVERIFY2(StallMeter::timeOf([] {}) < StallMeter::silentPeerBoundMs, "nothing at all");
     }
 
     void silentServerTakesConnectionsAndNeverAnswers()

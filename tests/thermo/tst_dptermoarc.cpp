@@ -316,7 +316,7 @@ private slots:
         ClassLogSpy log;
         const qint64 stall = StallMeter::longestStallOf([&] { p.archiver->workStop(); }, [&] { silent.reset(); });
         silent.reset();
-        QVERIFY2(stall < 100, qPrintable(QString::number(stall)));
+        QVERIFY2(stall < StallMeter::silentPeerBoundMs, qPrintable(QString::number(stall)));
         QCOMPARE(log.count(DpTermoArc::stopFailedText()), 1);
         QVERIFY(!p.archiver->isOpen());
         QVERIFY(wemtest::waitUntil([&] {
@@ -383,7 +383,7 @@ private slots:
                 delete p.database;
             },
             [&] { proxy.reset(); });
-        QVERIFY2(stall < 100, qPrintable(QString::number(stall)));
+        QVERIFY2(stall < StallMeter::silentPeerBoundMs, qPrintable(QString::number(stall)));
         QVERIFY(!p.database && !p.archiver);
         QVERIFY2(WorkerThreads::running() > 0, "nothing left waiting for the silent server");
 
@@ -483,7 +483,7 @@ private slots:
         const qint64 closed = WemClock::elapsedMs();
         QVERIFY(!wemtest::advanceUntil([&] { return !modals.seen().isEmpty(); }, DpTermoArc::stopTimeoutMs - 50));
         // Measured up to the alarm: the alarm is a window of its own, not a wait on the server.
-        QVERIFY2(meter.longestMs() < 100, qPrintable(QString::number(meter.longestMs())));
+        QVERIFY2(meter.longestMs() < StallMeter::silentPeerBoundMs, qPrintable(QString::number(meter.longestMs())));
         meter.stop();
         QVERIFY(wemtest::advanceUntil([&] { return !modals.seen().isEmpty(); }, DpTermoArc::stopTimeoutMs));
         QVERIFY(WemClock::elapsedMs() - closed >= DpTermoArc::stopTimeoutMs);

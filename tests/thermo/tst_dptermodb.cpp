@@ -5,6 +5,7 @@
 
 #include "tests/support/fakeprocessclient.h"
 #include "tests/support/fbtestdb.h"
+#include "tests/support/stallmeter.h"
 #include "tests/support/wemtest.h"
 
 #include "core/classlogger.h"
@@ -433,7 +434,7 @@ private slots:
             QElapsedTimer returned;
             returned.start();
             provider.open();
-            QVERIFY(returned.elapsed() < 2000);
+            QVERIFY2(returned.elapsed() < StallMeter::silentPeerBoundMs, qPrintable(QString::number(returned.elapsed())));
             QVERIFY(provider.isFault());
             QVERIFY(wemtest::waitUntil([&] { return !held.isEmpty(); }));
             // Meanwhile nothing waits for the attachment.

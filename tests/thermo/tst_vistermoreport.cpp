@@ -528,11 +528,11 @@ private slots:
         StallMeter meter;
         const qint64 clicked = StallMeter::longestStallOf([&] { widget->archiveButton()->click(); },
                                                           [&] { proxy.reset(); });
-        QVERIFY2(clicked < 100, qPrintable(QString::number(clicked)));
+        QVERIFY2(clicked < StallMeter::silentPeerBoundMs, qPrintable(QString::number(clicked)));
         QVERIFY(termoRedPanel(widget).join('\n').contains(QStringLiteral("Чтение архива термометрии")));
         QVERIFY(wemtest::advanceUntil([&] { return termoRedPanel(widget).size() > 1; },
                                       FbAttacher::connectTimeoutMs + 1000));
-        QVERIFY2(meter.longestMs() < 100, qPrintable(QString::number(meter.longestMs())));
+        QVERIFY2(meter.longestMs() < StallMeter::silentPeerBoundMs, qPrintable(QString::number(meter.longestMs())));
         meter.stop();
         const QStringList panel = termoRedPanel(widget);
         QCOMPARE(panel.value(0), QStringLiteral("Ошибка формирования отчёта!"));
@@ -598,7 +598,7 @@ private slots:
         QVERIFY(widget->report() && widget->report()->isBusy());
         QVERIFY(wemtest::advanceUntil([&] { return !widget->report()->isBusy(); }, FbAttacher::connectTimeoutMs * 2));
         QCoreApplication::processEvents();
-        QVERIFY2(meter.longestMs() < 100, qPrintable(QString::number(meter.longestMs())));
+        QVERIFY2(meter.longestMs() < StallMeter::silentPeerBoundMs, qPrintable(QString::number(meter.longestMs())));
         const QStringList panel = termoRedPanel(widget);
         QCOMPARE(panel.value(0), QStringLiteral("Ошибка подготовки к формированию отчета!"));
         QVERIFY2(panel.value(1).contains(FbAttacher::noAnswerText(host)), qPrintable(panel.join('\n')));

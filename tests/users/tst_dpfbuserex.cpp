@@ -1409,7 +1409,7 @@ private slots:
                                       2 * FbAttacher::connectTimeoutMs);
             },
             [&] { proxy.reset(); }, 20000);
-        QVERIFY2(stall < 100, qPrintable(QString::number(stall)));
+        QVERIFY2(stall < StallMeter::silentPeerBoundMs, qPrintable(QString::number(stall)));
         if (ending == QLatin1String("caller gone")) {
             QCOMPARE(answers, 0);
         } else {
@@ -1509,7 +1509,7 @@ private slots:
             },
             [&] { proxy.reset(); });
         ender.stop();
-        QVERIFY2(stall < 100, qPrintable(QString::number(stall)));
+        QVERIFY2(stall < StallMeter::silentPeerBoundMs, qPrintable(QString::number(stall)));
         if (read == QLatin1String("records")) {
             QVERIFY(lists.isEmpty());
             QVERIFY(cards.isEmpty());

@@ -325,7 +325,7 @@ private slots:
             frame.refresh(true);
         }
         QTest::qWait(20);
-        QVERIFY2(meter.longestMs() < 100, qPrintable(QString::number(meter.longestMs())));
+        QVERIFY2(meter.longestMs() < StallMeter::silentPeerBoundMs, qPrintable(QString::number(meter.longestMs())));
         QVERIFY(!frame.isWorking());
         QVERIFY(!frame.noticeLabel()->isHidden());
         QCOMPARE(frame.noticeLabel()->text(), UserExAdminWdg::connectFailedText());
@@ -1109,7 +1109,7 @@ private slots:
                 wemtest::advanceUntil([&] { return !f.frame.isBusy(); }, 60000);
             },
             [&] { proxy.reset(); }, 20000);
-        QVERIFY2(stall < 100, qPrintable(QString::number(stall)));
+        QVERIFY2(stall < StallMeter::silentPeerBoundMs, qPrintable(QString::number(stall)));
         QVERIFY(busyMeanwhile);
         QVERIFY(!tabsTookInput);
         QCOMPARE(noticeMeanwhile, UserExAdminWdg::busyText());

@@ -9,6 +9,7 @@
 #include "core/vismessagedialog.h"
 #include "core/wemfunctions.h"
 #include "tests/app/stationstore.h"
+#include "tests/support/fullstrengthhash.h"
 #include "tests/support/modalscript.h"
 #include "tests/support/screenfit.h"
 #include "tests/support/stallmeter.h"
@@ -445,12 +446,13 @@ private slots:
                 secondClickPassed = station.admin->doAction(nullptr, {});
             }
         });
+        const qint64 bound = StallMeter::boundBelow(FullStrengthHash::timeMs());
         sampler.start(2);
         StallMeter meter;
         const bool accepted = station.admin->doAction(nullptr, {});
         const qint64 stall = meter.longestMs();
         sampler.stop();
-        QVERIFY2(stall < 100, qPrintable(QString::number(stall)));
+        QVERIFY2(stall < bound, qPrintable(QStringLiteral("%1 of %2 ms").arg(stall).arg(bound)));
         QVERIFY(accepted);
         QVERIFY2(samples >= 3, qPrintable(QString::number(samples)));
         QCOMPARE(enabledSamples, 0);

@@ -482,7 +482,7 @@ private slots:
     void aSlowDatabaseNeverHoldsTheScreen()
     {
         OPEN_STATION(s);
-        // The bunkers behind a view whose every select counts over a million rows first: a
+        // The bunkers behind a view whose every select counts millions of rows first: a
         // server that takes its time over each look-up.
         try {
             FbRows::run(s.db.db, {QStringLiteral("DROP TABLE BUNKS"),
@@ -490,16 +490,24 @@ private slots:
                                          "NAME VARCHAR(64) CHARACTER SET WIN1251, ID_STATE INTEGER)")});
             FbRows::run(s.db.db, {QStringLiteral("CREATE VIEW BUNKS (ID_BUNK, NAME, ID_STATE) AS SELECT ID_BUNK, NAME, "
                                          "ID_STATE FROM BUNKS_ROWS WHERE (SELECT COUNT(*) FROM RDB$FIELDS A, "
-                                         "RDB$FIELDS B, (SELECT FIRST 60 1 AS X FROM RDB$FIELDS) C) > 0"),
+                                         "RDB$FIELDS B, (SELECT FIRST 180 1 AS X FROM RDB$FIELDS) C) > 0"),
                           QStringLiteral("INSERT INTO BUNKS_ROWS VALUES (1, 'Бункер 3', 2)")});
         }
         FB_CATCH_DRIVER
+        // What a look-up would hold the screen for, were it made there.
+        qint64 lookUpMs = 0;
+        try {
+            lookUpMs = StallMeter::timeOf(
+                [&] { FbRows::one(s.db.db, QStringLiteral("SELECT ID_STATE FROM BUNKS WHERE NAME = 'Бункер 3'")); });
+        }
+        FB_CATCH_DRIVER
+        const qint64 bound = StallMeter::boundBelow(lookUpMs);
         VisBunker *b = s.bunker(QStringLiteral("Бункер 3"));
         s.runAs(5);
         StallMeter meter;
         refreshOf(b);
         refreshOf(b);
-        QVERIFY2(meter.longestMs() < 100, qPrintable(QString::number(meter.longestMs())));
+        QVERIFY2(meter.longestMs() < bound, qPrintable(QStringLiteral("%1 of %2 ms").arg(meter.longestMs()).arg(bound)));
         QCOMPARE(b->shownState(), 2);
         // The start check takes the states read and asks again, off the GUI thread too.
         ModalScript modals;
@@ -507,7 +515,7 @@ private slots:
         meter.reset();
         QVERIFY(!s.bunkers->confirmAction({}));
         settle(s.bunkers);
-        QVERIFY2(meter.longestMs() < 100, qPrintable(QString::number(meter.longestMs())));
+        QVERIFY2(meter.longestMs() < bound, qPrintable(QStringLiteral("%1 of %2 ms").arg(meter.longestMs()).arg(bound)));
         QCOMPARE(modals.seen().last().title, QStringLiteral("Источник Бункер 3"));
     }
 
@@ -528,7 +536,7 @@ private slots:
             b->refreshState();
         }
         QTest::qWait(20);
-        QVERIFY2(meter.longestMs() < 100, qPrintable(QString::number(meter.longestMs())));
+        QVERIFY2(meter.longestMs() < StallMeter::silentPeerBoundMs, qPrintable(QString::number(meter.longestMs())));
         QVERIFY(!b->bunkerKnown());
         QCOMPARE(shownColour(b), bunkerColours.at(0));
         // The station's state line names the database that does not answer, and the start
@@ -574,7 +582,7 @@ private slots:
             b->refreshState();
         }
         QTest::qWait(20);
-        QVERIFY2(meter.longestMs() < 100, qPrintable(QString::number(meter.longestMs())));
+        QVERIFY2(meter.longestMs() < StallMeter::silentPeerBoundMs, qPrintable(QString::number(meter.longestMs())));
         meter.stop();
         QVERIFY(!b->bunkerKnown());
         QCOMPARE(shownColour(b), bunkerColours.at(0));

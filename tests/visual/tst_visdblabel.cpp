@@ -268,14 +268,17 @@ private slots:
         DB_LABEL_SCREEN(s);
         s.label->setQuery({moduleBatch});
         s.start();
-        // Over a million rows counted: a select the server takes its time over.
+        // Millions of rows counted: a select the server takes its time over.
         const QString slow = QStringLiteral("SELECT COUNT(*) FROM RDB$FIELDS A, RDB$FIELDS B, "
-                                            "(SELECT FIRST 60 1 AS X FROM RDB$FIELDS) C");
+                                            "(SELECT FIRST 180 1 AS X FROM RDB$FIELDS) C");
         s.label->setQuery({slow});
+        // What the refresh would hold the screen for, were the select made there.
+        QString counted;
+        const qint64 bound = StallMeter::boundBelow(StallMeter::timeOf([&] { counted = one(s.production.db, slow); }));
         StallMeter meter;
         s.tick();
-        QVERIFY2(meter.longestMs() < 100, qPrintable(QString::number(meter.longestMs())));
-        QCOMPARE(s.shown(), one(s.production.db, slow));
+        QVERIFY2(meter.longestMs() < bound, qPrintable(QStringLiteral("%1 of %2 ms").arg(meter.longestMs()).arg(bound)));
+        QCOMPARE(s.shown(), counted);
         QCOMPARE(s.label->failureCount(), 0);
     }
 
@@ -298,7 +301,7 @@ private slots:
             IndicatorScreen::tick();
         }
         QTest::qWait(20);
-        QVERIFY2(meter.longestMs() < 100, qPrintable(QString::number(meter.longestMs())));
+        QVERIFY2(meter.longestMs() < StallMeter::silentPeerBoundMs, qPrintable(QString::number(meter.longestMs())));
         QCOMPARE(label->labelWdg()->text(), QString("?"));
         // The station's state line names the database that does not answer.
         QVERIFY(provider.isFault());
@@ -333,7 +336,7 @@ private slots:
             shown << s.shown();
         }
         QTest::qWait(20);
-        QVERIFY2(meter.longestMs() < 100, qPrintable(QString::number(meter.longestMs())));
+        QVERIFY2(meter.longestMs() < StallMeter::silentPeerBoundMs, qPrintable(QString::number(meter.longestMs())));
         meter.stop();
         // The value read last stands for three refreshes without answer, then goes.
         QCOMPARE(shown, (QStringList{"1", "1", "1", "1", "?", "?", "?", "?"}));
@@ -425,7 +428,7 @@ private slots:
                 IndicatorScreen::tick();
             }
             QTest::qWait(20);
-            QVERIFY2(meter.longestMs() < 100, qPrintable(QString::number(meter.longestMs())));
+            QVERIFY2(meter.longestMs() < StallMeter::silentPeerBoundMs, qPrintable(QString::number(meter.longestMs())));
         }
         meter.stop();
         QVERIFY(proxy);

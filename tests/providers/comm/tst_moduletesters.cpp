@@ -23,6 +23,7 @@
 #include "tests/support/clockdrive.h"
 #include "tests/support/modalscript.h"
 #include "tests/support/screenfit.h"
+#include "tests/support/stallmeter.h"
 #include "tools/modulesim/modulesim.h"
 
 #include <QCheckBox>
@@ -442,7 +443,8 @@ private slots:
         Bench bench;
         QVERIFY(bench.start());
         QVERIFY(bench.sim.setSilent("bench", 4, true));
-        bench.dio->setTimeOut(1000);
+        const int answerMs = 1000;
+        bench.dio->setTimeOut(answerMs);
         auto tester = std::make_unique<VisTesterModules>();
         tester->setModule(WemLink(bench.dio));
         tester->startTests();
@@ -457,12 +459,12 @@ private slots:
             WemClock::advance(5);
             QCoreApplication::processEvents();
         }
-        QVERIFY2(held.elapsed() < 500, qPrintable(QString::number(held.elapsed())));
+        QVERIFY2(held.elapsed() < StallMeter::boundBelow(answerMs), qPrintable(QString::number(held.elapsed())));
         QCOMPARE(tester->ticksDone(), 0);
         // The screen goes while its exchange waits: the wait is cut short.
         held.restart();
         tester.reset();
-        QVERIFY2(held.elapsed() < 500, qPrintable(QString::number(held.elapsed())));
+        QVERIFY2(held.elapsed() < StallMeter::boundBelow(answerMs), qPrintable(QString::number(held.elapsed())));
     }
 
     void goingModuleEndsTheRun()

@@ -248,7 +248,7 @@ private slots:
 
         const qint64 stall = StallMeter::longestStallOf([&] { p.provider->close(); }, [&] { proxy.reset(); });
         proxy.reset();
-        QVERIFY2(stall < 100, qPrintable(QString::number(stall)));
+        QVERIFY2(stall < StallMeter::silentPeerBoundMs, qPrintable(QString::number(stall)));
         QVERIFY(!p.provider->isOpen());
     }
 
@@ -315,7 +315,7 @@ private slots:
         StallMeter meter;
         QVERIFY(ask());
         QVERIFY(wemtest::advanceUntil([&] { return !outcomes.isEmpty(); }, 2 * FbAttacher::connectTimeoutMs, 50));
-        QVERIFY2(meter.longestMs() < 100, qPrintable(QString::number(meter.longestMs())));
+        QVERIFY2(meter.longestMs() < StallMeter::silentPeerBoundMs, qPrintable(QString::number(meter.longestMs())));
         meter.stop();
         QCOMPARE(outcomes, QList<DpBaseDB::Outcome>{DpBaseDB::Outcome::NotAnswered});
         QVERIFY(p.provider->isFault());
@@ -342,7 +342,7 @@ private slots:
         proxy->stall();
         QVERIFY(ask());
         const qint64 stall = StallMeter::longestStallOf([&] { p.provider->close(); }, [&] { proxy.reset(); });
-        QVERIFY2(stall < 100, qPrintable(QString::number(stall)));
+        QVERIFY2(stall < StallMeter::silentPeerBoundMs, qPrintable(QString::number(stall)));
         QVERIFY(waitUntil([&] { return outcomes.size() == 3; }));
         QCOMPARE(outcomes.last(), DpBaseDB::Outcome::NotAnswered);
         proxy.reset();

@@ -661,7 +661,7 @@ private slots:
         QElapsedTimer returned;
         returned.start();
         provider->open();
-        QVERIFY(returned.elapsed() < 2000);
+        QVERIFY2(returned.elapsed() < StallMeter::silentPeerBoundMs, qPrintable(QString::number(returned.elapsed())));
         QVERIFY(provider->isFault());
         QCOMPARE(provider->faultText(), QStringLiteral("Подключение к базе сообщений..."));
         QVERIFY(waitUntil([&] { return !held.isEmpty(); }));
@@ -887,7 +887,7 @@ private slots:
         const qint64 stall = StallMeter::longestStallOf(
             [&] { failed = dpFirebirdDBCallFails(*station.provider, operation); }, [&] { proxy.reset(); }, 5000);
         clock.stop();
-        QVERIFY2(stall < 100, qPrintable(QString::number(stall)));
+        QVERIFY2(stall < StallMeter::silentPeerBoundMs, qPrintable(QString::number(stall)));
         QVERIFY(failed);
         QVERIFY(station.provider->isFault());
         QVERIFY2(station.provider->faultText().startsWith(database + QStringLiteral(" не отвечает.")),
@@ -1033,7 +1033,7 @@ private slots:
             got.ask(provider, &context);
             const int answeredAgainInTheCall = got.count;
             const bool answeredAgain = waitUntil([&] { return got.count == 2; }, 2000);
-            QVERIFY2(meter.longestMs() < 100, qPrintable(QString::number(meter.longestMs())));
+            QVERIFY2(meter.longestMs() < StallMeter::silentPeerBoundMs, qPrintable(QString::number(meter.longestMs())));
             QCOMPARE(answeredInTheCall, 0);
             QCOMPARE(answeredInTime, 0);
             QVERIFY(answeredAfterTheTime);
@@ -1041,7 +1041,7 @@ private slots:
             QVERIFY(answeredAgain);
         }
         meter.stop();
-        QVERIFY2(askedMs < 100, qPrintable(QString::number(askedMs)));
+        QVERIFY2(askedMs < StallMeter::silentPeerBoundMs, qPrintable(QString::number(askedMs)));
         QVERIFY(proxy);
         QVERIFY(!got.read);
         QVERIFY(got.names.isEmpty());
@@ -1201,7 +1201,7 @@ private slots:
             [&] { waitUntil([&] { return !station.provider->isOnline() && alarms.modals.pending() == 0; }); },
             [&] { proxy.reset(); }, 5000);
         clock.stop();
-        QVERIFY2(stall < 100, qPrintable(QString::number(stall)));
+        QVERIFY2(stall < StallMeter::silentPeerBoundMs, qPrintable(QString::number(stall)));
         QVERIFY(!station.provider->isOnline());
         QVERIFY(!station.provider->isOpen());
         QCOMPARE(alarms.modals.seen().size(), 1);
@@ -1235,7 +1235,7 @@ private slots:
                                       HistoryLoader::answerTimeoutMs * 2));
         QCOMPARE(viewer->statusLabel()->text(), HistoryLoader::noAnswerText());
         QVERIFY(silent.connectionCount() >= 1);
-        QVERIFY2(meter.longestMs() < 100, qPrintable(QString::number(meter.longestMs())));
+        QVERIFY2(meter.longestMs() < StallMeter::silentPeerBoundMs, qPrintable(QString::number(meter.longestMs())));
         meter.stop();
         viewer.reset();
     }

@@ -126,7 +126,7 @@ private slots:
         proxy->stall();
         const qint64 stall = StallMeter::longestStallOf([&] { b.provider->close(); }, [&] { proxy.reset(); });
         proxy.reset();
-        QVERIFY2(stall < 100, qPrintable(QString::number(stall)));
+        QVERIFY2(stall < StallMeter::silentPeerBoundMs, qPrintable(QString::number(stall)));
         QVERIFY(!b.provider->isOpen());
     }
 

@@ -174,7 +174,7 @@ private slots:
             },
             [&] { proxy.reset(); });
         proxy.reset();
-        QVERIFY2(stall < 100, qPrintable(QString::number(stall)));
+        QVERIFY2(stall < StallMeter::silentPeerBoundMs, qPrintable(QString::number(stall)));
         QVERIFY(!station.provider.isOpen());
     }
 
@@ -244,7 +244,7 @@ private slots:
             [&] { proxy.reset(); });
         ender.stop();
         QVERIFY(!answered);
-        QVERIFY2(stall < 100, qPrintable(QString::number(stall)));
+        QVERIFY2(stall < StallMeter::silentPeerBoundMs, qPrintable(QString::number(stall)));
         if (ending == QLatin1String("timeout")) {
             QVERIFY(provider->isFault());
             QCOMPARE(provider->faultText(), QStringLiteral("База сообщений.\nОшибка выполнения запроса.\n "));
@@ -423,7 +423,7 @@ private slots:
         QElapsedTimer returned;
         returned.start();
         provider.open();
-        QVERIFY(returned.elapsed() < 2000);
+        QVERIFY2(returned.elapsed() < StallMeter::silentPeerBoundMs, qPrintable(QString::number(returned.elapsed())));
         QVERIFY(provider.isFault());
         QCOMPARE(provider.faultText(), QStringLiteral("Подключение к базе данных сообщений."));
         QVERIFY(waitUntil([&] { return !held.isEmpty(); }));

@@ -160,7 +160,7 @@ private slots:
                 attacher.reset();
             },
             [&] { proxy.reset(); });
-        QVERIFY2(stall < 100, qPrintable(QString::number(stall)));
+        QVERIFY2(stall < StallMeter::silentPeerBoundMs, qPrintable(QString::number(stall)));
         proxy.reset();
         QVERIFY(WorkerThreads::waitForAll(10000));
     }

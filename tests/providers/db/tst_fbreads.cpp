@@ -261,7 +261,7 @@ private slots:
         meter.stop();
         ender.stop();
         QVERIFY(!read);
-        QVERIFY2(stall < 100, qPrintable(QString::number(stall)));
+        QVERIFY2(stall < StallMeter::silentPeerBoundMs, qPrintable(QString::number(stall)));
         if (ending == QLatin1String("timeout")) {
             QCOMPARE(error, FbAttacher::noAnswerText(silentHost));
             QVERIFY(reads->isUnanswered());

@@ -192,7 +192,7 @@ private slots:
                 QTest::qWait(300);
             },
             [&] { station.proxy->resume(); });
-        QVERIFY2(stall < 100, qPrintable(QString::number(stall)));
+        QVERIFY2(stall < StallMeter::silentPeerBoundMs, qPrintable(QString::number(stall)));
         QVERIFY(!station.provider->isJournalIdle());
         QVERIFY(!dynamic_cast<IWemProcessServer *>(station.provider.get())->isFault());
 

@@ -142,7 +142,7 @@ private slots:
         QCOMPARE(replies.last().error, QtSqlWorker::previousNotAnsweredText());
         QTest::qWait(50);
         QCOMPARE(server->connectionCount(), 1);
-        QVERIFY2(meter.longestMs() < 100, qPrintable(QString::number(meter.longestMs())));
+        QVERIFY2(meter.longestMs() < StallMeter::silentPeerBoundMs, qPrintable(QString::number(meter.longestMs())));
         // The server gone, its thread lets go.
         server.reset();
         QVERIFY(WorkerThreads::waitForAll(10000));
