@@ -2,8 +2,8 @@
 
 #include "core/classregistry.h"
 #include "core/component.h"
-#include "core/cp1251.h"
 #include "core/regularfile.h"
+#include "core/standarderror.h"
 #include "core/vismessagedialog.h"
 #include "core/wemaction.h"
 #include "core/wemclock.h"
@@ -15,7 +15,6 @@
 #include <QBuffer>
 #include <QFile>
 #include <QSaveFile>
-#include <cstdio>
 
 namespace {
 
@@ -425,7 +424,6 @@ void ComponentFileXml::cannotWrite(const QString &reason)
 {
     const QString line = QStringLiteral("Error: Cannot write file ") + m_fileName + QStringLiteral(": ") + reason;
     m_saveError = line;
-    std::fprintf(stderr, "%s\n", toCp1251(line).constData());
-    std::fflush(stderr);
+    StandardError::writeLine(line);
     report(ErrorMessage, line);
 }
