@@ -5,6 +5,7 @@
 #include "core/classlogger.h"
 #include "core/quitsignals.h"
 #include "core/regularfile.h"
+#include "core/standarderror.h"
 #include "core/workerthreads.h"
 #include "providers/db/journalwriter.h"
 
@@ -17,6 +18,7 @@ int WemStartup::run(int &argc, char **argv)
 {
     QuitSignals::blockInAllThreads();
     QApplication app(argc, argv);
+    StandardError::takeQtMessages();
     app.setApplicationName(QStringLiteral("wem"));
     loadQtTranslation();
     const WemCommandLine options = WemCommandLine::parse(argc, argv);

@@ -2,9 +2,9 @@
 
 #include "core/classregistry.h"
 #include "core/component.h"
-#include "core/cp1251.h"
 #include "core/filetext.h"
 #include "core/regularfile.h"
+#include "core/standarderror.h"
 #include "core/vismessagedialog.h"
 #include "core/wemaction.h"
 #include "core/wemclock.h"
@@ -16,7 +16,6 @@
 #include <QBuffer>
 #include <QFile>
 #include <QSaveFile>
-#include <cstdio>
 
 namespace {
 
@@ -195,10 +194,12 @@ bool ComponentFileXml::save(const QString &fileName, Component *root, int depthL
     m_fileName = fileName;
     m_depthLimit = depthLimit;
     m_saveError.clear();
+    m_writeFailure.clear();
 
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        cannotWrite(file.errorString());
+        m_writeFailure = file.errorString();
+        cannotWrite(m_writeFailure);
         return false;
     }
     m_writer.reset(new QXmlStreamWriter(&file));
@@ -209,25 +210,23 @@ bool ComponentFileXml::save(const QString &fileName, Component *root, int depthL
         m_writer->writeEndDocument();
     const bool writerFailed = m_writer->hasError();
     m_writer.reset();
+    if (written && !writerFailed && wholefile::commit(file))
+        return true;
 
-    if (!written) {
+    // A full disk stops the writer as a text it refuses does, at whatever property it was
+    // writing: the file is asked first. The reason before the cancel, which puts its own
+    // text in its place.
+    m_writeFailure = wholefile::failure(file);
+    file.cancelWriting();
+    if (!m_writeFailure.isEmpty()) {
+        cannotWrite(m_writeFailure);
+    } else if (!written) {
         m_saveError = m_writeError;
         report(ErrorMessage, m_writeError);
-        file.cancelWriting();
-        return false;
+    } else {
+        cannotWrite(QStringLiteral("a text holds characters XML cannot carry"));
     }
-    if (writerFailed) {
-        // The reason first: a cancel puts its own text in its place.
-        const QString reason = wholefile::failure(file);
-        file.cancelWriting();
-        cannotWrite(reason.isEmpty() ? QStringLiteral("a text holds characters XML cannot carry") : reason);
-        return false;
-    }
-    if (!wholefile::commit(file)) {
-        cannotWrite(file.errorString());
-        return false;
-    }
-    return true;
+    return false;
 }
 
 bool ComponentFileXml::readObject(Component *component, int depth)
@@ -436,7 +435,6 @@ void ComponentFileXml::cannotWrite(const QString &reason)
 {
     const QString line = QStringLiteral("Error: Cannot write file ") + m_fileName + QStringLiteral(": ") + reason;
     m_saveError = line;
-    std::fprintf(stderr, "%s\n", toCp1251(line).constData());
-    std::fflush(stderr);
+    StandardError::writeLine(line);
     report(ErrorMessage, line);
 }

@@ -62,6 +62,10 @@ public:
     // Why the last save failed, as logged ("Error: Cannot write file ..."); empty after
     // a save that succeeded.
     QString saveError() const { return m_saveError; }
+    // The system's reason when the last save could not write its file (a full disk, no
+    // right to write), in the system's words; empty when it failed on what was to be
+    // written, or succeeded.
+    QString writeFailure() const { return m_writeFailure; }
 
     // The text of the box for a file that is not built as a project file: "Ошибка
     // структуры файла!", then the file and, for a line above 0, the line and column.
@@ -102,4 +106,5 @@ private:
     QString m_fileName; // of the file being read or written, for the log
     QString m_writeError;
     QString m_saveError;
+    QString m_writeFailure;
 };

@@ -1,6 +1,7 @@
 #include "core/quitsignals.h"
 
 #include "core/classlogger.h"
+#include "core/standarderror.h"
 
 #include <QMetaObject>
 
@@ -9,7 +10,6 @@
 #include <condition_variable>
 #include <csignal>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <poll.h>
@@ -19,6 +19,11 @@
 #include <unistd.h>
 
 namespace {
+
+QString systemReason(int error)
+{
+    return StandardError::decode(std::strerror(error));
+}
 
 sigset_t quitSet()
 {
@@ -137,8 +142,8 @@ QuitLastWords &quitLastWords()
                      .arg(waitedMs)
                      .arg(signalNumber),
                  WEM_SENDER);
-        std::fprintf(stderr, "still running %d ms after signal %d: ended by force\n", waitedMs, signalNumber);
-        std::fflush(stderr);
+        StandardError::writeLine(
+            QStringLiteral("still running %1 ms after signal %2: ended by force").arg(waitedMs).arg(signalNumber));
         if (words)
             words();
         std::lock_guard<std::mutex> lock(said->mutex);
@@ -172,7 +177,8 @@ void watchQuitSignals(const std::shared_ptr<QuitSignals::Watch> &watch)
         if (ready < 0) {
             if (errno == EINTR)
                 continue;
-            std::fprintf(stderr, "poll: %s; SIGTERM, SIGINT and SIGHUP are no longer watched\n", std::strerror(errno));
+            StandardError::writeLine(QStringLiteral("poll: %1; SIGTERM, SIGINT and SIGHUP are no longer watched")
+                                         .arg(systemReason(errno)));
             break;
         }
         if (fds[1].revents != 0) {
@@ -215,12 +221,14 @@ QuitSignals::QuitSignals(QObject *parent, int endBoundMs)
     m_watch->signalFd = signalfd(-1, &set, SFD_NONBLOCK | SFD_CLOEXEC);
     if (m_watch->signalFd < 0) {
         // Before the program's log exists: standard error is what there is.
-        std::fprintf(stderr, "signalfd: %s; SIGTERM, SIGINT and SIGHUP stay pending\n", std::strerror(errno));
+        StandardError::writeLine(
+            QStringLiteral("signalfd: %1; SIGTERM, SIGINT and SIGHUP stay pending").arg(systemReason(errno)));
         return;
     }
     m_watch->stopFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     if (m_watch->stopFd < 0) {
-        std::fprintf(stderr, "eventfd: %s; SIGTERM, SIGINT and SIGHUP stay pending\n", std::strerror(errno));
+        StandardError::writeLine(
+            QStringLiteral("eventfd: %1; SIGTERM, SIGINT and SIGHUP stay pending").arg(systemReason(errno)));
         return;
     }
     m_watcher = std::thread(watchQuitSignals, m_watch);
@@ -239,7 +247,7 @@ QuitSignals::~QuitSignals()
     }
     const std::uint64_t one = 1;
     if (::write(m_watch->stopFd, &one, sizeof one) != ssize_t(sizeof one))
-        std::fprintf(stderr, "eventfd: %s\n", std::strerror(errno));
+        StandardError::writeLine(QStringLiteral("eventfd: ") + systemReason(errno));
     // Once a signal has come, the watch goes on over the rest of the program's end.
     if (armed)
         m_watcher.detach();

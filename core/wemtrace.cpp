@@ -1,5 +1,7 @@
 #include "core/wemtrace.h"
 
+#include "core/standarderror.h"
+
 #include <cstdio>
 
 namespace {
@@ -19,5 +21,5 @@ void WemTrace::out(const QString &line)
 
 void WemTrace::err(const QString &line)
 {
-    wemTraceWrite(stderr, line);
+    StandardError::writeLine(line);
 }

@@ -130,6 +130,9 @@ bool saveProjectByPages(const QString &path, Component *root, WemSystemLogger *l
         writer.setLogger(logger);
         const QString stage = files.stagingPath(i);
         const bool ok = i == 0 ? writer.save(stage, root, 0) : writer.save(stage, root->child(i - 1), -1);
+        if (!ok && !writer.writeFailure().isEmpty())
+            return fail(QStringLiteral("Проект не сохранён: файл %1 не записан: %2")
+                            .arg(targets.at(i), writer.writeFailure()));
         if (!ok)
             return fail(QStringLiteral("Проект не сохранён: ") + writer.saveError());
     }

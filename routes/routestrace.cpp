@@ -1,5 +1,7 @@
 #include "routes/routestrace.h"
 
+#include "core/standarderror.h"
+
 #include <cstdio>
 
 namespace {
@@ -22,7 +24,7 @@ void RoutesTrace::out(const QString &line)
 
 void RoutesTrace::err(const QString &line)
 {
-    routesTraceWrite(stderr, line, true);
+    StandardError::writeLine(line);
 }
 
 void RoutesTrace::outPart(const QString &text)
@@ -32,5 +34,5 @@ void RoutesTrace::outPart(const QString &text)
 
 void RoutesTrace::errPart(const QString &text)
 {
-    routesTraceWrite(stderr, text, false);
+    StandardError::write(text);
 }

@@ -11,6 +11,7 @@ WEM_PACKAGES=(
   firebird3.0-server firebird-dev firebird3.0-utils
   xvfb xauth libbenchmark-dev poppler-utils libx11-dev
   qttranslations5-l10n
+  locales
 )
 
 wem_install() {

@@ -1,6 +1,7 @@
 #include "providers/db/journalwriter.h"
 
 #include "core/classlogger.h"
+#include "core/standarderror.h"
 #include "core/wemclock.h"
 #include "core/workerthreads.h"
 #include "providers/db/fb/database.h"
@@ -12,13 +13,11 @@
 
 #include <QCoreApplication>
 #include <QPointer>
-#include <QTextCodec>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <cstdio>
 #include <deque>
 #include <mutex>
 #include <utility>
@@ -639,14 +638,10 @@ int JournalWriter::tellUnwritten()
         }
     }
     WemClock::wakeWaiters();
-    // Standard error is the terminal's, or a supervisor's that reads it as the terminal
-    // would: the locale's encoding, not the log's.
-    QTextCodec *terminal = QTextCodec::codecForLocale();
     for (const Entry &entry : unwritten) {
         const QString text = unwrittenText(entry);
         logError(text, entry.sender);
-        std::fprintf(stderr, "%s\n", terminal->fromUnicode(text).constData());
+        StandardError::writeLine(text);
     }
-    std::fflush(stderr);
     return int(unwritten.size());
 }

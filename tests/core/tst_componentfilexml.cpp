@@ -1,4 +1,5 @@
 #include "tests/support/classlogspy.h"
+#include "tests/support/filesizelimit.h"
 #include "tests/support/modalscript.h"
 #include "tests/support/testallproperties.h"
 #include "tests/support/logcapture.h"
@@ -17,7 +18,9 @@
 #include <QMap>
 #include <QMetaProperty>
 #include <QRegularExpression>
+#include <cerrno>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -999,6 +1002,10 @@ private slots:
             << "opaque" << "Неизвестный тип свойства: TestOpaqueValue. Класс: TestNoXmlForm. Компонент: Opaque.";
         QTest::newRow("text XML cannot carry") << "control" << "property title of Root/Bad";
         QTest::newRow("folder that cannot be written") << "folder" << "Error: Cannot write file ";
+        // The writer fails on a full disk as on a text it refuses: the disk's reason is told,
+        // not the text's. A file past the size limit fails as EFBIG.
+        QTest::newRow("full disk")
+            << "full" << QStringLiteral("Error: Cannot write file kept.xml: ") + qt_error_string(EFBIG);
     }
 
     void saveFailureKeepsPreviousFile()
@@ -1020,6 +1027,13 @@ private slots:
             bad->setObjectName(QStringLiteral("Bad"));
             bad->title = QStringLiteral("bell\a");
             root.addChild(bad);
+        } else if (kind == "full") {
+            // Many times the limit, property by property.
+            for (int i = 0; i < 100; ++i) {
+                auto *child = new TestAllProperties;
+                child->setObjectName(QStringLiteral("Child%1").arg(i));
+                root.addChild(child);
+            }
         } else {
             // A file stands where the folder should be.
             path = QStringLiteral("kept.xml/project.xml");
@@ -1028,8 +1042,12 @@ private slots:
         LogCapture log;
         ComponentFileXml writer;
         writer.setLogger(&log.logger);
-        QVERIFY(!writer.save(path, &root, -1));
+        {
+            std::unique_ptr<FileSizeLimit> limit(kind == "full" ? new FileSizeLimit(1000) : nullptr);
+            QVERIFY(!writer.save(path, &root, -1));
+        }
         QVERIFY2(log.has(logged), qPrintable(log.entries.join("\n")));
+        QVERIFY2(writer.saveError().startsWith(logged), qPrintable(writer.saveError()));
         QCOMPARE(readBytes(QStringLiteral("kept.xml")), previous);
         QCOMPARE(QDir().entryList(QStringList{"kept.xml*"}, QDir::Files | QDir::Hidden), QStringList{"kept.xml"});
     }

@@ -373,9 +373,21 @@ private slots:
     // ended, not inside it: the window it opens (the exit's question) then runs while the
     // cycle goes on, a tick a second, where a window opened inside the tick would hold every
     // later tick (the clock, the values, the alarms) until the operator closed it. The
-    // click is not lost on the way.
+    // click is not lost on the way. The pause turns the loop one way on the test clock and
+    // another on the real one, where it sleeps until something comes: both leave the click
+    // waiting.
+    void aClickDuringAStateTextOpensItsWindowAfterTheTickAndTheCycleGoesOn_data()
+    {
+        QTest::addColumn<bool>("realClock");
+        QTest::newRow("test clock") << false;
+        QTest::newRow("real clock") << true;
+    }
     void aClickDuringAStateTextOpensItsWindowAfterTheTickAndTheCycleGoesOn()
     {
+        QFETCH(bool, realClock);
+        if (realClock)
+            WemClock::useRealClock();
+        const auto testClock = qScopeGuard([] { WemClock::useTestClock(); });
         ProcessController controller;
         FakeProcessClient client;
         client.active = true;
@@ -398,8 +410,12 @@ private slots:
         modals.answer([&](QDialog *) {
             openedInTick = controller.isInTick();
             const int before = refreshes;
-            // The operator reads the question for three seconds.
-            WemClock::advance(3000);
+            // The operator reads the question for three seconds. On the real clock, three
+            // ticks; a window opened inside the tick holds them, no use waiting then.
+            if (!realClock)
+                WemClock::advance(3000);
+            else if (!openedInTick)
+                QTest::qWaitFor([&] { return refreshes - before >= 3; }, 20000);
             refreshesWhileOpen = refreshes - before;
             return int(QMessageBox::No);
         });
@@ -413,9 +429,14 @@ private slots:
 
         controller.start();
         // The first tick asks for the connection, the second makes it, with its texts.
-        WemClock::advance(2000);
-        QVERIFY(clicked);
-        QCoreApplication::processEvents();
+        if (realClock) {
+            QTRY_VERIFY_WITH_TIMEOUT(clicked, 20000);
+            QTRY_COMPARE_WITH_TIMEOUT(modals.seen().size(), 1, 30000);
+        } else {
+            WemClock::advance(2000);
+            QVERIFY(clicked);
+            QCoreApplication::processEvents();
+        }
         QCOMPARE(modals.seen().size(), 1);
         QCOMPARE(modals.seen().at(0).text, QStringLiteral("Завершить работу?"));
         QCOMPARE(refreshesWhileOpen, 3);

@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <cerrno>
 #include <memory>
 #include <sys/stat.h>
 
@@ -254,11 +255,26 @@ private slots:
         QTest::addColumn<int>("sizeLimit");
         QTest::addColumn<QString>("named");
         QTest::addColumn<QStringList>("files");
+        // What the user is told, in the station's words, up to the reason; and the reason
+        // as the system gives it, where the test knows it.
+        QTest::addColumn<QString>("told");
+        QTest::addColumn<QString>("reason");
+        // Labels added to the screens before the save that fails.
+        QTest::addColumn<int>("labels");
         const QStringList all{"plant.Equipment.vpg", "plant.Screens.vpg", "plant.vpr"};
-        QTest::newRow("staging file") << "plant.Screens.vpg.saving" << 0 << "plant.Screens.vpg" << all;
+        QTest::newRow("staging file") << "plant.Screens.vpg.saving" << 0 << "plant.Screens.vpg" << all
+                                      << "Проект не сохранён: файл blocked/plant.Screens.vpg не записан: " << "" << 0;
         QTest::newRow("page file") << "plant.Screens.vpg" << 0 << "plant.Screens.vpg"
-                                   << QStringList{"plant.Equipment.vpg", "plant.vpr"};
-        QTest::newRow("file size limit") << "" << 100 << "plant.vpr" << all;
+                                   << QStringList{"plant.Equipment.vpg", "plant.vpr"}
+                                   << "Проект не сохранён: файл blocked/plant.Screens.vpg не заменён: " << "" << 0;
+        QTest::newRow("file size limit") << "" << 100 << "plant.vpr" << all
+                                         << "Проект не сохранён: файл blocked/plant.vpr не записан: "
+                                         << qt_error_string(EFBIG) << 0;
+        // The page outgrows what is held back for writing: the disk is full while a property
+        // is written, and its reason is told, not the text's.
+        QTest::newRow("file size limit, in a property")
+            << "" << 8000 << "plant.Screens.vpg" << all
+            << "Проект не сохранён: файл blocked/plant.Screens.vpg не записан: " << qt_error_string(EFBIG) << 200;
     }
 
     void failedPageLeavesEveryOldFile()
@@ -275,6 +291,9 @@ private slots:
         const QByteArray equipmentBefore = readBytes(QStringLiteral("blocked/plant.Equipment.vpg"));
         source.project.child(1)->child(0)->setObjectName(QStringLiteral("Renamed"));
         source.project.setObjectName(QStringLiteral("Changed"));
+        QFETCH(int, labels);
+        for (int i = 0; i < labels; ++i)
+            addNamed<TestAllProperties>(source.screens, QStringLiteral("Label%1").arg(i));
         if (!blocker.isEmpty()) {
             QFile::remove(QStringLiteral("blocked/") + blocker);
             QDir().mkpath(QStringLiteral("blocked/") + blocker + QStringLiteral("/inside"));
@@ -287,6 +306,11 @@ private slots:
         }
         QVERIFY(!saved);
         QVERIFY2(why.contains(named), qPrintable(why));
+        QFETCH(QString, told);
+        QFETCH(QString, reason);
+        QVERIFY2(why.startsWith(told) && why.size() > told.size(), qPrintable(why));
+        if (!reason.isEmpty())
+            QCOMPARE(why, told + reason);
         QCOMPARE(readBytes(QStringLiteral("blocked/plant.vpr")), mainBefore);
         QCOMPARE(readBytes(QStringLiteral("blocked/plant.Equipment.vpg")), equipmentBefore);
         QCOMPARE(filesIn(QStringLiteral("blocked")), files);

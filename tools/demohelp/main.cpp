@@ -3,6 +3,7 @@
 // which therefore never changes (the demo project names it in the button's control).
 
 #include "core/quitsignals.h"
+#include "core/standarderror.h"
 
 #include <QApplication>
 #include <QTextBrowser>
@@ -34,6 +35,7 @@ int main(int argc, char *argv[])
 {
     QuitSignals::blockInAllThreads();
     QApplication app(argc, argv);
+    StandardError::takeQtMessages();
     // Killed or its terminal gone, it ends as its window's close does.
     QuitSignals quitSignals;
     QObject::connect(&quitSignals, &QuitSignals::quitRequested, &app, &QCoreApplication::quit);

@@ -2,6 +2,7 @@
 
 #include "app/logindialog.h"
 #include "app/visinfoboard.h"
+#include "core/standarderror.h"
 #include "core/vismessagedialog.h"
 #include "core/wemmodal.h"
 #include "core/wemtimer.h"
@@ -12,7 +13,6 @@
 #include <QLineEdit>
 #include <QWidget>
 
-#include <cstdio>
 
 const QString DemoLogin::LoginButtonText = QStringLiteral("Вход");
 const QString DemoLogin::ExitButtonText = QStringLiteral("Выход");
@@ -127,7 +127,7 @@ int DemoLogin::answer(QDialog *dialog)
         WemModal::setAnswerer(WemModal::Answerer());
     login->setCurrentUser(m_userName);
     if (login->userName() != m_userName) {
-        std::fprintf(stderr, "demo login: no user \"%s\" in the login dialog\n", m_userName.toUtf8().constData());
+        StandardError::writeLine(QStringLiteral("demo login: no user \"%1\" in the login dialog").arg(m_userName));
         m_answered = false;
         return QDialog::Rejected;
     }

@@ -7,11 +7,11 @@
 // "Да" to "Завершить работу?". The demo runs it when there is no display to type on.
 
 #include "app/wemstartup.h"
+#include "core/standarderror.h"
 #include "tools/demologin/demologin.h"
 
 #include <QCoreApplication>
 
-#include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <string>
@@ -55,7 +55,8 @@ int main(int argc, char *argv[])
         first = 2;
     }
     if (argc < first + 1) {
-        std::fputs("usage: wemdemologin [--exit] <user> [program options] <password on standard input>\n", stderr);
+        StandardError::writeLine(
+            QStringLiteral("usage: wemdemologin [--exit] <user> [program options] <password on standard input>"));
         return 2;
     }
     demoUser() = QString::fromUtf8(argv[first]);

@@ -3,6 +3,7 @@
 #include "tools/demoplant/demoarchive.h"
 #include "tools/demoplant/demoplant.h"
 #include "core/quitsignals.h"
+#include "core/standarderror.h"
 #include "tools/kvbussim/kvbussimserver.h"
 
 #include <QCommandLineParser>
@@ -51,6 +52,7 @@ int main(int argc, char *argv[])
 {
     QuitSignals::blockInAllThreads();
     QCoreApplication app(argc, argv);
+    StandardError::takeQtMessages();
     // The archive's engine must not take SIGTERM and SIGINT for itself: the plant ends
     // through the end of main, which closes the archive and the server.
     QuitSignals quitSignals;
@@ -81,12 +83,12 @@ int main(int argc, char *argv[])
 
     KvBusSimServer sim;
     if (!parser.isSet(tagsOption)) {
-        std::fputs("wemdemoplant: --tags is required\n", stderr);
+        StandardError::writeLine(QStringLiteral("wemdemoplant: --tags is required"));
         return 2;
     }
     QString error;
     if (!sim.loadTable(parser.value(tagsOption), &error)) {
-        std::fprintf(stderr, "wemdemoplant: %s\n", error.toUtf8().constData());
+        StandardError::writeLine(QStringLiteral("wemdemoplant: ") + error);
         return 1;
     }
     DemoPlant::Options options;
@@ -97,8 +99,7 @@ int main(int argc, char *argv[])
 
     const int port = sim.start(parser.value(portOption).toInt());
     if (port <= 0) {
-        std::fprintf(stderr, "wemdemoplant: cannot listen on port %s\n",
-                     parser.value(portOption).toUtf8().constData());
+        StandardError::writeLine(QStringLiteral("wemdemoplant: cannot listen on port ") + parser.value(portOption));
         return 1;
     }
     print(QStringLiteral("wemdemoplant: listening on 127.0.0.1:%1").arg(port));
@@ -123,7 +124,7 @@ int main(int argc, char *argv[])
         QTimer::singleShot(0, [&, archived, currentValues] {
             archive.reset(new DemoArchive(QString(), parser.value(archiveOption)));
             if (!archive->open(archived, currentValues(), QDateTime::currentDateTime())) {
-                std::fprintf(stderr, "wemdemoplant: archive: %s\n", archive->errorText().toUtf8().constData());
+                StandardError::writeLine(QStringLiteral("wemdemoplant: archive: ") + archive->errorText());
                 archive.reset();
                 return;
             }
@@ -132,7 +133,7 @@ int main(int argc, char *argv[])
                       .arg(archive->historyRows()));
             QObject::connect(&archiveTimer, &QTimer::timeout, [&, currentValues] {
                 if (archive && !archive->append(currentValues(), QDateTime::currentDateTime()))
-                    std::fprintf(stderr, "wemdemoplant: archive: %s\n", archive->errorText().toUtf8().constData());
+                    StandardError::writeLine(QStringLiteral("wemdemoplant: archive: ") + archive->errorText());
             });
             archiveTimer.start(qMax(1, parser.value(archiveEveryOption).toInt()) * 1000);
         });

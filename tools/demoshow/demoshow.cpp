@@ -2,6 +2,7 @@
 
 #include "app/wemproject.h"
 #include "core/component.h"
+#include "core/standarderror.h"
 #include "core/wemtimer.h"
 #include "editor/projecteditor.h"
 #include "editor/projectinspector.h"
@@ -11,7 +12,6 @@
 #include <QApplication>
 #include <QWidget>
 
-#include <cstdio>
 
 DemoShow::DemoShow(const QString &path, QObject *parent)
     : QObject(parent)
@@ -36,7 +36,7 @@ void DemoShow::lookForTheInspector()
         m_timer->stop();
         Component *visual = findByRelativePath(inspector->project(), QLatin1Char('/') + m_path);
         if (!visual) {
-            std::fprintf(stderr, "demo show: no component \"%s\" in the project\n", m_path.toUtf8().constData());
+            StandardError::writeLine(QStringLiteral("demo show: no component \"%1\" in the project").arg(m_path));
             return;
         }
         inspector->editor()->selectComponent(visual);
@@ -44,7 +44,7 @@ void DemoShow::lookForTheInspector()
             show->trigger();
         m_shown = inspector->visualEditor() && inspector->visualEditor()->isVisible();
         if (!m_shown)
-            std::fprintf(stderr, "demo show: \"%s\" is no visual on the screens\n", m_path.toUtf8().constData());
+            StandardError::writeLine(QStringLiteral("demo show: \"%1\" is no visual on the screens").arg(m_path));
         return;
     }
 }

@@ -6,11 +6,11 @@
 // is no display to click on.
 
 #include "app/wemstartup.h"
+#include "core/standarderror.h"
 #include "tools/demoshow/demoshow.h"
 
 #include <QCoreApplication>
 
-#include <cstdio>
 #include <vector>
 
 namespace {
@@ -33,7 +33,7 @@ void startDemoShow()
 int main(int argc, char *argv[])
 {
     if (argc < 2) {
-        std::fputs("usage: wemdemoshow <component path> [program options]\n", stderr);
+        StandardError::writeLine(QStringLiteral("usage: wemdemoshow <component path> [program options]"));
         return 2;
     }
     demoPath() = QString::fromUtf8(argv[1]);

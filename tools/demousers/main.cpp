@@ -4,6 +4,7 @@
 // "<user>: <password>", one line each. The database is a path (embedded) or
 // "host[/port]:path"; a server's login comes from ISC_USER and ISC_PASSWORD.
 
+#include "core/standarderror.h"
 #include "tools/demousers/demousers.h"
 
 #include <QCoreApplication>
@@ -14,16 +15,17 @@
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    StandardError::takeQtMessages();
     const QStringList arguments = app.arguments().mid(1);
     if (arguments.size() < 2) {
-        std::fputs("usage: wemdemousers <database> <user>...\n", stderr);
+        StandardError::writeLine(QStringLiteral("usage: wemdemousers <database> <user>..."));
         return 2;
     }
     IBPP::Database database(QString(), arguments.first(), QString(), QString(), QString(), QStringLiteral("WIN1251"));
     QMap<QString, QString> passwords;
     QString error;
     if (!DemoUsers::setPasswords(database, arguments.mid(1), &passwords, &error)) {
-        std::fprintf(stderr, "wemdemousers: %s\n", error.toUtf8().constData());
+        StandardError::writeLine(QStringLiteral("wemdemousers: ") + error);
         return 1;
     }
     for (const QString &name : arguments.mid(1))

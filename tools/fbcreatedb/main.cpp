@@ -5,6 +5,7 @@
 // "host/port:path" on a server. The user and password for a server come from the
 // environment (ISC_USER, ISC_PASSWORD), so that they never show in a process list.
 
+#include "core/standarderror.h"
 #include "providers/db/fb/database.h"
 #include "tools/fbcreatedb/fbschemascript.h"
 
@@ -15,10 +16,10 @@
 
 namespace {
 
-void print(FILE *stream, const QString &text)
+void print(const QString &text)
 {
-    std::fputs(text.toUtf8().constData(), stream);
-    std::fputc('\n', stream);
+    std::fputs(text.toUtf8().constData(), stdout);
+    std::fputc('\n', stdout);
 }
 
 } // namespace
@@ -26,9 +27,10 @@ void print(FILE *stream, const QString &text)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    StandardError::takeQtMessages();
     const QStringList arguments = app.arguments().mid(1);
     if (arguments.size() < 2) {
-        print(stderr, QStringLiteral("usage: fbcreatedb <database> <schema.sql>...\n"
+        StandardError::writeLine(QStringLiteral("usage: fbcreatedb <database> <schema.sql>...\n"
                                      "  <database>: a path (embedded) or host[/port]:path on a server;\n"
                                      "  a server's user and password come from ISC_USER and ISC_PASSWORD."));
         return 2;
@@ -38,9 +40,9 @@ int main(int argc, char *argv[])
     IBPP::Database handle(QString(), database, QString(), QString(), QString(), QStringLiteral("WIN1251"));
     QString error;
     if (!FbSchemaScript::createDatabase(handle, arguments.mid(1), error)) {
-        print(stderr, QStringLiteral("fbcreatedb: %1: %2").arg(database, error));
+        StandardError::writeLine(QStringLiteral("fbcreatedb: %1: %2").arg(database, error));
         return 1;
     }
-    print(stdout, QStringLiteral("fbcreatedb: created %1").arg(database));
+    print(QStringLiteral("fbcreatedb: created %1").arg(database));
     return 0;
 }

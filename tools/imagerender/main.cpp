@@ -4,6 +4,7 @@
 // into an images folder: the state bitmaps of the machines, the plain bitmaps and the
 // SVG pictures. The build runs it into the build's Images folder.
 
+#include "core/standarderror.h"
 #include "tools/imagerender/imagerenderer.h"
 
 #include <QCommandLineParser>
@@ -13,10 +14,10 @@
 
 namespace {
 
-void print(FILE *stream, const QString &text)
+void print(const QString &text)
 {
-    std::fputs(text.toUtf8().constData(), stream);
-    std::fputc('\n', stream);
+    std::fputs(text.toUtf8().constData(), stdout);
+    std::fputc('\n', stdout);
 }
 
 } // namespace
@@ -27,6 +28,7 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    StandardError::takeQtMessages();
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Renders the pictures of the mimic screens."));
     parser.addHelpOption();
@@ -43,21 +45,21 @@ int main(int argc, char *argv[])
     parser.process(app);
     const QStringList arguments = parser.positionalArguments();
     if (arguments.size() != 2) {
-        print(stderr, parser.helpText());
+        StandardError::writeLine(parser.helpText());
         return 2;
     }
 
     ImageRenderer renderer;
     if (!renderer.load(arguments.at(0)) || !renderer.render(arguments.at(1))
         || (parser.isSet(sheetOption) && !renderer.writeSheet(parser.value(sheetOption)))) {
-        print(stderr, QStringLiteral("imagerender: ") + renderer.errorString());
+        StandardError::writeLine(QStringLiteral("imagerender: ") + renderer.errorString());
         return 1;
     }
     if (parser.isSet(listOption)) {
         for (const ImageRenderer::Output &output : renderer.outputs())
-            print(stdout, QStringLiteral("%1 %2x%3")
+            print(QStringLiteral("%1 %2x%3")
                               .arg(output.fileName).arg(output.size.width()).arg(output.size.height()));
     }
-    print(stdout, QStringLiteral("imagerender: %1 pictures in %2").arg(renderer.outputs().size()).arg(arguments.at(1)));
+    print(QStringLiteral("imagerender: %1 pictures in %2").arg(renderer.outputs().size()).arg(arguments.at(1)));
     return 0;
 }

@@ -2,6 +2,7 @@
 // the benchmark. See --help.
 
 #include "core/quitsignals.h"
+#include "core/standarderror.h"
 #include "providers/comm/kvbustag.h"
 #include "tools/kvbussim/kvbussimserver.h"
 
@@ -120,6 +121,7 @@ int main(int argc, char *argv[])
     // Before any thread, the standard-input reader's among them.
     QuitSignals::blockInAllThreads();
     QCoreApplication app(argc, argv);
+    StandardError::takeQtMessages();
     QCoreApplication::setApplicationName(QStringLiteral("kvbussim"));
     // SIGTERM, SIGINT and SIGHUP end it as "quit" does, its server or lines closed.
     QuitSignals quitSignals;
@@ -151,7 +153,7 @@ int main(int argc, char *argv[])
     if (parser.isSet(tagsOption)) {
         QString error;
         if (!sim.loadTable(parser.value(tagsOption), &error)) {
-            std::fprintf(stderr, "kvbussim: %s\n", error.toUtf8().constData());
+            StandardError::writeLine(QStringLiteral("kvbussim: ") + error);
             return 2;
         }
     }
@@ -170,12 +172,12 @@ int main(int argc, char *argv[])
     bool portOk = false;
     const int wanted = parser.value(portOption).toInt(&portOk);
     if (!portOk || wanted < 0 || wanted > 65535) {
-        std::fprintf(stderr, "kvbussim: bad port\n");
+        StandardError::writeLine(QStringLiteral("kvbussim: bad port"));
         return 2;
     }
     const int port = sim.start(wanted);
     if (port < 0) {
-        std::fprintf(stderr, "kvbussim: cannot listen on 127.0.0.1:%d\n", wanted);
+        StandardError::writeLine(QStringLiteral("kvbussim: cannot listen on 127.0.0.1:%1").arg(wanted));
         return 1;
     }
     say(QStringLiteral("kvbussim: listening on 127.0.0.1:%1").arg(port));

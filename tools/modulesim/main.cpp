@@ -2,6 +2,7 @@
 // screens and the serial lines out. See --help.
 
 #include "core/quitsignals.h"
+#include "core/standarderror.h"
 #include "tools/modulesim/modulesim.h"
 
 #include <QCommandLineParser>
@@ -62,6 +63,7 @@ int main(int argc, char *argv[])
     // Before any thread, the standard-input reader's among them.
     QuitSignals::blockInAllThreads();
     QCoreApplication app(argc, argv);
+    StandardError::takeQtMessages();
     QCoreApplication::setApplicationName(QStringLiteral("modulesim"));
     // SIGTERM, SIGINT and SIGHUP end it as "quit" does, its server or lines closed.
     QuitSignals quitSignals;
@@ -78,7 +80,7 @@ int main(int argc, char *argv[])
     ModuleSim sim;
     QString error;
     if (!sim.loadConfig(parser.positionalArguments().at(0), &error) || !sim.start(&error)) {
-        std::fprintf(stderr, "modulesim: %s\n", error.toUtf8().constData());
+        StandardError::writeLine(QStringLiteral("modulesim: ") + error);
         return 1;
     }
     for (const QString &line : sim.lineNames())

@@ -1,5 +1,6 @@
 // tnsvrsim: serves the TnSvr text protocol from the server's side on 127.0.0.1.
 #include "core/quitsignals.h"
+#include "core/standarderror.h"
 #include "tools/tnsvrsim/tnsvrsimserver.h"
 
 #include <QCommandLineParser>
@@ -52,6 +53,7 @@ int main(int argc, char *argv[])
     // Before any thread exists: every later one inherits the mask.
     QuitSignals::blockInAllThreads();
     QCoreApplication app(argc, argv);
+    StandardError::takeQtMessages();
     QCoreApplication::setApplicationName(QStringLiteral("tnsvrsim"));
     // SIGTERM, SIGINT and SIGHUP end it as "quit" does, its server or lines closed.
     QuitSignals quitSignals;
@@ -82,7 +84,6 @@ int main(int argc, char *argv[])
     parser.process(app);
 
     QTextStream out(stdout);
-    QTextStream err(stderr);
     bool ok = true;
     const int port = intOption(parser, QStringLiteral("port"), 0, &ok);
     const int pageSize = intOption(parser, QStringLiteral("page-size"), 100, &ok);
@@ -91,13 +92,13 @@ int main(int argc, char *argv[])
     const int delay = intOption(parser, QStringLiteral("delay"), 0, &ok);
     const int split = intOption(parser, QStringLiteral("split"), 0, &ok);
     if (!ok || port < 0 || port > 65535) {
-        err << "tnsvrsim: a number option is not a number or out of range" << Qt::endl;
+        StandardError::writeLine(QStringLiteral("tnsvrsim: a number option is not a number or out of range"));
         return 2;
     }
 
     TnSvrSimServer server;
     if (parser.isSet(QStringLiteral("table")) && !server.loadTable(parser.value(QStringLiteral("table")))) {
-        err << "tnsvrsim: " << server.errorString() << Qt::endl;
+        StandardError::writeLine(QStringLiteral("tnsvrsim: ") + server.errorString());
         return 2;
     }
     server.setPageSize(pageSize);
@@ -109,7 +110,7 @@ int main(int argc, char *argv[])
     if (parser.isSet(QStringLiteral("reload")))
         server.raiseReload();
     if (!server.listen(quint16(port))) {
-        err << "tnsvrsim: cannot listen: " << server.errorString() << Qt::endl;
+        StandardError::writeLine(QStringLiteral("tnsvrsim: cannot listen: ") + server.errorString());
         return 1;
     }
     out << "tnsvrsim listening on 127.0.0.1 port " << server.port() << Qt::endl;

@@ -6,6 +6,7 @@
 // left as they were, or all three replaced when the signal came as they were put in place.
 
 #include "core/quitsignals.h"
+#include "core/standarderror.h"
 #include "tools/wemexport/wemexport.h"
 
 #include <QApplication>
@@ -19,6 +20,7 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    StandardError::takeQtMessages();
     // The work runs in one step of the event loop: reading and exporting a large project
     // takes seconds, and a read from a stalled network file system may never return. A
     // quit signal ends the program at once, but while the three files are put in place,
@@ -29,7 +31,7 @@ int main(int argc, char *argv[])
         QString errors;
         const int code = runWemExport(app.arguments().mid(1), &output, &errors);
         std::fputs(output.toUtf8().constData(), stdout);
-        std::fputs(errors.toUtf8().constData(), stderr);
+        StandardError::write(errors);
         QCoreApplication::exit(code);
     });
     return app.exec();

@@ -10,7 +10,7 @@
 #include "tests/support/silentserver.h"
 #include "tests/support/stallingproxy.h"
 #include "tests/support/stallmeter.h"
-#include "tests/support/stdoutcapture.h"
+#include "tests/support/testlocale.h"
 #include "tests/support/wemtest.h"
 
 #include "core/wemclock.h"
@@ -23,6 +23,7 @@
 #include "providers/db/wemmessagetag.h"
 
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QTextCodec>
 #include <QThread>
 
@@ -310,43 +311,44 @@ private slots:
                  1);
     }
 
-    // Standard error is the terminal's: what is unwritten goes there in the locale's
-    // encoding, whatever the log's. Without a server: the writer's worker waits on a
-    // silent one, holding the message.
+    // Standard error is the terminal's: what is unwritten goes there in the encoding of
+    // the locale the program runs in, whatever the log's; a child program runs in a real
+    // locale of each encoding. Without a server: the writer's worker waits on a silent one,
+    // holding the message.
     void unwrittenMessagesReachStandardErrorInTheLocalesEncoding_data()
     {
-        QTest::addColumn<QByteArray>("locale");
-        QTest::newRow("UTF-8") << QByteArray("UTF-8");
-        QTest::newRow("KOI8-R") << QByteArray("KOI8-R");
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QByteArray>("encoding");
+        QTest::newRow("UTF-8") << QStringLiteral("C.UTF-8") << QByteArray("UTF-8");
+        QTest::newRow("KOI8-R") << QStringLiteral("ru_RU.KOI8-R") << QByteArray("KOI8-R");
+        QTest::newRow("CP1251") << QStringLiteral("ru_RU.CP1251") << QByteArray("windows-1251");
     }
     void unwrittenMessagesReachStandardErrorInTheLocalesEncoding()
     {
-        QFETCH(QByteArray, locale);
+        QFETCH(QString, locale);
+        QFETCH(QByteArray, encoding);
+        QProcessEnvironment environment;
+        QString why;
+        if (!wemtest::localeEnvironment(locale, &environment, &why))
+            QSKIP(qPrintable(why));
+        QTextCodec *terminal = QTextCodec::codecForName(encoding);
+        QVERIFY(terminal);
         SilentServer silent;
         QVERIFY(silent.isListening());
-        JournalWriter::Target target;
-        target.host = QStringLiteral("127.0.0.1/%1").arg(silent.port());
-        target.path = QStringLiteral("silent.fdb");
-        JournalWriter writer(target, JournalWriter::Events());
-        JournalWriter::Entry entry;
-        entry.kind = JournalWriter::Entry::Kind::Text;
-        entry.time = WemClock::now();
-        entry.text = QStringLiteral("Выход из системы");
-        entry.objectName = QStringLiteral("Оператор");
-        entry.ruleText = QStringLiteral("Выход из системы");
-        entry.tagText = QStringLiteral("Оператор");
-        entry.data = QStringLiteral("смена");
-        writer.write(entry);
+        QProcess child;
+        child.setProcessEnvironment(environment);
+        child.start(QStringLiteral(TERMINALLINES_BINARY),
+                    {QStringLiteral("journal"), QStringLiteral("127.0.0.1/%1").arg(silent.port())});
+        QVERIFY(child.waitForStarted());
         QVERIFY(waitUntil([&] { return silent.connectionCount() > 0; }, 5000));
 
-        QTextCodec *before = QTextCodec::codecForLocale();
-        QTextCodec *terminal = QTextCodec::codecForName(locale);
-        QVERIFY(terminal);
-        QTextCodec::setCodecForLocale(terminal);
-        StdoutCapture standardError(STDERR_FILENO);
-        const int told = JournalWriter::tellUnwritten();
-        const QByteArray written = standardError.bytes();
-        QTextCodec::setCodecForLocale(before);
+        child.write("tell\n");
+        const bool ended = child.waitForFinished(30000);
+        if (!ended)
+            child.kill();
+        QVERIFY(ended);
+        const QByteArray written = child.readAllStandardError();
+        const int told = QString::fromLatin1(child.readAllStandardOutput()).remove(QStringLiteral("told")).toInt();
         QCOMPARE(told, 1);
         const QString expected = QStringLiteral("Сообщение не записано в журнал: база сообщений не ответила до конца "
                                                 "работы.\nВремя: 04.03.2026 05:06:07\nПравило: Выход из системы\n"
