@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QTimer>
 
 #include <chrono>
 
@@ -86,6 +87,12 @@ void StallMeter::run(int pingIntervalMs)
 qint64 StallMeter::longestStallOf(const std::function<void()> &call, const std::function<void()> &rescue,
                                   int rescueMs)
 {
+    return longestStallOf(call, Meanwhile(), rescue, rescueMs);
+}
+
+qint64 StallMeter::longestStallOf(const std::function<void()> &call, const Meanwhile &meanwhile,
+                                  const std::function<void()> &rescue, int rescueMs)
+{
     std::atomic_bool done{false};
     std::thread rescuer([&] {
         for (int ms = 0; ms < rescueMs && !done; ms += 10)
@@ -97,7 +104,13 @@ qint64 StallMeter::longestStallOf(const std::function<void()> &call, const std::
     {
         StallMeter meter;
         QCoreApplication::processEvents();
+        QTimer steps;
+        if (meanwhile.step) {
+            QObject::connect(&steps, &QTimer::timeout, meanwhile.step);
+            steps.start(meanwhile.everyMs);
+        }
         call();
+        steps.stop();
         QCoreApplication::processEvents();
         stall = meter.longestMs();
     }
