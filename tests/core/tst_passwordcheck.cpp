@@ -8,6 +8,7 @@
 #include "core/workerthreads.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QPushButton>
 #include <QThread>
 #include <QTimer>
@@ -76,11 +77,20 @@ class TestPasswordCheck : public QObject
     Q_OBJECT
 
     QString m_strongHash;
+    int m_leftWorkMs = 0;
 
 private slots:
-    void initTestCase() { m_strongHash = fullStrengthHash(QStringLiteral("Зерно-7")); }
+    // What a case leaves running as it ends is a peer's late answer, or at most one
+    // full-strength hash: the cleanup gives it the time of many such hashes here.
+    void initTestCase()
+    {
+        QElapsedTimer hashing;
+        hashing.start();
+        m_strongHash = fullStrengthHash(QStringLiteral("Зерно-7"));
+        m_leftWorkMs = int(qMax<qint64>(30000, 50 * hashing.elapsed()));
+    }
 
-    void cleanup() { QVERIFY(WorkerThreads::waitForAll(10000)); }
+    void cleanup() { QVERIFY(WorkerThreads::waitForAll(m_leftWorkMs)); }
 
     void aFullStrengthCheckNeverHoldsTheScreen_data()
     {
@@ -151,12 +161,19 @@ private slots:
     void theHashingItselfHasNoTimeLimit()
     {
         // A full-strength hash on a loaded machine may take longer than the peer's time
-        // on a clock that runs fast: the check still comes.
-        WhileWaiting clock([] { WemClock::advance(1000); });
+        // on a clock that runs fast: the check still comes. The clock runs once the fetch
+        // has answered, while the hash is made: before, it would run out the time of a
+        // worker that a loaded machine is slow to start.
+        const auto fetched = std::make_shared<std::atomic_bool>(false);
+        WhileWaiting clock([fetched] {
+            if (*fetched)
+                WemClock::advance(1000);
+        });
         const PasswordCheck::Outcome answer = PasswordCheck::wait(
             QStringLiteral("Зерно-7"),
-            [hash = m_strongHash](QString &stored) {
+            [hash = m_strongHash, fetched](QString &stored) {
                 stored = hash;
+                *fetched = true;
                 return true;
             },
             {}, peerTimeoutMs);
