@@ -46,10 +46,25 @@ private:
 };
 
 // A peer that answers only once the test releases it. Copies share the release, so that a
-// worker given up on still ends when the test releases its copy.
+// worker given up on still ends when the test releases its copy; the test's own releases
+// it as it goes, so that a case that fails before its release leaves no worker waiting
+// into the cases after it.
 class HeldPeer
 {
 public:
+    HeldPeer() = default;
+    HeldPeer(const HeldPeer &other)
+        : m_released(other.m_released)
+        , m_owner(false)
+    {
+    }
+    HeldPeer &operator=(const HeldPeer &) = delete;
+    ~HeldPeer()
+    {
+        if (m_owner)
+            release();
+    }
+
     void release() const { *m_released = true; }
     void waitForRelease() const
     {
@@ -68,6 +83,7 @@ public:
 
 private:
     std::shared_ptr<std::atomic_bool> m_released = std::make_shared<std::atomic_bool>(false);
+    bool m_owner = true;
 };
 
 } // namespace
