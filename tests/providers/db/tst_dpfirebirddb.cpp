@@ -1050,7 +1050,9 @@ private slots:
 
         proxy->resume();
         // The worker given up on lets go once its server has answered it.
-        for (int tries = 0; tries < 200 && !got.read; ++tries) {
+        QElapsedTimer askingAgain;
+        askingAgain.start();
+        while (!got.read && askingAgain.elapsed() < 30000) {
             const int before = got.count;
             got.ask(provider, &context);
             QVERIFY(waitUntil([&] { return got.count == before + 1; }));
