@@ -55,6 +55,7 @@ public:
     HeldPeer() = default;
     HeldPeer(const HeldPeer &other)
         : m_released(other.m_released)
+        , m_asked(other.m_asked)
         , m_owner(false)
     {
     }
@@ -66,8 +67,11 @@ public:
     }
 
     void release() const { *m_released = true; }
+    // Whether a worker has come to wait for the release.
+    bool isAsked() const { return *m_asked; }
     void waitForRelease() const
     {
+        *m_asked = true;
         while (!*m_released)
             QThread::msleep(1);
     }
@@ -83,6 +87,7 @@ public:
 
 private:
     std::shared_ptr<std::atomic_bool> m_released = std::make_shared<std::atomic_bool>(false);
+    std::shared_ptr<std::atomic_bool> m_asked = std::make_shared<std::atomic_bool>(false);
     bool m_owner = true;
 };
 
@@ -155,10 +160,14 @@ private slots:
         };
         PasswordCheck::Upgrade upgrade = [peer](const QString &) { peer.waitForRelease(); };
         // Just short of the time the peer has, the check still waits; past it, it gives up.
+        // The clock runs once the peer is asked: before, it would count the time a loaded
+        // machine takes to start the worker and bring it to the peer.
         qint64 waitedMs = 0;
         bool waitingAtTheLastMoment = false;
         const qint64 start = WemClock::elapsedMs();
         WhileWaiting clock([&] {
+            if (!peer.isAsked())
+                return;
             waitedMs = WemClock::elapsedMs() - start;
             if (waitedMs == peerTimeoutMs - 10)
                 waitingAtTheLastMoment = true;
