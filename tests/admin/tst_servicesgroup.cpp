@@ -9,6 +9,8 @@
 #include "tests/support/fakeprocessserver.h"
 #include "tests/support/shellprograms.h"
 
+#include <QElapsedTimer>
+
 using namespace shellprograms;
 
 namespace {
@@ -62,13 +64,19 @@ struct Rig
         return false;
     }
 
-    // Ticks until the servers opened or the limit passed, giving the programs real time
-    // to end between the ticks.
+    // Ticks until the servers opened, giving the programs real time to end between the
+    // ticks; false once `ticks` ticks have passed with no program holding the servers, or
+    // after a minute. Only those ticks are counted: however long a loaded machine takes
+    // to run the programs, their end is waited for in real time.
     bool tickUntilOpened(int ticks = 20)
     {
-        for (int i = 0; i < ticks && !server.opened; ++i) {
+        QElapsedTimer real;
+        real.start();
+        for (int free = 0; free < ticks && !server.opened && real.elapsed() < 60000;) {
             QTest::qWait(20);
             tick();
+            if (controller.blockingCount() == 0)
+                ++free;
         }
         return server.opened;
     }

@@ -9,6 +9,7 @@
 #include "core/workerthreads.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QPushButton>
 #include <QThread>
 #include <QTimer>
@@ -46,13 +47,32 @@ private:
 };
 
 // A peer that answers only once the test releases it. Copies share the release, so that a
-// worker given up on still ends when the test releases its copy.
+// worker given up on still ends when the test releases its copy; the test's own releases
+// it as it goes, so that a case that fails before its release leaves no worker waiting
+// into the cases after it.
 class HeldPeer
 {
 public:
+    HeldPeer() = default;
+    HeldPeer(const HeldPeer &other)
+        : m_released(other.m_released)
+        , m_asked(other.m_asked)
+        , m_owner(false)
+    {
+    }
+    HeldPeer &operator=(const HeldPeer &) = delete;
+    ~HeldPeer()
+    {
+        if (m_owner)
+            release();
+    }
+
     void release() const { *m_released = true; }
+    // Whether a worker has come to wait for the release.
+    bool isAsked() const { return *m_asked; }
     void waitForRelease() const
     {
+        *m_asked = true;
         while (!*m_released)
             QThread::msleep(1);
     }
@@ -68,6 +88,8 @@ public:
 
 private:
     std::shared_ptr<std::atomic_bool> m_released = std::make_shared<std::atomic_bool>(false);
+    std::shared_ptr<std::atomic_bool> m_asked = std::make_shared<std::atomic_bool>(false);
+    bool m_owner = true;
 };
 
 } // namespace
@@ -77,11 +99,20 @@ class TestPasswordCheck : public QObject
     Q_OBJECT
 
     QString m_strongHash;
+    int m_leftWorkMs = 0;
 
 private slots:
-    void initTestCase() { m_strongHash = fullStrengthHash(QStringLiteral("Зерно-7")); }
+    // What a case leaves running as it ends is a peer's late answer, or at most one
+    // full-strength hash: the cleanup gives it the time of many such hashes here.
+    void initTestCase()
+    {
+        QElapsedTimer hashing;
+        hashing.start();
+        m_strongHash = fullStrengthHash(QStringLiteral("Зерно-7"));
+        m_leftWorkMs = int(qMax<qint64>(30000, 50 * hashing.elapsed()));
+    }
 
-    void cleanup() { QVERIFY(WorkerThreads::waitForAll(10000)); }
+    void cleanup() { QVERIFY(WorkerThreads::waitForAll(m_leftWorkMs)); }
 
     void aFullStrengthCheckNeverHoldsTheScreen_data()
     {
@@ -131,10 +162,14 @@ private slots:
         };
         PasswordCheck::Upgrade upgrade = [peer](const QString &) { peer.waitForRelease(); };
         // Just short of the time the peer has, the check still waits; past it, it gives up.
+        // The clock runs once the peer is asked: before, it would count the time a loaded
+        // machine takes to start the worker and bring it to the peer.
         qint64 waitedMs = 0;
         bool waitingAtTheLastMoment = false;
         const qint64 start = WemClock::elapsedMs();
         WhileWaiting clock([&] {
+            if (!peer.isAsked())
+                return;
             waitedMs = WemClock::elapsedMs() - start;
             if (waitedMs == peerTimeoutMs - 10)
                 waitingAtTheLastMoment = true;
@@ -153,12 +188,19 @@ private slots:
     void theHashingItselfHasNoTimeLimit()
     {
         // A full-strength hash on a loaded machine may take longer than the peer's time
-        // on a clock that runs fast: the check still comes.
-        WhileWaiting clock([] { WemClock::advance(1000); });
+        // on a clock that runs fast: the check still comes. The clock runs once the fetch
+        // has answered, while the hash is made: before, it would run out the time of a
+        // worker that a loaded machine is slow to start.
+        const auto fetched = std::make_shared<std::atomic_bool>(false);
+        WhileWaiting clock([fetched] {
+            if (*fetched)
+                WemClock::advance(1000);
+        });
         const PasswordCheck::Outcome answer = PasswordCheck::wait(
             QStringLiteral("Зерно-7"),
-            [hash = m_strongHash](QString &stored) {
+            [hash = m_strongHash, fetched](QString &stored) {
                 stored = hash;
+                *fetched = true;
                 return true;
             },
             {}, peerTimeoutMs);

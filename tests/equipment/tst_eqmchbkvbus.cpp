@@ -123,8 +123,9 @@ private slots:
             QVERIFY(line.tick());
         QCOMPARE(line.sim.writes().size(), 1);
         QCOMPARE(line.sim.valueOf(control), QVariant(0x20));
-        // The operator is told, and the log names the register.
-        QCOMPARE(modals.seen().size(), 1);
+        // The operator is told, and the log names the register. The report comes queued from
+        // the client's thread, with a turn of the event loop that the ticks need not make.
+        QTRY_COMPARE_WITH_TIMEOUT(modals.seen().size(), 1, 10000);
         QVERIFY2(modals.seen().first().text.contains(control), qPrintable(modals.seen().first().text));
         bool named = false;
         for (const QList<QVariant> &entry : qAsConst(logged))

@@ -13,6 +13,7 @@
 #include "providers/db/stationdblogin.h"
 #include "tests/messages/alarmstation.h"
 #include "tests/support/fbrows.h"
+#include "tests/support/clockdrive.h"
 #include "tests/support/classlogspy.h"
 #include "tests/support/fbtestdb.h"
 #include "tests/support/stallingproxy.h"
@@ -246,10 +247,7 @@ private slots:
         QCOMPARE(log.count(QStringLiteral("Правила сообщений не прочитаны"), server), 1);
 
         proxy->resume();
-        for (int second = 0; second < 30 && a.active().isEmpty(); ++second) {
-            QTest::qWait(20);
-            a.pass();
-        }
+        wemtest::refreshUntil([&] { return !a.active().isEmpty(); }, [&] { a.pass(); });
         QCOMPARE(a.active().size(), 1);
         QCOMPARE(a.message()->text(), QStringLiteral("Перегрев: Силос 1"));
         QVERIFY(!s.server->isFault());

@@ -3,8 +3,10 @@
 #include "core/wemclock.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QThread>
 
+#include <algorithm>
 #include <functional>
 
 namespace wemtest {
@@ -21,6 +23,33 @@ inline bool advanceUntil(const std::function<bool()> &done, qint64 limitMs = 600
         WemClock::advance(stepMs);
         QCoreApplication::processEvents();
         QThread::usleep(300);
+    }
+    return true;
+}
+
+// For a server that answers what the refreshes ask for: refresh() (a second of the test
+// clock and the refresh, as the station gives it) runs with the event loop turning between,
+// until done holds; false once limitMs of real time have passed. A refresh gives up on an
+// answer after a few seconds of the test clock, so the refreshes come ever further apart
+// in real time (from firstPaceMs, doubling, up to 2 s): a count of quick ones would give
+// up on a loaded machine's server, and end the wait, before it could answer.
+inline bool refreshUntil(const std::function<bool()> &done, const std::function<void()> &refresh,
+                         int firstPaceMs = 100, int limitMs = 30000)
+{
+    QElapsedTimer real;
+    real.start();
+    int paceMs = firstPaceMs;
+    while (!done()) {
+        if (real.elapsed() > limitMs)
+            return false;
+        refresh();
+        QElapsedTimer pace;
+        pace.start();
+        while (!done() && pace.elapsed() < paceMs) {
+            QCoreApplication::processEvents();
+            QThread::msleep(2);
+        }
+        paceMs = std::min(2 * paceMs, 2000);
     }
     return true;
 }

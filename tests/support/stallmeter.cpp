@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QTimer>
 
 #include <chrono>
 
@@ -94,6 +95,12 @@ qint64 StallMeter::timeOf(const std::function<void()> &call)
 qint64 StallMeter::longestStallOf(const std::function<void()> &call, const std::function<void()> &rescue,
                                   int rescueMs)
 {
+    return longestStallOf(call, Meanwhile(), rescue, rescueMs);
+}
+
+qint64 StallMeter::longestStallOf(const std::function<void()> &call, const Meanwhile &meanwhile,
+                                  const std::function<void()> &rescue, int rescueMs)
+{
     std::atomic_bool done{false};
     std::thread rescuer([&] {
         for (int ms = 0; ms < rescueMs && !done; ms += 10)
@@ -105,7 +112,13 @@ qint64 StallMeter::longestStallOf(const std::function<void()> &call, const std::
     {
         StallMeter meter;
         QCoreApplication::processEvents();
+        QTimer steps;
+        if (meanwhile.step) {
+            QObject::connect(&steps, &QTimer::timeout, meanwhile.step);
+            steps.start(meanwhile.everyMs);
+        }
         call();
+        steps.stop();
         QCoreApplication::processEvents();
         stall = meter.longestMs();
     }

@@ -58,6 +58,20 @@ public:
     static qint64 longestStallOf(const std::function<void()> &call, const std::function<void()> &rescue,
                                  int rescueMs = silentPeerMs);
 
+    // What happens while a call waits (the server's time running out, its provider closed
+    // or deleted): step runs every everyMs of real time, from inside the call's wait only.
+    // A timer of the test's own, started before the call, may fire at any turn of the
+    // event loop on the way to it, the more so on a loaded machine.
+    struct Meanwhile
+    {
+        std::function<void()> step;
+        int everyMs = 2;
+    };
+    // As above, with meanwhile: its timer starts as the call does and stops as it returns,
+    // so that no turn of the event loop but the call's own runs it.
+    static qint64 longestStallOf(const std::function<void()> &call, const Meanwhile &meanwhile,
+                                 const std::function<void()> &rescue, int rescueMs = 2000);
+
 protected:
     void customEvent(QEvent *event) override;
 

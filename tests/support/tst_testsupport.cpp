@@ -94,6 +94,25 @@ private slots:
         QVERIFY2(StallMeter::timeOf([] {}) < StallMeter::silentPeerBoundMs, "nothing at all");
     }
 
+    // A step due at once still waits for the call's own turns of the event loop: none on
+    // the way to the call, none after it, as a loaded machine would have it.
+    void aMeanwhileRunsOnlyWhileTheCallWaits()
+    {
+        bool calling = false;
+        int during = 0;
+        int outside = 0;
+        StallMeter::longestStallOf(
+            [&] {
+                calling = true;
+                pumpFor(20);
+                calling = false;
+            },
+            StallMeter::Meanwhile{[&] { ++(calling ? during : outside); }, 0}, [] {});
+        pumpFor(10);
+        QCOMPARE(outside, 0);
+        QVERIFY(during > 0);
+    }
+
     void silentServerTakesConnectionsAndNeverAnswers()
     {
         SilentServer server;

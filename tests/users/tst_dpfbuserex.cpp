@@ -27,7 +27,6 @@
 #include "users/dpfbuserex.h"
 
 #include <QSettings>
-#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -1477,16 +1476,14 @@ private slots:
         store->setPassword(db.password());
         QVERIFY(store->connectUserDb());
         proxy->stall();
-        QTimer ender;
-        connect(&ender, &QTimer::timeout, this, [&] {
+        const StallMeter::Meanwhile ender{[&] {
             if (ending == QLatin1String("timeout"))
                 WemClock::advance(50);
             else if (ending == QLatin1String("disconnected") && store)
                 store->disconnectUserDb();
             else
                 store.reset();
-        });
-        ender.start(2);
+        }};
         QList<WemAccessRuleList> lists{WemAccessRuleList{rule("", "*", true)}};
         WemUserCardList cards{QStringLiteral("stale")};
         WemCardConfirmList confirmations{WemCardConfirm()};
@@ -1507,8 +1504,7 @@ private slots:
                 if (store)
                     store->disconnectUserDb();
             },
-            [&] { proxy.reset(); });
-        ender.stop();
+            ender, [&] { proxy.reset(); });
         QVERIFY2(stall < StallMeter::silentPeerBoundMs, qPrintable(QString::number(stall)));
         if (read == QLatin1String("records")) {
             QVERIFY(lists.isEmpty());

@@ -5,6 +5,7 @@
 // a Firebird server.
 
 #include "tests/app/stationstore.h"
+#include "tests/support/clockdrive.h"
 #include "tests/support/classlogspy.h"
 #include "tests/support/stdoutcapture.h"
 #include "tests/support/fbproviderfixture.h"
@@ -599,11 +600,11 @@ private slots:
         const QString lookUps = QStringLiteral("<< bool DpIBPBunkDB::select_bunk_with_state(QString&, int&, int&) >>");
         QCOMPARE(log.count(lookUps), 1);
         proxy->resume();
-        for (int second = 0; second < 30 && !b->bunkerKnown(); ++second) {
-            QTest::qWait(20);
-            WemClock::advance(1000);
-            b->refreshState();
-        }
+        wemtest::refreshUntil([&] { return b->bunkerKnown(); },
+                              [&] {
+                                  WemClock::advance(1000);
+                                  b->refreshState();
+                              });
         QVERIFY(b->bunkerKnown());
         QVERIFY(!s.db.provider->isFault());
         QCOMPARE(log.count(lookUps, DbFaults::answersAgain(QStringLiteral("База данных BunksDB"))), 1);

@@ -4,6 +4,7 @@
 // visual/visdblabel@server, through a Firebird server.
 
 #include "tests/support/basedbanswer.h"
+#include "tests/support/clockdrive.h"
 #include "tests/support/classlogspy.h"
 #include "tests/support/fbproviderfixture.h"
 #include "tests/support/fbrows.h"
@@ -362,10 +363,7 @@ private slots:
 
         // Once the server answers again, so does the label, and the log says so once.
         proxy->resume();
-        for (int second = 0; second < 30 && s.shown() != QLatin1String("1"); ++second) {
-            QTest::qWait(20);
-            IndicatorScreen::tick();
-        }
+        wemtest::refreshUntil([&] { return s.shown() == QLatin1String("1"); }, [] { IndicatorScreen::tick(); });
         QCOMPARE(s.shown(), QString("1"));
         QVERIFY(!s.production.provider->isFault());
         QCOMPARE(log.count(reads, DbFaults::answersAgain(QStringLiteral("База данных"))), 1);
@@ -448,10 +446,7 @@ private slots:
         IndicatorScreen::tick(3);
         QCOMPARE(modals.seen().size(), 2);
         proxy->resume();
-        for (int second = 0; second < 30 && s.label->isEditing(); ++second) {
-            QTest::qWait(20);
-            IndicatorScreen::tick();
-        }
+        wemtest::refreshUntil([&] { return !s.label->isEditing(); }, [] { IndicatorScreen::tick(); });
         QVERIFY(!s.label->isEditing());
         QCOMPARE(modals.seen().size(), 2);
         const QString query = stored.section('|', 0, 0);

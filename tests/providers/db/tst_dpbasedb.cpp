@@ -329,11 +329,10 @@ private slots:
 
         proxy->resume();
         bool done = false;
-        for (int i = 0; i < 100 && !done; ++i) {
+        waitUntil([&] {
             done = BaseDbAnswer::of(change).done();
-            if (!done)
-                QTest::qWait(50);
-        }
+            return done;
+        });
         QVERIFY(done);
         QVERIFY(!p.provider->isFault());
         QCOMPARE(log.count(sender, DbFaults::answersAgain(QStringLiteral("База данных"))), 1);

@@ -880,13 +880,11 @@ private slots:
         QVERIFY2(station.openProvider(proxy->firebirdHost()), qPrintable(station.provider->faultText()));
         proxy->stall();
         // The test clock runs while the call waits, so that its server is given up on.
-        QTimer clock;
-        QObject::connect(&clock, &QTimer::timeout, [] { WemClock::advance(20); });
-        clock.start(2);
+        const StallMeter::Meanwhile clock{[] { WemClock::advance(20); }};
         bool failed = false;
         const qint64 stall = StallMeter::longestStallOf(
-            [&] { failed = dpFirebirdDBCallFails(*station.provider, operation); }, [&] { proxy.reset(); }, 5000);
-        clock.stop();
+            [&] { failed = dpFirebirdDBCallFails(*station.provider, operation); }, clock, [&] { proxy.reset(); },
+            5000);
         QVERIFY2(stall < StallMeter::silentPeerBoundMs, qPrintable(QString::number(stall)));
         QVERIFY(failed);
         QVERIFY(station.provider->isFault());
@@ -1052,7 +1050,9 @@ private slots:
 
         proxy->resume();
         // The worker given up on lets go once its server has answered it.
-        for (int tries = 0; tries < 200 && !got.read; ++tries) {
+        QElapsedTimer askingAgain;
+        askingAgain.start();
+        while (!got.read && askingAgain.elapsed() < 30000) {
             const int before = got.count;
             got.ask(provider, &context);
             QVERIFY(waitUntil([&] { return got.count == before + 1; }));
@@ -1193,14 +1193,12 @@ private slots:
             DpFirebirdDB::setSqlDriver(QStringLiteral("QNOSUCHDRIVER"));
         Alarms alarms(1);
         // The test clock runs, so that the worker's open is given up on.
-        QTimer clock;
-        QObject::connect(&clock, &QTimer::timeout, [] { WemClock::advance(20); });
+        StallMeter::Meanwhile clock;
         if (!driverMissing)
-            clock.start(2);
+            clock.step = [] { WemClock::advance(20); };
         const qint64 stall = StallMeter::longestStallOf(
             [&] { waitUntil([&] { return !station.provider->isOnline() && alarms.modals.pending() == 0; }); },
-            [&] { proxy.reset(); }, 5000);
-        clock.stop();
+            clock, [&] { proxy.reset(); }, 5000);
         QVERIFY2(stall < StallMeter::silentPeerBoundMs, qPrintable(QString::number(stall)));
         QVERIFY(!station.provider->isOnline());
         QVERIFY(!station.provider->isOpen());

@@ -37,7 +37,6 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
-#include <QTimer>
 
 #include <functional>
 #include <thread>
@@ -223,16 +222,14 @@ private slots:
              [](DpIBPPDB &p) { return p.addUser(QStringLiteral("Петров"), QStringLiteral("x"), QString()); }},
         };
         proxy->stall();
-        QTimer ender;
-        connect(&ender, &QTimer::timeout, this, [&] {
+        const StallMeter::Meanwhile ender{[&] {
             if (ending == QLatin1String("timeout"))
                 WemClock::advance(50);
             else if (ending == QLatin1String("closed") && provider)
                 provider->close();
             else
                 provider.reset();
-        });
-        ender.start(2);
+        }};
         LogSpy log;
         bool answered = true;
         const QString noAnswer = FbAttacher::noAnswerText(proxy->firebirdHost());
@@ -241,8 +238,7 @@ private slots:
                 DpIBPPDB &asked = *provider;
                 answered = calls.value(operation)(asked);
             },
-            [&] { proxy.reset(); });
-        ender.stop();
+            ender, [&] { proxy.reset(); });
         QVERIFY(!answered);
         QVERIFY2(stall < StallMeter::silentPeerBoundMs, qPrintable(QString::number(stall)));
         if (ending == QLatin1String("timeout")) {
