@@ -4,6 +4,9 @@
 #include "reports/engine/rpcalcexpression.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
+
+#include <limits>
 
 namespace {
 
@@ -22,6 +25,21 @@ QString expressionGroupDigits(QString number)
     return number;
 }
 
+// The places after the point that an argument asks for: 0 for a text that is no number,
+// the int's end for a number beyond the int range, so that it is refused as too many.
+int expressionPrecision(const QString &argument)
+{
+    bool isNumber = false;
+    const int precision = argument.toInt(&isNumber);
+    if (isNumber)
+        return precision;
+    static const QRegularExpression wholeNumber(QStringLiteral("^\\s*([+-]?)\\d+\\s*$"));
+    const QRegularExpressionMatch match = wholeNumber.match(argument);
+    if (!match.hasMatch())
+        return 0;
+    return match.captured(1) == QLatin1String("-") ? std::numeric_limits<int>::min() : std::numeric_limits<int>::max();
+}
+
 } // namespace
 
 RpDataExpression::RpDataExpression(QObject *parent) : RpDataAbstract(parent) {}
@@ -29,15 +47,24 @@ RpDataExpression::RpDataExpression(QObject *parent) : RpDataAbstract(parent) {}
 bool RpDataExpression::parse(const QString &text, int &cacheCounter, ICaclStorage *storage, QString &errorText,
                              const QString &displayFormat)
 {
+    delete m_calc;
+    m_calc = nullptr;
     parseFormat(displayFormat, m_memoFormat);
+    if (!isShowable(m_memoFormat)) {
+        errorText = formatError(QStringLiteral("Некорректный формат ячейки \"%1\""), displayFormat);
+        return false;
+    }
     QString calculation = text;
     // A " #" at the very start is no separator: the text is all calculation.
     const int separator = calculation.indexOf(QStringLiteral(" #"));
     if (separator > 0) {
         parseFormat(calculation.mid(separator + 2), m_ownFormat);
+        if (!isShowable(m_ownFormat)) {
+            errorText = formatError(QStringLiteral("Некорректный формат \"%1\""), text);
+            return false;
+        }
         calculation.truncate(separator);
     }
-    delete m_calc;
     m_calc = RpCalcExpression::create(calculation, cacheCounter, storage);
     if (!m_calc) {
         errorText = RpCalcExpression::lastError();
@@ -89,11 +116,11 @@ bool RpDataExpression::parseFormat(const QString &text, Format &record)
     switch (text.at(0).unicode()) {
     case 'n':
         record.kind = Format::Number;
-        record.precision = argument.toInt();
+        record.precision = expressionPrecision(argument);
         return true;
     case 'f':
         record.kind = Format::Fixed;
-        record.precision = argument.toInt();
+        record.precision = expressionPrecision(argument);
         return true;
     case 'd':
         record.kind = Format::Date;
@@ -104,9 +131,21 @@ bool RpDataExpression::parseFormat(const QString &text, Format &record)
     }
 }
 
+bool RpDataExpression::isShowable(const Format &record)
+{
+    if (record.kind != Format::Number && record.kind != Format::Fixed)
+        return true;
+    return record.precision >= 0 && record.precision <= maxPrecision;
+}
+
+QString RpDataExpression::formatError(const QString &what, const QString &text)
+{
+    return what.arg(text) + QStringLiteral(": после точки от 0 до %1 знаков").arg(maxPrecision);
+}
+
 bool RpDataExpression::formatValue(const Format &record, QString &out) const
 {
-    if (!m_calc)
+    if (!m_calc || !isShowable(record))
         return false;
     const QVariant v = m_calc->value();
     switch (record.kind) {

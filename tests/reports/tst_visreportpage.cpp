@@ -4,6 +4,7 @@
 // with poppler's tools. Runs embedded and as reports/visreportpage@server.
 
 #include "tests/support/captioncheck.h"
+#include "tests/support/classlogspy.h"
 #include "tests/support/clockdrive.h"
 #include "tests/support/fbtestdb.h"
 #include "tests/support/modalscript.h"
@@ -148,11 +149,11 @@ private:
     }
 
     // A listing of three rows of no database.
-    bool writeTestRows(const QString &fileName)
+    bool writeTestRows(const QString &fileName, const QString &rowText = QStringLiteral("[Rows.Row]"))
     {
         Listing spec;
         spec.title = QStringLiteral("Проба");
-        spec.rowText = QStringLiteral("[Rows.Row]");
+        spec.rowText = rowText;
         spec.sumField = QStringLiteral("5");
         std::unique_ptr<Report> report(listing(spec));
         auto *rows = new RpDataSetTest;
@@ -404,6 +405,22 @@ private slots:
         page->pageWidget()->printButton()->click();
         page->pageWidget()->pdfButton()->click();
         QCOMPARE(modals.seen().size(), 0);
+    }
+
+    // A cell whose format asks for more places than a double has is refused before the
+    // run, named on the red panel and in the log.
+    void cellFormatBeyondWhatADoubleShowsGivesTheRedPanel()
+    {
+        QVERIFY(writeTestRows(QStringLiteral("rows.xml"), QStringLiteral("Строка [Rows.Row #n 1075]")));
+        QVERIFY(writeIni({{QStringLiteral("Проба"), QStringLiteral("rows.xml")}}));
+        ClassLogSpy log;
+        std::unique_ptr<VisReportPage> page = openReport(QStringLiteral("Проба"));
+        const QString why =
+            QStringLiteral("Некорректный формат \"Rows.Row #n 1075\": после точки от 0 до 1074 знаков : RowText ");
+        QCOMPARE(redPanel(page->pageWidget()),
+                 (QStringList{QStringLiteral("Ошибка подготовки к формированию отчета!"), why}));
+        QCOMPARE(page->pageWidget()->pageArea()->findChildren<RpPageWidget *>().size(), 0);
+        QCOMPARE(log.count(QStringLiteral("Ошибка подготовки к формированию отчета! ") + why), 1);
     }
 
     void pdfHoldsThePages_data()
