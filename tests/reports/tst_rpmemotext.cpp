@@ -153,6 +153,9 @@ private slots:
                                                                << "Некорректное выражение \" #n 2\" поз. 1 : Ячейка ";
         QTest::newRow("Cyrillic in an expression")
             << "[Вес]" << true << "Некорректное выражение \"Вес\" поз. 0 : Ячейка ";
+        QTest::newRow("parentheses nested too deep")
+            << "Итог [" + QString(1001, QLatin1Char('(')) + "1" + QString(1001, QLatin1Char(')')) + "]" << true
+            << "Некорректное выражение: скобки вложены глубже 1000 уровней, поз. 1001 : Ячейка ";
     }
 
     void prepareFailures()
