@@ -148,8 +148,9 @@ private:
         return writeReport(fileName, report.get());
     }
 
-    // A listing of three rows of no database.
-    bool writeTestRows(const QString &fileName, const QString &rowText = QStringLiteral("[Rows.Row]"))
+    // A listing of three rows of no database, with the parameters given.
+    bool writeTestRows(const QString &fileName, const QString &rowText = QStringLiteral("[Rows.Row]"),
+                       const QList<RpParameter *> &parameters = {})
     {
         Listing spec;
         spec.title = QStringLiteral("Проба");
@@ -160,6 +161,8 @@ private:
         rows->setObjectName(QStringLiteral("Rows"));
         rows->setCount(3);
         report->addChild(rows);
+        for (RpParameter *parameter : parameters)
+            report->addChild(parameter);
         return writeReport(fileName, report.get());
     }
 
@@ -421,6 +424,62 @@ private slots:
                  (QStringList{QStringLiteral("Ошибка подготовки к формированию отчета!"), why}));
         QCOMPARE(page->pageWidget()->pageArea()->findChildren<RpPageWidget *>().size(), 0);
         QCOMPARE(log.count(QStringLiteral("Ошибка подготовки к формированию отчета! ") + why), 1);
+    }
+
+    // The width of a parameter's editor from the template's options: one the smallest
+    // screen cannot show is not taken, and the log says so. The int maximum stretched the
+    // page past what the painter could paint, and the program crashed.
+    void parameterEditorWidthBeyondTheScreenIsNotTaken_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<int>("width"); // -1: the editor's own
+        QTest::addColumn<bool>("logged");
+        QTest::newRow("a width") << " width = 120 " << 120 << false;
+        QTest::newRow("the smallest screen's width") << "width=1280" << 1280 << false;
+        QTest::newRow("one pixel more") << "width=1281" << -1 << true;
+        QTest::newRow("the int maximum") << "width=2147483647" << -1 << true;
+        QTest::newRow("zero") << "width=0" << -1 << true;
+        QTest::newRow("negative") << "width=-5" << -1 << true;
+        QTest::newRow("no number") << "width=wide" << -1 << false;
+    }
+
+    void parameterEditorWidthBeyondTheScreenIsNotTaken()
+    {
+        QFETCH(QString, option);
+        QFETCH(int, width);
+        QFETCH(bool, logged);
+        const auto writeShift = [this](const QString &fileName, const QStringList &options) {
+            auto *shift = new RpPrmInt;
+            shift->setObjectName(QStringLiteral("Shift"));
+            shift->setOptions(options);
+            return writeTestRows(fileName, QStringLiteral("[Rows.Row]"), {shift});
+        };
+        QVERIFY(writeShift(QStringLiteral("plain.xml"), {}));
+        QVERIFY(writeShift(QStringLiteral("sized.xml"), {option}));
+        QVERIFY(writeIni({{QStringLiteral("Без ширины"), QStringLiteral("plain.xml")},
+                          {QStringLiteral("С шириной"), QStringLiteral("sized.xml")}}));
+        std::unique_ptr<VisReportPage> page = openReport(QStringLiteral("Без ширины"));
+        VisReportPageWdg *widget = page->pageWidget();
+        QList<QSpinBox *> editors = widget->parameterRow()->findChildren<QSpinBox *>();
+        QCOMPARE(editors.size(), 1);
+        const int own = editors.first()->width();
+        QVERIFY(own > 0 && own < 1280);
+
+        ClassLogSpy log;
+        widget->reportTree()->setCurrentItem(pageFindItem(widget->reportTree(), QStringLiteral("С шириной")));
+        settle(widget);
+        QVERIFY2(redPanel(widget).isEmpty(), qPrintable(redPanel(widget).join("\n")));
+        editors = widget->parameterRow()->findChildren<QSpinBox *>();
+        QCOMPARE(editors.size(), 1);
+        QCOMPARE(editors.first()->width(), width < 0 ? own : width);
+        QCOMPARE(log.count(QStringLiteral("Параметр отчёта \"Shift\": ширина редактора"),
+                           QStringLiteral("вне пределов от 1 до 1280")),
+                 logged ? 1 : 0);
+        // The page shows and paints with the report.
+        widget->show();
+        QVERIFY(QTest::qWaitForWindowExposed(widget));
+        QCOMPARE(widget->report()->pageCount(), 1);
+        QVERIFY(!widget->grab().isNull());
     }
 
     void pdfHoldsThePages_data()
