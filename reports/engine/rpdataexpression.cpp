@@ -1,6 +1,8 @@
 #include "reports/engine/rpdataexpression.h"
 
+#include "core/filetext.h"
 #include "core/wemclock.h"
+#include "reports/engine/reportdateformat.h"
 #include "reports/engine/rpcalcexpression.h"
 
 #include <QDateTime>
@@ -51,7 +53,7 @@ bool RpDataExpression::parse(const QString &text, int &cacheCounter, ICaclStorag
     m_calc = nullptr;
     parseFormat(displayFormat, m_memoFormat);
     if (!isShowable(m_memoFormat)) {
-        errorText = formatError(QStringLiteral("Некорректный формат ячейки \"%1\""), displayFormat);
+        errorText = formatError(QStringLiteral("Некорректный формат ячейки \"%1\""), displayFormat, m_memoFormat);
         return false;
     }
     QString calculation = text;
@@ -60,7 +62,7 @@ bool RpDataExpression::parse(const QString &text, int &cacheCounter, ICaclStorag
     if (separator > 0) {
         parseFormat(calculation.mid(separator + 2), m_ownFormat);
         if (!isShowable(m_ownFormat)) {
-            errorText = formatError(QStringLiteral("Некорректный формат \"%1\""), text);
+            errorText = formatError(QStringLiteral("Некорректный формат \"%1\""), text, m_ownFormat);
             return false;
         }
         calculation.truncate(separator);
@@ -133,14 +135,24 @@ bool RpDataExpression::parseFormat(const QString &text, Format &record)
 
 bool RpDataExpression::isShowable(const Format &record)
 {
-    if (record.kind != Format::Number && record.kind != Format::Fixed)
-        return true;
-    return record.precision >= 0 && record.precision <= maxPrecision;
+    switch (record.kind) {
+    case Format::Number:
+    case Format::Fixed:
+        return record.precision >= 0 && record.precision <= maxPrecision;
+    case Format::Date:
+        return record.text.size() <= maxReportDateFormatLength;
+    case Format::None:
+        break;
+    }
+    return true;
 }
 
-QString RpDataExpression::formatError(const QString &what, const QString &text)
+QString RpDataExpression::formatError(const QString &what, const QString &text, const Format &record)
 {
-    return what.arg(text) + QStringLiteral(": после точки от 0 до %1 знаков").arg(maxPrecision);
+    const QString reason = record.kind == Format::Date
+                               ? reportDateFormatTooLong()
+                               : QStringLiteral("после точки от 0 до %1 знаков").arg(maxPrecision);
+    return what.arg(filetext::cut(text)) + QStringLiteral(": ") + reason;
 }
 
 bool RpDataExpression::formatValue(const Format &record, QString &out) const

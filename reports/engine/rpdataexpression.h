@@ -11,7 +11,8 @@ class RpCalcExpression;
 // and an argument: "n 2" a number with 2 decimals and a blank between groups of three
 // digits (1 234 567.89), "f 0" a fixed-point number, "d dd.MM.yyyy" a date and time
 // format. Any other text leaves the value in its plain text form. A number of places
-// outside 0 to maxPrecision refuses the expression.
+// outside 0 to maxPrecision, or a date format longer than maxReportDateFormatLength,
+// refuses the expression.
 class RpDataExpression : public RpDataAbstract
 {
     Q_OBJECT
@@ -44,7 +45,8 @@ public:
     static bool parseFormat(const QString &text, Format &record);
     // The expression's value in that format; false when the format does not apply.
     bool formatValue(const Format &record, QString &out) const;
-    // Whether formatValue can show the record: a number's places within bounds.
+    // Whether formatValue can show the record: a number's places and a date format's
+    // length within bounds.
     static bool isShowable(const Format &record);
 
     const Format &ownFormat() const { return m_ownFormat; }
@@ -52,7 +54,7 @@ public:
     RpCalcExpression *calc() const { return m_calc; }
 
 private:
-    static QString formatError(const QString &what, const QString &text);
+    static QString formatError(const QString &what, const QString &text, const Format &record);
 
     RpCalcExpression *m_calc = nullptr; // a Qt child
     Format m_ownFormat;

@@ -1,5 +1,6 @@
 #include "tests/support/wemtest.h"
 
+#include "core/filetext.h"
 #include "core/wemclock.h"
 #include "reports/engine/reportdrawbox.h"
 #include "reports/engine/rpdataexpression.h"
@@ -281,6 +282,48 @@ private slots:
             QCOMPARE(answer.at(0), QStringLiteral("refused"));
             QCOMPARE(answer.at(1), refusal);
             QCOMPARE(answer.at(2), QStringLiteral("0"));
+        }
+    }
+
+    // Qt applies a date format in time that grows as the square of its length: one of
+    // 40,000 characters took a quarter of a second for each cell.
+    void dateFormatLongerThanTheBoundIsRefused_data()
+    {
+        QTest::addColumn<QString>("memoFormat");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<QString>("shown");
+        const QString own = QStringLiteral("Некорректный формат \"%1\": формат даты и времени длиннее 256 знаков : Ячейка ");
+        const QString memo =
+            QStringLiteral("Некорректный формат ячейки \"%1\": формат даты и времени длиннее 256 знаков : Ячейка ");
+        const QString years = QStringLiteral("yyyy").repeated(64);
+        QTest::newRow("own format at the bound") << "" << "[X #d " + years + "]" << "" << QStringLiteral("2024").repeated(64);
+        QTest::newRow("own format one past the bound")
+            << "" << "[X #d " + years + "M]" << own.arg(filetext::cut("X #d " + years + "M")) << "";
+        QTest::newRow("memo format at the bound") << "d " + years << "[X] г." << "" << QStringLiteral("2024").repeated(64) + " г.";
+        QTest::newRow("memo format of 40,000 characters")
+            << "d " + years.repeated(160) << "[X]" << memo.arg(filetext::cut("d " + years.repeated(160))) << "";
+    }
+
+    void dateFormatLongerThanTheBoundIsRefused()
+    {
+        QFETCH(QString, memoFormat);
+        QFETCH(QString, text);
+        QFETCH(QString, refusal);
+        QFETCH(QString, shown);
+        MemoFixture fixture;
+        fixture.x.setValue(QDate(2024, 3, 5));
+        std::unique_ptr<RpMemo> memo(newMemo(text, memoFormat));
+        QString error;
+        const bool prepared = memo->prepare(&fixture.storage, &fixture.drawBox, &error);
+        if (refusal.isEmpty()) {
+            QVERIFY2(prepared, qPrintable(error));
+            QCOMPARE(fixture.generate(*memo, &error), shown);
+            QCOMPARE(error, QString());
+        } else {
+            QVERIFY(!prepared);
+            QCOMPARE(error, refusal);
+            QCOMPARE(memo->dataPart()->partCount(), 0);
         }
     }
 
