@@ -8,6 +8,14 @@
 
 ArithmeticExpression::ArithmeticExpression(QObject *parent) : ArithmeticAbstract(parent) {}
 
+// The formula's bytes, one per character (what Latin-1 cannot hold becomes "?", which
+// starts no operand), and its parentheses matched once for all groups.
+struct ArithmeticExpression::Scan
+{
+    QByteArray latin;
+    QVector<int> closing;
+};
+
 bool ArithmeticExpression::setExpression(const QString &text, IArithmeticStorage *storage)
 {
     if (!storage) {
@@ -17,8 +25,17 @@ bool ArithmeticExpression::setExpression(const QString &text, IArithmeticStorage
     }
     m_storage = storage;
     m_text = text;
+    m_begin = 0;
+    m_end = text.size();
     clearOperands();
-    m_parsed = parse();
+    Scan scan;
+    scan.latin = text.toLatin1();
+    int tooDeep = -1;
+    m_parsed = matchCalcParentheses(scan.latin, scan.closing, tooDeep);
+    if (!m_parsed)
+        setLastError(calcNestingError(tooDeep));
+    else
+        m_parsed = parse(scan);
     if (m_parsed) {
         m_parseError.clear();
         return true;
@@ -36,19 +53,16 @@ void ArithmeticExpression::clearOperands()
 
 bool ArithmeticExpression::refuse(int position)
 {
-    setLastError(QStringLiteral("Некорректное выражение \"%1\" поз. %2").arg(m_text).arg(position));
+    setLastError(QStringLiteral("Некорректное выражение \"%1\" поз. %2").arg(text()).arg(position - m_begin));
     return false;
 }
 
-bool ArithmeticExpression::parse()
+bool ArithmeticExpression::parse(const Scan &scan)
 {
-    // One byte per character: what Latin-1 cannot hold becomes "?", which starts no
-    // operand.
-    const QByteArray latin = m_text.toLatin1();
     ArithmeticAbstract *last = nullptr;
     bool pendingMinus = false;
-    for (int i = 0; i < latin.size(); ++i) {
-        const char c = latin.at(i);
+    for (int i = m_begin; i < m_end; ++i) {
+        const char c = scan.latin.at(i);
         if (isCalcBlank(c))
             continue;
         const bool lastWaits = last && last->operatorCode() == NoOperator;
@@ -64,7 +78,7 @@ bool ArithmeticExpression::parse()
         // Two operands with nothing between them: computing would drop the second.
         if (lastWaits)
             return refuse(i);
-        last = parseOperand(latin, i);
+        last = parseOperand(scan, i);
         if (!last)
             return false;
         last->setNegative(pendingMinus);
@@ -73,35 +87,43 @@ bool ArithmeticExpression::parse()
     return true;
 }
 
-ArithmeticAbstract *ArithmeticExpression::parseOperand(const QByteArray &latin, int &i)
+ArithmeticAbstract *ArithmeticExpression::parseOperand(const Scan &scan, int &i)
 {
+    const QByteArray &latin = scan.latin;
     const int start = i;
     if (latin.at(i) == '(') {
-        if (!findClosingParenthesis(latin, i)) {
+        const int close = scan.closing.at(start);
+        if (close < 0) {
             refuse(start);
             return nullptr;
         }
+        i = close;
         auto *group = new ArithmeticExpression(this);
         m_operands.append(group);
-        return group->setExpression(m_text.mid(start + 1, i - start - 1), m_storage) ? group : nullptr;
+        group->m_storage = m_storage;
+        group->m_text = m_text;
+        group->m_begin = start + 1;
+        group->m_end = close;
+        return group->parse(scan) ? group : nullptr;
     }
 
     int end = i;
-    while (end < latin.size() && isCalcWordChar(latin.at(end)))
+    while (end < m_end && isCalcWordChar(latin.at(end)))
         ++end;
     if (end == start) {
         refuse(start);
         return nullptr;
     }
     const QString word = m_text.mid(start, end - start);
-    if (end < latin.size() && latin.at(end) == '(') {
-        i = end;
-        if (!findClosingParenthesis(latin, i)) {
+    if (end < m_end && latin.at(end) == '(') {
+        const int close = scan.closing.at(end);
+        if (close < 0) {
             refuse(end);
             return nullptr;
         }
+        i = close;
         ArithmeticFunction *function =
-            createArithmeticFunction(word, m_text.mid(end + 1, i - end - 1), m_storage, this);
+            createArithmeticFunction(word, m_text.mid(end + 1, close - end - 1), m_storage, this);
         if (function)
             m_operands.append(function);
         return function;
@@ -173,7 +195,7 @@ bool ArithmeticExpression::reduce()
 
 void ArithmeticExpression::dump(QStringList &lines, const QString &indent) const
 {
-    lines.append(indent + QStringLiteral("formula : ") + m_text);
+    lines.append(indent + QStringLiteral("formula : ") + text());
     const QString inner = indent + QStringLiteral("    ");
     for (const ArithmeticAbstract *operand : m_operands)
         operand->dump(lines, inner);
@@ -182,5 +204,5 @@ void ArithmeticExpression::dump(QStringList &lines, const QString &indent) const
 
 QString ArithmeticExpression::description() const
 {
-    return QStringLiteral("[%1 (%2)] %3 ").arg(m_text, m_value.toString(), operatorSign(currentOperator()));
+    return QStringLiteral("[%1 (%2)] %3 ").arg(text(), m_value.toString(), operatorSign(currentOperator()));
 }

@@ -10,7 +10,8 @@ class ArithmeticStorage;
 // A formula, or a parenthesised group of one: operands joined by + - * /, "*" and "/"
 // binding before "+" and "-", each side taken from left to right. Every operand needs an
 // operator before the next one ("5 3" is refused); a minus before an operand negates it.
-// All nodes of a formula are its Qt children.
+// Parentheses nested deeper than maxCalcNesting levels are refused. All nodes of a formula
+// are its Qt children.
 //
 // The host parses once (setExpression), fills the storage's names, then computes (calc)
 // as often as it likes.
@@ -29,23 +30,32 @@ public:
     bool calc() override;
     void dump(QStringList &lines, const QString &indent) const override;
     QString description() const override;
-    QString operandName() const override { return m_text; }
+    QString operandName() const override { return text(); }
 
-    QString text() const { return m_text; }
+    // The formula's text; a group's is its part of the formula's.
+    QString text() const { return m_text.mid(m_begin, m_end - m_begin); }
     IArithmeticStorage *storage() const { return m_storage; }
     QVector<ArithmeticAbstract *> operands() const { return m_operands; }
 
 private:
-    bool parse();
+    struct Scan;
+
+    // Parses this node's part of the formula's text.
+    bool parse(const Scan &scan);
     // The operand that starts at i, appended to the operands; i is left on its last
     // character. nullptr when the text there is none.
-    ArithmeticAbstract *parseOperand(const QByteArray &latin, int &i);
-    // "Некорректное выражение" at a 0-based position of this node's text; false.
+    ArithmeticAbstract *parseOperand(const Scan &scan, int &i);
+    // "Некорректное выражение" in this node's text, at the index of the formula's text
+    // told 0-based from the node's start; false.
     bool refuse(int position);
     void clearOperands();
     bool reduce();
 
+    // The whole formula's text, shared by its groups rather than copied into each: the
+    // copies grew as the square of the nesting.
     QString m_text;
+    int m_begin = 0; // this node's part of m_text
+    int m_end = 0;
     bool m_parsed = true;
     QString m_parseError;
     IArithmeticStorage *m_storage = nullptr;

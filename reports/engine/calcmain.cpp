@@ -25,6 +25,14 @@ QString calcOperatorText(int code)
 
 } // namespace
 
+// The whole expression's bytes, one per character (what Latin-1 cannot hold becomes
+// "?", which no operand starts with), and its parentheses matched once for all groups.
+struct CalcMain::Scan
+{
+    QByteArray latin;
+    QVector<int> closing;
+};
+
 CalcMain::CalcMain(QObject *parent) : CalcAbstract(parent) {}
 
 bool CalcMain::addOperator(int code)
@@ -36,18 +44,41 @@ bool CalcMain::addOperator(int code)
 bool CalcMain::prepare(const QString &text, ICaclStorage *storage, int &cacheCounter)
 {
     m_text = text;
+    m_begin = 0;
+    m_end = text.size();
+    Scan scan;
+    scan.latin = text.toLatin1();
+    int tooDeep = -1;
+    if (!matchCalcParentheses(scan.latin, scan.closing, tooDeep)) {
+        clearNodes();
+        setLastError(calcNestingError(tooDeep + 1));
+        return false;
+    }
+    int failedAt = 0;
+    if (prepareRange(scan, 0, scan.latin.size(), storage, cacheCounter, failedAt))
+        return true;
+    setLastError(QStringLiteral("Некорректное выражение \"%1\" поз. %2").arg(text).arg(failedAt + 1));
+    return false;
+}
+
+void CalcMain::clearNodes()
+{
     m_operators.clear();
     qDeleteAll(m_operands);
     m_operands.clear();
     m_sign = 0;
     m_badOperator = -1;
+}
 
-    // One byte per character; what Latin-1 cannot hold becomes "?", which no operand
-    // starts with.
-    const QByteArray latin = text.toLatin1();
+bool CalcMain::prepareRange(const Scan &scan, int begin, int end, ICaclStorage *storage, int &cacheCounter,
+                            int &failedAt)
+{
+    m_begin = begin;
+    m_end = end;
+    clearNodes();
     int pendingOperator = -1; // an operator still waiting for its operand
-    for (int i = 0; i < latin.size(); ++i) {
-        const char c = latin.at(i);
+    for (int i = begin; i < end; ++i) {
+        const char c = scan.latin.at(i);
         if (isCalcBlank(c))
             continue;
         if (const int code = calcOperatorCode(c)) {
@@ -62,8 +93,8 @@ bool CalcMain::prepare(const QString &text, ICaclStorage *storage, int &cacheCou
             pendingOperator = i;
             continue;
         }
-        if (!parseOperand(latin, i, storage, cacheCounter)) {
-            setLastError(QStringLiteral("Некорректное выражение \"%1\" поз. %2").arg(text).arg(i + 1));
+        if (!parseOperand(scan, i, end, storage, cacheCounter)) {
+            failedAt = i;
             return false;
         }
         pendingOperator = -1;
@@ -73,35 +104,44 @@ bool CalcMain::prepare(const QString &text, ICaclStorage *storage, int &cacheCou
     return true;
 }
 
-bool CalcMain::parseOperand(const QByteArray &latin, int &i, ICaclStorage *storage, int &cacheCounter)
+bool CalcMain::parseOperand(const Scan &scan, int &i, int end, ICaclStorage *storage, int &cacheCounter)
 {
-    if (i >= latin.size())
+    if (i >= end)
         return false;
+    const QByteArray &latin = scan.latin;
     if (latin.at(i) == '(') {
         const int open = i;
-        if (!findClosingParenthesis(latin, i))
+        const int close = scan.closing.at(open);
+        if (close < 0) {
+            i = end;
             return false;
+        }
+        i = close;
         auto *group = new CalcMain(this);
-        group->m_offsetInParent = open + 1;
+        group->m_text = m_text;
         m_operands.append(group);
-        return group->prepare(m_text.mid(open + 1, i - open - 1), storage, cacheCounter);
+        int failedWithin = 0;
+        return group->prepareRange(scan, open + 1, close, storage, cacheCounter, failedWithin);
     }
 
-    int end = i;
-    while (end < latin.size() && isCalcWordChar(latin.at(end)))
-        ++end;
-    const QString word = QString::fromLatin1(latin.mid(i, end - i));
+    int wordEnd = i;
+    while (wordEnd < end && isCalcWordChar(latin.at(wordEnd)))
+        ++wordEnd;
+    const QString word = QString::fromLatin1(latin.mid(i, wordEnd - i));
     if (word.isEmpty()) {
         --i;
         return false;
     }
-    if (end < latin.size() && latin.at(end) == '(') {
-        i = end;
-        if (!findClosingParenthesis(latin, i))
+    if (wordEnd < end && latin.at(wordEnd) == '(') {
+        const int close = scan.closing.at(wordEnd);
+        if (close < 0) {
+            i = end;
             return false;
-        return addFunction(word, m_text.mid(end + 1, i - end - 1), storage, cacheCounter);
+        }
+        i = close;
+        return addFunction(word, m_text.mid(wordEnd + 1, close - wordEnd - 1), storage, cacheCounter);
     }
-    i = end - 1;
+    i = wordEnd - 1;
     CalcAbstract *node = word.at(0).isDigit() ? static_cast<CalcAbstract *>(new CalcConst(this))
                                               : static_cast<CalcAbstract *>(new CalcVar(this));
     m_operands.append(node);
@@ -118,17 +158,6 @@ bool CalcMain::addFunction(const QString &name, const QString &argument, ICaclSt
     return sum->prepare(argument, storage, cacheCounter);
 }
 
-QString CalcMain::badExpressionText(int index) const
-{
-    const CalcMain *outer = this;
-    int position = index;
-    while (auto *parentExpression = qobject_cast<const CalcMain *>(outer->parent())) {
-        position += outer->m_offsetInParent;
-        outer = parentExpression;
-    }
-    return QStringLiteral("Некорректное выражение \"%1\" поз. %2").arg(outer->m_text).arg(position + 1);
-}
-
 bool CalcMain::firstPass(ICaclStorage *storage, QVector<QVariant> *cache)
 {
     for (CalcAbstract *operand : qAsConst(m_operands)) {
@@ -141,7 +170,7 @@ bool CalcMain::firstPass(ICaclStorage *storage, QVector<QVariant> *cache)
 bool CalcMain::secondPass(ICaclStorage *storage, QVector<QVariant> *cache)
 {
     if (m_badOperator >= 0) {
-        setLastError(badExpressionText(m_badOperator));
+        setLastError(QStringLiteral("Некорректное выражение \"%1\" поз. %2").arg(m_text).arg(m_badOperator + 1));
         return false;
     }
     for (CalcAbstract *operand : qAsConst(m_operands)) {

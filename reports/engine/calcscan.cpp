@@ -1,5 +1,7 @@
 #include "reports/engine/calcscan.h"
 
+#include <QString>
+
 bool isCalcBlank(char c)
 {
     return c == ' ' || c == '\r' || c == '\n';
@@ -26,20 +28,28 @@ int calcOperatorCode(char c)
     }
 }
 
-bool findClosingParenthesis(const QByteArray &latin, int &i)
+bool matchCalcParentheses(const QByteArray &latin, QVector<int> &closing, int &tooDeep)
 {
-    int depth = 0;
-    for (int k = i + 1; k < latin.size(); ++k) {
+    closing.fill(0, latin.size());
+    QVector<int> open;
+    for (int k = 0; k < latin.size(); ++k) {
         if (latin.at(k) == '(') {
-            ++depth;
-        } else if (latin.at(k) == ')') {
-            if (depth == 0) {
-                i = k;
-                return true;
+            if (open.size() == maxCalcNesting) {
+                tooDeep = k;
+                return false;
             }
-            --depth;
+            closing[k] = -1;
+            open.append(k);
+        } else if (latin.at(k) == ')' && !open.isEmpty()) {
+            closing[open.takeLast()] = k;
         }
     }
-    i = latin.size();
-    return false;
+    return true;
+}
+
+QString calcNestingError(int position)
+{
+    return QStringLiteral("Некорректное выражение: скобки вложены глубже %1 уровней, поз. %2")
+        .arg(maxCalcNesting)
+        .arg(position);
 }

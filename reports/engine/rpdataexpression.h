@@ -10,7 +10,9 @@ class RpCalcExpression;
 // A display format is at least two characters: the kind, a separator that is not read,
 // and an argument: "n 2" a number with 2 decimals and a blank between groups of three
 // digits (1 234 567.89), "f 0" a fixed-point number, "d dd.MM.yyyy" a date and time
-// format. Any other text leaves the value in its plain text form.
+// format. Any other text leaves the value in its plain text form. A number of places
+// outside 0 to maxPrecision, or a date format longer than maxReportDateFormatLength,
+// refuses the expression.
 class RpDataExpression : public RpDataAbstract
 {
     Q_OBJECT
@@ -23,9 +25,16 @@ public:
         int precision = 6; // digits after the point
     };
 
+    // The most places after the point that a double fills: the least one, 2 to the power
+    // -1074, has its last non-zero digit there. More places would only add zeros, and at
+    // a few hundred million they cost a minute and gigabytes for one cell.
+    static constexpr int maxPrecision = 1074;
+
     explicit RpDataExpression(QObject *parent = nullptr);
 
-    // text is the content of the brackets; displayFormat the memo's own.
+    // text is the content of the brackets; displayFormat the memo's own. False with
+    // errorText for a text that does not parse, or for a format (the memo's or the
+    // expression's) whose places are out of bounds.
     bool parse(const QString &text, int &cacheCounter, ICaclStorage *storage, QString &errorText,
                const QString &displayFormat);
     bool firstPass(ICaclStorage *storage, QVector<QVariant> *cache, QString *errorText) override;
@@ -36,12 +45,17 @@ public:
     static bool parseFormat(const QString &text, Format &record);
     // The expression's value in that format; false when the format does not apply.
     bool formatValue(const Format &record, QString &out) const;
+    // Whether formatValue can show the record: a number's places and a date format's
+    // length within bounds.
+    static bool isShowable(const Format &record);
 
     const Format &ownFormat() const { return m_ownFormat; }
     const Format &memoFormat() const { return m_memoFormat; }
     RpCalcExpression *calc() const { return m_calc; }
 
 private:
+    static QString formatError(const QString &what, const QString &text, const Format &record);
+
     RpCalcExpression *m_calc = nullptr; // a Qt child
     Format m_ownFormat;
     Format m_memoFormat;

@@ -1,5 +1,7 @@
 #include "reports/engine/rpprmdate.h"
 
+#include "reports/engine/reportdateformat.h"
+
 RpPrmDate::RpPrmDate(QObject *parent) : RpParameter(parent) {}
 
 QVariant RpPrmDate::value() const
@@ -15,4 +17,12 @@ void RpPrmDate::setValue(const QVariant &value)
 QString RpPrmDate::valueText() const
 {
     return m_date.toString(m_format);
+}
+
+bool RpPrmDate::prepare(RpDataStorage *, QString &errorString)
+{
+    if (m_format.size() <= maxReportDateFormatLength)
+        return true;
+    errorString = QStringLiteral("Параметр отчёта \"%1\": ").arg(objectName()) + reportDateFormatTooLong();
+    return false;
 }

@@ -1,5 +1,7 @@
 #include "reports/engine/rpprmtime.h"
 
+#include "reports/engine/reportdateformat.h"
+
 RpPrmTime::RpPrmTime(QObject *parent) : RpParameter(parent) {}
 
 QVariant RpPrmTime::value() const
@@ -15,4 +17,12 @@ void RpPrmTime::setValue(const QVariant &value)
 QString RpPrmTime::valueText() const
 {
     return m_time.toString(m_format);
+}
+
+bool RpPrmTime::prepare(RpDataStorage *, QString &errorString)
+{
+    if (m_format.size() <= maxReportDateFormatLength)
+        return true;
+    errorString = QStringLiteral("Параметр отчёта \"%1\": ").arg(objectName()) + reportDateFormatTooLong();
+    return false;
 }

@@ -20,6 +20,8 @@ public:
     QVariant value() const override;
     void setValue(const QVariant &value) override;
     QString valueText() const override;
+    // False for a format longer than maxReportDateFormatLength.
+    bool prepare(RpDataStorage *storage, QString &errorString) override;
 
 public slots:
     void setTime(const QTime &time) { m_time = time; }

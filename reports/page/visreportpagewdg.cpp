@@ -265,8 +265,18 @@ void VisReportPageWdg::buildParameterEditors()
             continue;
         bool isNumber = false;
         const int width = options.value(QStringLiteral("width")).toInt(&isNumber, 10);
-        if (isNumber)
+        // Wider than the smallest screen the editor can never be shown, and far wider
+        // the page grows past what can be painted.
+        if (isNumber && (width < 1 || width > maxParameterEditorWidth)) {
+            logWarning(QStringLiteral("Параметр отчёта \"%1\": ширина редактора %2 вне пределов от 1 до %3, "
+                                      "оставлена его собственная.")
+                           .arg(parameter->objectName())
+                           .arg(width)
+                           .arg(maxParameterEditorWidth),
+                       WEM_SENDER);
+        } else if (isNumber) {
             editor->setFixedWidth(width);
+        }
         m_parameterLayout->addWidget(editor);
     }
 }

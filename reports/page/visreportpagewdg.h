@@ -24,6 +24,10 @@ class VisReportPageWdg : public QWidget
 {
     Q_OBJECT
 public:
+    // A parameter's editor may be given a width from 1 to the smallest station screen's;
+    // another width in the template's options is not taken.
+    static constexpr int maxParameterEditorWidth = 1280;
+
     explicit VisReportPageWdg(QWidget *parent = nullptr);
     ~VisReportPageWdg() override;
 

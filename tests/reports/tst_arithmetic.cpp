@@ -5,6 +5,8 @@
 #include "reports/arithmetic/arithmeticfunction.h"
 #include "reports/arithmetic/arithmeticstorage.h"
 #include "reports/arithmetic/arithmeticvar.h"
+#include "tests/support/forkedstep.h"
+#include "tests/support/threadcputime.h"
 
 #include <QDate>
 #include <QPointer>
@@ -34,6 +36,13 @@ struct Formula
         return true;
     }
 };
+
+// levels groups around 1+2, the outermost times 2: 6. Each "(" has blanks after it.
+QString nestedFormula(int levels, int blanks = 0)
+{
+    const QString open = QLatin1Char('(') + QString(blanks, QLatin1Char(' '));
+    return open.repeated(levels) + QStringLiteral("1+2") + QString(levels, QLatin1Char(')')) + QStringLiteral("*2");
+}
 
 } // namespace
 
@@ -269,6 +278,62 @@ private slots:
         QVERIFY(outside);
         QCOMPARE(outside->key(), QStringLiteral("pi,"));
         QCOMPARE(storage.functionNames(), QStringList{"pi,"});
+    }
+
+    void nestingUpToTheBoundComputes_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("outcome");
+        const QString tooDeep =
+            QStringLiteral("Некорректное выражение: скобки вложены глубже 1000 уровней, поз. %1");
+        QTest::newRow("at the bound") << nestedFormula(1000) << "6";
+        QTest::newRow("two groups at the bound side by side") << nestedFormula(1000) + "+" + nestedFormula(1000) << "12";
+        QTest::newRow("one level past the bound") << nestedFormula(1001) << tooDeep.arg(1000);
+        QTest::newRow("past the bound further in")
+            << "2+" + nestedFormula(1000) + "*" + nestedFormula(1001) << tooDeep.arg(3008);
+        // 80 KB: without the bound the parser ran out of stack.
+        QTest::newRow("40,000 levels") << nestedFormula(40000) << tooDeep.arg(1000);
+        QTest::newRow("40,000 levels never closed") << QString(40000, QLatin1Char('(')) << tooDeep.arg(1000);
+    }
+
+    void nestingUpToTheBoundComputes()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, outcome);
+        const ForkedStep child = ForkedStep::run([&] {
+            Formula formula;
+            if (!formula.parse(text))
+                return ArithmeticAbstract::lastError().toUtf8();
+            if (!formula.expression.calc())
+                return (QStringLiteral("failed: ") + ArithmeticAbstract::lastError()).toUtf8();
+            return formula.expression.value().toString().toUtf8();
+        });
+        QVERIFY2(child.returned(), qPrintable(child.description()));
+        QCOMPARE(QString::fromUtf8(child.output()), outcome);
+    }
+
+    void parsingTakesTimeInProportionToTheText()
+    {
+        // The processor time of parsing n nested groups and 8n, the bound: in proportion it
+        // grows eight times; copying each group's text from its parent's, as the square of
+        // the levels, sixty-four times. The blanks make the copies weigh beside the nodes.
+        // The least of five rounds at each size.
+        CpuTimeGrowth cpu(125, 5, 8);
+        for (const int levels : cpu.sizes()) {
+            const QString text = nestedFormula(levels, 30);
+            const bool measured = cpu.measure(levels, [&] {
+                Formula formula;
+                bool parsed = false;
+                cpu.time([&] { parsed = formula.parse(text); });
+                QVERIFY2(parsed, qPrintable(ArithmeticAbstract::lastError()));
+                QVERIFY(formula.expression.calc());
+                QCOMPARE(formula.expression.value(), QVariant(6.0));
+            });
+            if (!measured)
+                return;
+        }
+        const double growth = cpu.growth("parsing", "levels");
+        QVERIFY2(growth < 24.0, qPrintable(QStringLiteral("grew %1 times").arg(growth)));
     }
 
     void dumpsAndDescribesTheTree()

@@ -5,7 +5,9 @@
 #include "reports/engine/calcmain.h"
 #include "reports/engine/calcvar.h"
 #include "reports/engine/rpdatastorage.h"
+#include "tests/support/forkedstep.h"
 #include "tests/support/reportfakes.h"
+#include "tests/support/threadcputime.h"
 
 #include <QPointer>
 
@@ -46,6 +48,13 @@ std::unique_ptr<CalcMain> prepared(const QString &text, ICaclStorage *storage, i
 bool evaluate(CalcMain *calc, ICaclStorage *storage)
 {
     return calc->firstPass(storage, nullptr) && calc->secondPass(storage, nullptr);
+}
+
+// levels groups around 1+2, the outermost times 2: 6. Each "(" has blanks after it.
+QString nestedText(int levels, int blanks = 0)
+{
+    const QString open = QLatin1Char('(') + QString(blanks, QLatin1Char(' '));
+    return open.repeated(levels) + QStringLiteral("1+2") + QString(levels, QLatin1Char(')')) + QStringLiteral("*2");
 }
 
 } // namespace
@@ -309,6 +318,64 @@ private slots:
         QPointer<CalcAbstract> kept = calc->operand(0);
         calc.reset();
         QVERIFY(!kept);
+    }
+
+    void nestingUpToTheBoundComputes_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("outcome");
+        const QString tooDeep =
+            QStringLiteral("Некорректное выражение: скобки вложены глубже 1000 уровней, поз. %1");
+        QTest::newRow("at the bound") << nestedText(1000) << "6";
+        QTest::newRow("two groups at the bound side by side") << nestedText(1000) + "+" + nestedText(1000) << "18";
+        QTest::newRow("one level past the bound") << nestedText(1001) << tooDeep.arg(1001);
+        QTest::newRow("past the bound further in") << "2+" + nestedText(1000) + "*" + nestedText(1001) << tooDeep.arg(3009);
+        // 80 KB: without the bound the parser ran out of stack.
+        QTest::newRow("40,000 levels") << nestedText(40000) << tooDeep.arg(1001);
+        QTest::newRow("40,000 levels never closed") << QString(40000, QLatin1Char('(')) << tooDeep.arg(1001);
+    }
+
+    void nestingUpToTheBoundComputes()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, outcome);
+        const ForkedStep child = ForkedStep::run([&] {
+            CalcFixture fixture;
+            int counter = -1;
+            auto calc = prepared(text, &fixture.storage, counter);
+            if (!calc)
+                return CalcAbstract::lastError().toUtf8();
+            if (!evaluate(calc.get(), &fixture.storage))
+                return (QStringLiteral("failed: ") + CalcAbstract::lastError()).toUtf8();
+            return calc->value().toString().toUtf8();
+        });
+        QVERIFY2(child.returned(), qPrintable(child.description()));
+        QCOMPARE(QString::fromUtf8(child.output()), outcome);
+    }
+
+    void preparingTakesTimeInProportionToTheText()
+    {
+        // The processor time of preparing n nested groups and 8n, the bound: in proportion
+        // it grows eight times; copying each group's text from its parent's, as the square
+        // of the levels, sixty-four times. The blanks make the copies weigh beside the nodes.
+        // The least of five rounds at each size.
+        CpuTimeGrowth cpu(125, 5, 8);
+        for (const int levels : cpu.sizes()) {
+            const QString text = nestedText(levels, 30);
+            const bool measured = cpu.measure(levels, [&] {
+                CalcFixture fixture;
+                int counter = -1;
+                std::unique_ptr<CalcMain> calc;
+                cpu.time([&] { calc.reset(createCalcMain(text, &fixture.storage, counter)); });
+                QVERIFY2(calc, qPrintable(CalcAbstract::lastError()));
+                QVERIFY(evaluate(calc.get(), &fixture.storage));
+                QCOMPARE(calc->value(), QVariant(6.0));
+            });
+            if (!measured)
+                return;
+        }
+        const double growth = cpu.growth("preparing", "levels");
+        QVERIFY2(growth < 24.0, qPrintable(QStringLiteral("grew %1 times").arg(growth)));
     }
 
     void descriptions_data()

@@ -10,6 +10,7 @@
 #include "reports/engine/rpdatasetcsv.h"
 #include "reports/engine/rpdatasetext.h"
 #include "reports/engine/rpdatasettest.h"
+#include "reports/engine/rpdatastorage.h"
 #include "reports/engine/rpprmcombobox.h"
 #include "reports/engine/rpprmdate.h"
 #include "reports/engine/rpprmtime.h"
@@ -252,6 +253,42 @@ private slots:
         time.setFormat(QStringLiteral("hh.mm"));
         time.setTime(QTime(23, 59));
         QCOMPARE(time.valueText(), QStringLiteral("23.59"));
+    }
+
+    // Qt applies a date format in time that grows as the square of its length: a format
+    // is refused before it is applied to a query text.
+    void dateFormatLongerThanTheBoundIsRefused_data()
+    {
+        QTest::addColumn<QString>("className");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<bool>("prepared");
+        QTest::newRow("date at the bound") << "RpPrmDate" << QStringLiteral("yyyy").repeated(64) << true;
+        QTest::newRow("date one past the bound") << "RpPrmDate" << QStringLiteral("yyyy").repeated(64) + "M" << false;
+        QTest::newRow("date of 40,000 characters") << "RpPrmDate" << QStringLiteral("yyyy").repeated(10000) << false;
+        QTest::newRow("time at the bound") << "RpPrmTime" << QStringLiteral("hh:m").repeated(64) << true;
+        QTest::newRow("time one past the bound") << "RpPrmTime" << QStringLiteral("hh:m").repeated(64) + "s" << false;
+    }
+
+    void dateFormatLongerThanTheBoundIsRefused()
+    {
+        QFETCH(QString, className);
+        QFETCH(QString, format);
+        QFETCH(bool, prepared);
+        std::unique_ptr<QObject> object(createReportObject(className));
+        auto *parameter = qobject_cast<RpParameter *>(object.get());
+        QVERIFY(parameter);
+        parameter->setObjectName(QStringLiteral("Смена"));
+        QVERIFY(parameter->setProperty("format", format));
+        RpDataStorage storage;
+        QString error;
+        QCOMPARE(storage.prepare({parameter}, &error), prepared);
+        if (prepared) {
+            QCOMPARE(error, QString());
+            QVERIFY(!parameter->valueText().isEmpty());
+        } else {
+            QCOMPARE(error, QStringLiteral("Параметр отчёта \"Смена\": формат даты и времени длиннее 256 знаков"));
+            QVERIFY(!storage.parameter(QStringLiteral("Смена")));
+        }
     }
 
     void fixedListChoosesByText()

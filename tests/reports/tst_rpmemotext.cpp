@@ -1,5 +1,6 @@
 #include "tests/support/wemtest.h"
 
+#include "core/filetext.h"
 #include "core/wemclock.h"
 #include "reports/engine/reportdrawbox.h"
 #include "reports/engine/rpdataexpression.h"
@@ -7,9 +8,12 @@
 #include "reports/engine/rpdatastorage.h"
 #include "reports/engine/rpdatatext.h"
 #include "reports/engine/rpmemo.h"
+#include "tests/support/forkedstep.h"
 #include "tests/support/reportfakes.h"
 
 #include <QPointer>
+
+#include <limits>
 
 namespace {
 
@@ -49,6 +53,27 @@ RpMemo *newMemo(const QString &text, const QString &format = QString())
     memo->setData(text.split(QLatin1Char('\n')));
     memo->setDisplayFormat(format);
     return memo;
+}
+
+// The least double, 2 to the power -1074, written out whole: 5 to the power 1074 in the
+// last 1074 places after the point. No double has more places.
+QString leastDoubleInFull()
+{
+    QVector<int> digits{1}; // least significant first
+    for (int i = 0; i < 1074; ++i) {
+        int carry = 0;
+        for (int &digit : digits) {
+            const int product = digit * 5 + carry;
+            digit = product % 10;
+            carry = product / 10;
+        }
+        if (carry)
+            digits.append(carry);
+    }
+    QString places(1074 - digits.size(), QLatin1Char('0'));
+    for (int k = digits.size() - 1; k >= 0; --k)
+        places.append(QLatin1Char(char('0' + digits.at(k))));
+    return QStringLiteral("0.") + places;
 }
 
 } // namespace
@@ -129,6 +154,9 @@ private slots:
                                                                << "Некорректное выражение \" #n 2\" поз. 1 : Ячейка ";
         QTest::newRow("Cyrillic in an expression")
             << "[Вес]" << true << "Некорректное выражение \"Вес\" поз. 0 : Ячейка ";
+        QTest::newRow("parentheses nested too deep")
+            << "Итог [" + QString(1001, QLatin1Char('(')) + "1" + QString(1001, QLatin1Char(')')) + "]" << true
+            << "Некорректное выражение: скобки вложены глубже 1000 уровней, поз. 1001 : Ячейка ";
     }
 
     void prepareFailures()
@@ -186,6 +214,150 @@ private slots:
         QVERIFY2(memo->prepare(&fixture.storage, &fixture.drawBox, &error), qPrintable(error));
         QCOMPARE(fixture.generate(*memo, &error), expected);
         QVERIFY(error.isEmpty());
+    }
+
+    void precisionBeyondWhatADoubleShowsIsRefused_data()
+    {
+        QTest::addColumn<QString>("memoFormat");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("x");
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<QString>("shown");
+        const QString own = QStringLiteral("Некорректный формат \"%1\": после точки от 0 до 1074 знаков : Ячейка ");
+        const QString memo =
+            QStringLiteral("Некорректный формат ячейки \"%1\": после точки от 0 до 1074 знаков : Ячейка ");
+        const double largest = std::numeric_limits<double>::max();
+        QTest::newRow("own precision at the int maximum")
+            << "" << "[X #f 2147483647]" << 2.6 << own.arg("X #f 2147483647") << "";
+        QTest::newRow("memo precision at the int maximum")
+            << "n 2147483647" << "[X]" << 2.6 << memo.arg("n 2147483647") << "";
+        QTest::newRow("a minute's worth of places") << "" << "[X #f 999999999]" << 2.6 << own.arg("X #f 999999999") << "";
+        QTest::newRow("one place past the bound") << "" << "[X #n 1075]" << 2.6 << own.arg("X #n 1075") << "";
+        QTest::newRow("memo precision past the int range")
+            << "f 99999999999" << "[X]" << 2.6 << memo.arg("f 99999999999") << "";
+        QTest::newRow("negative precision") << "" << "т: [X #f -1]" << 2.6 << own.arg("X #f -1") << "";
+        QTest::newRow("precision at the int minimum")
+            << "n -2147483648" << "[X]" << 2.6 << memo.arg("n -2147483648") << "";
+        QTest::newRow("memo precision refused where the own format wins")
+            << "f 5000" << "[X #n 2]" << 2.6 << memo.arg("f 5000") << "";
+        QTest::newRow("the bound shows the least double to its last place")
+            << "" << "[X #f 1074]" << std::numeric_limits<double>::denorm_min() << "" << leastDoubleInFull();
+        QTest::newRow("the bound with the largest double")
+            << "f 1074" << "[X]" << -largest << ""
+            << QString::number(-largest, 'f', 0) + QLatin1Char('.') + QString(1074, QLatin1Char('0'));
+        QTest::newRow("the bound with groups of three")
+            << "n 1074" << "[X] т" << 1234.5 << "" << QStringLiteral("1 234.5") + QString(1073, QLatin1Char('0')) + " т";
+    }
+
+    void precisionBeyondWhatADoubleShowsIsRefused()
+    {
+        QFETCH(QString, memoFormat);
+        QFETCH(QString, text);
+        QFETCH(double, x);
+        QFETCH(QString, refusal);
+        QFETCH(QString, shown);
+        // Without the bound the int maximum ended the program, and a billion places took a
+        // minute and gigabytes: the memo runs where that fails this row alone.
+        const ForkedStep child = ForkedStep::run([&] {
+            MemoFixture fixture;
+            fixture.x.setValue(x);
+            std::unique_ptr<RpMemo> memo(newMemo(text, memoFormat));
+            QString error;
+            if (!memo->prepare(&fixture.storage, &fixture.drawBox, &error))
+                return (QStringLiteral("refused\n") + error + QLatin1Char('\n')
+                        + QString::number(memo->dataPart()->partCount()))
+                    .toUtf8();
+            const QString generated = fixture.generate(*memo, &error);
+            return (QStringLiteral("shown\n") + generated + QLatin1Char('\n') + error).toUtf8();
+        });
+        QVERIFY2(child.returned(), qPrintable(child.description()));
+        const QStringList answer = QString::fromUtf8(child.output()).split(QLatin1Char('\n'));
+        QCOMPARE(answer.size(), 3);
+        if (refusal.isEmpty()) {
+            QCOMPARE(answer.at(0), QStringLiteral("shown"));
+            QCOMPARE(answer.at(1).size(), shown.size());
+            QCOMPARE(answer.at(1), shown);
+            QCOMPARE(answer.at(2), QString());
+        } else {
+            QCOMPARE(answer.at(0), QStringLiteral("refused"));
+            QCOMPARE(answer.at(1), refusal);
+            QCOMPARE(answer.at(2), QStringLiteral("0"));
+        }
+    }
+
+    // Qt applies a date format in time that grows as the square of its length: one of
+    // 40,000 characters took a quarter of a second for each cell.
+    void dateFormatLongerThanTheBoundIsRefused_data()
+    {
+        QTest::addColumn<QString>("memoFormat");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<QString>("shown");
+        const QString own = QStringLiteral("Некорректный формат \"%1\": формат даты и времени длиннее 256 знаков : Ячейка ");
+        const QString memo =
+            QStringLiteral("Некорректный формат ячейки \"%1\": формат даты и времени длиннее 256 знаков : Ячейка ");
+        const QString years = QStringLiteral("yyyy").repeated(64);
+        QTest::newRow("own format at the bound") << "" << "[X #d " + years + "]" << "" << QStringLiteral("2024").repeated(64);
+        QTest::newRow("own format one past the bound")
+            << "" << "[X #d " + years + "M]" << own.arg(filetext::cut("X #d " + years + "M")) << "";
+        QTest::newRow("memo format at the bound") << "d " + years << "[X] г." << "" << QStringLiteral("2024").repeated(64) + " г.";
+        QTest::newRow("memo format of 40,000 characters")
+            << "d " + years.repeated(160) << "[X]" << memo.arg(filetext::cut("d " + years.repeated(160))) << "";
+    }
+
+    void dateFormatLongerThanTheBoundIsRefused()
+    {
+        QFETCH(QString, memoFormat);
+        QFETCH(QString, text);
+        QFETCH(QString, refusal);
+        QFETCH(QString, shown);
+        MemoFixture fixture;
+        fixture.x.setValue(QDate(2024, 3, 5));
+        std::unique_ptr<RpMemo> memo(newMemo(text, memoFormat));
+        QString error;
+        const bool prepared = memo->prepare(&fixture.storage, &fixture.drawBox, &error);
+        if (refusal.isEmpty()) {
+            QVERIFY2(prepared, qPrintable(error));
+            QCOMPARE(fixture.generate(*memo, &error), shown);
+            QCOMPARE(error, QString());
+        } else {
+            QVERIFY(!prepared);
+            QCOMPARE(error, refusal);
+            QCOMPARE(memo->dataPart()->partCount(), 0);
+        }
+    }
+
+    // A record that did not come through parse: the int maximum ended the program.
+    void formatOfPlacesOutOfBoundsDoesNotApply_data()
+    {
+        QTest::addColumn<int>("precision");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("int maximum") << std::numeric_limits<int>::max() << "";
+        QTest::newRow("one past the bound") << RpDataExpression::maxPrecision + 1 << "";
+        QTest::newRow("negative") << -1 << "";
+        QTest::newRow("the bound") << RpDataExpression::maxPrecision << QStringLiteral("2.5") + QString(1073, QLatin1Char('0'));
+    }
+    void formatOfPlacesOutOfBoundsDoesNotApply()
+    {
+        QFETCH(int, precision);
+        QFETCH(QString, shown);
+        const ForkedStep child = ForkedStep::run([&] {
+            MemoFixture fixture;
+            fixture.x.setValue(2.5);
+            RpDataExpression expression;
+            int counter = -1;
+            QString error;
+            if (!expression.parse(QStringLiteral("X"), counter, &fixture.storage, error, QString())
+                || !expression.firstPass(&fixture.storage, nullptr, &error))
+                return (QStringLiteral("failed: ") + error).toUtf8();
+            RpDataExpression::Format record;
+            record.kind = RpDataExpression::Format::Fixed;
+            record.precision = precision;
+            QString out;
+            return expression.formatValue(record, out) ? out.toUtf8() : QByteArray();
+        });
+        QVERIFY2(child.returned(), qPrintable(child.description()));
+        QCOMPARE(QString::fromUtf8(child.output()), shown);
     }
 
     void todayInTheDateFormat()
@@ -258,6 +430,11 @@ private slots:
         QTest::newRow("date") << "d yyyy" << true << int(RpDataExpression::Format::Date) << 6 << "yyyy";
         QTest::newRow("one character") << "n" << false << int(RpDataExpression::Format::None) << 6 << "";
         QTest::newRow("capital letter") << "N 2" << false << int(RpDataExpression::Format::None) << 6 << "";
+        QTest::newRow("places past the int range")
+            << "f 99999999999" << true << int(RpDataExpression::Format::Fixed) << std::numeric_limits<int>::max() << "";
+        QTest::newRow("negative places past the int range")
+            << "n -99999999999" << true << int(RpDataExpression::Format::Number) << std::numeric_limits<int>::min() << "";
+        QTest::newRow("exponent is no whole number") << "f 1e3" << true << int(RpDataExpression::Format::Fixed) << 0 << "";
     }
 
     void formatTextsAreRead()

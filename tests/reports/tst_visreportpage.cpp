@@ -4,6 +4,7 @@
 // with poppler's tools. Runs embedded and as reports/visreportpage@server.
 
 #include "tests/support/captioncheck.h"
+#include "tests/support/classlogspy.h"
 #include "tests/support/clockdrive.h"
 #include "tests/support/fbtestdb.h"
 #include "tests/support/modalscript.h"
@@ -147,18 +148,21 @@ private:
         return writeReport(fileName, report.get());
     }
 
-    // A listing of three rows of no database.
-    bool writeTestRows(const QString &fileName)
+    // A listing of three rows of no database, with the parameters given.
+    bool writeTestRows(const QString &fileName, const QString &rowText = QStringLiteral("[Rows.Row]"),
+                       const QList<RpParameter *> &parameters = {})
     {
         Listing spec;
         spec.title = QStringLiteral("Проба");
-        spec.rowText = QStringLiteral("[Rows.Row]");
+        spec.rowText = rowText;
         spec.sumField = QStringLiteral("5");
         std::unique_ptr<Report> report(listing(spec));
         auto *rows = new RpDataSetTest;
         rows->setObjectName(QStringLiteral("Rows"));
         rows->setCount(3);
         report->addChild(rows);
+        for (RpParameter *parameter : parameters)
+            report->addChild(parameter);
         return writeReport(fileName, report.get());
     }
 
@@ -404,6 +408,78 @@ private slots:
         page->pageWidget()->printButton()->click();
         page->pageWidget()->pdfButton()->click();
         QCOMPARE(modals.seen().size(), 0);
+    }
+
+    // A cell whose format asks for more places than a double has is refused before the
+    // run, named on the red panel and in the log.
+    void cellFormatBeyondWhatADoubleShowsGivesTheRedPanel()
+    {
+        QVERIFY(writeTestRows(QStringLiteral("rows.xml"), QStringLiteral("Строка [Rows.Row #n 1075]")));
+        QVERIFY(writeIni({{QStringLiteral("Проба"), QStringLiteral("rows.xml")}}));
+        ClassLogSpy log;
+        std::unique_ptr<VisReportPage> page = openReport(QStringLiteral("Проба"));
+        const QString why =
+            QStringLiteral("Некорректный формат \"Rows.Row #n 1075\": после точки от 0 до 1074 знаков : RowText ");
+        QCOMPARE(redPanel(page->pageWidget()),
+                 (QStringList{QStringLiteral("Ошибка подготовки к формированию отчета!"), why}));
+        QCOMPARE(page->pageWidget()->pageArea()->findChildren<RpPageWidget *>().size(), 0);
+        QCOMPARE(log.count(QStringLiteral("Ошибка подготовки к формированию отчета! ") + why), 1);
+    }
+
+    // The width of a parameter's editor from the template's options: one the smallest
+    // screen cannot show is not taken, and the log says so. The int maximum stretched the
+    // page past what the painter could paint, and the program crashed.
+    void parameterEditorWidthBeyondTheScreenIsNotTaken_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<int>("width"); // -1: the editor's own
+        QTest::addColumn<bool>("logged");
+        QTest::newRow("a width") << " width = 120 " << 120 << false;
+        QTest::newRow("the smallest screen's width") << "width=1280" << 1280 << false;
+        QTest::newRow("one pixel more") << "width=1281" << -1 << true;
+        QTest::newRow("the int maximum") << "width=2147483647" << -1 << true;
+        QTest::newRow("zero") << "width=0" << -1 << true;
+        QTest::newRow("negative") << "width=-5" << -1 << true;
+        QTest::newRow("no number") << "width=wide" << -1 << false;
+    }
+
+    void parameterEditorWidthBeyondTheScreenIsNotTaken()
+    {
+        QFETCH(QString, option);
+        QFETCH(int, width);
+        QFETCH(bool, logged);
+        const auto writeShift = [this](const QString &fileName, const QStringList &options) {
+            auto *shift = new RpPrmInt;
+            shift->setObjectName(QStringLiteral("Shift"));
+            shift->setOptions(options);
+            return writeTestRows(fileName, QStringLiteral("[Rows.Row]"), {shift});
+        };
+        QVERIFY(writeShift(QStringLiteral("plain.xml"), {}));
+        QVERIFY(writeShift(QStringLiteral("sized.xml"), {option}));
+        QVERIFY(writeIni({{QStringLiteral("Без ширины"), QStringLiteral("plain.xml")},
+                          {QStringLiteral("С шириной"), QStringLiteral("sized.xml")}}));
+        std::unique_ptr<VisReportPage> page = openReport(QStringLiteral("Без ширины"));
+        VisReportPageWdg *widget = page->pageWidget();
+        QList<QSpinBox *> editors = widget->parameterRow()->findChildren<QSpinBox *>();
+        QCOMPARE(editors.size(), 1);
+        const int own = editors.first()->width();
+        QVERIFY(own > 0 && own < 1280);
+
+        ClassLogSpy log;
+        widget->reportTree()->setCurrentItem(pageFindItem(widget->reportTree(), QStringLiteral("С шириной")));
+        settle(widget);
+        QVERIFY2(redPanel(widget).isEmpty(), qPrintable(redPanel(widget).join("\n")));
+        editors = widget->parameterRow()->findChildren<QSpinBox *>();
+        QCOMPARE(editors.size(), 1);
+        QCOMPARE(editors.first()->width(), width < 0 ? own : width);
+        QCOMPARE(log.count(QStringLiteral("Параметр отчёта \"Shift\": ширина редактора"),
+                           QStringLiteral("вне пределов от 1 до 1280")),
+                 logged ? 1 : 0);
+        // The page shows and paints with the report.
+        widget->show();
+        QVERIFY(QTest::qWaitForWindowExposed(widget));
+        QCOMPARE(widget->report()->pageCount(), 1);
+        QVERIFY(!widget->grab().isNull());
     }
 
     void pdfHoldsThePages_data()

@@ -1,5 +1,6 @@
 #include "tests/support/wemtest.h"
 
+#include "tests/support/forkedstep.h"
 #include "tests/support/silentserver.h"
 #include "tests/support/stallmeter.h"
 
@@ -8,8 +9,12 @@
 #include <QThread>
 
 #include <atomic>
+#include <csignal>
+#include <cstdlib>
+#include <unistd.h>
 
-// The two tools of the tests that show the GUI thread never waits on a peer.
+// The two tools of the tests that show the GUI thread never waits on a peer, and the
+// child process that holds a step that may crash.
 class TestTestSupport : public QObject
 {
     Q_OBJECT
@@ -25,6 +30,56 @@ private:
     }
 
 private slots:
+    void forkedStepTellsHowTheChildEnded_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("ending");
+        QTest::addColumn<QString>("description");
+        QTest::addColumn<QByteArray>("output");
+        QTest::newRow("returns") << 0 << int(ForkedStep::Returned) << "returned" << QByteArray("done");
+        QTest::newRow("segmentation fault") << 1 << int(ForkedStep::Crashed) << "killed by signal 11" << QByteArray();
+        QTest::newRow("abort") << 2 << int(ForkedStep::Crashed) << "killed by signal 6" << QByteArray();
+        QTest::newRow("more memory than allowed") << 3 << int(ForkedStep::Returned) << "returned" << QByteArray("refused");
+        QTest::newRow("runs past the time") << 4 << int(ForkedStep::TimedOut) << "still running after 1 s"
+                                            << QByteArray();
+        QTest::newRow("exits") << 5 << int(ForkedStep::ExitedOtherwise) << "exited with code 3" << QByteArray();
+    }
+    void forkedStepTellsHowTheChildEnded()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, ending);
+        QFETCH(QString, description);
+        QFETCH(QByteArray, output);
+        const ForkedStep child = ForkedStep::run(
+            [kind]() -> QByteArray {
+                switch (kind) {
+                case 1:
+                    std::raise(SIGSEGV);
+                    return QByteArray("after");
+                case 2:
+                    std::abort();
+                case 3: {
+                    // Twice the allowance in one request.
+                    void *block = std::malloc(size_t(64) << 20);
+                    const QByteArray answer = block ? QByteArray("granted") : QByteArray("refused");
+                    std::free(block);
+                    return answer;
+                }
+                case 4:
+                    ::sleep(30);
+                    return QByteArray("late");
+                case 5:
+                    ::_exit(3);
+                default:
+                    return QByteArray("done");
+                }
+            },
+            1000, qint64(32) << 20);
+        QCOMPARE(int(child.ending()), ending);
+        QVERIFY2(child.description().startsWith(description), qPrintable(child.description()));
+        QCOMPARE(child.output(), output);
+    }
+
     // The meter tells a GUI thread that turns from one held past the bound the tests set
     // for a silent peer's wait, and forgets at a reset what came before.
     void stallMeterSeesABlockedGuiThread()
