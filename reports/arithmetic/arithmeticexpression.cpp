@@ -1,5 +1,6 @@
 #include "reports/arithmetic/arithmeticexpression.h"
 
+#include "core/filetext.h"
 #include "reports/arithmetic/arithmeticconst.h"
 #include "reports/arithmetic/arithmeticfunction.h"
 #include "reports/arithmetic/arithmeticstorage.h"
@@ -53,7 +54,7 @@ void ArithmeticExpression::clearOperands()
 
 bool ArithmeticExpression::refuse(int position)
 {
-    setLastError(QStringLiteral("Некорректное выражение \"%1\" поз. %2").arg(text()).arg(position - m_begin));
+    setLastError(QStringLiteral("Некорректное выражение \"%1\" поз. %2").arg(filetext::cut(text())).arg(position - m_begin));
     return false;
 }
 

@@ -1,5 +1,6 @@
 #include "reports/engine/calcmain.h"
 
+#include "core/filetext.h"
 #include "reports/engine/calcaggsum.h"
 #include "reports/engine/calcconst.h"
 #include "reports/engine/calcscan.h"
@@ -57,7 +58,7 @@ bool CalcMain::prepare(const QString &text, ICaclStorage *storage, int &cacheCou
     int failedAt = 0;
     if (prepareRange(scan, 0, scan.latin.size(), storage, cacheCounter, failedAt))
         return true;
-    setLastError(QStringLiteral("Некорректное выражение \"%1\" поз. %2").arg(text).arg(failedAt + 1));
+    setLastError(QStringLiteral("Некорректное выражение \"%1\" поз. %2").arg(filetext::cut(text)).arg(failedAt + 1));
     return false;
 }
 
@@ -170,7 +171,7 @@ bool CalcMain::firstPass(ICaclStorage *storage, QVector<QVariant> *cache)
 bool CalcMain::secondPass(ICaclStorage *storage, QVector<QVariant> *cache)
 {
     if (m_badOperator >= 0) {
-        setLastError(QStringLiteral("Некорректное выражение \"%1\" поз. %2").arg(m_text).arg(m_badOperator + 1));
+        setLastError(QStringLiteral("Некорректное выражение \"%1\" поз. %2").arg(filetext::cut(m_text)).arg(m_badOperator + 1));
         return false;
     }
     for (CalcAbstract *operand : qAsConst(m_operands)) {
