@@ -77,9 +77,10 @@ void VisInfoBoard::showInfo(const QString &title, const QString &text, const QCo
 
 void VisInfoBoard::pause(int ms)
 {
-    // The steps are what the board has always been shown for. The wait owes nothing to
-    // the board: the events processed in it may delete the board (its window closed),
-    // and the wait still ends cleanly.
-    const int steps = qMax(1, (ms + pauseStepMs - 1) / pauseStepMs);
-    WemEventLoop().pauseMs(steps * pauseStepMs, pauseStepMs);
+    // What the board has always been shown for: passes of 100 ms, the time's end noticed
+    // only at the start of a pass, which still runs whole. So the wait ends with the pass
+    // that begins once the time is up. The wait owes nothing to the board: the events
+    // processed in it may delete the board (its window closed), and it still ends cleanly.
+    const int passes = (qMax(ms, 0) + pauseStepMs - 1) / pauseStepMs + 1;
+    WemEventLoop().pauseMs(passes * pauseStepMs, pauseStepMs);
 }

@@ -16,9 +16,10 @@ public:
 
     void showInfo(const QString &title, const QString &text, const QColor &textColor,
                   const QColor &backgroundColor);
-    // Waits ms milliseconds of clock time, rounded up to whole steps of 100 ms (at least
-    // one), with the event loop turning, so the board is painted and the plant refresh
-    // goes on. The operator's input waits until after (WemEventLoop): the board stands
+    // Waits with the event loop turning, so the board is painted and the plant refresh
+    // goes on, for as long as the board has always stood: passes of 100 ms of clock
+    // time until one begins at or after ms (so 0 ms waits 100 ms, 10 ms 200 ms, 3000 ms
+    // 3100 ms). The operator's input waits until after (WemEventLoop): the board stands
     // in the middle of a login, which a second click must not enter. The GUI thread does
     // not sleep.
     void pause(int ms);

@@ -383,10 +383,11 @@ private slots:
     {
         QTest::addColumn<int>("ms");
         QTest::addColumn<int>("waited");
-        // Checked every 100 ms: the wait ends with the step in which the time is up.
-        QTest::newRow("3000 ms") << 3000 << 3000;
-        QTest::newRow("250 ms") << 250 << 300;
-        QTest::newRow("10 ms") << 10 << 100;
+        // Passes of 100 ms, the time's end noticed only as a pass begins, which then
+        // runs whole: the wait ends with the first pass begun once the time is up.
+        QTest::newRow("3000 ms") << 3000 << 3100;
+        QTest::newRow("250 ms") << 250 << 400;
+        QTest::newRow("10 ms") << 10 << 200;
         QTest::newRow("0 ms") << 0 << 100;
     }
     void pauseWaitsOnTheClockWhileProcessingEvents()
@@ -454,7 +455,7 @@ private slots:
         const qint64 begin = WemClock::elapsedMs();
         board->pause(1000);
         QVERIFY(board.isNull());
-        QCOMPARE(WemClock::elapsedMs() - begin, qint64(1000));
+        QCOMPARE(WemClock::elapsedMs() - begin, qint64(1100));
     }
 };
 
