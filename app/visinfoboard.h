@@ -14,6 +14,8 @@ class VisInfoBoard : public QFrame
 public:
     explicit VisInfoBoard(QWidget *parent);
 
+    // The board grows, over the same middle, where the text needs more room than it has,
+    // so that it shows whole.
     void showInfo(const QString &title, const QString &text, const QColor &textColor,
                   const QColor &backgroundColor);
     // Waits with the event loop turning, so the board is painted and the plant refresh
@@ -28,6 +30,11 @@ public:
     QLabel *textLabel() const { return m_text; }
 
 private:
+    void placeOverParent();
+    void fitText();
+
     QLabel *m_title = nullptr;
     QLabel *m_text = nullptr;
+    // The height of the title's row, and of the text's as long as the text fits it.
+    int m_rowHeight = 0;
 };
