@@ -14,11 +14,14 @@ class VisInfoBoard : public QFrame
 public:
     explicit VisInfoBoard(QWidget *parent);
 
+    // The board grows, over the same middle, where the text needs more room than it has,
+    // so that it shows whole.
     void showInfo(const QString &title, const QString &text, const QColor &textColor,
                   const QColor &backgroundColor);
-    // Waits ms milliseconds of clock time, rounded up to whole steps of 100 ms (at least
-    // one), with the event loop turning, so the board is painted and the plant refresh
-    // goes on. The operator's input waits until after (WemEventLoop): the board stands
+    // Waits with the event loop turning, so the board is painted and the plant refresh
+    // goes on, for as long as the board has always stood: passes of 100 ms of clock
+    // time until one begins at or after ms (so 0 ms waits 100 ms, 10 ms 200 ms, 3000 ms
+    // 3100 ms). The operator's input waits until after (WemEventLoop): the board stands
     // in the middle of a login, which a second click must not enter. The GUI thread does
     // not sleep.
     void pause(int ms);
@@ -27,6 +30,11 @@ public:
     QLabel *textLabel() const { return m_text; }
 
 private:
+    void placeOverParent();
+    void fitText();
+
     QLabel *m_title = nullptr;
     QLabel *m_text = nullptr;
+    // The height of the title's row, and of the text's as long as the text fits it.
+    int m_rowHeight = 0;
 };

@@ -179,7 +179,15 @@ void VisualProjectLogin::failUserList(const QString &caption, const QString &why
 {
     m_activeFlag = false;
     const QString text = QStringLiteral("Ошибка запроса списка пользователей!");
-    VisMessageDialog::alarm(why.isEmpty() ? text : text + QLatin1Char('\n') + why, caption, window());
+    if (why.isEmpty()) {
+        logWarning(QStringLiteral("%1 (%2)").arg(text, caption), WEM_SENDER);
+        VisMessageDialog::alarm(text, caption, window());
+        return;
+    }
+    // A box that names its cause is titled as the login's other boxes; the number only
+    // tells apart the failure points of a text that says nothing more.
+    logWarning(QStringLiteral("%1 %2").arg(text, why), WEM_SENDER);
+    VisMessageDialog::alarm(text + QLatin1Char('\n') + why, QStringLiteral("WEM"), window());
 }
 
 void VisualProjectLogin::loginUserClassic()
@@ -292,10 +300,10 @@ void VisualProjectLogin::loginUserEx(IWemUserEx *dpUserEx)
     });
 }
 
-void VisualProjectLogin::failExtendedLogin(const QString &caption)
+void VisualProjectLogin::failExtendedLogin(const QString &caption, const QString &why)
 {
     const QPointer<VisualProjectLogin> self(this);
-    failUserList(caption);
+    failUserList(caption, why);
     if (self)
         endLogin();
 }
@@ -310,7 +318,8 @@ void VisualProjectLogin::userDbAnswered(IWemUserEx *dpUserEx, bool connected)
         return;
     }
     if (!connected) {
-        failExtendedLogin(QStringLiteral("2"));
+        // A server that did not answer is named; a refusal the store has logged.
+        failExtendedLogin(QStringLiteral("2"), dpUserEx->noAnswerText());
         return;
     }
     // Read off the GUI thread: the project, and the store with it, may be gone after it.

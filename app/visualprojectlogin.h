@@ -91,7 +91,7 @@ private:
     // The extended login after the store's answer to its connect.
     void userDbAnswered(IWemUserEx *dpUserEx, bool connected);
     // failUserList, and the login under way ends.
-    void failExtendedLogin(const QString &caption);
+    void failExtendedLogin(const QString &caption, const QString &why = QString());
     // No user list to offer (the caption tells where it failed): no login is wanted
     // any more, and the operator is told, with why when the store said so.
     void failUserList(const QString &caption, const QString &why = QString());

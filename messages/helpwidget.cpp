@@ -2,6 +2,8 @@
 
 #include "core/wemfunctions.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QTextBrowser>
@@ -26,14 +28,36 @@ HelpWidget::HelpWidget(const QString &path, QWidget *parent)
     connect(m_closeButton, &QPushButton::clicked, this, &QWidget::close);
     connect(m_browser, &QTextBrowser::sourceChanged, this, &HelpWidget::updateTitle);
 
-    m_browser->setSource(QUrl(path, QUrl::TolerantMode));
+    const QUrl url(path, QUrl::TolerantMode);
+    m_browser->setSource(url);
+    // A page that is not there would leave the window empty: it says what it looked for.
+    const QString missing = missingPage(url);
+    if (!missing.isEmpty())
+        m_browser->setPlainText(QStringLiteral("Ошибка! Сраница помощи не найдена.\n%1").arg(missing));
     m_browser->zoomIn(4);
     updateTitle();
 }
 
+QString HelpWidget::missingPage(const QUrl &url)
+{
+    QString file;
+    if (url.isLocalFile())
+        file = url.toLocalFile();
+    else if (url.scheme() == QLatin1String("qrc"))
+        file = QLatin1Char(':') + url.path();
+    else if (url.scheme().isEmpty())
+        file = url.path();
+    else
+        return QString();
+    const QFileInfo page(file);
+    return page.isFile() ? QString() : QDir::cleanPath(page.absoluteFilePath());
+}
+
 void HelpWidget::updateTitle()
 {
-    setWindowTitle(QStringLiteral("Справка: %1").arg(m_browser->documentTitle()));
+    // A page without a title of its own, or one not found, is named by its file.
+    const QString title = m_browser->documentTitle();
+    setWindowTitle(QStringLiteral("Справка: %1").arg(title.isEmpty() ? m_browser->source().fileName() : title));
 }
 
 HelpWidget *HelpWidget::showHelpPage(const QString &page, QWidget *parent, int width, int height)

@@ -5,13 +5,15 @@
 
 class QPushButton;
 class QTextBrowser;
+class QUrl;
 
 // A small tool window over its parent that shows one page of the help folder.
 class HelpWidget : public QWidget
 {
     Q_OBJECT
 public:
-    // Shows the page at the path (parsed tolerantly as a URL), zoomed in by 4 steps.
+    // Shows the page at the path (parsed tolerantly as a URL), zoomed in by 4 steps; a
+    // page that is not there is named in the window, with the path it was looked for at.
     HelpWidget(const QString &path, QWidget *parent);
 
     // Opens "../Help_WEM/" + page in a new window of that size, centred over the parent
@@ -23,6 +25,9 @@ public:
     QPushButton *closeButton() const { return m_closeButton; }
 
 private:
+    // The absolute path of a file page that is not there; empty when it is, or when the
+    // page is no file.
+    static QString missingPage(const QUrl &url);
     void updateTitle();
 
     QTextBrowser *m_browser = nullptr;

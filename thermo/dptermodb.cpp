@@ -6,6 +6,7 @@
 #include "core/dataprovidersgroup.h"
 #include "core/processcontroller.h"
 #include "core/wemsettings.h"
+#include "providers/db/dbfaults.h"
 #include "providers/db/fb/exception.h"
 #include "providers/db/fb/statement.h"
 #include "providers/db/fb/transaction.h"
@@ -276,14 +277,18 @@ void DpTermoDB::attachFinished(FbAttacher::Outcome &outcome)
         logInfo(QStringLiteral("%1\nБаза данных создана: %2").arg(termoDbTitle, outcome.path),
                 QLatin1String(termoDbSenderConnect));
     m_created.reset();
-    if (!outcome.error.isEmpty())
-        logError(QStringLiteral("%1\n%2").arg(termoDbTitle, outcome.error), QLatin1String(termoDbSenderConnect));
     if (!outcome.connected) {
+        // Tried again every few seconds: logged as the fault begins.
+        m_attachFault.failed(QStringLiteral("%1\n%2").arg(termoDbTitle, outcome.error),
+                             QLatin1String(termoDbSenderConnect));
         m_faultText = QStringLiteral("Ошибка подключения к базе данных.");
         m_stateText = outcome.path;
         m_connectFault = true;
         return;
     }
+    if (!outcome.error.isEmpty())
+        logError(QStringLiteral("%1\n%2").arg(termoDbTitle, outcome.error), QLatin1String(termoDbSenderConnect));
+    m_attachFault.worked(DbFaults::answersAgain(termoDbTitle), QLatin1String(termoDbSenderConnect));
     dbClose();
     auto attachment = std::make_shared<Link::Attachment>();
     attachment->db = std::exchange(outcome.database, IBPP::Database());
@@ -300,6 +305,8 @@ void DpTermoDB::close()
     m_attacher->switchOff();
     stopReads();
     dbClose();
+    // A fault of before the close is not carried into the next open.
+    m_attachFault.reset();
 }
 
 void DpTermoDB::stopReads()

@@ -3,6 +3,7 @@
 #include "core/iwemprocessserver.h"
 #include "core/wemdataprovider.h"
 #include "providers/db/answersout.h"
+#include "providers/db/dbfaultepisode.h"
 #include "providers/db/fb/database.h"
 #include "providers/db/fbattacher.h"
 #include "providers/db/idpdbsettings.h"
@@ -28,7 +29,8 @@ class ProcessController;
 // database only when the attach reports that there is none; each connect then creates
 // the schema objects the database lacks. Until the attach has ended the provider reports
 // itself in fault, so the process controller waits; from open to close a failed or lost
-// attachment is attached again every FbAttacher::retryIntervalMs.
+// attachment is attached again every FbAttacher::retryIntervalMs, the failure logged as
+// it begins and as it ends, not at every retry.
 //
 // storeTemperature runs on the archiver's thread and the history on a worker, one at a
 // time on the provider's attachment; the GUI thread never waits for them. What they use
@@ -157,6 +159,7 @@ private:
     std::atomic_bool m_connectFault{false};
     QString m_faultText;
     QString m_stateText;
+    DbFaultEpisode m_attachFault;
 
     std::shared_ptr<Link> m_link;
     FbAttacher *m_attacher = nullptr;

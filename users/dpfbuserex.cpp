@@ -18,6 +18,7 @@
 namespace {
 
 const QString userExSubmitSender = QStringLiteral("DpFBUserEx::submit");
+const QString userExConnectSender = QStringLiteral("DpFBUserEx::connectUserDbLater");
 
 } // namespace
 
@@ -115,6 +116,8 @@ void DpFBUserEx::connectUserDbLater(QObject *context, std::function<void(bool co
         return;
     // The worker of an attach given up on still waits for its host.
     m_attacher->switchOff();
+    logError(UserExStatements::driverMessage(FbAttacher::previousNotAnsweredText()), userExConnectSender);
+    m_noAnswer = DbFaults::usersNotAnswered(FbAttacher::noAnswerText(m_host));
     answerWaiting(false);
 }
 
@@ -126,6 +129,11 @@ void DpFBUserEx::attachFinished(FbAttacher::Outcome &outcome)
         disconnectUserDb();
         m_database = outcome.database;
         m_aside->switchOn();
+    } else {
+        // The driver's text goes to the log; the operator reads of a server that did not
+        // answer, not of a refusal, which the log tells.
+        logError(UserExStatements::driverMessage(outcome.error), userExConnectSender);
+        m_noAnswer = outcome.timedOut ? DbFaults::usersNotAnswered(FbAttacher::noAnswerText(m_host)) : QString();
     }
     answerWaiting(outcome.connected);
 }

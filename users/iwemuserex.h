@@ -78,11 +78,11 @@ public:
         cards = getUserCardList(userId);
         confirmations = getCardConfirmList();
     }
-    // Empty while the store's database answers. Once a login's call found it not
-    // answering (no answer in time, or a failure where an answer was due) and until one is
-    // answered again: what the operator reads, naming the database and its server. The
-    // login asks it after a refusal, so that a silent database is not taken for a wrong
-    // password or an unknown card.
+    // Empty while the store's database answers. Once a login's call, its connect too, found
+    // it not answering (no answer in time, or a failure where an answer was due) and until
+    // one is answered again: what the operator reads, naming the database and its server.
+    // The login asks it after a refusal, so that a silent database is not taken for a
+    // wrong password or an unknown card, nor left unnamed.
     virtual QString noAnswerText() { return QString(); }
     // Users not deleted and with a non-blank name; with all false only those whose place
     // list admits the place.

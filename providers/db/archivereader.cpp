@@ -1,6 +1,7 @@
 #include "providers/db/archivereader.h"
 
 #include "core/classlogger.h"
+#include "providers/db/dbfaults.h"
 #include "providers/db/fb/exception.h"
 #include "providers/db/fb/statement.h"
 #include "providers/db/fb/transaction.h"
@@ -16,6 +17,8 @@
 #include <utility>
 
 namespace {
+
+const QString archiveTitle = QStringLiteral("База тегов.");
 
 struct ArchiveColumn
 {
@@ -44,7 +47,7 @@ ArchiveReader::~ArchiveReader()
     // a worker the attachment simply goes with the reader.
     const QCoreApplication *app = QCoreApplication::instance();
     if (app && QThread::currentThread() == app->thread())
-        releaseAttachment(std::exchange(m_database, IBPP::Database()), QStringLiteral("База тегов."), m_sender);
+        releaseAttachment(std::exchange(m_database, IBPP::Database()), archiveTitle, m_sender);
 }
 
 bool ArchiveReader::read(const QString &tagName, const QDateTime &from, const QDateTime &to,
@@ -62,11 +65,21 @@ bool ArchiveReader::read(const QString &tagName, const QDateTime &from, const QD
         IBPP::Statement statement(m_database, transaction);
         readArchivedTag(statement, tagName, from, to, values, m_archives);
         transaction.commit();
+        m_unreachable.worked(DbFaults::answersAgain(archiveTitle), m_sender);
         return true;
     } catch (const IBPP::Exception &e) {
         values.clear();
+        // Not attached after the failure: the database could not be reached, and the
+        // trend's every refresh fails alike until it answers again.
+        const bool answered = !m_database.isNull() && m_database.connected();
         m_database = IBPP::Database();
-        logError(QStringLiteral("База тегов.\nОшибка выполнения запроса.\n %1").arg(e.message()), m_sender);
+        const QString text = DbFaults::queryFailed(archiveTitle, e.message());
+        if (answered) {
+            m_unreachable.worked(DbFaults::answersAgain(archiveTitle), m_sender);
+            logError(text, m_sender);
+        } else {
+            m_unreachable.failed(text, m_sender);
+        }
         return false;
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "providers/db/dbfaultepisode.h"
 #include "providers/db/fb/database.h"
 #include "providers/db/iwemtaghistory.h"
 
@@ -14,7 +15,8 @@ class Statement;
 // that a trend refreshing every second does not attach every second. A failed read drops
 // the attachment and the next read attaches anew. Both message-database providers hand
 // it out, whatever they read with on the GUI thread. A detach never runs on the GUI
-// thread either.
+// thread either. A database that cannot be reached is logged as the fault begins and as
+// it ends, not at every read meanwhile.
 class ArchiveReader : public TagHistoryReader
 {
 public:
@@ -50,4 +52,5 @@ private:
     Archives m_archives;
     QString m_sender;
     IBPP::Database m_database;
+    DbFaultEpisode m_unreachable;
 };

@@ -5,6 +5,7 @@
 #include "providers/db/fb/columnvalue.h"
 #include "providers/db/fb/exception.h"
 #include "providers/db/fb/statement.h"
+#include "providers/db/dbfaults.h"
 #include "providers/db/fb/transaction.h"
 #include "providers/db/fbdetach.h"
 
@@ -15,6 +16,8 @@
 #include <utility>
 
 namespace {
+
+const QString journalTitle = QStringLiteral("База сообщений.");
 
 // Message times are kept to the second.
 IBPP::Timestamp toTimestamp(const QDateTime &time)
@@ -50,7 +53,7 @@ FbJournalReader::~FbJournalReader()
     // The last holder may be a window on the GUI thread: the detach must not hold it.
     const QCoreApplication *app = QCoreApplication::instance();
     if (app && QThread::currentThread() == app->thread())
-        releaseAttachment(std::exchange(m_database, IBPP::Database()), QStringLiteral("База сообщений."), m_sender);
+        releaseAttachment(std::exchange(m_database, IBPP::Database()), journalTitle, m_sender);
 }
 
 bool FbJournalReader::read(const WemJournalQuery &query, QList<WemJournalRecord> &records)
@@ -67,11 +70,21 @@ bool FbJournalReader::read(const WemJournalQuery &query, QList<WemJournalRecord>
         IBPP::Statement statement(m_database, transaction);
         readRows(statement, query, m_usersAndPlaces, records);
         transaction.commit();
+        m_unreachable.worked(DbFaults::answersAgain(journalTitle), m_sender);
         return true;
     } catch (const IBPP::Exception &e) {
         records.clear();
+        // Not attached after the failure: the database could not be reached, and the
+        // window's every refresh fails alike until it answers again.
+        const bool answered = !m_database.isNull() && m_database.connected();
         m_database = IBPP::Database();
-        logError(QStringLiteral("База сообщений.\nОшибка выполнения запроса.\n %1").arg(e.message()), m_sender);
+        const QString text = DbFaults::queryFailed(journalTitle, e.message());
+        if (answered) {
+            m_unreachable.worked(DbFaults::answersAgain(journalTitle), m_sender);
+            logError(text, m_sender);
+        } else {
+            m_unreachable.failed(text, m_sender);
+        }
         return false;
     }
 }

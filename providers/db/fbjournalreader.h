@@ -1,5 +1,6 @@
 #pragma once
 
+#include "providers/db/dbfaultepisode.h"
 #include "providers/db/fb/database.h"
 #include "providers/db/iwemmessagestore.h"
 
@@ -14,7 +15,8 @@ class Statement;
 // an attachment of the reader's own, made at its first read and kept for the next ones,
 // so that the journal window refreshing every few seconds does not attach every time. A
 // failed read drops the attachment and the next read attaches anew; the detach never
-// runs on the GUI thread.
+// runs on the GUI thread. A database that cannot be reached is logged as the fault
+// begins and as it ends, not at every read meanwhile.
 class FbJournalReader : public JournalReader
 {
 public:
@@ -40,4 +42,5 @@ private:
     bool m_usersAndPlaces;
     QString m_sender;
     IBPP::Database m_database;
+    DbFaultEpisode m_unreachable;
 };

@@ -32,8 +32,8 @@ WemAccessRuleList allowAll()
 
 QString mainLog()
 {
+    // Written in the local 8-bit code page, as the plain file log.
     QFile file(QStringLiteral("logs/wem_main.log"));
-    // The application log is written in the local 8-bit code page, as the plain file log is.
     return file.open(QIODevice::ReadOnly) ? fromCp1251(file.readAll()) : QString();
 }
 
@@ -422,16 +422,25 @@ private slots:
         QTest::addColumn<QString>("breakage");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("caption");
+        // What the log says of it; empty: nothing is checked.
+        QTest::addColumn<QString>("logged");
 
-        QTest::newRow("no user store") << "unlinked" << "Не определена база прав пользователей!" << "WEM";
-        QTest::newRow("cannot connect") << "connect" << "Ошибка запроса списка пользователей!" << "2";
-        QTest::newRow("nobody at this place") << "place" << "Ошибка запроса списка пользователей!" << "3";
+        const QString silent = FakeUserExStore().silentText;
+        QTest::newRow("no user store") << "unlinked" << "Не определена база прав пользователей!" << "WEM" << "";
+        QTest::newRow("cannot connect") << "connect" << "Ошибка запроса списка пользователей!" << "2"
+                                        << "Ошибка запроса списка пользователей! (2)";
+        // The server is named, and the box titled as the login's others.
+        QTest::newRow("connect unanswered") << "silent" << "Ошибка запроса списка пользователей!\n" + silent << "WEM"
+                                            << "Ошибка запроса списка пользователей! " + silent;
+        QTest::newRow("nobody at this place") << "place" << "Ошибка запроса списка пользователей!" << "3"
+                                              << "Ошибка запроса списка пользователей! (3)";
     }
     void extendedLoginFailures()
     {
         QFETCH(QString, breakage);
         QFETCH(QString, message);
         QFETCH(QString, caption);
+        QFETCH(QString, logged);
 
         Station station;
         station.screens->setUseUserEx(true);
@@ -440,7 +449,10 @@ private slots:
             station.screens->setUserEx(WemLink());
         if (breakage == "connect")
             station.userEx.connectSucceeds = false;
+        if (breakage == "silent")
+            station.userEx.silentOperations << "connectUserDb";
         station.start();
+        const int logSize = mainLog().size();
         ModalScript modals;
         modals.answer(1);
         station.loginNow();
@@ -450,6 +462,8 @@ private slots:
         QCOMPARE(station.user()->kind, 0);
         QVERIFY(!station.screens->isActive());
         QVERIFY(!station.userEx.isConnected());
+        if (!logged.isEmpty())
+            QVERIFY2(mainLog().mid(logSize).contains(logged), qPrintable(mainLog().mid(logSize)));
     }
 
     void theExtendedLoginGoesOnWhenTheStoreAnswersItsConnect_data()
@@ -588,7 +602,7 @@ private slots:
         } else {
             QCOMPARE(modals.seen().last().text, told);
             QCOMPARE(modals.seen().last().title,
-                     operation == QLatin1String("getUsers") ? QStringLiteral("3") : QString());
+                     operation == QLatin1String("getUsers") ? QStringLiteral("WEM") : QString());
         }
         for (const QString &wrong : {QStringLiteral("Неправильный пароль!"), QStringLiteral("Пользователь не найден")})
             QVERIFY2(!boards.contains(wrong), qPrintable(boards.join("|")));

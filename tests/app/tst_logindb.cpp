@@ -17,6 +17,7 @@
 #include "providers/db/journalwriter.h"
 #include "providers/db/stationdblogin.h"
 #include "tests/app/stationstore.h"
+#include "tests/support/classlogspy.h"
 #include "tests/support/fbrows.h"
 #include "tests/support/fbtestdb.h"
 #include "tests/support/fullstrengthhash.h"
@@ -29,6 +30,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QThread>
 #include <QTimer>
 
@@ -491,7 +493,7 @@ private slots:
         if (beforeTheList) {
             QCOMPARE(modals.seen().size(), 1);
             QCOMPARE(modals.seen().first().text, QStringLiteral("Ошибка запроса списка пользователей!\n") + silent);
-            QCOMPARE(modals.seen().first().title, QString("3"));
+            QCOMPARE(modals.seen().first().title, QString("WEM"));
         } else if (extended) {
             QCOMPARE(modals.seen().size(), 2);
             const QString told = messagesSilent
@@ -625,6 +627,9 @@ private slots:
         station.start();
         ModalScript modals;
         modals.answer(1);
+        // The spy takes the logger over; the log folder is the station's again after it.
+        const auto logFolder = qScopeGuard([] { initClassLogger("./logs/"); });
+        ClassLogSpy logs;
         // The station's clock in half seconds, with the event loop turning between them.
         const auto runClock = [](int halfSeconds) {
             for (int step = 0; step < halfSeconds; ++step) {
@@ -646,8 +651,13 @@ private slots:
         QTest::qWait(20);
         QVERIFY2(meter.longestMs() < StallMeter::silentPeerBoundMs, qPrintable(QString::number(meter.longestMs())));
         QCOMPARE(modals.seen().size(), 1);
-        QCOMPARE(modals.seen().first().text, QString("Ошибка запроса списка пользователей!"));
-        QCOMPARE(modals.seen().first().title, QString("2"));
+        // The operator and the log read which database did not answer, and on what server.
+        const QString silentText = QStringLiteral("База пользователей не отвечает. Сервер \"127.0.0.1/%1\" не ответил за 4 с.")
+                                       .arg(server.port());
+        QCOMPARE(modals.seen().first().text, QStringLiteral("Ошибка запроса списка пользователей!\n") + silentText);
+        QCOMPARE(modals.seen().first().title, QString("WEM"));
+        QVERIFY2(logs.count(QStringLiteral("Ошибка запроса списка пользователей! ") + silentText) == 1,
+                 qPrintable(logs.entries().join('\n')));
         QCOMPARE(station.user()->kind, 0);
         QVERIFY(!station.screens->isLoginRunning());
         QVERIFY(!station.screens->isActive());

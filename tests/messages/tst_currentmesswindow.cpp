@@ -12,8 +12,10 @@
 #include "visual/viseditorsgroup.h"
 
 #include <QDir>
+#include <QFile>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTableWidget>
 #include <QTextBrowser>
 
@@ -243,13 +245,57 @@ private slots:
         QCOMPARE(window.findChildren<HelpWidget *>().size(), 1);
     }
 
+    // The help page is not there, or has no title: the window is titled by the page, and
+    // says which page it did not find and where it looked, instead of staying empty.
+    void helpNamesThePageItShows_data()
+    {
+        QTest::addColumn<QString>("pageText");
+        QTest::addColumn<bool>("found");
+        QTest::newRow("no page") << QString() << false;
+        QTest::newRow("page without a title") << "<html><head><meta charset=\"utf-8\"></head><body>Текст без заголовка</body></html>" << true;
+    }
+    void helpNamesThePageItShows()
+    {
+        QFETCH(QString, pageText);
+        QFETCH(bool, found);
+        const QString root = wemtest::workDir() + QLatin1Char('/') + QString::fromLatin1(QTest::currentDataTag());
+        QVERIFY(QDir(root).mkpath(QStringLiteral("run")));
+        const QString path = root + QStringLiteral("/Help_WEM/MesMonitor.htm");
+        if (found) {
+            QVERIFY(QDir(root).mkpath(QStringLiteral("Help_WEM")));
+            QFile page(path);
+            QVERIFY(page.open(QIODevice::WriteOnly));
+            page.write(pageText.toUtf8());
+        }
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(root + QStringLiteral("/run")));
+        const auto back = qScopeGuard([&] { QDir::setCurrent(before); });
+
+        ThreeTags s;
+        CurrentMessWindow window(&s.modul, nullptr, nullptr);
+        window.show();
+        window.helpButton()->click();
+        const QList<HelpWidget *> helps = window.findChildren<HelpWidget *>();
+        QCOMPARE(helps.size(), 1);
+        QCOMPARE(helps.first()->windowTitle(), QStringLiteral("Справка: MesMonitor.htm"));
+        const QString shown = helps.first()->browser()->toPlainText();
+        if (found) {
+            QVERIFY2(shown.contains(QStringLiteral("Текст без заголовка")), qPrintable(shown));
+        } else {
+            QVERIFY2(shown.contains(QStringLiteral("Ошибка! Сраница помощи не найдена.")), qPrintable(shown));
+            // Where the station looked: beside the folder it runs in.
+            QVERIFY2(shown.contains(QDir(root).canonicalPath() + QStringLiteral("/Help_WEM/MesMonitor.htm")),
+                     qPrintable(shown));
+        }
+    }
+
     void helpWithoutParentFreesItselfWhenClosed()
     {
         QPointer<HelpWidget> help = HelpWidget::showHelpPage(QStringLiteral("absent.htm"), nullptr, 300, 200);
         QVERIFY(help);
         QVERIFY(help->isVisible());
         QCOMPARE(help->size(), QSize(300, 200));
-        QCOMPARE(help->windowTitle(), QStringLiteral("Справка: "));
+        QCOMPARE(help->windowTitle(), QStringLiteral("Справка: absent.htm"));
         help->close();
         deleteLaterNow();
         QVERIFY(!help);

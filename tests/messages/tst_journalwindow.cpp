@@ -30,9 +30,11 @@
 #include "visual/viseditorsgroup.h"
 
 #include <QDateTimeEdit>
+#include <QDir>
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSet>
 #include <QSpinBox>
 #include <QStyle>
@@ -769,8 +771,14 @@ private slots:
         QCOMPARE(window.intervalEnd(), noon);
     }
 
+    // The station has no help pages beside it: the window names the page it did not find.
     void helpOpensTheJournalPage()
     {
+        const QString root = wemtest::workDir() + QStringLiteral("/nohelp");
+        QVERIFY(QDir(root).mkpath(QStringLiteral("run")));
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(root + QStringLiteral("/run")));
+        const auto back = qScopeGuard([&] { QDir::setCurrent(before); });
         FakeMessageStore store;
         JournalWindow window(&store);
         window.show();
@@ -779,6 +787,10 @@ private slots:
         QCOMPARE(help.size(), 1);
         QVERIFY(help.first()->browser()->source().toString().endsWith(QStringLiteral("Help_WEM/MesView.htm")));
         QCOMPARE(help.first()->size(), QSize(700, 400));
+        QCOMPARE(help.first()->windowTitle(), QStringLiteral("Справка: MesView.htm"));
+        const QString shown = help.first()->browser()->toPlainText();
+        QVERIFY2(shown.contains(QStringLiteral("Ошибка! Сраница помощи не найдена.")), qPrintable(shown));
+        QVERIFY2(shown.contains(QDir(root).canonicalPath() + QStringLiteral("/Help_WEM/MesView.htm")), qPrintable(shown));
     }
 
     void modeCheckOnAnUnexpectedCall()

@@ -67,7 +67,7 @@ void FakeUserExStore::addScriptedCardConfirm(const QString &places, const QStrin
 bool FakeUserExStore::connectUserDb()
 {
     calls << QStringLiteral("connectUserDb");
-    m_connected = connectSucceeds;
+    m_connected = connectSucceeds && !fallsSilent(QStringLiteral("connectUserDb"));
     return m_connected;
 }
 

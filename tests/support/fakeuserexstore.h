@@ -74,7 +74,7 @@ public:
     QStringList calls;
     QString lastPassword;
     QString lastCardCode;
-    // Operations by name ("isUserPasswordCorrect", "getUserPrivileges",
+    // Operations by name ("connectUserDb", "isUserPasswordCorrect", "getUserPrivileges",
     // "getUserIdByCardCode") that get no answer, as from a server fallen silent: each
     // answers its failure value, and noAnswerText says silentText until one of them
     // answers again.

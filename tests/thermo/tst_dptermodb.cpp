@@ -344,10 +344,13 @@ private slots:
         QVERIFY(!read.error.isEmpty());
     }
 
+    // Each retry fails alike until the cause goes: the log tells the fault as it begins
+    // and as it ends, not at every retry.
     void aFailedAttachIsRetriedUntilClosed()
     {
         WemClock::useTestClock();
         {
+            LogLines log;
             TermoStation station({});
             QVERIFY2(station.db.isValid(), qPrintable(station.db.errorText()));
             const QString folder = QFileInfo(station.db.path()).dir().filePath(QStringLiteral("later"));
@@ -355,6 +358,12 @@ private slots:
             station.provider.setDataBase(path);
             QVERIFY(!station.open());
             QVERIFY(station.provider.isFault());
+            const QString attaching = QStringLiteral("Подключение к базе данных термометрии.");
+            WemClock::advance(FbAttacher::retryIntervalMs);
+            QCOMPARE(station.provider.faultText(), attaching);
+            QVERIFY(wemtest::waitUntil([&] { return station.provider.faultText() != attaching; }));
+            QVERIFY(!station.provider.isOpen());
+            QVERIFY2(log.all().count(QStringLiteral("База термометрии.\n")) == 1, qPrintable(log.all()));
             // The cause goes away; the provider attaches by itself, as the controller waits
             // for it without opening it again.
             QVERIFY(QDir().mkpath(folder));
@@ -362,6 +371,8 @@ private slots:
             QVERIFY(station.provider.isFault());
             QVERIFY(wemtest::waitUntil([&] { return station.provider.isOpen(); }));
             QVERIFY(!station.provider.isFault());
+            QVERIFY2(log.all().count(QStringLiteral("База термометрии.\nБаза данных снова отвечает.")) == 1,
+                     qPrintable(log.all()));
             QVERIFY(station.provider.storeTemperature(day, QStringLiteral("P1"), {1.0f}, 10));
 
             // Closed, it stays closed.

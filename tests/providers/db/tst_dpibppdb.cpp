@@ -1135,6 +1135,62 @@ private slots:
         QVERIFY(none.isEmpty());
     }
 
+    // A screen's reader whose server has fallen silent before it attached: a trend or
+    // the journal window asks again at every refresh, and every read fails after the time
+    // a server has to answer. The log says so once as the fault begins and once as the
+    // database answers again, not at every read meanwhile.
+    void aReaderLogsASilentServerOnceAndItsReturn_data()
+    {
+        QTest::addColumn<bool>("journal");
+        QTest::newRow("the journal's reader") << true;
+        QTest::newRow("the archive's reader") << false;
+    }
+    void aReaderLogsASilentServerOnceAndItsReturn()
+    {
+        QFETCH(bool, journal);
+        if (!FbTestDb::serverRun())
+            QSKIP("only through a Firebird server");
+        Station station;
+        QVERIFY2(station.isValid(), qPrintable(station.errorText()));
+        auto proxy = std::make_unique<StallingProxy>(quint16(station.messages.host().section(QLatin1Char('/'), 1).toUInt()));
+        QVERIFY(proxy->isListening());
+        station.configure();
+        station.provider.setHost(proxy->firebirdHost());
+        station.provider.open();
+        QVERIFY(waitUntil([&] { return station.provider.isOpen() || !station.provider.isOnline(); }));
+        QVERIFY2(station.provider.isOpen(), qPrintable(station.provider.faultText()));
+        const std::shared_ptr<JournalReader> journalReader = station.provider.journalReader();
+        const std::shared_ptr<TagHistoryReader> archiveReader = station.provider.historyReader();
+        QVERIFY(journalReader && archiveReader);
+        const auto read = [&] {
+            if (journal) {
+                WemJournalQuery query;
+                query.from = QDateTime::currentDateTime().addDays(-1);
+                query.to = QDateTime::currentDateTime();
+                QList<WemJournalRecord> records;
+                return journalReader->read(query, records);
+            }
+            QVector<TagHistoryPoint> values;
+            return archiveReader->read(QStringLiteral("нет"), QDateTime::currentDateTime().addSecs(-60),
+                                       QDateTime::currentDateTime(), values);
+        };
+        const QString title = journal ? QStringLiteral("База сообщений.") : QStringLiteral("База тегов.");
+        const QString failed = title + QStringLiteral("\nОшибка выполнения запроса.");
+        const QString again = title + QStringLiteral("\nБаза данных снова отвечает.");
+        LogSpy logs;
+        proxy->stall();
+        QVERIFY(!read());
+        QVERIFY(!read());
+        QVERIFY2(logs.count(failed) == 1, qPrintable(logs.entries().join('\n')));
+        QCOMPARE(logs.count(again), 0);
+        proxy->resume();
+        QVERIFY(read());
+        QVERIFY(read());
+        QVERIFY2(logs.count(again) == 1, qPrintable(logs.entries().join('\n')));
+        QCOMPARE(logs.count(failed), 1);
+        station.provider.close();
+    }
+
     void aViewerDrawsTheProvidersArchiveWithoutBlocking()
     {
         OPEN_STATION(station);
