@@ -1,9 +1,11 @@
 #include "core/passwordhash.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QPasswordDigestor>
 #include <QRandomGenerator>
 #include <QStringList>
+#include <QThread>
 
 #include <atomic>
 
@@ -18,9 +20,18 @@ constexpr int keyBytes = 32;
 constexpr int maxIterations = 10000000;
 
 std::atomic<int> newHashIterations{defaultIterations};
+std::atomic<int> eventLoopHashCount{0};
+
+bool onEventLoopThread()
+{
+    const QCoreApplication *app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
 
 QByteArray derive(const QString &password, const QByteArray &salt, int count)
 {
+    if (onEventLoopThread())
+        ++eventLoopHashCount;
     return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(), salt, count,
                                               keyBytes);
 }
@@ -94,6 +105,11 @@ Result check(const QString &given, const QString &stored)
                                                                                               : Result::Mismatch;
     }
     return constantTimeEquals(given.toUtf8(), stored.toUtf8()) ? Result::MatchPlain : Result::Mismatch;
+}
+
+int eventLoopHashes()
+{
+    return eventLoopHashCount.load();
 }
 
 bool constantTimeEquals(const QByteArray &a, const QByteArray &b)

@@ -30,6 +30,11 @@ bool isHashed(const QString &stored);
 // only an empty password. A damaged hash matches nothing.
 Result check(const QString &given, const QString &stored);
 
+// How many keys have been derived (a hash made, a hashed password checked) on the thread
+// that runs the application's event loop. The GUI thread never hashes: a test sees a check
+// or a new password leave it alone by this count staying put, however busy the machine.
+int eventLoopHashes();
+
 // The width of a column that can hold any hash this module writes.
 constexpr int maxHashLength = 120;
 

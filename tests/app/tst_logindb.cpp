@@ -20,7 +20,6 @@
 #include "tests/support/classlogspy.h"
 #include "tests/support/fbrows.h"
 #include "tests/support/fbtestdb.h"
-#include "tests/support/fullstrengthhash.h"
 #include "tests/support/modalscript.h"
 #include "tests/support/silentserver.h"
 #include "tests/support/stallingproxy.h"
@@ -339,9 +338,11 @@ private slots:
     }
 
     // Passwords stored with the program's full hashing strength, a good second of hashing
-    // each: the station's screen goes on while the login checks them and while it reads
-    // the work place, the users, the user's rights and cards and the mirror user, the
-    // login dialog takes no input meanwhile, and the operator reads the outcome.
+    // each: the login checks them off the GUI thread, the station's screen going on while
+    // it checks them and while it reads the work place, the users, the user's rights and
+    // cards and the mirror user, the login dialog takes no input meanwhile, and the
+    // operator reads the outcome. That those reads never wait on the GUI thread the silent
+    // servers below show.
     void aFullStrengthPasswordIsCheckedWithoutHoldingTheScreen_data()
     {
         QTest::addColumn<bool>("extended");
@@ -378,12 +379,9 @@ private slots:
         modals.answer(watch.type(name, typed));
         if (!loggedIn)
             modals.answer(extended ? int(QDialog::Rejected) : 1);
-        const qint64 bound = StallMeter::boundBelow(FullStrengthHash::timeMs());
-        StallMeter meter;
+        const int hashesBefore = PasswordHash::eventLoopHashes();
         s.station.loginNow();
-        const qint64 stall = meter.longestMs();
-        meter.stop();
-        QVERIFY2(stall < bound, qPrintable(QStringLiteral("%1 of %2 ms").arg(stall).arg(bound)));
+        QCOMPARE(PasswordHash::eventLoopHashes() - hashesBefore, 0);
         QCOMPARE(s.station.user()->kind, loggedIn ? (extended ? 2 : 1) : 0);
         if (loggedIn)
             QCOMPARE(s.station.user()->name, name);

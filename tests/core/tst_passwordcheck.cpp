@@ -1,4 +1,3 @@
-#include "tests/support/fullstrengthhash.h"
 #include "tests/support/platformclick.h"
 #include "tests/support/stallmeter.h"
 #include "tests/support/wemtest.h"
@@ -133,10 +132,9 @@ private slots:
         QFETCH(int, outcome);
         if (stored == QLatin1String("strong"))
             stored = m_strongHash;
-        const qint64 bound = StallMeter::boundBelow(FullStrengthHash::timeMs());
-        StallMeter meter;
+        const int hashesBefore = PasswordHash::eventLoopHashes();
         const PasswordCheck::Outcome answer = PasswordCheck::wait(given, stored);
-        QVERIFY2(meter.longestMs() < bound, qPrintable(QStringLiteral("%1 of %2 ms").arg(meter.longestMs()).arg(bound)));
+        QCOMPARE(PasswordHash::eventLoopHashes() - hashesBefore, 0);
         QCOMPARE(int(answer), outcome);
     }
 
@@ -322,13 +320,12 @@ private slots:
     void aNewPasswordIsHashedWithoutHoldingTheScreen()
     {
         const int before = PasswordHash::iterations();
-        const qint64 bound = StallMeter::boundBelow(FullStrengthHash::timeMs());
         PasswordHash::setIterations(PasswordHash::defaultIterations);
-        StallMeter meter;
+        const int hashesBefore = PasswordHash::eventLoopHashes();
         const QString hash = PasswordCheck::hashOf(QStringLiteral("Новый"));
-        const qint64 stall = meter.longestMs();
+        const int hashes = PasswordHash::eventLoopHashes() - hashesBefore;
         PasswordHash::setIterations(before);
-        QVERIFY2(stall < bound, qPrintable(QStringLiteral("%1 of %2 ms").arg(stall).arg(bound)));
+        QCOMPARE(hashes, 0);
         QVERIFY(hash.startsWith(QStringLiteral("$pbkdf2-sha256$%1$").arg(PasswordHash::defaultIterations)));
         QCOMPARE(PasswordHash::check(QStringLiteral("Новый"), hash), PasswordHash::Result::Match);
     }

@@ -3,6 +3,7 @@
 #include "tests/support/wemtest.h"
 
 #include <QPasswordDigestor>
+#include <QThread>
 #include <QtTest>
 
 class TestPasswordHash : public QObject
@@ -20,6 +21,8 @@ private slots:
     void damagedHashes();
     void keepsItsOwnIterations();
     void fitsTheColumn();
+    void hashesOfTheEventLoopsThreadAreCounted_data();
+    void hashesOfTheEventLoopsThreadAreCounted();
 };
 
 void TestPasswordHash::knownVector()
@@ -136,6 +139,47 @@ void TestPasswordHash::fitsTheColumn()
     PasswordHash::setIterations(1000);
     QVERIFY(stored.size() <= PasswordHash::maxHashLength);
     QCOMPARE(PasswordHash::check(QString(200, QChar(0x0416)), stored), PasswordHash::Result::Match);
+}
+
+void TestPasswordHash::hashesOfTheEventLoopsThreadAreCounted_data()
+{
+    QTest::addColumn<QString>("work"); // "hash", or "check" against stored
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<bool>("onWorker");
+    QTest::addColumn<int>("counted");
+    const QString hashed = PasswordHash::hash(QStringLiteral("Зерно"));
+    QTest::newRow("new hash") << "hash" << QString() << false << 1;
+    QTest::newRow("hashed, right") << "check" << hashed << false << 1;
+    QTest::newRow("hashed, wrong") << "check" << PasswordHash::hash(QStringLiteral("Овёс")) << false << 1;
+    // Nothing to derive: compared as it stands, or refused unread.
+    QTest::newRow("plain") << "check" << "Зерно" << false << 0;
+    QTest::newRow("damaged hash") << "check" << "$pbkdf2-sha256$1000$x$y" << false << 0;
+    QTest::newRow("new hash, on a worker") << "hash" << QString() << true << 0;
+    QTest::newRow("hashed, on a worker") << "check" << hashed << true << 0;
+}
+
+void TestPasswordHash::hashesOfTheEventLoopsThreadAreCounted()
+{
+    QFETCH(QString, work);
+    QFETCH(QString, stored);
+    QFETCH(bool, onWorker);
+    QFETCH(int, counted);
+    const auto run = [work, stored] {
+        if (work == QLatin1String("hash"))
+            PasswordHash::hash(QStringLiteral("Зерно"));
+        else
+            PasswordHash::check(QStringLiteral("Зерно"), stored);
+    };
+    const int before = PasswordHash::eventLoopHashes();
+    if (onWorker) {
+        QThread *worker = QThread::create(run);
+        worker->start();
+        QVERIFY(worker->wait(30000));
+        delete worker;
+    } else {
+        run();
+    }
+    QCOMPARE(PasswordHash::eventLoopHashes() - before, counted);
 }
 
 WEM_TEST_MAIN(TestPasswordHash)

@@ -16,7 +16,9 @@
 // A test bounds the longest stall by the fault it catches, never by a plain number: what
 // the fault would hold the GUI thread for, measured or known in the same run, against
 // what a busy machine holds it for between two turns. A sleep on the GUI thread is caught
-// by the clock that was asked for it (WemClock::eventLoopSleeps), not by a stall.
+// by the clock that was asked for it (WemClock::eventLoopSleeps), a password hashed there
+// by the hash's own count (PasswordHash::eventLoopHashes), not by a stall: a busy machine
+// holds the GUI thread for as long as either.
 class StallMeter : public QObject
 {
 public:

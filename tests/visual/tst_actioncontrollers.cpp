@@ -9,10 +9,8 @@
 #include "core/vismessagedialog.h"
 #include "core/wemfunctions.h"
 #include "tests/app/stationstore.h"
-#include "tests/support/fullstrengthhash.h"
 #include "tests/support/modalscript.h"
 #include "tests/support/screenfit.h"
-#include "tests/support/stallmeter.h"
 #include "visual/passworddialog.h"
 #include "visual/visadminctrl.h"
 #include "visual/visbutton.h"
@@ -446,13 +444,12 @@ private slots:
                 secondClickPassed = station.admin->doAction(nullptr, {});
             }
         });
-        const qint64 bound = StallMeter::boundBelow(FullStrengthHash::timeMs());
         sampler.start(2);
-        StallMeter meter;
+        const int hashesBefore = PasswordHash::eventLoopHashes();
         const bool accepted = station.admin->doAction(nullptr, {});
-        const qint64 stall = meter.longestMs();
+        const int hashes = PasswordHash::eventLoopHashes() - hashesBefore;
         sampler.stop();
-        QVERIFY2(stall < bound, qPrintable(QStringLiteral("%1 of %2 ms").arg(stall).arg(bound)));
+        QCOMPARE(hashes, 0);
         QVERIFY(accepted);
         QVERIFY2(samples >= 3, qPrintable(QString::number(samples)));
         QCOMPARE(enabledSamples, 0);
