@@ -11,6 +11,7 @@
 // Goal: "Ready" within 1.5 times the floor and no stall over 50 ms; the address change
 // under 100 ms; the refresh under 50 ms. Real clock.
 
+#include "bench/benchmain.h"
 #include "bench/benchsupport.h"
 
 #include "admin/equipmentunits.h"
@@ -268,8 +269,5 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     WemClock::useRealClock();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::runBenchmarks(argc, argv);
 }

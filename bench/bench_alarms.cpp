@@ -6,6 +6,7 @@
 // message is picked and the sound started. The set-up of each round (a reset and a
 // reload of the rules with every tag idle) is not timed.
 
+#include "bench/benchmain.h"
 #include "core/wemclock.h"
 #include "tests/messages/alarmstation.h"
 
@@ -80,8 +81,5 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     WemClock::useTestClock();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::runBenchmarks(argc, argv);
 }

@@ -8,6 +8,7 @@
 // The database is made in WEM_BENCH_DATA (default: "basedb-data" in the working folder)
 // at every run; it is small.
 
+#include "bench/benchmain.h"
 #include "bench/benchproductiondb.h"
 #include "providers/db/dpbasedb.h"
 #include "providers/db/fb/exception.h"
@@ -142,8 +143,5 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "cannot make the benchmark database: %s\n", qPrintable(error));
         return 1;
     }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::runBenchmarks(argc, argv);
 }

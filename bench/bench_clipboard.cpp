@@ -6,6 +6,7 @@
 //
 //   build-rel/bench/bench_clipboard --benchmark_min_time=1
 
+#include "bench/benchmain.h"
 #include "core/classregistry.h"
 #include "core/componentclipboardxml.h"
 #include "core/pastelinktable.h"
@@ -180,8 +181,5 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     registerTestClasses();
     WemClock::useTestClock();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::runBenchmarks(argc, argv);
 }

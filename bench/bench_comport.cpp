@@ -4,6 +4,7 @@
 // baud, 10 bits a byte; the program's own time is the cycle less the protocol's pauses
 // (the pty itself takes no time on the wire). Real clock.
 
+#include "bench/benchmain.h"
 #include "core/wemclock.h"
 #include "providers/comm/comportmodule.h"
 #include "providers/comm/comportthread.h"
@@ -135,7 +136,5 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     WemClock::useRealClock();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return benchsupport::runBenchmarks(argc, argv);
 }

@@ -9,6 +9,7 @@
 // BM_ControlPageFloor: the same equipment tick and repaint, the same widgets set directly
 // from the values instead of by their visuals (and the level scripts).
 
+#include "bench/benchmain.h"
 #include "core/classregistry.h"
 #include "core/processcontroller.h"
 #include "core/wemclock.h"
@@ -206,8 +207,5 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     WemClock::useTestClock();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::runBenchmarks(argc, argv);
 }

@@ -4,6 +4,7 @@
 //
 //   build-rel/bench/bench_ctrltoolexport --benchmark_min_time=1
 
+#include "bench/benchmain.h"
 #include "core/cp1251.h"
 #include "editor/export/ctrltoolexport.h"
 #include "equipment/eqmchb.h"
@@ -108,8 +109,5 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::runBenchmarks(argc, argv);
 }

@@ -5,6 +5,7 @@
 // writes. The argument is the number of tags bound; machines and sensors come in equal
 // numbers (eight tags per pair).
 
+#include "bench/benchmain.h"
 #include "core/classregistry.h"
 #include "core/processcontroller.h"
 #include "core/wemlink.h"
@@ -109,8 +110,5 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     registerComponentClasses();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::runBenchmarks(argc, argv);
 }

@@ -10,6 +10,7 @@
 // globals set as the visuals set them: argument 0 evaluates the script texts (the text
 // compiled every time), argument 1 programs compiled once (what the visuals do).
 
+#include "bench/benchmain.h"
 #include "core/classregistry.h"
 #include "core/processcontroller.h"
 #include "core/wemclock.h"
@@ -258,8 +259,5 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     WemClock::useTestClock();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::runBenchmarks(argc, argv);
 }

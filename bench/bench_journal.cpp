@@ -8,6 +8,7 @@
 // working folder); the first run fills it. The events span 30 days, one every 13
 // seconds, so the window holds some 2,100 of them.
 
+#include "bench/benchmain.h"
 #include "bench/benchmessagedb.h"
 #include "bench/benchsupport.h"
 #include "core/wemclock.h"
@@ -198,8 +199,5 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "cannot make the benchmark database: %s\n", qPrintable(error));
         return 1;
     }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::runBenchmarks(argc, argv);
 }

@@ -11,6 +11,7 @@
 //
 // The loopback benchmarks run on the real clock, one 500 ms cycle per iteration.
 
+#include "bench/benchmain.h"
 #include "bench/benchsupport.h"
 #include "core/wemclock.h"
 #include "providers/comm/kvbuscommands.h"
@@ -259,8 +260,5 @@ BENCHMARK(BM_KvBusApplyUnderLock)->Iterations(2000)->UseManualTime()->Unit(bench
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::runBenchmarks(argc, argv);
 }

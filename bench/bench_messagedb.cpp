@@ -15,9 +15,11 @@
 // statements, output to /dev/null); "isql-fb attach only" is that fixed cost alone.
 
 #include "bench/benchisql.h"
+#include "bench/benchmain.h"
 #include "bench/benchmessagedb.h"
 #include "bench/benchsupport.h"
 #include "core/cp1251.h"
+#include "core/wemmodal.h"
 #include "messages/wemalarmmessage.h"
 #include "providers/db/messageschemewem.h"
 #include "providers/db/wemmessagerule.h"
@@ -29,10 +31,13 @@
 #include "providers/db/fb/transaction.h"
 #include "tools/fbcreatedb/fbschemascript.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QProcess>
 #include <QThread>
 #include <benchmark/benchmark.h>
@@ -184,14 +189,50 @@ bool freshStoreCopy()
     return QFile::copy(messagesPath(), storeCopyPath());
 }
 
+// The text of the last window a provider showed (one that cannot attach a database says
+// so in one); nobody is there to answer it, so it is answered at once.
+QString &lastWindowText()
+{
+    static QString text;
+    return text;
+}
+
+void answerWindows()
+{
+    WemModal::setAnswerer([](QDialog *dialog) {
+        QStringList texts;
+        for (const QLabel *label : dialog->findChildren<QLabel *>()) {
+            if (!label->text().isEmpty())
+                texts << label->text();
+        }
+        lastWindowText() = texts.join(QLatin1Char(' '));
+        return int(QDialog::Rejected);
+    });
+}
+
+// Why the provider failed: its fault and the window it showed, on one line.
 template <class Provider>
-std::unique_ptr<Provider> openProvider(const QString &messages)
+QString failure(const char *what, Provider &provider)
+{
+    QString why = QString::fromLatin1(what);
+    for (const QString &part : {provider.faultText(), lastWindowText()}) {
+        if (!part.trimmed().isEmpty())
+            why += QStringLiteral(": ") + part.simplified();
+    }
+    lastWindowText().clear();
+    return why;
+}
+
+// The provider with both databases attached; null with the reason in why.
+template <class Provider>
+std::unique_ptr<Provider> openProvider(const QString &messages, QString &why)
 {
     auto provider = std::make_unique<Provider>();
     provider->setHost(QString());
     provider->setDbMessages(messages);
     provider->setDbTags(tagsPath());
     provider->setDbUserName(QStringLiteral("SYSDBA"));
+    lastWindowText().clear();
     provider->open();
     QElapsedTimer waited;
     waited.start();
@@ -199,8 +240,10 @@ std::unique_ptr<Provider> openProvider(const QString &messages)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         QThread::msleep(1);
     }
-    if (!provider->isOpen())
+    if (!provider->isOpen()) {
+        why = failure("cannot open the provider", *provider);
         return nullptr;
+    }
     return provider;
 }
 
@@ -258,10 +301,10 @@ void BM_ProviderStoreAlarmEvents(benchmark::State &state)
     message.scheme()->setBackgroundColorCode(16777215);
     for (auto _ : state) {
         state.PauseTiming();
-        const bool copied = freshStoreCopy();
-        std::unique_ptr<Provider> provider = copied ? openProvider<Provider>(storeCopyPath()) : nullptr;
+        QString why = QStringLiteral("cannot copy the database");
+        std::unique_ptr<Provider> provider = freshStoreCopy() ? openProvider<Provider>(storeCopyPath(), why) : nullptr;
         if (!provider) {
-            state.SkipWithError("cannot open the provider");
+            state.SkipWithError(qPrintable(why));
             break;
         }
         state.ResumeTiming();
@@ -271,7 +314,7 @@ void BM_ProviderStoreAlarmEvents(benchmark::State &state)
             rule.setId(1 + tagId % ruleCount);
             message.setTime(journalStart.addSecs(i));
             if (!provider->saveMessage(&message)) {
-                state.SkipWithError("saveMessage failed");
+                state.SkipWithError(qPrintable(failure("saveMessage failed", *provider)));
                 break;
             }
         }
@@ -314,9 +357,10 @@ void BM_IsqlStoreAlarmEvents(benchmark::State &state)
 template <class Provider>
 void BM_ProviderJournalMonth(benchmark::State &state)
 {
-    std::unique_ptr<Provider> provider = openProvider<Provider>(messagesPath());
+    QString why;
+    std::unique_ptr<Provider> provider = openProvider<Provider>(messagesPath(), why);
     if (!provider) {
-        state.SkipWithError("cannot open the provider");
+        state.SkipWithError(qPrintable(why));
         return;
     }
     QList<WemJournalRecord> records;
@@ -325,7 +369,7 @@ void BM_ProviderJournalMonth(benchmark::State &state)
         if (provider->fillMessagesJournal(records, QString(), journalStart, journalStart.addDays(journalDays),
                                           QString(), journalFilter, QString(), QString(), QString())
             < 1) {
-            state.SkipWithError("fillMessagesJournal failed");
+            state.SkipWithError(qPrintable(failure("fillMessagesJournal failed", *provider)));
             break;
         }
     }
@@ -347,15 +391,16 @@ void BM_IsqlJournalMonth(benchmark::State &state)
 template <class Provider>
 void BM_ProviderTagHistoryWeek(benchmark::State &state)
 {
-    std::unique_ptr<Provider> provider = openProvider<Provider>(messagesPath());
+    QString why;
+    std::unique_ptr<Provider> provider = openProvider<Provider>(messagesPath(), why);
     if (!provider) {
-        state.SkipWithError("cannot open the provider");
+        state.SkipWithError(qPrintable(why));
         return;
     }
     QVector<TagHistoryPoint> points;
     for (auto _ : state) {
         if (!provider->getTagHistory(historyTag, historyStart, historyStart.addSecs(historySeconds - 1), points)) {
-            state.SkipWithError("getTagHistory failed");
+            state.SkipWithError(qPrintable(failure("getTagHistory failed", *provider)));
             break;
         }
     }
@@ -401,15 +446,16 @@ BENCHMARK(BM_IsqlAttachOnly)->Unit(benchmark::kMillisecond)->UseManualTime()->It
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    // A provider that cannot attach a database may show a window.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    answerWindows();
     DpIBPPDB::prepareEmbeddedEngine();
     QString error;
     if (!prepareDatabases(error)) {
         std::fprintf(stderr, "cannot make the benchmark databases: %s\n", qPrintable(error));
         return 1;
     }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::runBenchmarks(argc, argv);
 }

@@ -17,6 +17,7 @@
 
 #include "app/mainwindow.h"
 #include "app/visualproject.h"
+#include "bench/benchmain.h"
 #include "bench/benchprojects.h"
 #include "core/classregistry.h"
 #include "core/wemclock.h"
@@ -208,9 +209,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     registerComponentClasses();
     WemClock::useTestClock();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int status = benchsupport::runBenchmarks(argc, argv);
     thePlant.reset();
-    return 0;
+    return status;
 }

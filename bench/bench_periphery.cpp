@@ -24,6 +24,7 @@
 #include "core/wemlink.h"
 #include "equipment/equipmentgroup.h"
 #include "equipment/eqvarset.h"
+#include "bench/benchmain.h"
 #include "bench/benchproductiondb.h"
 #include "providers/db/dpbasedb.h"
 #include "providers/db/fb/exception.h"
@@ -441,8 +442,5 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "cannot make the benchmark data: %s\n", qPrintable(error));
         return 1;
     }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::runBenchmarks(argc, argv);
 }

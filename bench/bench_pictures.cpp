@@ -8,6 +8,7 @@
 // each fires on its own, between the ticks.
 
 #include "app/wemimagebox.h"
+#include "bench/benchmain.h"
 #include "core/classregistry.h"
 #include "core/processcontroller.h"
 #include "core/wemclock.h"
@@ -215,8 +216,5 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     registerComponentClasses();
     WemClock::useTestClock();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::runBenchmarks(argc, argv);
 }

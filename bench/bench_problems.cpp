@@ -10,6 +10,7 @@
 
 #include "admin/visaecompsproblwdg.h"
 #include "app/wemproject.h"
+#include "bench/benchmain.h"
 #include "core/classregistry.h"
 #include "equipment/eqmchb.h"
 #include "equipment/equipmentgroup.h"
@@ -124,8 +125,5 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     registerComponentClasses();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::runBenchmarks(argc, argv);
 }

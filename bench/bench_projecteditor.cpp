@@ -5,6 +5,7 @@
 //
 //   build-rel/bench/bench_projecteditor --benchmark_min_time=1
 
+#include "bench/benchmain.h"
 #include "bench/benchprojects.h"
 #include "core/classregistry.h"
 #include "editor/comptreemodel.h"
@@ -147,7 +148,5 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     registerComponentClasses();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return benchsupport::runBenchmarks(argc, argv);
 }

@@ -4,6 +4,7 @@
 //   build-rel/bench/bench_projectfiles --benchmark_min_time=1
 
 #include "app/wemproject.h"
+#include "bench/benchmain.h"
 #include "bench/benchprojects.h"
 #include "core/classregistry.h"
 #include "core/componentfilexml.h"
@@ -287,8 +288,5 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     registerComponentClasses();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::runBenchmarks(argc, argv);
 }

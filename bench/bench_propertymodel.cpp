@@ -9,6 +9,7 @@
 //    editor does on a click on a component.
 // Goal: each within 2 times its floor; one component under 5 ms.
 
+#include "bench/benchmain.h"
 #include "core/classregistry.h"
 #include "core/wemclock.h"
 #include "tests/support/propertyview.h"
@@ -144,8 +145,5 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     registerComponentClasses();
     WemClock::useTestClock();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::runBenchmarks(argc, argv);
 }

@@ -6,6 +6,7 @@
 //
 //   build-rel/bench/bench_reportdesigner --benchmark_min_time=1
 
+#include "bench/benchmain.h"
 #include "reports/designer/reporteditor.h"
 #include "reports/designer/reporteditorwidgetpage.h"
 #include "reports/designer/reporttreemodel.h"
@@ -220,8 +221,5 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::runBenchmarks(argc, argv);
 }

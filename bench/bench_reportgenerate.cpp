@@ -5,6 +5,7 @@
 //
 //   build-rel/bench/bench_reportgenerate
 
+#include "bench/benchmain.h"
 #include "providers/db/dpibppdb.h"
 #include "providers/db/fb/exception.h"
 #include "providers/db/fb/statement.h"
@@ -208,8 +209,5 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "cannot make the benchmark database: %s\n", qPrintable(error));
         return 1;
     }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::runBenchmarks(argc, argv);
 }

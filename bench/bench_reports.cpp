@@ -4,6 +4,7 @@
 //
 //   build-rel/bench/bench_reports --benchmark_min_time=1
 
+#include "bench/benchmain.h"
 #include "reports/engine/lsfilter.h"
 #include "reports/engine/report.h"
 #include "reports/engine/rpclassfactory.h"
@@ -184,8 +185,5 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::runBenchmarks(argc, argv);
 }

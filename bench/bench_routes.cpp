@@ -9,6 +9,7 @@
 // The database is made in WEM_BENCH_DATA (default "routes-data" in the working folder).
 
 #include "app/visualproject.h"
+#include "bench/benchmain.h"
 #include "bench/benchsupport.h"
 #include "core/processcontroller.h"
 #include "core/wemmodal.h"
@@ -33,6 +34,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QTableWidget>
 #include <QThread>
 #include <benchmark/benchmark.h>
@@ -228,9 +230,18 @@ void BM_LoadIntoSlot(benchmark::State &state)
         QThread::msleep(10);
     set->refreshState();
     set->refreshState();
+    // The routes database attaches off the GUI thread; a load asked for before is refused.
+    if (!benchsupport::runEventsUntil(
+            [set] { return set->routesDatabase() && set->routesDatabase()->isConnected(); }, 30000)) {
+        state.SkipWithError("the routes database was not attached");
+        group.workStop();
+        return;
+    }
     // The count starts as the dialog is accepted.
     qint64 summariesAtAcceptance = 0;
     QElapsedTimer sinceAccepted;
+    // Any other window is a refusal of the load: its text stops the benchmark.
+    QString refusal;
     // The routes and the chosen route's devices come from a worker while the dialog is open.
     const auto shown = [](const QTableWidget *table) {
         QElapsedTimer loading;
@@ -241,13 +252,21 @@ void BM_LoadIntoSlot(benchmark::State &state)
         }
     };
     WemModal::setAnswerer([&](QDialog *d) {
-        if (auto *routes = d->findChild<QTableWidget *>(QStringLiteral("routesTable"))) {
-            shown(routes);
-            routes->setCurrentCell(0, 1);
-            for (const QTableWidget *table : d->findChildren<QTableWidget *>()) {
-                if (table->columnCount() == RouteDeviceTable::ColumnCount)
-                    shown(table);
+        auto *routes = d->findChild<QTableWidget *>(QStringLiteral("routesTable"));
+        if (!routes) {
+            QStringList texts;
+            for (const QLabel *label : d->findChildren<QLabel *>()) {
+                if (!label->text().isEmpty())
+                    texts << label->text();
             }
+            refusal = texts.join(QLatin1Char(' '));
+            return int(QDialog::Accepted);
+        }
+        shown(routes);
+        routes->setCurrentCell(0, 1);
+        for (const QTableWidget *table : d->findChildren<QTableWidget *>()) {
+            if (table->columnCount() == RouteDeviceTable::ColumnCount)
+                shown(table);
         }
         summariesAtAcceptance = sim.requestCount(KvBusCommands::ChangeSummary);
         sinceAccepted.start();
@@ -265,18 +284,25 @@ void BM_LoadIntoSlot(benchmark::State &state)
         wait.start();
         // Three words a device, the end mark and the count.
         const int words = 3 * routeDevices + 2;
-        while (sim.writes().size() < words) {
-            if (wait.elapsed() > 10000) {
-                state.SkipWithError("the route did not reach the simulator");
-                break;
-            }
+        while (sim.writes().size() < words && refusal.isEmpty() && wait.elapsed() <= 10000) {
             QCoreApplication::processEvents();
             QThread::msleep(1);
         }
         const qint64 ms = sinceAccepted.elapsed();
+        // A benchmark that stopped on an error must leave its loop itself.
+        if (!refusal.isEmpty()) {
+            state.SkipWithError(qPrintable(QStringLiteral("the load was refused: ") + refusal));
+            break;
+        }
+        if (sim.writes().size() < words) {
+            state.SkipWithError("the route did not reach the simulator");
+            break;
+        }
         if (sim.valueOf(slotPrefix + "_Code").toInt() != routeDevices
-            || sim.valueOf(slotPrefix + "_Address" + QString::number(routeDevices)).toInt() != 65535)
+            || sim.valueOf(slotPrefix + "_Address" + QString::number(routeDevices)).toInt() != 65535) {
             state.SkipWithError("the slot does not hold the route");
+            break;
+        }
         qint64 lastFrame = summariesAtAcceptance;
         for (const KvBusSimServer::Write &w : sim.writes())
             lastFrame = qMax(lastFrame, w.summaryCount);
@@ -296,8 +322,5 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::runBenchmarks(argc, argv);
 }

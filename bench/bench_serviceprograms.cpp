@@ -6,6 +6,7 @@
 //  - BM_IdleLoopStall: the stall counter of an idle loop, the machine's share of it.
 // Goal: within 1.5 times the floor; no stall over 50 ms.
 
+#include "bench/benchmain.h"
 #include "bench/benchsupport.h"
 
 #include "admin/processes/cserviceunit.h"
@@ -126,8 +127,5 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     WemClock::useTestClock();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::runBenchmarks(argc, argv);
 }

@@ -8,6 +8,7 @@
 // ellipses, rectangles, flag boxes and texts with the same pens and brushes, the texts
 // and colours worked out beforehand.
 
+#include "bench/benchmain.h"
 #include "core/processcontroller.h"
 #include "core/wemclock.h"
 #include "core/wemlink.h"
@@ -228,8 +229,5 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     WemClock::useTestClock();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::runBenchmarks(argc, argv);
 }

@@ -26,6 +26,7 @@
 #include "app/visualproject.h"
 #include "app/wemproject.h"
 #include "app/wemunit.h"
+#include "bench/benchmain.h"
 #include "bench/benchprojects.h"
 #include "core/classregistry.h"
 #include "core/wemlink.h"
@@ -479,8 +480,7 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     registerComponentClasses();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    const int status = benchsupport::runBenchmarks(argc, argv);
     sceneHolder().reset();
-    return 0;
+    return status;
 }

@@ -16,6 +16,7 @@
 // "isql-fb attach only" is the fixed cost of one.
 
 #include "bench/benchisql.h"
+#include "bench/benchmain.h"
 #include "core/component.h"
 #include "providers/comm/idptermomb.h"
 #include "providers/db/fb/exception.h"
@@ -387,10 +388,7 @@ int main(int argc, char **argv)
     const QString lockFolder = benchFolder() + QStringLiteral("/fblock");
     QDir().mkpath(lockFolder);
     qputenv("FIREBIRD_LOCK", lockFolder.toUtf8());
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::runBenchmarks(argc, argv);
 }
 
 #include "bench_thermo.moc"

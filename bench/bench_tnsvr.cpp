@@ -17,6 +17,7 @@
 // show what the index is worth; and the index built anew at the first look-up after a
 // new list.
 
+#include "bench/benchmain.h"
 #include "bench/benchsupport.h"
 #include "core/wemclock.h"
 #include "providers/comm/tnsvrprotocol.h"
@@ -322,8 +323,5 @@ BENCHMARK(BM_TnSvrCycle)->Iterations(20)->UseManualTime()->Unit(benchmark::kMill
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::runBenchmarks(argc, argv);
 }

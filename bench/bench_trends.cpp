@@ -9,6 +9,7 @@
 // The archive is made once and kept in WEM_BENCH_DATA (default: "trends-data" in the
 // working folder); the first run fills it.
 
+#include "bench/benchmain.h"
 #include "core/wemclock.h"
 #include "messages/trendsviewer.h"
 #include "providers/db/dpibppdb.h"
@@ -342,8 +343,5 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "cannot make the benchmark archive: %s\n", qPrintable(error));
         return 1;
     }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::runBenchmarks(argc, argv);
 }

@@ -10,6 +10,7 @@
 #include "app/visualproject.h"
 #include "app/visualprojectwidget.h"
 #include "app/wemunit.h"
+#include "bench/benchmain.h"
 #include "core/processcontroller.h"
 #include "core/wemclock.h"
 #include "core/wemlink.h"
@@ -170,7 +171,5 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     WemClock::useTestClock();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return benchsupport::runBenchmarks(argc, argv);
 }

@@ -14,6 +14,7 @@
 #include "app/visualproject.h"
 #include "app/visualprojectwidget.h"
 #include "app/wemunit.h"
+#include "bench/benchmain.h"
 #include "core/classregistry.h"
 #include "core/processcontroller.h"
 #include "core/wemclock.h"
@@ -249,8 +250,5 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     registerComponentClasses();
     WemClock::useTestClock();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::runBenchmarks(argc, argv);
 }

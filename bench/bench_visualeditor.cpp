@@ -12,6 +12,7 @@
 //   build-rel/bench/bench_visualeditor --benchmark_min_time=1
 
 #include "app/visualproject.h"
+#include "bench/benchmain.h"
 #include "bench/benchprojects.h"
 #include "app/wemproject.h"
 #include "app/wemunit.h"
@@ -230,8 +231,7 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     registerComponentClasses();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    const int status = benchsupport::runBenchmarks(argc, argv);
     sceneHolder().reset();
-    return 0;
+    return status;
 }

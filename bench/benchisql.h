@@ -5,6 +5,7 @@
 // /dev/null).
 
 #include "core/cp1251.h"
+#include "core/workerthreads.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -17,6 +18,13 @@
 // as SYSDBA), its output thrown away; the wall time in seconds, or -1 when it failed.
 inline double runBenchIsql(const QString &folder, const QString &database, const QString &script)
 {
+    // The embedded engine gives a database to one process at a time, and this one lets
+    // attachments go on workers too (the Qt driver's connections close on theirs): those
+    // must have ended before isql-fb attaches.
+    if (!WorkerThreads::waitForAll(60000)) {
+        std::fprintf(stderr, "isql-fb: the benchmark still holds a database\n");
+        return -1;
+    }
     const QString file = folder + QStringLiteral("/bench.sql");
     QFile out(file);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))

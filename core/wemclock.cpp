@@ -19,6 +19,7 @@ struct ClockState
     QDateTime testStart;
     qint64 testMs = 0;  // virtual milliseconds since testStart
     QList<WemTimer *> timers;
+    QList<qint64> waits;  // the deadlines of the threads waiting on the test clock
     QElapsedTimer real;
     ClockState() { real.start(); }
 };
@@ -36,6 +37,32 @@ bool onEventLoopThread()
     const QCoreApplication *app = QCoreApplication::instance();
     return app && QThread::currentThread() == app->thread();
 }
+
+// A wait on the test clock, listed while it lasts; made and ended under the state's lock.
+class TestWait
+{
+public:
+    TestWait(ClockState &s, bool test, qint64 deadline)
+        : m_state(s)
+        , m_listed(test)
+        , m_deadline(deadline)
+    {
+        if (m_listed)
+            m_state.waits.append(m_deadline);
+    }
+    ~TestWait()
+    {
+        if (m_listed)
+            m_state.waits.removeOne(m_deadline);
+    }
+    TestWait(const TestWait &) = delete;
+    TestWait &operator=(const TestWait &) = delete;
+
+private:
+    ClockState &m_state;
+    const bool m_listed;
+    const qint64 m_deadline;
+};
 
 } // namespace
 
@@ -92,6 +119,7 @@ bool WemClock::waitMs(int ms, const std::atomic_bool *interrupt)
         return false;
     }
     const qint64 deadline = s.testMs + ms;
+    const TestWait waiting(s, true, deadline);
     while (s.test && s.testMs < deadline) {
         if (interrupted())
             return false;
@@ -107,6 +135,7 @@ bool WemClock::waitUntilMs(qint64 deadlineMs, const std::atomic_bool *interrupt)
     const auto interrupted = [interrupt] { return interrupt && interrupt->load(); };
     QMutexLocker lock(&s.mutex);
     const bool test = s.test;
+    const TestWait waiting(s, test, deadlineMs);
     for (;;) {
         if (interrupted())
             return false;
@@ -187,6 +216,20 @@ void WemClock::advance(qint64 ms)
         }
         next->fire();
     }
+}
+
+int WemClock::waitsAhead()
+{
+    ClockState &s = state();
+    QMutexLocker lock(&s.mutex);
+    if (!s.test)
+        return 0;
+    int ahead = 0;
+    for (const qint64 deadline : qAsConst(s.waits)) {
+        if (deadline > s.testMs)
+            ++ahead;
+    }
+    return ahead;
 }
 
 void WemClock::advanceTo(const QDateTime &when)

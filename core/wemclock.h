@@ -43,6 +43,10 @@ public:
     static void advance(qint64 ms);
     // Sets the test clock to a later date and time (timers fire on the way).
     static void advanceTo(const QDateTime &when);
+    // Threads that wait on the test clock for a time it has not reached yet. A thread the
+    // clock let go counts no more, though it may not have woken yet: a test whose threads
+    // work in real time between their waits moves the clock only while they wait.
+    static int waitsAhead();
 
 private:
     friend class WemTimer;

@@ -157,6 +157,34 @@ private slots:
         QCOMPARE(sleeps, counted);
     }
 
+    // A thread waiting on the test clock counts while the clock has not reached its time,
+    // and no more from the moment it has, woken or not; a wait cut short counts no more.
+    void waitsAheadAreTheWaitsTheClockHasNotReached()
+    {
+        QCOMPARE(WemClock::waitsAhead(), 0);
+        std::atomic_bool stop{false};
+        QThread *first = QThread::create([] { WemClock::waitMs(100); });
+        QThread *second = QThread::create([] { WemClock::waitUntilMs(200); });
+        QThread *cut = QThread::create([&] { WemClock::waitMs(5000, &stop); });
+        for (QThread *worker : {first, second, cut})
+            worker->start();
+        QTRY_COMPARE(WemClock::waitsAhead(), 3);
+        WemClock::advance(99);
+        QCOMPARE(WemClock::waitsAhead(), 3);
+        WemClock::advance(1);
+        QCOMPARE(WemClock::waitsAhead(), 2);
+        QVERIFY(first->wait(5000));
+        WemClock::advance(100);
+        QCOMPARE(WemClock::waitsAhead(), 1);
+        QVERIFY(second->wait(5000));
+        stop = true;
+        WemClock::wakeWaiters();
+        QVERIFY(cut->wait(5000));
+        QCOMPARE(WemClock::waitsAhead(), 0);
+        for (QThread *worker : {first, second, cut})
+            delete worker;
+    }
+
     void realClockTimerRunsOnTheEventLoop()
     {
         WemClock::useRealClock();

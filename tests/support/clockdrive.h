@@ -27,6 +27,31 @@ inline bool advanceUntil(const std::function<bool()> &done, qint64 limitMs = 600
     return true;
 }
 
+// As advanceUntil, for threads that work in real time between their waits on the clock: the
+// clock stands while held() is true, so that such a thread does its work at the time the
+// clock let it go, however late it gets a processor on a busy machine. False also when
+// the clock stood for holdLimitMs of real time at a stretch.
+inline bool advanceUntilHeld(const std::function<bool()> &done, const std::function<bool()> &held,
+                             qint64 limitMs = 600000, int stepMs = 5, int holdLimitMs = 60000)
+{
+    const qint64 start = WemClock::elapsedMs();
+    QElapsedTimer standing;
+    standing.start();
+    while (!done()) {
+        if (WemClock::elapsedMs() - start > limitMs)
+            return false;
+        if (!held()) {
+            WemClock::advance(stepMs);
+            standing.restart();
+        } else if (standing.elapsed() > holdLimitMs) {
+            return false;
+        }
+        QCoreApplication::processEvents();
+        QThread::usleep(300);
+    }
+    return true;
+}
+
 // For a server that answers what the refreshes ask for: refresh() (a second of the test
 // clock and the refresh, as the station gives it) runs with the event loop turning between,
 // until done holds; false once limitMs of real time have passed. A refresh gives up on an

@@ -13,6 +13,7 @@
 #include "providers/comm/cpmrks3.h"
 #include "providers/comm/feedbackcheck.h"
 #include "providers/comm/inputchannelcheck.h"
+#include "providers/comm/serialbenchthread.h"
 #include "providers/comm/serialline.h"
 #include "providers/comm/testdiowdg.h"
 #include "providers/comm/testrkswdg.h"
@@ -43,6 +44,7 @@
 #include <memory>
 
 using wemtest::advanceUntil;
+using wemtest::advanceUntilHeld;
 
 namespace {
 
@@ -78,15 +80,33 @@ struct Bench
         line->setEnable(false); // the screens open the port themselves
         line->setPortName(sim.slavePath("bench"));
         int address = 1;
+        // The simulator's answer may be late on a busy machine, which is no fault of the
+        // screens; a test that makes a module silent gives it the time-out it needs.
         for (ComPortModule *m : {static_cast<ComPortModule *>(dout), static_cast<ComPortModule *>(dat),
                                  static_cast<ComPortModule *>(rks), static_cast<ComPortModule *>(dio)}) {
             m->setAdress(uint(address++));
-            m->setTimeOut(300);
+            m->setTimeOut(10000);
             line->addChild(m);
         }
         return true;
     }
 };
+
+// The DIO screen with the thread of its exchanges in view.
+class DioScreen : public VisTesterModules
+{
+public:
+    using VisModuleTester::bench;
+};
+
+// Moves the clock until done, standing while the screen's exchanges run between the
+// pauses they make on the clock. The simulated module times its inputs from the moment it
+// reads the outputs, the screen from the moment it sends them: a clock that ran on while
+// the exchanges waited for a processor would part the two and change what the screen sees.
+bool runUntil(DioScreen &screen, const std::function<bool()> &done)
+{
+    return advanceUntilHeld(done, [&screen] { return screen.bench()->isBusy() && WemClock::waitsAhead() == 0; });
+}
 
 } // namespace
 
@@ -350,6 +370,7 @@ private slots:
         QVERIFY2(!tester.log()->toPlainText().contains(QStringLiteral("Ошибка!")), qPrintable(tester.log()->toPlainText()));
         // A silent module under test: logged on every tick, the run goes on.
         QVERIFY(bench.sim.setSilent("bench", 3, true));
+        bench.rks->setTimeOut(300);
         const int ticks = tester.ticksDone();
         QVERIFY(advanceUntil([&] { return tester.ticksDone() > ticks + 2; }));
         QVERIFY(countOf(tester.log()->toPlainText(), QStringLiteral("Ошибка связи! RKS")) >= 2);
@@ -360,16 +381,16 @@ private slots:
     {
         Bench bench;
         QVERIFY(bench.start());
-        VisTesterModules tester;
+        DioScreen tester;
         tester.setModule(WemLink(bench.dio));
         tester.testCycleSpin()->setValue(1000);
         tester.startTests();
         QVERIFY(tester.isRunning());
-        QVERIFY(advanceUntil([&] { return tester.step() == 1 && tester.count() > 3; }));
+        QVERIFY(runUntil(tester, [&] { return tester.step() == 1 && tester.count() > 3; }));
         QVERIFY2(!tester.log()->toPlainText().contains(QStringLiteral("Ошибка")), qPrintable(tester.log()->toPlainText()));
         QCOMPARE(tester.inputHistory().size(), VisTesterModules::historySize);
         tester.stopTests();
-        QVERIFY(advanceUntil([&] { return !tester.isRunning(); }));
+        QVERIFY(runUntil(tester, [&] { return !tester.isRunning(); }));
     }
 
     void dioStuckChannelGivesTheFullReportAndStops()
@@ -377,10 +398,10 @@ private slots:
         Bench bench;
         QVERIFY(bench.start());
         QVERIFY(bench.sim.setBroken("bench", 4, 3, 0, true)); // the first eight, channel 4; the others still hold
-        VisTesterModules tester;
+        DioScreen tester;
         tester.setModule(WemLink(bench.dio));
         tester.startTests();
-        QVERIFY(advanceUntil([&] { return !tester.isRunning(); }));
+        QVERIFY(runUntil(tester, [&] { return !tester.isRunning(); }));
         const QStringList lines = tester.log()->toPlainText().split('\n');
         const int at = lines.indexOf(QRegularExpression(QStringLiteral("^Ошибка! Восьмерка: 1\\. Канал: 4\\. .*")));
         QVERIFY2(at > 0, qPrintable(lines.join('\n')));
