@@ -3,6 +3,7 @@
 #include "core/classlogger.h"
 #include "core/scriptwatchdog.h"
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QMouseEvent>
 #include <QPointer>
@@ -44,6 +45,24 @@ protected:
     bool event(QEvent *) override
     {
         target->deleteLater();
+        return true;
+    }
+};
+
+// What a window of a program sees: its timers' ticks, and whether the program's loop
+// turned after it.
+class WindowProbe : public QObject
+{
+public:
+    int ticks = 0;
+    bool turned = false;
+
+protected:
+    bool event(QEvent *e) override
+    {
+        if (e->type() != QEvent::User)
+            return QObject::event(e);
+        turned = true;
         return true;
     }
 };
@@ -212,33 +231,49 @@ private slots:
 
     void timeInAWindowOfTheProgramDoesNotCount()
     {
+        // Longer than any busy machine holds the program between the window's end and its
+        // next turn of the loop; the window lasts half as long again, so that its time,
+        // counted, is over the budget on any machine.
+        constexpr int budgetMs = 1000;
+        constexpr int windowMs = budgetMs + budgetMs / 2;
+        ScriptWatchdog::setBudgetMs(budgetMs);
         QScriptEngine engine;
         ScriptWatchdog watchdog(&engine);
-        int ticksInWindow = 0;
-        // A native function that runs its own loop for five budgets, as a modal window
-        // that a script opens would.
+        WindowProbe probe;
+        // A native function that runs its own loop, as a modal window that a script opens
+        // would. As it returns it posts the probe an event, which comes in the program's
+        // next turn: the turn in which the watchdog looks at its clock.
         engine.globalObject().setProperty(
-            "window", engine.newFunction([](QScriptContext *, QScriptEngine *e) -> QScriptValue {
-                QEventLoop loop;
-                QTimer tick;
-                tick.setInterval(1);
-                QObject::connect(&tick, &QTimer::timeout, [e] {
-                    int *counter = static_cast<int *>(e->property("ticks").value<void *>());
-                    ++*counter;
-                });
-                tick.start();
-                QTimer::singleShot(5 * testBudgetMs, &loop, &QEventLoop::quit);
-                loop.exec();
-                return QScriptValue(1);
-            }));
-        engine.setProperty("ticks", QVariant::fromValue(static_cast<void *>(&ticksInWindow)));
-        // After the window a short loop gives the watchdog its turns again.
-        const ScriptWatchdog::Result result =
-            watchdog.evaluate("var r = window(); for (var i = 0; i < 100000; i++) {} r + 1");
+            "window", engine.newFunction(
+                          [](QScriptContext *, QScriptEngine *, void *arg) -> QScriptValue {
+                              auto *p = static_cast<WindowProbe *>(arg);
+                              QEventLoop loop;
+                              QTimer tick;
+                              tick.setInterval(1);
+                              QObject::connect(&tick, &QTimer::timeout, [p] { ++p->ticks; });
+                              tick.start();
+                              QTimer::singleShot(windowMs, &loop, &QEventLoop::quit);
+                              loop.exec();
+                              QCoreApplication::postEvent(p, new QEvent(QEvent::User));
+                              return QScriptValue(1);
+                          },
+                          &probe));
+        engine.globalObject().setProperty(
+            "turned", engine.newFunction(
+                          [](QScriptContext *, QScriptEngine *, void *arg) -> QScriptValue {
+                              return QScriptValue(static_cast<WindowProbe *>(arg)->turned);
+                          },
+                          &probe));
+        QElapsedTimer clock;
+        clock.start();
+        // After the window the program spins until its loop has turned once.
+        const ScriptWatchdog::Result result = watchdog.evaluate("var r = window(); while (!turned()) {} r + 1");
         QCOMPARE(result.outcome, ScriptWatchdog::Finished);
         QCOMPARE(result.value.toInt32(), 2);
-        // The window's loop got its timers.
-        QVERIFY(ticksInWindow > 0);
+        QVERIFY(probe.turned);
+        // The program ran longer than its budget in all, and the window's loop got its timers.
+        QVERIFY2(clock.elapsed() >= windowMs, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(probe.ticks > 0);
     }
 
     void budgetComesFromTheStationSettings_data()

@@ -89,6 +89,7 @@
 #include "visual/visrouteline.h"
 #include "providers/db/dpibpbunkdb.h"
 #include "providers/db/dpibppdb.h"
+#include "providers/db/fbattacher.h"
 #include "providers/db/stationdblogin.h"
 #include "tests/app/stationstore.h"
 #include "tests/support/clockdrive.h"
@@ -1111,9 +1112,24 @@ private slots:
         auto *selectRoute = screens->findChild<VisSEQCButton *>(QStringLiteral("RouteSelect"));
         QVERIFY(selectRoute);
         // The route set attaches its database off the GUI thread since the project started.
+        // An attach may fail for a moment (a program that the station starts at the login
+        // holds the file's lock from its fork until it runs), and the set tries again every
+        // retry period of its attacher on the test clock: the clock moves on a second at a
+        // time, only while no attach is under way (that has the real time it needs), for an
+        // attach given up on for its timeout and three retries.
         auto *seqc = qobject_cast<EqSEQCSet *>(selectRoute->equipment().object());
         QVERIFY(seqc);
-        QVERIFY(waitUntil([&] { return seqc->routesDatabase() && seqc->routesDatabase()->isConnected(); }));
+        auto *routesAttacher = seqc->findChild<FbAttacher *>(QString(), Qt::FindDirectChildrenOnly);
+        QVERIFY(routesAttacher);
+        const auto routesConnected = [&] { return seqc->routesDatabase() && seqc->routesDatabase()->isConnected(); };
+        const qint64 routesWaitFrom = WemClock::elapsedMs();
+        while (!routesConnected()
+               && WemClock::elapsedMs() - routesWaitFrom < FbAttacher::connectTimeoutMs + 3 * FbAttacher::retryIntervalMs) {
+            waitUntil([&] { return routesConnected() || !routesAttacher->isBusy(); }, 60000);
+            if (!routesConnected())
+                second();
+        }
+        QVERIFY(routesConnected());
         modals.answer([](QDialog *d) {
             auto *routes = d->findChild<QTableWidget *>(QStringLiteral("routesTable"));
             if (!routes)
