@@ -69,17 +69,9 @@ bool ArchiveReader::read(const QString &tagName, const QDateTime &from, const QD
         return true;
     } catch (const IBPP::Exception &e) {
         values.clear();
-        // Not attached after the failure: the database could not be reached, and the
-        // trend's every refresh fails alike until it answers again.
-        const bool answered = !m_database.isNull() && m_database.connected();
+        const bool attached = !m_database.isNull() && m_database.connected();
         m_database = IBPP::Database();
-        const QString text = DbFaults::queryFailed(archiveTitle, e.message());
-        if (answered) {
-            m_unreachable.worked(DbFaults::answersAgain(archiveTitle), m_sender);
-            logError(text, m_sender);
-        } else {
-            m_unreachable.failed(text, m_sender);
-        }
+        m_unreachable.readFailed(archiveTitle, e.message(), attached, m_sender);
         return false;
     }
 }

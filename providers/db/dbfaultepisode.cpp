@@ -1,6 +1,7 @@
 #include "providers/db/dbfaultepisode.h"
 
 #include "core/classlogger.h"
+#include "providers/db/dbfaults.h"
 
 void DbFaultEpisode::failed(const QString &text, const QString &sender)
 {
@@ -16,4 +17,15 @@ void DbFaultEpisode::worked(const QString &text, const QString &sender)
         return;
     m_on = false;
     logError(text, sender);
+}
+
+void DbFaultEpisode::readFailed(const QString &title, const QString &error, bool attached, const QString &sender)
+{
+    const QString text = DbFaults::queryFailed(title, error);
+    if (attached) {
+        worked(DbFaults::answersAgain(title), sender);
+        logError(text, sender);
+    } else {
+        failed(text, sender);
+    }
 }

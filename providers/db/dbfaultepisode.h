@@ -14,6 +14,11 @@ public:
     // A success: a fault that was logged is logged as gone. Logged as an error too, so that
     // a log filter that shows the one shows the other.
     void worked(const QString &text, const QString &sender);
+    // A read of the database titled `title` failed with the driver's `error`. Still attached
+    // after it (`attached`), the database answered: the failure is the read's own, logged
+    // each time, and a fault of reaching it is over. Otherwise it could not be reached, and
+    // every read fails alike until it answers again: logged once.
+    void readFailed(const QString &title, const QString &error, bool attached, const QString &sender);
     // Forgets the fault without a log line: the provider was closed.
     void reset() { m_on = false; }
     bool isOn() const { return m_on; }

@@ -74,17 +74,9 @@ bool FbJournalReader::read(const WemJournalQuery &query, QList<WemJournalRecord>
         return true;
     } catch (const IBPP::Exception &e) {
         records.clear();
-        // Not attached after the failure: the database could not be reached, and the
-        // window's every refresh fails alike until it answers again.
-        const bool answered = !m_database.isNull() && m_database.connected();
+        const bool attached = !m_database.isNull() && m_database.connected();
         m_database = IBPP::Database();
-        const QString text = DbFaults::queryFailed(journalTitle, e.message());
-        if (answered) {
-            m_unreachable.worked(DbFaults::answersAgain(journalTitle), m_sender);
-            logError(text, m_sender);
-        } else {
-            m_unreachable.failed(text, m_sender);
-        }
+        m_unreachable.readFailed(journalTitle, e.message(), attached, m_sender);
         return false;
     }
 }

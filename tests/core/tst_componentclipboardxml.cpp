@@ -1,12 +1,12 @@
 #include "tests/support/modalscript.h"
 #include "tests/support/testallproperties.h"
 #include "tests/support/logcapture.h"
+#include "tests/support/longnamequote.h"
 #include "tests/support/threadcputime.h"
 #include "tests/support/wemtest.h"
 
 #include "core/classregistry.h"
 #include "core/componentclipboardxml.h"
-#include "core/filetext.h"
 #include "core/passwordhash.h"
 #include "core/pastelinktable.h"
 #include "core/wemaction.h"
@@ -305,14 +305,8 @@ private slots:
         reader.readComponents(pasted, nullptr);
         qDeleteAll(pasted);
         QVERIFY(!log.entries.isEmpty());
-        // The long text cut, whatever stands before it in the name quoted.
-        const QString cut = QString(filetext::maxQuoted - 10, QLatin1Char('n')) + QChar(0x2026);
-        bool quoted = false;
-        for (const QString &entry : qAsConst(log.entries)) {
-            QVERIFY2(entry.size() < 1000, qPrintable(QStringLiteral("%1 characters: %2").arg(entry.size()).arg(entry.left(300))));
-            quoted = quoted || entry.contains(cut);
-        }
-        QVERIFY2(quoted, qPrintable(log.entries.join(QLatin1Char('\n'))));
+        const QString fault = wemtest::longNameQuoteFault(log.entries);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
     }
 
     void readFailsAsAWhole_data()

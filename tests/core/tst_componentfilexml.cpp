@@ -3,11 +3,11 @@
 #include "tests/support/modalscript.h"
 #include "tests/support/testallproperties.h"
 #include "tests/support/logcapture.h"
+#include "tests/support/longnamequote.h"
 #include "tests/support/threadcputime.h"
 #include "tests/support/wemtest.h"
 
 #include "core/componentfilexml.h"
-#include "core/filetext.h"
 #include "core/wemaction.h"
 #include "core/wemsystemlogger.h"
 
@@ -852,14 +852,8 @@ private slots:
         QStringList texts = log.entries + programLog.entries();
         for (const ModalScript::Seen &seen : modals.seen())
             texts << seen.text;
-        // The long text cut, whatever stands before it in the name quoted.
-        const QString cut = QString(filetext::maxQuoted - 10, QLatin1Char('n')) + QChar(0x2026);
-        bool quoted = false;
-        for (const QString &text : qAsConst(texts)) {
-            QVERIFY2(text.size() < 1000, qPrintable(QStringLiteral("%1 characters: %2").arg(text.size()).arg(text.left(300))));
-            quoted = quoted || text.contains(cut);
-        }
-        QVERIFY2(quoted, qPrintable(texts.join(QLatin1Char('\n'))));
+        const QString fault = wemtest::longNameQuoteFault(texts);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
     }
 
     // A document type that declares an entity, or names an outside part where undeclared

@@ -10,6 +10,19 @@
 #include <cstdlib>
 #include <thread>
 
+namespace {
+
+// Starts this program again as the child `kind` (its main, below, runs the child's steps).
+void runChild(QProcess &child, const QString &kind)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("WEM_WORKER_CHILD_MAIN"), kind);
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), QStringList());
+}
+
+} // namespace
+
 class TestWorkerThreads : public QObject
 {
     Q_OBJECT
@@ -51,10 +64,7 @@ private slots:
     {
         QFETCH(QString, kind);
         QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("WEM_WORKER_CHILD_MAIN"), kind);
-        child.setProcessEnvironment(env);
-        child.start(QCoreApplication::applicationFilePath(), QStringList());
+        runChild(child, kind);
         QVERIFY(child.waitForFinished(30000));
         QCOMPARE(child.exitCode(), 0);
         QCOMPARE(child.readAllStandardOutput().trimmed(), QByteArray("worker done\nexit handler"));
@@ -66,10 +76,7 @@ private slots:
     void theEndsWaitsShareOneBound()
     {
         QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("WEM_WORKER_CHILD_MAIN"), QStringLiteral("hung"));
-        child.setProcessEnvironment(env);
-        child.start(QCoreApplication::applicationFilePath(), QStringList());
+        runChild(child, QStringLiteral("hung"));
         QVERIFY(child.waitForFinished(30000));
         QCOMPARE(child.exitCode(), 0);
         const QByteArray output = child.readAllStandardOutput().trimmed();
@@ -98,10 +105,7 @@ private slots:
         QFETCH(int, code);
         QFETCH(QByteArray, output);
         QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("WEM_WORKER_CHILD_MAIN"), kind);
-        child.setProcessEnvironment(env);
-        child.start(QCoreApplication::applicationFilePath(), QStringList());
+        runChild(child, kind);
         QVERIFY(child.waitForFinished(30000));
         QCOMPARE(child.exitStatus(), QProcess::NormalExit);
         QCOMPARE(child.exitCode(), code);

@@ -1,5 +1,6 @@
 #include "tests/editor/unitplant.h"
 #include "tests/support/classlogspy.h"
+#include "tests/support/longnamequote.h"
 #include "tests/support/modalscript.h"
 #include "tests/support/screenfit.h"
 #include "tests/support/testcomponents.h"
@@ -12,7 +13,6 @@
 #include "core/componentclipboardxml.h"
 #include "core/componentfilexml.h"
 #include "core/dataprovidersgroup.h"
-#include "core/filetext.h"
 #include "core/passwordhash.h"
 #include "core/pastelinktable.h"
 #include "core/wemaction.h"
@@ -572,11 +572,10 @@ private slots:
         QCOMPARE(target.childCount(), 1);
         QCOMPARE(modals.seen().size(), 1);
         const QStringList texts = log.entries() << modals.seen().at(0).text;
-        // The long text cut, whatever stands before it in the name quoted.
-        const QString cut = QString(filetext::maxQuoted - 10, QLatin1Char('n')) + QChar(0x2026);
-        QVERIFY2(modals.seen().at(0).text.contains(cut), qPrintable(modals.seen().at(0).text.left(300)));
-        for (const QString &shown : texts)
-            QVERIFY2(shown.size() < 1000, qPrintable(QStringLiteral("%1 characters: %2").arg(shown.size()).arg(shown.left(300))));
+        // The window itself quotes the name cut.
+        QVERIFY2(modals.seen().at(0).text.contains(wemtest::longNameCut()), qPrintable(modals.seen().at(0).text.left(300)));
+        const QString fault = wemtest::longNameQuoteFault(texts);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
     }
 
     // Through the editor's slots and the system clipboard.

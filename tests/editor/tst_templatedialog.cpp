@@ -3,7 +3,6 @@
 #include "core/classregistry.h"
 #include "core/componentxml.h"
 #include "core/cp1251.h"
-#include "core/filetext.h"
 #include "core/steplogger.h"
 #include "editor/comptreemodel.h"
 #include "editor/comptreeselectionmodel.h"
@@ -15,6 +14,7 @@
 #include "editor/templates/templateproperty.h"
 #include "editor/templates/tpecheckbox.h"
 #include "editor/templates/tpestring.h"
+#include "tests/support/longnamequote.h"
 #include "tests/support/classlogspy.h"
 #include "tests/support/modalscript.h"
 #include "tests/support/screenfit.h"
@@ -653,14 +653,8 @@ private slots:
         QStringList texts = logLines(*editing.dialog) + programLog.entries();
         for (const ModalScript::Seen &seen : modals.seen())
             texts << seen.text;
-        // The long text cut, whatever stands before it in the name quoted.
-        const QString cut = QString(filetext::maxQuoted - 10, QLatin1Char('n')) + QChar(0x2026);
-        bool quoted = false;
-        for (const QString &text : qAsConst(texts)) {
-            QVERIFY2(text.size() < 1000, qPrintable(QStringLiteral("%1 characters: %2").arg(text.size()).arg(text.left(300))));
-            quoted = quoted || text.contains(cut);
-        }
-        QVERIFY2(quoted, qPrintable(texts.join(QLatin1Char('\n'))));
+        const QString fault = wemtest::longNameQuoteFault(texts);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
     }
 
     // A template that is a pipe is refused before it is opened, which would wait for ever.

@@ -1,5 +1,4 @@
 #include "tests/reports/reporttree.h"
-#include "core/filetext.h"
 #include "tests/support/wemtest.h"
 
 #include "reports/engine/lsfilter.h"
@@ -17,6 +16,7 @@
 #include "reports/engine/rpshape.h"
 #include "tests/support/filesizelimit.h"
 #include "tests/support/logcapture.h"
+#include "tests/support/longnamequote.h"
 #include "tests/support/reportfakes.h"
 #include "tests/support/specialfile.h"
 
@@ -484,14 +484,8 @@ private slots:
         QStringList texts = log.entries;
         if (!loaded)
             texts << LSFilter::errorString();
-        // The long text cut, whatever stands before it in the name quoted.
-        const QString cut = QString(filetext::maxQuoted - 10, QLatin1Char('n')) + QChar(0x2026);
-        bool quoted = false;
-        for (const QString &text : qAsConst(texts)) {
-            QVERIFY2(text.size() < 1000, qPrintable(QStringLiteral("%1 characters: %2").arg(text.size()).arg(text.left(300))));
-            quoted = quoted || text.contains(cut);
-        }
-        QVERIFY2(quoted, qPrintable(texts.join(QLatin1Char('\n'))));
+        const QString fault = wemtest::longNameQuoteFault(texts);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
     }
 
     void nestingDeeperThanTheLimitFailsTheLoad_data()

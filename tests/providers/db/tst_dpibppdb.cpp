@@ -115,6 +115,20 @@ struct Station
     QVERIFY2(station.provider.isOpen(), qPrintable(station.provider.faultText() + station.provider.stateText())); \
     station.connectOwn()
 
+// As OPEN_STATION, the provider attached through a relay (proxy, a StallingProxy) that the
+// test can silence; no own connections.
+#define OPEN_STATION_THROUGH_RELAY(station, proxy)                                       \
+    Station station;                                                                     \
+    QVERIFY2(station.isValid(), qPrintable(station.errorText()));                        \
+    auto proxy = std::make_unique<StallingProxy>(                                        \
+        quint16(station.messages.host().section(QLatin1Char('/'), 1).toUInt()));         \
+    QVERIFY(proxy->isListening());                                                       \
+    station.configure();                                                                 \
+    station.provider.setHost(proxy->firebirdHost());                                     \
+    station.provider.open();                                                             \
+    QVERIFY(waitUntil([&] { return station.provider.isOpen() || !station.provider.isOnline(); })); \
+    QVERIFY2(station.provider.isOpen(), qPrintable(station.provider.faultText()))
+
 #define CATCH_DRIVER                                                                     \
     catch (const IBPP::Exception &e)                                                     \
     {                                                                                    \
@@ -145,15 +159,7 @@ private slots:
     {
         if (!FbTestDb::serverRun())
             QSKIP("only through a Firebird server");
-        Station station;
-        QVERIFY2(station.isValid(), qPrintable(station.errorText()));
-        auto proxy = std::make_unique<StallingProxy>(quint16(station.messages.host().section(QLatin1Char('/'), 1).toUInt()));
-        QVERIFY(proxy->isListening());
-        station.configure();
-        station.provider.setHost(proxy->firebirdHost());
-        station.provider.open();
-        QVERIFY(waitUntil([&] { return station.provider.isOpen() || !station.provider.isOnline(); }));
-        QVERIFY2(station.provider.isOpen(), qPrintable(station.provider.faultText()));
+        OPEN_STATION_THROUGH_RELAY(station, proxy);
         // A history reader that attached on a worker, through the same server.
         std::shared_ptr<TagHistoryReader> reader = station.provider.historyReader();
         QVERIFY(reader);
@@ -1150,15 +1156,7 @@ private slots:
         QFETCH(bool, journal);
         if (!FbTestDb::serverRun())
             QSKIP("only through a Firebird server");
-        Station station;
-        QVERIFY2(station.isValid(), qPrintable(station.errorText()));
-        auto proxy = std::make_unique<StallingProxy>(quint16(station.messages.host().section(QLatin1Char('/'), 1).toUInt()));
-        QVERIFY(proxy->isListening());
-        station.configure();
-        station.provider.setHost(proxy->firebirdHost());
-        station.provider.open();
-        QVERIFY(waitUntil([&] { return station.provider.isOpen() || !station.provider.isOnline(); }));
-        QVERIFY2(station.provider.isOpen(), qPrintable(station.provider.faultText()));
+        OPEN_STATION_THROUGH_RELAY(station, proxy);
         const std::shared_ptr<JournalReader> journalReader = station.provider.journalReader();
         const std::shared_ptr<TagHistoryReader> archiveReader = station.provider.historyReader();
         QVERIFY(journalReader && archiveReader);
