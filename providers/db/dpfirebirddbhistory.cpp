@@ -44,7 +44,7 @@ bool DpFirebirdDB::getTagHistory(const QString &tagName, const QDateTime &from, 
                                         "ON ARCLIST.IDARC = TAGLIST.IDARC WHERE TAGLIST.TAGNAME = ?"),
                          {tagName}))
             return QVariant(false);
-        if (!query.next()) {
+        if (!session.next(query)) {
             if (!session.readFailed(query)) {
                 read->fault = QStringLiteral("не найден архив...");
                 read->queryFault = false;
@@ -74,7 +74,7 @@ bool DpFirebirdDB::getTagHistory(const QString &tagName, const QDateTime &from, 
         // An empty value carries the last one on, as the trend would draw it.
         double previous = 0;
         LocalTimeEpoch epoch;
-        while (query.next()) {
+        while (session.next(query)) {
             const QVariant time = query.value(1);
             if (time.isNull())
                 continue;

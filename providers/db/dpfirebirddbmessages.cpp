@@ -205,7 +205,7 @@ int DpFirebirdDB::searchMesTag(const QString &tagName)
         QSqlQuery query(session.database());
         if (!session.run(query, sql, {tagName}))
             return QVariant(false);
-        if (query.next()) {
+        if (session.next(query)) {
             *id = query.value(0).toInt();
             return QVariant(true);
         }
@@ -251,7 +251,7 @@ QtSqlWorker::Work DpFirebirdDB::rulesWork(const std::shared_ptr<RulesRead> &read
         const bool ran = session.run(ruleQuery, QStringLiteral("SELECT * FROM MESLIST WHERE ALARM > 0"));
         if (ran) {
             const char *const colorColumns[] = {"CLF_INP", "CLB_INP", "CLF_OUT", "CLB_OUT", "CLF_ACK", "CLB_ACK"};
-            while (ruleQuery.next()) {
+            while (session.next(ruleQuery)) {
                 RulesRead::Rule row;
                 row.id = dpFirebirdDBInt(ruleQuery, QStringLiteral("IDMSG"));
                 row.name = ruleQuery.value(QStringLiteral("NAME")).toString();
@@ -278,7 +278,7 @@ QtSqlWorker::Work DpFirebirdDB::rulesWork(const std::shared_ptr<RulesRead> &read
             if (!session.run(tagQuery, tagsSql, {row.id}))
                 continue;
             QList<RulesRead::Tag> ruleTags;
-            while (tagQuery.next())
+            while (session.next(tagQuery))
                 ruleTags.append({dpFirebirdDBInt(tagQuery, QStringLiteral("IDTAG")),
                                  tagQuery.value(QStringLiteral("TAGNAME")).toString(),
                                  tagQuery.value(QStringLiteral("DESCR")).toString()});
@@ -426,7 +426,7 @@ int DpFirebirdDB::fillMessagesJournal(QList<WemJournalRecord> &records, const QS
         QSqlQuery query(session.database());
         if (!session.run(query, sql, values))
             return QVariant(false);
-        while (query.next()) {
+        while (session.next(query)) {
             WemJournalRecord record;
             record.id = query.value(0).toInt();
             record.dateTime = dpFirebirdDBToSeconds(query.value(1).toDateTime());

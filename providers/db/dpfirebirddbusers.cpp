@@ -31,7 +31,7 @@ QtSqlWorker::Work dpFirebirdDBNamesRead(const QString &sql, std::shared_ptr<QMap
         QSqlQuery query(session.database());
         if (!session.run(query, sql))
             return QVariant(false);
-        while (query.next())
+        while (session.next(query))
             names->insert(query.value(1).toString(), query.value(0).toInt());
         if (session.readFailed(query)) {
             names->clear();
@@ -57,7 +57,7 @@ bool dpFirebirdDBPrivilegeName(QtSqlWorker::Session &session, int id, QString &n
     QSqlQuery query(session.database());
     if (!session.run(query, QStringLiteral("SELECT NAME, INFO FROM PREVILEGS WHERE IDPREV = ?"), {id}))
         return false;
-    while (query.next())
+    while (session.next(query))
         name = query.value(0).toString();
     if (session.readFailed(query)) {
         name.clear();
@@ -209,7 +209,7 @@ QList<WemUser::Privilege> DpFirebirdDB::getUserPrivileges(int id)
         QSqlQuery query(session.database());
         if (!session.run(query, QStringLiteral("SELECT IDPREV FROM USERPREV WHERE IDUSER = ?"), {id}))
             return QVariant(false);
-        while (query.next())
+        while (session.next(query))
             rights->append(WemUser::Privilege(query.value(0).toInt()));
         if (session.readFailed(query)) {
             rights->clear();
@@ -281,7 +281,7 @@ int DpFirebirdDB::getUserId(const QString &name)
         QSqlQuery query(session.database());
         if (!session.run(query, QStringLiteral("SELECT IDUSER FROM USERS WHERE NAME = ?"), {name}))
             return QVariant(false);
-        if (query.next())
+        if (session.next(query))
             *id = query.value(0).toInt();
         else if (session.readFailed(query))
             return QVariant(false);

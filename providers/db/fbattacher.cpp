@@ -204,9 +204,8 @@ void FbAttacher::timedOut()
         return;
     // The work has heard from the server since: a slow server, not a silent one. Its
     // silence is measured again from its last answer.
-    const qint64 silentMs = WemClock::elapsedMs() - m_job->lastAnswerMs;
-    if (silentMs < connectTimeoutMs) {
-        m_connectTimer->start(int(connectTimeoutMs - silentMs));
+    if (const int left = answerTimeLeftMs(m_job->lastAnswerMs)) {
+        m_connectTimer->start(left);
         return;
     }
     Outcome outcome;
@@ -226,6 +225,12 @@ void FbAttacher::timedOut()
 QString FbAttacher::previousNotAnsweredText()
 {
     return QStringLiteral("Сервер не ответил на прежний запрос.");
+}
+
+int FbAttacher::answerTimeLeftMs(qint64 lastAnswerMs)
+{
+    const qint64 silentMs = WemClock::elapsedMs() - lastAnswerMs;
+    return silentMs < connectTimeoutMs ? int(connectTimeoutMs - silentMs) : 0;
 }
 
 QString FbAttacher::noAnswerText(const QString &server)

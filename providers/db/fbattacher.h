@@ -92,6 +92,10 @@ public:
     // and answers that folder; otherwise answers the folder set. Runs before an attach
     // without a server; a program calls it before it attaches its first database itself.
     static QString prepareEmbeddedEngine();
+    // What is left of connectTimeoutMs to work whose server last answered at lastAnswerMs
+    // (WemClock::elapsedMs()): 0 once the server has been silent that long, and the work is
+    // given up, however long it has run while the server answered.
+    static int answerTimeLeftMs(qint64 lastAnswerMs);
     // The log's text of a server that has not answered within connectTimeoutMs.
     static QString noAnswerText(const QString &server);
     // The text of a request refused at once while a worker given up on for its timeout

@@ -1,5 +1,6 @@
 #include "providers/db/qtsqlworker.h"
 
+#include "core/wemclock.h"
 #include "core/wemeventloop.h"
 #include "core/wemtimer.h"
 #include "core/workerthreads.h"
@@ -24,6 +25,8 @@ struct QtSqlWorker::Batch
     // Set by the worker as its very last step, once its connection is removed: until
     // then a batch given up on still holds its thread.
     std::atomic_bool ended{false};
+    // WemClock::elapsedMs() of the start, then of the server's last answer.
+    std::atomic<qint64> lastAnswerMs{0};
     // Read and written on the GUI thread only; null once nobody waits for the batch.
     QPointer<QtSqlWorker> owner;
 };
@@ -42,24 +45,36 @@ void qtSqlWorkerPost(const std::function<void()> &call)
 
 // --- Session ---
 
-QtSqlWorker::Session::Session(QSqlDatabase &database)
+QtSqlWorker::Session::Session(QSqlDatabase &database, std::function<void()> answered)
     : m_database(database)
+    , m_answered(std::move(answered))
 {
 }
 
 bool QtSqlWorker::Session::run(QSqlQuery &query, const QString &sql, const QVariantList &values)
 {
     query.setForwardOnly(true);
-    if (!query.prepare(sql)) {
+    const bool prepared = query.prepare(sql);
+    m_answered();
+    if (!prepared) {
         noteFailure(query);
         return false;
     }
     for (const QVariant &value : values)
         query.addBindValue(value);
-    if (query.exec())
+    const bool ran = query.exec();
+    m_answered();
+    if (ran)
         return true;
     noteFailure(query);
     return false;
+}
+
+bool QtSqlWorker::Session::next(QSqlQuery &query)
+{
+    const bool row = query.next();
+    m_answered();
+    return row;
 }
 
 bool QtSqlWorker::Session::readFailed(const QSqlQuery &query)
@@ -177,6 +192,7 @@ void QtSqlWorker::startNext()
     for (const Item &item : qAsConst(m_waiting))
         batch->works.append(item.work);
     batch->owner = this;
+    batch->lastAnswerMs = WemClock::elapsedMs();
     m_running = std::exchange(m_waiting, {});
     m_batch = batch;
     m_timer->start(FbAttacher::connectTimeoutMs);
@@ -184,6 +200,8 @@ void QtSqlWorker::startNext()
         FbAttacher::prepareEmbeddedEngine();
 
     WorkerThreads::start([batch] {
+        Batch *const marked = batch.get();
+        const auto answered = [marked] { marked->lastAnswerMs = WemClock::elapsedMs(); };
         {
             QSqlDatabase database = QSqlDatabase::addDatabase(batch->target.driver, batch->connectionName);
             // What every work gets when the connection could not be made.
@@ -195,7 +213,9 @@ void QtSqlWorker::startNext()
                 database.setDatabaseName(batch->target.path);
                 database.setUserName(batch->target.user);
                 database.setPassword(batch->target.password);
-                if (!database.open()) {
+                const bool attached = database.open();
+                answered();
+                if (!attached) {
                     refused.outcome = Outcome::NotOpened;
                     refused.error = database.lastError().text();
                 }
@@ -206,7 +226,7 @@ void QtSqlWorker::startNext()
                     batch->replies.append(refused);
                     continue;
                 }
-                Session session(database);
+                Session session(database, answered);
                 Reply reply;
                 reply.outcome = Outcome::Ran;
                 try {
@@ -214,6 +234,9 @@ void QtSqlWorker::startNext()
                 } catch (...) {
                     // An invalid value: the work did not say it succeeded.
                 }
+                // The work has ended: it has had its server's last answer, and the next one
+                // has the answer time afresh.
+                answered();
                 reply.lostLink = session.lostLink();
                 batch->replies.append(reply);
             }
@@ -247,6 +270,11 @@ void QtSqlWorker::timedOut()
 {
     if (!m_batch)
         return;
+    // The server has answered since: a slow server, not a silent one.
+    if (const int left = FbAttacher::answerTimeLeftMs(m_batch->lastAnswerMs)) {
+        m_timer->start(left);
+        return;
+    }
     // The worker goes on alone; its late answer is dropped, and until its thread ends no
     // batch starts.
     m_batch->owner = nullptr;

@@ -21,10 +21,13 @@ class WemTimer;
 // between batches.
 //
 // Work asked for while a batch runs goes with the next one, in the order asked. A batch
-// that has not come back within FbAttacher::connectTimeoutMs of the program's clock
-// (WemClock) fails as a whole, not answered; until its thread lets go, work asked for
-// fails at once, so a server that has fallen silent costs one thread, not one per call.
-// Answers come on the GUI thread, never after their context or the worker is gone.
+// whose server has been silent for FbAttacher::connectTimeoutMs of the program's clock
+// (WemClock) fails as a whole, not answered; the open, every statement the Session runs
+// and every row it fetches is an answer, so that a loaded server is waited for however
+// long the whole batch takes while it answers. Until the thread of a batch given up on
+// lets go, work asked for fails at once, so a server that has fallen silent costs one
+// thread, not one per call. Answers come on the GUI thread, never after their context or
+// the worker is gone.
 class QtSqlWorker : public QObject
 {
     Q_OBJECT
@@ -40,14 +43,18 @@ public:
     };
 
     // What a piece of work has on the worker thread: the batch's open connection and the
-    // statements' helpers, which note a failure that shows the attachment gone.
+    // statements' helpers, which mark each answer of the server for the batch's timeout
+    // (answered) and note a failure that shows the attachment gone.
     class Session
     {
     public:
-        explicit Session(QSqlDatabase &database);
+        Session(QSqlDatabase &database, std::function<void()> answered);
         QSqlDatabase &database() { return m_database; }
         // Prepares the statement forward-only, binds the values in order and runs it.
         bool run(QSqlQuery &query, const QString &sql, const QVariantList &values = {});
+        // The next row of a query that run ran, as QSqlQuery::next: work reads its rows
+        // through here, since a fetch may wait on the server.
+        bool next(QSqlQuery &query);
         // A fetch failed: the driver then ends the rows as if there were no more.
         bool readFailed(const QSqlQuery &query);
         // The driver's text of a failure that showed the attachment gone (-902: server
@@ -58,6 +65,7 @@ public:
         void noteFailure(const QSqlQuery &query);
 
         QSqlDatabase &m_database;
+        std::function<void()> m_answered;
         QString m_lostLink;
     };
 
@@ -72,8 +80,8 @@ public:
         NoDriver,
         // The connection did not open: error is the driver's text.
         NotOpened,
-        // No answer in time, or a batch given up on before still holds its thread: error
-        // says which.
+        // The server fell silent for the answer time, or a batch given up on before still
+        // holds its thread: error says which.
         NotAnswered,
         // Switched off, or the worker went, before the answer: nothing ran that the
         // caller may rely on.
@@ -111,7 +119,7 @@ public:
     // call for a work refused at once.
     bool run(QObject *context, Work work, Answer answer);
     // As run, for a caller that cannot go on without the reply: turns the event loop,
-    // taking no user input, until it has come; the batch's timeout bounds the wait. The
+    // taking no user input, until it has come; the server's silence bounds the wait. The
     // worker, its provider and the caller may be gone after the call: the caller checks
     // that it still lives before it touches anything of its own.
     Reply runAndWait(Work work);

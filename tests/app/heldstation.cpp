@@ -90,7 +90,7 @@ int main(int argc, char *argv[])
             [](QtSqlWorker::Session &session) {
                 for (bool answered = false;; answered = true) {
                     QSqlQuery query(session.database());
-                    if (!session.run(query, QStringLiteral("SELECT 1 FROM RDB$DATABASE")) || !query.next())
+                    if (!session.run(query, QStringLiteral("SELECT 1 FROM RDB$DATABASE")) || !session.next(query))
                         return QVariant(answered);
                     if (!answered)
                         sayReady();

@@ -28,6 +28,7 @@
 #include "providers/db/dpfirebirddb.h"
 #include "providers/db/dpibppdb.h"
 #include "providers/db/fb/exception.h"
+#include "providers/db/fbattacher.h"
 #include "providers/db/messageschemewem.h"
 #include "providers/db/stationdblogin.h"
 #include "providers/db/wemmessagerule.h"
@@ -1299,6 +1300,108 @@ private slots:
         QVERIFY(values.isEmpty());
         QCOMPARE(provider.faultText(), QStringLiteral(" невозможно установить соединение c \n базой тэгов"));
         QVERIFY(!provider.isFault());
+    }
+
+    // A loaded server takes its time over every call of a read (a week of a tag's history,
+    // fetched in many round trips), so that the whole read takes far longer than the answer
+    // time, but it answers all along: the read comes whole, and the screen is held up by
+    // none of it. Should the server fall silent midway through the rows, the read fails the
+    // answer time after its last answer, naming the database.
+    void aSlowServerIsWaitedForWhileItAnswers_data()
+    {
+        QTest::addColumn<int>("silentAfterCalls");
+        QTest::newRow("answers all along: read whole") << 0;
+        // The attach and the two statements take about the first ten calls; each call after
+        // them is one fetch of rows, whose answer the read has taken once the next is out.
+        QTest::newRow("falls silent midway through the rows: given up after its last answer") << 16;
+    }
+    void aSlowServerIsWaitedForWhileItAnswers()
+    {
+        QFETCH(int, silentAfterCalls);
+        if (!FbTestDb::serverRun())
+            QSKIP("only through a Firebird server");
+        // A week of minutes.
+        constexpr int points = 7 * 24 * 60;
+        constexpr int everyAnswerMs = 500;
+        // The clock's pace while the server is silent.
+        constexpr int silentStepMs = 5;
+        const QDateTime start(QDate(2026, 3, 1), QTime(0, 0, 0));
+        Station station;
+        QVERIFY2(station.isValid(), qPrintable(station.errorText()));
+        try {
+            station.connectOwn();
+            run(station.tdb, QStringLiteral("CREATE TABLE ARC_MIN (REC INTEGER, DT TIMESTAMP, T1 NUMERIC(9, 2))"));
+            run(station.tdb, {QStringLiteral("INSERT INTO ARCLIST (IDARC, ARCNAME) VALUES (1, 'ARC_MIN')"),
+                              QStringLiteral("INSERT INTO TAGLIST (TAGNAME, IDARC, IDTAG) VALUES ('Silo1.T', 1, 1)"),
+                              QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN "
+                                             "WHILE (I < %1) DO BEGIN "
+                                             "INSERT INTO ARC_MIN (REC, DT, T1) VALUES (:I, DATEADD(:I MINUTE TO "
+                                             "TIMESTAMP '%2'), MOD(:I, 100)); I = I + 1; END END")
+                                  .arg(points)
+                                  .arg(start.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")))});
+        }
+        FB_CATCH_DRIVER
+        auto proxy = std::make_unique<StallingProxy>(station.serverPort());
+        QVERIFY(proxy->isListening());
+        const QString host = proxy->firebirdHost();
+        QVERIFY2(station.openProvider(host), qPrintable(station.provider->faultText()));
+        // The open's detach and its worker's close are over before the relay slows down: a
+        // call of theirs that the relay held, its connection closed, would never be answered,
+        // and the clock would wait for it.
+        QVERIFY(WorkerThreads::waitForAll(10000));
+
+        proxy->slowAnswers(everyAnswerMs);
+        // The clock moves on by the server's time for each call once the call is out, and not
+        // again before its answer has passed; once the server is silent, at a steady pace.
+        int calls = 0;
+        qint64 silentSince = -1;
+        const StallMeter::Meanwhile clock{[&] {
+            if (silentSince >= 0) {
+                WemClock::advance(silentStepMs);
+                return;
+            }
+            if (proxy->callsHeld() <= calls || proxy->callsAnswered() < calls)
+                return;
+            // The call after the last answer is out: the read has taken that answer.
+            if (calls > 0 && calls == silentAfterCalls) {
+                silentSince = WemClock::elapsedMs();
+                return;
+            }
+            ++calls;
+            if (calls == silentAfterCalls)
+                proxy->slowAnswers(24 * 3600 * 1000);
+            WemClock::advance(everyAnswerMs);
+        }};
+        QVector<TagHistoryPoint> values;
+        bool read = false;
+        qint64 failedAfter = -1;
+        // The whole read takes seconds of real time on a busy machine: the rescue comes only
+        // once a GUI thread that waited on the relay would have stood still far longer.
+        const qint64 stall = StallMeter::longestStallOf(
+            [&] {
+                read = station.provider->getTagHistory(QStringLiteral("Silo1.T"), start, start.addDays(7), values);
+                if (silentSince >= 0)
+                    failedAfter = WemClock::elapsedMs() - silentSince;
+            },
+            clock, [&] { proxy->cut(); }, 30000);
+        QVERIFY2(stall < StallMeter::silentPeerBoundMs, qPrintable(QString::number(stall)));
+        if (silentAfterCalls > 0) {
+            QVERIFY(!read);
+            QVERIFY(values.isEmpty());
+            QVERIFY2(failedAfter >= FbAttacher::connectTimeoutMs, qPrintable(QString::number(failedAfter)));
+            QVERIFY2(failedAfter < FbAttacher::connectTimeoutMs + everyAnswerMs, qPrintable(QString::number(failedAfter)));
+            QVERIFY(station.provider->isFault());
+            QCOMPARE(station.provider->faultText(),
+                     DbFaults::notAnswered(QStringLiteral("База тегов"), FbAttacher::noAnswerText(host)));
+        } else {
+            QVERIFY2(read, qPrintable(station.provider->faultText()));
+            QCOMPARE(values.size(), points);
+            QCOMPARE(values.last().y(), double((points - 1) % 100));
+            QVERIFY2(calls * everyAnswerMs > 2 * FbAttacher::connectTimeoutMs, qPrintable(QString::number(calls)));
+            QVERIFY(!station.provider->isFault());
+        }
+        proxy.reset();
+        QVERIFY(WorkerThreads::waitForAll(10000));
     }
 
     // --- both providers on one database ---

@@ -62,7 +62,7 @@ private slots:
             seen->connection = session.database().connectionName();
             QSqlQuery query(session.database());
             if (!session.run(query, QStringLiteral("SELECT COUNT(*) FROM RDB$DATABASE WHERE 1 = ?"), {1})
-                || !query.next())
+                || !session.next(query))
                 return QVariant();
             return query.value(0);
         });
