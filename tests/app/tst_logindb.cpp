@@ -133,8 +133,9 @@ struct LoginWatch
     QStringList boardTexts;
     int samplesWhileChecking = 0;
     int dialogEnabledWhileChecking = 0;
-    // Moves the test clock on while set: a server that has fallen silent is given up on.
-    bool runClock = false;
+    // Moves the test clock on while set and true: a server that has fallen silent is given
+    // up on.
+    std::function<bool()> clockRuns;
     QTimer timer;
     WemTimer clockTimer;
 
@@ -151,7 +152,7 @@ struct LoginWatch
     }
     void sample()
     {
-        if (runClock)
+        if (clockRuns && clockRuns())
             WemClock::advance(20);
         bool checking = false;
         for (QWidget *widget : QApplication::allWidgets()) {
@@ -458,9 +459,16 @@ private slots:
 
         LoginWatch watch;
         ModalScript modals;
+        // The clock runs once the silent server is asked: before, it would run out the time
+        // of a server that answers (the user store's, while the mirror is looked up) as
+        // long as a loaded machine takes over those calls. Should the login wait on
+        // something else, the clock runs after a while all the same, and the test fails on
+        // what it asserts instead of hanging.
+        QElapsedTimer silentFor;
         const auto fallSilent = [&] {
             proxy->stall();
-            watch.runClock = true;
+            silentFor.start();
+            watch.clockRuns = [&] { return proxy->isAsked() || silentFor.elapsed() > 10000; };
         };
         if (beforeTheList) {
             fallSilent();
@@ -482,7 +490,7 @@ private slots:
         s.station.loginNow();
         const qint64 stall = meter.longestMs();
         meter.stop();
-        watch.runClock = false;
+        watch.clockRuns = nullptr;
         QVERIFY2(stall < StallMeter::silentPeerBoundMs, qPrintable(QString::number(stall)));
         QCOMPARE(s.station.user()->kind, 0);
         QVERIFY(!s.station.screens->isLoginRunning());
