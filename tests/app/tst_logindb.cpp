@@ -468,7 +468,7 @@ private slots:
         const auto fallSilent = [&] {
             proxy->stall();
             silentFor.start();
-            watch.clockRuns = [&] { return proxy->isAsked() || silentFor.elapsed() > 10000; };
+            watch.clockRuns = [&] { return (proxy && proxy->isAsked()) || silentFor.elapsed() > 10000; };
         };
         if (beforeTheList) {
             fallSilent();
@@ -486,16 +486,27 @@ private slots:
             modals.answer(watch.type(name, extended ? "пароль" : "секрет", fallSilent));
         }
         modals.answer(extended ? int(QDialog::Rejected) : 1);
-        StallMeter meter;
-        s.station.loginNow();
-        const qint64 stall = meter.longestMs();
-        meter.stop();
-        watch.clockRuns = nullptr;
-        QVERIFY2(stall < StallMeter::silentPeerBoundMs, qPrintable(QString::number(stall)));
+        const QString host = proxy->firebirdHost();
+        // A screen that waited on the silent server would wait until the rescue lets the
+        // server go, and the stall is bound by that; a loaded machine holds the screen
+        // between two turns for a second or two, never for half of the rescue's time.
+        // Without the rescue such a screen would wait for ever, the clock standing with it.
+        constexpr int rescueMs = 20000;
+        qint64 stall = 0;
+        {
+            const StallingProxyRescue rescue(proxy, rescueMs);
+            StallMeter meter;
+            s.station.loginNow();
+            stall = meter.longestMs();
+            meter.stop();
+            watch.clockRuns = nullptr;
+        }
+        QVERIFY2(stall < StallMeter::boundBelow(rescueMs), qPrintable(QString::number(stall)));
+        QVERIFY(proxy);
         QCOMPARE(s.station.user()->kind, 0);
         QVERIFY(!s.station.screens->isLoginRunning());
-        const QString silent = QStringLiteral("База пользователей не отвечает. Сервер \"%1\" не ответил за 4 с.")
-                                   .arg(proxy->firebirdHost());
+        const QString silent =
+            QStringLiteral("База пользователей не отвечает. Сервер \"%1\" не ответил за 4 с.").arg(host);
         if (beforeTheList) {
             QCOMPARE(modals.seen().size(), 1);
             QCOMPARE(modals.seen().first().text, QStringLiteral("Ошибка запроса списка пользователей!\n") + silent);
