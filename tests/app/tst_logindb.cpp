@@ -133,8 +133,9 @@ struct LoginWatch
     QStringList boardTexts;
     int samplesWhileChecking = 0;
     int dialogEnabledWhileChecking = 0;
-    // Moves the test clock on while set: a server that has fallen silent is given up on.
-    bool runClock = false;
+    // Moves the test clock on while set and true: a server that has fallen silent is given
+    // up on.
+    std::function<bool()> clockRuns;
     QTimer timer;
     WemTimer clockTimer;
 
@@ -151,7 +152,7 @@ struct LoginWatch
     }
     void sample()
     {
-        if (runClock)
+        if (clockRuns && clockRuns())
             WemClock::advance(20);
         bool checking = false;
         for (QWidget *widget : QApplication::allWidgets()) {
@@ -458,9 +459,16 @@ private slots:
 
         LoginWatch watch;
         ModalScript modals;
+        // The clock runs once the silent server is asked: before, it would run out the time
+        // of a server that answers (the user store's, while the mirror is looked up) as
+        // long as a loaded machine takes over those calls. Should the login wait on
+        // something else, the clock runs after a while all the same, and the test fails on
+        // what it asserts instead of hanging.
+        QElapsedTimer silentFor;
         const auto fallSilent = [&] {
             proxy->stall();
-            watch.runClock = true;
+            silentFor.start();
+            watch.clockRuns = [&] { return (proxy && proxy->isAsked()) || silentFor.elapsed() > 10000; };
         };
         if (beforeTheList) {
             fallSilent();
@@ -478,16 +486,27 @@ private slots:
             modals.answer(watch.type(name, extended ? "пароль" : "секрет", fallSilent));
         }
         modals.answer(extended ? int(QDialog::Rejected) : 1);
-        StallMeter meter;
-        s.station.loginNow();
-        const qint64 stall = meter.longestMs();
-        meter.stop();
-        watch.runClock = false;
-        QVERIFY2(stall < StallMeter::silentPeerBoundMs, qPrintable(QString::number(stall)));
+        const QString host = proxy->firebirdHost();
+        // A screen that waited on the silent server would wait until the rescue lets the
+        // server go, and the stall is bound by that; a loaded machine holds the screen
+        // between two turns for a second or two, never for half of the rescue's time.
+        // Without the rescue such a screen would wait for ever, the clock standing with it.
+        constexpr int rescueMs = 20000;
+        qint64 stall = 0;
+        {
+            const StallingProxyRescue rescue(proxy, rescueMs);
+            StallMeter meter;
+            s.station.loginNow();
+            stall = meter.longestMs();
+            meter.stop();
+            watch.clockRuns = nullptr;
+        }
+        QVERIFY2(stall < StallMeter::boundBelow(rescueMs), qPrintable(QString::number(stall)));
+        QVERIFY(proxy);
         QCOMPARE(s.station.user()->kind, 0);
         QVERIFY(!s.station.screens->isLoginRunning());
-        const QString silent = QStringLiteral("База пользователей не отвечает. Сервер \"%1\" не ответил за 4 с.")
-                                   .arg(proxy->firebirdHost());
+        const QString silent =
+            QStringLiteral("База пользователей не отвечает. Сервер \"%1\" не ответил за 4 с.").arg(host);
         if (beforeTheList) {
             QCOMPARE(modals.seen().size(), 1);
             QCOMPARE(modals.seen().first().text, QStringLiteral("Ошибка запроса списка пользователей!\n") + silent);

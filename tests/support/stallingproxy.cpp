@@ -121,8 +121,17 @@ void StallingProxy::run()
                 }
             }
         }
-        if (stalled || m_stalled)
+        if (stalled || m_stalled) {
+            // What a client sends meanwhile stays unread in its socket, where its call
+            // waits: a peek tells that it is there. The poll leaves the clients out while
+            // stalled, lest what waits wake it at once every turn.
+            for (const auto &pair : m_pairs) {
+                char byte;
+                if (::recv(pair.first, &byte, 1, MSG_PEEK | MSG_DONTWAIT) > 0)
+                    m_asked = true;
+            }
             continue;
+        }
         for (size_t i = 0; i < polled && i < m_pairs.size();) {
             const pollfd &c = fds[2 + 2 * i];
             const pollfd &s = fds[2 + 2 * i + 1];

@@ -34,7 +34,14 @@ public:
     quint16 port() const { return m_socket.port; }
     // A Firebird host through this proxy: "127.0.0.1/<port>".
     QString firebirdHost() const;
-    void stall() { m_stalled = true; }
+    void stall()
+    {
+        m_asked = false;
+        m_stalled = true;
+    }
+    // Whether, since stall(), a client has sent what the stalled relay holds: a call that
+    // now waits on the silent server. Seen within the relay's next turn.
+    bool isAsked() const { return m_asked; }
     // Returns once the relay holds: an answer on its way is held too.
     void holdAnswers();
     void resume()
@@ -60,6 +67,7 @@ private:
     LoopbackListener m_socket;
     quint16 m_target = 0;
     std::atomic_bool m_stalled{false};
+    std::atomic_bool m_asked{false};
     std::atomic_bool m_holdAnswers{false};
     std::atomic_bool m_cut{false};
     std::atomic_int m_slowMs{0};
