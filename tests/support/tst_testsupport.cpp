@@ -1,5 +1,6 @@
 #include "tests/support/wemtest.h"
 
+#include "tests/support/fbtestdb.h"
 #include "tests/support/forkedstep.h"
 #include "tests/support/silentserver.h"
 #include "tests/support/stallmeter.h"
@@ -49,6 +50,15 @@ private slots:
             int status = 0;
             QVERIFY(child > 0 && ::waitpid(child, &status, 0) == child);
             QVERIFY2(QDir(wemtest::workDir()).exists(), "the forked child took the folder with it");
+        }
+        if (how == "attaches") {
+            // The embedded engine, whose lock folder is in the working folder, with a
+            // database still attached as the program ends.
+            FbTestDb::prepareEngine();
+            static IBPP::Database kept(QString(), wemtest::workDir() + QStringLiteral("/kept.fdb"),
+                                       QStringLiteral("SYSDBA"), QString(), QString(), QStringLiteral("WIN1251"));
+            kept.create();
+            QVERIFY(kept.connected());
         }
         if (how == "keeps") {
             QImage shot(4, 4, QImage::Format_RGB32);
@@ -224,6 +234,7 @@ private slots:
         QTest::newRow("skips") << "skips" << 0;
         QTest::newRow("forks a child that exits") << "forks" << 0;
         QTest::newRow("keeps a screenshot") << "keeps" << 0;
+        QTest::newRow("attaches a database") << "attaches" << 0;
     }
     void aTestProgramRemovesItsFolderAsItEnds()
     {
