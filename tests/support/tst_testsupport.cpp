@@ -60,6 +60,13 @@ private slots:
             kept.create();
             QVERIFY(kept.connected());
         }
+        if (how == "quits") {
+            // A test runs the program's event loop to its end, as the program's start does,
+            // and goes on: what it writes still goes into the folder.
+            QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+            QCOMPARE(QCoreApplication::exec(), 0);
+            QCOMPARE(QDir::currentPath(), wemtest::workDir());
+        }
         if (how == "keeps") {
             QImage shot(4, 4, QImage::Format_RGB32);
             shot.fill(Qt::green);
@@ -233,6 +240,7 @@ private slots:
         QTest::newRow("fails") << "fails" << 1;
         QTest::newRow("skips") << "skips" << 0;
         QTest::newRow("forks a child that exits") << "forks" << 0;
+        QTest::newRow("quits while its tests go on") << "quits" << 0;
         QTest::newRow("keeps a screenshot") << "keeps" << 0;
         QTest::newRow("attaches a database") << "attaches" << 0;
     }

@@ -51,7 +51,6 @@ void initApplication()
     if (!tempDir->isValid() || !QDir::setCurrent(tempDir->path()))
         qFatal("cannot make a temporary working folder");
     qAddPostRoutine(removeWorkDir);
-    QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { QDir::setCurrent(QDir::tempPath()); });
     WemClock::useTestClock();
     // A login test checks many passwords; a full-strength hash each time would only cost time.
     PasswordHash::setIterations(1000);
