@@ -507,7 +507,7 @@ public:
         waitUntil([&] {
             return service->program()->process()->state() != QProcess::Starting
                    && (controller->blockingCount() <= 0 || !service->isRunning());
-        }, 10000);
+        }, 60000);
         // A database attach or read on a worker is given up after a few seconds of the test
         // clock: the clock stands while one is under way, however slow a loaded machine
         // makes it, as the real clock would stand for a server that answers at once.
@@ -522,7 +522,9 @@ public:
                 && serviceRuns() == connections)
                 ++connectionsAfterService;
         }
-        waitUntil([&] { return m_cycles > before || !client->isReady(); }, 5000);
+        // The client's exchange with the plant gives up on its answer on the test clock too:
+        // the next second waits for the cycle that this one woke.
+        waitUntil([&] { return m_cycles > before || !client->isReady(); }, 60000);
         QCoreApplication::processEvents();
     }
 
