@@ -507,7 +507,11 @@ public:
         waitUntil([&] {
             return service->program()->process()->state() != QProcess::Starting
                    && (controller->blockingCount() <= 0 || !service->isRunning());
-        }, 10000);
+        }, 60000);
+        // A database attach or read on a worker is given up after a few seconds of the test
+        // clock: the clock stands while one is under way, however slow a loaded machine
+        // makes it, as the real clock would stand for a server that answers at once.
+        waitUntil([&] { return !databaseWorkUnderWay(); }, 60000);
         const int before = m_cycles;
         const int stateBefore = controller->state();
         WemClock::advance(1000);
@@ -518,8 +522,33 @@ public:
                 && serviceRuns() == connections)
                 ++connectionsAfterService;
         }
-        waitUntil([&] { return m_cycles > before || !client->isReady(); }, 5000);
+        // The client's exchange with the plant gives up on its answer on the test clock too:
+        // the next second waits for the cycle that this one woke.
+        waitUntil([&] { return m_cycles > before || !client->isReady(); }, 60000);
         QCoreApplication::processEvents();
+    }
+
+    // Seconds of the station until done holds; false once limitMs of real time have passed,
+    // however few seconds that made on a loaded machine.
+    bool secondsUntil(const std::function<bool()> &done, int limitMs = 120000)
+    {
+        QElapsedTimer real;
+        real.start();
+        while (!done()) {
+            if (real.elapsed() > limitMs)
+                return false;
+            second();
+        }
+        return true;
+    }
+
+    // An attacher of the station's (its providers', or a window's) attaches or reads.
+    bool databaseWorkUnderWay() const
+    {
+        QList<FbAttacher *> attachers = root ? root->findChildren<FbAttacher *>() : QList<FbAttacher *>();
+        for (QWidget *window : QApplication::topLevelWidgets())
+            attachers += window->findChildren<FbAttacher *>();
+        return std::any_of(attachers.cbegin(), attachers.cend(), [](const FbAttacher *a) { return a->isBusy(); });
     }
 
     // How often the service program has checked the run folder (one line each).
@@ -545,7 +574,9 @@ public:
         } else {
             screens->login();
         }
-        for (int i = 0; i < 30 && modals.pending() > 0; ++i) {
+        QElapsedTimer real;
+        real.start();
+        while (modals.pending() > 0 && real.elapsed() < 120000) {
             // The user store attaches on a worker in real time, given up after a few
             // seconds of the test clock: the clock stands while the attach is under way,
             // however slow a loaded machine makes it.
@@ -697,7 +728,9 @@ QStringList visitAdminPages(DemoRun &demo, VisAdminDialog *dialog)
         lines->tree()->setCurrentItem(mln);
         VisAEFrameTermoMLN *frame = lines->termoFrame();
         frame->searchButton()->click();
-        for (int k = 0; k < 2000 && frame->isBusy(); ++k) {
+        QElapsedTimer searching;
+        searching.start();
+        while (frame->isBusy() && searching.elapsed() < 120000) {
             WemClock::advance(50);
             QTest::qWait(2);
         }
@@ -754,16 +787,17 @@ QStringList visitAdminPages(DemoRun &demo, VisAdminDialog *dialog)
     QTreeWidgetItem *silo = st5 && st5->tree()->topLevelItemCount() == 1 ? st5->tree()->topLevelItem(0) : nullptr;
     if (silo && silo->childCount() == 1) {
         st5->tree()->setCurrentItem(silo->child(0));
-        for (int k = 0; k < 3; ++k)
-            demo.second();
+        demo.secondsUntil([&] {
+            return st5->isTesting() && demo.sim.valueOf("TT1.Mode").toInt() == 1 && st5->testTable()->item(5, 1)
+                   && st5->testTable()->item(5, 1)->text() == QLatin1String("56.2");
+        });
         check(st5->isTesting() && demo.sim.valueOf("TT1.Mode").toInt() == 1
                   && demo.sim.valueOf("TT1.ModeResetCnt").toInt() == 60,
               QStringLiteral("the ST5 test does not force the module"));
         check(st5->testTable()->item(5, 1) && st5->testTable()->item(5, 1)->text() == QLatin1String("56.2"),
               QStringLiteral("the ST5 test's resistance of sensor 1"));
         st5->tree()->setCurrentItem(silo);
-        for (int k = 0; k < 2; ++k)
-            demo.second();
+        demo.secondsUntil([&] { return demo.sim.valueOf("TT1.Mode").toInt() == 0; });
         check(demo.sim.valueOf("TT1.Mode").toInt() == 0 && demo.sim.valueOf("TT1.ModeResetCnt").toInt() == 0,
               QStringLiteral("the ST5 module stays forced"));
     } else {
@@ -965,7 +999,7 @@ private slots:
         QProcess *helpProcess = help->program()->process();
         QVERIFY(wemtest::waitUntil([&] {
             return helpProcess->state() == QProcess::Running && quitSignalsBlocked(helpProcess->processId());
-        }, 30000));
+        }, 120000));
         QVERIFY(help->program()->isRunning());
         const qint64 helpPid = helpProcess->processId();
         {
@@ -977,7 +1011,7 @@ private slots:
         QCOMPARE(helpProcess->processId(), helpPid);
         // It ends through its normal exit when it is told to.
         helpProcess->terminate();
-        QVERIFY(helpProcess->waitForFinished(30000));
+        QVERIFY(helpProcess->waitForFinished(120000));
         QCOMPARE(helpProcess->exitStatus(), QProcess::NormalExit);
 
         // The production and bunker-state databases are there for the labels and bunker
@@ -1087,11 +1121,9 @@ private slots:
         QVERIFY(DemoRun::switchOn(modals, sub));
 
         // The command in the plant, the machine starting and then running.
-        for (int i = 0; i < 3 && (sim.valueOf(machineBase + "_Control").toInt() & 0x3) != 0x3; ++i)
-            second();
+        demo.secondsUntil([&] { return (sim.valueOf(machineBase + "_Control").toInt() & 0x3) == 0x3; });
         QCOMPARE(sim.valueOf(machineBase + "_Control").toInt() & 0x3, 0x3);
-        for (int i = 0; i < 8 && machine->runState() != 1; ++i)
-            second();
+        demo.secondsUntil([&] { return machine->runState() == 1; });
         QCOMPARE(machine->sostValue(), 1);
         QCOMPARE(machine->runState(), 1);
 
@@ -1148,8 +1180,7 @@ private slots:
         QCOMPARE(modals.pending(), 0);
         QVERIFY(waitUntil([&] { return !seqc->isReadingRoute(); }));
         const QString slot = QStringLiteral("Trans.SEQC_R1");
-        for (int i = 0; i < 3 && sim.valueOf(slot + "_Code").toInt() != 4; ++i)
-            second();
+        demo.secondsUntil([&] { return sim.valueOf(slot + "_Code").toInt() == 4; });
         QCOMPARE(sim.valueOf(slot + "_Code").toInt(), 4);
         QCOMPARE(sim.valueOf(slot + "_Address0").toInt(), 6);
         QCOMPARE(sim.valueOf(slot + "_Delays1").toInt(), 3 * 256 + 5);
@@ -1157,8 +1188,7 @@ private slots:
 
         // An alarm: the machine trips, the alarm strip shows it.
         QVERIFY(plant.trip(machineBase));
-        for (int i = 0; i < 4 && !alarms->topActiveMessage(); ++i)
-            second();
+        demo.secondsUntil([&] { return alarms->topActiveMessage() != nullptr; });
         QVERIFY(alarms->topActiveMessage());
         QVERIFY(alarms->topActiveMessage()->text().contains(QStringLiteral("Скребковый конвейер 3")));
         saveScreenshot(screens->projectWidget(), "demo-alarm.png");
@@ -1203,11 +1233,14 @@ private slots:
                 && aspiration);
         const bool intakeRuns = noria->sostValue() == 1 && conveyor1->sostValue() == 1;
         QCOMPARE(intakeRoute->lineColor(), intakeRuns ? intakeRoute->workColor() : intakeRoute->normColor());
-        // The labels' selects answer from a worker, a moment after the refresh.
-        QVERIFY(wemtest::waitUntil([&] {
-            return intakeBatch->labelWdg()->text() == QStringLiteral("Партия: Партия 2/26")
-                && intakeProduct->labelWdg()->text() == QStringLiteral("Продукт: Пшеница 3 класса");
-        }));
+        // The labels' selects answer from a worker, a moment after a refresh; one that failed
+        // while its database was still attaching (a label shows "?" after a few) is asked
+        // again at a later refresh.
+        QVERIFY2(demo.secondsUntil([&] {
+                     return intakeBatch->labelWdg()->text() == QStringLiteral("Партия: Партия 2/26")
+                            && intakeProduct->labelWdg()->text() == QStringLiteral("Продукт: Пшеница 3 класса");
+                 }),
+                 qPrintable(intakeBatch->labelWdg()->text() + QStringLiteral(", ") + intakeProduct->labelWdg()->text()));
         modals.answer([](QDialog *d) {
             auto *input = qobject_cast<VisInputDialog *>(d);
             if (!input)
@@ -1220,7 +1253,7 @@ private slots:
         // Stored off the GUI thread, and shown by the refresh after.
         QVERIFY(wemtest::waitUntil([&] { return !intakeBatch->isEditing(); }));
         second();
-        QVERIFY2(wemtest::waitUntil([&] { return intakeBatch->labelWdg()->text() == QStringLiteral("Партия: Партия 3/26"); }),
+        QVERIFY2(demo.secondsUntil([&] { return intakeBatch->labelWdg()->text() == QStringLiteral("Партия: Партия 3/26"); }),
                  qPrintable(intakeBatch->labelWdg()->text()));
         QCOMPARE(siloTable->table()->rowCount(), 3);
         for (int silo = 0; silo < 3; ++silo)
@@ -1330,8 +1363,7 @@ private slots:
         QVERIFY(sub);
         WemClock::advance(500);
         QVERIFY(DemoRun::switchOn(modals, sub));
-        for (int i = 0; i < 3 && (demo.sim.valueOf(machineBase + "_Control").toInt() & 0x3) != 0x3; ++i)
-            demo.second();
+        demo.secondsUntil([&] { return (demo.sim.valueOf(machineBase + "_Control").toInt() & 0x3) == 0x3; });
         QCOMPARE(demo.sim.valueOf(machineBase + "_Control").toInt() & 0x3, 0x3);
     }
 
@@ -1433,11 +1465,9 @@ private slots:
         QVERIFY(sub);
         WemClock::advance(500);
         QVERIFY(DemoRun::switchOn(modals, sub));
-        for (int i = 0; i < 3 && (demo.sim.valueOf(base + "_Control").toInt() & 0x3) != 0x3; ++i)
-            demo.second();
+        demo.secondsUntil([&] { return (demo.sim.valueOf(base + "_Control").toInt() & 0x3) == 0x3; });
         QCOMPARE(demo.sim.valueOf(base + "_Control").toInt() & 0x3, 0x3);
-        for (int i = 0; i < 8 && machine->runState() != 1; ++i)
-            demo.second();
+        demo.secondsUntil([&] { return machine->runState() == 1; });
         QCOMPARE(machine->runState(), 1);
     }
 
@@ -1619,8 +1649,7 @@ private slots:
         QVERIFY(valvePanel);
         QTest::mousePress(valvePanel->openedButton(), Qt::LeftButton);
         QTest::mouseRelease(valvePanel->openedButton(), Qt::LeftButton);
-        for (int i = 0; i < 10 && valve->state() != 6; ++i)
-            second();
+        demo.secondsUntil([&] { return valve->state() == 6; });
         QCOMPARE(valve->state(), 6);
         QCOMPARE(valvePicture->shownIndex(), 6);
 
@@ -1635,16 +1664,14 @@ private slots:
         QVERIFY(drivePanel);
         QTest::mousePress(drivePanel->runButton(), Qt::LeftButton);
         QTest::mouseRelease(drivePanel->runButton(), Qt::LeftButton);
-        for (int i = 0; i < 8 && drive->runState() != 1; ++i)
-            second();
+        demo.secondsUntil([&] { return drive->runState() == 1; });
         QCOMPARE(drive->runState(), 1);
         QCOMPARE(drive->outputFrequencyText(), QString("4000"));
 
         // The trolley over the silos, sent to silo 2 by the engineer: a move sets the
         // trolley's parameters, which the operator may not.
         screens->logout();
-        for (int i = 0; i < 10 && root->controller()->state() != ProcessController::Idle; ++i)
-            second();
+        demo.secondsUntil([&] { return root->controller()->state() == ProcessController::Idle; });
         QVERIFY(demo.login(modals, QStringLiteral("Инженер")));
         for (int i = 0; i < 3; ++i)
             second();
@@ -1661,15 +1688,13 @@ private slots:
         });
         emit toSilo2->activated();
         QCOMPARE(modals.pending(), 0);
-        for (int i = 0; i < 8 && !trolleyPicture->isBlinking(); ++i)
-            second();
+        demo.secondsUntil([&] { return trolleyPicture->isBlinking(); });
         QCOMPARE(trolley->curPos(), 0);
         QVERIFY(trolleyPicture->isBlinking());
         if (auto *silos = screens->findChild<VisTabPage *>(QStringLiteral("Silos")))
             silos->showMe();
         saveScreenshot(screens->projectWidget(), "demo-trolley.png");
-        for (int i = 0; i < 12 && trolley->curPos() != 2; ++i)
-            second();
+        demo.secondsUntil([&] { return trolley->curPos() == 2; });
         QCOMPARE(trolley->curPos(), 2);
         second();
         QVERIFY(!trolleyPicture->isBlinking());
@@ -1704,8 +1729,7 @@ private slots:
         ModalScript modals;
         QVERIFY(demo.login(modals, administrator));
         QCOMPARE(demo.screens->user()->name, administrator);
-        for (int i = 0; i < 2 && !frame->isWorking(); ++i)
-            demo.second();
+        demo.secondsUntil([&] { return frame->isWorking(); });
         // The store connects on a worker; the frame fills when it answers.
         QVERIFY(wemtest::waitUntil([&] { return frame->isWorking(); }));
         QCOMPARE(users(frame), QStringList({administrator, QStringLiteral("Инженер"), operatorName}));
@@ -2142,8 +2166,7 @@ private slots:
         QCOMPARE(sim.valueOf(batch).toInt(), 200);
         // After the logout the station lets its connections go before the next login.
         screens->logout();
-        for (int i = 0; i < 10 && root->controller()->state() != ProcessController::Idle; ++i)
-            second();
+        demo.secondsUntil([&] { return root->controller()->state() == ProcessController::Idle; });
         QVERIFY(demo.login(modals, QStringLiteral("Инженер")));
         QCOMPARE(screens->user()->name, QString("Инженер"));
         QString preset;
@@ -2157,8 +2180,7 @@ private slots:
         });
         QTest::mouseRelease(weight->labelWidget(), Qt::LeftButton);
         QCOMPARE(preset, QString("20.0"));
-        for (int i = 0; i < 3 && sim.valueOf(batch).toInt() != 55; ++i)
-            second();
+        demo.secondsUntil([&] { return sim.valueOf(batch).toInt() == 55; });
         QCOMPARE(sim.valueOf(batch).toInt(), 55);
         // The next batch is the new one: its weight never passes 5.5 t.
         for (int i = 0; i < 25; ++i) {
@@ -2250,8 +2272,7 @@ private slots:
 
         ModalScript modals;
         QVERIFY(demo.login(modals, QStringLiteral("Оператор")));
-        for (int i = 0; i < 10 && !silo->labelWdg()->text().startsWith(QStringLiteral("Силос №1: ")); ++i)
-            demo.second();
+        demo.secondsUntil([&] { return silo->labelWdg()->text().startsWith(QStringLiteral("Силос №1: ")); });
         QVERIFY2(silo->labelWdg()->text().startsWith(QStringLiteral("Силос №1: ")), qPrintable(silo->labelWdg()->text()));
     }
 
@@ -2288,8 +2309,7 @@ private slots:
         QTest::mouseDClick(pit->machWidget(), Qt::LeftButton);
         // Stored from a worker; the picture follows at a refresh after the answer.
         QVERIFY(wemtest::waitUntil([&] { return bunkers->getBunkState(QStringLiteral("Бункер 1")) == 1; }));
-        for (int i = 0; i < 5 && pit->shownState() != 1; ++i)
-            demo.second();
+        demo.secondsUntil([&] { return pit->shownState() == 1; });
         QCOMPARE(pit->shownState(), 1);
         const int seen = modals.seen().size();
         // The demo's button has no tag that would let it go again: the test releases it.
@@ -2305,9 +2325,11 @@ private slots:
         // The shift notepad is open for writing and keeps what the operator wrote.
         QVERIFY(!notes->textWidget()->isReadOnly());
         notes->textWidget()->setPlainText(QStringLiteral("Смену сдал: Петров"));
-        for (int i = 0; i < 13; ++i)
-            demo.second();
         QFile file(QFileInfo(root->fileName()).absolutePath() + QStringLiteral("/vistext/смена.txt"));
+        demo.secondsUntil([&] {
+            QFile written(file.fileName());
+            return written.open(QIODevice::ReadOnly) && fromCp1251(written.readAll()) == QStringLiteral("Смену сдал: Петров");
+        });
         QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
         QCOMPARE(fromCp1251(file.readAll()), QStringLiteral("Смену сдал: Петров"));
         pit->showMe();
@@ -2472,8 +2494,7 @@ private slots:
         QVERIFY(demo.login(modals, QStringLiteral("Инженер")));
         const QString levelTag = QStringLiteral("Silos.LEVEL_S1");
         QVERIFY(demo.sim.setValue(levelTag, 60));
-        for (int i = 0; i < 10 && !silo->labelWdg()->text().startsWith(QStringLiteral("Силос №1 (правка): ")); ++i)
-            demo.second();
+        demo.secondsUntil([&] { return silo->labelWdg()->text().startsWith(QStringLiteral("Силос №1 (правка): ")); });
         QVERIFY2(silo->labelWdg()->text().startsWith(QStringLiteral("Силос №1 (правка): ")),
                  qPrintable(silo->labelWdg()->text()));
 

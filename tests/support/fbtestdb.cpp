@@ -10,7 +10,16 @@
 #include <QFile>
 #include <QHash>
 
+#include <ibase.h>
+
 namespace {
+
+// The engine lets go of its lock folder (it keeps files open there until the process
+// ends) before the working folder that holds the lock folder goes.
+void shutDownEngine()
+{
+    fb_shutdown(30000, fb_shutrsn_app_stopped);
+}
 
 QString environment(const char *name)
 {
@@ -182,6 +191,8 @@ void FbTestDb::prepareEngine()
     const QString lockFolder = wemtest::workDir() + QStringLiteral("/firebird-lock");
     QDir().mkpath(lockFolder);
     qputenv("FIREBIRD_LOCK", QDir::toNativeSeparators(lockFolder).toUtf8());
+    // Added after the working folder's removal, so run before it.
+    qAddPostRoutine(shutDownEngine);
 }
 
 bool FbTestDb::writeStationLogin()

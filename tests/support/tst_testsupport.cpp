@@ -1,17 +1,79 @@
 #include "tests/support/wemtest.h"
 
+#include "tests/support/fbtestdb.h"
 #include "tests/support/forkedstep.h"
 #include "tests/support/silentserver.h"
 #include "tests/support/stallmeter.h"
 
 #include <QElapsedTimer>
+#include <QImage>
+#include <QProcess>
 #include <QTcpSocket>
 #include <QThread>
 
 #include <atomic>
 #include <csignal>
 #include <cstdlib>
+#include <sys/wait.h>
 #include <unistd.h>
+
+namespace {
+// Set, the program is the child of aTestProgramRemovesItsFolderAsItEnds: a test program of
+// one test that ends as the variable says, having written its working folder to the file
+// that the second variable names.
+const char *const workDirChildVariable = "WEM_TESTSUPPORT_WORKDIR_CHILD";
+const char *const workDirToldVariable = "WEM_TESTSUPPORT_WORKDIR_TOLD";
+} // namespace
+
+class WorkDirChild : public QObject
+{
+    Q_OBJECT
+private slots:
+    void endsAsTold()
+    {
+        QFile told(qEnvironmentVariable(workDirToldVariable));
+        QVERIFY(told.open(QIODevice::WriteOnly));
+        told.write(QFile::encodeName(wemtest::workDir()));
+        told.close();
+        QFile(QStringLiteral("left.txt")).open(QIODevice::WriteOnly);
+        const QByteArray how = qgetenv(workDirChildVariable);
+        if (how == "fails")
+            QFAIL("as told");
+        if (how == "skips")
+            QSKIP("as told");
+        if (how == "forks") {
+            // A child that ends through exit(), with the exit handlers of its parent.
+            std::fflush(nullptr);
+            const pid_t child = ::fork();
+            if (child == 0)
+                std::exit(0);
+            int status = 0;
+            QVERIFY(child > 0 && ::waitpid(child, &status, 0) == child);
+            QVERIFY2(QDir(wemtest::workDir()).exists(), "the forked child took the folder with it");
+        }
+        if (how == "attaches") {
+            // The embedded engine, whose lock folder is in the working folder, with a
+            // database still attached as the program ends.
+            FbTestDb::prepareEngine();
+            static IBPP::Database kept(QString(), wemtest::workDir() + QStringLiteral("/kept.fdb"),
+                                       QStringLiteral("SYSDBA"), QString(), QString(), QStringLiteral("WIN1251"));
+            kept.create();
+            QVERIFY(kept.connected());
+        }
+        if (how == "quits") {
+            // A test runs the program's event loop to its end, as the program's start does,
+            // and goes on: what it writes still goes into the folder.
+            QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+            QCOMPARE(QCoreApplication::exec(), 0);
+            QCOMPARE(QDir::currentPath(), wemtest::workDir());
+        }
+        if (how == "keeps") {
+            QImage shot(4, 4, QImage::Format_RGB32);
+            shot.fill(Qt::green);
+            QVERIFY(shot.save(QDir(qEnvironmentVariable("WEM_SCREENSHOT_DIR")).filePath(QStringLiteral("shot.png"))));
+        }
+    }
+};
 
 // The two tools of the tests that show the GUI thread never waits on a peer, and the
 // child process that holds a step that may crash.
@@ -168,6 +230,48 @@ private slots:
         QVERIFY(during > 0);
     }
 
+    // Each run of a test program works in a folder of its own, which goes with it whatever
+    // its verdict; output asked to be kept is kept where the run was started.
+    void aTestProgramRemovesItsFolderAsItEnds_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("passes") << "passes" << 0;
+        QTest::newRow("fails") << "fails" << 1;
+        QTest::newRow("skips") << "skips" << 0;
+        QTest::newRow("forks a child that exits") << "forks" << 0;
+        QTest::newRow("quits while its tests go on") << "quits" << 0;
+        QTest::newRow("keeps a screenshot") << "keeps" << 0;
+        QTest::newRow("attaches a database") << "attaches" << 0;
+    }
+    void aTestProgramRemovesItsFolderAsItEnds()
+    {
+        QFETCH(QString, how);
+        QFETCH(int, exitCode);
+        QTemporaryDir startedIn;
+        QVERIFY(startedIn.isValid());
+        QVERIFY(QDir(startedIn.path()).mkdir(QStringLiteral("shots")));
+        const QString toldFile = startedIn.filePath(QStringLiteral("told.txt"));
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(workDirChildVariable), how);
+        environment.insert(QString::fromLatin1(workDirToldVariable), toldFile);
+        environment.insert(QStringLiteral("WEM_SCREENSHOT_DIR"), QStringLiteral("shots"));
+        child.setProcessEnvironment(environment);
+        child.setWorkingDirectory(startedIn.path());
+        child.start(QCoreApplication::applicationFilePath(), QStringList());
+        QVERIFY(child.waitForFinished(120000));
+        const QByteArray output = child.readAllStandardOutput() + child.readAllStandardError();
+        QVERIFY2(child.exitStatus() == QProcess::NormalExit, output.constData());
+        QVERIFY2(child.exitCode() == exitCode, output.constData());
+        QFile told(toldFile);
+        QVERIFY(told.open(QIODevice::ReadOnly));
+        const QString workDir = QFile::decodeName(told.readAll());
+        QVERIFY2(workDir.startsWith(QDir::tempPath() + QStringLiteral("/wem-test-")), qPrintable(workDir));
+        QVERIFY2(!QFileInfo::exists(workDir), qPrintable(workDir + QStringLiteral(" is left")));
+        QCOMPARE(QFileInfo::exists(startedIn.filePath(QStringLiteral("shots/shot.png"))), how == QLatin1String("keeps"));
+    }
+
     void silentServerTakesConnectionsAndNeverAnswers()
     {
         SilentServer server;
@@ -186,5 +290,19 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestTestSupport)
+int main(int argc, char *argv[])
+{
+    wemtest::initProcess();
+    if (qEnvironmentVariableIsSet(workDirChildVariable)) {
+        QApplication app(argc, argv);
+        wemtest::initApplication();
+        WorkDirChild child;
+        return QTest::qExec(&child, argc, argv);
+    }
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TestTestSupport tc;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&tc, argc, argv);
+}
 #include "tst_testsupport.moc"

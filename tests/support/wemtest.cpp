@@ -13,7 +13,26 @@
 
 namespace {
 QTemporaryDir *tempDir = nullptr;
+
+// Runs as the application object goes, so in the test program's own process only: a child
+// forked by a test that calls exit() leaves its parent's folder alone. The test's programs
+// have ended by then, each with the QProcess of its test.
+void removeWorkDir()
+{
+    QDir::setCurrent(QDir::tempPath());
+    delete tempDir;
+    tempDir = nullptr;
 }
+
+// A relative folder for kept output is meant from where the program was started, not
+// inside the working folder that goes with the program.
+void anchorKeptOutput(const char *variable)
+{
+    const QString path = qEnvironmentVariable(variable);
+    if (!path.isEmpty() && QDir::isRelativePath(path))
+        qputenv(variable, QFile::encodeName(QDir::current().absoluteFilePath(path)));
+}
+} // namespace
 
 namespace wemtest {
 
@@ -22,6 +41,8 @@ void initProcess()
     qputenv("QT_QPA_PLATFORM", "offscreen");
     // Keep Qt from looking for a session's settings or fonts where a test would find them.
     qputenv("XDG_CONFIG_HOME", QDir::tempPath().toLocal8Bit() + "/wem-test-config");
+    anchorKeptOutput("WEM_SCREENSHOT_DIR");
+    anchorKeptOutput("WEM_SCREENSHOT");
 }
 
 void initApplication()
@@ -29,7 +50,7 @@ void initApplication()
     tempDir = new QTemporaryDir(QDir::tempPath() + "/wem-test-XXXXXX");
     if (!tempDir->isValid() || !QDir::setCurrent(tempDir->path()))
         qFatal("cannot make a temporary working folder");
-    QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { QDir::setCurrent(QDir::tempPath()); });
+    qAddPostRoutine(removeWorkDir);
     WemClock::useTestClock();
     // A login test checks many passwords; a full-strength hash each time would only cost time.
     PasswordHash::setIterations(1000);

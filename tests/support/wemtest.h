@@ -2,7 +2,9 @@
 
 // Shared set-up of every test program: offscreen platform, a fresh temporary working
 // folder, the virtual clock, and modal windows that fail the test unless a test
-// answers them (see ModalScript).
+// answers them (see ModalScript). The folder goes when the program ends, whatever its
+// tests' verdict (a crash leaves it); what is to be kept is written elsewhere, as with
+// WEM_SCREENSHOT_DIR, which a relative path takes from where the program was started.
 
 #include <QApplication>
 #include <QDir>
@@ -13,10 +15,10 @@
 
 namespace wemtest {
 
-// Prepares the process before QApplication exists.
+// Prepares the process before QApplication exists, in the folder it was started in.
 void initProcess();
-// Prepares it once the application object exists: temporary working folder,
-// test clock, default answerer for modal windows.
+// Prepares it once the application object exists: temporary working folder (removed as
+// the application object goes), test clock, default answerer for modal windows.
 void initApplication();
 // Makes every modal window that no ModalScript answers fail the running test.
 void failUnansweredModals();
