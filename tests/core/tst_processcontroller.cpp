@@ -415,7 +415,8 @@ private slots:
             if (!realClock)
                 WemClock::advance(3000);
             else if (!openedInTick)
-                QTest::qWaitFor([&] { return refreshes - before >= 3; }, 20000);
+                // Short of three when it gives up: the count below fails the test.
+                (void)QTest::qWaitFor([&] { return refreshes - before >= 3; }, 20000);
             refreshesWhileOpen = refreshes - before;
             return int(QMessageBox::No);
         });
