@@ -1,11 +1,11 @@
 #include "core/passwordhash.h"
 
-#include <QCoreApplication>
+#include "core/workerthreads.h"
+
 #include <QCryptographicHash>
 #include <QPasswordDigestor>
 #include <QRandomGenerator>
 #include <QStringList>
-#include <QThread>
 
 #include <atomic>
 
@@ -22,15 +22,9 @@ constexpr int maxIterations = 10000000;
 std::atomic<int> newHashIterations{defaultIterations};
 std::atomic<int> eventLoopHashCount{0};
 
-bool onEventLoopThread()
-{
-    const QCoreApplication *app = QCoreApplication::instance();
-    return app && QThread::currentThread() == app->thread();
-}
-
 QByteArray derive(const QString &password, const QByteArray &salt, int count)
 {
-    if (onEventLoopThread())
+    if (WorkerThreads::onEventLoopThread())
         ++eventLoopHashCount;
     return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(), salt, count,
                                               keyBytes);

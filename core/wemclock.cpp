@@ -1,7 +1,7 @@
 #include "core/wemclock.h"
 #include "core/wemtimer.h"
+#include "core/workerthreads.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QList>
 #include <QMutex>
@@ -31,12 +31,6 @@ ClockState &state()
 }
 
 std::atomic<int> eventLoopSleepCount{0};
-
-bool onEventLoopThread()
-{
-    const QCoreApplication *app = QCoreApplication::instance();
-    return app && QThread::currentThread() == app->thread();
-}
 
 // A wait on the test clock, listed while it lasts; made and ended under the state's lock.
 class TestWait
@@ -86,7 +80,7 @@ void WemClock::sleepMs(int ms)
 {
     if (ms <= 0)
         return;
-    if (onEventLoopThread())
+    if (WorkerThreads::onEventLoopThread())
         ++eventLoopSleepCount;
     if (isTestClock()) {
         advance(ms);

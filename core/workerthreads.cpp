@@ -1,6 +1,7 @@
 #include "core/workerthreads.h"
 
 #include <QCoreApplication>
+#include <QThread>
 
 #include <algorithm>
 #include <chrono>
@@ -86,6 +87,12 @@ void finish(int exitCode)
         return;
     std::fflush(nullptr);
     _exit(exitCode);
+}
+
+bool onEventLoopThread()
+{
+    const QCoreApplication *app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
 }
 
 int running()

@@ -34,6 +34,9 @@ bool waitForAll(int timeoutMs);
 // ends here instead, with exitCode and its C streams flushed, without its exit handlers
 // and static destructors.
 void finish(int exitCode);
+// Whether the calling thread is the application's, the one whose event loop runs the
+// screens: false before the application object exists and on every other thread.
+bool onEventLoopThread();
 // Counted workers running now.
 int running();
 // What is left of the end's bound, in milliseconds, 0 once it has passed. The end's clock

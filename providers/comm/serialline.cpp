@@ -1,11 +1,10 @@
 #include "providers/comm/serialline.h"
 
 #include "core/wemclock.h"
+#include "core/workerthreads.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSerialPort>
-#include <QThread>
 
 namespace {
 
@@ -13,12 +12,6 @@ thread_local const std::atomic_bool *serialLineInterrupt = nullptr;
 std::atomic<qint64> serialLinePaused{0};
 // Real time one blocking wait of the port lasts at most before the stop flag is looked at.
 constexpr int serialLineSliceMs = 20;
-
-bool serialLineOnGuiThread()
-{
-    const QCoreApplication *app = QCoreApplication::instance();
-    return app && QThread::currentThread() == app->thread();
-}
 
 } // namespace
 
@@ -64,7 +57,7 @@ void SerialLine::pause(int ms)
     if (ms <= 0 || interrupted())
         return;
     serialLinePaused += ms;
-    if (serialLineOnGuiThread())
+    if (WorkerThreads::onEventLoopThread())
         WemClock::sleepMs(ms);
     else
         WemClock::waitMs(ms, serialLineInterrupt);

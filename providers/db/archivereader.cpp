@@ -1,6 +1,7 @@
 #include "providers/db/archivereader.h"
 
 #include "core/classlogger.h"
+#include "core/workerthreads.h"
 #include "providers/db/dbfaults.h"
 #include "providers/db/fb/exception.h"
 #include "providers/db/fb/statement.h"
@@ -9,9 +10,7 @@
 #include "providers/db/localtimeepoch.h"
 #include "providers/db/sqlidentifier.h"
 
-#include <QCoreApplication>
 #include <QList>
-#include <QThread>
 
 #include <algorithm>
 #include <utility>
@@ -45,8 +44,7 @@ ArchiveReader::~ArchiveReader()
 {
     // The last holder may be a screen on the GUI thread: the detach must not hold it. On
     // a worker the attachment simply goes with the reader.
-    const QCoreApplication *app = QCoreApplication::instance();
-    if (app && QThread::currentThread() == app->thread())
+    if (WorkerThreads::onEventLoopThread())
         releaseAttachment(std::exchange(m_database, IBPP::Database()), archiveTitle, m_sender);
 }
 

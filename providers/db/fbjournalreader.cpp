@@ -1,6 +1,7 @@
 #include "providers/db/fbjournalreader.h"
 
 #include "core/classlogger.h"
+#include "core/workerthreads.h"
 #include "core/wemfunctions.h"
 #include "providers/db/fb/columnvalue.h"
 #include "providers/db/fb/exception.h"
@@ -9,9 +10,7 @@
 #include "providers/db/fb/transaction.h"
 #include "providers/db/fbdetach.h"
 
-#include <QCoreApplication>
 #include <QStringList>
-#include <QThread>
 
 #include <utility>
 
@@ -51,8 +50,7 @@ FbJournalReader::FbJournalReader(const QString &host, const QString &path, const
 FbJournalReader::~FbJournalReader()
 {
     // The last holder may be a window on the GUI thread: the detach must not hold it.
-    const QCoreApplication *app = QCoreApplication::instance();
-    if (app && QThread::currentThread() == app->thread())
+    if (WorkerThreads::onEventLoopThread())
         releaseAttachment(std::exchange(m_database, IBPP::Database()), journalTitle, m_sender);
 }
 
