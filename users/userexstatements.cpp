@@ -1,6 +1,7 @@
 #include "users/userexstatements.h"
 
 #include "core/classlogger.h"
+#include "core/filetext.h"
 #include "core/passwordhash.h"
 #include "core/wemclock.h"
 #include "core/wemfunctions.h"
@@ -9,6 +10,7 @@
 #include "providers/db/fb/statement.h"
 #include "providers/db/fb/transaction.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -55,35 +57,68 @@ IBPP::Transaction userExTransaction(const IBPP::Database &database, bool write)
                              IBPP::Isolation::ReadCommittedNoRecordVersion, IBPP::LockResolution::NoWait);
 }
 
-void userExReadGroupRules(IBPP::Statement &statement, int groupId, QSet<int> &chain, WemAccessRuleList &list,
-                    QString &step)
+QString userExGroupRulesStep()
 {
-    step = QStringLiteral("DpFBUserEx::getGroupRulesRecursive");
-    chain.insert(groupId);
-    int parentId = -1;
-    bool hasParent = false;
-    // A parent id that names no group yields no row: the chain ends there.
-    statement.prepare(
-        QStringLiteral("select g.parent_id from groups g inner join groups gp on (g.parent_id = gp.id) where g.id= %1")
-            .arg(groupId));
-    statement.execute();
-    if (statement.fetch())
-        hasParent = statement.get(1, parentId);
-    statement.close();
-    // Parents that lead back into the chain end it, so every group counts once.
-    if (hasParent && !chain.contains(parentId))
-        userExReadGroupRules(statement, parentId, chain, list, step);
-    step = QStringLiteral("DpFBUserEx::getGroupRulesRecursive");
-    statement.prepare(
-        QStringLiteral("select expr, access from grouprules where access<2 and group_id = %1  order by ord").arg(groupId));
-    statement.execute();
-    while (statement.fetch()) {
-        WemAccessRule rule;
-        rule.expr = userExText(statement, 1);
-        rule.allowed = userExInt(statement, 2) == 1;
-        list.append(rule);
+    return QStringLiteral("DpFBUserEx::getGroupRulesRecursive");
+}
+
+// The groups a membership of groupId draws rules from, the farthest parent first: the
+// chain of parents walked upward in a loop, so that no chain in the table reaches the
+// stack. A parent id that names no group ends the chain (it yields no row), and so does a
+// parent already in it, so every group counts once. A chain longer than maxGroupChain is
+// refused, the group named: the rights it grants stay unread, as a failed read leaves them.
+QList<int> userExGroupChain(IBPP::Statement &statement, int groupId)
+{
+    QList<int> chain{groupId};
+    QSet<int> seen{groupId};
+    statement.prepare(QStringLiteral(
+        "select g.parent_id from groups g inner join groups gp on (g.parent_id = gp.id) where g.id = ?"));
+    for (int id = groupId;;) {
+        statement.set(1, id);
+        statement.execute();
+        int parentId = -1;
+        const bool hasParent = statement.fetch() && statement.get(1, parentId);
+        statement.close();
+        if (!hasParent || seen.contains(parentId))
+            break;
+        if (chain.size() == UserExStatements::maxGroupChain) {
+            statement.prepare(QStringLiteral("select name from groups where id = ?"));
+            statement.set(1, groupId);
+            statement.execute();
+            const QString name = statement.fetch() ? userExText(statement, 1) : QString::number(groupId);
+            statement.close();
+            // Reported as a failed read is: the transaction rolled back, the step named.
+            throw IBPP::Exception(userExGroupRulesStep(),
+                                  QStringLiteral("Группа \"%1\": цепочка родительских групп длиннее %2 групп; "
+                                                 "права группы не прочитаны")
+                                      .arg(filetext::cut(name))
+                                      .arg(UserExStatements::maxGroupChain));
+        }
+        chain.append(parentId);
+        seen.insert(parentId);
+        id = parentId;
     }
-    statement.close();
+    std::reverse(chain.begin(), chain.end());
+    return chain;
+}
+
+void userExReadGroupRules(IBPP::Statement &statement, int groupId, WemAccessRuleList &list, QString &step)
+{
+    step = userExGroupRulesStep();
+    const QList<int> chain = userExGroupChain(statement, groupId);
+    statement.prepare(
+        QStringLiteral("select expr, access from grouprules where access<2 and group_id = ? order by ord"));
+    for (int id : chain) {
+        statement.set(1, id);
+        statement.execute();
+        while (statement.fetch()) {
+            WemAccessRule rule;
+            rule.expr = userExText(statement, 1);
+            rule.allowed = userExInt(statement, 2) == 1;
+            list.append(rule);
+        }
+        statement.close();
+    }
 }
 
 // Any ACCESS but 0 shows as true, so rules that take no part in the rights show too.
@@ -192,8 +227,7 @@ void UserExStatements::readRuleLists(IBPP::Statement &statement, int userId, con
     statement.close();
     for (int groupId : qAsConst(groupIds)) {
         lists.append(WemAccessRuleList());
-        QSet<int> chain;
-        userExReadGroupRules(statement, groupId, chain, lists.last(), step);
+        userExReadGroupRules(statement, groupId, lists.last(), step);
     }
     step = QStringLiteral("DpFBUserEx::getUserRules");
     statement.prepare(

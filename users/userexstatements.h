@@ -121,6 +121,12 @@ public:
 
     // The bodies below run inside runIn; a driver failure throws.
 
+    // How many groups the chain of parents of a membership's group may hold, the group
+    // itself included. A plant's groups stand a few deep; a longer chain is a damaged
+    // table, and the rights read refuses it, naming the group, rather than read it for
+    // minutes.
+    static constexpr int maxGroupChain = 1000;
+
     // The rule lists of getUserPrivileges. Each read names itself in `step` (the
     // failure's sender) before it runs.
     static void readRuleLists(IBPP::Statement &statement, int userId, const QString &place,

@@ -4,6 +4,7 @@
 // reported. Runs embedded and, as users/dpfbuserex@server, through a Firebird server.
 
 #include "tests/support/fbtestdb.h"
+#include "tests/support/longnamequote.h"
 #include "tests/support/modalscript.h"
 #include "tests/support/stallingproxy.h"
 #include "tests/support/clockdrive.h"
@@ -25,6 +26,7 @@
 #include "providers/db/fb/statement.h"
 #include "providers/db/fb/transaction.h"
 #include "users/dpfbuserex.h"
+#include "users/userexstatements.h"
 
 #include <QSettings>
 
@@ -1097,6 +1099,96 @@ private slots:
         store.getUserPrivileges(1, place, lists);
         QCOMPARE(describe(lists), QStringLiteral("|leaf|+ / |c2|+, |c1|+ / |self|+"));
         QVERIFY(log.isEmpty());
+    }
+
+    // A membership's chain of parents, walked in a loop and bounded. One at the bound gives
+    // the rules of every group in it, the farthest parent first, each once however the
+    // chain closes; one past the bound is refused, the member's group named (cut: the table
+    // may hold any name). A chain deep enough to overflow the stack of a walk that
+    // recursed is refused as soon: a walk of the whole chain, at 50,000 reads in 12 s as
+    // measured on it, would take 18 s at one read a group; the bound is half of that.
+    void rightsOfALongChainOfParents_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<bool>("cycle");
+        QTest::addColumn<bool>("loginsRead");
+        const int bound = UserExStatements::maxGroupChain;
+        const int deep = 75000;
+        QTest::newRow("chain at the bound") << bound << false << false;
+        QTest::newRow("chain at the bound, login's read") << bound << false << true;
+        QTest::newRow("cycle at the bound") << bound << true << false;
+        QTest::newRow("chain past the bound") << bound + 1 << false << false;
+        QTest::newRow("cycle past the bound, login's read") << bound + 1 << true << true;
+        QTest::newRow("chain too deep for a stack") << deep << false << false;
+    }
+    void rightsOfALongChainOfParents()
+    {
+        QFETCH(int, length);
+        QFETCH(bool, cycle);
+        QFETCH(bool, loginsRead);
+        const qint64 boundMs = 9000;
+        StoreFixture fixture;
+        QVERIFY2(fixture.db.isValid(), fixture.db.errorText().toUtf8().constData());
+        try {
+            // Wide enough for a name longer than a message quotes.
+            fixture.exec(QStringLiteral("alter table groups alter column name type varchar(2000)"));
+            fixture.disconnectAll();
+            // Group i has the parent i + 1 and, up to the bound, the rule "r<i>"; the last
+            // one's parent is none, or the first, closing a cycle.
+            fixture.exec(QStringLiteral("execute block (n integer = ?, closing integer = ?, ruled integer = ?) as "
+                                        "declare i integer = 1; "
+                                        "begin "
+                                        "  while (i <= n) do begin "
+                                        "    insert into groups (id, name, parent_id) "
+                                        "      values (:i, 'G' || :i, iif(:i = :n, :closing, :i + 1)); "
+                                        "    if (i <= ruled) then "
+                                        "      insert into grouprules (group_id, ord, expr, access) "
+                                        "        values (:i, 1, 'r' || :i, 1); "
+                                        "    i = i + 1; "
+                                        "  end "
+                                        "end"),
+                         {length, cycle ? 1 : 0, UserExStatements::maxGroupChain});
+            fixture.exec(QStringLiteral("update groups set name = ? where id = 1"), {QString(1500, QLatin1Char('n'))});
+        }
+        FAIL_ON_DRIVER_EXCEPTION
+        DpFBUserEx &store = fixture.store;
+        QVERIFY(store.connectUserDb());
+        QVERIFY(store.addUserGroup(1, 1, QString()));
+        QVERIFY(store.addUserRule(1, 1, QStringLiteral("own"), QString(), 1));
+        log.clear();
+
+        QList<WemAccessRuleList> lists{WemAccessRuleList{rule("", "stale", true)}};
+        const qint64 tookMs = StallMeter::timeOf([&] {
+            if (loginsRead) {
+                WemUserCardList cards;
+                WemCardConfirmList confirmations;
+                store.getLoginRecords(1, place, lists, cards, confirmations);
+            } else {
+                store.getUserPrivileges(1, place, lists);
+            }
+        });
+        QVERIFY2(tookMs < boundMs, qPrintable(QStringLiteral("%1 ms").arg(tookMs)));
+        if (length <= UserExStatements::maxGroupChain) {
+            QStringList expected;
+            for (int i = length; i >= 1; --i)
+                expected << QStringLiteral("r%1").arg(i);
+            expected << QStringLiteral("own");
+            QCOMPARE(lists.size(), 1);
+            QStringList read;
+            for (const WemAccessRule &r : lists.first())
+                read << r.expr;
+            QCOMPARE(read, expected);
+            QVERIFY2(log.isEmpty(), qPrintable(log.join(QLatin1Char('\n'))));
+        } else {
+            QVERIFY(lists.isEmpty());
+            QCOMPARE(log.size(), 1);
+            QVERIFY2(log.first().contains(QStringLiteral("<< DpFBUserEx::getGroupRulesRecursive >>")),
+                     qPrintable(log.first()));
+            QVERIFY2(log.first().contains(QString::number(UserExStatements::maxGroupChain)), qPrintable(log.first()));
+            const QString quoteFault = wemtest::longNameQuoteFault(log);
+            QVERIFY2(quoteFault.isEmpty(), qPrintable(quoteFault));
+            QVERIFY(!isAccessPermitted(lists, place, QStringLiteral("own")));
+        }
     }
 
     void decisionOverStoredRights_data()
