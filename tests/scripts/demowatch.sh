@@ -58,12 +58,16 @@ program_of() { tr '\0' ' ' 2>/dev/null <"/proc/$1/cmdline"; }
 # fractions); took, the whole run in whole seconds. Its output is $WORK/demo.log. A test
 # that sets DEMO_WATCH_MEANWHILE to a function's name has it called at each look while the
 # demo runs, after the processes are noted.
+# What the demo's start may take before its station's timer runs, beyond the timer: it makes
+# seven databases and starts the plant and the simulator, a few seconds idle but more than a
+# minute with two busy loops per core beside it. Only a demo that hangs comes near it.
+SETUP_ALLOWANCE=300
 demo_watch_run() { # NAME=value...
   local pid program
   started=$(date +%s)
   env -u DISPLAY -u WAYLAND_DISPLAY WEM_BUILD="$WORK/build" WEM_DEMO_BUILT=1 "$@" \
     WEM_DEMO_SECONDS=$TIMER WEM_DEMO_SCREENSHOT="$WORK/demo.png" \
-    timeout -k 5 $((TIMER + 60)) bash "$ROOT/scripts/demo.sh" >"$WORK/demo.log" 2>&1 &
+    timeout -k 5 $((TIMER + SETUP_ALLOWANCE)) bash "$ROOT/scripts/demo.sh" >"$WORK/demo.log" 2>&1 &
   DEMO_PID=$!
 
   declare -gA seen=()

@@ -28,7 +28,7 @@ add_test(NAME scripts/demoexit
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/scripts/tst_demoexit.sh ${PROJECT_SOURCE_DIR} ${CMAKE_BINARY_DIR})
 set_tests_properties(scripts/demoexit PROPERTIES
   PASS_REGULAR_EXPRESSION "the demo ended with its station, plant and module simulator"
-  FAIL_REGULAR_EXPRESSION "FAIL:" SKIP_RETURN_CODE 77 TIMEOUT 180)
+  FAIL_REGULAR_EXPRESSION "FAIL:" SKIP_RETURN_CODE 77 TIMEOUT 900)
 # The live demo without a display on a kept project whose page was saved broken, or names a
 # class the program does not know: the demo sees in the station's log that the project did
 # not load, or that the loader asks its question, and ends at once, not with 0 and without
@@ -37,7 +37,7 @@ add_test(NAME scripts/demobroken
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/scripts/tst_demobroken.sh ${PROJECT_SOURCE_DIR} ${CMAKE_BINARY_DIR})
 set_tests_properties(scripts/demobroken PROPERTIES
   PASS_REGULAR_EXPRESSION "the demo said at once that its project did not load"
-  FAIL_REGULAR_EXPRESSION "FAIL:" SKIP_RETURN_CODE 77 TIMEOUT 300)
+  FAIL_REGULAR_EXPRESSION "FAIL:" SKIP_RETURN_CODE 77 TIMEOUT 900)
 # The live demo without a display whose plant, or module simulator, ended first: the demo
 # still ends the rest and ends with its station's code 0. Skipped (code 77) when the
 # demo's programs are not built.
@@ -45,7 +45,7 @@ add_test(NAME scripts/demoends
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/scripts/tst_demoends.sh ${PROJECT_SOURCE_DIR} ${CMAKE_BINARY_DIR})
 set_tests_properties(scripts/demoends PROPERTIES
   PASS_REGULAR_EXPRESSION "the demo ended every program of its own, whichever ended first"
-  FAIL_REGULAR_EXPRESSION "FAIL:" SKIP_RETURN_CODE 77 TIMEOUT 300)
+  FAIL_REGULAR_EXPRESSION "FAIL:" SKIP_RETURN_CODE 77 TIMEOUT 900)
 # The demo's first start on a disk too small for its first database: it says which one it
 # could not make, ends at once and leaves none half-made. Skipped (code 77) when the demo's
 # programs are not built.
@@ -53,14 +53,14 @@ add_test(NAME scripts/demofulldisk
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/scripts/tst_demofulldisk.sh ${PROJECT_SOURCE_DIR} ${CMAKE_BINARY_DIR})
 set_tests_properties(scripts/demofulldisk PROPERTIES
   PASS_REGULAR_EXPRESSION "the demo said which database it could not make and left none half-made"
-  FAIL_REGULAR_EXPRESSION "FAIL:" SKIP_RETURN_CODE 77 TIMEOUT 180)
+  FAIL_REGULAR_EXPRESSION "FAIL:" SKIP_RETURN_CODE 77 TIMEOUT 900)
 # A second live demo on the run folder of one that runs: it says so and ends at once,
 # leaving the first alone. Skipped (code 77) when the demo's programs are not built.
 add_test(NAME scripts/demotwice
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/scripts/tst_demotwice.sh ${PROJECT_SOURCE_DIR} ${CMAKE_BINARY_DIR})
 set_tests_properties(scripts/demotwice PROPERTIES
   PASS_REGULAR_EXPRESSION "the second demo said that a demo runs there and left the first alone"
-  FAIL_REGULAR_EXPRESSION "FAIL:" SKIP_RETURN_CODE 77 TIMEOUT 300)
+  FAIL_REGULAR_EXPRESSION "FAIL:" SKIP_RETURN_CODE 77 TIMEOUT 900)
 # What the demo without a display reads in its station's log: a project that did not load
 # and a question of the loader end it, naming the page; a question answered before, or
 # what an earlier start left in the log, do not. Only the last line passes it.

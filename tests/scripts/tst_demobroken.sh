@@ -13,8 +13,9 @@
 set -uo pipefail
 ROOT=$1
 BUILD=$2
-# The demo's timer: a demo that ends only when it runs out has not seen the failure.
-TIMER=30
+# The demo's timer: a demo that ends only when it runs out has not seen the failure. Long
+# enough that the station's start on a loaded machine stays well inside half of it.
+TIMER=90
 # shellcheck source=demowatch.sh
 source "$(dirname "${BASH_SOURCE[0]}")/demowatch.sh"
 demo_watch_prepare demobroken

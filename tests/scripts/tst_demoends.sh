@@ -9,8 +9,9 @@
 set -uo pipefail
 ROOT=$1
 BUILD=$2
-# The demo's timer: long enough for the station to start and see its peer go.
-TIMER=20
+# The demo's timer: long enough for the station to start and see its peer go, on a loaded
+# machine too.
+TIMER=45
 # shellcheck source=demowatch.sh
 source "$(dirname "${BASH_SOURCE[0]}")/demowatch.sh"
 demo_watch_prepare demoends

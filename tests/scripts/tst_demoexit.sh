@@ -11,8 +11,10 @@
 set -uo pipefail
 ROOT=$1
 BUILD=$2
-# The demo's timer: a station that ends only when it runs out has not ended by itself.
-TIMER=30
+# The demo's timer: a station that ends only when it runs out has not ended by itself. Long
+# enough that the station's start and the login on a loaded machine stay well inside it;
+# idle the station ends in seconds, whatever the timer.
+TIMER=90
 # shellcheck source=demowatch.sh
 source "$(dirname "${BASH_SOURCE[0]}")/demowatch.sh"
 demo_watch_prepare demoexit

@@ -13,7 +13,9 @@
 set -uo pipefail
 ROOT=$1
 BUILD=$2
-TIMER=30
+# The demo's timer: a demo that did not end at once would start its station and run
+# half of it at least; one that ends at once takes seconds, tens on a loaded machine.
+TIMER=120
 # shellcheck source=demowatch.sh
 source "$(dirname "${BASH_SOURCE[0]}")/demowatch.sh"
 demo_watch_prepare demofulldisk

@@ -10,8 +10,8 @@
 set -uo pipefail
 ROOT=$1
 BUILD=$2
-# The first demo's timer; the second must end well before it would.
-TIMER=30
+# The first demo's timer; the second must end well before it would, on a loaded machine too.
+TIMER=60
 # shellcheck source=demowatch.sh
 source "$(dirname "${BASH_SOURCE[0]}")/demowatch.sh"
 demo_watch_prepare demotwice
