@@ -145,16 +145,19 @@ public:
     explicit ReadOnlyFolder(const QString &folder)
         : m_folder(QFile::encodeName(folder))
     {
-        if (::unshare(CLONE_NEWNS) != 0)
-            return fail("unshare");
-        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-            return fail("private mounts");
-        if (::mount(m_folder.constData(), m_folder.constData(), nullptr, MS_BIND, nullptr) != 0)
-            return fail("bind");
-        m_mounted = true;
-        if (::mount(nullptr, m_folder.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
-            return fail("read-only");
-        m_readOnly = true;
+        if (::unshare(CLONE_NEWNS) != 0) {
+            fail("unshare");
+        } else if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+            fail("private mounts");
+        } else if (::mount(m_folder.constData(), m_folder.constData(), nullptr, MS_BIND, nullptr) != 0) {
+            fail("bind");
+        } else {
+            m_mounted = true;
+            if (::mount(nullptr, m_folder.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
+                fail("read-only");
+            else
+                m_readOnly = true;
+        }
     }
     ~ReadOnlyFolder()
     {
