@@ -70,7 +70,8 @@ QPixmap WemImageBox::badImage()
 bool WemImageBox::loadPixmap(const QString &name, QPixmap &pixmap)
 {
     if (!isSafeName(name)) {
-        logWarning(QStringLiteral("Picture name refused, it leads out of the images folder: \"%1\"").arg(filetext::cut(name)),
+        logWarning(QStringLiteral("Picture name refused, it leads out of the images folder: \"%1\"")
+                       .arg(filetext::cut(name)),
                    WEM_SENDER);
         pixmap = badImage();
         return false;
