@@ -255,10 +255,12 @@ bool MainWindow::loadTemporaryCopy(WemProject *edited, WemProject *project)
         return false;
     }
     const QString copy = folder + QStringLiteral("/editproject.vpr");
-    if (!saveProjectByPages(copy, edited, m_systemLogger)) {
+    QString why;
+    if (!saveProjectByPages(copy, edited, m_systemLogger, &why)) {
         logError(QStringLiteral("Временная копия %1 не записана").arg(copy), WEM_SENDER);
         WemModal::messageBox(nullptr, QMessageBox::Critical, QStringLiteral("Ошибка"),
-                             QStringLiteral("Не удалось записать временную копию проекта ") + copy);
+                             QStringLiteral("Не удалось записать временную копию проекта ") + copy
+                                 + QLatin1Char('\n') + why);
         return false;
     }
     if (!loadProjectByPages(copy, project, m_systemLogger))

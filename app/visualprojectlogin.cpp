@@ -328,8 +328,11 @@ void VisualProjectLogin::userDbAnswered(IWemUserEx *dpUserEx, bool connected)
     if (!self)
         return;
     if (users.isEmpty()) {
+        // A read that went unanswered names the database and its server; the disconnect
+        // forgets what the store said of it.
+        const QString silent = dpUserEx->noAnswerText();
         dpUserEx->disconnectUserDb();
-        failExtendedLogin(QStringLiteral("3"));
+        failExtendedLogin(QStringLiteral("3"), silent);
         return;
     }
     auto *dialog = new LoginDialog;

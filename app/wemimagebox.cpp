@@ -1,12 +1,15 @@
 #include "app/wemimagebox.h"
 
 #include "core/classlogger.h"
+#include "core/filetext.h"
 
 #include <QBitmap>
 #include <QColor>
 #include <QDir>
+#include <QFileInfo>
 #include <QPainter>
 #include <QPixmapCache>
+#include <QSet>
 
 QString imagesPath = QStringLiteral("../Images/");
 
@@ -67,7 +70,8 @@ QPixmap WemImageBox::badImage()
 bool WemImageBox::loadPixmap(const QString &name, QPixmap &pixmap)
 {
     if (!isSafeName(name)) {
-        logWarning(QStringLiteral("Picture name refused, it leads out of the images folder: \"%1\"").arg(name),
+        logWarning(QStringLiteral("Picture name refused, it leads out of the images folder: \"%1\"")
+                       .arg(filetext::cut(name)),
                    WEM_SENDER);
         pixmap = badImage();
         return false;
@@ -81,8 +85,19 @@ bool WemImageBox::loadPixmap(const QString &name, QPixmap &pixmap)
         return true;
     }
 
-    QPixmap loaded(imagesPath + name);
+    const QString path = imagesPath + name;
+    QPixmap loaded(path);
     if (loaded.isNull()) {
+        // Every refresh of a screen asks again for what it shows: the log hears of a
+        // picture once a run, not once a paint.
+        static QSet<QString> told;
+        if (!told.contains(path)) {
+            told.insert(path);
+            logWarning(QStringLiteral("Картинка %1 не загружена: %2")
+                           .arg(filetext::cut(path), QFileInfo::exists(path) ? QStringLiteral("файл не читается")
+                                                                             : QStringLiteral("файла нет")),
+                       WEM_SENDER);
+        }
         pixmap = badImage();
         return false;
     }

@@ -2,11 +2,16 @@
 
 #include "core/cp1251.h"
 #include "core/settingsfile.h"
+#include "core/standarderror.h"
 #include "core/wemclock.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSettings>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
 
 namespace {
 ClassLogger *programLogger = nullptr;
@@ -22,8 +27,28 @@ void ClassLogger::setLogFolder(const QString &folder)
     m_logFolder = folder;
     // The folder text ends with "/" by convention, so the name is simply appended.
     m_logFilePath = folder + QStringLiteral("wem_main.log");
-    if (!folder.isEmpty())
-        QDir().mkpath(folder);
+    if (folder.isEmpty())
+        return;
+    // Every write opens the file anew and drops what it cannot write: a log that cannot be
+    // written is said once here, where standard error reaches whoever starts the program.
+    if (!QDir().mkpath(folder)) {
+        // QDir keeps the system's reason to itself: asked once more, the system says it.
+        errno = 0;
+        ::mkdir(QFile::encodeName(QDir::cleanPath(folder)).constData(), 0777);
+        StandardError::writeLine(QStringLiteral("Журнал %1 не ведётся: папка не создана: %2")
+                                     .arg(m_logFilePath, StandardError::decode(std::strerror(errno))));
+        return;
+    }
+    QFile file(m_logFilePath);
+    const bool existed = file.exists();
+    if (!file.open(QIODevice::ReadWrite | QIODevice::Append | QIODevice::Text)) {
+        StandardError::writeLine(
+            QStringLiteral("Журнал %1 не ведётся: файл не открыт: %2").arg(m_logFilePath, file.errorString()));
+        return;
+    }
+    // The file comes with the first entry, as it always has.
+    if (!existed)
+        file.remove();
 }
 
 QString ClassLogger::logFolder() const
@@ -100,13 +125,24 @@ void loadLoggerFilter()
 {
     if (!programLogger)
         return;
-    const std::unique_ptr<QSettings> ini = settingsfile::open(QStringLiteral("logger.ini"), WEM_SENDER);
-    if (!ini)
+    // The log's filter is this file: the log itself would drop what is said of it, so
+    // standard error hears of a file that filters nothing.
+    const QString path = QStringLiteral("logger.ini");
+    QString refused;
+    const std::unique_ptr<QSettings> ini = settingsfile::open(path, WEM_SENDER, &refused);
+    if (!ini) {
+        StandardError::writeLine(refused);
         return;
+    }
     const QStringList sections = ini->childGroups();
     // A file that cannot be read or parsed enables nothing rather than half a filter.
-    if (ini->status() != QSettings::NoError)
+    if (ini->status() != QSettings::NoError) {
+        StandardError::writeLine(QStringLiteral("Файл настроек %1 не прочитан: %2")
+                                     .arg(path, ini->status() == QSettings::AccessError
+                                                    ? QStringLiteral("нет доступа")
+                                                    : QStringLiteral("ошибка формата")));
         return;
+    }
     for (const QString &section : sections) {
         QList<int> types;
         if (section == QLatin1String("INFO"))

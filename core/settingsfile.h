@@ -16,9 +16,10 @@ namespace settingsfile {
 constexpr qint64 maxBytes = 16 * 1024 * 1024;
 
 // The store of the INI file at path; null when what stands there is no regular file or is
-// larger than maxBytes. The refusal is logged for sender with the file's name; the caller
-// then goes on with its defaults, and writes nothing there. A path that names nothing
-// opens: the store makes the file at its first write.
-std::unique_ptr<QSettings> open(const QString &path, const QString &sender);
+// larger than maxBytes. The refusal is logged for sender with the file's name, and given
+// in `why` as logged (when given); the caller then goes on with its defaults, and writes
+// nothing there. A path that names nothing opens: the store makes the file at its first
+// write.
+std::unique_ptr<QSettings> open(const QString &path, const QString &sender, QString *why = nullptr);
 
 } // namespace settingsfile

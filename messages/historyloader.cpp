@@ -32,7 +32,7 @@ HistoryLoader::HistoryLoader(QObject *parent)
 
 HistoryLoader::~HistoryLoader() = default;
 
-void HistoryLoader::load(Job job, Prepare prepare, bool here)
+void HistoryLoader::load(Job job, Prepare prepare, bool here, Silence silence)
 {
     ++m_generation;
     // The answer time runs from the first load the caller waits on: a read superseded by
@@ -41,10 +41,10 @@ void HistoryLoader::load(Job job, Prepare prepare, bool here)
     if (!m_answerTimer->isActive() && !m_silent)
         m_answerTimer->start(answerTimeoutMs);
     if (m_running) {
-        m_waiting = Pending{std::move(job), std::move(prepare), here};
+        m_waiting = Pending{std::move(job), std::move(prepare), here, std::move(silence)};
         return;
     }
-    startJob(Pending{std::move(job), std::move(prepare), here});
+    startJob(Pending{std::move(job), std::move(prepare), here, std::move(silence)});
 }
 
 void HistoryLoader::loadTags(IWemTagHistory *history, const QStringList &tags, const QDateTime &from,
@@ -52,7 +52,8 @@ void HistoryLoader::loadTags(IWemTagHistory *history, const QStringList &tags, c
 {
     std::shared_ptr<TagHistoryReader> reader = keptReader(history);
     if (reader) {
-        load(tagsJob(std::move(reader), tags, from, to), std::move(prepare), false);
+        Silence silence = [reader](int waitedMs) { reader->noAnswer(waitedMs); };
+        load(tagsJob(std::move(reader), tags, from, to), std::move(prepare), false, std::move(silence));
         return;
     }
     // The provider can be read on the GUI thread only, and only while the caller holds it.
@@ -79,7 +80,7 @@ void HistoryLoader::loadJournal(IWemMessageStore *store, const WemJournalQuery &
     Prepare prepare = [rows](const HistorySeries &) { return QVariant::fromValue(*rows); };
     if (std::shared_ptr<JournalReader> reader = keptJournalReader(store)) {
         load([reader, query, rows](HistorySeries &) { return reader->read(query, *rows); }, std::move(prepare),
-             false);
+             false, [reader](int waitedMs) { reader->noAnswer(waitedMs); });
         return;
     }
     QPointer<QObject> alive(dynamic_cast<QObject *>(store));
@@ -127,6 +128,9 @@ void HistoryLoader::answerTimedOut()
     if (!m_running)
         return;
     m_silent = true;
+    // The screen says it; the log hears it from the reader, which knows its server.
+    if (m_runningSilence)
+        m_runningSilence(answerTimeoutMs);
     emit noAnswer();
 }
 
@@ -155,6 +159,7 @@ HistoryLoader::Job HistoryLoader::tagsJob(std::shared_ptr<TagHistoryReader> read
 void HistoryLoader::startJob(Pending pending)
 {
     m_running = true;
+    m_runningSilence = std::move(pending.silence);
     const quint64 generation = m_generation;
     QPointer<HistoryLoader> self(this);
     if (pending.here) {
@@ -215,6 +220,7 @@ void HistoryLoader::jobFinished(quint64 generation, const HistorySeries &series,
                                 bool hasResult, bool ok)
 {
     m_running = false;
+    m_runningSilence = Silence();
     if (m_waiting.job) {
         Pending next = std::move(m_waiting);
         m_waiting = Pending();

@@ -91,14 +91,17 @@ signals:
     void noAnswer();
 
 private:
+    // Tells the reader of a job that its read has waited that long for its server.
+    using Silence = std::function<void(int waitedMs)>;
     struct Pending
     {
         Job job;
         Prepare prepare;
         // Runs on the GUI thread: its source cannot be read anywhere else.
         bool here = false;
+        Silence silence;
     };
-    void load(Job job, Prepare prepare, bool here);
+    void load(Job job, Prepare prepare, bool here, Silence silence = Silence());
     void startJob(Pending pending);
     void jobFinished(quint64 generation, const HistorySeries &series, const QVariant &result, bool hasResult,
                      bool ok);
@@ -117,6 +120,8 @@ private:
     WemTimer *m_answerTimer = nullptr;
     quint64 m_generation = 0;
     bool m_running = false;
+    // The reader of the read under way, told once when the wait for it runs out.
+    Silence m_runningSilence;
     // noAnswer was announced for the wait under way.
     bool m_silent = false;
     Pending m_waiting;

@@ -260,9 +260,9 @@ void TagHistSnapShot::write_file()
     const bool written = file.open(QIODevice::WriteOnly | QIODevice::Text) && file.write(bytes) == bytes.size() &&
                          wholefile::commit(file);
     if (!written) {
-        logError(QStringLiteral("Запись не произведена в %1: %2").arg(fileName, wholefile::failure(file)), WEM_SENDER);
-        WemModal::messageBox(nullptr, QMessageBox::Warning, QString(),
-                             QStringLiteral("Запись не произведена в ") + fileName);
+        const QString why = QStringLiteral("Запись не произведена в %1: %2").arg(fileName, wholefile::failure(file));
+        logError(why, WEM_SENDER);
+        WemModal::messageBox(nullptr, QMessageBox::Warning, QString(), why);
         return;
     }
     WemModal::messageBox(nullptr, QMessageBox::Information, QString(),

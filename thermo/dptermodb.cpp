@@ -282,7 +282,7 @@ void DpTermoDB::attachFinished(FbAttacher::Outcome &outcome)
         m_attachFault.failed(QStringLiteral("%1\n%2").arg(termoDbTitle, outcome.error),
                              QLatin1String(termoDbSenderConnect));
         m_faultText = QStringLiteral("Ошибка подключения к базе данных.");
-        m_stateText = outcome.path;
+        m_stateText = outcome.faultState();
         m_connectFault = true;
         return;
     }

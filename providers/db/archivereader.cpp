@@ -3,6 +3,7 @@
 #include "core/classlogger.h"
 #include "core/workerthreads.h"
 #include "providers/db/dbfaults.h"
+#include "providers/db/fbattacher.h"
 #include "providers/db/fb/exception.h"
 #include "providers/db/fb/statement.h"
 #include "providers/db/fb/transaction.h"
@@ -72,6 +73,12 @@ bool ArchiveReader::read(const QString &tagName, const QDateTime &from, const QD
         m_unreachable.readFailed(archiveTitle, e.message(), attached, m_sender);
         return false;
     }
+}
+
+void ArchiveReader::noAnswer(int waitedMs)
+{
+    // Said as a refused read is said; the read's answer, when it comes, ends it.
+    m_unreachable.failed(DbFaults::queryFailed(archiveTitle, FbAttacher::noAnswerText(m_host, waitedMs)), m_sender);
 }
 
 void ArchiveReader::readArchivedTag(IBPP::Statement &statement, const QString &tagName, const QDateTime &from,

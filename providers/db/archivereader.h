@@ -34,6 +34,8 @@ public:
 
     bool read(const QString &tagName, const QDateTime &from, const QDateTime &to,
               QVector<TagHistoryPoint> &values) override;
+    // The fault of the server under the read that waits, as a refusal's: logged once.
+    void noAnswer(int waitedMs) override;
 
     // Reads the tag's rows into values (emptied first), in time order, on a started
     // transaction; an empty value carries the last one on, as the trend draws it. Throws

@@ -5,17 +5,15 @@
 
 void DbFaultEpisode::failed(const QString &text, const QString &sender)
 {
-    if (m_on)
+    if (m_on.exchange(true))
         return;
-    m_on = true;
     logError(text, sender);
 }
 
 void DbFaultEpisode::worked(const QString &text, const QString &sender)
 {
-    if (!m_on)
+    if (!m_on.exchange(false))
         return;
-    m_on = false;
     logError(text, sender);
 }
 

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <atomic>
+
 // A lasting fault of a database (it does not answer, it cannot be attached) told in the
 // log when it comes and when it goes, not at every read, refresh or retry that meets it
 // meanwhile: a screen database silent for five minutes would otherwise fill the log with
@@ -24,5 +26,7 @@ public:
     bool isOn() const { return m_on; }
 
 private:
-    bool m_on = false;
+    // A screen's reader is told of a silent server on the GUI thread while its worker
+    // waits in the read that will tell the answer.
+    std::atomic_bool m_on{false};
 };

@@ -173,7 +173,7 @@ void DpBaseDB::attachFinished(FbAttacher::Outcome &outcome)
     // Tried again every few seconds: logged as the fault begins.
     m_attachFault.failed(QStringLiteral("%1\n%2").arg(m_title, outcome.error), dpBaseDBConnectSender);
     lastError = DbFaults::connectionFailed();
-    lastErrorSource = outcome.path;
+    lastErrorSource = outcome.faultState();
     connectFault = true;
 }
 

@@ -198,7 +198,7 @@ void DpIBPPDB::attachFinished(FbAttacher::Outcome &outcome)
     }
     // Tried again every few seconds: logged as the fault begins.
     m_attachFault.failed(QStringLiteral("%1\n%2").arg(title(db), outcome.error), QLatin1String(senderConnect));
-    setFault(DbFaults::connectionFailed(), outcome.path);
+    setFault(DbFaults::connectionFailed(), outcome.faultState());
     connectFault = true;
 }
 

@@ -41,6 +41,7 @@ struct FbAttacher::Job
     IBPP::Database database;
     FbAttacher::MarkedWork work;
     QString driverError;
+    bool refusedByFileRights = false;
     bool connected = false;
     // Set by the worker as its very last step; read by the GUI thread to know whether a
     // worker it gave up on still runs.
@@ -145,6 +146,7 @@ bool FbAttacher::start(int tag, const IBPP::Database &database, MarkedWork work)
             }
         } catch (const IBPP::Exception &e) {
             job->driverError = e.message();
+            job->refusedByFileRights = e.isRefusedByFileRights();
         } catch (...) {
             job->driverError = QStringLiteral("unknown failure");
         }
@@ -190,6 +192,7 @@ void FbAttacher::jobFinished(const std::shared_ptr<Job> &job)
     outcome.path = job->database.path();
     outcome.connected = job->connected;
     outcome.error = job->driverError;
+    outcome.refusedByFileRights = !job->connected && job->refusedByFileRights;
     if (job->connected)
         outcome.database = job->database;
     job->database = IBPP::Database();
@@ -233,9 +236,9 @@ int FbAttacher::answerTimeLeftMs(qint64 lastAnswerMs)
     return silentMs < connectTimeoutMs ? int(connectTimeoutMs - silentMs) : 0;
 }
 
-QString FbAttacher::noAnswerText(const QString &server)
+QString FbAttacher::noAnswerText(const QString &server, int waitedMs)
 {
-    return QStringLiteral("Сервер \"%1\" не ответил за %2 с.").arg(server).arg(connectTimeoutMs / 1000);
+    return QStringLiteral("Сервер \"%1\" не ответил за %2 с.").arg(server).arg(waitedMs / 1000);
 }
 
 void FbAttacher::abandon()

@@ -49,6 +49,16 @@ public:
         bool timedOut = false;
         // Why it failed: the driver's text, or that the server did not answer in time.
         QString error;
+        // The engine refused the database's file for its rights (IBPP::Exception::
+        // isRefusedByFileRights): nothing the program does makes it attach until someone
+        // gives them, so the operator reads the reason.
+        bool refusedByFileRights = false;
+
+        // What the controller's box says under the title of a failed attach: the path, and
+        // the driver's text for a file refused for its rights. Its log may not be
+        // written either (a run folder on a read-only file system), and the box is then
+        // the one place that says why.
+        QString faultState() const { return refusedByFileRights ? path + QLatin1Char('\n') + error : path; }
     };
     using Finished = std::function<void(Outcome &outcome)>;
     // What a worker does with the handle, not connected yet, instead of connecting it:
@@ -96,8 +106,9 @@ public:
     // (WemClock::elapsedMs()): 0 once the server has been silent that long, and the work is
     // given up, however long it has run while the server answered.
     static int answerTimeLeftMs(qint64 lastAnswerMs);
-    // The log's text of a server that has not answered within connectTimeoutMs.
-    static QString noAnswerText(const QString &server);
+    // The log's text of a server that has not answered within connectTimeoutMs, or within
+    // the time a caller waited.
+    static QString noAnswerText(const QString &server, int waitedMs = connectTimeoutMs);
     // The text of a request refused at once while a worker given up on for its timeout
     // still waits for its host.
     static QString previousNotAnsweredText();

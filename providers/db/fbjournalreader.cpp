@@ -7,6 +7,7 @@
 #include "providers/db/fb/exception.h"
 #include "providers/db/fb/statement.h"
 #include "providers/db/dbfaults.h"
+#include "providers/db/fbattacher.h"
 #include "providers/db/fb/transaction.h"
 #include "providers/db/fbdetach.h"
 
@@ -77,6 +78,12 @@ bool FbJournalReader::read(const WemJournalQuery &query, QList<WemJournalRecord>
         m_unreachable.readFailed(journalTitle, e.message(), attached, m_sender);
         return false;
     }
+}
+
+void FbJournalReader::noAnswer(int waitedMs)
+{
+    // Said as a refused read is said; the read's answer, when it comes, ends it.
+    m_unreachable.failed(DbFaults::queryFailed(journalTitle, FbAttacher::noAnswerText(m_host, waitedMs)), m_sender);
 }
 
 void FbJournalReader::readRows(IBPP::Statement &statement, const WemJournalQuery &query, bool usersAndPlaces,

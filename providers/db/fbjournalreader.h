@@ -27,6 +27,8 @@ public:
     ~FbJournalReader() override;
 
     bool read(const WemJournalQuery &query, QList<WemJournalRecord> &records) override;
+    // The fault of the server under the read that waits, as a refusal's: logged once.
+    void noAnswer(int waitedMs) override;
 
     // Reads the rows into records (emptied first) on a started transaction. Throws
     // IBPP::Exception on a driver failure.

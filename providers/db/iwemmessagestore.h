@@ -56,6 +56,8 @@ public:
     // Replaces the records with the rows of the query, newest first; false, the records
     // emptied, when the database could not be read.
     virtual bool read(const WemJournalQuery &query, QList<WemJournalRecord> &records) = 0;
+    // As TagHistoryReader::noAnswer.
+    virtual void noAnswer(int waitedMs) { Q_UNUSED(waitedMs) }
 };
 
 // The message database as the message processing, the journal window, the login and

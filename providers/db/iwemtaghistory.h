@@ -21,6 +21,9 @@ public:
     // As IWemTagHistory::getTagHistory.
     virtual bool read(const QString &tagName, const QDateTime &from, const QDateTime &to,
                       QVector<TagHistoryPoint> &values) = 0;
+    // Called on the GUI thread while a read runs that has had no answer for waitedMs: a
+    // reader over a server logs the fault once, and its end as a read answers again.
+    virtual void noAnswer(int waitedMs) { Q_UNUSED(waitedMs) }
 };
 
 // Archived tag values of a provider's tag archive.

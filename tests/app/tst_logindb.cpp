@@ -44,6 +44,20 @@ const QString place = QStringLiteral("Весовая");
 
 using wemtest::waitUntil;
 
+// The extended user store, with a step of the test's own as the login asks it for its
+// users: there its server can fall silent after the store has attached.
+class ListWatchedUserEx : public DpFBUserEx
+{
+public:
+    std::function<void()> beforeList;
+    QMap<QString, int> getLoginUsers(const QString &place) override
+    {
+        if (beforeList)
+            beforeList();
+        return DpFBUserEx::getLoginUsers(place);
+    }
+};
+
 // A project whose message database and extended user store are real databases.
 struct DbStation
 {
@@ -51,7 +65,7 @@ struct DbStation
     FbTestDb tagsDb{{FbTestDb::tagArchiveSchema()}, QStringLiteral("tags.fdb")};
     FbTestDb usersDb{{FbTestDb::userExSchema()}, QStringLiteral("userex.fdb")};
     DpIBPPDB provider;
-    DpFBUserEx userEx;
+    ListWatchedUserEx userEx;
     Station station;
 
     // The message database over Qt's driver instead, its databases the same.
@@ -416,6 +430,7 @@ private slots:
         QTest::newRow("classic, the password check") << false << false << false << true << false;
         QTest::newRow("classic over Qt's driver, the password check") << true << false << false << true << false;
         QTest::newRow("classic over Qt's driver, the users' list") << true << false << false << true << true;
+        QTest::newRow("extended, the users' list") << false << true << false << false << true;
         QTest::newRow("extended, the password check") << false << true << false << false << false;
         QTest::newRow("extended, the card's look-up") << false << true << true << false << false;
         QTest::newRow("extended, the mirror user's look-up") << false << true << false << true << false;
@@ -470,7 +485,10 @@ private slots:
             silentFor.start();
             watch.clockRuns = [&] { return (proxy && proxy->isAsked()) || silentFor.elapsed() > 10000; };
         };
-        if (beforeTheList) {
+        if (beforeTheList && extended) {
+            // The store has attached by then, through the relay.
+            s.userEx.beforeList = fallSilent;
+        } else if (beforeTheList) {
             fallSilent();
         } else if (byCard) {
             modals.answer([&](QDialog *d) {

@@ -1,4 +1,5 @@
 #include "tests/app/stationstore.h"
+#include "tests/support/filesizelimit.h"
 #include "tests/support/modalscript.h"
 #include "tests/support/testallproperties.h"
 #include "tests/support/testcomponents.h"
@@ -43,6 +44,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTimer>
+#include <cerrno>
 #include <memory>
 
 namespace {
@@ -707,6 +709,32 @@ private slots:
         QVERIFY(modals.seen().at(0).text.contains(QStringLiteral("temp")));
         QVERIFY(shell.started.isEmpty());
         QFile::remove(QStringLiteral("temp"));
+    }
+
+    // F5 on a full disk: the copy is not written, nothing runs, and the box names the
+    // system's reason, as the editor's own save does.
+    void aTemporaryCopyOnAFullDiskSaysWhy()
+    {
+        ModalScript modals;
+        Shell shell;
+        shell.startUp();
+        WemProject edited;
+        edited.setObjectName(QStringLiteral("Elevator"));
+        auto *screens = new TestAllProperties;
+        screens->setObjectName(QStringLiteral("Screens"));
+        edited.addChild(screens);
+        modals.answer(QMessageBox::Ok);
+        {
+            const FileSizeLimit fullDisk(64);
+            QVERIFY(!shell.window.runProject(QString(), &edited));
+        }
+        QVERIFY(shell.started.isEmpty());
+        QCOMPARE(modals.seen().size(), 1);
+        const QString copy = shell.window.temporaryFolder() + QStringLiteral("/editproject.vpr");
+        const QString text = modals.seen().at(0).text;
+        QVERIFY2(text.startsWith(QStringLiteral("Не удалось записать временную копию проекта ") + copy + '\n'),
+                 qPrintable(text));
+        QVERIFY2(text.contains(qt_error_string(EFBIG)), qPrintable(text));
     }
 
     // Requests from a running project: the editor opens the project inspector on the

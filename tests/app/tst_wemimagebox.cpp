@@ -2,6 +2,7 @@
 
 #include "app/wemimagebox.h"
 #include "core/classlogger.h"
+#include "core/filetext.h"
 
 #include <QBitmap>
 #include <QFile>
@@ -190,6 +191,45 @@ private slots:
         QPixmap pixmap;
         QVERIFY(!WemImageBox::loadPixmap("broken.bmp", pixmap));
         QVERIFY(samePicture(pixmap, WemImageBox::badImage()));
+    }
+
+    // A picture that is not there shows the bad image at every paint of every visual that
+    // shows it; the log names it once a run, its name cut as a message quotes a name.
+    void aPictureNotLoadedIsLoggedOnceARun_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("present");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("missing") << "never/there.bmp" << false << "файла нет";
+        QTest::newRow("unreadable") << "garbled.bmp" << true << "файл не читается";
+        QTest::newRow("a long name") << QString(3 * filetext::maxQuoted, QLatin1Char('n')) + ".bmp" << false
+                                     << "файла нет";
+    }
+    void aPictureNotLoadedIsLoggedOnceARun()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, present);
+        QFETCH(QString, why);
+        if (present) {
+            QDir().mkpath(imagesPath);
+            QFile file(imagesPath + name);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("not a picture");
+        }
+        QSignalSpy logged(classLogger(), &ClassLogger::saveToLog);
+        QPixmap pixmap;
+        for (int paint = 0; paint < 3; ++paint) {
+            QVERIFY(!WemImageBox::loadPixmap(name, pixmap));
+            QVERIFY(samePicture(pixmap, WemImageBox::badImage()));
+        }
+        QCOMPARE(logged.count(), 1);
+        const QString entry = logged.at(0).at(0).toString();
+        QVERIFY2(entry.contains(QStringLiteral("Картинка %1 не загружена: %2").arg(filetext::cut(imagesPath + name), why)),
+                 qPrintable(entry));
+        QVERIFY(entry.contains("WemImageBox"));
+        // Another picture is its own.
+        QVERIFY(!WemImageBox::loadPixmap(name + ".other.bmp", pixmap));
+        QCOMPARE(logged.count(), 2);
     }
 
     void badImageIsAPicture()

@@ -1,3 +1,4 @@
+#include "tests/support/stdoutcapture.h"
 #include "tests/support/wemtest.h"
 
 #include "core/classlogger.h"
@@ -199,38 +200,81 @@ private slots:
         QVERIFY(!QFile::exists("wem_main.log"));
     }
 
-    void logFileThatCannotBeOpenedIsSkipped()
+    // A log that cannot be written loses every entry: whoever starts the program reads
+    // on standard error, as the folder is given, that no log is kept and why.
+    void logFileThatCannotBeOpenedIsSkippedAndSaid_data()
     {
-        // A folder where the log file should be.
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("a folder where the file should be")
+            << "blocked/" << "Журнал blocked/wem_main.log не ведётся: файл не открыт: ";
+        QTest::newRow("a file where the folder should be")
+            << "plain/logs/" << "Журнал plain/logs/wem_main.log не ведётся: папка не создана: ";
+    }
+    void logFileThatCannotBeOpenedIsSkippedAndSaid()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, said);
         QDir("blocked").removeRecursively();
         QVERIFY(QDir().mkpath("blocked/wem_main.log"));
+        QFile::remove("plain");
+        writeFile("plain", "not a folder");
         ClassLogger logger;
-        logger.setLogFolder("blocked/");
+        StdoutCapture standardError(STDERR_FILENO);
+        logger.setLogFolder(folder);
+        const QString told = standardError.text();
+        QVERIFY2(told.startsWith(said), qPrintable(told));
+        // The system's reason follows, on the one line.
+        QVERIFY2(told.size() > said.size() + 1 && told.count('\n') == 1, qPrintable(told));
         logger.addSender("X", 2);
         QSignalSpy spy(&logger, &ClassLogger::saveToLog);
         logger.toLog("m", WemClock::now(), ErrorMessage, "X::f()");
         QCOMPARE(spy.count(), 1);
         QVERIFY(QFileInfo("blocked/wem_main.log").isDir());
+        QVERIFY(QFileInfo("plain").isFile());
+        QFile::remove("plain");
     }
 
+    // A log that can be written is not said, nor made before its first entry.
+    void aWritableLogIsNotSaid()
+    {
+        QDir("quiet").removeRecursively();
+        ClassLogger logger;
+        StdoutCapture standardError(STDERR_FILENO);
+        logger.setLogFolder("quiet/");
+        QCOMPARE(standardError.text(), QString());
+        QVERIFY(QDir("quiet").exists());
+        QVERIFY(!QFile::exists("quiet/wem_main.log"));
+    }
+
+    // The refusal of the filter file cannot go to the log it filters: standard error
+    // hears of it.
     void unreadableFilterFileLogsNothing_data()
     {
         QTest::addColumn<bool>("asFolder");
         QTest::addColumn<QByteArray>("content");
-        QTest::newRow("folder named logger.ini") << true << QByteArray();
-        QTest::newRow("unclosed section") << false << QByteArray("[ERR]\nDpBaseDB=1\n[ALL\nWemUser=1\n");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("folder named logger.ini") << true << QByteArray() << "Файл настроек logger.ini не открыт: ";
+        QTest::newRow("unclosed section") << false << QByteArray("[ERR]\nDpBaseDB=1\n[ALL\nWemUser=1\n")
+                                          << "Файл настроек logger.ini не прочитан: ошибка формата";
     }
     void unreadableFilterFileLogsNothing()
     {
         QFETCH(bool, asFolder);
         QFETCH(QByteArray, content);
+        QFETCH(QString, said);
         startLogger(QByteArray());
         QFile::remove("logger.ini");
         if (asFolder)
             QVERIFY(QDir().mkpath("logger.ini"));
         else
             writeFile("logger.ini", content);
-        loadLoggerFilter();
+        {
+            StdoutCapture standardError(STDERR_FILENO);
+            loadLoggerFilter();
+            const QString told = standardError.text();
+            QVERIFY2(told.startsWith(said) && told.endsWith('\n') && told.count('\n') == 1, qPrintable(told));
+        }
         QVERIFY(classLogger()->filter().isEmpty());
         logError("ошибка", doUpdate);
         logInfo("сведения", "void WemUser::login()");

@@ -2,6 +2,7 @@
 // the snapshot table with its families of tags and its CSV file.
 
 #include "tests/support/faketaghistory.h"
+#include "tests/support/filesizelimit.h"
 #include "tests/support/modalscript.h"
 #include "tests/support/wemtest.h"
 
@@ -20,6 +21,8 @@
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTreeWidget>
+
+#include <cerrno>
 
 namespace {
 
@@ -270,20 +273,37 @@ private slots:
         file.remove();
     }
 
+    // The box names the file and the system's reason.
+    void anUnwritableCsvIsReported_data()
+    {
+        QTest::addColumn<bool>("fullDisk");
+        QTest::addColumn<QString>("reason");
+        // Qt's own words.
+        QTest::newRow("a folder where the file should be") << false << QString("Filename refers to a directory");
+        QTest::newRow("a full disk") << true << qt_error_string(EFBIG);
+    }
     void anUnwritableCsvIsReported()
     {
+        QFETCH(bool, fullDisk);
+        QFETCH(QString, reason);
         Snapshot s;
         s.archive.setPoints("A", {{snapAt(1), 1}});
         s.view.addTag("A", "a");
         QVERIFY(s.readAt(snapTime));
-        // A folder stands where the file should be.
         const QString blocked = wemtest::workDir() + "/blocked.csv";
-        QVERIFY(QDir().mkpath(blocked));
+        QFile::remove(blocked);
+        QDir(blocked).removeRecursively();
+        if (!fullDisk)
+            QVERIFY(QDir().mkpath(blocked));
         ModalScript modals;
         modals.answerFile(blocked);
         modals.answer(QMessageBox::Ok);
-        s.view.write_file();
-        QCOMPARE(modals.seen().at(1).text, "Запись не произведена в " + blocked);
+        {
+            const FileSizeLimit limit(fullDisk ? 4 : RLIM_INFINITY);
+            s.view.write_file();
+        }
+        QCOMPARE(modals.seen().at(1).text, "Запись не произведена в " + blocked + ": " + reason);
+        QDir(blocked).removeRecursively();
     }
 
     void aGroupClickLoadsItsTagsAndLegends_data()

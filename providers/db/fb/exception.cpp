@@ -78,6 +78,20 @@ bool Exception::isMissingFile() const
            || osText == QLatin1String("The system cannot find the path specified.");
 }
 
+bool Exception::isRefusedByFileRights() const
+{
+    if (engine == isc_no_priv)
+        return true;
+    if (engine != isc_io_error)
+        return false;
+    // EPERM, EACCES and EROFS on Unix; ERROR_ACCESS_DENIED on Windows. From a server only
+    // the system's wording of them comes back.
+    if (os != 0)
+        return osWindows ? os == 5 : (os == 1 || os == 13 || os == 30);
+    return osText == QLatin1String("Operation not permitted") || osText == QLatin1String("Permission denied")
+           || osText == QLatin1String("Read-only file system") || osText == QLatin1String("Access is denied.");
+}
+
 const char *Exception::what() const noexcept
 {
     return whatText.constData();

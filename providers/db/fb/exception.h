@@ -37,6 +37,10 @@ public:
     long osError() const;
     // The status was a failed open of a file that is not there (no such file or folder).
     bool isMissingFile() const;
+    // The database's file may not be opened as the engine needs it: its rights or its
+    // file system's refuse writing (the engine then says it has no permission for
+    // read-write access), or the file may not be opened at all.
+    bool isRefusedByFileRights() const;
 
     // Context and message, UTF-8.
     const char *what() const noexcept override;

@@ -20,9 +20,11 @@
 #include "core/wemsettings.h"
 #include "core/wemuser.h"
 #include "core/workerthreads.h"
+#include "messages/historyloader.h"
 #include "messages/trendsviewer.h"
 #include "messages/wemalarmmessage.h"
 #include "providers/db/dpibppdb.h"
+#include "providers/db/fbattacher.h"
 #include "providers/db/fb/exception.h"
 #include "providers/db/fb/statement.h"
 #include "providers/db/fb/transaction.h"
@@ -38,9 +40,13 @@
 #include <QTcpSocket>
 #include <QThread>
 
+#include <cerrno>
 #include <functional>
 #include <thread>
 #include <memory>
+
+#include <sched.h>
+#include <sys/mount.h>
 
 #include <qcustomplot.h>
 
@@ -128,6 +134,50 @@ struct Station
     station.provider.open();                                                             \
     QVERIFY(waitUntil([&] { return station.provider.isOpen() || !station.provider.isOnline(); })); \
     QVERIFY2(station.provider.isOpen(), qPrintable(station.provider.faultText()))
+
+// The folder read-only for this test program alone, as a run folder on a read-only file
+// system is: a mount of its own over it, in a mount namespace of the program's own, which
+// the calling thread and the threads it starts from now on share; the machine's mounts
+// stay as they are. It takes the right to mount.
+class ReadOnlyFolder
+{
+public:
+    explicit ReadOnlyFolder(const QString &folder)
+        : m_folder(QFile::encodeName(folder))
+    {
+        if (::unshare(CLONE_NEWNS) != 0) {
+            fail("unshare");
+        } else if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+            fail("private mounts");
+        } else if (::mount(m_folder.constData(), m_folder.constData(), nullptr, MS_BIND, nullptr) != 0) {
+            fail("bind");
+        } else {
+            m_mounted = true;
+            if (::mount(nullptr, m_folder.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
+                fail("read-only");
+            else
+                m_readOnly = true;
+        }
+    }
+    ~ReadOnlyFolder()
+    {
+        if (m_mounted)
+            ::umount2(m_folder.constData(), MNT_DETACH);
+    }
+    ReadOnlyFolder(const ReadOnlyFolder &) = delete;
+    ReadOnlyFolder &operator=(const ReadOnlyFolder &) = delete;
+
+    bool isReadOnly() const { return m_readOnly; }
+    QString why() const { return m_why; }
+
+private:
+    void fail(const char *step) { m_why = QStringLiteral("%1: %2").arg(QLatin1String(step), qt_error_string(errno)); }
+
+    QByteArray m_folder;
+    bool m_mounted = false;
+    bool m_readOnly = false;
+    QString m_why;
+};
 
 #define CATCH_DRIVER                                                                     \
     catch (const IBPP::Exception &e)                                                     \
@@ -405,6 +455,41 @@ private slots:
         QCOMPARE(log.count(QStringLiteral("DpIBPPDB::dbConnect"), QStringLiteral("База данных снова отвечает.")), 1);
         station.provider.close();
         QVERIFY(!station.provider.isOpen());
+    }
+
+    // A database whose file the engine may not write, as in a run folder on a read-only
+    // file system, where the log cannot be written either: the controller's box names the
+    // database and the engine's reason under its title, and the retries go on as for a
+    // database that is not there.
+    void aDatabaseRefusedForItsFilesRightsIsNamedWithTheReason()
+    {
+        if (FbTestDb::serverRun())
+            QSKIP("the server opens the file, with its own rights");
+        Station station;
+        QVERIFY2(station.isValid(), qPrintable(station.errorText()));
+        const QString folder = QFileInfo(station.messages.path()).absolutePath();
+        {
+            ReadOnlyFolder readOnly(folder);
+            if (!readOnly.isReadOnly())
+                QSKIP(qPrintable(QStringLiteral("no read-only mount here: ") + readOnly.why()));
+            QFile probe(folder + QStringLiteral("/probe"));
+            QVERIFY(!probe.open(QIODevice::WriteOnly));
+            station.configure();
+            LogSpy log;
+            station.provider.open();
+            QVERIFY(waitUntil([&] { return !station.provider.isOnline(); }));
+            QCOMPARE(station.provider.faultText(), connectionFailed);
+            const QString state = station.provider.stateText();
+            QVERIFY2(state.startsWith(station.messages.path() + QLatin1Char('\n'))
+                         && state.contains(QStringLiteral("no permission for read-write access")),
+                     qPrintable(state));
+            QCOMPARE(log.count(QStringLiteral("База сообщений."), QStringLiteral("no permission for read-write access")),
+                     1);
+            WemClock::advance(DpIBPPDB::retryIntervalMs);
+            QVERIFY(waitUntil([&] { return station.provider.faultText() == connectionFailed; }));
+            QCOMPARE(station.provider.stateText(), state);
+            station.provider.close();
+        }
     }
 
     void hostThatDoesNotAnswerTimesOutWithoutBlocking()
@@ -1186,6 +1271,60 @@ private slots:
         QVERIFY(read());
         QVERIFY2(logs.count(again) == 1, qPrintable(logs.entries().join('\n')));
         QCOMPARE(logs.count(failed), 1);
+        station.provider.close();
+    }
+
+    // A screen's reader whose server falls silent after it attached: the read waits on its
+    // worker, and the screen's loader gives up on it after its answer time. The log says so
+    // once, however many refreshes meet the silence, and once as the server answers again,
+    // as it does for a server that refuses.
+    void aReaderHeldSilentAfterItsAttachIsLoggedOnceAndItsReturn_data()
+    {
+        QTest::addColumn<bool>("journal");
+        QTest::newRow("the journal's reader") << true;
+        QTest::newRow("the archive's reader") << false;
+    }
+    void aReaderHeldSilentAfterItsAttachIsLoggedOnceAndItsReturn()
+    {
+        QFETCH(bool, journal);
+        if (!FbTestDb::serverRun())
+            QSKIP("only through a Firebird server");
+        OPEN_STATION_THROUGH_RELAY(station, proxy);
+        HistoryLoader loader;
+        QSignalSpy said(&loader, &HistoryLoader::noAnswer);
+        const QDateTime to = QDateTime::currentDateTime();
+        const auto load = [&] {
+            if (journal)
+                loader.loadJournal(&station.provider, WemJournalQuery{to.addDays(-1), to, {}, {}, {}, {}, {}});
+            else
+                loader.loadTags(&station.provider, {QStringLiteral("нет")}, to.addSecs(-60), to);
+        };
+        // The first read attaches the reader through the relay.
+        load();
+        QVERIFY(waitUntil([&] { return !loader.isBusy(); }));
+        const QString title = journal ? QStringLiteral("База сообщений.") : QStringLiteral("База тегов.");
+        const QString silent = title + QStringLiteral("\nОшибка выполнения запроса.\n ")
+            + FbAttacher::noAnswerText(proxy->firebirdHost(), HistoryLoader::answerTimeoutMs);
+        const QString again = title + QStringLiteral("\nБаза данных снова отвечает.");
+        LogSpy logs;
+        proxy->stall();
+        load();
+        QVERIFY(waitUntil([&] { return proxy->isAsked(); }));
+        for (int refresh = 0; refresh < 3; ++refresh) {
+            WemClock::advance(HistoryLoader::answerTimeoutMs);
+            QCoreApplication::processEvents();
+            load();
+        }
+        QCOMPARE(said.count(), 1);
+        QVERIFY2(logs.count(silent) == 1, qPrintable(logs.entries().join('\n')));
+        QCOMPARE(logs.count(again), 0);
+        proxy->resume();
+        // The read that waited, then the last refresh.
+        QVERIFY(waitUntil([&] { return !loader.isBusy(); }, 30000));
+        load();
+        QVERIFY(waitUntil([&] { return !loader.isBusy(); }));
+        QVERIFY2(logs.count(again) == 1, qPrintable(logs.entries().join('\n')));
+        QCOMPARE(logs.count(silent), 1);
         station.provider.close();
     }
 
