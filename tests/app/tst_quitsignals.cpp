@@ -662,6 +662,41 @@ private slots:
         QCOMPARE(log.contains(QStringLiteral("программа завершается принудительно")), held);
     }
 
+    // An end by force whose last words never get to speak (the held station's log, which
+    // they write first, is held for every thread but the GUI thread): its own line and
+    // the journal's record that the silent server never took still reach standard error
+    // before the program ends, within its bound.
+    void aForcedEndTellsWhatItDidNotWriteWhateverHoldsItsLastWords_data() { quitSignalRows(); }
+    void aForcedEndTellsWhatItDidNotWriteWhateverHoldsItsLastWords()
+    {
+        QFETCH(int, signalNumber);
+        const int boundMs = 2000;
+        SilentServer silent;
+        QVERIFY(silent.isListening());
+        QTemporaryDir folder(wemtest::workDir() + QStringLiteral("/held-XXXXXX"));
+        QVERIFY(folder.isValid());
+        QProcess program;
+        startHeldStation(program, folder,
+                         {QString::number(boundMs), QStringLiteral("127.0.0.1/%1").arg(silent.port()),
+                          QStringLiteral("holdlog")});
+        if (QTest::currentTestFailed())
+            return;
+
+        QCOMPARE(::kill(pid_t(program.processId()), signalNumber), 0);
+        const bool ended = program.waitForFinished(boundMs + 5000);
+        if (!ended) {
+            program.kill();
+            program.waitForFinished();
+        }
+        QVERIFY2(ended, "still running well after its end bound");
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 128 + signalNumber);
+        const QString errors = QString::fromUtf8(program.readAllStandardError());
+        QVERIFY2(errors.contains(QStringLiteral("ended by force")), qPrintable(errors));
+        QVERIFY2(tellsUnwrittenLogout(errors), qPrintable(errors));
+        QCOMPARE(errors.count(QStringLiteral("Сообщение не записано в журнал")), 1);
+    }
+
     // A worker of Qt's Firebird driver that a silent server still holds at the end of the
     // station's end in small (heldstation) is left behind: the program ends through its
     // normal exit all the same, within its bound and with status 0, the journal's record
