@@ -51,10 +51,13 @@ void WemStartup::finish(int code, int journalWaitMs)
 
 void WemStartup::setJournalLastWords(bool on)
 {
-    if (on)
-        QuitSignals::setLastWords([] { JournalWriter::tellUnwritten(); });
-    else
+    if (on) {
+        QuitSignals::setLastLines([] { return JournalWriter::unwrittenLines(); });
+        QuitSignals::setLastWords([] { JournalWriter::tellUnwritten(false); });
+    } else {
+        QuitSignals::setLastLines(nullptr);
         QuitSignals::setLastWords(nullptr);
+    }
 }
 
 int WemStartup::exec(MainWindow &window)

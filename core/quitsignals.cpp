@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <csignal>
 #include <cstdint>
+#include <climits>
 #include <cstring>
 #include <mutex>
 #include <poll.h>
@@ -111,6 +112,7 @@ struct QuitLastWords
 {
     std::mutex mutex;
     std::function<void()> words;
+    std::function<QByteArray()> lines;
 };
 
 QuitLastWords &quitLastWords()
@@ -119,15 +121,47 @@ QuitLastWords &quitLastWords()
     return *lastWords;
 }
 
-// The program did not end within its bound: it is told, the last words are given their
-// moment, and the program ends here.
-[[noreturn]] void quitEndByForce(int signalNumber, int waitedMs, int wordsMs)
+// Writes the bytes to standard error with the system's calls alone, in pieces the stream
+// takes without blocking, and gives up at the deadline: a pipe that nobody reads any more
+// must not keep the program from ending.
+void writeBeforeTheEnd(const QByteArray &bytes, std::chrono::steady_clock::time_point deadline)
 {
+    const int piece = PIPE_BUF;
+    for (int at = 0; at < bytes.size();) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+        pollfd out = {STDERR_FILENO, POLLOUT, 0};
+        const int ready = ::poll(&out, 1, int(qMax<qint64>(0, left)));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0 || (out.revents & (POLLERR | POLLHUP | POLLNVAL)))
+            return;
+        const ssize_t written = ::write(STDERR_FILENO, bytes.constData() + at, size_t(qMin(piece, bytes.size() - at)));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return;
+        at += int(written);
+    }
+}
+
+// The program did not end within its bound: it is told, the last words are given their
+// moment, and the program ends here. What goes to standard error was prepared before
+// (forceLine, the last lines) and is written by this thread itself, which ends the
+// program: no other thread has to be scheduled for it, nor any lock to be free. The log's
+// words, which may wait on what holds the program, get what is left of their moment on a
+// thread of their own.
+[[noreturn]] void quitEndByForce(int signalNumber, int waitedMs, int wordsMs, const QByteArray &forceLine)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(wordsMs);
     std::function<void()> words;
+    std::function<QByteArray()> lines;
     {
         std::lock_guard<std::mutex> lock(quitLastWords().mutex);
         words = quitLastWords().words;
+        lines = quitLastWords().lines;
     }
+    writeBeforeTheEnd(lines ? forceLine + lines() : forceLine, deadline);
     struct Said
     {
         std::mutex mutex;
@@ -142,8 +176,6 @@ QuitLastWords &quitLastWords()
                      .arg(waitedMs)
                      .arg(signalNumber),
                  WEM_SENDER);
-        StandardError::writeLine(
-            QStringLiteral("still running %1 ms after signal %2: ended by force").arg(waitedMs).arg(signalNumber));
         if (words)
             words();
         std::lock_guard<std::mutex> lock(said->mutex);
@@ -152,7 +184,7 @@ QuitLastWords &quitLastWords()
     }).detach();
     {
         std::unique_lock<std::mutex> lock(said->mutex);
-        said->done.wait_for(lock, std::chrono::milliseconds(wordsMs), [&] { return said->finished; });
+        said->done.wait_until(lock, deadline, [&] { return said->finished; });
     }
     _exit(128 + signalNumber);
 }
@@ -163,6 +195,8 @@ void watchQuitSignals(const std::shared_ptr<QuitSignals::Watch> &watch)
     using Clock = std::chrono::steady_clock;
     Clock::time_point deadline;
     int first = 0;
+    // Made as the first signal comes, to be written as it is at the end by force.
+    QByteArray forceLine;
     bool stopSeen = false;
     for (;;) {
         pollfd fds[2] = {{watch->signalFd, POLLIN, 0}, {stopSeen ? -1 : watch->stopFd, POLLIN, 0}};
@@ -173,7 +207,7 @@ void watchQuitSignals(const std::shared_ptr<QuitSignals::Watch> &watch)
         }
         const int ready = ::poll(fds, 2, timeoutMs);
         if (first != 0 && Clock::now() >= deadline)
-            quitEndByForce(first, watch->endBoundMs - wordsMs, wordsMs);
+            quitEndByForce(first, watch->endBoundMs - wordsMs, wordsMs, forceLine);
         if (ready < 0) {
             if (errno == EINTR)
                 continue;
@@ -204,6 +238,9 @@ void watchQuitSignals(const std::shared_ptr<QuitSignals::Watch> &watch)
                 watch->armed = true;
                 first = number;
                 deadline = Clock::now() + std::chrono::milliseconds(watch->endBoundMs - wordsMs);
+                forceLine = StandardError::encode(QStringLiteral("still running %1 ms after signal %2: ended by force\n")
+                                                      .arg(watch->endBoundMs - wordsMs)
+                                                      .arg(number));
             }
         }
     }
@@ -264,4 +301,10 @@ void QuitSignals::setLastWords(std::function<void()> words)
 {
     std::lock_guard<std::mutex> lock(quitLastWords().mutex);
     quitLastWords().words = std::move(words);
+}
+
+void QuitSignals::setLastLines(std::function<QByteArray()> lines)
+{
+    std::lock_guard<std::mutex> lock(quitLastWords().mutex);
+    quitLastWords().lines = std::move(lines);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
 
 #include <csignal>
@@ -12,10 +13,11 @@
 //
 // A watcher thread reads them, not the GUI thread: it is also the net under the normal
 // exit. From the first signal on, the program has its end bound (10 s) to end by itself,
-// whatever its GUI thread is doing; when it has not, the watcher says so in the log and
-// on standard error, gives the program's last words (setLastWords) a moment, and ends
-// the program with exit code 128 plus the signal's number. The watch outlives the object
-// once a signal has come, so it also covers what the program does after the object went.
+// whatever its GUI thread is doing; when it has not, the watcher says so on standard error
+// with the program's last lines (setLastLines) and in the log, gives the program's last
+// words (setLastWords) a moment, and ends the program with exit code 128 plus the
+// signal's number. The watch outlives the object once a signal has come, so it also
+// covers what the program does after the object went.
 //
 // The embedded Firebird engine installs handlers of its own for SIGTERM and SIGINT when it
 // first attaches; they shut the engine down and leave the program running. So the three
@@ -69,11 +71,16 @@ public:
     // False when the signalfd could not be made (the reason is logged).
     bool isWatching() const;
 
-    // What the program has to say before it is ended by force: run on a thread of its
-    // own, since whatever holds the GUI thread may hold what it needs, and given a tenth
-    // of the end bound (at most a second). For the whole process; empty: nothing. A
+    // What the program has to say to its log before it is ended by force: run on a thread
+    // of its own, since whatever holds the GUI thread may hold what it needs, and given a
+    // tenth of the end bound (at most a second). For the whole process; empty: nothing. A
     // program clears it before its static objects go.
     static void setLastWords(std::function<void()> words);
+    // What an end by force writes to standard error, after its own line, whatever holds
+    // the program's threads: the watcher writes it itself before the program ends. The
+    // function answers bytes prepared before, in the terminal's encoding, and waits on
+    // nothing (no lock that another thread may hold). As setLastWords otherwise.
+    static void setLastLines(std::function<QByteArray()> lines);
 
     struct Watch;
 

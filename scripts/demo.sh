@@ -8,9 +8,9 @@
 # (scripts/demofolder.sh). Remove the folder to start again from the shipped demo. The
 # program's log is logs/wem_main.log there, filtered by its "logger.ini".
 #
-# Without a display the program runs under xvfb-run for a while (WEM_DEMO_SECONDS,
-# default 25) with the demo operator logging in by himself (tools/demologin), a
-# screenshot of its screen is written to WEM_DEMO_SCREENSHOT (default
+# Without a display the program runs on a virtual X server of its own (scripts/xserver.sh)
+# for a while (WEM_DEMO_SECONDS, default 25) with the demo operator logging in by himself
+# (tools/demologin), a screenshot of its screen is written to WEM_DEMO_SCREENSHOT (default
 # build/demo-run/demo.png), and the demo ends. A program that ends before that ends the
 # demo with its exit code, without the screenshot. A program whose log says that its
 # project did not load (a page the engineer saved broken), or that its loader asks
@@ -58,21 +58,19 @@ RUN=$WEM_BUILD/demo-run
 SCHEMA=$WEM_ROOT/providers/db/schema
 DEMO=$WEM_ROOT/demo
 
-# Without a display the program runs under a virtual X display for SECONDS_TO_RUN s, then
-# the screenshot of that display goes to SHOT. Both run on that display whatever
+# Without a display the program runs on a virtual X server of its own for SECONDS_TO_RUN s,
+# then the screenshot of that display goes to SHOT. Both run on that display whatever
 # QT_QPA_PLATFORM says: on an offscreen platform there is no screen to grab. A program
 # that ends before its time ends the run with its own exit code. One whose log (only what
 # this start adds is read) says that it waits on a box that nobody answers here (its
 # project did not load, or its loader asks a question; scripts/demolog.sh) is ended, and
 # the run with code 1.
-# The display's key goes to a file of ours, not to a folder that xvfb-run makes: should
-# xvfb-run fail to remove its folder, it ends before it ends its X server, which would be
-# left running after the demo.
+# The server takes its display itself: two demos, or a demo and the tests, started side by
+# side never share one.
 shoot() { # screen size, the program and its arguments; its input on descriptor 3
-  local log=$PWD/logs/wem_main.log from auth code=0
+  local log=$PWD/logs/wem_main.log from code=0
   from=$(stat -c %s "$log" 2>/dev/null || echo 0)
-  auth=$(mktemp "${TMPDIR:-/tmp}/wem-demo-xauth-XXXXXX")
-  QT_QPA_PLATFORM=xcb xvfb-run -a -f "$auth" -s "-screen 0 ${1}x24" bash -c '
+  QT_QPA_PLATFORM=xcb bash "$WEM_ROOT/scripts/xserver.sh" -s "-screen 0 ${1}x24" bash -c '
     source "$1"
     shot=$2 seconds=$3 screenshot=$4 log=$5 from=$6
     shift 6
@@ -98,7 +96,6 @@ shoot() { # screen size, the program and its arguments; its input on descriptor 
     [ $code -eq 0 ] && echo "Screenshot: $shot"
     exit $code' demo "$WEM_ROOT/scripts/demolog.sh" "$SHOT" "$SECONDS_TO_RUN" "$BIN/wemscreenshot" "$log" "$from" \
     "${@:2}" 9>&- || code=$?
-  rm -f "$auth"
   return $code
 }
 
@@ -125,7 +122,7 @@ if [ -n "$DESIGNER" ]; then
   if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     SHOT=${WEM_DEMO_SCREENSHOT:-$RUN/demo.png}
     SECONDS_TO_RUN=${WEM_DEMO_SECONDS:-25}
-    echo "No display: the report designer runs under xvfb-run for $SECONDS_TO_RUN s; the screenshot goes to $SHOT."
+    echo "No display: the report designer runs on a virtual X server for $SECONDS_TO_RUN s; the screenshot goes to $SHOT."
     shoot 1280x1024 "$BIN/wemdemodesigner" -e 1 3</dev/null
     exit 0
   fi
@@ -261,7 +258,7 @@ if [ -n "$EDIT" ]; then
   if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     SHOT=${WEM_DEMO_SCREENSHOT:-$RUN/demo.png}
     SECONDS_TO_RUN=${WEM_DEMO_SECONDS:-25}
-    echo "No display: the project editor runs under xvfb-run for $SECONDS_TO_RUN s and shows the conveyor K2"
+    echo "No display: the project editor runs on a virtual X server for $SECONDS_TO_RUN s and shows the conveyor K2"
     echo "in the visual editor; the screenshot goes to $SHOT."
     shoot 1280x900 "$BIN/wemdemoshow" "$DEMO_SHOWN" -p "$RUN/elevator.vpr" 3</dev/null
     exit 0
@@ -274,7 +271,7 @@ fi
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   SHOT=${WEM_DEMO_SCREENSHOT:-$RUN/demo.png}
   SECONDS_TO_RUN=${WEM_DEMO_SECONDS:-25}
-  echo "No display: running under xvfb-run for $SECONDS_TO_RUN s, where \"$OPERATOR\" presses \"Вход\" and logs in"
+  echo "No display: running on a virtual X server for $SECONDS_TO_RUN s, where \"$OPERATOR\" presses \"Вход\" and logs in"
   echo "by himself; the screenshot goes to $SHOT."
   # The password reaches the program on its standard input (descriptor 3 here), never on
   # a command line that every user of the machine can read.

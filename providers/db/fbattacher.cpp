@@ -118,8 +118,12 @@ bool FbAttacher::start(int tag, const IBPP::Database &database, MarkedWork work)
     if (!m_on || m_job)
         return false;
     if (m_abandoned) {
-        if (!m_abandoned->finished)
+        // A worker given up on that has heard nothing for long after its own timeout
+        // never returns (a server that took the connection and fell silent): it is
+        // forgotten, its late result dropped, and the database attaches anew.
+        if (!m_abandoned->finished && WemClock::elapsedMs() - m_abandoned->lastAnswerMs < forgetAfterMs)
             return false;
+        m_abandoned->owner = nullptr;
         m_abandoned.reset();
     }
     if (database.server().isEmpty())
@@ -216,8 +220,8 @@ void FbAttacher::timedOut()
     outcome.path = m_job->database.path();
     outcome.timedOut = true;
     outcome.error = noAnswerText(m_job->database.server());
-    // Its worker still waits for the host, and no new attach starts before it ends; should
-    // it attach then, its attachment comes as a late outcome.
+    // Its worker still waits for the host, and no new attach starts before it ends or is
+    // forgotten; should it attach before, its attachment comes as a late outcome.
     m_connectTimer->stop();
     m_abandoned = m_job;
     m_job.reset();

@@ -20,11 +20,15 @@ class WemTimer;
 // worker ends on its own when the host lets go, and no new attach starts before then, so
 // a dead host costs one thread, not one per retry. Should that worker attach after all
 // (a loaded server, not a dead one), its attachment comes as a late outcome while the
-// attacher is switched on. The timeout is the server's answer alone: work that follows it
-// on the worker (making a missing database, completing its schema) takes what a loaded
-// server needs. Work that goes on talking with the server instead (reads of a report's
-// rows) marks each of its answers, and the timeout then measures the server's silence
-// since the last of them, not the length of the work.
+// attacher is switched on. A worker that has heard nothing for forgetAfterMs never
+// returns (a server that took the connection and fell silent, which no connect timeout
+// bounds): it is forgotten, its late result dropped, and a new attach may start.
+//
+// The timeout is the server's answer alone: work that follows it on the worker (making a
+// missing database, completing its schema) takes what a loaded server needs. Work that
+// goes on talking with the server instead (reads of a report's rows) marks each of its
+// answers, and the timeout then measures the server's silence since the last of them,
+// not the length of the work.
 //
 // The process controller opens a provider once, as it connects. So while the attacher is
 // switched on (from the provider's open to its close) it calls the provider's retry every
@@ -35,6 +39,8 @@ class FbAttacher : public QObject
 public:
     static constexpr int connectTimeoutMs = 4000;
     static constexpr int retryIntervalMs = 5000;
+    // Far beyond the attach's own timeout and the network client's connect timeout.
+    static constexpr int forgetAfterMs = 60000;
 
     struct Outcome
     {
@@ -93,7 +99,7 @@ public:
     bool announce(ProcessController *controller, const QString &title);
     // Starts attaching the database (not connected yet). False, starting nothing, while
     // switched off, while an attach is under way, or while a worker given up on still
-    // waits for its host.
+    // waits for its host, up to forgetAfterMs of its silence.
     bool start(int tag, const IBPP::Database &database, Work work = Work());
     bool start(int tag, const IBPP::Database &database, MarkedWork work);
 

@@ -32,6 +32,15 @@ std::mutex &journalLock()
     return mutex;
 }
 
+// The lines an end by force writes for the entries still queued (unwrittenLines): made
+// anew under journalLock() whenever a queue changes, read without it. Never destroyed: a
+// forced end reads it up to the very end of the process.
+std::shared_ptr<const QByteArray> &unwrittenLinesSlot()
+{
+    static auto *slot = new std::shared_ptr<const QByteArray>(std::make_shared<const QByteArray>());
+    return *slot;
+}
+
 std::condition_variable &journalChanged()
 {
     static std::condition_variable condition;
@@ -80,6 +89,9 @@ struct JournalWriterItem
     int failures = 0;
     // The key of a row whose commit was sent but not answered: it may be in the journal.
     qint64 uncertainKey = 0;
+    // What standard error is told should the entry never be written (unwrittenText), in
+    // the terminal's encoding: made as it is queued, for an end by force.
+    QByteArray told;
 };
 
 struct JournalWriter::State
@@ -428,6 +440,7 @@ JournalWriter::~JournalWriter()
             idle = std::exchange(m_state->database, IBPP::Database());
             std::vector<std::shared_ptr<State>> &all = states();
             all.erase(std::remove(all.begin(), all.end(), m_state), all.end());
+            publishUnwrittenLocked();
         }
     }
     releaseAttachment(std::move(idle), QStringLiteral("База сообщений."), QStringLiteral("JournalWriter"));
@@ -446,11 +459,13 @@ const JournalWriter::Target &JournalWriter::target() const
 
 void JournalWriter::write(const Entry &entry)
 {
-    std::lock_guard<std::mutex> guard(journalLock());
     JournalWriterItem item;
     item.entry = entry;
     item.kindId = entry.kind == Entry::Kind::Text ? entry.kindId : 0;
-    m_state->queue.push_back(item);
+    item.told = StandardError::encode(unwrittenText(entry) + QLatin1Char('\n'));
+    std::lock_guard<std::mutex> guard(journalLock());
+    m_state->queue.push_back(std::move(item));
+    publishUnwrittenLocked();
     startWorkerLocked(m_state);
 }
 
@@ -583,10 +598,12 @@ void JournalWriter::runWorker(const std::shared_ptr<State> &state)
         {
             std::lock_guard<std::mutex> guard(journalLock());
             if (!state->abandoned && !state->queue.empty()) {
-                if (done)
+                if (done) {
                     state->queue.pop_front();
-                else
+                    publishUnwrittenLocked();
+                } else {
                     state->queue.front() = item;
+                }
             }
             journalChanged().notify_all();
         }
@@ -622,7 +639,7 @@ int JournalWriter::finishAll(int timeoutMs)
     return tellUnwritten();
 }
 
-int JournalWriter::tellUnwritten()
+int JournalWriter::tellUnwritten(bool toStandardError)
 {
     std::vector<Entry> unwritten;
     {
@@ -636,12 +653,30 @@ int JournalWriter::tellUnwritten()
                 unwritten.push_back(item.entry);
             state->queue.clear();
         }
+        // Told now: an end by force after this one does not tell them again.
+        publishUnwrittenLocked();
     }
     WemClock::wakeWaiters();
     for (const Entry &entry : unwritten) {
         const QString text = unwrittenText(entry);
         logError(text, entry.sender);
-        StandardError::writeLine(text);
+        if (toStandardError)
+            StandardError::writeLine(text);
     }
     return int(unwritten.size());
+}
+
+QByteArray JournalWriter::unwrittenLines()
+{
+    return *std::atomic_load(&unwrittenLinesSlot());
+}
+
+void JournalWriter::publishUnwrittenLocked()
+{
+    QByteArray lines;
+    for (const std::shared_ptr<State> &state : states()) {
+        for (const JournalWriterItem &item : state->queue)
+            lines += item.told;
+    }
+    std::atomic_store(&unwrittenLinesSlot(), std::make_shared<const QByteArray>(std::move(lines)));
 }

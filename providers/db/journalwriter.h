@@ -138,11 +138,16 @@ public:
     // (tellUnwritten). By default the wait is the first of the end's waits, which share
     // one bound with the workers' wait after it (WorkerThreads::exitWaitLeftMs).
     static int finishAll(int timeoutMs = WorkerThreads::exitWaitLeftMs());
-    // Reports each entry not written yet to the log and to standard error (in the
-    // locale's encoding: it is the terminal's), gives up writing them, and answers how
-    // many there were. From any thread: an end by force says it from the quit signals'
-    // watcher while the GUI thread is held.
-    static int tellUnwritten();
+    // Reports each entry not written yet to the log and, unless toStandardError is false,
+    // to standard error (in the locale's encoding: it is the terminal's), gives up writing
+    // them, and answers how many there were. From any thread: an end by force says it to
+    // the log from a thread of the quit signals' while the GUI thread is held.
+    static int tellUnwritten(bool toStandardError = true);
+    // What tellUnwritten would write to standard error now, in the terminal's encoding,
+    // prepared as the entries were queued; empty once they are told. Takes no lock: for an
+    // end by force, which writes it itself whatever holds the writers (the quit signals'
+    // last lines).
+    static QByteArray unwrittenLines();
 
     // What the writer and its worker share; the writer's own business.
     struct State;
@@ -153,6 +158,8 @@ private:
     static void runWorker(const std::shared_ptr<State> &state);
     // Starts the worker unless one runs; call with the state's lock held.
     static void startWorkerLocked(const std::shared_ptr<State> &state);
+    // Makes unwrittenLines anew from every queue; call with the lock held.
+    static void publishUnwrittenLocked();
 
     std::shared_ptr<State> m_state;
     Events m_events;

@@ -18,7 +18,8 @@ add_executable(tst_x11windowlayer admin/tst_x11windowlayer.cpp)
 target_link_libraries(tst_x11windowlayer PRIVATE wemtestsupport ${X11_LIBRARIES})
 set_target_properties(tst_x11windowlayer PROPERTIES UNITY_BUILD OFF
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/admin)
-add_test(NAME admin/x11windowlayer COMMAND xvfb-run -a $<TARGET_FILE:tst_x11windowlayer>
+add_test(NAME admin/x11windowlayer
+  COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/xserver.sh $<TARGET_FILE:tst_x11windowlayer>
   WORKING_DIRECTORY ${WEM_TEST_RUN_DIR})
 set_tests_properties(admin/x11windowlayer PROPERTIES TIMEOUT 300)
 wem_add_test(admin visaeapplication)

@@ -8,8 +8,11 @@
 #include "tests/support/fakeprocessclient.h"
 #include "tests/support/fakeprocessserver.h"
 #include "tests/support/shellprograms.h"
+#include "tests/support/stallmeter.h"
 
 #include <QElapsedTimer>
+
+#include <algorithm>
 
 using namespace shellprograms;
 
@@ -96,52 +99,6 @@ QString path(const QString &name)
 {
     return QDir::current().absoluteFilePath(name);
 }
-
-// The most units that started between two turns of the event loop, whatever ran between
-// them. An event that posts itself anew as it is delivered comes once at every pass over
-// the posted events, and so marks every turn.
-class StartsPerTurn : public QObject
-{
-public:
-    explicit StartsPerTurn(const QList<CServiceUnit *> &units)
-        : m_units(units)
-    {
-        post();
-    }
-    ~StartsPerTurn() override { QCoreApplication::removePostedEvents(this, turnEvent); }
-
-    int most()
-    {
-        look();
-        return m_most;
-    }
-
-protected:
-    void customEvent(QEvent *event) override
-    {
-        if (event->type() != turnEvent)
-            return;
-        look();
-        post();
-    }
-
-private:
-    static constexpr QEvent::Type turnEvent = static_cast<QEvent::Type>(QEvent::User + 1);
-
-    void post() { QCoreApplication::postEvent(this, new QEvent(turnEvent)); }
-    void look()
-    {
-        int started = 0;
-        for (CServiceUnit *unit : qAsConst(m_units))
-            started += unit->isStarted() ? 1 : 0;
-        m_most = qMax(m_most, started - m_seen);
-        m_seen = started;
-    }
-
-    const QList<CServiceUnit *> m_units;
-    int m_seen = 0;
-    int m_most = 0;
-};
 
 } // namespace
 
@@ -350,23 +307,38 @@ private slots:
     }
 
     // Starting the programs of a service phase never waits on them: twenty units, some
-    // of which cannot start, keep the GUI thread free. A start forks the station, a few
-    // milliseconds each, tens on a loaded machine: the event loop turns between any two.
+    // of which cannot start, all start while their programs run on, and the GUI thread
+    // stays free meanwhile. A start forks the station, a few milliseconds each, tens on a
+    // loaded machine, a second for all on the busiest; one that waited for its program to
+    // end, blocked or turning the event loop, would stand until the rescue lets the
+    // programs go.
     void aServicePhaseDoesNotStallTheGuiThread()
     {
         Rig rig(ServicesGroup::enmBPCTillSomeEnd);
+        const QString go = path("stall.go");
         QList<CServiceUnit *> units;
         for (int i = 0; i < 20; ++i) {
             const QString unitPath = i % 4 == 3 ? path(QStringLiteral("missing-%1").arg(i))
-                                                : script(QStringLiteral("stall-%1.sh").arg(i), "exit 0");
+                                                : waitingScript(QStringLiteral("stall-%1.sh").arg(i), go);
             units << rig.addUnit(QStringLiteral("U%1").arg(i), unitPath);
         }
         rig.startWork();
         QCOMPARE(rig.controller.blockingCount(), 20);
-        StartsPerTurn starts(units);
-        rig.tick();
+        const int rescueMs = 10000;
+        bool allStarted = false;
+        const qint64 stall = StallMeter::longestStallOf(
+            [&] {
+                rig.tick();
+                allStarted = wemtest::waitUntil([&] {
+                    return std::all_of(units.cbegin(), units.cend(), [](CServiceUnit *unit) { return unit->isStarted(); });
+                });
+            },
+            [&] { release(go); }, rescueMs);
+        QVERIFY(allStarted);
+        QVERIFY2(!QFile::exists(go), "the units started only once their programs were let go");
+        QVERIFY2(stall < StallMeter::silentPeerBoundMs, qPrintable(QString::number(stall)));
+        release(go);
         QVERIFY(rig.tickUntilOpened(100));
-        QCOMPARE(starts.most(), 1);
     }
 
     // After the user leaves and logs in again, every unit runs again and holds again;

@@ -9,8 +9,9 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-// Runs on a virtual X server (xvfb-run) against windows the test opens. No window manager
-// runs there: the test plays its part where it needs one (an iconified window).
+// Runs on a virtual X server of its own (scripts/xserver.sh) against windows the test
+// opens. No window manager runs there: the test plays its part where it needs one (an
+// iconified window).
 namespace {
 
 const QString title = QStringLiteral("Справка wem");

@@ -1,10 +1,12 @@
-// heldstation <end bound ms> <journal host> hold|run|attach
+// heldstation <end bound ms> <journal host> hold|holdlog|run|attach
 // heldstation <end bound ms> <journal host> query <database host> <database path>
 //
 // The station's end in small, for the quit signals' test: the signals watched as the
 // station watches them (with the test's end bound), the station's last words, and a
 // journal holding one record that its silent server never takes. It prints "ready" once
-// set. With "hold" its GUI thread is then held in a call that never returns; with "run"
+// set. With "hold" its GUI thread is then held in a call that never returns; "holdlog"
+// holds it so too, and holds every thread but the GUI thread that writes to the log (a
+// log on a stalled disk, which the last words of an end by force wait on); with "run"
 // it runs its event loop, which a signal ends as it ends the station's, and ends as the
 // station ends (with a shorter wait for the journal). "attach" and "query" run so too,
 // with a worker of Qt's Firebird driver left at the end: one that attaches to the
@@ -17,6 +19,7 @@
 #include "core/classlogger.h"
 #include "core/quitsignals.h"
 #include "core/wemclock.h"
+#include "core/workerthreads.h"
 #include "providers/db/journalwriter.h"
 #include "providers/db/qtsqlworker.h"
 
@@ -40,7 +43,7 @@ void sayReady()
 
 void usage()
 {
-    std::fputs("usage: heldstation <end bound ms> <journal host> hold|run|attach\n"
+    std::fputs("usage: heldstation <end bound ms> <journal host> hold|holdlog|run|attach\n"
                "       heldstation <end bound ms> <journal host> query <database host> <database path>\n",
                stderr);
 }
@@ -52,12 +55,23 @@ int main(int argc, char *argv[])
     QuitSignals::blockInAllThreads();
     QCoreApplication app(argc, argv);
     const QByteArray mode = argc > 3 ? QByteArray(argv[3]) : QByteArray();
-    const bool plain = argc == 4 && (mode == "hold" || mode == "run" || mode == "attach");
+    const bool plain = argc == 4 && (mode == "hold" || mode == "holdlog" || mode == "run" || mode == "attach");
     if (!plain && !(argc == 6 && mode == "query")) {
         usage();
         return 2;
     }
     initClassLogger(QStringLiteral("./logs/"));
+    if (mode == "holdlog") {
+        QObject::connect(
+            classLogger(), &ClassLogger::saveToLog, classLogger(),
+            [](const QString &) {
+                if (!WorkerThreads::onEventLoopThread()) {
+                    for (;;)
+                        ::pause();
+                }
+            },
+            Qt::DirectConnection);
+    }
 
     JournalWriter::Target target;
     target.host = QString::fromLocal8Bit(argv[2]);
@@ -102,7 +116,7 @@ int main(int argc, char *argv[])
 
     if (mode != "query")
         sayReady();
-    if (mode == "hold") {
+    if (mode == "hold" || mode == "holdlog") {
         // The quit signals are blocked in every thread: nothing ends this wait.
         for (;;)
             ::pause();

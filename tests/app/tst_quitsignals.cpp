@@ -609,32 +609,41 @@ private slots:
     // returns, it is ended once the bound has passed since the signal, with 128 plus the
     // signal's number, after the journal's record that its silent server never took went
     // to the log and to standard error; running its event loop, it ends by itself, within
-    // the bound and with status 0, and tells the record the same way.
+    // the bound and with status 0, and tells the record the same way. Held with its log
+    // too, for every thread but the GUI thread (its last words, which write the log
+    // first, never get to speak), its end by force still tells standard error its own
+    // line and the record before the program ends. The record is told once.
     void aHeldStationIsEndedByForceAfterItsBound_data()
     {
         QTest::addColumn<int>("signalNumber");
-        QTest::addColumn<bool>("held");
+        QTest::addColumn<QString>("mode");
         // The normal end waits a few seconds for the journal's worker, which hangs on its
         // silent server: the bound of the running station leaves room for that.
         QTest::addColumn<int>("boundMs");
-        QTest::newRow("held, SIGTERM") << int(SIGTERM) << true << 2000;
-        QTest::newRow("held, SIGINT") << int(SIGINT) << true << 2000;
-        QTest::newRow("held, SIGHUP") << int(SIGHUP) << true << 2000;
-        QTest::newRow("running, SIGTERM") << int(SIGTERM) << false << 8000;
+        const QString hold = QStringLiteral("hold");
+        const QString holdLog = QStringLiteral("holdlog");
+        QTest::newRow("held, SIGTERM") << int(SIGTERM) << hold << 2000;
+        QTest::newRow("held, SIGINT") << int(SIGINT) << hold << 2000;
+        QTest::newRow("held, SIGHUP") << int(SIGHUP) << hold << 2000;
+        QTest::newRow("held with its log, SIGTERM") << int(SIGTERM) << holdLog << 2000;
+        QTest::newRow("held with its log, SIGINT") << int(SIGINT) << holdLog << 2000;
+        QTest::newRow("held with its log, SIGHUP") << int(SIGHUP) << holdLog << 2000;
+        QTest::newRow("running, SIGTERM") << int(SIGTERM) << QStringLiteral("run") << 8000;
     }
     void aHeldStationIsEndedByForceAfterItsBound()
     {
         QFETCH(int, signalNumber);
-        QFETCH(bool, held);
+        QFETCH(QString, mode);
         QFETCH(int, boundMs);
+        const bool held = mode != QStringLiteral("run");
+        const bool logHeld = mode == QStringLiteral("holdlog");
         SilentServer silent;
         QVERIFY(silent.isListening());
         QTemporaryDir folder(wemtest::workDir() + QStringLiteral("/held-XXXXXX"));
         QVERIFY(folder.isValid());
         QProcess program;
         startHeldStation(program, folder,
-                         {QString::number(boundMs), QStringLiteral("127.0.0.1/%1").arg(silent.port()),
-                          held ? QStringLiteral("hold") : QStringLiteral("run")});
+                         {QString::number(boundMs), QStringLiteral("127.0.0.1/%1").arg(silent.port()), mode});
         if (QTest::currentTestFailed())
             return;
 
@@ -656,8 +665,12 @@ private slots:
             QVERIFY2(took < boundMs, qPrintable(QString::number(took)));
 
         const QString errors = QString::fromUtf8(program.readAllStandardError());
-        const QString log = readLog(folder.filePath(QStringLiteral("logs/wem_main.log")));
         QVERIFY2(tellsUnwrittenLogout(errors), qPrintable(errors));
+        QCOMPARE(errors.count(QStringLiteral("Сообщение не записано в журнал")), 1);
+        QCOMPARE(errors.contains(QStringLiteral("ended by force")), held);
+        if (logHeld)
+            return;
+        const QString log = readLog(folder.filePath(QStringLiteral("logs/wem_main.log")));
         QVERIFY2(tellsUnwrittenLogout(log), qPrintable(log));
         QCOMPARE(log.contains(QStringLiteral("программа завершается принудительно")), held);
     }

@@ -12,6 +12,12 @@ wem_add_test(core classlogger)
 wem_add_test(core wemfunctions)
 wem_add_test(core vismessagedialog)
 wem_add_test(core processcontroller)
+# Once more on Qt's own event dispatcher (QT_NO_GLIB), which takes the platform's input
+# by a path of its own: the turns inside a tick leave a click waiting on both.
+add_test(NAME core/processcontroller@qtdispatcher COMMAND tst_processcontroller WORKING_DIRECTORY ${WEM_TEST_RUN_DIR})
+set_tests_properties(core/processcontroller@qtdispatcher PROPERTIES
+  ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_NO_GLIB=1;WEM_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/core/data"
+  TIMEOUT 300)
 wem_add_test(core runwindows)
 wem_add_test(core componentfilexml)
 wem_add_test(core standarderror)

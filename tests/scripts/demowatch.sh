@@ -16,7 +16,7 @@ demo_watch_prepare() { # the test's name
       exit 77
     fi
   done
-  for tool in xvfb-run Xvfb iconv; do
+  for tool in Xvfb iconv; do
     if ! command -v "$tool" >/dev/null; then
       echo "no $tool: skipped"
       exit 77
@@ -75,7 +75,7 @@ demo_watch_run() { # NAME=value...
   shown=
   while kill -0 "$DEMO_PID" 2>/dev/null; do
     # The station's timer starts as the demo starts it.
-    [ -z "$shown" ] && grep -q "^No display: running under xvfb-run" "$WORK/demo.log" 2>/dev/null && shown=$(date +%s.%N)
+    [ -z "$shown" ] && grep -q "^No display: running on a virtual X server" "$WORK/demo.log" 2>/dev/null && shown=$(date +%s.%N)
     for pid in $(own_processes); do
       # Read again until it runs its program: a process seen between its fork and its exec
       # still shows the shell's command line.

@@ -68,3 +68,10 @@ add_test(NAME scripts/demolog
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/scripts/tst_demolog.sh ${PROJECT_SOURCE_DIR})
 set_tests_properties(scripts/demolog PROPERTIES
   PASS_REGULAR_EXPRESSION "every check of the demo's log watch passed" FAIL_REGULAR_EXPRESSION "FAIL:")
+# Virtual X servers started side by side, as the demo and the tests start theirs: each
+# takes a display of its own, served by its own server. Only the last line passes it.
+add_test(NAME scripts/xserver
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/scripts/tst_xserver.sh ${PROJECT_SOURCE_DIR})
+set_tests_properties(scripts/xserver PROPERTIES
+  PASS_REGULAR_EXPRESSION "every virtual X server started side by side served its own display"
+  FAIL_REGULAR_EXPRESSION "FAIL:" SKIP_RETURN_CODE 77 TIMEOUT 240)

@@ -1,5 +1,5 @@
 // wemscreenshot <file.png>: saves the whole screen of the display it runs on (the demo
-// takes its picture so when it runs under xvfb-run, with nobody to look).
+// takes its picture so when it runs on a virtual X server, with nobody to look).
 
 #include "core/standarderror.h"
 

@@ -54,6 +54,22 @@ bool isLostConnection(const ISC_STATUS *status)
 
 } // namespace
 
+bool DatabaseData::namesHost(const QString &path)
+{
+    static const char *const protocols[] = {"inet://", "inet4://", "inet6://", "wnet://", "xnet://"};
+    for (const char *protocol : protocols) {
+        if (path.startsWith(QLatin1String(protocol), Qt::CaseInsensitive))
+            return true;
+    }
+    // "host:file" or "host/port:file", as the client reads them; a colon in a path from
+    // the root ("/data/a:b.fdb") or two folders deep is the file's own.
+    const int colon = path.indexOf(QLatin1Char(':'));
+    if (colon <= 0)
+        return false;
+    const QStringRef before = path.leftRef(colon);
+    return !before.startsWith(QLatin1Char('/')) && before.count(QLatin1Char('/')) <= 1;
+}
+
 DatabaseData::DatabaseData(const QString &server, const QString &path, const QString &user,
                            const QString &password, const QString &role, const QString &charSet)
     : server(server), path(path), user(user), password(password), role(role), charSet(charSet)
@@ -91,10 +107,16 @@ QByteArray DatabaseData::parameterBlock(int createDialect) const
         addParameter(block, isc_dpb_sql_role_name, role.toUtf8(), "role");
     if (!charSet.isEmpty())
         addParameter(block, isc_dpb_lc_ctype, charSet.toLatin1(), "character set");
-    // A host that does not answer must not hold the attaching thread for the system's
-    // own TCP timeout (minutes); embedded opens have no network to wait for.
-    if (!server.isEmpty())
+    if (server.isEmpty() && !namesHost(path)) {
+        // The embedded engine alone: the client would hand a file the engine cannot open
+        // on to its Loopback provider, which waits without a time limit on whatever server
+        // listens on this machine's Firebird port.
+        addParameter(block, isc_dpb_config, embeddedProviders(), "configuration");
+    } else {
+        // A host that does not answer must not hold the attaching thread for the system's
+        // own TCP timeout (minutes).
         addNumber(block, isc_dpb_connect_timeout, connectTimeoutSeconds);
+    }
     if (createDialect) {
         addNumber(block, isc_dpb_sql_dialect, createDialect);
         if (!charSet.isEmpty())

@@ -31,6 +31,13 @@ public:
     // dialect and default character set.
     QByteArray parameterBlock(int createDialect) const;
 
+    // Whether a path given without a server names a host of its own ("host:/file",
+    // "host/port:/file", "inet://host/file"): the network client attaches it, as it does
+    // a path with a server.
+    static bool namesHost(const QString &path);
+    // The configuration an embedded attach carries: the providers it may use.
+    static QByteArray embeddedProviders() { return QByteArrayLiteral("Providers=Engine12"); }
+
     void attach();
     void create(int dialect);
     // Rolls back the started transactions, then detaches; throws when the server refuses.

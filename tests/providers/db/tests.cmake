@@ -10,6 +10,9 @@ wem_add_db_test(providers/db dpfirebirddb)
 wem_add_db_test(providers/db dpbasedb)
 wem_add_db_test(providers/db dpibpbunkdb)
 wem_add_db_test(providers/db fbattacher)
+# Embedded only: the program's Firebird root points the client's network at a silent
+# server of its own.
+wem_add_test(providers/db fbembeddedattach)
 wem_add_test(providers/db fbreads)
 wem_add_test(providers/db answersout)
 wem_add_db_test(providers/db qtsqlworker)

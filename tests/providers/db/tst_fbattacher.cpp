@@ -1,8 +1,9 @@
 // The attacher's connect timeout: an attach whose server has not answered is reported as
 // timed out after connectTimeoutMs; one whose server has answered keeps going with its
 // work (a database being made on a loaded server) and its result comes; one that attaches
-// after its timeout (a slow server, not a dead one) is taken late. The works stand for
-// the driver's calls and go on when the test lets them.
+// after its timeout (a slow server, not a dead one) is taken late, and one that never
+// returns is forgotten in the end. The works stand for the driver's calls and go on when
+// the test lets them.
 
 #include "tests/support/fbtestdb.h"
 #include "tests/support/stallingproxy.h"
@@ -96,6 +97,51 @@ private slots:
                     outcome.database.disconnect();
             }
         }
+    }
+
+    // A worker given up on that never returns (its server took the connection and fell
+    // silent) refuses new attaches for a while, then is forgotten: a new attach starts and
+    // comes, and should the old one attach after all, its attachment is dropped.
+    void anAttachThatNeverReturnsIsForgotten()
+    {
+        FbTestDb db({});
+        QVERIFY2(db.isValid(), qPrintable(db.errorText()));
+        QList<FbAttacher::Outcome> outcomes;
+        auto reachedWork = std::make_shared<QSemaphore>();
+        auto release = std::make_shared<QSemaphore>();
+        auto ended = std::make_shared<QSemaphore>();
+        const auto quick = [](IBPP::Database &database, const std::function<void()> &answered) {
+            database.connect();
+            answered();
+        };
+        FbAttacher attacher(
+            nullptr, [] {}, [&](FbAttacher::Outcome &outcome) { outcomes << outcome; });
+        attacher.switchOn();
+        QVERIFY(attacher.start(1, db.database(),
+                               [reachedWork, release, ended](IBPP::Database &database, const std::function<void()> &) {
+                                   reachedWork->release();
+                                   release->acquire();
+                                   database.connect();
+                                   ended->release();
+                               }));
+        QVERIFY(reachedWork->tryAcquire(1, 30000));
+        WemClock::advance(FbAttacher::connectTimeoutMs);
+        QCOMPARE(outcomes.size(), 1);
+        QVERIFY(outcomes.first().timedOut);
+        WemClock::advance(FbAttacher::forgetAfterMs - FbAttacher::connectTimeoutMs - 1000);
+        QVERIFY(!attacher.start(2, db.database(), quick));
+        WemClock::advance(1000);
+        QVERIFY(attacher.start(2, db.database(), quick));
+        QVERIFY(wemtest::waitUntil([&] { return outcomes.size() == 2; }));
+        QCOMPARE(outcomes.last().tag, 2);
+        QVERIFY(outcomes.last().connected);
+        release->release();
+        QVERIFY(ended->tryAcquire(1, 30000));
+        QVERIFY(WorkerThreads::waitForAll(30000));
+        QCoreApplication::processEvents();
+        QCOMPARE(outcomes.size(), 2);
+        attacher.switchOff();
+        outcomes.last().database.disconnect();
     }
 
     void aLateAttachmentOfAClosedProviderIsDropped()
