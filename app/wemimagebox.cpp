@@ -1,6 +1,7 @@
 #include "app/wemimagebox.h"
 
 #include "core/classlogger.h"
+#include "core/filetext.h"
 
 #include <QBitmap>
 #include <QColor>
@@ -67,7 +68,7 @@ QPixmap WemImageBox::badImage()
 bool WemImageBox::loadPixmap(const QString &name, QPixmap &pixmap)
 {
     if (!isSafeName(name)) {
-        logWarning(QStringLiteral("Picture name refused, it leads out of the images folder: \"%1\"").arg(name),
+        logWarning(QStringLiteral("Picture name refused, it leads out of the images folder: \"%1\"").arg(filetext::cut(name)),
                    WEM_SENDER);
         pixmap = badImage();
         return false;
