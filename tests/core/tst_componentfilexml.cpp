@@ -1232,6 +1232,33 @@ private slots:
         QVERIFY2(growth < 12.0, qPrintable(QStringLiteral("grew %1 times").arg(growth)));
     }
 
+    // What the writer refuses names the component cut: a name of megabytes, read from a
+    // file, would otherwise stand whole in the reason the save gives and in the log.
+    void writerRefusalsQuoteLongNamesCut_data()
+    {
+        QTest::addColumn<bool>("opaque");
+        QTest::newRow("value of no XML form") << true;
+        QTest::newRow("text XML cannot carry") << false;
+    }
+
+    void writerRefusalsQuoteLongNamesCut()
+    {
+        QFETCH(bool, opaque);
+        TestNoXmlForm noXml;
+        TestAllProperties control;
+        control.title = QString(QChar(1));
+        Component *root = opaque ? static_cast<Component *>(&noXml) : &control;
+        root->setObjectName(QString(1000000, QLatin1Char('n')));
+        LogCapture log;
+        ClassLogSpy programLog;
+        ComponentFileXml writer;
+        writer.setLogger(&log.logger);
+        QVERIFY(!writer.save(QStringLiteral("refused.xml"), root, -1));
+        const QString fault = wemtest::longNameQuoteFault(QStringList(log.entries) << programLog.entries()
+                                                                                   << writer.saveError());
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    }
+
     // No file is written that the readers refuse: a tree nested deeper than they read is
     // not saved (the old file stays, the reason says where), nor copied to the clipboard.
     void treeDeeperThanTheReadersTakeIsNotWritten_data()
