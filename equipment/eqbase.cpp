@@ -133,7 +133,7 @@ void EqBase::logDroppedWrites() const
         logWarning(QStringLiteral("%1: команда %2 на тег \"%3\" не отправлена: нет связи с контроллером")
                        .arg(filetext::cut(fullName()))
                        .arg(tag.binding->writeValue)
-                       .arg(name),
+                       .arg(filetext::cut(name)),
                    WEM_SENDER);
     }
 }

@@ -161,7 +161,7 @@ void VisText::birthAfterConnect()
     if (path.isEmpty()) {
         logWarning(QStringLiteral("%1: no project folder or usable file name (\"%2\"; \"%3\" is the journal), "
                                   "the notepad stays read-only")
-                       .arg(filetext::cut(fullName()), m_textFileName, QLatin1String(visTextJournalName)),
+                       .arg(filetext::cut(fullName()), filetext::cut(m_textFileName), QLatin1String(visTextJournalName)),
                    WEM_SENDER);
         return;
     }
