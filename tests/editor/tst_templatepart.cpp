@@ -6,6 +6,7 @@
 
 #include <QFont>
 #include <QPoint>
+#include <QSignalSpy>
 #include <QSize>
 #include <QtTest>
 #include <memory>
@@ -232,10 +233,31 @@ private slots:
             QCOMPARE(qobject_cast<TestAllProperties *>(unit->component())->title.size(), length);
             return;
         }
-        QCOMPARE(unit->lastError(),
-                 QStringLiteral("Компонент Unit: подстановка параметра %1 даёт текст длиннее 1048576 символов.").arg(refused));
+        const QString refusal =
+            QStringLiteral("Компонент Unit: подстановка параметра %1 даёт текст длиннее 1048576 символов.").arg(refused);
+        QCOMPARE(unit->lastError(), refusal);
         QCOMPARE(screen.childCount(), 0);
         QVERIFY(!unit->component());
+
+        // Made with a short value, the part refuses such a text at a refresh too: the value
+        // the component holds stays, and the log says why.
+        const QString first = text.mid(3, text.indexOf(QLatin1Char(']')) - 3);
+        TemplatePart shortRoot;
+        parameters(&shortRoot, values);
+        shortRoot.setVariable(first, QStringLiteral("s"));
+        TemplatePart *shortUnit = part(&shortRoot, QStringLiteral("Unit"));
+        templatetree::property(shortUnit, QStringLiteral("title"), text, true);
+        QVERIFY(shortUnit->createComponent(&screen));
+        QVERIFY(shortUnit->refreshComponent());
+        auto *component = qobject_cast<TestAllProperties *>(shortUnit->component());
+        const QString shortTitle = component->title;
+        QVERIFY(shortTitle.startsWith(QLatin1Char('s')));
+        shortRoot.setVariable(first, root.variableValue(first));
+        QSignalSpy logged(shortUnit, &TemplatePart::loggerMessage);
+        QVERIFY(!shortUnit->refreshComponent());
+        QCOMPARE(component->title, shortTitle);
+        QCOMPARE(logged.count(), 1);
+        QCOMPARE(logged.at(0).at(0).toString(), refusal);
     }
 
     void enableConditionSwitchesThePart_data()
