@@ -2,6 +2,7 @@
 
 #include "app/visualproject.h"
 #include "core/classlogger.h"
+#include "core/filetext.h"
 #include "core/wemuser.h"
 
 #include <QCheckBox>
@@ -87,7 +88,7 @@ void VisAEApplicationWdg::saveSettings()
         WemUser *user = m_project->user();
         const QString who = user && user->kind != 0 ? user->name : QStringLiteral("(никто)");
         logWarning(QStringLiteral("%1: UseUserEx %2 -> %3, LogUserEx %4 -> %5, пользователь %6")
-                       .arg(m_project->fullName())
+                       .arg(filetext::cut(m_project->fullName()))
                        .arg(m_project->useUserEx())
                        .arg(m_useUserEx->isChecked())
                        .arg(m_project->logUserEx())

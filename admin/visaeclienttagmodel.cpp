@@ -2,6 +2,7 @@
 
 #include "app/visualproject.h"
 #include "core/classlogger.h"
+#include "core/filetext.h"
 #include "core/wemuser.h"
 #include "providers/comm/iwemcurrenttag.h"
 
@@ -143,7 +144,7 @@ bool VisAEClientTagModel::setData(const QModelIndex &index, const QVariant &valu
     m_lastRefusal = NotRefused;
     WemUser *user = m_project ? m_project->user() : nullptr;
     logInfo(QStringLiteral("Тег \"%1\" = \"%2\" записан из настроек проекта, пользователь \"%3\".")
-                .arg(name, value.toString(), user ? user->name : QString()),
+                .arg(filetext::cut(name), filetext::cut(value.toString()), user ? filetext::cut(user->name) : QString()),
             WEM_SENDER);
     emit dataChanged(index, index);
     return true;
@@ -153,7 +154,7 @@ bool VisAEClientTagModel::refuse(Refusal why, const QString &name, const QVarian
 {
     m_lastRefusal = why;
     if (why == ValueDoesNotFit) {
-        logWarning(QStringLiteral("Значение \"%1\" не подходит тегу \"%2\": не записано.").arg(value.toString(), name),
+        logWarning(QStringLiteral("Значение \"%1\" не подходит тегу \"%2\": не записано.").arg(filetext::cut(value.toString()), filetext::cut(name)),
                    WEM_SENDER);
         return false;
     }
@@ -161,9 +162,9 @@ bool VisAEClientTagModel::refuse(Refusal why, const QString &name, const QVarian
                                                  : QStringLiteral("тега больше нет в списке клиента");
     WemUser *user = m_project ? m_project->user() : nullptr;
     logWarning(QStringLiteral("Тег \"%1\" = \"%2\" не записан из настроек проекта: %3, пользователь \"%4\".")
-                   .arg(name, value.toString(), reason, user ? user->name : QString()),
+                   .arg(filetext::cut(name), filetext::cut(value.toString()), reason, user ? filetext::cut(user->name) : QString()),
                WEM_SENDER);
-    emit writeRefused(QStringLiteral("Тег \"%1\" не записан: %2.").arg(name, reason));
+    emit writeRefused(QStringLiteral("Тег \"%1\" не записан: %2.").arg(filetext::cut(name), reason));
     return false;
 }
 

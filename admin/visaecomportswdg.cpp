@@ -1,6 +1,7 @@
 #include "admin/visaecomportswdg.h"
 
 #include "admin/visaeframetermomln.h"
+#include "core/filetext.h"
 #include "core/vismessagedialog.h"
 #include "providers/comm/comport.h"
 #include "providers/comm/comportmodule.h"
@@ -204,7 +205,7 @@ void VisAEComPortsWdg::reportSaveFailure(const QString &name)
 {
     VisMessageDialog::warning(QStringLiteral("Настройки \"%1\" не записаны в файл настроек проекта: они действуют "
                                              "только до перезапуска.")
-                                  .arg(name),
+                                  .arg(filetext::cut(name)),
                               QStringLiteral("WEM - Настройки COM-портов"), this);
 }
 

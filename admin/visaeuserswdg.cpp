@@ -4,6 +4,7 @@
 #include "admin/visaepanel.h"
 #include "app/visualproject.h"
 #include "core/classlogger.h"
+#include "core/filetext.h"
 #include "core/processcontroller.h"
 #include "core/vismessagedialog.h"
 #include "core/wemmodal.h"
@@ -537,7 +538,7 @@ void VisAEUsersWdg::remUserFrmDB()
     // The user logged in may change (or the project go) while the question is open.
     const QString remover = current ? current->name : QString();
     QPointer<VisAEUsersWdg> self(this);
-    const int answer = VisMessageDialog::query(QStringLiteral("Удалить пользователя %1?").arg(name),
+    const int answer = VisMessageDialog::query(QStringLiteral("Удалить пользователя %1?").arg(filetext::cut(name)),
                                                QStringLiteral("Пользователи"), this);
     if (!self || answer != 2)
         return;
@@ -545,9 +546,9 @@ void VisAEUsersWdg::remUserFrmDB()
         return;
     runStoreWork([id](auto &store) { return store.remUser(id); },
                  [this, name, remover](bool answered, bool ok) {
-                     if (!answered || !told(ok, QStringLiteral("Пользователь %1 не удалён.").arg(name)))
+                     if (!answered || !told(ok, QStringLiteral("Пользователь %1 не удалён.").arg(filetext::cut(name))))
                          return;
-                     logInfo(QStringLiteral("Пользователь %1 удалён (%2)").arg(name, remover), WEM_SENDER);
+                     logInfo(QStringLiteral("Пользователь %1 удалён (%2)").arg(filetext::cut(name), filetext::cut(remover)), WEM_SENDER);
                      refreshAll();
                  });
 }

@@ -7,6 +7,7 @@
 #include "app/visualprojectwidget.h"
 #include "app/wemproject.h"
 #include "core/classlogger.h"
+#include "core/filetext.h"
 #include "core/processcontroller.h"
 #include "core/vismessagedialog.h"
 #include "core/visprocessctrlmessagebox.h"
@@ -410,7 +411,7 @@ bool VisualProject::confirmByCard(const QString &operation, QWidget *parent)
         return false;
     if (!user()->ownsCard(code)) {
         logWarning(QStringLiteral("Карта %1 не принадлежит пользователю %2 (операция %3)")
-                       .arg(CardConfirmDialog::maskedCode(code), name, operation),
+                       .arg(CardConfirmDialog::maskedCode(code), filetext::cut(name), filetext::cut(operation)),
                    WEM_SENDER);
         VisMessageDialog::alarm(QStringLiteral("Карта не пренадлежит ползователю. Действие запрещено!"),
                                 QStringLiteral("WEM"), parentGuard.data());

@@ -6,6 +6,7 @@
 #include "app/visualproject.h"
 #include "app/visualprojectwidget.h"
 #include "core/classlogger.h"
+#include "core/filetext.h"
 #include "core/passwordcheck.h"
 #include "core/vismessagedialog.h"
 #include "core/wemclock.h"
@@ -261,7 +262,7 @@ void VisualProjectLogin::loginUserClassic()
         // Rights that could not be read let nobody in, who would work without them.
         const QString unread = store->noAnswerText();
         if (!unread.isEmpty()) {
-            logWarning(QStringLiteral("Права пользователя %1 не прочитаны: %2").arg(name, unread), WEM_SENDER);
+            logWarning(QStringLiteral("Права пользователя %1 не прочитаны: %2").arg(filetext::cut(name), unread), WEM_SENDER);
             store->noOperation();
             VisMessageDialog::alarm(unread, QString(), window());
             return;
@@ -271,15 +272,15 @@ void VisualProjectLogin::loginUserClassic()
             rights << int(right);
         m_user->setClassic(name, id, rights);
         m_lastUser = m_user->name;
-        logInfo(QStringLiteral("Вход пользователя %1 (id %2)").arg(name).arg(id), WEM_SENDER);
+        logInfo(QStringLiteral("Вход пользователя %1 (id %2)").arg(filetext::cut(name)).arg(id), WEM_SENDER);
         store->noOperation();
         writeLoginRecord(true);
     } else if (!unchecked.isEmpty()) {
-        logWarning(QStringLiteral("Пароль пользователя %1 не проверен: %2").arg(name, unchecked), WEM_SENDER);
+        logWarning(QStringLiteral("Пароль пользователя %1 не проверен: %2").arg(filetext::cut(name), unchecked), WEM_SENDER);
         store->noOperation();
         VisMessageDialog::alarm(unchecked, QString(), window());
     } else {
-        logInfo(QStringLiteral("Неправильный пароль пользователя %1").arg(name), WEM_SENDER);
+        logInfo(QStringLiteral("Неправильный пароль пользователя %1").arg(filetext::cut(name)), WEM_SENDER);
         store->noOperation();
         VisMessageDialog::alarm(QStringLiteral("Неправильный пароль!"), QString(), window());
     }
@@ -392,11 +393,11 @@ bool VisualProjectLogin::loginUserExPassword(IWemUserEx *dpUserEx, int id, const
         // A check that could not be made is no wrong password.
         const QString unchecked = id >= 0 ? dpUserEx->noAnswerText() : QString();
         if (!unchecked.isEmpty()) {
-            logWarning(QStringLiteral("Пароль пользователя %1 не проверен: %2").arg(userName, unchecked), WEM_SENDER);
+            logWarning(QStringLiteral("Пароль пользователя %1 не проверен: %2").arg(filetext::cut(userName), unchecked), WEM_SENDER);
             board.show(userName, unchecked, false, 3000);
             return false;
         }
-        logInfo(QStringLiteral("Неправильный пароль пользователя %1").arg(userName), WEM_SENDER);
+        logInfo(QStringLiteral("Неправильный пароль пользователя %1").arg(filetext::cut(userName)), WEM_SENDER);
         board.show(userName, QStringLiteral("Неправильный пароль!"), false, 3000);
         return false;
     }
@@ -434,7 +435,7 @@ bool VisualProjectLogin::loginUserExCard(IWemUserEx *dpUserEx, const QString &ca
         board.show(QStringLiteral("Вход не выполнен"), QStringLiteral("Пользователь не найден"), false, 3000);
         return false;
     }
-    logInfo(QStringLiteral("Вход по карте %1: %2").arg(masked, name), WEM_SENDER);
+    logInfo(QStringLiteral("Вход по карте %1: %2").arg(masked, filetext::cut(name)), WEM_SENDER);
     return finishOnBoard(board, dpUserEx, id, name);
 }
 
@@ -464,7 +465,7 @@ bool VisualProjectLogin::loginUserExBase(IWemUserEx *dpUserEx, int id, const QSt
     // Records that could not be read let nobody in, who would work without them.
     const QString unread = dpUserEx->noAnswerText();
     if (!unread.isEmpty()) {
-        logWarning(QStringLiteral("Права пользователя %1 не прочитаны: %2").arg(userName, unread), WEM_SENDER);
+        logWarning(QStringLiteral("Права пользователя %1 не прочитаны: %2").arg(filetext::cut(userName), unread), WEM_SENDER);
         error = unread;
         return false;
     }
@@ -480,19 +481,19 @@ bool VisualProjectLogin::loginUserExBase(IWemUserEx *dpUserEx, int id, const QSt
         error = QStringLiteral("Ошибка синхронизации информации о пользователе!");
         const QString silent = userStoreNoAnswer();
         if (!silent.isEmpty()) {
-            logWarning(QStringLiteral("Пользователь %1 не найден в базе сообщений: %2").arg(userName, silent),
+            logWarning(QStringLiteral("Пользователь %1 не найден в базе сообщений: %2").arg(filetext::cut(userName), silent),
                        WEM_SENDER);
             error += QLatin1Char('\n') + silent;
         } else {
             logWarning(QStringLiteral("Пользователь %1 не найден в базе сообщений и не добавлен в неё: вход не выполнен")
-                           .arg(userName),
+                           .arg(filetext::cut(userName)),
                        WEM_SENDER);
         }
         return false;
     }
     m_user->setExtended(userName, mirrorId, place, rules, cards, confirmations);
     m_lastUser = m_user->name;
-    logInfo(QStringLiteral("Вход пользователя %1 (id %2)").arg(userName).arg(mirrorId), WEM_SENDER);
+    logInfo(QStringLiteral("Вход пользователя %1 (id %2)").arg(filetext::cut(userName)).arg(mirrorId), WEM_SENDER);
     writeLoginRecord(true);
     return true;
 }

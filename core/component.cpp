@@ -1,6 +1,7 @@
 #include "core/component.h"
 
 #include "core/classlogger.h"
+#include "core/filetext.h"
 #include "core/wemaction.h"
 
 #include <QHash>
@@ -8,6 +9,9 @@
 #include <QSet>
 
 namespace {
+
+// The list copyContentTo fills on this thread; null when none is open.
+thread_local Component::CopyRenames *openCopyRenames = nullptr;
 
 // Below this many children a walk over them costs less than keeping the name index.
 const int nameIndexThreshold = 128;
@@ -56,6 +60,10 @@ struct Component::ChildNameIndex
     QHash<QString, int> counts;           // how many listed children bear each name
     QHash<const QObject *, QString> names; // the name each listed child is counted under
     QHash<const QObject *, QMetaObject::Connection> watches;
+    // For a base name, a number below which every base1, base2, ... is borne: children
+    // of one name (or of none, named after the class) would otherwise try every number
+    // from 1 each, and a paste of thousands took as the square of them.
+    QHash<QString, int> firstFreeNumber;
 
     ~ChildNameIndex()
     {
@@ -69,8 +77,27 @@ struct Component::ChildNameIndex
         if (it == counts.end())
             it = counts.insert(name, 0);
         *it += step;
-        if (*it <= 0)
+        if (*it <= 0) {
             counts.erase(it);
+            freed(name);
+        }
+    }
+
+    // A numbered name no child bears any more lowers the number of every base it may be
+    // made of ("M12" of "M1" and of "M"), so that the lowest free number is still taken.
+    void freed(const QString &name)
+    {
+        for (int split = name.size() - 1; split >= 0 && name.at(split).isDigit(); --split) {
+            if (name.at(split) == QLatin1Char('0'))
+                continue; // numbers are written without leading zeros
+            bool isNumber = false;
+            const int number = name.midRef(split).toInt(&isNumber);
+            if (!isNumber)
+                break;
+            const auto it = firstFreeNumber.find(name.left(split));
+            if (it != firstFreeNumber.end() && *it > number)
+                *it = number;
+        }
     }
 };
 
@@ -134,7 +161,8 @@ void Component::start(ProcessController *controller)
         const int slotIndex = receiverMeta->indexOfSlot(signatureOf(a->slot()).constData());
         if (signalIndex < 0 || slotIndex < 0) {
             logWarning(QStringLiteral("action not connected: %1 of %2 is no signal or %3 of %4 is no slot")
-                           .arg(a->signal(), fullName(), a->slot(), fullName(receiver)),
+                           .arg(filetext::cut(a->signal()), filetext::cut(fullName()), filetext::cut(a->slot()),
+                                filetext::cut(fullName(receiver))),
                        WEM_SENDER);
             continue;
         }
@@ -143,7 +171,8 @@ void Component::start(ProcessController *controller)
         // Connecting by index alone would let a slot read arguments the signal never passes.
         if (!QMetaObject::checkConnectArgs(signal, slot)) {
             logWarning(QStringLiteral("action not connected: arguments of %1 of %2 do not fit %3 of %4")
-                           .arg(a->signal(), fullName(), a->slot(), fullName(receiver)),
+                           .arg(filetext::cut(a->signal()), filetext::cut(fullName()), filetext::cut(a->slot()),
+                                filetext::cut(fullName(receiver))),
                        WEM_SENDER);
             continue;
         }
@@ -192,6 +221,8 @@ void Component::copyContentTo(Component *target)
             delete copy;
             continue;
         }
+        if (openCopyRenames && copy->objectName() != original->objectName())
+            openCopyRenames->m_renamed.append({copy, original->objectName()});
         original->copyContentTo(copy);
     }
 
@@ -208,6 +239,17 @@ void Component::copyContentTo(Component *target)
         if (!target->addAction(copy))
             delete copy;
     }
+}
+
+Component::CopyRenames::CopyRenames()
+    : m_outer(openCopyRenames)
+{
+    openCopyRenames = this;
+}
+
+Component::CopyRenames::~CopyRenames()
+{
+    openCopyRenames = m_outer;
 }
 
 bool Component::canBeChildOf(Component *parent, int mode)
@@ -350,10 +392,22 @@ QString Component::uniqueChildName(Component *parent, const QString &name, QObje
                 --bearers;
             return bearers > 0;
         };
-        QString candidate = base;
-        int counter = 1;
+        if (!taken(base))
+            return base;
+        // Below the kept number every numbered name is borne, by the excluded one at most
+        // once: that one is free.
+        int &counter = parent->m_nameIndex->firstFreeNumber[base];
+        counter = qMax(counter, 1);
+        if (excludedName != index.names.constEnd() && excludedName->startsWith(base)
+            && index.counts.value(*excludedName) == 1) {
+            bool isNumber = false;
+            const int number = excludedName->midRef(base.size()).toInt(&isNumber);
+            if (isNumber && number < counter && number >= 1 && *excludedName == base + QString::number(number))
+                return *excludedName;
+        }
+        QString candidate = base + QString::number(counter);
         while (taken(candidate))
-            candidate = base + QString::number(counter++);
+            candidate = base + QString::number(++counter);
         return candidate;
     }
 

@@ -69,8 +69,33 @@ public:
     virtual void workStop();
     virtual void applyPlaceMode(int mode);
     // Clones children and actions into the target; overrides copy their own fields and
-    // call the base.
+    // call the base. A child copy is named as addChild names it: a name the rule refuses,
+    // or one a copy before it bears, is replaced (see CopyRenames).
     virtual void copyContentTo(Component *target);
+    // A child copy that could not keep its original's name.
+    struct RenamedCopy
+    {
+        QPointer<Component> copy;
+        QString name; // its original's
+    };
+    // While one lives, copyContentTo on this thread lists in it every child copy named
+    // otherwise than its original, so that the caller can tell the user: links to such a
+    // name miss the copy. Copies run through the overrides of copyContentTo, which cannot
+    // all hand a list along.
+    class CopyRenames
+    {
+    public:
+        CopyRenames();
+        ~CopyRenames();
+        CopyRenames(const CopyRenames &) = delete;
+        CopyRenames &operator=(const CopyRenames &) = delete;
+        const QList<RenamedCopy> &renamed() const { return m_renamed; }
+
+    private:
+        friend class Component;
+        QList<RenamedCopy> m_renamed;
+        CopyRenames *m_outer;
+    };
     // Mode 0: really being added; mode 1: the editor only asks.
     virtual bool canBeChildOf(Component *parent, int mode);
     virtual bool canAddChild(Component *child);

@@ -56,7 +56,8 @@ bool ComponentClipboardXml::writeComponent(Component *component)
         return false;
     }
     for (const QString &name : qAsConst(withheld))
-        report(WarningMessage, QStringLiteral("clipboard text: the passwords of %1 are copied empty").arg(name));
+        report(WarningMessage,
+               QStringLiteral("clipboard text: the passwords of %1 are copied empty").arg(filetext::cut(name)));
     return true;
 }
 
@@ -91,6 +92,7 @@ bool ComponentClipboardXml::beginRead(const QByteArray &bytes, const QString &ro
         m_buffer.reset(new QBuffer);
     if (m_buffer->isOpen())
         m_buffer->close();
+    m_emptyBox = false;
     m_buffer->setData(bytes);
     m_buffer->open(QIODevice::ReadOnly | QIODevice::Text);
     m_reader.setDevice(m_buffer.get());
@@ -106,14 +108,17 @@ bool ComponentClipboardXml::beginRead(const QByteArray &bytes, const QString &ro
     }
     if (m_reader.name() != rootName)
         return false;
-    // Onto the first element inside the root, or onto the root's end when it holds none.
-    m_reader.readNextStartElement();
+    // Onto the first element inside the root, or onto the root's end when it holds none;
+    // an empty box ends there as a file does.
+    m_emptyBox = !m_reader.readNextStartElement() && !m_reader.hasError();
+    if (m_emptyBox)
+        filetext::readToDocumentEnd(m_reader);
     return !m_reader.hasError();
 }
 
 bool ComponentClipboardXml::isEmptyBox() const
 {
-    return m_buffer && m_buffer->isOpen() && m_reader.isEndElement() && !m_reader.hasError();
+    return m_buffer && m_buffer->isOpen() && m_emptyBox && !m_reader.hasError();
 }
 
 bool ComponentClipboardXml::readComponents(QList<Component *> &components, PasteLinkTable *table)
@@ -144,7 +149,9 @@ bool ComponentClipboardXml::readComponents(QList<Component *> &components, Paste
         if (!m_reader.readNextStartElement())
             break;
     }
-    // Text that breaks off inside the root is no complete copy.
+    if (ok && !m_reader.hasError())
+        filetext::readToDocumentEnd(m_reader);
+    // Text that breaks off inside the root, or goes on after it, is no complete copy.
     if (m_reader.hasError()) {
         report(WarningMessage, QStringLiteral("clipboard text, line %1, column %2: %3")
                                    .arg(m_reader.lineNumber())

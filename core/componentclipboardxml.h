@@ -69,5 +69,6 @@ private:
     PasteLinkTable *m_table = nullptr;
     std::unique_ptr<PasteLinkTable> m_ownTable;
     bool m_fullNameMode = false;
+    bool m_emptyBox = false;
     QPointer<WemSystemLogger> m_logger;
 };

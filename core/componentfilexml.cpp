@@ -65,25 +65,27 @@ bool ComponentFileXml::loadFile(const QString &fileName, Component *root, FileKi
         return false;
     m_fileName = fileName;
     m_kind = kind;
+    // A page's file is named after the page, whose name the project file gives.
+    const QString shownName = filetext::cut(fileName);
 
     // Opening a pipe waits for a writer, for ever; a device never ends or says nothing.
     const QString refused = regularfile::refusal(fileName);
     if (!refused.isEmpty()) {
-        report(ErrorMessage, QStringLiteral("%1: cannot open: %2").arg(fileName, refused));
-        showError(QStringLiteral("Ошибка открытия файла! ") + fileName);
+        report(ErrorMessage, QStringLiteral("%1: cannot open: %2").arg(shownName, refused));
+        showError(QStringLiteral("Ошибка открытия файла! ") + shownName);
         return false;
     }
     QFile file(fileName);
     // No text mode: the parser turns line ends of any platform into line feeds itself.
     if (!file.open(QIODevice::ReadOnly)) {
-        report(ErrorMessage, QStringLiteral("%1: cannot open: %2").arg(fileName, file.errorString()));
-        showError(QStringLiteral("Ошибка открытия файла! ") + fileName);
+        report(ErrorMessage, QStringLiteral("%1: cannot open: %2").arg(shownName, file.errorString()));
+        showError(QStringLiteral("Ошибка открытия файла! ") + shownName);
         return false;
     }
     // Read whole first, so that a failing device is never taken for a document that ends.
     QByteArray data = file.readAll();
     if (file.error() != QFileDevice::NoError) {
-        report(ErrorMessage, QStringLiteral("%1: cannot read: %2").arg(fileName, file.errorString()));
+        report(ErrorMessage, QStringLiteral("%1: cannot read: %2").arg(shownName, file.errorString()));
         showError(QStringLiteral("Ошибка чтения файла!"));
         return false;
     }
@@ -101,9 +103,8 @@ bool ComponentFileXml::loadFile(const QString &fileName, Component *root, FileKi
 
     const bool started = filetext::readToRootElement(m_reader);
     bool ok = started && readObject(root, 1);
-    // Whatever follows the root element must be well-formed too.
-    while (ok && !m_reader.atEnd())
-        m_reader.readNext();
+    if (ok)
+        filetext::readToDocumentEnd(m_reader);
     if (m_reader.hasError()) {
         report(ErrorMessage, position() + QStringLiteral(": ") + filetext::cut(m_reader.errorString()));
         ok = false;
@@ -402,7 +403,7 @@ void ComponentFileXml::showError(const QString &text)
 
 QString ComponentFileXml::structureErrorText(const QString &fileName, qint64 line, qint64 column)
 {
-    QString text = QStringLiteral("Ошибка структуры файла!\n") + fileName;
+    QString text = QStringLiteral("Ошибка структуры файла!\n") + filetext::cut(fileName);
     if (line > 0)
         text += QStringLiteral("\nСтрока %1, столбец %2").arg(line).arg(column);
     return text;
@@ -428,12 +429,12 @@ QString ComponentFileXml::position() const
 
 QString ComponentFileXml::position(qint64 line, qint64 column) const
 {
-    return QStringLiteral("%1, line %2, column %3").arg(m_fileName).arg(line).arg(column);
+    return QStringLiteral("%1, line %2, column %3").arg(filetext::cut(m_fileName)).arg(line).arg(column);
 }
 
 void ComponentFileXml::cannotWrite(const QString &reason)
 {
-    const QString line = QStringLiteral("Error: Cannot write file ") + m_fileName + QStringLiteral(": ") + reason;
+    const QString line = QStringLiteral("Error: Cannot write file ") + filetext::cut(m_fileName) + QStringLiteral(": ") + reason;
     m_saveError = line;
     StandardError::writeLine(line);
     report(ErrorMessage, line);

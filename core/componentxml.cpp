@@ -1,6 +1,7 @@
 #include "core/componentxml.h"
 
 #include "core/component.h"
+#include "core/filetext.h"
 #include "core/passwordhash.h"
 #include "core/wemaction.h"
 #include "core/wemlink.h"
@@ -425,6 +426,13 @@ void PendingRecords::clear()
 bool ComponentXml::writeObject(QXmlStreamWriter &writer, Component *component, int depth,
                                const WriteOptions &options, QString *error)
 {
+    if (depth >= maxObjectNesting) {
+        if (error)
+            *error = QStringLiteral("%1: objects nested deeper than %2 levels; the file would not open again")
+                         .arg(filetext::cut(component->fullName()))
+                         .arg(maxObjectNesting);
+        return false;
+    }
     writer.writeStartElement(QStringLiteral("object"));
     writer.writeAttribute(QStringLiteral("class"), QString::fromLatin1(component->metaObject()->className()));
     writer.writeAttribute(QStringLiteral("name"), component->objectName());
@@ -444,6 +452,29 @@ bool ComponentXml::writeObject(QXmlStreamWriter &writer, Component *component, i
     }
     writer.writeEndElement();
     return true;
+}
+
+QString ComponentXml::nestingRefusal(Component *parent, Component *subtree)
+{
+    if (!parent || !subtree)
+        return QString();
+    int parentDepth = 0;
+    for (QObject *up = parent; qobject_cast<Component *>(up); up = up->parent())
+        ++parentDepth;
+    // Walked without recursion, and no further than the bound: the subtree may be deep.
+    QVector<QPair<Component *, int>> pending{{subtree, parentDepth + 1}};
+    while (!pending.isEmpty()) {
+        const QPair<Component *, int> next = pending.takeLast();
+        if (next.second > maxObjectNesting)
+            return QStringLiteral("Невозможно разместить %1 в %2: объекты были бы вложены глубже %3 уровней, "
+                                  "и сохранённый проект не открылся бы.")
+                .arg(filetext::cut(subtree->objectName()), filetext::cut(parent->fullName()))
+                .arg(maxObjectNesting);
+        for (int i = 0; i < next.first->childCount(); ++i)
+            if (Component *child = next.first->child(i))
+                pending.append({child, next.second + 1});
+    }
+    return QString();
 }
 
 bool ComponentXml::isPasswordName(const QString &propertyName)
@@ -492,7 +523,7 @@ bool ComponentXml::writeProperties(QXmlStreamWriter &writer, Component *componen
             if (error)
                 *error = QStringLiteral("Неизвестный тип свойства: %1. Класс: %2. Компонент: %3.")
                              .arg(QString::fromLatin1(value.typeName()),
-                                  QString::fromLatin1(meta->className()), component->objectName());
+                                  QString::fromLatin1(meta->className()), filetext::cut(component->objectName()));
             return false;
         }
         writer.writeEndElement();
@@ -502,7 +533,7 @@ bool ComponentXml::writeProperties(QXmlStreamWriter &writer, Component *componen
             if (error)
                 *error = QStringLiteral("property %1 of %2 was not written: its text holds characters "
                                         "XML cannot carry, or the output failed")
-                             .arg(QString::fromLatin1(property.name()), component->fullName());
+                             .arg(QString::fromLatin1(property.name()), filetext::cut(component->fullName()));
             return false;
         }
     }

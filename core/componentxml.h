@@ -75,7 +75,9 @@ public:
     static bool holdsPasswordHash(const QMetaObject *meta, const char *propertyName);
 
     // False when a stored value has no XML form or the writer failed; `error` then tells
-    // which component and property, and nothing more of the component is written.
+    // which component and property, and nothing more of the component is written. False
+    // too for a component at `depth` maxObjectNesting or more (the outermost written at 0):
+    // the readers would refuse the file.
     static bool writeObject(QXmlStreamWriter &writer, Component *component, int depth,
                             const WriteOptions &options, QString *error);
     static bool writeProperties(QXmlStreamWriter &writer, Component *component, LinkForm links,
@@ -123,6 +125,11 @@ public:
     // How deep object elements may nest, the outermost counted as 1. The readers recurse
     // once per level: far deeper than any project, and far below what the stack holds.
     static constexpr int maxObjectNesting = 1000;
+
+    // Why the subtree may not be placed under the parent: its objects would nest deeper
+    // than maxObjectNesting, counted from the root of the parent's tree, and the project
+    // would be saved into files that do not open again. Empty when it may.
+    static QString nestingRefusal(Component *parent, Component *subtree);
 
     enum ContentElement { ObjectContent, PropertyContent };
     enum WalkResult {

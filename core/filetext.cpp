@@ -43,4 +43,11 @@ bool readToRootElement(QXmlStreamReader &reader)
     return false;
 }
 
+bool readToDocumentEnd(QXmlStreamReader &reader)
+{
+    while (!reader.atEnd())
+        reader.readNext();
+    return !reader.hasError();
+}
+
 } // namespace filetext

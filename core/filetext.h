@@ -24,4 +24,10 @@ QString cut(const QString &text);
 // declaration, with the entity or the part named.
 bool readToRootElement(QXmlStreamReader &reader);
 
+// Reads on from the root element's end to the end of the document and answers whether all
+// that follows is well-formed: comments and white space may stand there, a second root,
+// text or a broken tail may not, and the reader then holds the error. A file and a text on
+// the clipboard alike end so.
+bool readToDocumentEnd(QXmlStreamReader &reader);
+
 } // namespace filetext

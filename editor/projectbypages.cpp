@@ -4,6 +4,7 @@
 #include "core/classlogger.h"
 #include "core/componentfilexml.h"
 #include "core/componentxml.h"
+#include "core/filetext.h"
 #include "core/projectfilestem.h"
 #include "core/stagedfiles.h"
 #include "core/wemmodal.h"
@@ -41,7 +42,7 @@ bool loadProjectByPages(const QString &path, WemProject *project, WemSystemLogge
     // A box of a failed load waits for the user: the log says what did not load before
     // it, so that whoever watches the station (a supervisor, the demo) learns it meanwhile.
     const auto notLoaded = [&path](const QString &why) {
-        logError(QStringLiteral("Проект не загружен: %1\n%2").arg(path, why), WEM_SENDER);
+        logError(QStringLiteral("Проект не загружен: %1\n%2").arg(filetext::cut(path), why), WEM_SENDER);
     };
     ComponentFileXml reader;
     reader.setLogger(logger);
@@ -65,7 +66,7 @@ bool loadProjectByPages(const QString &path, WemProject *project, WemSystemLogge
         QString box = ComponentFileXml::structureErrorText(path);
         if (!isSafePageName(name)) {
             why = QStringLiteral("page name \"%1\" would leave the project's folder");
-            box = QStringLiteral("Ошибка открытия файла! ") + pageFileName(path, name);
+            box = QStringLiteral("Ошибка открытия файла! ") + filetext::cut(pageFileName(path, name));
         } else if (!isNameablePage(name)) {
             why = QStringLiteral("page name \"%1\" cannot be named in a link");
         } else if (pageNames.contains(name)) {
@@ -73,7 +74,7 @@ bool loadProjectByPages(const QString &path, WemProject *project, WemSystemLogge
         }
         pageNames << name;
         if (!why.isEmpty()) {
-            logError(path + QStringLiteral(": ") + why.arg(name), WEM_SENDER);
+            logError(filetext::cut(path) + QStringLiteral(": ") + why.arg(filetext::cut(name)), WEM_SENDER);
             notLoaded(box);
             WemModal::messageBox(nullptr, QMessageBox::Critical, QStringLiteral("Ошибка"), box);
             ok = false;
@@ -113,13 +114,13 @@ bool saveProjectByPages(const QString &path, Component *root, WemSystemLogger *l
     for (int i = 0; i < root->childCount(); ++i) {
         const QString name = root->child(i)->objectName();
         if (!isSafePageName(name))
-            return fail(QStringLiteral("Проект не сохранён: имя \"%1\" выводит файл страницы из папки проекта").arg(name));
+            return fail(QStringLiteral("Проект не сохранён: имя \"%1\" выводит файл страницы из папки проекта").arg(filetext::cut(name)));
         // Such a project would not load again.
         if (!isNameablePage(name))
-            return fail(QStringLiteral("Проект не сохранён: у части проекта имя \"%1\", которое не назвать в связи").arg(name));
+            return fail(QStringLiteral("Проект не сохранён: у части проекта имя \"%1\", которое не назвать в связи").arg(filetext::cut(name)));
         const QString page = pageFileName(path, name);
         if (targets.contains(page))
-            return fail(QStringLiteral("Проект не сохранён: у двух частей проекта один файл страницы %1").arg(page));
+            return fail(QStringLiteral("Проект не сохранён: у двух частей проекта один файл страницы %1").arg(filetext::cut(page)));
         targets << page;
     }
 
@@ -132,13 +133,13 @@ bool saveProjectByPages(const QString &path, Component *root, WemSystemLogger *l
         const bool ok = i == 0 ? writer.save(stage, root, 0) : writer.save(stage, root->child(i - 1), -1);
         if (!ok && !writer.writeFailure().isEmpty())
             return fail(QStringLiteral("Проект не сохранён: файл %1 не записан: %2")
-                            .arg(targets.at(i), writer.writeFailure()));
+                            .arg(filetext::cut(targets.at(i)), writer.writeFailure()));
         if (!ok)
             return fail(QStringLiteral("Проект не сохранён: ") + writer.saveError());
     }
     int failed = -1;
     QString reason;
     if (!files.replace(&failed, &reason))
-        return fail(QStringLiteral("Проект не сохранён: файл %1 не заменён: %2").arg(targets.value(failed), reason));
+        return fail(QStringLiteral("Проект не сохранён: файл %1 не заменён: %2").arg(filetext::cut(targets.value(failed)), reason));
     return true;
 }

@@ -4,8 +4,10 @@
 #include "app/searchdialog.h"
 #include "app/wemproject.h"
 #include "app/wemunit.h"
+#include "core/classlogger.h"
 #include "core/component.h"
 #include "core/componentclipboardxml.h"
+#include "core/componentxml.h"
 #include "core/pastelinktable.h"
 #include "core/wemfunctions.h"
 #include "core/wemmodal.h"
@@ -300,6 +302,16 @@ Component *ProjectEditor::componentPaste()
     return pasteCopy(source);
 }
 
+bool ProjectEditor::refusedTooDeep(Component *parent, Component *subtree)
+{
+    const QString refusal = ComponentXml::nestingRefusal(parent, subtree);
+    if (refusal.isEmpty())
+        return false;
+    logWarning(refusal, WEM_SENDER);
+    WemModal::messageBox(nullptr, QMessageBox::Critical, QStringLiteral("WEM"), refusal);
+    return true;
+}
+
 Component *ProjectEditor::pasteMove(Component *source)
 {
     Component *target = currentComponent();
@@ -308,7 +320,7 @@ Component *ProjectEditor::pasteMove(Component *source)
     if (isSelfOrAncestor(source, target))
         return nullptr;
     auto *parent = qobject_cast<Component *>(source->parent());
-    if (!parent)
+    if (!parent || refusedTooDeep(target, source))
         return nullptr;
     const int from = parent->indexOf(source);
     // Onto its own parent the component goes to the end of the list it is in already.
@@ -341,27 +353,40 @@ Component *ProjectEditor::pasteCopy(Component *source)
         return nullptr;
     }
     copy->setObjectName(QString::fromLatin1(source->metaObject()->className()));
+    Component::CopyRenames renames;
     source->copyContentTo(copy);
     Component *target = currentComponent();
-    if (!target || !m_model->addComponent(copy, target)) {
+    if (!target || refusedTooDeep(target, copy) || !m_model->addComponent(copy, target)) {
         delete copy;
         return nullptr;
     }
     selectComponent(copy);
-    if (qobject_cast<VisSimpleLine *>(copy) || qobject_cast<VisRouteLine *>(copy))
-        return copy;
-    if (!m_nameDialog)
-        m_nameDialog.reset(new ChangeNamesDialog);
-    QPointer<ProjectEditor> self(this);
-    QPointer<Component> guardedCopy(copy);
-    const QString sourceName = source->objectName();
-    const int answer = WemModal::exec(m_nameDialog.get());
-    if (!self || !guardedCopy)
-        return nullptr;
-    if (answer == QDialog::Accepted) {
-        replaceInComponentNames(copy, sourceName, m_nameDialog->findText(), m_nameDialog->replaceText(), true);
-        m_model->refreshNames(copy);
+    if (!(qobject_cast<VisSimpleLine *>(copy) || qobject_cast<VisRouteLine *>(copy))) {
+        if (!m_nameDialog)
+            m_nameDialog.reset(new ChangeNamesDialog);
+        QPointer<ProjectEditor> self(this);
+        QPointer<Component> guardedCopy(copy);
+        const QString sourceName = source->objectName();
+        const int answer = WemModal::exec(m_nameDialog.get());
+        if (!self || !guardedCopy)
+            return nullptr;
+        if (answer == QDialog::Accepted) {
+            replaceInComponentNames(copy, sourceName, m_nameDialog->findText(), m_nameDialog->replaceText(), true);
+            m_model->refreshNames(copy);
+        }
     }
+    // The top copy is named beside its original without a word, as the box paste does;
+    // a child named otherwise than its original loses the links to its name.
+    QStringList renamed;
+    for (const Component::RenamedCopy &entry : renames.renamed()) {
+        if (!entry.copy)
+            continue;
+        BoxPasteWizard::logRenamed(entry.copy, entry.name);
+        renamed << BoxPasteWizard::renamedLine(entry.copy, entry.name);
+    }
+    if (!renamed.isEmpty())
+        WemModal::messageBox(nullptr, QMessageBox::Warning, QStringLiteral("WEM"),
+                             BoxPasteWizard::renamedSection(renamed));
     return copy;
 }
 

@@ -93,6 +93,9 @@ private:
     void storeInClipboard(bool copy);
     void moveComponents(int how);
     void alignComponents(bool horizontal);
+    // Tells, and answers true, where the subtree placed under the parent would nest deeper
+    // than a project file may.
+    static bool refusedTooDeep(Component *parent, Component *subtree);
     Component *pasteMove(Component *source);
     Component *pasteUnitCopy(Component *source, Component *target);
     Component *pasteCopy(Component *source);

@@ -1,6 +1,7 @@
 #include "equipment/eqbase.h"
 
 #include "core/classlogger.h"
+#include "core/filetext.h"
 #include "core/processcontroller.h"
 #include "core/wemdataprovider.h"
 #include "equipment/eqdynamicparameters.h"
@@ -130,9 +131,9 @@ void EqBase::logDroppedWrites() const
             continue;
         const QString name = tag.fullName ? tag.fullName() : QString();
         logWarning(QStringLiteral("%1: команда %2 на тег \"%3\" не отправлена: нет связи с контроллером")
-                       .arg(fullName())
+                       .arg(filetext::cut(fullName()))
                        .arg(tag.binding->writeValue)
-                       .arg(name),
+                       .arg(filetext::cut(name)),
                    WEM_SENDER);
     }
 }

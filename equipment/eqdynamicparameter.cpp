@@ -1,6 +1,7 @@
 #include "equipment/eqdynamicparameter.h"
 
 #include "core/classlogger.h"
+#include "core/filetext.h"
 #include "core/wemfunctions.h"
 #include "equipment/eqtagbinding.h"
 #include "providers/comm/iwemcurrenttag.h"
@@ -80,7 +81,7 @@ void EqDynamicParameter::setValue(const QVariant &value)
         }
     }
     logWarning(QStringLiteral("%1 (%2): \"%3\" is no value for the tag, nothing written")
-                   .arg(m_caption, m_tagName, value.toString()),
+                   .arg(filetext::cut(m_caption), filetext::cut(m_tagName), filetext::cut(value.toString())),
                WEM_SENDER);
 }
 

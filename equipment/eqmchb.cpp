@@ -1,6 +1,7 @@
 #include "equipment/eqmchb.h"
 
 #include "core/classlogger.h"
+#include "core/filetext.h"
 #include "equipment/eqdynamicparameter.h"
 #include "equipment/eqdynamicparameters.h"
 #include "equipment/eqregisterfielddp.h"
@@ -72,7 +73,7 @@ void EqMCHB::setControlMode(int mode)
         queueControl(kept | 0x03);
         return;
     default:
-        logWarning(QStringLiteral("%1: no control mode %2, nothing sent").arg(fullName()).arg(mode), WEM_SENDER);
+        logWarning(QStringLiteral("%1: no control mode %2, nothing sent").arg(filetext::cut(fullName())).arg(mode), WEM_SENDER);
     }
 }
 

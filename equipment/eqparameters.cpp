@@ -1,6 +1,7 @@
 #include "equipment/eqparameters.h"
 
 #include "core/classlogger.h"
+#include "core/filetext.h"
 #include "core/processcontroller.h"
 #include "core/wemfunctions.h"
 #include "equipment/eqtagbinding.h"
@@ -98,7 +99,7 @@ bool EqParameters::setParameterValue(int i, const QVariant &v, QString *written)
     }
     auto refuse = [&] {
         logWarning(QStringLiteral("%1: \"%2\" is no value for %3, nothing written")
-                       .arg(fullName(), v.toString(), parameter.name),
+                       .arg(filetext::cut(fullName()), filetext::cut(v.toString()), filetext::cut(parameter.name)),
                    WEM_SENDER);
     };
     // The plain conversions would send a text that is no number to the plant as 0.
@@ -171,7 +172,7 @@ void EqParameters::setParameters(const WemParameterList &parameters)
         for (int i = parameters.size(); i < m_tagIndexes.size(); ++i)
             m_tagIndexes[i] = EqTagBinding::NotLookedUp;
         logWarning(QStringLiteral("%1: %2 parameters set while running with %3; the rest stay offline until the next start")
-                       .arg(fullName())
+                       .arg(filetext::cut(fullName()))
                        .arg(parameters.size())
                        .arg(m_tagIndexes.size()),
                    WEM_SENDER);

@@ -1,6 +1,7 @@
 #include "equipment/eqregisterfielddp.h"
 
 #include "core/classlogger.h"
+#include "core/filetext.h"
 #include "core/wemfunctions.h"
 
 namespace {
@@ -53,7 +54,7 @@ const EqRegisterFieldDP::Field zdvaLevel{
 void logRefusal(const EqDynamicParameter &row, const QVariant &value, const QString &sender)
 {
     logWarning(QStringLiteral("%1 (%2): \"%3\" is no code of the field, nothing written")
-                   .arg(row.caption(), row.tagName(), value.toString()),
+                   .arg(filetext::cut(row.caption()), filetext::cut(row.tagName()), filetext::cut(value.toString())),
                sender);
 }
 

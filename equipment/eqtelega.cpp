@@ -1,6 +1,7 @@
 #include "equipment/eqtelega.h"
 
 #include "core/classlogger.h"
+#include "core/filetext.h"
 #include "core/wemclock.h"
 #include "equipment/eqdynamicparameter.h"
 #include "equipment/eqdynamicparameters.h"
@@ -87,7 +88,7 @@ void EqTelega::expireRequests()
             continue;
         binding.writePending = false;
         logWarning(QStringLiteral("%1: запрос %2 = %3 не отправлен за %4 с и отменён")
-                       .arg(fullName(), QLatin1String(telegaSuffixes[tag]))
+                       .arg(filetext::cut(fullName()), QLatin1String(telegaSuffixes[tag]))
                        .arg(binding.writeValue)
                        .arg(RequestLifetimeMs / 1000),
                    WEM_SENDER);

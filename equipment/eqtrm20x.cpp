@@ -1,6 +1,7 @@
 #include "equipment/eqtrm20x.h"
 
 #include "core/classlogger.h"
+#include "core/filetext.h"
 #include "equipment/eqdynamicparameter.h"
 #include "equipment/eqdynamicparameters.h"
 #include "equipment/equipmentunit.h"
@@ -30,7 +31,7 @@ EqTRM20x::EqTRM20x(QObject *parent)
 void EqTRM20x::setIDecPnt(int divisor)
 {
     if (divisor < 1) {
-        logWarning(QStringLiteral("%1: divisor %2 refused, %3 kept").arg(fullName()).arg(divisor).arg(m_divisor),
+        logWarning(QStringLiteral("%1: divisor %2 refused, %3 kept").arg(filetext::cut(fullName())).arg(divisor).arg(m_divisor),
                    WEM_SENDER);
         return;
     }

@@ -1,6 +1,7 @@
 #include "equipment/eqvarset.h"
 
 #include "core/classlogger.h"
+#include "core/filetext.h"
 #include "core/wemfunctions.h"
 #include "equipment/equipmentgroup.h"
 
@@ -39,7 +40,7 @@ bool EqVarSet::setValue(int i, const QVariant &v, const QString &writer)
         logWarning(QStringLiteral("%1: \"%2\" is no value for variable %3 of %4, nothing written")
                        .arg(writer, v.toString())
                        .arg(i)
-                       .arg(fullName()),
+                       .arg(filetext::cut(fullName())),
                    WEM_SENDER);
         return false;
     }
@@ -72,7 +73,7 @@ void EqVarSet::setVarNames(const QStringList &names)
         for (size_t i = size_t(names.size()); i < m_bindings.size(); ++i)
             m_bindings[i].reset();
         logWarning(QStringLiteral("%1: %2 variables named while running with %3; the rest read 0 until the next start")
-                       .arg(fullName())
+                       .arg(filetext::cut(fullName()))
                        .arg(names.size())
                        .arg(count()),
                    WEM_SENDER);

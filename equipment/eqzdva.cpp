@@ -1,6 +1,7 @@
 #include "equipment/eqzdva.h"
 
 #include "core/classlogger.h"
+#include "core/filetext.h"
 #include "equipment/eqdynamicparameter.h"
 #include "equipment/eqdynamicparameters.h"
 #include "equipment/eqregisterfielddp.h"
@@ -62,7 +63,7 @@ void EqZDVA::setControlMode(int mode)
 {
     static const int bits[] = {0x00, 0x01, 0x03, 0x02};
     if (mode < AutomaticMode || mode > ManualClosedMode) {
-        logWarning(QStringLiteral("%1: no control mode %2, nothing sent").arg(fullName()).arg(mode), WEM_SENDER);
+        logWarning(QStringLiteral("%1: no control mode %2, nothing sent").arg(filetext::cut(fullName())).arg(mode), WEM_SENDER);
         return;
     }
     queueControl((controlValue() & 0xF0) | bits[mode]);

@@ -1,6 +1,7 @@
 #include "equipment/eqzdvt.h"
 
 #include "core/classlogger.h"
+#include "core/filetext.h"
 #include "equipment/eqdynamicparameter.h"
 #include "equipment/eqdynamicparameters.h"
 
@@ -21,7 +22,7 @@ QString EqZDVT::directionText(int index, bool commandForm) const
 bool EqZDVT::setDirection(int index)
 {
     if (index < 0 || index >= directionCount()) {
-        logWarning(QStringLiteral("%1: no direction %2, nothing sent").arg(fullName()).arg(index), WEM_SENDER);
+        logWarning(QStringLiteral("%1: no direction %2, nothing sent").arg(filetext::cut(fullName())).arg(index), WEM_SENDER);
         return false;
     }
     queueControl(index);

@@ -3,6 +3,7 @@
 #include "app/wemimagebox.h"
 #include "app/wemunit.h"
 #include "core/classlogger.h"
+#include "core/filetext.h"
 
 #include <QPainter>
 #include <QSvgRenderer>
@@ -78,7 +79,7 @@ void VisSvgSU::setImageName(const QString &name)
         return;
     }
     if (!WemImageBox::isSafeName(name)) {
-        logWarning(QStringLiteral("SVG picture name refused, it leads out of the images folder: \"%1\"").arg(name),
+        logWarning(QStringLiteral("SVG picture name refused, it leads out of the images folder: \"%1\"").arg(filetext::cut(name)),
                    WEM_SENDER);
         m_widget->clear();
         return;

@@ -1,6 +1,7 @@
 #include "equipment/visunitsettingsdlg.h"
 
 #include "core/classlogger.h"
+#include "core/filetext.h"
 #include "core/vismessagedialog.h"
 #include "core/wemmodal.h"
 #include "core/wemtimer.h"
@@ -171,7 +172,7 @@ void VisUnitSettingsDlg::prmEdit()
             // The link was lost while the editor was open: the register is no base for a
             // value until it has been read again.
             delete editor;
-            logWarning(QStringLiteral("%1 (%2): нет связи, значение не записано").arg(row->caption(), row->tagName()),
+            logWarning(QStringLiteral("%1 (%2): нет связи, значение не записано").arg(filetext::cut(row->caption()), filetext::cut(row->tagName())),
                        WEM_SENDER);
             VisMessageDialog::warning(DeviceCommandCheck::refusalText(DeviceCommandCheck::NoProvider, row->tagName()),
                                       QStringLiteral("WEM"), this);

@@ -2,6 +2,7 @@
 
 #include "app/wemimagebox.h"
 #include "core/classlogger.h"
+#include "core/filetext.h"
 #include "propedit/pewimagename.h"
 
 namespace {
@@ -48,7 +49,7 @@ void PropEdtImageName::setValue(QObject *object, const QVariant &value)
         return;
     const QString name = value.toString();
     if (!WemImageBox::isSafeName(name)) {
-        logWarning(QStringLiteral("Picture name refused, it leads out of the images folder: \"%1\"").arg(name),
+        logWarning(QStringLiteral("Picture name refused, it leads out of the images folder: \"%1\"").arg(filetext::cut(name)),
                    WEM_SENDER);
         return;
     }

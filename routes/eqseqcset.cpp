@@ -2,6 +2,7 @@
 
 #include "app/visualproject.h"
 #include "core/classlogger.h"
+#include "core/filetext.h"
 #include "core/processcontroller.h"
 #include "core/vismessagedialog.h"
 #include "core/wemmodal.h"
@@ -43,7 +44,7 @@ EqSEQCSet::EqSEQCSet(QObject *parent)
         this, [this] { attachRoutesDb(); },
         [this](FbAttacher::Outcome &outcome) {
             if (!outcome.connected) {
-                logWarning(QStringLiteral("%1: база маршрутов не подключена: %2").arg(fullName(), outcome.error),
+                logWarning(QStringLiteral("%1: база маршрутов не подключена: %2").arg(filetext::cut(fullName()), outcome.error),
                            WEM_SENDER);
                 return;
             }
@@ -257,7 +258,7 @@ bool EqSEQCSet::checkRight(const QString &operation)
 {
     VisualProject *project = visualProject();
     if (!project) {
-        logWarning(QStringLiteral("%1: no project to check the right, route action refused").arg(fullName()),
+        logWarning(QStringLiteral("%1: no project to check the right, route action refused").arg(filetext::cut(fullName())),
                    WEM_SENDER);
         refuse(QStringLiteral("Нет проекта для проверки прав. Команда не отправлена."));
         return false;

@@ -1,6 +1,7 @@
 #include "visual/devicecommandcheck.h"
 
 #include "core/classlogger.h"
+#include "core/filetext.h"
 #include "core/wemdataprovider.h"
 #include "core/vismessagedialog.h"
 #include "equipment/eqbase.h"
@@ -49,7 +50,7 @@ bool DeviceCommandCheck::confirm(const EqBase *device, const QString &tagName, Q
     if (result == Reachable)
         return true;
     logWarning(QStringLiteral("%1: команда на тег \"%2\" не отправлена (%3)")
-                   .arg(device ? device->fullName() : QStringLiteral("-"), tagName,
+                   .arg(device ? filetext::cut(device->fullName()) : QStringLiteral("-"), filetext::cut(tagName),
                         result == NoTag     ? QStringLiteral("тег не найден")
                         : result == NotRead ? QStringLiteral("регистр не прочитан")
                                             : QStringLiteral("нет связи")),

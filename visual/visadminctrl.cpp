@@ -2,6 +2,7 @@
 
 #include "app/visualproject.h"
 #include "core/classlogger.h"
+#include "core/filetext.h"
 #include "core/passwordcheck.h"
 #include "core/passwordhash.h"
 #include "core/settingsfile.h"
@@ -54,7 +55,7 @@ bool VisAdminCtrl::passwordMatches(const QString &entry) const
         // A plain one left in a project or the station file: still valid, compared in
         // constant time, and reported so that it is replaced.
         logWarning(QStringLiteral("%1: пароль администрирования хранится открытым текстом; замените его хэшем")
-                       .arg(fullName()),
+                       .arg(filetext::cut(fullName())),
                    WEM_SENDER);
         if (given.isEmpty())
             return false;
@@ -128,10 +129,10 @@ bool VisAdminCtrl::passwordAccepted()
         m_checking = false;
     }
     if (matches) {
-        logInfo(QStringLiteral("%1: вход в режим администрирования по паролю").arg(fullName()), WEM_SENDER);
+        logInfo(QStringLiteral("%1: вход в режим администрирования по паролю").arg(filetext::cut(fullName())), WEM_SENDER);
         return true;
     }
-    logWarning(QStringLiteral("%1: неправильный пароль администрирования").arg(fullName()), WEM_SENDER);
+    logWarning(QStringLiteral("%1: неправильный пароль администрирования").arg(filetext::cut(fullName())), WEM_SENDER);
     VisMessageDialog::alarm(QStringLiteral("Неправильный пароль!"), QString());
     return false;
 }

@@ -2,6 +2,7 @@
 
 #include "core/classlogger.h"
 #include "core/component.h"
+#include "core/filetext.h"
 #include "visual/useractioncontroller.h"
 
 void VisControllerLink::resolve(const WemLink &link, const Component *owner)
@@ -12,7 +13,7 @@ void VisControllerLink::resolve(const WemLink &link, const Component *owner)
     if (m_linked && !m_controller)
         logWarning(QStringLiteral("%1: связь controller ведёт к %2, это не контроллер действий; действия оператора "
                                   "будут отклонены")
-                       .arg(Component::fullName(owner), Component::fullName(target)),
+                       .arg(filetext::cut(Component::fullName(owner)), filetext::cut(Component::fullName(target))),
                    WEM_SENDER);
 }
 
@@ -32,7 +33,7 @@ bool VisControllerLink::refuses(const Component *owner) const
     if (!m_linked || m_controller)
         return false;
     logWarning(QStringLiteral("%1: связь controller не ведёт к контроллеру действий, нажатие отклонено")
-                   .arg(Component::fullName(owner)),
+                   .arg(filetext::cut(Component::fullName(owner))),
                WEM_SENDER);
     return true;
 }

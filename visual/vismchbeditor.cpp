@@ -5,6 +5,7 @@
 
 #include "app/visualproject.h"
 #include "core/classlogger.h"
+#include "core/filetext.h"
 #include "core/vismessagedialog.h"
 #include "core/wemfunctions.h"
 #include "equipment/eqmchb.h"
@@ -271,7 +272,7 @@ void VisMchbEditor::runCommand(Command command)
     VisualProject *project = visualProject();
     if (!project) {
         // Nobody can be asked for the right: no command without it.
-        logWarning(QStringLiteral("%1: no project to check the right, command not sent").arg(machine->fullTitle()),
+        logWarning(QStringLiteral("%1: no project to check the right, command not sent").arg(filetext::cut(machine->fullTitle())),
                    WEM_SENDER);
         return;
     }

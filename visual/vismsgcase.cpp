@@ -1,6 +1,7 @@
 #include "visual/vismsgcase.h"
 
 #include "core/classlogger.h"
+#include "core/filetext.h"
 
 namespace {
 // A number field; one that is no number counts as 0.
@@ -64,9 +65,9 @@ void VisMsgCase::parseRules()
         rule.op = MsgCaseRule::operatorCode(fields.at(1).trimmed());
         if (rule.op < 0) {
             logWarning(QStringLiteral("%1: правило %2 \"%3\": неизвестная операция \"%4\"; правило пропущено")
-                           .arg(fullName())
+                           .arg(filetext::cut(fullName()))
                            .arg(i + 1)
-                           .arg(m_messageRules.at(i), fields.at(1).trimmed()),
+                           .arg(filetext::cut(m_messageRules.at(i)), filetext::cut(fields.at(1).trimmed())),
                        WEM_SENDER);
             continue;
         }

@@ -2,6 +2,7 @@
 
 #include "core/classlogger.h"
 #include "core/component.h"
+#include "core/filetext.h"
 #include "core/scriptwatchdog.h"
 
 #include <QCoreApplication>
@@ -103,7 +104,7 @@ bool VisScript::run()
     case ScriptWatchdog::Failed:
         report(QStringLiteral("%1:%2").arg(result.line).arg(result.error),
                QStringLiteral("%1: ошибка скрипта в строке %2: %3")
-                   .arg(Component::fullName(m_owner))
+                   .arg(filetext::cut(Component::fullName(m_owner)))
                    .arg(result.line)
                    .arg(result.error));
         break;
@@ -111,7 +112,7 @@ bool VisScript::run()
         m_halted = true;
         report(QStringLiteral("budget"),
                QStringLiteral("%1: скрипт выполнялся дольше %2 мс и прерван; до следующего запуска он не выполняется")
-                   .arg(Component::fullName(m_owner))
+                   .arg(filetext::cut(Component::fullName(m_owner)))
                    .arg(ScriptWatchdog::budgetMs()));
         break;
     case ScriptWatchdog::Refused:
@@ -124,7 +125,7 @@ bool VisScript::run()
 void VisScript::reportBusy()
 {
     report(QStringLiteral("busy"), QStringLiteral("%1: скрипт не выполнен: движок скриптов %2 занят другим скриптом")
-                                       .arg(Component::fullName(m_owner), QString::fromLatin1(m_className)));
+                                       .arg(filetext::cut(Component::fullName(m_owner)), QString::fromLatin1(m_className)));
 }
 
 void VisScript::report(const QString &key, const QString &text)

@@ -1,6 +1,7 @@
 #include "visual/visseqcbutton.h"
 
 #include "app/visualproject.h"
+#include "core/filetext.h"
 #include "core/vismessagedialog.h"
 #include "routes/eqseqcset.h"
 
@@ -41,7 +42,7 @@ void VisSEQCButton::clicked(bool checked)
         return;
     }
     if (!m_set->hasVarName(m_tagPath)) {
-        VisMessageDialog::alarm(QStringLiteral("В %1 нет доступных SEQC элементов").arg(m_set->objectName()),
+        VisMessageDialog::alarm(QStringLiteral("В %1 нет доступных SEQC элементов").arg(filetext::cut(m_set->objectName())),
                                 QString());
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "app/visualproject.h"
 #include "core/classlogger.h"
+#include "core/filetext.h"
 #include "core/processcontroller.h"
 #include "core/wemtrace.h"
 #include "equipment/eqmchb.h"
@@ -30,7 +31,7 @@ void VisSequencedTest::workStop()
 {
     if (m_machine && machineInAlarm())
         logWarning(QStringLiteral("%1: тест остановлен, машина %2 осталась в ручной аварии")
-                       .arg(fullName(), m_machine->fullName()),
+                       .arg(filetext::cut(fullName()), filetext::cut(m_machine->fullName())),
                    WEM_SENDER);
     m_started = false;
     m_step = Idle;
@@ -63,7 +64,7 @@ bool VisSequencedTest::startTests()
         return false;
     VisualProject *project = visualProject();
     if (!project || project->user()->kind == 0) {
-        logWarning(QStringLiteral("%1: тест маршрута запускается только при вошедшем пользователе").arg(fullName()),
+        logWarning(QStringLiteral("%1: тест маршрута запускается только при вошедшем пользователе").arg(filetext::cut(fullName())),
                    WEM_SENDER);
         return false;
     }
@@ -78,7 +79,7 @@ bool VisSequencedTest::startTests()
             m_queue.append(unit);
     }
     m_step = NextUnit;
-    logInfo(QStringLiteral("%1: тест маршрута запущен пользователем %2").arg(fullName(), project->user()->name),
+    logInfo(QStringLiteral("%1: тест маршрута запущен пользователем %2").arg(filetext::cut(fullName()), filetext::cut(project->user()->name)),
             WEM_SENDER);
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "core/classlogger.h"
 #include "core/cp1251.h"
+#include "core/filetext.h"
 #include "core/processcontroller.h"
 #include "core/regularfile.h"
 #include "core/vismessagedialog.h"
@@ -160,7 +161,7 @@ void VisText::birthAfterConnect()
     if (path.isEmpty()) {
         logWarning(QStringLiteral("%1: no project folder or usable file name (\"%2\"; \"%3\" is the journal), "
                                   "the notepad stays read-only")
-                       .arg(fullName(), m_textFileName, QLatin1String(visTextJournalName)),
+                       .arg(filetext::cut(fullName()), filetext::cut(m_textFileName), QLatin1String(visTextJournalName)),
                    WEM_SENDER);
         return;
     }
@@ -179,7 +180,7 @@ void VisText::birthAfterConnect()
             } else if (zero >= 0) {
                 bytes.truncate(zero);
                 m_fileReadOnly = true;
-                logWarning(QStringLiteral("%1: %2 holds a zero byte and is shown read-only").arg(fullName(), path),
+                logWarning(QStringLiteral("%1: %2 holds a zero byte and is shown read-only").arg(filetext::cut(fullName()), path),
                            WEM_SENDER);
             }
             text = fromCp1251(bytes);
@@ -233,7 +234,7 @@ bool VisText::save(bool force)
     if (fromCp1251(bytes) != text) {
         if (!m_toldUnencodable) {
             m_toldUnencodable = true;
-            logWarning(QStringLiteral("%1: the text holds characters Windows-1251 lacks, not saved").arg(fullName()),
+            logWarning(QStringLiteral("%1: the text holds characters Windows-1251 lacks, not saved").arg(filetext::cut(fullName())),
                        WEM_SENDER);
             tellUnencodable();
         }

@@ -1,6 +1,7 @@
 #include "visual/visvarinputbase.h"
 
 #include "core/classlogger.h"
+#include "core/filetext.h"
 #include "core/processcontroller.h"
 #include "equipment/eqvarset.h"
 #include "visual/visbutton.h"
@@ -147,7 +148,7 @@ bool VisVarInputBase::controllerAgrees(ControllerCall call, const UserActionPara
         return false;
     if (!agreed) {
         logInfo(QStringLiteral("%1: контроллер %2 не разрешил изменение, значение не записано")
-                    .arg(fullName(), controller ? controller->fullName() : QStringLiteral("?")),
+                    .arg(filetext::cut(fullName()), controller ? filetext::cut(controller->fullName()) : QStringLiteral("?")),
                 WEM_SENDER);
         return false;
     }

@@ -1,6 +1,7 @@
 #include "admin/processes/extprocess.h"
 
 #include "core/classlogger.h"
+#include "core/filetext.h"
 #include "core/programprocess.h"
 #include "core/wemtimer.h"
 
@@ -82,7 +83,7 @@ void ExtProcess::procsFinished(int iExitCode, QProcess::ExitStatus status)
     m_finishedOk = status == QProcess::NormalExit;
     if (!m_finishedOk)
         logWarning(QStringLiteral("%1: программа \"%2\" завершилась аварийно (%3)")
-                       .arg(Component::fullName(), m_appName, m_process->errorString()),
+                       .arg(filetext::cut(Component::fullName()), filetext::cut(m_appName), m_process->errorString()),
                    WEM_SENDER);
 }
 
@@ -99,7 +100,7 @@ void ExtProcess::endAbnormally(const QString &reason)
     m_startVerdict->stop();
     m_running = false;
     m_finishedOk = false;
-    logWarning(QStringLiteral("%1: программа \"%2\" не запущена: %3").arg(Component::fullName(), m_appName, reason),
+    logWarning(QStringLiteral("%1: программа \"%2\" не запущена: %3").arg(filetext::cut(Component::fullName()), filetext::cut(m_appName), reason),
                WEM_SENDER);
 }
 
@@ -111,7 +112,7 @@ void ExtProcess::onStarted()
     if (!m_running) {
         m_running = true;
         logWarning(QStringLiteral("%1: программа \"%2\" запустилась позже %3 мс и работает")
-                       .arg(Component::fullName(), m_appName)
+                       .arg(filetext::cut(Component::fullName()), filetext::cut(m_appName))
                        .arg(startTimeoutMs),
                    WEM_SENDER);
     }

@@ -2,6 +2,7 @@
 
 #include "admin/processes/winprocess.h"
 #include "core/classlogger.h"
+#include "core/filetext.h"
 #include "visual/visgroupctrl.h"
 
 VisProcessCtrl::VisProcessCtrl(QObject *parent)
@@ -36,7 +37,7 @@ bool VisProcessCtrl::doAction(QObject *, UserActionParams)
 {
     if (m_program->appName().isEmpty())
         return true;
-    logInfo(QStringLiteral("%1: запуск или вызов окна программы \"%2\"").arg(fullName(), m_program->appName()),
+    logInfo(QStringLiteral("%1: запуск или вызов окна программы \"%2\"").arg(filetext::cut(fullName()), filetext::cut(m_program->appName())),
             WEM_SENDER);
     m_program->start();
     return true;

@@ -443,10 +443,8 @@ bool TemplateDialog::loadFromFile(QString fileName)
     if (filetext::readToRootElement(m_reader)) {
         if (m_reader.name() == QLatin1String("object")) {
             read = loadPart(m_rootPart);
-            // What follows the root element must be well-formed too: a second root or a
-            // broken tail is a broken file.
-            while (read && !m_reader.atEnd())
-                m_reader.readNext();
+            if (read)
+                filetext::readToDocumentEnd(m_reader);
         } else {
             reportLoadFailure(QStringLiteral("Шаблон %1 не прочитан: его первый элемент \"%2\", а не \"object\"")
                                   .arg(shownName, filetext::cut(m_reader.name().toString())));
@@ -620,20 +618,25 @@ void TemplateDialog::createComponents()
 
     // Everything is made before anything enters the project, so that a failure leaves the
     // project as it was.
-    for (TemplatePart *part : tops) {
-        if (part->createComponent(nullptr))
-            continue;
-        // The failed part has deleted what it made; the parts made before it go too.
-        const QString failure = part->lastError();
+    const auto refuse = [this, &tops](TemplatePart *failed, const QString &failure) {
         for (TemplatePart *made : tops) {
-            if (made == part)
+            if (made == failed)
                 break;
             delete made->component();
         }
         m_rootPart->forgetComponents();
         logLine(failure);
         WemModal::messageBox(this, QMessageBox::Warning, windowTitle(), failure);
-        return;
+    };
+    for (TemplatePart *part : tops) {
+        // The failed part has deleted what it made; the parts made before it go too.
+        if (!part->createComponent(nullptr))
+            return refuse(part, part->lastError());
+    }
+    for (TemplatePart *part : tops) {
+        const QString tooDeep = ComponentXml::nestingRefusal(partParent(part), part->component());
+        if (!tooDeep.isEmpty())
+            return refuse(nullptr, tooDeep);
     }
 
     for (TemplatePart *part : tops) {

@@ -162,8 +162,10 @@ QString variableReference(const QString &name)
 // value could bring a reference of its own, or complete one with the text after it; a
 // name could hide another reference inside it); the caller falls back to the
 // step-by-step replacement otherwise.
+// A text that would grow past TemplatePart::maxSubstitutedLength ends the pass too, with
+// tooLong naming the variable that made it so.
 template<typename ValueOf>
-bool substituteInOnePass(const QString &text, ValueOf valueOf, QString &result)
+bool substituteInOnePass(const QString &text, ValueOf valueOf, QString &result, QString &tooLong)
 {
     result.clear();
     result.reserve(text.size() + 16);
@@ -183,6 +185,10 @@ bool substituteInOnePass(const QString &text, ValueOf valueOf, QString &result)
         const QString value = valueOf(name);
         if (value.contains(QLatin1Char('[')))
             return false;
+        if (qint64(result.size()) + (open - position) + value.size() > TemplatePart::maxSubstitutedLength) {
+            tooLong = name.toString();
+            return true;
+        }
         result.append(QStringView(text).mid(position, open - position));
         result.append(value);
         position = close + closeSize;
@@ -250,7 +256,7 @@ bool TemplatePart::refersToItself(const QString &name) const
     return false;
 }
 
-QString TemplatePart::substitute(const QString &text) const
+QString TemplatePart::substitute(const QString &text, QString *tooLong) const
 {
     // A name may come back legitimately (a value that refers to a variable replaced
     // earlier); only a name whose value leads back to itself would come back for ever.
@@ -260,8 +266,14 @@ QString TemplatePart::substitute(const QString &text) const
     if (name.isEmpty())
         return text;
     QString result;
-    if (substituteInOnePass(text, [this](QStringView n) { return variableValue(n); }, result))
-        return result;
+    QString refused;
+    const auto refuse = [&refused, tooLong] {
+        if (tooLong)
+            *tooLong = refused;
+        return QString();
+    };
+    if (substituteInOnePass(text, [this](QStringView n) { return variableValue(n); }, result, refused))
+        return refused.isEmpty() ? result : refuse();
     result = text;
     // A handful of names at most: a list is cheaper here than a hash.
     QStringList replaced;
@@ -269,10 +281,32 @@ QString TemplatePart::substitute(const QString &text) const
         if (replaced.contains(name) && refersToItself(name))
             break;
         replaced.append(name);
-        result.replace(variableReference(name), variableValue(name));
+        const QString reference = variableReference(name);
+        const QString value = variableValue(name);
+        if (result.size() + qint64(result.count(reference)) * (value.size() - reference.size())
+            > maxSubstitutedLength) {
+            refused = name;
+            return refuse();
+        }
+        result.replace(reference, value);
         name = firstVariableName(result);
     }
     return result;
+}
+
+QString TemplatePart::substitutionRefusal() const
+{
+    QString tooLong;
+    substitute(m_enable, &tooLong);
+    for (int i = 0; tooLong.isEmpty() && i < m_properties.size(); ++i)
+        substitute(m_properties.at(i)->value(), &tooLong);
+    return tooLong.isEmpty() ? QString() : refusalText(tooLong);
+}
+
+QString TemplatePart::refusalText(const QString &parameter) const
+{
+    return QStringLiteral("Компонент %1: подстановка параметра %2 даёт текст длиннее %3 символов.")
+        .arg(filetext::cut(objectName()), filetext::cut(parameter), QString::number(maxSubstitutedLength));
 }
 
 // What one createComponent call made, so that a failure can take it all back.
@@ -302,6 +336,10 @@ bool TemplatePart::createComponent(Component *parent)
 
 bool TemplatePart::createTree(Component *parent, Creation &creation)
 {
+    // Refused before anything is made: the first refresh would substitute every value.
+    creation.error = substitutionRefusal();
+    if (!creation.error.isEmpty())
+        return false;
     ComponentCreation outcome = ComponentCreation::Created;
     Component *made = ::createComponent(toCp1251(m_className).constData(), &outcome);
     if (!made) {
@@ -339,9 +377,14 @@ bool TemplatePart::refreshComponent()
     bool changed = false;
     if (Component *component = m_component.data()) {
         for (TemplateProperty *property : qAsConst(m_properties)) {
-            if (property->takeChanged() || property->isVariable())
-                changed |= setPropertyFromText(component, property->name(), substitute(property->value()),
-                                               property->isAnchored());
+            if (!property->takeChanged() && !property->isVariable())
+                continue;
+            QString tooLong;
+            const QString text = substitute(property->value(), &tooLong);
+            if (tooLong.isEmpty())
+                changed |= setPropertyFromText(component, property->name(), text, property->isAnchored());
+            else
+                emit loggerMessage(refusalText(tooLong));
         }
         for (const TemplateAction *record : qAsConst(m_actions)) {
             Component *receiver = resolveLinkPath(record->target());
@@ -692,8 +735,12 @@ bool TemplatePart::checkComponent(Component *component)
                                         secret ? PropEdtPassword::mask() : filetext::cut(actual.toString())));
             if (property->name() == QLatin1String("objectName"))
                 continue;
-            const bool matched = linkType != 0 && actual.userType() == linkType ? checkLink(pattern, actual)
-                                                                                 : matchValue(actual, pattern);
+            bool matched = linkType != 0 && actual.userType() == linkType ? checkLink(pattern, actual)
+                                                                           : matchValue(actual, pattern);
+            // A template gives an enumeration by its key ("alarm") as well as by its number.
+            const int index = component->metaObject()->indexOfProperty(name.constData());
+            if (!matched && component->metaObject()->property(index).isEnumType())
+                matched = matchValue(enumPropertyToText(component, index), pattern);
             if (!matched) {
                 mismatch = true;
                 break;

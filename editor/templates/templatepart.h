@@ -48,8 +48,14 @@ public:
     QString parentPath() const;
     bool isEnabled() const;
     // References to a variable whose value leads back to itself are left in place once
-    // that variable has been replaced, so a self-referring parameter cannot hang it.
-    QString substitute(const QString &text) const;
+    // that variable has been replaced, so a self-referring parameter cannot hang it. A
+    // text that would grow longer than maxSubstitutedLength is refused: empty, and
+    // tooLong (where given) names the parameter whose value made it so.
+    QString substitute(const QString &text, QString *tooLong = nullptr) const;
+    // Far above any value a template writes; values that each hold the next parameter
+    // twice double the text with every parameter, and 24 of them held "Создать" for
+    // minutes.
+    static constexpr int maxSubstitutedLength = 1 << 20;
     QString variableValue(const QString &name) const;
     QString variableValue(QStringView name) const;
     bool setVariable(const QString &name, const QString &value);
@@ -58,8 +64,8 @@ public:
     // components they had before, and lastError() tells which part and class failed.
     bool createComponent(Component *parent);
     // The text of the last failed creation started on this part ("Создание компонента:
-    // %1. Класс не найден: %2." or "Ошибка создание компонента: %1. Класс: %2."); empty
-    // after a successful one.
+    // %1. Класс не найден: %2.", "Ошибка создание компонента: %1. Класс: %2." or a
+    // substitution refused, naming the parameter); empty after a successful one.
     QString lastError() const { return m_lastError; }
     // Writes the due property values and adds the actions, in this part and its subtree;
     // true when that changed any component (a value that differs, an action added).
@@ -106,5 +112,9 @@ private:
     struct Creation;
     bool createTree(Component *parent, Creation &creation);
     bool refersToItself(const QString &name) const;
+    // Why a substitution of the part's values or of its condition is refused; empty when
+    // none is.
+    QString substitutionRefusal() const;
+    QString refusalText(const QString &parameter) const;
     TemplatePart *rootPart() const;
 };

@@ -3,6 +3,7 @@
 #include "app/wemunit.h"
 #include "core/classlogger.h"
 #include "core/component.h"
+#include "core/componentxml.h"
 #include "core/dataprovidersgroup.h"
 #include "core/filetext.h"
 #include "core/pastelinktable.h"
@@ -39,6 +40,21 @@ QString cannotPlace(Component *object, Component *parent)
     return QStringLiteral("Невозможно разместить %1(%2) в %3(%4)!")
         .arg(filetext::cut(object->objectName()), QString::fromLatin1(object->metaObject()->className()),
              filetext::cut(parent->objectName()), QString::fromLatin1(parent->metaObject()->className()));
+}
+
+// The heading and the first lines under it; empty for no lines. A paste into another
+// project can leave hundreds; the log has them all.
+QString lossSection(const QString &heading, const QStringList &lines)
+{
+    const int shown = 15;
+    if (lines.isEmpty())
+        return QString();
+    QStringList text{heading};
+    for (int i = 0; i < lines.size() && i < shown; ++i)
+        text << QStringLiteral("    ") + lines.at(i);
+    if (lines.size() > shown)
+        text << QStringLiteral("    ... и ещё %1").arg(lines.size() - shown);
+    return text.join(QLatin1Char('\n'));
 }
 
 } // namespace
@@ -231,6 +247,11 @@ void BoxPasteWizard::applay()
         failed(cannotPlace(object, parent));
         return;
     }
+    const QString tooDeep = ComponentXml::nestingRefusal(parent, object);
+    if (!tooDeep.isEmpty()) {
+        failed(tooDeep);
+        return;
+    }
     const int flags = (m_dots->isChecked() ? 1 : 0) | (m_underscores->isChecked() ? 1 << 8 : 0)
                       | (m_searchDots->isChecked() ? 1 << 16 : 0);
     renameTree(object, flags);
@@ -266,11 +287,29 @@ void BoxPasteWizard::renameTree(Component *object, int flags)
 
 void BoxPasteWizard::renamed(Component *object, const QString &name)
 {
-    logWarning(QStringLiteral("paste: %1: name \"%2\" replaced; no link can rely on such a name")
-                   .arg(object->fullName(), name),
-               WEM_SENDER);
+    logRenamed(object, name);
     if (m_table)
         m_table->addRenamed(object, name);
+}
+
+void BoxPasteWizard::logRenamed(const Component *object, const QString &name)
+{
+    const QString why = Component::isUsableName(name)
+        ? QStringLiteral("an object before it bears the name: every link to the name reaches that one")
+        : QStringLiteral("no link can rely on such a name");
+    logWarning(QStringLiteral("paste: %1: name \"%2\" replaced; %3")
+                   .arg(filetext::cut(object->fullName()), filetext::cut(name), why),
+               WEM_SENDER);
+}
+
+QString BoxPasteWizard::renamedLine(const Component *object, const QString &name)
+{
+    return QStringLiteral("%1 (было \"%2\")").arg(filetext::cut(object->fullName()), filetext::cut(name));
+}
+
+QString BoxPasteWizard::renamedSection(const QStringList &lines)
+{
+    return lossSection(QStringLiteral("Переименованы, имя недопустимо или занято соседом:"), lines);
 }
 
 void BoxPasteWizard::shiftVisual(Component *object)
@@ -448,25 +487,11 @@ QString BoxPasteWizard::lossReport() const
     QStringList names;
     for (const PasteLinkTable::RenamedComponent &component : m_table->renamed())
         if (component.component && inserted(component.component))
-            names << QStringLiteral("%1 (было \"%2\")")
-                         .arg(filetext::cut(component.component->fullName()), filetext::cut(component.name));
+            names << renamedLine(component.component, component.name);
 
-    // A paste into another project can leave hundreds; the log has them all.
-    const int shown = 15;
-    QStringList sections;
-    auto section = [&sections](const QString &heading, const QStringList &lines) {
-        if (lines.isEmpty())
-            return;
-        QStringList text{heading};
-        for (int i = 0; i < lines.size() && i < shown; ++i)
-            text << QStringLiteral("    ") + lines.at(i);
-        if (lines.size() > shown)
-            text << QStringLiteral("    ... и ещё %1").arg(lines.size() - shown);
-        sections << text.join(QLatin1Char('\n'));
-    };
-    section(QStringLiteral("Пароли не копируются через буфер обмена, задайте их заново:"), passwords);
-    section(QStringLiteral("Не вставлены, родитель их не принимает:"), dropped);
-    section(QStringLiteral("Переименованы, имя недопустимо или занято соседом:"), names);
-    section(QStringLiteral("Ссылки и действия без цели:"), m_unresolved);
+    QStringList sections{lossSection(QStringLiteral("Пароли не копируются через буфер обмена, задайте их заново:"), passwords),
+                         lossSection(QStringLiteral("Не вставлены, родитель их не принимает:"), dropped),
+                         renamedSection(names), lossSection(QStringLiteral("Ссылки и действия без цели:"), m_unresolved)};
+    sections.removeAll(QString());
     return sections.join(QStringLiteral("\n\n"));
 }

@@ -41,6 +41,12 @@ public:
     };
     static Settings &settings();
 
+    // What a paste tells of a component that could not keep the name it was pasted with:
+    // its log line, its line in the report, and the report's part of all such lines.
+    static void logRenamed(const Component *object, const QString &name);
+    static QString renamedLine(const Component *object, const QString &name);
+    static QString renamedSection(const QStringList &lines);
+
     explicit BoxPasteWizard(QWidget *parent = nullptr);
     ~BoxPasteWizard() override;
 

@@ -384,6 +384,34 @@ private slots:
         QCOMPARE(Component::uniqueChildName(&parent, QString(), nullptr), walk(&parent, "TestComponent", nullptr));
     }
 
+    // Many children of one name are numbered one after the other, and a number given up
+    // (the child gone or renamed) is the first taken again; also where the name itself is
+    // made of another name and a number ("M1" of "M").
+    void numberGivenUpAmongManyChildrenIsTakenAgain()
+    {
+        TestComponent parent;
+        QList<TestComponent *> children;
+        for (int i = 0; i < 200; ++i)
+            children << makeChild(&parent, QStringLiteral("M"));
+        QCOMPARE(children.at(0)->objectName(), QStringLiteral("M"));
+        QCOMPARE(children.at(12)->objectName(), QStringLiteral("M12"));
+        QCOMPARE(children.at(199)->objectName(), QStringLiteral("M199"));
+        QCOMPARE(makeChild(&parent, QStringLiteral("M"))->objectName(), QStringLiteral("M200"));
+
+        delete children.at(150);
+        children.at(7)->setObjectName(QStringLiteral("X"));
+        QCOMPARE(Component::uniqueChildName(&parent, QStringLiteral("M"), children.at(3)), QStringLiteral("M3"));
+        QCOMPARE(makeChild(&parent, QStringLiteral("M"))->objectName(), QStringLiteral("M7"));
+        QCOMPARE(makeChild(&parent, QStringLiteral("M"))->objectName(), QStringLiteral("M150"));
+        QCOMPARE(makeChild(&parent, QStringLiteral("M"))->objectName(), QStringLiteral("M201"));
+        // M11 ... M199 are "M1" numbered 1 to 99 as well.
+        QCOMPARE(Component::uniqueChildName(&parent, QStringLiteral("M1"), nullptr), QStringLiteral("M1100"));
+        delete children.at(12);
+        QCOMPARE(Component::uniqueChildName(&parent, QStringLiteral("M1"), nullptr), QStringLiteral("M12"));
+        QCOMPARE(makeChild(&parent, QStringLiteral("M"))->objectName(), QStringLiteral("M12"));
+        QCOMPARE(makeChild(&parent, QStringLiteral("M1"))->objectName(), QStringLiteral("M1100"));
+    }
+
     void removingTheLastChildEmptiesTheList()
     {
         TestComponent parent;

@@ -7,6 +7,7 @@
 
 #include "core/classregistry.h"
 #include "core/componentclipboardxml.h"
+#include "core/componentfilexml.h"
 #include "core/passwordhash.h"
 #include "core/pastelinktable.h"
 #include "core/wemaction.h"
@@ -88,6 +89,17 @@ QByteArray nestedObjects(int depth)
 QByteArray boxText(const QByteArray &content)
 {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<WEM_OBJECTS_BOX>\n" + content + "\n</WEM_OBJECTS_BOX>\n";
+}
+
+// Reads the clipboard text into `pasted`, the reading alone timed.
+bool readTimed(CpuTimeGrowth &cpu, const QByteArray &text, QList<Component *> &pasted, PasteLinkTable &table)
+{
+    ComponentClipboardXml reader;
+    if (!reader.beginRead(text, box))
+        return false;
+    bool read = false;
+    cpu.time([&] { read = reader.readComponents(pasted, &table); });
+    return read;
 }
 
 // What the reader and the paste ask of the link table, once per component.
@@ -356,6 +368,52 @@ private slots:
         QCOMPARE(table.linkCount(), 0);
         if (!logged.isEmpty())
             QVERIFY2(log.has(logged), qPrintable(log.entries.join("\n")));
+    }
+
+    // What may follow the box is what may follow a file's root element: comments, white
+    // space, a processing instruction; a second root, text or a broken tail is refused by
+    // both, with the box empty or not.
+    void textAfterTheBoxIsRefusedAsAFileRefusesIt_data()
+    {
+        QTest::addColumn<QByteArray>("tail");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("nothing") << QByteArray() << true;
+        QTest::newRow("comment and white space") << QByteArray("\n<!-- copied -->\n  \n") << true;
+        QTest::newRow("processing instruction") << QByteArray("<?wem copied?>\n") << true;
+        QTest::newRow("second root") << QByteArray("<object class=\"TestComponent\" name=\"B\"/>") << false;
+        QTest::newRow("second box") << QByteArray("<WEM_OBJECTS_BOX/>") << false;
+        QTest::newRow("text") << QByteArray("Просто слова") << false;
+        QTest::newRow("entity reference") << QByteArray("&amp;") << false;
+        QTest::newRow("broken tag") << QByteArray("<object class=") << false;
+    }
+
+    void textAfterTheBoxIsRefusedAsAFileRefusesIt()
+    {
+        QFETCH(QByteArray, tail);
+        QFETCH(bool, accepted);
+        const QByteArray object = "<object class=\"TestComponent\" name=\"A\"/>";
+        {
+            ComponentClipboardXml reader;
+            QCOMPARE(reader.beginRead(boxText(object) + tail, box), true);
+            QList<Component *> pasted;
+            QCOMPARE(reader.readComponents(pasted, nullptr), accepted);
+            QCOMPARE(pasted.size(), accepted ? 1 : 0);
+            qDeleteAll(pasted);
+        }
+        {
+            ComponentClipboardXml reader;
+            QCOMPARE(reader.beginRead(boxText(QByteArray()) + tail, box) && reader.isEmptyBox(), accepted);
+        }
+        QFile file(QStringLiteral("tail.xml"));
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + object + "\n" + tail);
+        file.close();
+        ModalScript modals;
+        if (!accepted)
+            modals.answer(QMessageBox::Ok);
+        TestComponent root;
+        QCOMPARE(ComponentFileXml().load(file.fileName(), &root), accepted);
+        QCOMPARE(modals.pending(), 0);
     }
 
     void emptyBoxIsToldApart()
@@ -631,13 +689,9 @@ private slots:
                            + "\"><property propname=\"title\" withheld=\"true\"></property></object>\n";
             const QByteArray text = boxText(content);
             const bool measured = cpu.measure(count, [&] {
-                ComponentClipboardXml reader;
                 QList<Component *> pasted;
                 PasteLinkTable table;
-                QVERIFY(reader.beginRead(text, box));
-                bool read = false;
-                cpu.time([&] { read = reader.readComponents(pasted, &table); });
-                QVERIFY(read);
+                QVERIFY(readTimed(cpu, text, pasted, table));
                 QCOMPARE(pasted.size(), count);
                 QCOMPARE(table.pastedComponent(QStringLiteral("R/C%1").arg(count - 1)), pasted.last());
                 QCOMPARE(table.withheldPasswords().size(), count);
@@ -647,6 +701,46 @@ private slots:
                 return;
         }
         const double growth = cpu.growth("clipboard text", "components");
+        QVERIFY2(growth < 24.0, qPrintable(QStringLiteral("grew %1 times").arg(growth)));
+    }
+
+    // Children of one name, or of none, are named the first free of the name, name1,
+    // name2, ...: each in a step of its own, not by trying every number from 1, which took
+    // as the square of the children (8,000 of one name: ten seconds).
+    void childrenOfOneNameAreNamedInProportion_data()
+    {
+        QTest::addColumn<QByteArray>("nameAttribute");
+        QTest::addColumn<QString>("base");
+        QTest::newRow("one name") << QByteArray(" name=\"M\"") << "M";
+        QTest::newRow("an empty name") << QByteArray(" name=\"\"") << "TestComponent";
+        QTest::newRow("no name") << QByteArray() << "TestComponent";
+    }
+
+    void childrenOfOneNameAreNamedInProportion()
+    {
+        QFETCH(QByteArray, nameAttribute);
+        QFETCH(QString, base);
+        CpuTimeGrowth cpu(1000, 3, 8);
+        for (const int count : cpu.sizes()) {
+            QByteArray content = "<object class=\"TestComponent\" name=\"Unit\">\n";
+            for (int i = 0; i < count; ++i)
+                content += "<object class=\"TestComponent\"" + nameAttribute + "/>\n";
+            const QByteArray text = boxText(content + "</object>");
+            const bool measured = cpu.measure(count, [&] {
+                QList<Component *> pasted;
+                PasteLinkTable table;
+                QVERIFY(readTimed(cpu, text, pasted, table));
+                QCOMPARE(pasted.size(), 1);
+                std::unique_ptr<Component> unit(pasted.first());
+                QCOMPARE(unit->childCount(), count);
+                QCOMPARE(unit->child(0)->objectName(), base);
+                QCOMPARE(unit->child(1)->objectName(), base + "1");
+                QCOMPARE(unit->child(count - 1)->objectName(), base + QString::number(count - 1));
+            });
+            if (!measured)
+                return;
+        }
+        const double growth = cpu.growth("clipboard text", "children of one name");
         QVERIFY2(growth < 24.0, qPrintable(QStringLiteral("grew %1 times").arg(growth)));
     }
 

@@ -7,6 +7,7 @@
 #include "tests/support/threadcputime.h"
 #include "tests/support/wemtest.h"
 
+#include "core/componentclipboardxml.h"
 #include "core/componentfilexml.h"
 #include "core/wemaction.h"
 #include "core/wemsystemlogger.h"
@@ -1229,6 +1230,78 @@ private slots:
         }
         const double growth = cpu.growth("link list", "entries");
         QVERIFY2(growth < 12.0, qPrintable(QStringLiteral("grew %1 times").arg(growth)));
+    }
+
+    // What the writer refuses names the component cut: a name of megabytes, read from a
+    // file, would otherwise stand whole in the reason the save gives and in the log.
+    void writerRefusalsQuoteLongNamesCut_data()
+    {
+        QTest::addColumn<bool>("opaque");
+        QTest::newRow("value of no XML form") << true;
+        QTest::newRow("text XML cannot carry") << false;
+    }
+
+    void writerRefusalsQuoteLongNamesCut()
+    {
+        QFETCH(bool, opaque);
+        TestNoXmlForm noXml;
+        TestAllProperties control;
+        control.title = QString(QChar(1));
+        Component *root = opaque ? static_cast<Component *>(&noXml) : &control;
+        root->setObjectName(QString(1000000, QLatin1Char('n')));
+        LogCapture log;
+        ClassLogSpy programLog;
+        ComponentFileXml writer;
+        writer.setLogger(&log.logger);
+        QVERIFY(!writer.save(QStringLiteral("refused.xml"), root, -1));
+        const QString fault = wemtest::longNameQuoteFault(QStringList(log.entries) << programLog.entries()
+                                                                                   << writer.saveError());
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    }
+
+    // No file is written that the readers refuse: a tree nested deeper than they read is
+    // not saved (the old file stays, the reason says where), nor copied to the clipboard.
+    void treeDeeperThanTheReadersTakeIsNotWritten_data()
+    {
+        QTest::addColumn<int>("levels");
+        QTest::newRow("at the limit") << ComponentXml::maxObjectNesting;
+        QTest::newRow("one level more") << ComponentXml::maxObjectNesting + 1;
+    }
+
+    void treeDeeperThanTheReadersTakeIsNotWritten()
+    {
+        QFETCH(int, levels);
+        const bool fits = levels <= ComponentXml::maxObjectNesting;
+        TestComponent root;
+        root.setObjectName(QStringLiteral("Root"));
+        Component *deepest = &root;
+        for (int i = 1; i < levels; ++i) {
+            auto *child = new TestComponent;
+            child->setObjectName(QStringLiteral("G"));
+            deepest = deepest->addChild(child);
+            QVERIFY(deepest);
+        }
+        const QString file = QStringLiteral("deep.xml");
+        writeBytes(file, "before");
+        LogCapture log;
+        ComponentFileXml writer;
+        writer.setLogger(&log.logger);
+        QCOMPARE(writer.save(file, &root, -1), fits);
+        QString copied;
+        QCOMPARE(ComponentClipboardXml().writeComponents({&root}, QStringLiteral("WEM_OBJECTS_BOX"), copied), fits);
+        if (!fits) {
+            QCOMPARE(readBytes(file), QByteArray("before"));
+            const QString why = QStringLiteral("objects nested deeper than %1 levels").arg(ComponentXml::maxObjectNesting);
+            QVERIFY2(writer.saveError().contains(why), qPrintable(writer.saveError()));
+            QVERIFY2(log.has(why), qPrintable(log.entries.join("\n")));
+            return;
+        }
+        TestComponent loaded;
+        QVERIFY(ComponentFileXml().load(file, &loaded));
+        int depth = 1;
+        for (Component *c = &loaded; c->childCount() > 0; c = c->child(0))
+            ++depth;
+        QCOMPARE(depth, levels);
     }
 
     void writeFollowsTheDocumentLayout()

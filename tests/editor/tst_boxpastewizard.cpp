@@ -320,6 +320,63 @@ private slots:
         QVERIFY(!p.pasted.at(0)->parent());
     }
 
+    // A paste that would nest deeper than a project file may is refused, telling the
+    // engineer: saved without a word, the project did not open again.
+    void pasteDeeperThanAFileHoldsIsRefused_data()
+    {
+        QTest::addColumn<int>("levels");
+        QTest::addColumn<bool>("placed");
+        // "Dst" and "Trans" stand above the pasted group.
+        QTest::newRow("at the limit") << ComponentXml::maxObjectNesting - 2 << true;
+        QTest::newRow("one level more") << ComponentXml::maxObjectNesting - 1 << false;
+    }
+
+    void pasteDeeperThanAFileHoldsIsRefused()
+    {
+        QFETCH(int, levels);
+        QFETCH(bool, placed);
+        QByteArray content;
+        for (int i = 0; i < levels; ++i)
+            content += "<object class=\"TestComponent\" name=\"G\">\n";
+        for (int i = 0; i < levels; ++i)
+            content += "</object>\n";
+        TestComponent target;
+        target.setObjectName("Dst");
+        Component *trans = addNamedChild<TestComponent>(&target, QStringLiteral("Trans"));
+        CompTreeModel model;
+        model.setRoot(&target);
+        CompTreeSelectionModel selection(&model);
+        selection.setCurrentComponent(trans, QItemSelectionModel::NoUpdate);
+        ComponentClipboardXml reader;
+        QVERIFY(reader.beginRead("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<WEM_OBJECTS_BOX>\n" + content
+                                     + "</WEM_OBJECTS_BOX>\n",
+                                 box));
+        QList<Component *> pasted;
+        PasteLinkTable table;
+        QVERIFY(reader.readComponents(pasted, &table));
+        std::unique_ptr<Component> group(pasted.value(0));
+        ModalScript modals;
+        if (!placed)
+            modals.answer(QMessageBox::Ok);
+        BoxPasteWizard w;
+        w.setup(&model, &selection, &pasted, &table);
+        w.parentEdit()->setText(QStringLiteral("Dst/Trans"));
+        w.applyButton()->click();
+        QCOMPARE(modals.pending(), 0);
+        QCOMPARE(trans->childCount(), placed ? 1 : 0);
+        if (placed) {
+            group.release();
+            return;
+        }
+        QCOMPARE(modals.seen().size(), 1);
+        QCOMPARE(modals.seen().at(0).text,
+                 QStringLiteral("Невозможно разместить G в Dst/Trans: объекты были бы вложены глубже %1 уровней, "
+                                "и сохранённый проект не открылся бы.")
+                     .arg(ComponentXml::maxObjectNesting));
+        QCOMPARE(w.currentIndex(), 0);
+        QVERIFY(!group->parent());
+    }
+
     void emptyListCanOnlyBeClosed()
     {
         Pasting p({});

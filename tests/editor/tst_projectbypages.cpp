@@ -1,5 +1,6 @@
 #include "tests/support/classlogspy.h"
 #include "tests/support/filesizelimit.h"
+#include "tests/support/longnamequote.h"
 #include "tests/support/modalscript.h"
 #include "tests/support/testallproperties.h"
 #include "tests/support/wemtest.h"
@@ -453,6 +454,56 @@ private slots:
         QDir().mkpath(QStringLiteral("listed"));
         QVERIFY(!saveProjectByPages(QStringLiteral("listed/p.vpr"), &project, nullptr, &why));
         QVERIFY(filesIn(QStringLiteral("listed")).isEmpty());
+    }
+
+    // A page name of megabytes in the project file is quoted cut in the box and the log
+    // lines of the load, and in the reason a save gives: shown whole, it held the loader's
+    // box for most of a minute. "@" stands for the name of a million letters.
+    void longPageNamesAreQuotedCut_data()
+    {
+        QTest::addColumn<QStringList>("pages");
+        QTest::newRow("page file that does not open") << QStringList{"@"};
+        QTest::newRow("name that leaves the folder") << QStringList{"a/@"};
+        QTest::newRow("name no link can hold") << QStringList{"@\n"};
+        QTest::newRow("listed twice") << QStringList{"@", "@"};
+    }
+
+    void longPageNamesAreQuotedCut()
+    {
+        QFETCH(QStringList, pages);
+        const QString longName(1000000, QLatin1Char('n'));
+        QDir("long").removeRecursively();
+        QDir().mkpath(QStringLiteral("long"));
+        QString main = QStringLiteral("<?xml version=\"1.0\"?>\n<object class=\"WemProject\" name=\"P\">\n");
+        for (QString &name : pages) {
+            name.replace(QLatin1Char('@'), longName);
+            main += QStringLiteral("<object class=\"TestComponent\" name=\"%1\"/>\n")
+                        .arg(name.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("&#10;")));
+        }
+        main += QStringLiteral("</object>\n");
+        writeFile(QStringLiteral("long/p.vpr"), main.toUtf8());
+
+        ClassLogSpy programLog;
+        ModalScript modals;
+        modals.answer(QMessageBox::Ok);
+        WemProject loaded;
+        QVERIFY(!loadProjectByPages(QStringLiteral("long/p.vpr"), &loaded));
+        QCOMPARE(modals.seen().size(), 1);
+        QStringList texts = programLog.entries();
+        for (const ModalScript::Seen &seen : modals.seen())
+            texts << seen.text;
+        QString fault = wemtest::longNameQuoteFault(texts);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+
+        // The save of such pages refuses them; one of a long name that would do fails to write.
+        WemProject project;
+        for (const QString &name : pages)
+            addNamed<TestComponent>(&project, QStringLiteral("Page"))->setObjectName(name);
+        programLog.clear();
+        QString why;
+        QVERIFY(!saveProjectByPages(QStringLiteral("long/p.vpr"), &project, nullptr, &why));
+        fault = wemtest::longNameQuoteFault(programLog.entries() << why);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
     }
 
     // A page entry that the project refuses would take its page and all it holds away

@@ -1,5 +1,7 @@
 #include "app/searchdialog.h"
 #include "app/wemunit.h"
+#include "core/componentxml.h"
+#include "core/filetext.h"
 #include "editor/changenamesdialog.h"
 #include "editor/comptreemodel.h"
 #include "editor/comptreeselectionmodel.h"
@@ -110,6 +112,10 @@ private slots:
     void cutPastesThatChangeNothing_data();
     void cutPastesThatChangeNothing();
     void copyPasteRenamesTheCopy();
+    void copyPasteTellsOfChildNamesReplaced_data();
+    void copyPasteTellsOfChildNamesReplaced();
+    void pasteDeeperThanAFileHoldsIsRefused_data();
+    void pasteDeeperThanAFileHoldsIsRefused();
     void copiedLineAndVanishedSourceAskNothing();
     void copiedUnitGoesThroughTheWizard();
     void movesInTheChildOrder_data();
@@ -341,6 +347,115 @@ void TstProjectEditor::copyPasteRenamesTheCopy()
     Component *second = e.editor.currentComponent();
     QCOMPARE(second->objectName(), QStringLiteral("TestComponent"));
     QCOMPARE(childNames(second), QStringList({"A_1", "B_1", "G_2"}));
+}
+
+// A project file keeps the names it holds, even those the rename's rule refuses or a
+// sibling bore before; the copy's children are named under the rule, and the engineer is
+// told which, as the box paste tells.
+void TstProjectEditor::copyPasteTellsOfChildNamesReplaced_data()
+{
+    QTest::addColumn<QStringList>("names"); // of the copied group's children
+    QTest::addColumn<QStringList>("copied");
+    QTest::addColumn<QStringList>("told"); // the lines of the box; none: no box
+    QTest::newRow("names kept") << QStringList{"A", "B"} << QStringList{"A", "B"} << QStringList();
+    QTest::newRow("name with a slash")
+        << QStringList{"A", "a/b"} << QStringList{"A", "TestComponent"}
+        << QStringList{"Переименованы, имя недопустимо или занято соседом:",
+                       "    Plant/Equipment/Line1/G/TestComponent/TestComponent (было \"a/b\")"};
+    QTest::newRow("name a sibling bears") << QStringList{"A", "A"} << QStringList{"A", "A1"}
+                                          << QStringList{"Переименованы, имя недопустимо или занято соседом:",
+                                                         "    Plant/Equipment/Line1/G/TestComponent/A1 (было \"A\")"};
+    QTest::newRow("empty name and \"..\"")
+        << QStringList{"", ".."} << QStringList{"TestComponent", "TestComponent1"}
+        << QStringList{"Переименованы, имя недопустимо или занято соседом:",
+                       "    Plant/Equipment/Line1/G/TestComponent/TestComponent (было \"\")",
+                       "    Plant/Equipment/Line1/G/TestComponent/TestComponent1 (было \"..\")"};
+}
+
+void TstProjectEditor::copyPasteTellsOfChildNamesReplaced()
+{
+    QFETCH(QStringList, names);
+    QFETCH(QStringList, copied);
+    QFETCH(QStringList, told);
+    Editing e;
+    QVERIFY(e.loaded);
+    Component *group = addNamed(e.at(QStringLiteral("Equipment/Line1")), new TestComponent, QStringLiteral("G"));
+    QList<Component *> children;
+    for (int i = 0; i < names.size(); ++i)
+        children << addNamed(group, new TestComponent, QStringLiteral("C%1").arg(i));
+    // As the file reader leaves them.
+    for (int i = 0; i < names.size(); ++i)
+        children.at(i)->setObjectName(names.at(i));
+    e.editor.model()->refreshInfo();
+    e.current(group);
+    e.editor.componentCopy();
+    ModalScript modals;
+    modals.answer(QDialog::Rejected);
+    if (!told.isEmpty())
+        modals.answer(QMessageBox::Ok);
+    e.editor.componentPaste();
+    Component *copy = e.editor.currentComponent();
+    QVERIFY(copy && copy != group);
+    QCOMPARE(childNames(copy), copied);
+    QCOMPARE(modals.pending(), 0);
+    QCOMPARE(modals.seen().size(), told.isEmpty() ? 1 : 2);
+    if (!told.isEmpty())
+        QCOMPARE(modals.seen().at(1).text, told.join(QLatin1Char('\n')));
+}
+
+// A copy or a cut pasted where its objects would nest deeper than a project file may is
+// refused, telling the engineer: saved without a word, the project did not open again.
+void TstProjectEditor::pasteDeeperThanAFileHoldsIsRefused_data()
+{
+    QTest::addColumn<bool>("cut");
+    QTest::addColumn<bool>("deep"); // pasted at the foot of a chain of 600 groups
+    QTest::newRow("copy beside") << false << false;
+    QTest::newRow("copy at the foot") << false << true;
+    QTest::newRow("cut beside") << true << false;
+    QTest::newRow("cut at the foot") << true << true;
+}
+
+void TstProjectEditor::pasteDeeperThanAFileHoldsIsRefused()
+{
+    QFETCH(bool, cut);
+    QFETCH(bool, deep);
+    Editing e;
+    QVERIFY(e.loaded);
+    Component *line = e.at(QStringLiteral("Equipment/Line1"));
+    // Plant, Equipment and Line1 stand above two chains of 600 groups each.
+    QList<Component *> foot;
+    for (const QString &name : {QStringLiteral("A"), QStringLiteral("B")}) {
+        Component *c = line;
+        for (int i = 0; i < 600; ++i)
+            c = addNamed(c, new TestComponent, name);
+        foot << c;
+    }
+    e.editor.model()->refreshInfo();
+    Component *pasted = line->child(line->childCount() - 1);
+    Component *target = deep ? foot.at(0) : line;
+    e.current(pasted);
+    if (cut)
+        e.editor.componentCut();
+    else
+        e.editor.componentCopy();
+    e.current(target);
+    ModalScript modals;
+    if (deep)
+        modals.answer(QMessageBox::Ok);
+    else if (!cut)
+        modals.answer(QDialog::Rejected); // the names of the copy stay
+    const int before = target->childCount();
+    e.editor.componentPaste();
+    QCOMPARE(modals.pending(), 0);
+    QCOMPARE(target->childCount(), deep ? before : cut ? before : before + 1);
+    if (!deep)
+        return;
+    QCOMPARE(pasted->parent(), line);
+    QCOMPARE(modals.seen().at(0).text,
+             QStringLiteral("Невозможно разместить %1 в %2: объекты были бы вложены глубже %3 уровней, "
+                            "и сохранённый проект не открылся бы.")
+                 .arg(cut ? QStringLiteral("B") : QStringLiteral("TestComponent"), filetext::cut(target->fullName()))
+                 .arg(ComponentXml::maxObjectNesting));
 }
 
 void TstProjectEditor::copiedLineAndVanishedSourceAskNothing()

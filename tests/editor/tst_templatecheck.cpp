@@ -268,6 +268,48 @@ private slots:
         QVERIFY(!check.unit->checkComponent(nullptr));
     }
 
+    // A unit made from a template is accepted by the same template, whatever form of an
+    // enumeration's value the template gives: the key, as the demo's templates write it,
+    // or the number.
+    void madeUnitMatchesItsTemplate_data()
+    {
+        QTest::addColumn<QString>("property");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("checked"); // the value the checking template gives
+        QTest::newRow("enumeration by its key") << "angle" << "Angle90" << "Angle90";
+        QTest::newRow("enumeration checked by its number") << "angle" << "Angle180" << "180";
+        QTest::newRow("flag set by its keys") << "options" << "[Bold, Blinking]" << "[Bold, Blinking]";
+        QTest::newRow("Qt flag set by its keys") << "alignment" << "[AlignRight]" << "[AlignRight]";
+        QTest::newRow("number") << "number" << "12" << "12";
+        QTest::newRow("text") << "title" << "Подпор" << "Подпор";
+    }
+
+    void madeUnitMatchesItsTemplate()
+    {
+        QFETCH(QString, property);
+        QFETCH(QString, value);
+        QFETCH(QString, checked);
+        WemProject project;
+        TemplatePart maker;
+        TemplatePart *made = part(&maker, QStringLiteral("Unit"));
+        templatetree::property(made, property, value);
+        QVERIFY(made->createComponent(&project));
+        made->refreshComponent();
+        Component *unit = made->component();
+        QVERIFY(unit);
+
+        TemplatePart checker;
+        TemplatePart *check = part(&checker, QStringLiteral("Unit"));
+        templatetree::property(check, property, checked);
+        StepLogger logger;
+        QStringList lines;
+        checker.connectLogger(&logger);
+        QObject::connect(&logger, &StepLogger::saveFullString, [&lines](const QString &line) { lines << line; });
+        QVERIFY2(check->checkComponent(unit), qPrintable(lines.join(QLatin1Char('\n'))));
+        QCOMPARE(lines.last(), QStringLiteral("компонент соответствует шаблону."));
+        QCOMPARE(check->component(), unit);
+    }
+
     void checkLinks_data()
     {
         QTest::addColumn<QString>("aLinks");    // part whose made component A's link names

@@ -719,6 +719,49 @@ private slots:
         QCOMPARE(programLog.count(where, why), 1);
     }
 
+    // "Создать" refuses a tree that would nest deeper than a project file may, telling the
+    // engineer, and leaves the project as it was: saved, such a project did not open again.
+    void createRefusesATreeDeeperThanAFileHolds_data()
+    {
+        QTest::addColumn<int>("levels");
+        QTest::addColumn<bool>("made");
+        // "Проект" and "Screens" stand above the top part.
+        QTest::newRow("at the limit") << ComponentXml::maxObjectNesting - 2 << true;
+        QTest::newRow("one level more") << ComponentXml::maxObjectNesting - 1 << false;
+    }
+
+    void createRefusesATreeDeeperThanAFileHolds()
+    {
+        QFETCH(int, levels);
+        QFETCH(bool, made);
+        const QString folder = wemtest::workDir() + QStringLiteral("/deep%1/").arg(levels);
+        QDir(folder).removeRecursively();
+        QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<object name=\"deep\">\n";
+        for (int i = 1; i <= levels; ++i)
+            xml += "<object name=\"P" + QByteArray::number(i) + "\" class=\"TestComponent\">\n";
+        for (int i = 0; i <= levels; ++i)
+            xml += "</object>\n";
+        writeFile(folder + QStringLiteral("deep.xml"), xml);
+        Editing editing(folder);
+        ModalScript modals;
+        if (!made)
+            modals.answer(QMessageBox::Ok);
+        QVERIFY(editing.load(QStringLiteral("deep.xml")));
+        editing.setParent(QStringLiteral("Проект/Screens"));
+        emit editing.dialog->createButton()->released();
+        QCOMPARE(modals.pending(), 0);
+        QCOMPARE(editing.screens->childCount(), made ? 1 : 0);
+        if (made)
+            return;
+        const QString refusal = QStringLiteral("Невозможно разместить P1 в Проект/Screens: объекты были бы вложены "
+                                               "глубже %1 уровней, и сохранённый проект не открылся бы.")
+                                    .arg(ComponentXml::maxObjectNesting);
+        QCOMPARE(modals.seen().size(), 1);
+        QCOMPARE(modals.seen().at(0).text, refusal);
+        QVERIFY(logLines(*editing.dialog).contains(refusal));
+        QVERIFY(!editing.top()->component());
+    }
+
     void cleanUpTakesTimeInProportionToTheParts()
     {
         // The processor time of the clean-up of a template of n nested parts and of one of

@@ -6,6 +6,7 @@
 
 #include <QFont>
 #include <QPoint>
+#include <QSignalSpy>
 #include <QSize>
 #include <QtTest>
 #include <memory>
@@ -186,6 +187,77 @@ private slots:
         parameters(&root, {QStringLiteral("a=[[[b"), QStringLiteral("b=[[[a]]]]]]")});
         const QString result = root.substitute(QStringLiteral("[[[a]]]]]]"));
         QVERIFY2(result == QLatin1String("[[[b]]]") || result == QLatin1String("[[[a]]]]]]"), qPrintable(result));
+    }
+
+    // A text substituted longer than the bound is refused, naming the parameter whose value
+    // made it so, and "Создать" makes nothing: values that each held the next parameter
+    // twice doubled the text with every parameter (24 of them: minutes).
+    void longSubstitutionIsRefused_data()
+    {
+        QTest::addColumn<QStringList>("values");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("refused"); // the parameter named; empty: substituted
+        QTest::addColumn<int>("length");      // of the text substituted
+
+        QStringList doubling;
+        for (int i = 1; i < 22; ++i)
+            doubling << QStringLiteral("p%1=[[[p%2]]][[[p%2]]]").arg(i).arg(i + 1);
+        doubling << QStringLiteral("p22=x");
+        // 2^21 letters at the end; on the way, from p9 on, two references of nine characters
+        // in place of one: p17's pass the bound.
+        QTest::newRow("each value the next parameter twice") << doubling << "[[[p1]]]" << "p17" << 0;
+        QTest::newRow("ten of them") << QStringList(doubling.mid(11)) << "[[[p12]]]" << "" << 1024;
+        const QString value = QStringLiteral("v=") + QString(100000, QLatin1Char('y'));
+        QTest::newRow("a long value eleven times") << QStringList{value} << QString("[[[v]]]").repeated(11) << "v" << 0;
+        QTest::newRow("a long value ten times") << QStringList{value} << QString("[[[v]]]").repeated(10) << "" << 1000000;
+    }
+
+    void longSubstitutionIsRefused()
+    {
+        QFETCH(QStringList, values);
+        QFETCH(QString, text);
+        QFETCH(QString, refused);
+        QFETCH(int, length);
+        TemplatePart root;
+        parameters(&root, values);
+        TemplatePart *unit = part(&root, QStringLiteral("Unit"));
+        templatetree::property(unit, QStringLiteral("title"), text);
+
+        QString tooLong;
+        QCOMPARE(root.substitute(text, &tooLong).size(), length);
+        QCOMPARE(tooLong, refused);
+        TestComponent screen;
+        QCOMPARE(unit->createComponent(&screen), refused.isEmpty());
+        if (refused.isEmpty()) {
+            QVERIFY(unit->refreshComponent());
+            QCOMPARE(qobject_cast<TestAllProperties *>(unit->component())->title.size(), length);
+            return;
+        }
+        const QString refusal =
+            QStringLiteral("Компонент Unit: подстановка параметра %1 даёт текст длиннее 1048576 символов.").arg(refused);
+        QCOMPARE(unit->lastError(), refusal);
+        QCOMPARE(screen.childCount(), 0);
+        QVERIFY(!unit->component());
+
+        // Made with a short value, the part refuses such a text at a refresh too: the value
+        // the component holds stays, and the log says why.
+        const QString first = text.mid(3, text.indexOf(QLatin1Char(']')) - 3);
+        TemplatePart shortRoot;
+        parameters(&shortRoot, values);
+        shortRoot.setVariable(first, QStringLiteral("s"));
+        TemplatePart *shortUnit = part(&shortRoot, QStringLiteral("Unit"));
+        templatetree::property(shortUnit, QStringLiteral("title"), text, true);
+        QVERIFY(shortUnit->createComponent(&screen));
+        QVERIFY(shortUnit->refreshComponent());
+        auto *component = qobject_cast<TestAllProperties *>(shortUnit->component());
+        const QString shortTitle = component->title;
+        QVERIFY(shortTitle.startsWith(QLatin1Char('s')));
+        shortRoot.setVariable(first, root.variableValue(first));
+        QSignalSpy logged(shortUnit, &TemplatePart::loggerMessage);
+        QVERIFY(!shortUnit->refreshComponent());
+        QCOMPARE(component->title, shortTitle);
+        QCOMPARE(logged.count(), 1);
+        QCOMPARE(logged.at(0).at(0).toString(), refusal);
     }
 
     void enableConditionSwitchesThePart_data()
