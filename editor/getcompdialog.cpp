@@ -3,6 +3,7 @@
 #include "app/mainwindow.h"
 #include "app/searchdialog.h"
 #include "core/component.h"
+#include "core/wemfunctions.h"
 #include "core/wemmodal.h"
 #include "editor/comptreemodel.h"
 #include "editor/equipmentsearch.h"
@@ -172,9 +173,9 @@ void GetCompDialog::showEvent(QShowEvent *event)
     if (m_firstShow) {
         m_firstShow = false;
         if (QSettings *settings = applicationSettings())
-            setGeometry(settings->value(settingsKey, QRect(50, 50, 250, 300)).toRect());
+            placeOnScreen(this, settings->value(settingsKey, QRect(50, 50, 250, 300)).toRect());
     }
     if (QWidget *parent = parentWidget())
-        move(parent->pos() + QPoint(parent->width() / 2, parent->height() / 2));
+        placeOnScreen(this, parent->pos() + QPoint(parent->width() / 2, parent->height() / 2));
     QDialog::showEvent(event);
 }
