@@ -3,6 +3,7 @@
 #include "core/cp1251.h"
 #include "core/runwindows.h"
 #include "core/wemclock.h"
+#include "core/wemmodal.h"
 
 #include <QBitmap>
 #include <QDebug>
@@ -128,7 +129,7 @@ void showMessage(QString text, QString title, QObject *owner)
     auto *box = new QMessageBox(ownerWidget ? ownerWidget->window() : nullptr);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setModal(false);
-    box->setWindowTitle(title);
+    box->setWindowTitle(WemModal::boxTitle(QMessageBox::NoIcon, title));
     box->setTextFormat(Qt::PlainText);
     box->setText(text);
     if (!ownerWidget)

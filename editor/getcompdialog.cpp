@@ -44,7 +44,7 @@ GetCompDialog::GetCompDialog(QWidget *parent)
     , m_view(new WemTreeView(this))
     , m_zero(new QPushButton(QStringLiteral("0"), this))
     , m_ok(new QPushButton(QStringLiteral("Ok"), this))
-    , m_cancel(new QPushButton(QStringLiteral("Cancel"), this))
+    , m_cancel(new QPushButton(QStringLiteral("Отмена"), this))
     , m_search(new QShortcut(QKeySequence(QStringLiteral("Alt+F")), this))
     , m_next(new QShortcut(QKeySequence(Qt::Key_F3), this))
 {
