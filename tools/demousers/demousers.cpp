@@ -1,10 +1,18 @@
 #include "tools/demousers/demousers.h"
 
 #include "core/passwordhash.h"
+#include "core/regularfile.h"
 #include "providers/db/fb/exception.h"
 #include "providers/db/fb/statement.h"
+#include "providers/db/fbsqlscript.h"
 
+#include <QFile>
 #include <QRandomGenerator>
+
+namespace {
+// A script of a few rules; anything larger is no script of ours.
+constexpr qint64 maxScriptBytes = 1024 * 1024;
+} // namespace
 
 QString DemoUsers::newPassword(int length)
 {
@@ -58,5 +66,44 @@ bool DemoUsers::setPasswords(IBPP::Database database, const QStringList &names, 
     }
     if (passwords)
         *passwords = set;
+    return true;
+}
+
+bool DemoUsers::applyRules(IBPP::Database database, const QString &scriptPath, QString *error)
+{
+    const QString refused = regularfile::refusal(scriptPath, maxScriptBytes);
+    QFile file(scriptPath);
+    if (!refused.isEmpty() || !file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QStringLiteral("%1: %2").arg(scriptPath, refused.isEmpty() ? file.errorString() : refused);
+        return false;
+    }
+    QList<FbSqlScript::Command> commands;
+    QString splitError;
+    if (!FbSqlScript::split(QString::fromUtf8(file.readAll()), commands, splitError)) {
+        if (error)
+            *error = QStringLiteral("%1:%2").arg(scriptPath, splitError);
+        return false;
+    }
+    int line = 0;
+    try {
+        database.connect();
+        IBPP::Transaction transaction(database);
+        transaction.start();
+        IBPP::Statement statement(database, transaction);
+        for (const FbSqlScript::Command &command : qAsConst(commands)) {
+            line = command.line;
+            statement.execute(command.sql);
+        }
+        transaction.commit();
+        database.disconnect();
+    } catch (const IBPP::Exception &e) {
+        // The transaction rolls back as it goes.
+        if (database.connected())
+            database.disconnect();
+        if (error)
+            *error = QStringLiteral("%1:%2: %3").arg(scriptPath, QString::number(line), e.message());
+        return false;
+    }
     return true;
 }
