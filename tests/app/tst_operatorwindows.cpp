@@ -24,8 +24,10 @@
 #include "equipment/parametertablewindow.h"
 #include "equipment/parametervalueeditor.h"
 #include "equipment/visunitsettingsdlg.h"
+#include "messages/currentmesswindow.h"
 #include "messages/graphwdg.h"
 #include "messages/journalwindow.h"
+#include "messages/messageprocessmodul.h"
 #include "messages/perioddialog.h"
 #include "messages/settimedialog.h"
 #include "messages/taghistsnapshot.h"
@@ -110,6 +112,7 @@ class TestOperatorWindows : public QObject
     FakeMessageStore m_store;
     FakeTermoHistory m_termo;
     FakeCardReader m_reader;
+    MessageProcessModul m_processing;
 
     // What an operator would find wrong with the window on a screen of that size; one line
     // each. A window that lies in another (a page of the station) has no title of its own
@@ -186,6 +189,7 @@ private slots:
                  TagHistSnapShot prototype;
                  return prototype.newViewer(nullptr, QStringLiteral("Силосы"));
              })},
+            {"current messages", made([this] { return new CurrentMessWindow(&m_processing, nullptr, nullptr); })},
             {"journal", made([this] { return new JournalWindow(&m_store); })},
             {"journal period", made([] { return new PeriodDialog(0); })},
             {"journal time", made([] { return new SetTimeDialog; })},
