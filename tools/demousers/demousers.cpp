@@ -9,9 +9,37 @@
 #include <QFile>
 #include <QRandomGenerator>
 
+#include <functional>
+
 namespace {
 // A script of a few rules; anything larger is no script of ours.
 constexpr qint64 maxScriptBytes = 1024 * 1024;
+
+// Runs the work in one transaction on its own attachment and commits it; the fault the
+// work answers, or the driver's, rolls all of it back and is returned (empty: committed).
+QString inOneTransaction(IBPP::Database database, const std::function<QString(IBPP::Transaction &)> &work)
+{
+    QString fault;
+    try {
+        database.connect();
+        {
+            IBPP::Transaction transaction(database);
+            transaction.start();
+            fault = work(transaction);
+            if (fault.isEmpty())
+                transaction.commit();
+            else
+                transaction.rollback();
+        }
+        database.disconnect();
+    } catch (const IBPP::Exception &e) {
+        // The transaction, gone with its scope, rolled back.
+        if (database.connected())
+            database.disconnect();
+        fault = e.message();
+    }
+    return fault;
+}
 } // namespace
 
 QString DemoUsers::newPassword(int length)
@@ -27,10 +55,7 @@ bool DemoUsers::setPasswords(IBPP::Database database, const QStringList &names, 
                              QString *error)
 {
     QMap<QString, QString> set;
-    try {
-        database.connect();
-        IBPP::Transaction transaction(database);
-        transaction.start();
+    const QString fault = inOneTransaction(database, [&](IBPP::Transaction &transaction) {
         IBPP::Statement count(database, transaction);
         count.prepare(QStringLiteral("SELECT COUNT(*) FROM USERS WHERE NAME = ? AND DELETED IS NULL"));
         IBPP::Statement update(database, transaction);
@@ -42,26 +67,19 @@ bool DemoUsers::setPasswords(IBPP::Database database, const QStringList &names, 
             if (count.fetch())
                 count.get(1, found);
             count.close();
-            if (found != 1) {
-                transaction.rollback();
-                database.disconnect();
-                if (error)
-                    *error = QStringLiteral("%1: no such user, or more than one").arg(name);
-                return false;
-            }
+            if (found != 1)
+                return QStringLiteral("%1: no such user, or more than one").arg(name);
             const QString password = newPassword();
             update.set(1, PasswordHash::hash(password));
             update.set(2, name);
             update.execute();
             set.insert(name, password);
         }
-        transaction.commit();
-        database.disconnect();
-    } catch (const IBPP::Exception &e) {
-        if (database.connected())
-            database.disconnect();
+        return QString();
+    });
+    if (!fault.isEmpty()) {
         if (error)
-            *error = e.message();
+            *error = fault;
         return false;
     }
     if (passwords)
@@ -86,23 +104,17 @@ bool DemoUsers::applyRules(IBPP::Database database, const QString &scriptPath, Q
         return false;
     }
     int line = 0;
-    try {
-        database.connect();
-        IBPP::Transaction transaction(database);
-        transaction.start();
+    const QString fault = inOneTransaction(database, [&](IBPP::Transaction &transaction) {
         IBPP::Statement statement(database, transaction);
         for (const FbSqlScript::Command &command : qAsConst(commands)) {
             line = command.line;
             statement.execute(command.sql);
         }
-        transaction.commit();
-        database.disconnect();
-    } catch (const IBPP::Exception &e) {
-        // The transaction rolls back as it goes.
-        if (database.connected())
-            database.disconnect();
+        return QString();
+    });
+    if (!fault.isEmpty()) {
         if (error)
-            *error = QStringLiteral("%1:%2: %3").arg(scriptPath, QString::number(line), e.message());
+            *error = QStringLiteral("%1:%2: %3").arg(scriptPath, QString::number(line), fault);
         return false;
     }
     return true;
