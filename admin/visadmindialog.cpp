@@ -46,9 +46,7 @@ void VisAdminDialog::setSettings(WemSettings *settings)
     const QVariant stored = m_settings->value(adminDialogGroup, adminDialogGeometryKey);
     if (!stored.isValid())
         return;
-    const QRect geometry = stored.toRect();
-    if (geometry.isValid())
-        setGeometry(geometry);
+    placeOnScreen(this, stored.toRect());
 }
 
 void VisAdminDialog::addPanel(VisAEPanel *panel)

@@ -27,7 +27,7 @@ VisAEAddUserWdg::VisAEAddUserWdg(QWidget *parent)
     layout->addLayout(grid);
     auto *row = new QHBoxLayout;
     row->addStretch();
-    auto *cancel = new QPushButton(tr("Cancel"), this);
+    auto *cancel = new QPushButton(QStringLiteral("Отмена"), this);
     auto *ok = new QPushButton(tr("Ok"), this);
     row->addWidget(cancel);
     row->addWidget(ok);

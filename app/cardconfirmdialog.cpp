@@ -85,7 +85,10 @@ void CardConfirmDialog::showEvent(QShowEvent *event)
     m_cardCode.clear();
     m_status->rearm();
     m_pollTimer->start(pollIntervalMs);
-    setFixedSize(cardDialogWidth, sizeHint().height());
+    // No narrower than the status line and the button need; the prompt wraps to the width.
+    const int width = qMax(cardDialogWidth, minimumSizeHint().width());
+    const int height = hasHeightForWidth() ? heightForWidth(width) : sizeHint().height();
+    setFixedSize(width, qMax(height, minimumSizeHint().height()));
     QDialog::showEvent(event);
 }
 

@@ -3,6 +3,7 @@
 #include "app/visualprojectwidget.h"
 #include "app/visworkplace.h"
 #include "core/processcontroller.h"
+#include "core/wemfunctions.h"
 #include "core/wemsettings.h"
 #include "equipment/equipmentunit.h"
 #include "visual/visuniteditor.h"
@@ -123,7 +124,7 @@ void VisAdditionalScreen::loadGeometry()
         return;
     const QVariant geometry = settings->value(fullName(), additionalScreenKeyGeometry, QVariant());
     if (geometry.isValid())
-        window->setGeometry(geometry.toRect());
+        placeOnScreen(window, geometry.toRect());
 }
 
 void VisAdditionalScreen::saveGeometry()

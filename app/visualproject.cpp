@@ -202,7 +202,7 @@ void VisualProject::loadSettings()
     readInto(keyFullScreen, m_runInFullScreen);
     const QVariant geometry = read(keyGeometry);
     if (geometry.isValid() && m_window)
-        m_window->setGeometry(geometry.toRect());
+        placeOnScreen(m_window, geometry.toRect());
     readInto(keyCurrentPlace, m_place);
     readInto(keyUseUserEx, m_useUserEx);
     readInto(keyLogUserEx, m_logUserEx);

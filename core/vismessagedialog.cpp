@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMap>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QPushButton>
 #include <QShowEvent>
@@ -129,7 +131,11 @@ void VisMessageDialog::showEvent(QShowEvent *event)
 int VisMessageDialog::run(int kind, const QString &text, const QString &title, QWidget *parent)
 {
     WemModalDialog<VisMessageDialog> dialog(new VisMessageDialog(parent));
-    dialog->setWindowTitle(title);
+    static const QMap<int, QMessageBox::Icon> boxKinds{{InfoKind, QMessageBox::Information},
+                                                       {WarningKind, QMessageBox::Warning},
+                                                       {AlarmKind, QMessageBox::Critical},
+                                                       {QueryKind, QMessageBox::Question}};
+    dialog->setWindowTitle(WemModal::boxTitle(boxKinds.value(kind, QMessageBox::NoIcon), title));
     dialog->m_textLabel->setText(text);
     dialog->setIcon(kind);
     if (kind == QueryKind) {

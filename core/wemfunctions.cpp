@@ -3,9 +3,11 @@
 #include "core/cp1251.h"
 #include "core/runwindows.h"
 #include "core/wemclock.h"
+#include "core/wemmodal.h"
 
 #include <QBitmap>
 #include <QDebug>
+#include <QEvent>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLocale>
@@ -15,6 +17,7 @@
 #include <QScreen>
 #include <QSvgRenderer>
 #include <QWidget>
+#include <QWindow>
 
 #include <climits>
 #include <cmath>
@@ -126,7 +129,7 @@ void showMessage(QString text, QString title, QObject *owner)
     auto *box = new QMessageBox(ownerWidget ? ownerWidget->window() : nullptr);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setModal(false);
-    box->setWindowTitle(title);
+    box->setWindowTitle(WemModal::boxTitle(QMessageBox::NoIcon, title));
     box->setTextFormat(Qt::PlainText);
     box->setText(text);
     if (!ownerWidget)
@@ -209,6 +212,77 @@ void placeWidgetOver(QWidget *widget, QWidget *other, int percent)
     if (!widget || !other)
         return;
     placeOverRect(widget, other->frameGeometry(), percent);
+}
+
+QRect fitOnScreen(const QRect &rect, const QRect &available)
+{
+    if (!available.isValid())
+        return rect;
+    const QSize size = rect.size().boundedTo(available.size());
+    const int x = qBound(available.left(), rect.left(), available.right() + 1 - size.width());
+    const int y = qBound(available.top(), rect.top(), available.bottom() + 1 - size.height());
+    return QRect(QPoint(x, y), size);
+}
+
+namespace {
+
+// The geometry fitted to the screen it falls on, the window's frame (its title bar) kept
+// on the screen too as far as the frame is known: a window not shown yet has none.
+void fitWindow(QWidget *widget, const QRect &geometry)
+{
+    QScreen *screen = QGuiApplication::screenAt(geometry.center());
+    if (!screen)
+        screen = widget->screen();
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen) {
+        widget->setGeometry(geometry);
+        return;
+    }
+    QMargins frame;
+    if (widget->isWindow() && widget->windowHandle())
+        frame = widget->windowHandle()->frameMargins();
+    widget->setGeometry(fitOnScreen(geometry, screen->availableGeometry().marginsRemoved(frame)));
+}
+
+// Fits a window once more as it is shown, when it has its frame.
+class RefitOnShow : public QObject
+{
+public:
+    explicit RefitOnShow(QWidget *window) : QObject(window)
+    {
+        setObjectName(name());
+        window->installEventFilter(this);
+    }
+    static QString name() { return QStringLiteral("wemRefitOnShow"); }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show) {
+            auto *window = static_cast<QWidget *>(watched);
+            window->removeEventFilter(this);
+            deleteLater();
+            fitWindow(window, window->geometry());
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+void placeOnScreen(QWidget *widget, const QRect &geometry)
+{
+    if (!widget || !geometry.isValid())
+        return;
+    fitWindow(widget, geometry);
+    if (widget->isWindow() && !widget->isVisible() && !widget->findChild<QObject *>(RefitOnShow::name(), Qt::FindDirectChildrenOnly))
+        new RefitOnShow(widget);
+}
+
+void placeOnScreen(QWidget *widget, const QPoint &topLeft)
+{
+    if (widget)
+        placeOnScreen(widget, QRect(topLeft, widget->size()));
 }
 
 bool matchWildcardList(QString name, QString patterns)

@@ -9,6 +9,8 @@
 #include <QVariant>
 
 class QObject;
+class QPoint;
+class QRect;
 class QWidget;
 
 // Non-modal notice: shows a message box and returns at once. The box goes with its
@@ -47,6 +49,15 @@ void setWindowColour(QWidget *widget, const QColor &colour);
 // With percent > 0 the widget is first resized to that share of the reference size.
 void centerWidgetOnDesktop(QWidget *widget, int percent);
 void placeWidgetOver(QWidget *widget, QWidget *other, int percent);
+// A window rectangle moved, and shrunk where it is larger, so that it lies wholly on the
+// available area: a geometry kept from a larger screen than the one it comes back on.
+QRect fitOnScreen(const QRect &rect, const QRect &available);
+// Gives a window a geometry (or a top-left corner, its size kept), as read back from the
+// settings or wished by the window, fitted to the available area of the screen it falls
+// on (the widget's own or the primary one when it falls on none). An empty geometry
+// leaves the window as it is.
+void placeOnScreen(QWidget *widget, const QRect &geometry);
+void placeOnScreen(QWidget *widget, const QPoint &topLeft);
 
 // True when the whole name matches the one wildcard pattern ("*" any text, "?" any one
 // character, "[...]" a set), case-sensitively.

@@ -46,11 +46,27 @@ QMessageBox::StandardButton WemModal::messageBox(QWidget *parent, QMessageBox::I
                                                  QMessageBox::StandardButtons buttons,
                                                  QMessageBox::StandardButton defaultButton)
 {
-    WemModalDialog<QMessageBox> box(new QMessageBox(icon, title, text, buttons, parent));
+    WemModalDialog<QMessageBox> box(new QMessageBox(icon, boxTitle(icon, title), text, buttons, parent));
     box->setTextFormat(Qt::PlainText);
     if (defaultButton != QMessageBox::NoButton)
         box->setDefaultButton(defaultButton);
     return static_cast<QMessageBox::StandardButton>(exec(box.get()));
+}
+
+QString WemModal::boxTitle(QMessageBox::Icon icon, const QString &title)
+{
+    if (!title.trimmed().isEmpty())
+        return title;
+    switch (icon) {
+    case QMessageBox::Warning:
+        return QStringLiteral("Предупреждение");
+    case QMessageBox::Critical:
+        return QStringLiteral("Внимание");
+    case QMessageBox::Question:
+        return QStringLiteral("Вопрос");
+    default:
+        return QStringLiteral("Сообщение");
+    }
 }
 
 QString WemModal::getText(QWidget *parent, const QString &title, const QString &label,

@@ -31,6 +31,9 @@ public:
                                                   const QString &title, const QString &text,
                                                   QMessageBox::StandardButtons buttons = QMessageBox::Ok,
                                                   QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+    // The title of a message box: the one given, else the name of its kind; a window left
+    // untitled would be titled by the desktop with the program's name.
+    static QString boxTitle(QMessageBox::Icon icon, const QString &title);
     // Text input; ok tells whether the user accepted.
     static QString getText(QWidget *parent, const QString &title, const QString &label,
                            const QString &text = QString(), bool *ok = nullptr);

@@ -1,6 +1,7 @@
 #include "editor/comptreedialog.h"
 
 #include "core/component.h"
+#include "core/wemfunctions.h"
 #include "core/wemmodal.h"
 #include "editor/comptreemodel.h"
 #include "editor/wemtreeview.h"
@@ -59,7 +60,7 @@ CompTreeDialog::CompTreeDialog(QWidget *parent, QSettings *settings)
     // The stored default of the shared key, 50 by 100, would cut the captions: without a
     // stored geometry the dialog opens at the size its layout asks for.
     if (m_settings && m_settings->contains(treeDialogGroup + QStringLiteral("/Geometry")))
-        setGeometry(m_settings->value(treeDialogGroup + QStringLiteral("/Geometry"), QRect(10, 10, 50, 100)).toRect());
+        placeOnScreen(this, m_settings->value(treeDialogGroup + QStringLiteral("/Geometry"), QRect(10, 10, 50, 100)).toRect());
     createActions();
 }
 

@@ -3,6 +3,7 @@
 #include "app/mainwindow.h"
 #include "app/searchdialog.h"
 #include "core/component.h"
+#include "core/wemfunctions.h"
 #include "core/wemmodal.h"
 #include "editor/comptreemodel.h"
 #include "editor/equipmentsearch.h"
@@ -43,7 +44,7 @@ GetCompDialog::GetCompDialog(QWidget *parent)
     , m_view(new WemTreeView(this))
     , m_zero(new QPushButton(QStringLiteral("0"), this))
     , m_ok(new QPushButton(QStringLiteral("Ok"), this))
-    , m_cancel(new QPushButton(QStringLiteral("Cancel"), this))
+    , m_cancel(new QPushButton(QStringLiteral("Отмена"), this))
     , m_search(new QShortcut(QKeySequence(QStringLiteral("Alt+F")), this))
     , m_next(new QShortcut(QKeySequence(Qt::Key_F3), this))
 {
@@ -172,9 +173,9 @@ void GetCompDialog::showEvent(QShowEvent *event)
     if (m_firstShow) {
         m_firstShow = false;
         if (QSettings *settings = applicationSettings())
-            setGeometry(settings->value(settingsKey, QRect(50, 50, 250, 300)).toRect());
+            placeOnScreen(this, settings->value(settingsKey, QRect(50, 50, 250, 300)).toRect());
     }
     if (QWidget *parent = parentWidget())
-        move(parent->pos() + QPoint(parent->width() / 2, parent->height() / 2));
+        placeOnScreen(this, parent->pos() + QPoint(parent->width() / 2, parent->height() / 2));
     QDialog::showEvent(event);
 }

@@ -2,6 +2,7 @@
 
 #include "core/classlogger.h"
 #include "core/component.h"
+#include "core/wemfunctions.h"
 #include "core/wemlink.h"
 #include "editor/comptreemodel.h"
 #include "editor/comptreeselectionmodel.h"
@@ -118,9 +119,9 @@ void ProjectCheck::loadSettings()
     // the window opens at the size its layout asks for.
     const QString key = projectCheckGroup + QStringLiteral("/Geometry");
     if (m_settings->contains(key))
-        setGeometry(m_settings->value(key, QRect(10, 10, 400, 200)).toRect());
+        placeOnScreen(this, m_settings->value(key, QRect(10, 10, 400, 200)).toRect());
     else
-        setGeometry(QRect(QPoint(10, 10), sizeHint().expandedTo(QSize(400, 200))));
+        placeOnScreen(this, QRect(QPoint(10, 10), sizeHint().expandedTo(QSize(400, 200))));
 }
 
 void ProjectCheck::saveSettings()

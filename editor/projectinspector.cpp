@@ -8,6 +8,7 @@
 #include "core/classlogger.h"
 #include "core/component.h"
 #include "core/recentfiles.h"
+#include "core/wemfunctions.h"
 #include "core/wemmodal.h"
 #include "editor/comptreemodel.h"
 #include "editor/comptreeselectionmodel.h"
@@ -171,7 +172,7 @@ void ProjectInspector::loadSettings()
     m_settings->beginGroup(group);
     // Without a stored geometry the window opens wide enough for its menus.
     if (m_settings->contains(QStringLiteral("Geometry")))
-        setGeometry(m_settings->value(QStringLiteral("Geometry"), QRect(10, 10, 50, 100)).toRect());
+        placeOnScreen(this, m_settings->value(QStringLiteral("Geometry"), QRect(10, 10, 50, 100)).toRect());
     else
         resize(sizeHint().expandedTo(menuBar()->sizeHint() + QSize(40, 300)));
     restoreState(m_settings->value(QStringLiteral("windowState")).toByteArray());

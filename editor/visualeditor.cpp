@@ -2,6 +2,7 @@
 
 #include "app/wemunit.h"
 #include "core/component.h"
+#include "core/wemfunctions.h"
 #include "core/wemmodal.h"
 #include "editor/comptreemodel.h"
 #include "editor/comptreeselectionmodel.h"
@@ -100,7 +101,7 @@ void VisualEditor::init(ProjectEditor *editor, QSettings *settings)
         return;
     m_settings = settings;
     m_settings->beginGroup(visualEditorGroup);
-    setGeometry(m_settings->value(QStringLiteral("Geometry"), QRect(10, 10, 800, 600)).toRect());
+    placeOnScreen(this, m_settings->value(QStringLiteral("Geometry"), QRect(10, 10, 800, 600)).toRect());
     m_settings->endGroup();
     loadSettings(settings);
 }

@@ -47,6 +47,7 @@ ParameterTableWindow::ParameterTableWindow(QWidget *parent)
     main->addWidget(m_messages);
     main->addWidget(m_table);
     main->addLayout(buttons);
+    setWindowTitle(QStringLiteral("Параметры и сообщения"));
     setModal(true);
     resize(600, 400);
 }

@@ -129,7 +129,8 @@ QString ParameterValueEditor::editParameter(EqParameters *parameters, int n, QWi
     QPointer<QWidget> anchorGuard(anchor);
     QPointer<ParameterValueEditor> self(this);
     m_abandoned = false;
-    setWindowTitle(parameters->title());
+    // A list without a title of its own would leave the window to the desktop's naming.
+    setWindowTitle(parameters->title().isEmpty() ? QStringLiteral("Значение параметра") : parameters->title());
     setup(parameters->parameterValueList(n), parameters->parameterName(n), anchor);
     setValue(parameters->parameterText(n));
     const int answer = WemModal::exec(this);

@@ -1,5 +1,6 @@
 #include "messages/graphwdg.h"
 
+#include "core/wemfunctions.h"
 #include "messages/trendcolors.h"
 #include "messages/trendsviewer.h"
 
@@ -20,7 +21,9 @@ GraphWdg::GraphWdg(QWidget *parent)
     layout->addWidget(m_tree);
     layout->addSpacing(6);
     layout->addWidget(m_viewer, 1);
-    setMinimumSize(1024, 800);
+    // Opens at the size its trends are drawn for, on a smaller screen at the screen's.
+    placeOnScreen(this, QRect(QPoint(0, 0), QSize(1024, 800)));
+    setWindowTitle(QStringLiteral("Графики"));
     connect(m_tree, &QTreeWidget::itemClicked, this, &GraphWdg::clickeItem);
 }
 

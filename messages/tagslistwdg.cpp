@@ -1,5 +1,6 @@
 #include "messages/tagslistwdg.h"
 
+#include "core/wemfunctions.h"
 #include "messages/taghistsnapshot.h"
 
 #include <QHBoxLayout>
@@ -8,7 +9,8 @@
 TagsListWdg::TagsListWdg(QWidget *parent)
     : QDialog(parent)
 {
-    setMinimumSize(1024, 800);
+    // Opens at the size its trends are drawn for, on a smaller screen at the screen's.
+    placeOnScreen(this, QRect(QPoint(0, 0), QSize(1024, 800)));
     // The viewer of the dialog's kind; another kind would take its place here.
     TagHistSnapShot prototype;
     m_viewer = prototype.newViewer(nullptr, QString());
@@ -21,6 +23,7 @@ TagsListWdg::TagsListWdg(QWidget *parent)
     layout->addWidget(m_tree);
     layout->addSpacing(6);
     layout->addWidget(m_viewer, 1);
+    setWindowTitle(QStringLiteral("Архив"));
     connect(m_tree, &QTreeWidget::itemClicked, this, &TagsListWdg::clickeItem);
 }
 

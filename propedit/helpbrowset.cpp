@@ -40,7 +40,7 @@ HelpBrowset::HelpBrowset(QWidget *parent)
     m_home = new QPushButton(tr("&Home"), this);
     m_back = new QPushButton(tr("&<<"), this);
     m_forward = new QPushButton(tr("&>>"), this);
-    m_close = new QPushButton(tr("&Close"), this);
+    m_close = new QPushButton(QStringLiteral("&Закрыть"), this);
     m_close->setShortcut(QKeySequence(tr("Esc")));
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(m_home);

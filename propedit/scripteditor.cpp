@@ -102,7 +102,7 @@ ScriptEditor::ScriptEditor(QWidget *parent)
 
     auto *testButton = new QPushButton(QStringLiteral("Тест"), this);
     auto *ok = new QPushButton(QStringLiteral("Ok"), this);
-    auto *cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    auto *cancel = new QPushButton(QStringLiteral("Отмена"), this);
     connect(testButton, &QPushButton::clicked, this, &ScriptEditor::test);
     connect(ok, &QPushButton::clicked, this, &ScriptEditor::okButtonClicked);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);

@@ -26,7 +26,7 @@ TextEditor::TextEditor(QWidget *parent)
     m_text->setLineWrapMode(QPlainTextEdit::NoWrap);
 
     auto *ok = new QPushButton(QStringLiteral("Ok"), this);
-    auto *cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    auto *cancel = new QPushButton(QStringLiteral("Отмена"), this);
     connect(ok, &QPushButton::clicked, this, &TextEditor::btnOkClicked);
     connect(cancel, &QPushButton::clicked, this, &TextEditor::btnCancelClicked);
     auto *buttons = new QHBoxLayout;

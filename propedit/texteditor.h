@@ -5,7 +5,7 @@
 
 class QPlainTextEdit;
 
-// Modal editor of a list of lines: a plain text box, "Ok" and "Cancel". Every text
+// Modal editor of a list of lines: a plain text box, "Ok" and "Отмена". Every text
 // editor of the process opens at the size the last one had (800 x 600 at first; not
 // kept across runs), centred on the desktop.
 class TextEditor : public QDialog

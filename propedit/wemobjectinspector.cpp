@@ -1,6 +1,7 @@
 #include "propedit/wemobjectinspector.h"
 
 #include "core/component.h"
+#include "core/wemfunctions.h"
 #include "core/wemmodal.h"
 #include "editor/actions/compsignalsmodel.h"
 #include "editor/actions/wemslotsviewer.h"
@@ -95,11 +96,11 @@ WemObjectInspector::WemObjectInspector(QWidget *parent, QSettings *settings)
 
     // The stored geometry, else the size the panel's captions need.
     if (m_settings && m_settings->contains(group + QStringLiteral("/Geometry")))
-        setGeometry(m_settings->value(group + QStringLiteral("/Geometry"), QRect(0, 0, 50, 100)).toRect());
+        placeOnScreen(this, m_settings->value(group + QStringLiteral("/Geometry"), QRect(0, 0, 50, 100)).toRect());
     else
         resize(sizeHint());
     if (m_settings)
-        move(m_settings->value(group + QStringLiteral("/Position"), QPoint(50, 100)).toPoint());
+        placeOnScreen(this, m_settings->value(group + QStringLiteral("/Position"), QPoint(50, 100)).toPoint());
     m_propertyView->setFont(propertyTreeFont());
     m_actionsView->setFont(propertyTreeFont());
     m_slotsViewer->setFont(propertyTreeFont());

@@ -1,5 +1,6 @@
 #include "propedit/wempropertyeditor.h"
 
+#include "core/wemfunctions.h"
 #include "core/wemmodal.h"
 #include "editor/comptreeselectionmodel.h"
 #include "propedit/propertyeditormodel.h"
@@ -47,7 +48,7 @@ WemPropertyEditor::WemPropertyEditor(QWidget *parent, QSettings *settings)
 
     // The stored geometry, else the size the dialog's captions need.
     if (m_settings && m_settings->contains(geometryKey))
-        setGeometry(m_settings->value(geometryKey, QRect(0, 0, 50, 100)).toRect());
+        placeOnScreen(this, m_settings->value(geometryKey, QRect(0, 0, 50, 100)).toRect());
     else
         resize(sizeHint());
 }

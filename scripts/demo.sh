@@ -173,7 +173,7 @@ create_db() { # file, schema files...
 }
 create_db messages.fdb "$SCHEMA/messages.sql" "$DEMO/messages-demo.sql"
 create_db tags.fdb "$SCHEMA/tagarchive.sql"
-create_db users.fdb "$SCHEMA/userex.sql" "$DEMO/userex-demo.sql"
+create_db users.fdb "$SCHEMA/userex.sql" "$DEMO/userex-demo.sql" "$DEMO/userex-rules.sql"
 create_db routes.fdb "$SCHEMA/routes.sql" "$DEMO/routes-demo.sql"
 
 # The production and bunker-state databases of the demo project's providers.
@@ -231,13 +231,17 @@ echo "Serial modules: the bench on $BENCH_PORT, thermometry on $THERMO_PORT (tab
 echo
 echo "Demo users (passwords are new at every start of the demo):"
 DEMO_USERS=("$OPERATOR" "Инженер" "Администратор")
-if ! PASSWORDS=$("$BIN/wemdemousers" "$RUN/users.fdb" "${DEMO_USERS[@]}" 2>/dev/null); then
+# Every start gives the demo's groups their rules again (a store made by an older demo
+# keeps the rights it was made with otherwise); users and cards added there stay.
+DEMO_RULES=(--rules "$DEMO/userex-rules.sql")
+if ! PASSWORDS=$("$BIN/wemdemousers" "${DEMO_RULES[@]}" "$RUN/users.fdb" "${DEMO_USERS[@]}" 2>/dev/null); then
   # A users database from an older demo lacks a user of today's: made anew.
   rm -f "$RUN/users.fdb"
-  create_db users.fdb "$SCHEMA/userex.sql" "$DEMO/userex-demo.sql"
-  PASSWORDS=$("$BIN/wemdemousers" "$RUN/users.fdb" "${DEMO_USERS[@]}")
+  create_db users.fdb "$SCHEMA/userex.sql" "$DEMO/userex-demo.sql" "$DEMO/userex-rules.sql"
+  PASSWORDS=$("$BIN/wemdemousers" "${DEMO_RULES[@]}" "$RUN/users.fdb" "${DEMO_USERS[@]}")
 fi
 echo "$PASSWORDS" | sed 's/^/  /'
+echo "The demo's groups \"Операторы\", \"Инженеры\" and \"Администраторы\" have the demo's rules again (users and cards added in $RUN/users.fdb are kept)."
 echo "The plant serves its tags on 127.0.0.1:$PORT; its log is $PLANT_LOG."
 echo
 

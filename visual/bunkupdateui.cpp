@@ -16,9 +16,10 @@ BunkUpdateUI::BunkUpdateUI(QWidget *parent)
     , m_stateCaption(new QLabel(QStringLiteral("Состояние")))
     , m_stateBox(new QComboBox)
     , m_okButton(new QPushButton(QStringLiteral("Ok")))
-    , m_cancelButton(new QPushButton(QStringLiteral("Cancel")))
+    , m_cancelButton(new QPushButton(QStringLiteral("Отмена")))
 {
     resize(320, 120);
+    setWindowTitle(QStringLiteral("Состояние бункера"));
     // The name comes from the project.
     m_nameLabel->setTextFormat(Qt::PlainText);
     m_stateBox->addItems(BunkerStateController::stateTexts());

@@ -70,7 +70,6 @@ bool VisInternalParamEditor::open(EqParameters *parameters, int parameterIndex, 
     shown->setMessagesShown(messages != nullptr);
     shown->fill(parameters);
     refreshState();
-    shown->setWindowTitle(QStringLiteral("Параметры и сообщения"));
     m_timer->start();
     placeWidgetOver(shown, anchor, 0);
     WemModal::exec(shown);

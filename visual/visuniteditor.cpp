@@ -32,6 +32,8 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpacerItem>
 #include <QTextEdit>
 #include <QVBoxLayout>
@@ -241,7 +243,17 @@ void VisUnitEditor::createPanel()
     QFont font = m_panel->font();
     font.setPointSize(10);
     m_panel->setFont(font);
-    m_mainLayout = new QVBoxLayout(m_panel);
+    // A unit with many devices is taller than a small screen: its column scrolls.
+    auto *frameLayout = new QVBoxLayout(m_panel);
+    frameLayout->setContentsMargins(0, 0, 0, 0);
+    m_scroll = new QScrollArea(m_panel);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_column = new QWidget;
+    m_mainLayout = new QVBoxLayout(m_column);
+    m_scroll->setWidget(m_column);
+    frameLayout->addWidget(m_scroll);
     m_mainLayout->setContentsMargins(0, 0, 0, 0);
     m_mainLayout->setSpacing(3);
 
@@ -260,7 +272,7 @@ void VisUnitEditor::createPanel()
         }
     }
 
-    auto *buttonsFrame = new QFrame(m_panel);
+    auto *buttonsFrame = new QFrame(m_column);
     buttonsFrame->setFrameStyle(QFrame::Box | QFrame::Sunken);
     buttonsFrame->setAutoFillBackground(true);
     auto *buttonsRow = new QHBoxLayout(buttonsFrame);
@@ -274,10 +286,10 @@ void VisUnitEditor::createPanel()
 
     m_spacer = new QSpacerItem(1, 1, QSizePolicy::Expanding, QSizePolicy::Expanding);
 
-    m_editButton = new QPushButton(QStringLiteral("Ред."), m_panel);
+    m_editButton = new QPushButton(QStringLiteral("Ред."), m_column);
     connect(m_editButton, &QPushButton::clicked, this, &VisUnitEditor::editInfo);
 
-    m_notesEdit = new QTextEdit(m_panel);
+    m_notesEdit = new QTextEdit(m_column);
     m_notesEdit->setAcceptRichText(false);
     m_notesEdit->setMaximumHeight(40);
     setNotesReadOnly(true);
@@ -368,9 +380,16 @@ void VisUnitEditor::placePanel()
     if (!owner)
         return;
     const int width = owner->width();
-    m_panel->resize(PanelWidth, owner->height());
+    // A column that scrolls widens the panel by its scroll bar, so that the sub-panels
+    // keep the width they are laid out for.
+    m_mainLayout->activate();
+    const int viewHeight = owner->height() - 2 * m_panel->frameWidth();
+    const int panelWidth = m_column->minimumSizeHint().height() > viewHeight
+        ? PanelWidth + m_scroll->verticalScrollBar()->sizeHint().width()
+        : PanelWidth;
+    m_panel->resize(panelWidth, owner->height());
     if (m_clickPos.x() < width - RightSideMargin)
-        m_panel->move(width - PanelWidth, 0);
+        m_panel->move(width - panelWidth, 0);
     else
         m_panel->move(0, 0);
 }

@@ -14,6 +14,7 @@
 
 class IWemTagHistory;
 class QPushButton;
+class QScrollArea;
 class QSpacerItem;
 class QTextEdit;
 class QVBoxLayout;
@@ -58,6 +59,9 @@ public:
 
     // Run-time state, as the operator sees it.
     QFrame *panel() const { return m_panel; }
+    // The panel's column of sub-panels, buttons and notes, which scrolls in the panel.
+    QWidget *column() const { return m_column; }
+    QScrollArea *scrollArea() const { return m_scroll; }
     EquipmentUnit *unit() const { return m_unit; }
     bool isRefreshing() const;
     // The sub-panels of the shown unit, in the unit's device order.
@@ -119,6 +123,8 @@ private:
     WemLink m_dbLink;
 
     QPointer<QFrame> m_panel;
+    QScrollArea *m_scroll = nullptr;
+    QWidget *m_column = nullptr;
     QVBoxLayout *m_mainLayout = nullptr;
     QVBoxLayout *m_buttonsLayout = nullptr;
     QSpacerItem *m_spacer = nullptr;

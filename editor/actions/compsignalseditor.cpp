@@ -1,6 +1,7 @@
 #include "editor/actions/compsignalseditor.h"
 
 #include "core/component.h"
+#include "core/wemfunctions.h"
 #include "editor/actions/compsignalsmodel.h"
 #include "editor/actions/compslotsmodel.h"
 #include "editor/actions/receivertree.h"
@@ -26,7 +27,7 @@ CompSignalsEditor::CompSignalsEditor(QWidget *parent, QSettings *settings)
 {
     if (m_settings) {
         m_settings->beginGroup(signalsEditorGroup);
-        move(m_settings->value(QStringLiteral("Position"), QPoint(50, 100)).toPoint());
+        placeOnScreen(this, m_settings->value(QStringLiteral("Position"), QPoint(50, 100)).toPoint());
         m_settings->endGroup();
     }
     setWindowTitle(QStringLiteral("Инспектор действий"));

@@ -32,7 +32,7 @@ WemSlotsViewer::WemSlotsViewer(QWidget *parent)
     buttons->addSpacing(10);
     buttons->addStretch();
     auto *ok = new QPushButton(tr("Ok"), this);
-    auto *cancel = new QPushButton(tr("Cancel"), this);
+    auto *cancel = new QPushButton(QStringLiteral("Отмена"), this);
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
     auto *layout = new QVBoxLayout(this);

@@ -13,7 +13,7 @@ class WemTreeView;
 
 // "Инспектор слотов": the user picks a receiver in the project's tree and one of its
 // public slots. "Ok" stores both and accepts the dialog, so a handler of accepted() finds
-// them in receiver() and slotSignature(); "Cancel" leaves the last result as it was.
+// them in receiver() and slotSignature(); "Отмена" leaves the last result as it was.
 class WemSlotsViewer : public QDialog
 {
     Q_OBJECT

@@ -1,6 +1,7 @@
 #include "reports/designer/reporteditor.h"
 
 #include "core/classlogger.h"
+#include "core/wemfunctions.h"
 #include "core/wemmodal.h"
 #include "reports/designer/reportgetchildclassdlg.h"
 #include "reports/designer/reportmodelobject.h"
@@ -39,9 +40,7 @@ QPoint designerDialogPosition(const QSize &size)
         screen = QGuiApplication::primaryScreen();
     if (!screen)
         return pointer;
-    const QRect area = screen->availableGeometry();
-    return QPoint(qMax(area.left(), qMin(pointer.x(), area.right() + 1 - size.width())),
-                  qMax(area.top(), qMin(pointer.y(), area.bottom() + 1 - size.height())));
+    return fitOnScreen(QRect(pointer, size), screen->availableGeometry()).topLeft();
 }
 
 } // namespace

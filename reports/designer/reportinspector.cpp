@@ -2,6 +2,7 @@
 
 #include "core/classlogger.h"
 #include "core/recentfiles.h"
+#include "core/wemfunctions.h"
 #include "core/wemmodal.h"
 #include "reports/designer/reporteditor.h"
 #include "reports/designer/reportobjectinspector.h"
@@ -134,9 +135,9 @@ void ReportInspector::loadSettings()
     m_settings->beginGroup(designerGroup);
     // A stored geometry wins; the first time the window opens whole on the screen.
     if (m_settings->contains(QStringLiteral("Geometry")))
-        setGeometry(m_settings->value(QStringLiteral("Geometry")).toRect());
+        placeOnScreen(this, m_settings->value(QStringLiteral("Geometry")).toRect());
     else
-        setGeometry(QRect(10, 40, 420, 600));
+        placeOnScreen(this, QRect(10, 40, 420, 600));
     restoreState(m_settings->value(QStringLiteral("windowState")).toByteArray(), 0);
     m_settings->endGroup();
 

@@ -1,5 +1,6 @@
 #include "reports/designer/reportobjectinspector.h"
 
+#include "core/wemfunctions.h"
 #include "propedit/wempropertydelegat.h"
 #include "reports/designer/reportmodelobject.h"
 #include "reports/designer/reportpropertymodel.h"
@@ -53,8 +54,8 @@ ReportObjectInspector::ReportObjectInspector(QWidget *parent, QSettings *setting
     if (m_settings) {
         m_settings->beginGroup(objectInspectorGroup);
         // The stored place wins; the first time the window opens whole.
-        setGeometry(m_settings->value(QStringLiteral("Geometry"), QRect(0, 0, 360, 520)).toRect());
-        move(m_settings->value(QStringLiteral("Position"), QPoint(50, 100)).toPoint());
+        placeOnScreen(this, m_settings->value(QStringLiteral("Geometry"), QRect(0, 0, 360, 520)).toRect());
+        placeOnScreen(this, m_settings->value(QStringLiteral("Position"), QPoint(50, 100)).toPoint());
         m_settings->endGroup();
         applyFontSettings(m_settings);
     }

@@ -1,5 +1,6 @@
 #include "reports/designer/reportvisualeditor.h"
 
+#include "core/wemfunctions.h"
 #include "reports/designer/reporteditor.h"
 #include "reports/designer/reporteditorwidgetpage.h"
 #include "reports/designer/reporttreemodel.h"
@@ -52,8 +53,8 @@ void ReportVisualEditor::setEditor(ReportEditor *editor, QSettings *settings)
     if (settings) {
         settings->beginGroup(visualEditorGroup);
         if (settings->contains(QStringLiteral("Geometry")))
-            setGeometry(settings->value(QStringLiteral("Geometry")).toRect());
-        move(settings->value(QStringLiteral("Position"), QPoint(50, 100)).toPoint());
+            placeOnScreen(this, settings->value(QStringLiteral("Geometry")).toRect());
+        placeOnScreen(this, settings->value(QStringLiteral("Position"), QPoint(50, 100)).toPoint());
         settings->endGroup();
     }
 }

@@ -357,7 +357,8 @@ private slots:
         });
         code = CardConfirmDialog::confirm(&reader, "?");
         QCOMPARE(code, QString("new2"));
-        QCOMPARE(width, 330);
+        // 330 wide, or as wide as its status line needs.
+        QVERIFY(width >= 330);
         QVERIFY(modal);
         QCOMPARE(states, QStringList({"Считыватель карт включен", "Считыватель карт включен",
                                       "Считыватель карт не подключен"}));

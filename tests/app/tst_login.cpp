@@ -167,7 +167,8 @@ private slots:
             QCOMPARE(station.controller()->state(), int(ProcessController::Working));
         } else {
             QCOMPARE(modals.seen().last().text, message);
-            QCOMPARE(modals.seen().last().title, QString());
+            // Untitled by the caller: titled by its kind, not by the desktop with "wem".
+            QCOMPARE(modals.seen().last().title, QString("Внимание"));
             QVERIFY(station.messages.savedTexts.isEmpty());
             // Nobody logged in: the controller closes the connections.
             WemClock::advance(3000);
@@ -602,7 +603,7 @@ private slots:
         } else {
             QCOMPARE(modals.seen().last().text, told);
             QCOMPARE(modals.seen().last().title,
-                     operation == QLatin1String("getUsers") ? QStringLiteral("WEM") : QString());
+                     operation == QLatin1String("getUsers") ? QStringLiteral("WEM") : QStringLiteral("Внимание"));
         }
         for (const QString &wrong : {QStringLiteral("Неправильный пароль!"), QStringLiteral("Пользователь не найден")})
             QVERIFY2(!boards.contains(wrong), qPrintable(boards.join("|")));
@@ -747,7 +748,7 @@ private slots:
         station.screens->exitRequest();
         QCOMPARE(modals.seen().size(), 1);
         QCOMPARE(modals.seen().first().text, QString("Завершить работу?"));
-        QCOMPARE(modals.seen().first().title, QString());
+        QCOMPARE(modals.seen().first().title, QString("Вопрос"));
         const bool confirmed = answer == 2;
         QCOMPARE(station.user()->kind, confirmed ? 0 : 1);
         QCOMPARE(station.journalKinds().size(), confirmed ? 2 : 1);

@@ -544,7 +544,7 @@ private slots:
         } else {
             QCOMPARE(modals.seen().size(), 2);
             QCOMPARE(modals.seen().last().text, silent);
-            QVERIFY(modals.seen().last().title.isEmpty());
+            QCOMPARE(modals.seen().last().title, QStringLiteral("Внимание"));
         }
         if (messagesSilent) {
             QVERIFY(server->isFault());

@@ -17,10 +17,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLayout>
 #include <QMetaProperty>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <QSignalSpy>
 
@@ -582,6 +584,25 @@ private slots:
         QVERIFY(screens->isActive());
         WemClock::advance(1000);
         QCOMPARE(plant.controller()->state(), int(ProcessController::Connect));
+    }
+
+    // A project saved on a larger screen than the station's: the whole window, with the
+    // tool strip's "Выход" at its foot, comes back on the screen.
+    void aStoredGeometryLargerThanTheScreenComesBackOnIt()
+    {
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        const QRect stored(area.left() + 40, area.top() + 30, area.width() + 256, area.height() + 132);
+        Plant plant({{"NewProject_Screens/Geometry", stored}});
+        plant.start();
+        QWidget *window = plant.screens->projectWidget();
+        QVERIFY(window->isVisible());
+        QVERIFY2(area.contains(window->frameGeometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                                      .arg(window->frameGeometry().x())
+                                                                      .arg(window->frameGeometry().y())
+                                                                      .arg(window->frameGeometry().width())
+                                                                      .arg(window->frameGeometry().height())));
+        // As large as the screen lets it be.
+        QCOMPARE(window->frameGeometry().size(), area.size());
     }
 
     void fullScreenFromTheIniWinsAndIsWrittenBack()

@@ -350,6 +350,46 @@ private slots:
         centerWidgetOnDesktop(nullptr, 50);
     }
 
+    // The smallest screen of a station, 1024 × 768, with a panel of 40 pixels at its foot.
+    void fitOnScreenKeepsTheWindowWhole_data()
+    {
+        QTest::addColumn<QRect>("stored");
+        QTest::addColumn<QRect>("expected");
+        QTest::newRow("fits: unchanged") << QRect(10, 20, 800, 600) << QRect(10, 20, 800, 600);
+        QTest::newRow("saved at 1280 x 900") << QRect(0, 0, 1280, 900) << QRect(0, 0, 1024, 728);
+        QTest::newRow("off the right and the foot") << QRect(900, 700, 400, 300) << QRect(624, 428, 400, 300);
+        QTest::newRow("off the left and the top") << QRect(-300, -50, 400, 300) << QRect(0, 0, 400, 300);
+        QTest::newRow("on a second screen to the right") << QRect(1300, 100, 400, 300) << QRect(624, 100, 400, 300);
+        QTest::newRow("too high, placed low") << QRect(100, 500, 500, 1000) << QRect(100, 0, 500, 728);
+    }
+
+    void fitOnScreenKeepsTheWindowWhole()
+    {
+        QFETCH(QRect, stored);
+        QFETCH(QRect, expected);
+        const QRect screen(0, 0, 1024, 728);
+        QCOMPARE(fitOnScreen(stored, screen), expected);
+        QVERIFY(screen.contains(fitOnScreen(stored, screen)));
+    }
+
+    // A real window given a geometry stored on a larger screen than the test's own.
+    void restoredWindowLiesOnTheScreen()
+    {
+        QWidget window;
+        QScreen *screen = window.screen();
+        QVERIFY(screen);
+        const QRect area = screen->availableGeometry();
+        const QRect stored(area.right() - 100, area.bottom() - 100, area.width() + 256, area.height() + 132);
+        placeOnScreen(&window, stored);
+        QCOMPARE(window.geometry(), area);
+        window.resize(200, 100);
+        placeOnScreen(&window, QPoint(area.right() - 50, area.top() - 30));
+        QCOMPARE(window.geometry(), QRect(area.right() + 1 - 200, area.top(), 200, 100));
+        // Nothing stored leaves the window as it was.
+        placeOnScreen(&window, QRect());
+        QCOMPARE(window.size(), QSize(200, 100));
+    }
+
     void writeLogAppendsLines()
     {
         QFile::remove("log.log");

@@ -9,3 +9,6 @@ add_dependencies(tst_demoproject wemdemohelp)
 # program of the suite. Started first, so a parallel run does not end waiting on it, and
 # given room for a loaded machine.
 set_tests_properties(demo/demoproject PROPERTIES COST 10000 TIMEOUT 900)
+# The demo's screens as they are stored: what their buttons say.
+wem_add_test(demo demoscreens)
+target_compile_definitions(tst_demoscreens PRIVATE WEM_DEMO_DIR="${PROJECT_SOURCE_DIR}/demo")

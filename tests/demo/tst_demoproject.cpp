@@ -380,7 +380,7 @@ public:
             return fail("no temporary folder");
         if (!create("messages.fdb", {schemaDir + "/messages.sql", demoDir + "/messages-demo.sql"})
             || !create("tags.fdb", {schemaDir + "/tagarchive.sql"})
-            || !create("users.fdb", {schemaDir + "/userex.sql", demoDir + "/userex-demo.sql"})
+            || !create("users.fdb", {schemaDir + "/userex.sql", demoDir + "/userex-demo.sql", demoDir + "/userex-rules.sql"})
             || !create("production.fdb", {schemaDir + "/production.sql", demoDir + "/production-demo.sql"})
             || !create("bunkers.fdb", {schemaDir + "/bunkers.sql", demoDir + "/bunkers-demo.sql"})
             || !create("routes.fdb", {schemaDir + "/routes.sql", demoDir + "/routes-demo.sql"})

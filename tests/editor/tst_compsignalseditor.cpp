@@ -101,7 +101,7 @@ void TstCompSignalsEditor::viewerOkStoresTheChoiceAndCancelKeepsIt()
     viewer.show();
     chooseReceiver(viewer.receiverTree(), tree.c);
     chooseSlot(viewer.slotsView(), "onPing()");
-    button(&viewer, "Cancel")->click();
+    button(&viewer, "Отмена")->click();
     QCOMPARE(accepted.count(), 1);
     QCOMPARE(viewer.receiver(), tree.b);
     QCOMPARE(viewer.slotSignature(), QStringLiteral("setValue(int)"));
@@ -338,12 +338,12 @@ void TstCompSignalsEditor::editorKeepsItsPosition()
         CompSignalsEditor editor(nullptr, &settings);
         QCOMPARE(editor.pos(), QPoint(50, 100));
         editor.show();
-        editor.move(120, 140);
+        editor.move(120, 40);
         editor.close();
     }
-    QCOMPARE(settings.value("SignalsEditor/Position").toPoint(), QPoint(120, 140));
+    QCOMPARE(settings.value("SignalsEditor/Position").toPoint(), QPoint(120, 40));
     CompSignalsEditor again(nullptr, &settings);
-    QCOMPARE(again.pos(), QPoint(120, 140));
+    QCOMPARE(again.pos(), QPoint(120, 40));
 
     // Without settings it is not moved and stores nothing.
     CompSignalsEditor bare(nullptr, nullptr);

@@ -3,6 +3,7 @@
 #include "app/wemproject.h"
 #include "app/wemunit.h"
 #include "core/classregistry.h"
+#include "core/wemfunctions.h"
 #include "editor/comptreemodel.h"
 #include "editor/comptreeselectionmodel.h"
 #include "editor/projecteditor.h"
@@ -21,6 +22,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QListWidget>
+#include <QScreen>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRubberBand>
@@ -179,7 +181,11 @@ void TstVisualEditor::opensWithTheDefaults()
     QCOMPARE(s.view.gridStepX(), 4);
     QCOMPARE(s.view.gridStepY(), 4);
     QVERIFY(s.view.snapping());
-    QCOMPARE(s.view.geometry(), QRect(10, 10, 800, 600));
+    // The default, 800 x 600 at (10, 10), on the test's screen of 800 x 600: as large as
+    // the screen, and on it.
+    const QRect area = s.view.screen()->availableGeometry();
+    QVERIFY(area.contains(s.view.frameGeometry()));
+    QCOMPARE(s.view.frameGeometry().size(), QSize(800, 600).boundedTo(area.size()));
     QVERIFY(screenfit::fits(&s.view));
     QCOMPARE(s.view.root(), s.screens);
     QCOMPARE(s.view.scrollArea()->widget(), s.screens->widget());
@@ -195,7 +201,7 @@ void TstVisualEditor::opensWithTheDefaults()
     {
         VisualEditor other;
         other.init(&s.editor, settings.get());
-        QCOMPARE(other.geometry(), QRect(10, 10, 800, 600));
+        QCOMPARE(other.geometry(), fitOnScreen(QRect(10, 10, 800, 600), area));
     }
 }
 

@@ -170,13 +170,13 @@ void TstHelpBrowset::oneWindowWithHistoryHomeAndClose()
     QCOMPARE(window->windowTitle(), QStringLiteral("Справка"));
 
     // Closing only hides it; the next page shows it again with its history.
-    button("&Close")->click();
+    button("&Закрыть")->click();
     QVERIFY(!window->isVisible());
     QVERIFY(loaded([] { showClassHelp("VisButton", QString()); }));
     QCOMPARE(HelpBrowset::instance(), window);
     QVERIFY(window->isVisible());
     QVERIFY(view()->history()->canGoBack());
-    QCOMPARE(button("&Close")->shortcut(), QKeySequence(Qt::Key_Escape));
+    QCOMPARE(button("&Закрыть")->shortcut(), QKeySequence(Qt::Key_Escape));
 }
 
 void TstHelpBrowset::windowFitsTheScreen()

@@ -74,7 +74,7 @@ private slots:
         QCOMPARE(textBox(&editor)->lineWrapMode(), QPlainTextEdit::NoWrap);
         QCOMPARE(textBox(&editor)->toPlainText(), QStringLiteral("???"));
         QVERIFY(button(&editor, "Ok"));
-        QVERIFY(button(&editor, "Cancel"));
+        QVERIFY(button(&editor, "Отмена"));
     }
 
     void editorFontsStartAsSansSerifAndCourier()
@@ -111,7 +111,7 @@ private slots:
         TextEditor editor;
         button(&editor, "Ok")->click();
         QCOMPARE(editor.result(), int(QDialog::Accepted));
-        button(&editor, "Cancel")->click();
+        button(&editor, "Отмена")->click();
         QCOMPARE(editor.result(), int(QDialog::Rejected));
     }
 

@@ -588,12 +588,12 @@ void TstWemObjectInspector::defaultSizeFontsAndGeometry()
 
         QCOMPARE(inspector.pos(), QPoint(50, 100));
         inspector.show();
-        inspector.setGeometry(QRect(30, 40, 400, 600));
+        inspector.setGeometry(QRect(30, 40, 400, 500));
         inspector.close();
     }
-    QCOMPARE(settings.value("ObjectInspector/Geometry").toRect(), QRect(30, 40, 400, 600));
+    QCOMPARE(settings.value("ObjectInspector/Geometry").toRect(), QRect(30, 40, 400, 500));
     WemObjectInspector again(nullptr, &settings);
-    QCOMPARE(again.size(), QSize(400, 600));
+    QCOMPARE(again.size(), QSize(400, 500));
     QCOMPARE(again.pos(), settings.value("ObjectInspector/Position").toPoint());
     setPropertyTreeFont(QFont(QStringLiteral("Sans Serif"), 10));
     setTextEditorFont(QFont(QStringLiteral("Courier"), 10));

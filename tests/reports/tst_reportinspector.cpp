@@ -511,13 +511,13 @@ private slots:
             ReportInspector window(nullptr, settings.get(), QString());
             window.show();
             window.openObjectInspector();
-            window.setGeometry(QRect(30, 60, 500, 640));
+            window.setGeometry(QRect(30, 40, 500, 540));
             QVERIFY(window.close());
         }
         QVERIFY(settings->value(QStringLiteral("ReportInspector/windowState")).toByteArray().size() > 0);
         QCOMPARE(settings->value(QStringLiteral("ReportLastFiles/1/Name")).toString(), path);
         ReportInspector again(nullptr, settings.get(), QString());
-        QCOMPARE(again.size(), QSize(500, 640));
+        QCOMPARE(again.size(), QSize(500, 540));
         QCOMPARE(again.recentFiles(), QStringList{path});
     }
 

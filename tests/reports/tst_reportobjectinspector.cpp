@@ -18,6 +18,7 @@
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QLabel>
+#include <QScreen>
 #include <QLineEdit>
 #include <QSettings>
 #include <QSignalSpy>
@@ -266,7 +267,9 @@ private slots:
             ReportObjectInspector fresh(nullptr, &settings);
             QVERIFY(screenfit::fits(&fresh));
             QVERIFY(fresh.width() >= 300 && fresh.height() >= 400);
-            QCOMPARE(fresh.pos(), QPoint(50, 100));
+            // At (50, 100), moved up as far as the test's screen of 800 x 600 needs.
+            const QRect area = fresh.screen()->availableGeometry();
+            QCOMPARE(fresh.pos(), QPoint(50, qMin(100, area.bottom() + 1 - fresh.height())));
             QVERIFY(screenfit::cutCaptions(&fresh).isEmpty());
         }
         settings.setValue(QStringLiteral("ReportObjectInspector/Geometry"), QRect(20, 30, 400, 500));

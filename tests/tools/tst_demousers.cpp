@@ -1,6 +1,7 @@
 // The demo's databases as the demo command makes them: our schema files followed by the
 // demo's own rows. Fresh passwords land as hashes that the user store accepts, the rights
-// of the two demo users are what the demo promises, and the message rules are readable.
+// of the demo users are what the demo promises (also in a store made by an older demo,
+// once a start has applied the demo's rules), and the message rules are readable.
 
 #include "tests/support/wemtest.h"
 
@@ -10,6 +11,9 @@
 #include "tests/support/fbtestdb.h"
 #include "tools/demousers/demousers.h"
 #include "users/dpfbuserex.h"
+
+#include <QDir>
+#include <QFile>
 
 namespace {
 
@@ -32,6 +36,60 @@ QString storedPassword(IBPP::Database database, const QString &name)
     return stored;
 }
 
+// The demo's user store as the demo command makes it.
+QStringList demoUserStore()
+{
+    return {FbTestDb::userExSchema(), demoDir + "/userex-demo.sql", demoDir + "/userex-rules.sql"};
+}
+
+// Runs statements on the store, each committed.
+void runSql(IBPP::Database database, const QStringList &statements)
+{
+    database.connect();
+    for (const QString &sql : statements) {
+        IBPP::Transaction transaction(database);
+        transaction.start();
+        IBPP::Statement statement(database, transaction);
+        statement.execute(sql);
+        transaction.commit();
+    }
+    database.disconnect();
+}
+
+// One number a query gives.
+int count(IBPP::Database database, const QString &sql)
+{
+    database.connect();
+    IBPP::Transaction transaction(database, IBPP::AccessMode::Read);
+    transaction.start();
+    IBPP::Statement statement(database, transaction);
+    statement.execute(sql);
+    int value = -1;
+    if (statement.fetch())
+        statement.get(1, value);
+    transaction.commit();
+    database.disconnect();
+    return value;
+}
+
+// Whether the user may do the operation at the demo's place, as the station decides it.
+bool allowed(const FbTestDb &db, const QString &user, const QString &operation)
+{
+    DpFBUserEx store;
+    store.setHost(db.host());
+    store.setDbName(db.path());
+    store.setUserName(db.user());
+    store.setPassword(db.password());
+    if (!store.connectUserDb())
+        return false;
+    const int id = store.getUsers(QStringLiteral("Пульт 1"), true).value(user, -1);
+    QList<WemAccessRuleList> lists;
+    if (id >= 0)
+        store.getUserPrivileges(id, QStringLiteral("Пульт 1"), lists);
+    store.disconnectUserDb();
+    return id >= 0 && isAccessPermitted(lists, QStringLiteral("Пульт 1"), operation);
+}
+
 } // namespace
 
 class TestDemoUsers : public QObject
@@ -43,7 +101,7 @@ private slots:
 
     void passwordsAreFreshHashes()
     {
-        FbTestDb db({FbTestDb::userExSchema(), demoDir + "/userex-demo.sql"}, "users.fdb");
+        FbTestDb db(demoUserStore(), "users.fdb");
         QVERIFY2(db.isValid(), qPrintable(db.errorText()));
         const QStringList names{"Оператор", "Инженер"};
         QMap<QString, QString> first;
@@ -80,7 +138,7 @@ private slots:
 
     void unknownUserChangesNothing()
     {
-        FbTestDb db({FbTestDb::userExSchema(), demoDir + "/userex-demo.sql"}, "users.fdb");
+        FbTestDb db(demoUserStore(), "users.fdb");
         QVERIFY2(db.isValid(), qPrintable(db.errorText()));
         const QString before = storedPassword(db.database(), "Оператор");
         QMap<QString, QString> passwords;
@@ -103,26 +161,80 @@ private slots:
         QTest::newRow("operator opens the settings") << "Оператор" << "Приёмка~Параметры" << false;
         QTest::newRow("engineer opens the settings") << "Инженер" << "Приёмка~Параметры" << true;
         QTest::newRow("engineer starts a machine") << "Инженер" << "Mchb~Приёмка Нория 1~Режим работы~АВТ" << true;
+        QTest::newRow("operator opens the project settings") << "Оператор" << "Администрирование" << false;
+        QTest::newRow("engineer opens the project settings") << "Инженер" << "Администрирование" << false;
+        QTest::newRow("administrator opens the project settings") << "Администратор" << "Администрирование" << true;
     }
     void demoRights()
     {
         QFETCH(QString, user);
         QFETCH(QString, operation);
         QFETCH(bool, permitted);
-        FbTestDb db({FbTestDb::userExSchema(), demoDir + "/userex-demo.sql"}, "users.fdb");
+        FbTestDb db(demoUserStore(), "users.fdb");
         QVERIFY2(db.isValid(), qPrintable(db.errorText()));
-        DpFBUserEx store;
-        store.setHost(db.host());
-        store.setDbName(db.path());
-        store.setUserName(db.user());
-        store.setPassword(db.password());
-        QVERIFY(store.connectUserDb());
-        const int id = store.getUsers(QStringLiteral("Пульт 1"), true).value(user, -1);
-        QVERIFY(id >= 0);
-        QList<WemAccessRuleList> lists;
-        store.getUserPrivileges(id, QStringLiteral("Пульт 1"), lists);
-        store.disconnectUserDb();
-        QCOMPARE(isAccessPermitted(lists, QStringLiteral("Пульт 1"), operation), permitted);
+        QCOMPARE(allowed(db, user, operation), permitted);
+    }
+
+    // A store made by an older demo, whose groups lack today's rules (the operator's
+    // denial of the project settings) and whose administrator has added a user, a group
+    // and a card: each start gives the demo's groups their rules again, once, and keeps
+    // what was added there.
+    void eachStartGivesTheDemosGroupsTheirRulesAndKeepsWhatWasAdded()
+    {
+        FbTestDb db(demoUserStore(), "users.fdb");
+        QVERIFY2(db.isValid(), qPrintable(db.errorText()));
+        const QString rulesOfDemoGroups = QStringLiteral(
+            "SELECT COUNT(*) FROM GROUPRULES WHERE GROUP_ID IN "
+            "(SELECT ID FROM GROUPS WHERE NAME IN ('Операторы', 'Инженеры', 'Администраторы'))");
+        const int demoRules = count(db.database(), rulesOfDemoGroups);
+        QVERIFY(demoRules > 0);
+        runSql(db.database(),
+               {QStringLiteral("DELETE FROM GROUPRULES WHERE EXPR = 'Администрирование' AND GROUP_ID = "
+                               "(SELECT ID FROM GROUPS WHERE NAME = 'Операторы')"),
+                QStringLiteral("DELETE FROM USERGROUPS WHERE USER_ID = (SELECT ID FROM USERS WHERE NAME = 'Инженер')"),
+                QStringLiteral("INSERT INTO GROUPS (NAME, PARENT_ID) VALUES ('Весовщики', 0)"),
+                QStringLiteral("INSERT INTO GROUPRULES (GROUP_ID, ORD, EXPR, ACCESS) "
+                               "SELECT ID, 1, '*', 1 FROM GROUPS WHERE NAME = 'Весовщики'"),
+                QStringLiteral("INSERT INTO USERS (NAME, DESCR, PSW, PLACES) VALUES ('Весовщик', 'Весы', 'x', '*')"),
+                QStringLiteral("INSERT INTO USERGROUPS (USER_ID, GROUP_ID, PLACES) SELECT u.ID, g.ID, '*' "
+                               "FROM USERS u, GROUPS g WHERE u.NAME = 'Весовщик' AND g.NAME = 'Весовщики'"),
+                QStringLiteral("INSERT INTO CARDLOG (CODE, DT, PLACE) VALUES ('04FFEEDDCC', CURRENT_TIMESTAMP, 'Весовая')")});
+        QVERIFY(allowed(db, "Оператор", "Администрирование"));
+        QVERIFY(!allowed(db, "Инженер", "Приёмка~Параметры"));
+
+        for (int start = 1; start <= 2; ++start) {
+            QString error;
+            QVERIFY2(DemoUsers::applyRules(db.database(), demoDir + "/userex-rules.sql", &error), qPrintable(error));
+            QVERIFY(!allowed(db, "Оператор", "Администрирование"));
+            QVERIFY(allowed(db, "Инженер", "Приёмка~Параметры"));
+            QVERIFY(allowed(db, "Администратор", "Администрирование"));
+            QCOMPARE(count(db.database(), rulesOfDemoGroups), demoRules);
+            QCOMPARE(count(db.database(), "SELECT COUNT(*) FROM GROUPS WHERE NAME = 'Операторы'"), 1);
+            QCOMPARE(count(db.database(), "SELECT COUNT(*) FROM USERGROUPS WHERE USER_ID = "
+                                          "(SELECT ID FROM USERS WHERE NAME = 'Инженер')"),
+                     1);
+            QVERIFY(allowed(db, "Весовщик", "Весовая~Тара"));
+            QCOMPARE(count(db.database(), "SELECT COUNT(*) FROM CARDLOG WHERE CODE = '04FFEEDDCC'"), 1);
+        }
+    }
+
+    // A script that fails half-way leaves the store as it was.
+    void aFailingRulesScriptChangesNothing()
+    {
+        FbTestDb db(demoUserStore(), "users.fdb");
+        QVERIFY2(db.isValid(), qPrintable(db.errorText()));
+        const QString broken = QDir(wemtest::workDir()).filePath("broken-rules.sql");
+        QFile file(broken);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("DELETE FROM GROUPRULES;\nINSERT INTO NO_SUCH_TABLE VALUES (1);\n");
+        file.close();
+        const int before = count(db.database(), "SELECT COUNT(*) FROM GROUPRULES");
+        QString error;
+        QVERIFY(!DemoUsers::applyRules(db.database(), broken, &error));
+        QVERIFY2(error.startsWith(broken + ":2: "), qPrintable(error));
+        QCOMPARE(count(db.database(), "SELECT COUNT(*) FROM GROUPRULES"), before);
+        QVERIFY(!DemoUsers::applyRules(db.database(), broken + ".none", &error));
+        QVERIFY(error.startsWith(broken + ".none: "));
     }
 
     void messageRulesAreReadable()

@@ -845,7 +845,7 @@ private slots:
         QCOMPARE(modals.pending(), 0);
         QCOMPARE(modals.seen().last().className, QString("VisMessageDialog"));
         QVERIFY2(modals.seen().last().text.contains(alarm), qPrintable(modals.seen().last().text));
-        QVERIFY(modals.seen().last().title.isEmpty());
+        QCOMPARE(modals.seen().last().title, QStringLiteral("Внимание"));
     }
 
     // --- the batch editor ---

@@ -34,6 +34,8 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QTextEdit>
 
@@ -211,7 +213,7 @@ struct UnitScreen
     QStringList column() const
     {
         QStringList items;
-        QLayout *layout = editor->panel()->layout();
+        QLayout *layout = editor->column()->layout();
         for (int i = 0; i < layout->count(); ++i) {
             QLayoutItem *item = layout->itemAt(i);
             if (auto *label = qobject_cast<QLabel *>(item->widget()))
@@ -728,9 +730,11 @@ private slots:
         QCOMPARE(first->equipment(), m1);
         QCOMPARE(second->equipment(), s1);
         QCOMPARE(third->equipment(), m2);
-        // On the page, away from the clicked picture.
+        // On the page, away from the clicked picture; three sub-panels are taller than the
+        // page, and the panel widens by its scroll bar.
         const int width = page->widget()->width();
-        QCOMPARE(panel->geometry(), QRect(width - 280, 0, 280, page->widget()->height()));
+        QCOMPARE(panel->width(), 280 + editor->scrollArea()->verticalScrollBar()->sizeHint().width());
+        QCOMPARE(panel->geometry(), QRect(width - panel->width(), 0, panel->width(), page->widget()->height()));
 
         provider.setValue("Line.MCHB_M1_Sost", 1);
         WemClock::advance(1000); // the plant reads its tags

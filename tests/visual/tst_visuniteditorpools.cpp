@@ -22,6 +22,7 @@
 #include "equipment/visfreqeditor.h"
 #include "equipment/viszdvaeditor.h"
 #include "equipment/viszdvteditor.h"
+#include "tests/support/captioncheck.h"
 #include "tests/support/captionsfit.h"
 #include "tests/support/fakemessagestore.h"
 #include "tests/support/faketagprovider.h"
@@ -37,7 +38,11 @@
 #include <QFile>
 #include <QFrame>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTextEdit>
 
 namespace {
 
@@ -187,7 +192,7 @@ private slots:
             QCOMPARE(panel->visualProject(), screen.screens);
         }
         // Widgets of the panel's column, top to bottom, in the same order.
-        QLayout *column = screen.editor->panel()->layout();
+        QLayout *column = screen.editor->column()->layout();
         QCOMPARE(column->itemAt(0)->widget(), p0->widget());
         QCOMPARE(column->itemAt(2)->widget(), p2->widget());
         QCOMPARE(column->itemAt(3)->widget(), p3->widget());
@@ -262,10 +267,56 @@ private slots:
         QFrame *panel = screen.editor->panel();
         QVERIFY(panel && panel->isVisible());
         QCOMPARE(panel->geometry(), QRect(1280 - 280, 0, 280, 1024));
-        QVERIFY2(panel->minimumSizeHint().width() <= 280, qPrintable(QString::number(panel->minimumSizeHint().width())));
-        QVERIFY2(panel->minimumSizeHint().height() <= 1024,
-                 qPrintable(QString::number(panel->minimumSizeHint().height())));
+        const QSize column = screen.editor->column()->minimumSizeHint();
+        QVERIFY2(column.width() <= 280, qPrintable(QString::number(column.width())));
+        QVERIFY2(column.height() <= 1024, qPrintable(QString::number(column.height())));
+        QVERIFY(!screen.editor->scrollArea()->verticalScrollBar()->isVisible());
         QCOMPARE(cutCaptions(panel, 280).join("; "), QString());
+    }
+
+    // A unit of every kind of device is taller than the smallest screen, 1024 x 768: its
+    // column scrolls, down to the unit's "Параметры" and its notes, and the panel widens
+    // by the scroll bar so that no sub-panel is squeezed.
+    void aPanelTallerThanTheScreenScrolls()
+    {
+        PoolScreen screen;
+        screen.add<EqMCHB>("M1");
+        screen.add<EqMDTA>("S1");
+        auto *diverter = screen.add<EqZDVT>("V1");
+        diverter->setDirectionNames({"Силос 1", "Силос 2", "Нория"});
+        screen.add<EqZDVA>("Z1");
+        screen.add<EqFreqDlt>("D1");
+        screen.add<EqMCHB>("M2");
+        screen.open();
+        screen.screens->projectWidget()->show();
+        screen.page->widget()->resize(1024, 768);
+        emit screen.picture->activated();
+        QFrame *panel = screen.editor->panel();
+        QScrollArea *scroll = screen.editor->scrollArea();
+        QWidget *column = screen.editor->column();
+        QVERIFY(panel && panel->isVisible());
+        wemtest::settleLayout(panel);
+        QCOMPARE(panel->height(), 768);
+        QVERIFY2(column->minimumSizeHint().height() > 768, "the unit is too short to need a scroll bar");
+        QScrollBar *bar = scroll->verticalScrollBar();
+        QVERIFY(bar->isVisible());
+        QCOMPARE(panel->geometry(), QRect(1024 - panel->width(), 0, panel->width(), 768));
+        QCOMPARE(scroll->viewport()->width(), 280 - 2 * panel->frameWidth());
+        // Not squeezed: every widget of the column has the height its layout asks for.
+        QVERIFY(column->height() >= column->minimumSizeHint().height());
+        QLayout *rows = column->layout();
+        for (int i = 0; i < rows->count(); ++i) {
+            if (QWidget *w = rows->itemAt(i)->widget())
+                QVERIFY2(w->height() >= qMin(w->minimumSizeHint().height(), w->maximumHeight()),
+                         qPrintable(QString::number(i)));
+        }
+        // The last of the column comes into view at the end of the bar.
+        bar->setValue(bar->maximum());
+        for (QWidget *w : {static_cast<QWidget *>(screen.editor->settingsButton()),
+                           static_cast<QWidget *>(screen.editor->notesEdit())}) {
+            const QRect inView(w->mapTo(scroll->viewport(), QPoint(0, 0)), w->size());
+            QVERIFY2(scroll->viewport()->rect().contains(inView), qPrintable(w->metaObject()->className()));
+        }
     }
 };
 

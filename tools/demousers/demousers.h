@@ -21,4 +21,8 @@ public:
     // reached or a name is no active user (nothing of the run is then kept).
     static bool setPasswords(IBPP::Database database, const QStringList &names, QMap<QString, QString> *passwords,
                              QString *error);
+
+    // Runs the statements of the demo's groups-and-rules script (demo/userex-rules.sql) in
+    // one transaction: all of them or, with the fault in *error ("file:line: what"), none.
+    static bool applyRules(IBPP::Database database, const QString &scriptPath, QString *error);
 };
