@@ -24,6 +24,7 @@
 #include "reports/page/reportpageoutput.h"
 #include "reports/page/visreportpage.h"
 #include "reports/page/visreportpagewdg.h"
+#include "tests/support/classlogspy.h"
 #include "tests/support/forkedstep.h"
 #include "tests/support/longnamequote.h"
 #include "tests/support/reportbuilder.h"
@@ -501,12 +502,14 @@ private slots:
                      qPrintable(error));
     }
 
-    // Each failure the report page shows on its red panel, with the name or path it
-    // quotes 4 MB long: the panel quotes it cut, and is laid out in bounded time.
+    // Each failure the report page shows on its red panel or logs, with the name or path
+    // it quotes 4 MB long: the panel and the log quote it cut, and the panel is laid out
+    // in bounded time.
     void panelQuotesNamesCut_data()
     {
         QTest::addColumn<QString>("fault");
         QTest::newRow("memo that does not parse") << "memo";
+        QTest::newRow("memo script that fails, in the log") << "script";
         QTest::newRow("band with no room on the page") << "band";
         QTest::newRow("page whose header takes no room") << "page";
         QTest::newRow("date parameter of a format too long") << "date";
@@ -527,6 +530,11 @@ private slots:
             RpMemo *text = report->findChild<RpMemo *>(QStringLiteral("RowText"));
             text->setObjectName(name);
             text->setData({QStringLiteral("[2++]")});
+        } else if (fault == QLatin1String("script")) {
+            RpMemo *text = report->findChild<RpMemo *>(QStringLiteral("RowText"));
+            text->setObjectName(name);
+            // The engine's message quotes the name it cannot find.
+            text->setScript({QStringLiteral("x") + name});
         } else if (fault == QLatin1String("band")) {
             RpMainData *rows = report->findChild<RpMainData *>(QStringLiteral("RowBand"));
             rows->setObjectName(name);
@@ -564,6 +572,7 @@ private slots:
         if (fault == QLatin1String("template"))
             file = name;
 
+        ClassLogSpy log;
         Report shown;
         QObject context;
         std::unique_ptr<QWidget> panel;
@@ -578,7 +587,7 @@ private slots:
         QVERIFY(panel);
         panel->grab();
         const qint64 spent = threadCpuTime() - start;
-        const QString fault2 = wemtest::longNameQuoteFault(labelTexts(panel.get()));
+        const QString fault2 = wemtest::longNameQuoteFault(labelTexts(panel.get()) + log.entries());
         QVERIFY2(fault2.isEmpty(), qPrintable(fault2));
         QVERIFY2(spent <= panelBoundNs, qPrintable(QStringLiteral("%1 ms").arg(spent / 1000000)));
     }
