@@ -1,5 +1,7 @@
 #include "reports/arithmetic/arithmeticabstract.h"
 
+#include "core/filetext.h"
+
 namespace {
 
 QString &arithmeticLastErrorText()
@@ -54,12 +56,12 @@ void ArithmeticAbstract::setLastError(const QString &text)
 
 QString ArithmeticAbstract::conversionError(const QString &name)
 {
-    return QStringLiteral("Ошибка преобразования \"%1\"").arg(name);
+    return QStringLiteral("Ошибка преобразования \"%1\"").arg(filetext::cut(name));
 }
 
 QString ArithmeticAbstract::noStorageError(const QString &name)
 {
-    return QStringLiteral("Необходим источник данных: %1").arg(name);
+    return QStringLiteral("Необходим источник данных: %1").arg(filetext::cut(name));
 }
 
 bool ArithmeticAbstract::takeStoredValue(const QVariant &value)

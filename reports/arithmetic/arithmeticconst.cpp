@@ -1,5 +1,7 @@
 #include "reports/arithmetic/arithmeticconst.h"
 
+#include "core/filetext.h"
+
 ArithmeticConst::ArithmeticConst(QObject *parent) : ArithmeticAbstract(parent) {}
 
 bool ArithmeticConst::setExpression(const QString &text, IArithmeticStorage *)
@@ -15,7 +17,7 @@ bool ArithmeticConst::calc()
     const double number = m_text.toDouble(&ok);
     if (!ok) {
         m_value = QVariant();
-        setLastError(QStringLiteral("Ошибка преобразования константы \"%1\"").arg(m_text));
+        setLastError(QStringLiteral("Ошибка преобразования константы \"%1\"").arg(filetext::cut(m_text)));
         return false;
     }
     m_value = number;

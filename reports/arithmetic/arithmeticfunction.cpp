@@ -1,5 +1,6 @@
 #include "reports/arithmetic/arithmeticfunction.h"
 
+#include "core/filetext.h"
 #include "reports/arithmetic/arithmeticfuncext.h"
 #include "reports/arithmetic/arithmeticfuncpi.h"
 
@@ -20,7 +21,8 @@ ArithmeticFunction *createArithmeticFunction(const QString &name, const QString 
     } else if (storage) {
         function = new ArithmeticFuncExt(parent);
     } else {
-        ArithmeticAbstract::setLastError(QStringLiteral("Функция не найдена: %1(%2)").arg(name, arguments));
+        ArithmeticAbstract::setLastError(
+            QStringLiteral("Функция не найдена: %1(%2)").arg(filetext::cut(name), filetext::cut(arguments)));
         return nullptr;
     }
     if (!function->setFunction(name + QLatin1Char(',') + arguments, storage)) {

@@ -1,6 +1,7 @@
 #include "reports/designer/reporteditor.h"
 
 #include "core/classlogger.h"
+#include "core/filetext.h"
 #include "core/wemfunctions.h"
 #include "core/wemmodal.h"
 #include "reports/designer/reportgetchildclassdlg.h"
@@ -86,7 +87,8 @@ bool ReportEditor::loadReport(const QString &fileName)
     // Without its page a template is no report the designer can edit or save back.
     if (!read || !loaded->pageTemplate()) {
         m_error = read ? QStringLiteral("В шаблоне нет страницы.") : LSFilter::errorString();
-        logWarning(QStringLiteral("Шаблон отчёта %1 не загружен: %2").arg(fileName, m_error), WEM_SENDER);
+        logWarning(QStringLiteral("Шаблон отчёта %1 не загружен: %2").arg(filetext::cut(fileName), m_error),
+                   WEM_SENDER);
         delete loaded;
         return false;
     }
@@ -110,7 +112,7 @@ bool ReportEditor::saveReportAs(const QString &fileName)
     LSFilter filter;
     if (!filter.save(fileName, m_report)) {
         m_error = LSFilter::errorString();
-        logWarning(QStringLiteral("Шаблон отчёта %1 не записан: %2").arg(fileName, m_error), WEM_SENDER);
+        logWarning(QStringLiteral("Шаблон отчёта %1 не записан: %2").arg(filetext::cut(fileName), m_error), WEM_SENDER);
         return false;
     }
     m_fileName = fileName;

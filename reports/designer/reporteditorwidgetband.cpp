@@ -1,5 +1,6 @@
 #include "reports/designer/reporteditorwidgetband.h"
 
+#include "core/filetext.h"
 #include "reports/designer/reporteditorwidgetmemo.h"
 #include "reports/designer/rmoband.h"
 #include "reports/designer/rmomemo.h"
@@ -68,7 +69,7 @@ void ReportEditorWidgetBand::paint(QPainter *painter, ReportDrawBox *drawBox, Rp
     m_rect = QRect(QPoint(x, y), size);
     painter->drawRect(m_rect);
 
-    const QString caption = QStringLiteral(" %1 (%2)").arg(band->objectName(),
+    const QString caption = QStringLiteral(" %1 (%2)").arg(filetext::cut(band->objectName()),
                                                             QString::fromLatin1(band->metaObject()->className()));
     QFont font = painter->font();
     font.setPointSize(12);

@@ -1,6 +1,7 @@
 #include "reports/designer/reportinspector.h"
 
 #include "core/classlogger.h"
+#include "core/filetext.h"
 #include "core/recentfiles.h"
 #include "core/wemfunctions.h"
 #include "core/wemmodal.h"
@@ -274,8 +275,9 @@ void ReportInspector::saveFailed()
 
 void ReportInspector::loadFailed(const QString &name)
 {
-    WemModal::messageBox(this, QMessageBox::Critical, QStringLiteral("Загрузка проекта"),
-                         QStringLiteral("Шаблон отчёта %1 не загружен: %2").arg(name, m_editor->errorString()));
+    WemModal::messageBox(
+        this, QMessageBox::Critical, QStringLiteral("Загрузка проекта"),
+        QStringLiteral("Шаблон отчёта %1 не загружен: %2").arg(filetext::cut(name), m_editor->errorString()));
 }
 
 bool ReportInspector::saveAs()

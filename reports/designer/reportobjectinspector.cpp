@@ -1,5 +1,6 @@
 #include "reports/designer/reportobjectinspector.h"
 
+#include "core/filetext.h"
 #include "core/wemfunctions.h"
 #include "propedit/wempropertydelegat.h"
 #include "reports/designer/reportmodelobject.h"
@@ -97,7 +98,7 @@ void ReportObjectInspector::currentSenderChanged()
     auto *selection = qobject_cast<ReportTreeSelectionModel *>(m_selectionModel.data());
     ReportModelObject *node = selection ? selection->currentObject() : nullptr;
     QObject *object = node ? node->reportObject() : nullptr;
-    m_nameLabel->setText(object ? QStringLiteral("%1 (%2)").arg(object->objectName(),
+    m_nameLabel->setText(object ? QStringLiteral("%1 (%2)").arg(filetext::cut(object->objectName()),
                                                                 QString::fromLatin1(object->metaObject()->className()))
                                 : QString());
 }

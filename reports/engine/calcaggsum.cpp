@@ -1,5 +1,6 @@
 #include "reports/engine/calcaggsum.h"
 
+#include "core/filetext.h"
 #include "reports/engine/icaclstorage.h"
 
 CalcAggSum::CalcAggSum(QObject *parent) : CalcAbstract(parent) {}
@@ -39,13 +40,13 @@ QString CalcAggSum::description() const
 bool CalcAggSum::calcRow(ICaclStorage *storage)
 {
     if (!storage) {
-        setLastError(QStringLiteral("Необходим источник данных: %1").arg(m_fieldName));
+        setLastError(QStringLiteral("Необходим источник данных: %1").arg(filetext::cut(m_fieldName)));
         return false;
     }
     QString errorText = lastError();
     const QVariant v = storage->value(m_fieldName, errorText);
     if (!v.isValid()) {
-        setLastError(QStringLiteral("Ошибка преобразования \"%1\"").arg(m_fieldName));
+        setLastError(QStringLiteral("Ошибка преобразования \"%1\"").arg(filetext::cut(m_fieldName)));
         return false;
     }
     m_sum += v.toDouble();

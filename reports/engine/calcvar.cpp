@@ -1,5 +1,6 @@
 #include "reports/engine/calcvar.h"
 
+#include "core/filetext.h"
 #include "reports/engine/icaclstorage.h"
 
 CalcVar::CalcVar(QObject *parent) : CalcAbstract(parent) {}
@@ -22,13 +23,13 @@ void CalcVar::clear()
 bool CalcVar::fetch(ICaclStorage *storage, QVector<QVariant> *cache)
 {
     if (!storage) {
-        setLastError(QStringLiteral("Необходим источник данных: %1").arg(m_name));
+        setLastError(QStringLiteral("Необходим источник данных: %1").arg(filetext::cut(m_name)));
         return false;
     }
     QString errorText = lastError();
     const QVariant v = storage->value(m_name, errorText);
     if (!v.isValid()) {
-        setLastError(QStringLiteral("Ошибка преобразования \"%1\"").arg(m_name));
+        setLastError(QStringLiteral("Ошибка преобразования \"%1\"").arg(filetext::cut(m_name)));
         return false;
     }
     if (!cache || m_cacheIndex == -1) {
@@ -36,7 +37,7 @@ bool CalcVar::fetch(ICaclStorage *storage, QVector<QVariant> *cache)
         return true;
     }
     if (m_cacheIndex < 0 || m_cacheIndex >= cache->size()) {
-        setLastError(QStringLiteral("Ошибка кеширования данных \"%1\"").arg(m_name));
+        setLastError(QStringLiteral("Ошибка кеширования данных \"%1\"").arg(filetext::cut(m_name)));
         return false;
     }
     (*cache)[m_cacheIndex] = v;
@@ -54,12 +55,12 @@ bool CalcVar::secondPass(ICaclStorage *storage, QVector<QVariant> *cache)
     if (!cache || m_cacheIndex == -1)
         return fetch(storage, cache);
     if (m_cacheIndex < 0 || m_cacheIndex >= cache->size()) {
-        setLastError(QStringLiteral("Ошибка кеширования данных \"%1\"").arg(m_name));
+        setLastError(QStringLiteral("Ошибка кеширования данных \"%1\"").arg(filetext::cut(m_name)));
         return false;
     }
     const QVariant &kept = cache->at(m_cacheIndex);
     if (!kept.isValid()) {
-        setLastError(QStringLiteral("Ошибка преобразования \"%1\"").arg(m_name));
+        setLastError(QStringLiteral("Ошибка преобразования \"%1\"").arg(filetext::cut(m_name)));
         return false;
     }
     m_value = kept;

@@ -76,7 +76,7 @@ bool LSFilter::save(const QString &fileName, QObject *root)
     // The designer shows the text: the system's reason goes with it.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
         lsErrorText() = QStringLiteral("Ошибка открытия файла для записи! ") + file.errorString();
-        logError(QStringLiteral("%1: %2").arg(fileName, file.errorString()));
+        logError(QStringLiteral("%1: %2").arg(filetext::cut(fileName), file.errorString()));
         return false;
     }
     m_writer.reset(new QXmlStreamWriter(&file));
@@ -93,10 +93,10 @@ bool LSFilter::save(const QString &fileName, QObject *root)
         file.cancelWriting();
         if (reason.isEmpty()) {
             lsErrorText() = QStringLiteral("Ошибка записи файла! В тексте есть знаки, которых нет в XML.");
-            logError(QStringLiteral("%1: a text holds characters XML cannot carry").arg(fileName));
+            logError(QStringLiteral("%1: a text holds characters XML cannot carry").arg(filetext::cut(fileName)));
         } else {
             lsErrorText() = QStringLiteral("Ошибка записи файла! ") + reason;
-            logError(QStringLiteral("%1: %2").arg(fileName, reason));
+            logError(QStringLiteral("%1: %2").arg(filetext::cut(fileName), reason));
         }
         return false;
     }
@@ -216,8 +216,9 @@ bool LSFilter::load(const QString &fileName, QObject *root, LSClassFactory *fact
     const QString refused = regularfile::refusal(fileName);
     QFile file(fileName);
     if (!refused.isEmpty() || !file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        lsErrorText() = QStringLiteral("Ошибка открытия файла для чтения!") + fileName;
-        logError(QStringLiteral("%1: %2").arg(fileName, refused.isEmpty() ? file.errorString() : refused));
+        lsErrorText() = QStringLiteral("Ошибка открытия файла для чтения!") + filetext::cut(fileName);
+        logError(QStringLiteral("%1: %2").arg(filetext::cut(fileName),
+                                              filetext::cut(refused.isEmpty() ? file.errorString() : refused)));
         return false;
     }
     m_reader.reset(new QXmlStreamReader(&file));
@@ -240,7 +241,7 @@ bool LSFilter::load(const QString &fileName, QObject *root, LSClassFactory *fact
     file.close();
     if (file.error() != QFileDevice::NoError) {
         lsErrorText() = QStringLiteral("Ошибка чтения файла!");
-        logError(QStringLiteral("%1: %2").arg(fileName, file.errorString()));
+        logError(QStringLiteral("%1: %2").arg(filetext::cut(fileName), filetext::cut(file.errorString())));
         return false;
     }
     return result;
@@ -260,7 +261,7 @@ void LSFilter::nestingError()
 {
     // The text the report page shows is all the operator gets: it names the file too.
     lsErrorText() = QStringLiteral("Ошибка структуры файла! %1, строка %2: объекты вложены глубже %3 уровней.")
-                        .arg(QDir::toNativeSeparators(m_fileName))
+                        .arg(filetext::cut(QDir::toNativeSeparators(m_fileName)))
                         .arg(m_reader->lineNumber())
                         .arg(maxObjectNesting);
     logError(position() + QStringLiteral(": objects nested deeper than %1 levels").arg(maxObjectNesting));
@@ -269,7 +270,7 @@ void LSFilter::nestingError()
 QString LSFilter::position() const
 {
     return QStringLiteral("%1, line %2, column %3")
-        .arg(QDir::toNativeSeparators(m_fileName))
+        .arg(filetext::cut(QDir::toNativeSeparators(m_fileName)))
         .arg(m_reader->lineNumber())
         .arg(m_reader->columnNumber());
 }

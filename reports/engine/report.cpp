@@ -1,5 +1,6 @@
 #include "reports/engine/report.h"
 
+#include "reports/engine/reportbounds.h"
 #include "reports/engine/reportdrawbox.h"
 #include "reports/engine/rpdataset.h"
 #include "reports/engine/rpdatastorage.h"
@@ -172,13 +173,21 @@ void Report::resetScripts()
         memo->resetScriptEngine();
 }
 
+bool Report::templateRefusal()
+{
+    if (!m_page) {
+        m_errorString = QStringLiteral("Не определён шаблон страницы.");
+        return true;
+    }
+    m_errorString = ReportBounds::refusal(this);
+    return !m_errorString.isEmpty();
+}
+
 bool Report::prepare()
 {
     m_prepared = false;
-    if (!m_page) {
-        m_errorString = QStringLiteral("Не определён шаблон страницы.");
+    if (templateRefusal())
         return false;
-    }
     if (!m_dataStorage->prepare(m_parameters, &m_errorString))
         return false;
     m_prepared = m_page->prepare(m_dataStorage, m_drawBox, &m_errorString);
@@ -284,8 +293,7 @@ void Report::prepareOffThread(QObject *context, Done done)
 {
     const std::shared_ptr<OffThreadRun> offThread = startRun(context, std::move(done));
     m_prepared = false;
-    if (!m_page) {
-        m_errorString = QStringLiteral("Не определён шаблон страницы.");
+    if (templateRefusal()) {
         finishRun(offThread, false);
         return;
     }

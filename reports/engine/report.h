@@ -52,7 +52,9 @@ public:
     void clear();
 
     // Connects the databases, prepares the parameters and parses every memo; false with
-    // the reason in errorString. A report is generated only once it is prepared.
+    // the reason in errorString. A report is generated only once it is prepared. A
+    // template without a page, or with a length, a font size or a page limit out of
+    // bounds (ReportBounds), is refused before any of it.
     bool prepare();
     // Builds the pages anew (those of the last run are destroyed first), with a second
     // pass over them when the template asks for one; false with the reason in
@@ -114,6 +116,8 @@ signals:
 private:
     struct OffThreadRun;
     bool run();
+    // Why the template cannot be prepared, in m_errorString: true when it cannot.
+    bool templateRefusal();
     // Starts a run of the two above: the one out is replaced.
     std::shared_ptr<OffThreadRun> startRun(QObject *context, Done done);
     void finishRun(const std::shared_ptr<OffThreadRun> &offThread, bool ok);

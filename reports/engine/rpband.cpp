@@ -1,5 +1,6 @@
 #include "reports/engine/rpband.h"
 
+#include "core/filetext.h"
 #include "reports/engine/rpmemo.h"
 #include "reports/engine/reportdrawbox.h"
 #include "reports/engine/rpdatastorage.h"
@@ -102,7 +103,7 @@ bool RpBand::generate(QRectF *freeArea, RpDataStorage *storage, RpPageFix *page,
         fix->setGraphicObject(object);
         if (!fix->generate(calcStorage, onlyOnePass, drawBox, error)) {
             delete fix;
-            error += QStringLiteral(" :: %1").arg(objectName());
+            error += QStringLiteral(" :: %1").arg(filetext::cut(objectName()));
             return false;
         }
         const QPoint p = drawBox->toPoint(object->pos().x(), object->pos().y());

@@ -66,6 +66,14 @@ QObject *createReportObject(const QString &className)
     return nullptr;
 }
 
+QStringList reportObjectClassNames()
+{
+    QStringList names;
+    for (const auto &maker : reportObjectMakers)
+        names << QString::fromLatin1(maker.first);
+    return names;
+}
+
 QObject *RpClassFactory::create(const QString &className)
 {
     return createReportObject(className);

@@ -1,5 +1,6 @@
 #include "reports/engine/rpdatasetcsv.h"
 
+#include "core/filetext.h"
 #include "core/regularfile.h"
 
 #include <QFile>
@@ -34,7 +35,7 @@ void RpDataSetCsv::loadFile(QString &errorString)
     // A pipe or a device is refused before it is opened, naming the file: the open of a
     // pipe would wait for ever, a device may never end.
     if (!regularfile::refusal(m_fileName).isEmpty()) {
-        errorString = QStringLiteral("Ошибка открытия файла! ") + m_fileName;
+        errorString = QStringLiteral("Ошибка открытия файла! ") + filetext::cut(m_fileName);
         return;
     }
     QFile file(m_fileName);

@@ -1,5 +1,6 @@
 #include "reports/engine/rpdatasetsql.h"
 
+#include "core/filetext.h"
 #include "providers/db/fb/columnvalue.h"
 #include "providers/db/fb/exception.h"
 #include "providers/db/fbdetach.h"
@@ -33,7 +34,8 @@ void RpDataSetSql::first(RpDataStorage *storage, QString &errorString)
     forgetRows();
     if (storage && storage->rowsReadAhead()) {
         // A screen's run: its thread must not wait on a server.
-        errorString = QStringLiteral("%1\nДанные набора %2 не прочитаны до формирования отчёта.").arg(m_databaseName, name());
+        errorString = QStringLiteral("%1\nДанные набора %2 не прочитаны до формирования отчёта.")
+                          .arg(filetext::cut(m_databaseName), filetext::cut(name()));
         return;
     }
     readHere(storage, errorString);
@@ -46,7 +48,7 @@ void RpDataSetSql::readHere(RpDataStorage *storage, QString &errorString)
     if (RpDbIBPP *reportDb = storage ? storage->database(m_databaseName) : nullptr) {
         database = reportDb->handle();
         if (database.isNull() || !database.connected()) {
-            errorString = QStringLiteral("Ошибка подключения к базе данных.\n%1").arg(m_databaseName);
+            errorString = QStringLiteral("Ошибка подключения к базе данных.\n%1").arg(filetext::cut(m_databaseName));
             return;
         }
     } else {
@@ -56,7 +58,7 @@ void RpDataSetSql::readHere(RpDataStorage *storage, QString &errorString)
             database.connect();
         } catch (const IBPP::Exception &e) {
             releaseAttachment(database, QStringLiteral("Отключение базы данных отчёта"), QStringLiteral("RpDataSetSql"));
-            errorString = QStringLiteral("%1\n%2").arg(m_databaseName, e.message());
+            errorString = QStringLiteral("%1\n%2").arg(filetext::cut(m_databaseName), filetext::cut(e.message()));
             return;
         }
     }
@@ -75,7 +77,7 @@ void RpDataSetSql::readAhead(RpDataStorage *storage, QObject *context, ReadAnswe
     QString error;
     RpDbIBPP *reportDb = storage ? storage->database(m_databaseName) : nullptr;
     if (reportDb && !reportDb->isConnected(error)) {
-        answer(QStringLiteral("Ошибка подключения к базе данных.\n%1").arg(m_databaseName));
+        answer(QStringLiteral("Ошибка подключения к базе данных.\n%1").arg(filetext::cut(m_databaseName)));
         return;
     }
     const RpBoundQuery query = storage ? storage->parse(m_query.join(QLatin1Char('\n')), error)
@@ -98,7 +100,7 @@ void RpDataSetSql::readAhead(RpDataStorage *storage, QObject *context, ReadAnswe
         QString text;
         if (!reached) {
             if (ownConnection)
-                text = QStringLiteral("%1\n%2").arg(self->m_databaseName, reason);
+                text = QStringLiteral("%1\n%2").arg(filetext::cut(self->m_databaseName), filetext::cut(reason));
             else if (db)
                 text = db->notReachedText(reason);
             else
@@ -162,7 +164,8 @@ void RpDataSetSql::forgetRows()
 void RpDataSetSql::fail(const QString &driverMessage, QString &errorString)
 {
     m_eof = true;
-    errorString = QStringLiteral("%1\nОшибка выполнения запроса.\n %2").arg(m_databaseName, driverMessage);
+    errorString = QStringLiteral("%1\nОшибка выполнения запроса.\n %2")
+                      .arg(filetext::cut(m_databaseName), filetext::cut(driverMessage));
 }
 
 bool RpDataSetSql::next(QString &)
@@ -192,14 +195,14 @@ QVariant RpDataSetSql::value(const QString &fieldName, QString &errorString)
         if (column < 0) {
             // No value at all: an empty text would print, and the band would end quietly
             // at the end this sets.
-            fail(QStringLiteral("Нет поля %1.").arg(fieldName), errorString);
+            fail(QStringLiteral("Нет поля %1.").arg(filetext::cut(fieldName)), errorString);
             return QVariant();
         }
         m_columns.insert(fieldName, column);
     }
     if (m_eof) {
         // No current row (the band reads a field after the last one): nothing to read.
-        fail(QStringLiteral("Нет текущей строки (поле %1).").arg(fieldName), errorString);
+        fail(QStringLiteral("Нет текущей строки (поле %1).").arg(filetext::cut(fieldName)), errorString);
         return QVariant();
     }
     return m_rows.rows.at(m_row).value(column);

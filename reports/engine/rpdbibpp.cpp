@@ -1,5 +1,6 @@
 #include "reports/engine/rpdbibpp.h"
 
+#include "core/filetext.h"
 #include "providers/db/dpibppdb.h"
 #include "providers/db/fb/exception.h"
 #include "providers/db/fbdetach.h"
@@ -59,11 +60,13 @@ bool RpDbIBPP::connectDb(QString &errorString)
         m_handle = makeHandle(m_hostName, m_databaseName, m_userName, m_password);
         m_handle.connect();
     } catch (const IBPP::Exception &e) {
-        errorString = QStringLiteral("%1\n%2\n: %3").arg(m_databaseName, e.message(), name());
+        errorString = QStringLiteral("%1\n%2\n: %3")
+                          .arg(filetext::cut(m_databaseName), filetext::cut(e.message()), filetext::cut(name()));
         return false;
     }
     if (!m_handle.connected()) {
-        errorString = QStringLiteral("Ошибка подключения к базе данных.\n%1\n: %2").arg(m_databaseName, name());
+        errorString = QStringLiteral("Ошибка подключения к базе данных.\n%1\n: %2")
+                          .arg(filetext::cut(m_databaseName), filetext::cut(name()));
         return false;
     }
     return true;
@@ -87,7 +90,8 @@ bool RpDbIBPP::isConnected(QString &)
 
 QString RpDbIBPP::notReachedText(const QString &reason) const
 {
-    return QStringLiteral("%1\n%2\n: %3").arg(m_databaseName, reason, name());
+    return QStringLiteral("%1\n%2\n: %3")
+        .arg(filetext::cut(m_databaseName), filetext::cut(reason), filetext::cut(name()));
 }
 
 void RpDbIBPP::connectOffThread(QObject *context, Answer answer)

@@ -1,5 +1,6 @@
 #include "reports/engine/rpmaindata.h"
 
+#include "core/filetext.h"
 #include "reports/engine/rpdatafooter.h"
 #include "reports/engine/rpdataheader.h"
 #include "reports/engine/rpdataset.h"
@@ -66,7 +67,7 @@ bool RpMainData::generate(QRectF *freeArea, RpDataStorage *storage, RpPageFix *p
     QString &error = errorString ? *errorString : ignored;
     if (m_headerPending) {
         if (m_dataHeader && !m_dataHeader->generate(freeArea, storage, page, onlyOnePass, drawBox, errorString, noSpace)) {
-            error += QStringLiteral(" :: %1").arg(objectName());
+            error += QStringLiteral(" :: %1").arg(filetext::cut(objectName()));
             return false;
         }
         if (*noSpace)
@@ -75,7 +76,7 @@ bool RpMainData::generate(QRectF *freeArea, RpDataStorage *storage, RpPageFix *p
     }
     if (m_dataSet->eof(error)) {
         if (m_dataFooter && !m_dataFooter->generate(freeArea, storage, page, onlyOnePass, drawBox, errorString, noSpace)) {
-            error += QStringLiteral(" :: %1").arg(objectName());
+            error += QStringLiteral(" :: %1").arg(filetext::cut(objectName()));
             return false;
         }
         if (*noSpace)
@@ -87,7 +88,7 @@ bool RpMainData::generate(QRectF *freeArea, RpDataStorage *storage, RpPageFix *p
     if (!takeStrip(freeArea, false, drawBox, &strip, noSpace))
         return true;
     if (!RpBand::generate(&strip, storage, page, onlyOnePass, drawBox, errorString, noSpace)) {
-        error += QStringLiteral(" :: %1").arg(objectName());
+        error += QStringLiteral(" :: %1").arg(filetext::cut(objectName()));
         return false;
     }
     if (storage)

@@ -1,5 +1,6 @@
 #include "reports/engine/rpmemo.h"
 
+#include "core/filetext.h"
 #include "reports/engine/icaclstorage.h"
 #include "reports/engine/reportdrawbox.h"
 #include "reports/engine/rpdatapart.h"
@@ -22,13 +23,13 @@ bool RpMemo::prepare(QObject *storage, ReportDrawBox *, QString *errorString)
     QString &error = errorString ? *errorString : ignored;
     auto *calcStorage = qobject_cast<ICaclStorage *>(storage);
     if (!calcStorage) {
-        error = QStringLiteral("RpMemo::prepare. Необходим источник данных. (%1)").arg(objectName());
+        error = QStringLiteral("RpMemo::prepare. Необходим источник данных. (%1)").arg(filetext::cut(objectName()));
         return false;
     }
     int counter = -1;
     QString errorText;
     if (!m_dataPart->parse(m_data.join(QLatin1Char('\n')), counter, calcStorage, errorText, m_displayFormat)) {
-        error = errorText + QStringLiteral(" : %1 ").arg(objectName());
+        error = errorText + QStringLiteral(" : %1 ").arg(filetext::cut(objectName()));
         return false;
     }
     m_cacheSize = counter + 1;

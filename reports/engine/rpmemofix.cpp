@@ -1,6 +1,7 @@
 #include "reports/engine/rpmemofix.h"
 
 #include "core/classlogger.h"
+#include "core/filetext.h"
 #include "core/scriptwatchdog.h"
 #include "reports/engine/icaclstorage.h"
 #include "reports/engine/reportdrawbox.h"
@@ -43,7 +44,7 @@ bool RpMemoFix::firstPass(ICaclStorage *storage, bool useCache, ReportDrawBox *,
         return false;
     QString errorText;
     if (!m_memo->dataPart()->firstPass(storage, useCache ? &m_cache : nullptr, &errorText)) {
-        errorString = errorText + QStringLiteral(" :: %1").arg(m_memo->objectName());
+        errorString = errorText + QStringLiteral(" :: %1").arg(filetext::cut(m_memo->objectName()));
         return false;
     }
     return true;
@@ -58,7 +59,7 @@ bool RpMemoFix::secondPass(ICaclStorage *storage, bool useCache, ReportDrawBox *
     m_backgroundColor = m_memo->backgroundColor();
     QString errorText;
     if (!m_memo->dataPart()->secondPass(storage, useCache ? &m_cache : nullptr, &errorText)) {
-        errorString = errorText + QStringLiteral(" :: %1").arg(m_memo->objectName());
+        errorString = errorText + QStringLiteral(" :: %1").arg(filetext::cut(m_memo->objectName()));
         return false;
     }
     m_text = m_memo->dataPart()->text(storage).split(QLatin1Char('\n'));
@@ -76,18 +77,19 @@ bool RpMemoFix::secondPass(ICaclStorage *storage, bool useCache, ReportDrawBox *
     case ScriptWatchdog::Aborted:
         errorString = QStringLiteral("Скрипт ячейки выполнялся дольше %1 мс и остановлен. :: %2")
                           .arg(ScriptWatchdog::budgetMs())
-                          .arg(m_memo->objectName());
+                          .arg(filetext::cut(m_memo->objectName()));
         logError(errorString, WEM_SENDER);
         return false;
     case ScriptWatchdog::Failed:
         logWarning(QStringLiteral("Ошибка в скрипте ячейки %1 (строка %2): %3")
-                       .arg(m_memo->objectName())
+                       .arg(filetext::cut(m_memo->objectName()))
                        .arg(run.line)
-                       .arg(run.error),
+                       .arg(filetext::cut(run.error)),
                    WEM_SENDER);
         break;
     case ScriptWatchdog::Refused:
-        logWarning(QStringLiteral("Скрипт ячейки %1 не выполнен: движок занят другим скриптом.").arg(m_memo->objectName()),
+        logWarning(QStringLiteral("Скрипт ячейки %1 не выполнен: движок занят другим скриптом.")
+                       .arg(filetext::cut(m_memo->objectName())),
                    WEM_SENDER);
         break;
     case ScriptWatchdog::Finished:
@@ -158,5 +160,6 @@ void RpMemoFix::paint(QPainter *painter, ReportDrawBox *drawBox)
     painter->setFont(m_memo->font());
     pen.setColor(m_textColor);
     painter->setPen(pen);
-    painter->drawText(textRect, m_text.join(QLatin1Char('\n')), QTextOption(m_memo->alignment()));
+    painter->drawText(textRect, m_text.join(QLatin1Char('\n')).left(maxPaintedLength),
+                      QTextOption(m_memo->alignment()));
 }

@@ -18,6 +18,11 @@ class RpMemoFix : public RpGraphicObjectFix
 public:
     explicit RpMemoFix(QObject *parent = nullptr);
 
+    // The characters of its text a cell paints at the most: more than a page holds. A
+    // text of a megabyte, from a template or a database, took seconds to lay out at each
+    // paint of its page.
+    static constexpr int maxPaintedLength = 20000;
+
     RpMemo *memo() const { return m_memo; }
     QStringList text() const { return m_text; }
     QColor textColor() const { return m_textColor; }

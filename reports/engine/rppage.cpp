@@ -1,5 +1,6 @@
 #include "reports/engine/rppage.h"
 
+#include "core/filetext.h"
 #include "reports/engine/rpmaindata.h"
 #include "reports/engine/rppagefooter.h"
 #include "reports/engine/rppageheader.h"
@@ -102,11 +103,12 @@ RpPageFix *RpPage::generatePage(RpDataStorage *storage, bool onlyOnePass, Report
         if (!band)
             return true;
         if (!band->generate(&freeArea, storage, page, onlyOnePass, drawBox, errorString, &noSpace)) {
-            error += QStringLiteral(" :: %1").arg(objectName());
+            error += QStringLiteral(" :: %1").arg(filetext::cut(objectName()));
             return false;
         }
         if (noSpace) {
-            error = QStringLiteral("Недостаточно места на странице.") + QStringLiteral(":: %1 :: %2").arg(where, objectName());
+            error = QStringLiteral("Недостаточно места на странице.")
+                    + QStringLiteral(":: %1 :: %2").arg(where, filetext::cut(objectName()));
             return false;
         }
         return true;
@@ -128,7 +130,7 @@ RpPageFix *RpPage::generatePage(RpDataStorage *storage, bool onlyOnePass, Report
         }
         RpMainData *band = m_mainData.at(m_bandIndex);
         if (!band->generate(&freeArea, storage, page, onlyOnePass, drawBox, errorString, &noSpace)) {
-            error += QStringLiteral(" :: %1").arg(objectName());
+            error += QStringLiteral(" :: %1").arg(filetext::cut(objectName()));
             delete page;
             return nullptr;
         }
@@ -136,7 +138,7 @@ RpPageFix *RpPage::generatePage(RpDataStorage *storage, bool onlyOnePass, Report
             if (!empty)
                 return page;
             error = QStringLiteral("Недостаточно места на странице.")
-                    + QStringLiteral(":: %1 :: %2").arg(band->objectName(), objectName());
+                    + QStringLiteral(":: %1 :: %2").arg(filetext::cut(band->objectName()), filetext::cut(objectName()));
             delete page;
             return nullptr;
         }

@@ -1,5 +1,6 @@
 #include "reports/engine/rpprmdate.h"
 
+#include "core/filetext.h"
 #include "reports/engine/reportdateformat.h"
 
 RpPrmDate::RpPrmDate(QObject *parent) : RpParameter(parent) {}
@@ -23,6 +24,7 @@ bool RpPrmDate::prepare(RpDataStorage *, QString &errorString)
 {
     if (m_format.size() <= maxReportDateFormatLength)
         return true;
-    errorString = QStringLiteral("Параметр отчёта \"%1\": ").arg(objectName()) + reportDateFormatTooLong();
+    errorString =
+        QStringLiteral("Параметр отчёта \"%1\": ").arg(filetext::cut(objectName())) + reportDateFormatTooLong();
     return false;
 }

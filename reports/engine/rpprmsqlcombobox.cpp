@@ -1,5 +1,6 @@
 #include "reports/engine/rpprmsqlcombobox.h"
 
+#include "core/filetext.h"
 #include "reports/engine/rpdatastorage.h"
 #include "reports/engine/rpdbibpp.h"
 #include "reports/engine/rpsqlrows.h"
@@ -34,7 +35,7 @@ bool RpPrmSqlComboBox::prepare(RpDataStorage *storage, QString &errorString)
     RpDbIBPP *reportDb = storage ? storage->database(m_dbName) : nullptr;
     IBPP::Database database = reportDb ? reportDb->handle() : IBPP::Database();
     if (database.isNull() || !database.connected()) {
-        errorString = QStringLiteral("Ошибка подключения к базе данных.\n%1").arg(m_dbName);
+        errorString = QStringLiteral("Ошибка подключения к базе данных.\n%1").arg(filetext::cut(m_dbName));
         return false;
     }
     QString ignored;
@@ -48,7 +49,7 @@ void RpPrmSqlComboBox::prepareOffThread(RpDataStorage *storage, QObject *context
     RpDbIBPP *reportDb = storage ? storage->database(m_dbName) : nullptr;
     QString ignored;
     if (!reportDb || !reportDb->isConnected(ignored)) {
-        answer(false, QStringLiteral("Ошибка подключения к базе данных.\n%1").arg(m_dbName));
+        answer(false, QStringLiteral("Ошибка подключения к базе данных.\n%1").arg(filetext::cut(m_dbName)));
         return;
     }
     const RpBoundQuery query = storage->parse(m_query.join(QLatin1Char('\n')), ignored);
@@ -79,7 +80,8 @@ bool RpPrmSqlComboBox::takeItems(const RpSqlRows &rows, QString &errorString)
     m_descriptions.clear();
     m_values.clear();
     if (!rows.error.isEmpty()) {
-        errorString = QStringLiteral("%1\nОшибка выполнения запроса.\n %2").arg(m_dbName, rows.error);
+        errorString = QStringLiteral("%1\nОшибка выполнения запроса.\n %2")
+                          .arg(filetext::cut(m_dbName), filetext::cut(rows.error));
         return false;
     }
     errorString.clear();
@@ -89,7 +91,7 @@ bool RpPrmSqlComboBox::takeItems(const RpSqlRows &rows, QString &errorString)
             m_descriptions.append(QString());
             m_values.append(columns < 1 ? QString() : row.value(0).toString());
             errorString = QStringLiteral("Ошибка формата данных.\n Запрос должен возвращать значение и описание.\n %1")
-                              .arg(objectName());
+                              .arg(filetext::cut(objectName()));
             return false;
         }
         m_descriptions.append(row.at(1).toString());

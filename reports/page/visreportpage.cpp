@@ -1,6 +1,7 @@
 #include "reports/page/visreportpage.h"
 
 #include "core/classlogger.h"
+#include "core/filetext.h"
 #include "core/processcontroller.h"
 #include "core/settingsfile.h"
 #include "core/wemsettings.h"
@@ -119,7 +120,7 @@ void VisReportPage::refreshReportPageWidget()
         const QString title = reportPageKeyText(key);
         if (!reportPageInsideFolder(file)) {
             const QString reason = QStringLiteral("Файл шаблона \"%1\" отчёта \"%2\" лежит вне папки отчётов \"%3\".")
-                                       .arg(file, title, folder);
+                                       .arg(filetext::cut(file), filetext::cut(title), filetext::cut(folder));
             logWarning(reason, WEM_SENDER);
             m_widget->addRefusedReport(title, reason);
             continue;

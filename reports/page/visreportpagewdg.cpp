@@ -1,6 +1,7 @@
 #include "reports/page/visreportpagewdg.h"
 
 #include "core/classlogger.h"
+#include "core/filetext.h"
 #include "core/wemfunctions.h"
 #include "core/wemmodal.h"
 #include "reports/engine/lsfilter.h"
@@ -270,7 +271,7 @@ void VisReportPageWdg::buildParameterEditors()
         if (isNumber && (width < 1 || width > maxParameterEditorWidth)) {
             logWarning(QStringLiteral("Параметр отчёта \"%1\": ширина редактора %2 вне пределов от 1 до %3, "
                                       "оставлена его собственная.")
-                           .arg(parameter->objectName())
+                           .arg(filetext::cut(parameter->objectName()))
                            .arg(width)
                            .arg(maxParameterEditorWidth),
                        WEM_SENDER);

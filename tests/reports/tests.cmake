@@ -7,6 +7,9 @@ wem_add_db_test(reports rpboundquery)
 wem_add_db_test(reports rpdatasetsql)
 wem_add_test(reports rpdatasources)
 wem_add_test(reports reportgenerate)
+wem_add_test(reports reportbounds)
+# The walk edits template files as documents.
+target_link_libraries(tst_reportbounds PRIVATE Qt5::Xml)
 wem_add_db_test(reports visreportpage)
 wem_add_test(reports arithmetic)
 # The report designer.

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+class QObject;
+
+// The sizes and positions a report template may hold, checked in this one place when the
+// report is prepared. Every floating value of a template is a length in centimetres (a
+// size, a position, a margin, a band height, a line width): each must be a number within
+// maxLength either way. Beyond that, a length turned into pixels overflows the int of the
+// layout, and a band that is no higher than nothing puts every row of its data set on
+// one page, where the page limit never stops the run.
+class ReportBounds
+{
+public:
+    // Ten metres: a sheet of any printer, and 37,000 pixels at the layout's scale.
+    static constexpr double maxLength = 1000.0;
+    // Half a millimetre: the lowest band, and the smallest side of a page, that still
+    // takes room on a page.
+    static constexpr double minHeight = 0.05;
+    // Fonts of the memos, in points: a glyph of more is larger than any sheet.
+    static constexpr int maxFontPointSize = 1000;
+    // The page limit a template may set: with it, the pages one run may make.
+    static constexpr int maxPageLimit = 10000;
+
+    // Empty when every length, font size and the page limit of the template under root
+    // (its objects as the template file stores them) lie within bounds; otherwise the
+    // refusal, which names the first object out of bounds, its class and the property.
+    static QString refusal(QObject *root);
+};

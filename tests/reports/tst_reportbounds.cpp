@@ -1,0 +1,623 @@
+// Bounds of report templates. A length, a font size or a page limit out of bounds is
+// refused when the report is prepared, naming the object; every class a template holds,
+// walked through the template reader with extreme numbers and texts of a megabyte,
+// prepares, generates and prints in bounded time and memory; the failures that the report
+// page shows quote names and paths cut.
+
+#include "tests/support/wemtest.h"
+
+#include "core/filetext.h"
+#include "reports/engine/lsfilter.h"
+#include "reports/engine/reportbounds.h"
+#include "reports/engine/reportdrawbox.h"
+#include "reports/engine/rpclassfactory.h"
+#include "reports/engine/rpdatasetcsv.h"
+#include "reports/engine/rpdatasetext.h"
+#include "reports/engine/rpdatasetsql.h"
+#include "reports/engine/rpdatasettest.h"
+#include "reports/engine/rpdbibpp.h"
+#include "reports/engine/rpprmcombobox.h"
+#include "reports/engine/rpprmdate.h"
+#include "reports/engine/rpprmint.h"
+#include "reports/engine/rpprmsqlcombobox.h"
+#include "reports/engine/rpprmtime.h"
+#include "reports/page/reportpageoutput.h"
+#include "reports/page/visreportpage.h"
+#include "reports/page/visreportpagewdg.h"
+#include "tests/support/classlogspy.h"
+#include "tests/support/forkedstep.h"
+#include "tests/support/longnamequote.h"
+#include "tests/support/reportbuilder.h"
+#include "tests/support/threadcputime.h"
+
+#include <QDomDocument>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QMetaProperty>
+#include <QPainter>
+#include <QPrinter>
+#include <QScriptEngine>
+#include <QScrollArea>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+#include <climits>
+#include <cmath>
+#include <limits>
+#include <memory>
+
+using namespace reportbuild;
+
+namespace {
+
+const double notANumber = std::numeric_limits<double>::quiet_NaN();
+const double infinity = std::numeric_limits<double>::infinity();
+
+// A band that took no room put every row of its data set on one page, where the page
+// limit never stopped the run: two million rows took 8.5 to 11 s of processor time, and
+// a memo of a megabyte of text 0.6 to 1.2 s for each page it printed on. A sound step of
+// the walk takes half a second at the most; two seconds of the processor time of its thread, which a
+// loaded machine hardly changes, keep the two apart.
+constexpr qint64 walkStepBoundNs = qint64(2) * 1000 * 1000 * 1000;
+// Between the parts of a walk's answer: failures' texts hold line breaks.
+const QChar walkSeparator(0x1f);
+// Rows of the data set when the walk generates once more.
+constexpr int walkManyRows = 2000000;
+// A panel that quoted a 4 MB memo name whole took 10.6 s to lay out, one that quoted a
+// 4 MB path 19.9 s; a panel of cut names takes milliseconds.
+constexpr qint64 panelBoundNs = qint64(2) * 1000 * 1000 * 1000;
+
+// A name or a path of 4 MB, as longNameQuoteFault looks for it.
+QString longName()
+{
+    return QString(4 << 20, QLatin1Char('n'));
+}
+
+// The listing over a test data set "Rows" of count rows, with a shape in its page header.
+Report *boundsListing(int count)
+{
+    Report *report = listing();
+    auto *rows = new RpDataSetTest;
+    rows->setObjectName(QStringLiteral("Rows"));
+    rows->setCount(count);
+    report->addChild(rows);
+    report->pageTemplate()->pageHeader()->addChild(shape(QStringLiteral("Frame"), RpShape::rectangle, {0, 0}, {17, 1}));
+    return report;
+}
+
+// The texts of the labels of a widget, in their order.
+QStringList labelTexts(QWidget *widget)
+{
+    QStringList texts;
+    for (QLabel *label : widget->findChildren<QLabel *>())
+        texts << label->text();
+    return texts;
+}
+
+// The template a walk row changes: every class of the factory in a report that prepares
+// and generates five pages, each of which repeats what its page header prints. The
+// database classes, which reach for a server, and the outside data set, which fails
+// without a source, stand in it only for their own rows, each over a database that does
+// not exist.
+Report *walkTemplate(const QString &className, const QString &folder)
+{
+    Report *report = boundsListing(100);
+    auto *number = new RpPrmInt;
+    number->setObjectName(QStringLiteral("Number"));
+    report->addChild(number);
+    auto *day = new RpPrmDate;
+    day->setObjectName(QStringLiteral("Day"));
+    report->addChild(day);
+    auto *moment = new RpPrmTime;
+    moment->setObjectName(QStringLiteral("Moment"));
+    report->addChild(moment);
+    auto *choice = new RpPrmComboBox;
+    choice->setObjectName(QStringLiteral("Choice"));
+    choice->setItems({QStringLiteral("a"), QStringLiteral("b")});
+    report->addChild(choice);
+    QFile csvFile(folder + QStringLiteral("/rows.csv"));
+    if (csvFile.open(QIODevice::WriteOnly))
+        csvFile.write("Name;Weight\nA;1\nB;2\n");
+    csvFile.close();
+    auto *csv = new RpDataSetCsv;
+    csv->setObjectName(QStringLiteral("Csv"));
+    csv->setFileName(csvFile.fileName());
+    report->addChild(csv);
+    RpPage *page = report->pageTemplate();
+    auto *csvBand = band<RpMainData>(QStringLiteral("CsvBand"), 1.0, {memo(QStringLiteral("CsvText"), "[Csv.Name]")});
+    csvBand->setDataSetName(QStringLiteral("Csv"));
+    page->addChild(csvBand);
+
+    const QString missing = folder + QStringLiteral("/missing.fdb");
+    if (className == QLatin1String("RpDbIBPP")) {
+        auto *db = new RpDbIBPP;
+        db->setObjectName(QStringLiteral("Db"));
+        db->setDatabaseName(missing);
+        report->addChild(db);
+    } else if (className == QLatin1String("RpDataSetSql")) {
+        auto *sql = new RpDataSetSql;
+        sql->setObjectName(QStringLiteral("Sql"));
+        sql->setDatabaseName(missing);
+        sql->setQuery({QStringLiteral("SELECT 1 AS ONE FROM RDB$DATABASE")});
+        report->addChild(sql);
+        auto *sqlBand =
+            band<RpMainData>(QStringLiteral("SqlBand"), 1.0, {memo(QStringLiteral("SqlText"), "[Sql.ONE]")});
+        sqlBand->setDataSetName(QStringLiteral("Sql"));
+        page->addChild(sqlBand);
+    } else if (className == QLatin1String("RpPrmSqlComboBox")) {
+        auto *list = new RpPrmSqlComboBox;
+        list->setObjectName(QStringLiteral("SqlChoice"));
+        list->setDbName(QStringLiteral("Db"));
+        report->addChild(list);
+    } else if (className == QLatin1String("RpDataSetExt")) {
+        auto *ext = new RpDataSetExt;
+        ext->setObjectName(QStringLiteral("Ext"));
+        report->addChild(ext);
+        auto *extBand = band<RpMainData>(QStringLiteral("ExtBand"), 1.0, {memo(QStringLiteral("ExtText"), "[Ext.A]")});
+        extBand->setDataSetName(QStringLiteral("Ext"));
+        page->addChild(extBand);
+    }
+    return report;
+}
+
+// Sets one value in a template file as a file would hold it: the property of the first
+// object of the class, or a part of it (a font's size, a size's width), or the object's
+// name for "@name". False when the file cannot be read or written.
+bool walkSetValue(const QString &file, const QString &className, const QString &property, const QString &part,
+                  const QString &value)
+{
+    QFile in(file);
+    QDomDocument document;
+    if (!in.open(QIODevice::ReadOnly) || !document.setContent(&in))
+        return false;
+    in.close();
+    QDomElement target;
+    const QDomNodeList objects = document.elementsByTagName(QStringLiteral("object"));
+    for (int i = 0; i < objects.size() && target.isNull(); ++i) {
+        const QDomElement object = objects.at(i).toElement();
+        if (object.attribute(QStringLiteral("class")) == className)
+            target = object;
+    }
+    if (target.isNull())
+        return false;
+    if (property == QLatin1String("@name")) {
+        target.setAttribute(QStringLiteral("name"), value);
+    } else {
+        QDomElement element;
+        for (QDomElement child = target.firstChildElement(QStringLiteral("property")); !child.isNull();
+             child = child.nextSiblingElement(QStringLiteral("property"))) {
+            if (child.attribute(QStringLiteral("propname")) == property)
+                element = child;
+        }
+        if (element.isNull()) {
+            element = document.createElement(QStringLiteral("property"));
+            element.setAttribute(QStringLiteral("propname"), property);
+            target.insertBefore(element, target.firstChildElement(QStringLiteral("object")));
+        }
+        if (!part.isEmpty()) {
+            QDomElement sub = element.firstChildElement(part);
+            if (sub.isNull())
+                sub = element.appendChild(document.createElement(part)).toElement();
+            element = sub;
+        }
+        while (element.hasChildNodes())
+            element.removeChild(element.firstChild());
+        element.appendChild(document.createTextNode(value));
+    }
+    QFile out(file);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    out.write(document.toByteArray());
+    return out.error() == QFileDevice::NoError;
+}
+
+// Loads, prepares, generates and prints the template, then generates it once more over
+// two million rows: "loaded", "prepared", "generated" or "printed" as far as it went, the
+// failure's text, and the processor time of each step.
+QByteArray walkRun(const QString &file, const QString &folder)
+{
+    Report report;
+    RpClassFactory factory;
+    LSFilter filter;
+    QStringList times;
+    QString reached;
+    QString error;
+    const auto timed = [&times](const std::function<bool()> &step) {
+        const qint64 start = threadCpuTime();
+        const bool done = step();
+        times << QString::number(threadCpuTime() - start);
+        return done;
+    };
+    const auto answer = [&] {
+        return (reached + walkSeparator + error + walkSeparator + times.join(QLatin1Char(' '))).toUtf8();
+    };
+    if (!timed([&] { return filter.load(file, &report, &factory); })) {
+        error = LSFilter::errorString();
+        return answer();
+    }
+    reached = QStringLiteral("loaded");
+    if (!timed([&] { return report.prepare(); })) {
+        error = report.errorString();
+        return answer();
+    }
+    reached = QStringLiteral("prepared");
+    if (!timed([&] { return report.generate(); })) {
+        error = report.errorString();
+        return answer();
+    }
+    reached = QStringLiteral("generated");
+    timed([&] {
+        QImage image(600, 850, QImage::Format_ARGB32);
+        for (int i = 0; i < report.pageCount(); ++i) {
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            report.page(i)->paint(&painter, report.drawBox());
+        }
+        QPrinter pdf(QPrinter::ScreenResolution);
+        pdf.setOutputFormat(QPrinter::PdfFormat);
+        pdf.setOutputFileName(folder + QStringLiteral("/walk.pdf"));
+        prepareReportPrinter(&report, &pdf);
+        return paintReportPages(&report, &pdf);
+    });
+    reached = QStringLiteral("printed");
+    if (auto *rows = report.findChild<RpDataSetTest *>(QStringLiteral("Rows")))
+        rows->setCount(walkManyRows);
+    timed([&] { return report.generate(); });
+    return answer();
+}
+
+} // namespace
+
+class TestReportBounds : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        // The script engine reserves a gigabyte of address space for its code when it is
+        // first used: reserved here, it is part of what the walk's children start from,
+        // not of the memory their steps may take.
+        QScriptEngine engine;
+        engine.evaluate(QStringLiteral("1 + 1"));
+    }
+
+    // The data set of the listing never ends: a template that got past preparation with
+    // such a band would fill one page for ever.
+    void lengthOutOfBoundsIsRefusedWhenPrepared_data()
+    {
+        QTest::addColumn<QString>("objectName");
+        QTest::addColumn<QByteArray>("property");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("named");
+        const QList<QPair<const char *, double>> heights{{"0", 0.0},
+                                                         {"-1", -1.0},
+                                                         {"NaN", notANumber},
+                                                         {"inf", infinity},
+                                                         {"-inf", -infinity},
+                                                         {"1e308", 1e308},
+                                                         {"below half a millimetre", ReportBounds::minHeight / 2}};
+        for (const char *bandName : {"RowBand", "PageHeader", "PageFooter", "DataHeader", "DataFooter"}) {
+            for (const auto &height : heights)
+                QTest::addRow("%s height %s", bandName, height.first)
+                    << bandName << QByteArray("height") << QVariant(height.second) << "height";
+        }
+        QTest::newRow("page width 0") << "Лист" << QByteArray("width") << QVariant(0.0) << "width";
+        QTest::newRow("page height NaN") << "Лист" << QByteArray("height") << QVariant(notANumber) << "height";
+        QTest::newRow("page height 1e308") << "Лист" << QByteArray("height") << QVariant(1e308) << "height";
+        QTest::newRow("page margin -inf") << "Лист" << QByteArray("marginTop") << QVariant(-infinity) << "marginTop";
+        QTest::newRow("page margin beyond ten metres")
+            << "Лист" << QByteArray("marginLeft") << QVariant(ReportBounds::maxLength * 2) << "marginLeft";
+        QTest::newRow("memo position NaN")
+            << "RowText" << QByteArray("pos") << QVariant(QPointF(notANumber, 0)) << "pos.x";
+        QTest::newRow("memo position 1e308")
+            << "RowText" << QByteArray("pos") << QVariant(QPointF(0, 1e308)) << "pos.y";
+        QTest::newRow("memo size inf") << "Title" << QByteArray("size") << QVariant(QSizeF(infinity, 1))
+                                       << "size.width";
+        QTest::newRow("memo size -1e308")
+            << "Title" << QByteArray("size") << QVariant(QSizeF(1, -1e308)) << "size.height";
+        QTest::newRow("memo margin NaN") << "Total" << QByteArray("marginBottom") << QVariant(notANumber)
+                                         << "marginBottom";
+        QTest::newRow("memo frame 1e308") << "Total" << QByteArray("frameWidth") << QVariant(1e308) << "frameWidth";
+        QFont huge(QStringLiteral("Times"));
+        huge.setPointSize(ReportBounds::maxFontPointSize + 1);
+        QTest::newRow("memo font too large") << "Columns" << QByteArray("font") << QVariant(huge) << "font.size";
+        QTest::newRow("shape line inf") << "Frame" << QByteArray("lineWidth") << QVariant(infinity) << "lineWidth";
+        QTest::newRow("shape size NaN") << "Frame" << QByteArray("size") << QVariant(QSizeF(17, notANumber))
+                                        << "size.height";
+        QTest::newRow("page limit 0") << "Новый отчёт" << QByteArray("maxPageCount") << QVariant(0) << "maxPageCount";
+        QTest::newRow("page limit INT_MAX")
+            << "Новый отчёт" << QByteArray("maxPageCount") << QVariant(INT_MAX) << "maxPageCount";
+    }
+
+    void lengthOutOfBoundsIsRefusedWhenPrepared()
+    {
+        QFETCH(QString, objectName);
+        QFETCH(QByteArray, property);
+        QFETCH(QVariant, value);
+        QFETCH(QString, named);
+        std::unique_ptr<Report> report(boundsListing(INT_MAX));
+        QObject *object = report->objectName() == objectName ? report.get() : report->findChild<QObject *>(objectName);
+        QVERIFY(object);
+        QVERIFY(object->setProperty(property.constData(), value));
+        const QString expected = QStringLiteral("Объект отчёта \"%1\" (%2): %3 = ")
+                                     .arg(objectName, QString::fromLatin1(object->metaObject()->className()), named);
+        QVERIFY2(!report->prepare(), "prepared");
+        QVERIFY2(report->errorString().startsWith(expected), qPrintable(report->errorString()));
+        QVERIFY(!report->isPrepared());
+        // The screen's preparation refuses it the same, before any database.
+        bool answered = false;
+        bool ok = true;
+        QObject context;
+        report->prepareOffThread(&context, [&](bool prepared) {
+            answered = true;
+            ok = prepared;
+        });
+        QVERIFY(answered);
+        QVERIFY(!ok);
+        QVERIFY2(report->errorString().startsWith(expected), qPrintable(report->errorString()));
+    }
+
+    void lengthsAtTheBoundsArePrepared_data()
+    {
+        QTest::addColumn<QString>("objectName");
+        QTest::addColumn<QByteArray>("property");
+        QTest::addColumn<QVariant>("value");
+        QTest::newRow("the lowest band") << "RowBand" << QByteArray("height") << QVariant(ReportBounds::minHeight);
+        QTest::newRow("the highest page") << "Лист" << QByteArray("height") << QVariant(ReportBounds::maxLength);
+        QTest::newRow("a memo far left") << "RowText" << QByteArray("pos")
+                                         << QVariant(QPointF(-ReportBounds::maxLength, 0));
+        QTest::newRow("a line of no height") << "Frame" << QByteArray("size") << QVariant(QSizeF(17, 0));
+        QTest::newRow("a font sized in pixels") << "Title" << QByteArray("font") << QVariant([] {
+            QFont font;
+            font.setPixelSize(12);
+            return font;
+        }());
+        QTest::newRow("the largest font") << "Title" << QByteArray("font") << QVariant([] {
+            QFont font;
+            font.setPointSize(ReportBounds::maxFontPointSize);
+            return font;
+        }());
+        QTest::newRow("the highest page limit")
+            << "Новый отчёт" << QByteArray("maxPageCount") << QVariant(ReportBounds::maxPageLimit);
+    }
+
+    void lengthsAtTheBoundsArePrepared()
+    {
+        QFETCH(QString, objectName);
+        QFETCH(QByteArray, property);
+        QFETCH(QVariant, value);
+        std::unique_ptr<Report> report(boundsListing(3));
+        QObject *object = report->objectName() == objectName ? report.get() : report->findChild<QObject *>(objectName);
+        QVERIFY(object);
+        QVERIFY(object->setProperty(property.constData(), value));
+        QVERIFY2(report->prepare(), qPrintable(report->errorString()));
+        QVERIFY2(report->generate(), qPrintable(report->errorString()));
+    }
+
+    // Every stored number of every class, set through the reader to the ends of int, to
+    // 1e308, NaN and the infinities, and every text to a megabyte: the report is refused
+    // naming the object, or it prepares, generates, prints, and ends a run of two million
+    // rows at its page limit, each step in bounded time and memory, with a failure's text
+    // of a bounded length. The run goes in a child process: without its repair a row
+    // crashes, runs out of memory or runs for minutes.
+    void everyValueOfEveryClassStaysBounded_data()
+    {
+        QTest::addColumn<QString>("className");
+        QTest::addColumn<QString>("property");
+        QTest::addColumn<QString>("part");
+        QTest::addColumn<QString>("value");
+        const QStringList numbers{QString::number(INT_MIN), QStringLiteral("-1"),  QString::number(INT_MAX),
+                                  QStringLiteral("1e308"),  QStringLiteral("nan"), QStringLiteral("inf"),
+                                  QStringLiteral("-inf")};
+        const QString megabyte(1 << 20, QLatin1Char('n'));
+        for (const QString &className : reportObjectClassNames()) {
+            std::unique_ptr<QObject> object(createReportObject(className));
+            QVERIFY(object);
+            QTest::addRow("%s name of a megabyte", qPrintable(className)) << className << "@name"
+                                                                          << "" << megabyte;
+            const QMetaObject *meta = object->metaObject();
+            for (int i = 0; i < meta->propertyCount(); ++i) {
+                const QMetaProperty property = meta->property(i);
+                const QString name = QString::fromLatin1(property.name());
+                if (!property.isStored(object.get()) || property.isEnumType() || name == QLatin1String("objectName"))
+                    continue;
+                QStringList numberParts;
+                bool text = false;
+                switch (property.userType()) {
+                case QMetaType::Int:
+                case QMetaType::UInt:
+                case QMetaType::Double:
+                case QMetaType::Float:
+                    numberParts << QString();
+                    break;
+                case QMetaType::QSizeF:
+                    numberParts << QStringLiteral("width") << QStringLiteral("height");
+                    break;
+                case QMetaType::QPointF:
+                    numberParts << QStringLiteral("x") << QStringLiteral("y");
+                    break;
+                case QMetaType::QFont:
+                    numberParts << QStringLiteral("size");
+                    QTest::addRow("%s %s family of a megabyte", qPrintable(className), qPrintable(name))
+                        << className << name << "family" << megabyte;
+                    break;
+                case QMetaType::QString:
+                case QMetaType::QStringList:
+                case QMetaType::QColor:
+                case QMetaType::QDate:
+                case QMetaType::QTime:
+                    text = true;
+                    break;
+                default:
+                    break;
+                }
+                for (const QString &part : qAsConst(numberParts)) {
+                    for (const QString &number : numbers)
+                        QTest::addRow("%s %s%s%s = %s", qPrintable(className), qPrintable(name),
+                                      part.isEmpty() ? "" : ".", qPrintable(part), qPrintable(number))
+                            << className << name << part << number;
+                }
+                if (text)
+                    QTest::addRow("%s %s of a megabyte", qPrintable(className), qPrintable(name))
+                        << className << name << "" << megabyte;
+            }
+        }
+    }
+
+    void everyValueOfEveryClassStaysBounded()
+    {
+        QFETCH(QString, className);
+        QFETCH(QString, property);
+        QFETCH(QString, part);
+        QFETCH(QString, value);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString file = folder.filePath(QStringLiteral("walk.xml"));
+        {
+            std::unique_ptr<Report> report(walkTemplate(className, folder.path()));
+            LSFilter filter;
+            QVERIFY2(filter.save(file, report.get()), qPrintable(LSFilter::errorString()));
+        }
+        QVERIFY(walkSetValue(file, className, property, part, value));
+        const ForkedStep child = ForkedStep::run([&] { return walkRun(file, folder.path()); }, 60000);
+        QVERIFY2(child.returned(), qPrintable(child.description()));
+        const QStringList answer = QString::fromUtf8(child.output()).split(walkSeparator);
+        QCOMPARE(answer.size(), 3);
+        const QString reached = answer.at(0);
+        const QString error = answer.at(1);
+        QVERIFY2(!reached.isEmpty(), qPrintable(QStringLiteral("not loaded: ") + error.left(300)));
+        QVERIFY2(error.size() < 1000,
+                 qPrintable(QStringLiteral("%1 characters: %2").arg(error.size()).arg(error.left(300))));
+        const QStringList times = answer.at(2).split(QLatin1Char(' '));
+        static const char *const steps[] = {"loading", "preparing", "generating", "printing", "two million rows"};
+        for (int i = 0; i < times.size(); ++i)
+            QVERIFY2(times.at(i).toLongLong() <= walkStepBoundNs,
+                     qPrintable(QStringLiteral("%1 took %2 ms").arg(steps[i]).arg(times.at(i).toLongLong() / 1000000)));
+        // A number refused when prepared is refused for its bounds, naming its object.
+        if (reached == QLatin1String("loaded") && value.size() < 100)
+            QVERIFY2(error.startsWith(QStringLiteral("Объект отчёта \""))
+                         && error.contains(QStringLiteral("(%1)").arg(className)),
+                     qPrintable(error));
+    }
+
+    // Each failure the report page shows on its red panel or logs, with the name or path
+    // it quotes 4 MB long: the panel and the log quote it cut, and the panel is laid out
+    // in bounded time.
+    void panelQuotesNamesCut_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("memo that does not parse") << "memo";
+        QTest::newRow("memo script that fails, in the log") << "script";
+        QTest::newRow("band with no room on the page") << "band";
+        QTest::newRow("page whose header takes no room") << "page";
+        QTest::newRow("date parameter of a format too long") << "date";
+        QTest::newRow("time parameter of a format too long") << "time";
+        QTest::newRow("list parameter over a database it lacks") << "sqllist";
+        QTest::newRow("length out of bounds") << "bounds";
+        QTest::newRow("template file that does not exist") << "template";
+    }
+
+    void panelQuotesNamesCut()
+    {
+        QFETCH(QString, fault);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        std::unique_ptr<Report> report(boundsListing(3));
+        const QString name = longName();
+        if (fault == QLatin1String("memo")) {
+            RpMemo *text = report->findChild<RpMemo *>(QStringLiteral("RowText"));
+            text->setObjectName(name);
+            text->setData({QStringLiteral("[2++]")});
+        } else if (fault == QLatin1String("script")) {
+            RpMemo *text = report->findChild<RpMemo *>(QStringLiteral("RowText"));
+            text->setObjectName(name);
+            // The engine's message quotes the name it cannot find.
+            text->setScript({QStringLiteral("x") + name});
+        } else if (fault == QLatin1String("band")) {
+            RpMainData *rows = report->findChild<RpMainData *>(QStringLiteral("RowBand"));
+            rows->setObjectName(name);
+            rows->setHeight(100);
+        } else if (fault == QLatin1String("page")) {
+            report->pageTemplate()->setObjectName(name);
+            report->pageTemplate()->pageHeader()->setHeight(100);
+        } else if (fault == QLatin1String("date") || fault == QLatin1String("time")) {
+            RpParameter *parameter = nullptr;
+            if (fault == QLatin1String("date")) {
+                auto *date = new RpPrmDate;
+                date->setFormat(QString(1000, QLatin1Char('d')));
+                parameter = date;
+            } else {
+                auto *time = new RpPrmTime;
+                time->setFormat(QString(1000, QLatin1Char('h')));
+                parameter = time;
+            }
+            parameter->setObjectName(name);
+            report->addChild(parameter);
+        } else if (fault == QLatin1String("sqllist")) {
+            auto *list = new RpPrmSqlComboBox;
+            list->setObjectName(QStringLiteral("List"));
+            list->setDbName(name);
+            report->addChild(list);
+        } else if (fault == QLatin1String("bounds")) {
+            RpMainData *rows = report->findChild<RpMainData *>(QStringLiteral("RowBand"));
+            rows->setObjectName(name);
+            rows->setHeight(0);
+        }
+        QString file = folder.filePath(QStringLiteral("report.xml"));
+        LSFilter filter;
+        QVERIFY2(filter.save(file, report.get()), qPrintable(LSFilter::errorString()));
+        // Relative, as the name stands first in what the panel quotes.
+        if (fault == QLatin1String("template"))
+            file = name;
+
+        ClassLogSpy log;
+        Report shown;
+        QObject context;
+        std::unique_ptr<QWidget> panel;
+        const qint64 start = threadCpuTime();
+        loadReportTemplate(&shown, file, &context, [&](bool ok, const QString &title, const QString &text) {
+            if (!ok) {
+                panel.reset(createReportErrorPanel(title, text));
+                return;
+            }
+            generateReportView(&shown, &context, [&](QWidget *view) { panel.reset(view); });
+        });
+        QVERIFY(panel);
+        panel->grab();
+        const qint64 spent = threadCpuTime() - start;
+        const QString fault2 = wemtest::longNameQuoteFault(labelTexts(panel.get()) + log.entries());
+        QVERIFY2(fault2.isEmpty(), qPrintable(fault2));
+        QVERIFY2(spent <= panelBoundNs, qPrintable(QStringLiteral("%1 ms").arg(spent / 1000000)));
+    }
+
+    // A template named in "reports.ini" outside the reports folder: the page refuses it
+    // on its panel, the path and the title quoted cut.
+    void reportOutsideTheFolderIsQuotedCut()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        QFile ini(folder.filePath(QStringLiteral("reports.ini")));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[reports]\nOutside=/" + longName().toUtf8() + "\n");
+        ini.close();
+        VisReportPage page;
+        const qint64 start = threadCpuTime();
+        page.setReportsPath(folder.path());
+        auto *widget = qobject_cast<VisReportPageWdg *>(page.widget());
+        QVERIFY(widget);
+        QCOMPARE(widget->reportTree()->topLevelItemCount(), 1);
+        widget->reportTree()->setCurrentItem(widget->reportTree()->topLevelItem(0));
+        QWidget *shownPanel = widget->findChild<QScrollArea *>()->widget();
+        QVERIFY(shownPanel);
+        shownPanel->grab();
+        const qint64 spent = threadCpuTime() - start;
+        const QString fault = wemtest::longNameQuoteFault(labelTexts(shownPanel));
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        QVERIFY2(spent <= panelBoundNs, qPrintable(QStringLiteral("%1 ms").arg(spent / 1000000)));
+    }
+};
+
+WEM_TEST_MAIN(TestReportBounds)
+#include "tst_reportbounds.moc"
