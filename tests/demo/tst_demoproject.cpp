@@ -512,7 +512,7 @@ public:
         const auto waitFor = [&](const char *what, const std::function<bool()> &done) {
             return waitUntil(done, int(std::max<qint64>(0, limitMs - real.elapsed())))
                    || fail(QStringLiteral("%1 s of real time waited for %2")
-                               .arg(limitMs / 1000)
+                               .arg(limitMs / 1000.0)
                                .arg(QLatin1String(what)));
         };
         // The service program runs in real time while the test clock jumps: the station
@@ -558,7 +558,8 @@ public:
         while (!done()) {
             const qint64 left = limitMs - real.elapsed();
             if (left <= 0)
-                return fail(QStringLiteral("%1 s of real time passed in seconds of the station").arg(limitMs / 1000));
+                return fail(
+                    QStringLiteral("%1 s of real time passed in seconds of the station").arg(limitMs / 1000.0));
             if (!second(std::min<qint64>(left, secondLimitMs)))
                 return false;
         }
@@ -622,7 +623,8 @@ public:
                     return std::none_of(stores.cbegin(), stores.cend(),
                                         [](const DpFBUserEx *store) { return store->isConnecting(); });
                 }, int(left)))
-                return fail(QStringLiteral("%1 s of real time waited for the user store's attach").arg(left / 1000));
+                return fail(
+                    QStringLiteral("%1 s of real time waited for the user store's attach").arg(left / 1000.0));
             if (!second(std::max<qint64>(0, std::min<qint64>(secondsLimitMs - real.elapsed(), secondLimitMs))))
                 return false;
             // The databases attach on workers in real time while the test clock stands,
