@@ -6,6 +6,7 @@
 
 #include "tests/admin/adminpanelcheck.h"
 #include "tests/support/classlogspy.h"
+#include "tests/support/clockdrive.h"
 #include "tests/support/faketagprovider.h"
 #include "tests/support/modalscript.h"
 #include "tests/support/screenfit.h"
@@ -458,11 +459,7 @@ private slots:
         loop.sim.addTag("New", KvBusTag::ttINT, 1);
         // The client takes the new list when it connects again.
         loop.client->setReloadOnWrgTags(true);
-        for (int i = 0; i < 300 && page.proxy()->rowCount() != 8; ++i) {
-            WemClock::advance(100);
-            QTest::qWait(5);
-        }
-        QCOMPARE(page.proxy()->rowCount(), 8);
+        QVERIFY(wemtest::paceClockUntil([&] { return page.proxy()->rowCount() == 8; }, 100, 5));
         // Values follow on the refresh tick.
         loop.sim.setValue("N9", 99);
         for (int i = 0; i < 20 && cellOf(page.proxy(), "N9").data().toString() != "99"; ++i)

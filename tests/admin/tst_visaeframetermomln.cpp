@@ -2,6 +2,7 @@
 // the line's codes in order and stops, the configured codes follow, a code in any
 // spelling is measured and its scratchpad shown, bad codes and failing lines are told.
 
+#include "tests/support/clockdrive.h"
 #include "tests/support/modalscript.h"
 #include "tests/support/wemtest.h"
 
@@ -51,11 +52,7 @@ struct MlnBench
     // The bench thread's pauses run on the test clock.
     bool waitIdle()
     {
-        for (int i = 0; i < 2000 && frame.isBusy(); ++i) {
-            WemClock::advance(50);
-            QTest::qWait(2);
-        }
-        return !frame.isBusy();
+        return wemtest::paceClockUntil([this] { return !frame.isBusy(); }, 50, 2);
     }
     QStringList listed() const
     {

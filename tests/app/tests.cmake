@@ -10,6 +10,9 @@ wem_add_test(app workplaces)
 wem_add_test(app login app/stationstore.h)
 wem_add_test(app checkright app/stationstore.h)
 wem_add_db_test(app logindb app/stationstore.h)
+# Half a minute through the server on a half-loaded machine, and five minutes with two
+# busy loops per core beside it.
+wem_test_limit(900 app/logindb app/logindb@server)
 wem_add_test(app wemcommandline)
 wem_add_test(app wemstartup)
 # Starts the built program end to end.
@@ -45,5 +48,7 @@ add_test(NAME app/quitsignals@server COMMAND tst_quitsignals stationEndsWithItsM
          WORKING_DIRECTORY ${WEM_TEST_RUN_DIR})
 set_tests_properties(app/quitsignals@server PROPERTIES
   ENVIRONMENT "QT_QPA_PLATFORM=offscreen;WEM_FB_USE_SERVER=1"
-  SKIP_REGULAR_EXPRESSION "SKIP +: [A-Za-z0-9_]+::initTestCase\\(\\)"
-  TIMEOUT 300)
+  SKIP_REGULAR_EXPRESSION "SKIP +: [A-Za-z0-9_]+::initTestCase\\(\\)")
+# A minute each on a half-loaded machine: the stations they start end by signals, some
+# with their servers silent for seconds.
+wem_test_limit(900 app/quitsignals app/quitsignals@server)

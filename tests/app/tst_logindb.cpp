@@ -14,10 +14,12 @@
 #include "core/workerthreads.h"
 #include "providers/db/dpfirebirddb.h"
 #include "providers/db/dpibppdb.h"
+#include "providers/db/fb/databasedata.h"
 #include "providers/db/journalwriter.h"
 #include "providers/db/stationdblogin.h"
 #include "tests/app/stationstore.h"
 #include "tests/support/classlogspy.h"
+#include "tests/support/clockdrive.h"
 #include "tests/support/fbrows.h"
 #include "tests/support/fbtestdb.h"
 #include "tests/support/modalscript.h"
@@ -505,11 +507,15 @@ private slots:
         }
         modals.answer(extended ? int(QDialog::Rejected) : 1);
         const QString host = proxy->firebirdHost();
-        // A screen that waited on the silent server would wait until the rescue lets the
-        // server go, and the stall is bound by that; a loaded machine holds the screen
-        // between two turns for a second or two, never for half of the rescue's time.
-        // Without the rescue such a screen would wait for ever, the clock standing with it.
+        // A screen that waited on the silent server would wait until the Firebird client's
+        // connect gives up by itself, or on a call of an attachment until the rescue lets
+        // the server go: the stall is bound below the shorter of the two. A loaded machine
+        // holds the screen between two turns for a second or so, never for half of the
+        // connect's time. Without the rescue a screen held on a call would wait for ever,
+        // the clock standing with it.
         constexpr int rescueMs = 20000;
+        constexpr int connectGivesUpMs = IBPP::DatabaseData::connectTimeoutSeconds * 1000;
+        static_assert(connectGivesUpMs < rescueMs, "the connect's own end comes first");
         qint64 stall = 0;
         {
             const StallingProxyRescue rescue(proxy, rescueMs);
@@ -519,7 +525,7 @@ private slots:
             meter.stop();
             watch.clockRuns = nullptr;
         }
-        QVERIFY2(stall < StallMeter::boundBelow(rescueMs), qPrintable(QString::number(stall)));
+        QVERIFY2(stall < StallMeter::boundBelow(connectGivesUpMs), qPrintable(QString::number(stall)));
         QVERIFY(proxy);
         QCOMPARE(s.station.user()->kind, 0);
         QVERIFY(!s.station.screens->isLoginRunning());
@@ -642,11 +648,8 @@ private slots:
         // clock, so the test ends the journal as the program's end would.
         proxy.reset();
         JournalWriter::finishAll(1000);
-        for (int i = 0; i < 500 && WorkerThreads::running() > 0; ++i) {
-            WemClock::advance(JournalWriter::retryIntervalMs);
-            QTest::qWait(20);
-        }
-        QCOMPARE(WorkerThreads::running(), 0);
+        QVERIFY(wemtest::paceClockUntil([] { return WorkerThreads::running() == 0; },
+                                        JournalWriter::retryIntervalMs, 20));
     }
 
     void aSilentUserStoreNeverHoldsTheScreenAndTheOperatorIsTold()

@@ -198,9 +198,13 @@ void writeStation(const QString &folder, const QString &host, const FbTestDb &me
     station.setValue(QStringLiteral("Firebird/Password"), messages.password());
 }
 
-// Enters the operator who logs in by himself in the message database.
+// Enters the operator who logs in by himself in the message database. The store attaches
+// on the test clock, which stands meanwhile: the set-up waits as long as the server
+// answers, where the attacher's seconds of the real clock run out on a loaded machine.
 void addStationOperator(const FbTestDb &messages, const FbTestDb &tags)
 {
+    WemClock::useTestClock();
+    const auto realClockAgain = qScopeGuard([] { WemClock::useRealClock(); });
     DpIBPPDB store;
     store.setHost(messages.host());
     store.setDbMessages(messages.path());

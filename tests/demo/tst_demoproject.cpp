@@ -496,22 +496,39 @@ public:
         return modals.pending() == 0;
     }
 
+    // Real time that one second of the station (secondsUntil: a run of seconds) is given
+    // for what it waits on, however slow a loaded machine makes it.
+    static constexpr int secondLimitMs = 60000;
+    static constexpr int secondsLimitMs = 120000;
+
     // One second of the station and the plant: the controller's tick, the client's cycle
-    // that it wakes, and the plant's answer.
-    void second()
+    // that it wakes, and the plant's answer. False, with what it waited for in error, once
+    // limitMs of real time have passed: the test fails at once rather than running the
+    // clock past a station that has not answered.
+    [[nodiscard]] bool second(qint64 limitMs = secondLimitMs)
     {
+        QElapsedTimer real;
+        real.start();
+        const auto waitFor = [&](const char *what, const std::function<bool()> &done) {
+            return waitUntil(done, int(std::max<qint64>(0, limitMs - real.elapsed())))
+                   || fail(QStringLiteral("%1 s of real time waited for %2")
+                               .arg(limitMs / 1000.0)
+                               .arg(QLatin1String(what)));
+        };
         // The service program runs in real time while the test clock jumps: the station
         // is given the real time it needs, as a station on the real clock has it (its
         // start verdict and its holding of the connection both run on the test clock).
         ProcessController *controller = root->controller();
-        waitUntil([&] {
-            return service->program()->process()->state() != QProcess::Starting
-                   && (controller->blockingCount() <= 0 || !service->isRunning());
-        }, 60000);
+        if (!waitFor("the service program's start, and its end before the station connects", [&] {
+                return service->program()->process()->state() != QProcess::Starting
+                       && (controller->blockingCount() <= 0 || !service->isRunning());
+            }))
+            return false;
         // A database attach or read on a worker is given up after a few seconds of the test
         // clock: the clock stands while one is under way, however slow a loaded machine
         // makes it, as the real clock would stand for a server that answers at once.
-        waitUntil([&] { return !databaseWorkUnderWay(); }, 60000);
+        if (!waitFor("the databases' attaches and reads under way", [&] { return !databaseWorkUnderWay(); }))
+            return false;
         const int before = m_cycles;
         const int stateBefore = controller->state();
         WemClock::advance(1000);
@@ -524,20 +541,37 @@ public:
         }
         // The client's exchange with the plant gives up on its answer on the test clock too:
         // the next second waits for the cycle that this one woke.
-        waitUntil([&] { return m_cycles > before || !client->isReady(); }, 60000);
+        if (!waitFor("the plant's answer to the cycle of the second",
+                     [&] { return m_cycles > before || !client->isReady(); }))
+            return false;
         QCoreApplication::processEvents();
+        return true;
     }
 
-    // Seconds of the station until done holds; false once limitMs of real time have passed,
-    // however few seconds that made on a loaded machine.
-    bool secondsUntil(const std::function<bool()> &done, int limitMs = 120000)
+    // Seconds of the station until done holds; false, with why in error, once limitMs of
+    // real time have passed, within a second's waits too, however few seconds that made on
+    // a loaded machine.
+    [[nodiscard]] bool secondsUntil(const std::function<bool()> &done, qint64 limitMs = secondsLimitMs)
     {
         QElapsedTimer real;
         real.start();
         while (!done()) {
-            if (real.elapsed() > limitMs)
+            const qint64 left = limitMs - real.elapsed();
+            if (left <= 0)
+                return fail(
+                    QStringLiteral("%1 s of real time passed in seconds of the station").arg(limitMs / 1000.0));
+            if (!second(std::min<qint64>(left, secondLimitMs)))
                 return false;
-            second();
+        }
+        return true;
+    }
+
+    // Seconds of the station, each of which must end in time.
+    [[nodiscard]] bool seconds(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            if (!second())
+                return false;
         }
         return true;
     }
@@ -576,24 +610,32 @@ public:
         }
         QElapsedTimer real;
         real.start();
-        while (modals.pending() > 0 && real.elapsed() < 120000) {
+        while (modals.pending() > 0) {
+            const qint64 left = std::min<qint64>(secondsLimitMs - real.elapsed(), secondLimitMs);
+            if (left <= 0)
+                return fail(QStringLiteral("%1 s of real time passed before the login dialog came")
+                                .arg(secondsLimitMs / 1000));
             // The user store attaches on a worker in real time, given up after a few
             // seconds of the test clock: the clock stands while the attach is under way,
             // however slow a loaded machine makes it.
-            waitUntil([&] {
-                const auto stores = root->findChildren<DpFBUserEx *>();
-                return std::none_of(stores.cbegin(), stores.cend(),
-                                    [](const DpFBUserEx *store) { return store->isConnecting(); });
-            }, 60000);
-            second();
+            if (!waitUntil([&] {
+                    const auto stores = root->findChildren<DpFBUserEx *>();
+                    return std::none_of(stores.cbegin(), stores.cend(),
+                                        [](const DpFBUserEx *store) { return store->isConnecting(); });
+                }, int(left)))
+                return fail(
+                    QStringLiteral("%1 s of real time waited for the user store's attach").arg(left / 1000.0));
+            if (!second(std::max<qint64>(0, std::min<qint64>(secondsLimitMs - real.elapsed(), secondLimitMs))))
+                return false;
             // The databases attach on workers in real time while the test clock stands,
-            // and so does the user store that the login connects.
+            // and so does the user store that the login connects: a pause for them before
+            // the next second, which itself waits for what is still under way.
             waitUntil([&] {
                 return (messageDb->isOpen() || !messageDb->isOnline()) && (thermoDb->isOpen() || !thermoDb->isOnline())
                        && (modals.pending() == 0 || !screens->isLoginRunning());
             }, 2000);
         }
-        return modals.pending() == 0;
+        return true;
     }
 
 private:
@@ -787,17 +829,19 @@ QStringList visitAdminPages(DemoRun &demo, VisAdminDialog *dialog)
     QTreeWidgetItem *silo = st5 && st5->tree()->topLevelItemCount() == 1 ? st5->tree()->topLevelItem(0) : nullptr;
     if (silo && silo->childCount() == 1) {
         st5->tree()->setCurrentItem(silo->child(0));
-        demo.secondsUntil([&] {
-            return st5->isTesting() && demo.sim.valueOf("TT1.Mode").toInt() == 1 && st5->testTable()->item(5, 1)
-                   && st5->testTable()->item(5, 1)->text() == QLatin1String("56.2");
-        });
+        if (!demo.secondsUntil([&] {
+                return st5->isTesting() && demo.sim.valueOf("TT1.Mode").toInt() == 1 && st5->testTable()->item(5, 1)
+                       && st5->testTable()->item(5, 1)->text() == QLatin1String("56.2");
+            }))
+            return wrong << QStringLiteral("the ST5 test: ") + demo.error;
         check(st5->isTesting() && demo.sim.valueOf("TT1.Mode").toInt() == 1
                   && demo.sim.valueOf("TT1.ModeResetCnt").toInt() == 60,
               QStringLiteral("the ST5 test does not force the module"));
         check(st5->testTable()->item(5, 1) && st5->testTable()->item(5, 1)->text() == QLatin1String("56.2"),
               QStringLiteral("the ST5 test's resistance of sensor 1"));
         st5->tree()->setCurrentItem(silo);
-        demo.secondsUntil([&] { return demo.sim.valueOf("TT1.Mode").toInt() == 0; });
+        if (!demo.secondsUntil([&] { return demo.sim.valueOf("TT1.Mode").toInt() == 0; }))
+            return wrong << QStringLiteral("the ST5 module put back: ") + demo.error;
         check(demo.sim.valueOf("TT1.Mode").toInt() == 0 && demo.sim.valueOf("TT1.ModeResetCnt").toInt() == 0,
               QStringLiteral("the ST5 module stays forced"));
     } else {
@@ -965,7 +1009,7 @@ private slots:
         DpIBPPDB *messageDb = demo.messageDb;
         DemoPlant &plant = *demo.plant;
         KvBusSimServer &sim = demo.sim;
-        const auto second = [&] { demo.second(); };
+        const auto second = [&] { return demo.second(); };
         auto *alarms = demo.root->findChild<MessageProcessModul *>(QStringLiteral("Alarms"));
         auto *machine = demo.root->findChild<EqMCHB *>(QStringLiteral("K3"));
         auto *picture = screens->findChild<VisMCHA *>(QStringLiteral("K3"));
@@ -979,8 +1023,7 @@ private slots:
         QVERIFY2(demo.login(modals, QStringLiteral("Оператор"), true), qPrintable(demo.error));
         QVERIFY(screens->user()->kind != 0);
         QCOMPARE(screens->user()->name, QString("Оператор"));
-        for (int i = 0; i < 3; ++i)
-            second();
+        QVERIFY2(demo.seconds(3), qPrintable(demo.error));
         QCOMPARE(machine->sostValue(), 0);
         saveScreenshot(screens->projectWidget(), "demo-main.png");
         // The strict service group's program checked the run folder and had ended before
@@ -1121,9 +1164,10 @@ private slots:
         QVERIFY(DemoRun::switchOn(modals, sub));
 
         // The command in the plant, the machine starting and then running.
-        demo.secondsUntil([&] { return (sim.valueOf(machineBase + "_Control").toInt() & 0x3) == 0x3; });
+        QVERIFY2(demo.secondsUntil([&] { return (sim.valueOf(machineBase + "_Control").toInt() & 0x3) == 0x3; }),
+                 qPrintable(demo.error));
         QCOMPARE(sim.valueOf(machineBase + "_Control").toInt() & 0x3, 0x3);
-        demo.secondsUntil([&] { return machine->runState() == 1; });
+        QVERIFY2(demo.secondsUntil([&] { return machine->runState() == 1; }), qPrintable(demo.error));
         QCOMPARE(machine->sostValue(), 1);
         QCOMPARE(machine->runState(), 1);
 
@@ -1157,9 +1201,10 @@ private slots:
         const qint64 routesWaitFrom = WemClock::elapsedMs();
         while (!routesConnected()
                && WemClock::elapsedMs() - routesWaitFrom < FbAttacher::connectTimeoutMs + 3 * FbAttacher::retryIntervalMs) {
-            waitUntil([&] { return routesConnected() || !routesAttacher->isBusy(); }, 60000);
+            QVERIFY2(waitUntil([&] { return routesConnected() || !routesAttacher->isBusy(); }, DemoRun::secondLimitMs),
+                     "the routes database's attach");
             if (!routesConnected())
-                second();
+                QVERIFY2(second(), qPrintable(demo.error));
         }
         QVERIFY(routesConnected());
         modals.answer([](QDialog *d) {
@@ -1180,7 +1225,7 @@ private slots:
         QCOMPARE(modals.pending(), 0);
         QVERIFY(waitUntil([&] { return !seqc->isReadingRoute(); }));
         const QString slot = QStringLiteral("Trans.SEQC_R1");
-        demo.secondsUntil([&] { return sim.valueOf(slot + "_Code").toInt() == 4; });
+        QVERIFY2(demo.secondsUntil([&] { return sim.valueOf(slot + "_Code").toInt() == 4; }), qPrintable(demo.error));
         QCOMPARE(sim.valueOf(slot + "_Code").toInt(), 4);
         QCOMPARE(sim.valueOf(slot + "_Address0").toInt(), 6);
         QCOMPARE(sim.valueOf(slot + "_Delays1").toInt(), 3 * 256 + 5);
@@ -1188,7 +1233,7 @@ private slots:
 
         // An alarm: the machine trips, the alarm strip shows it.
         QVERIFY(plant.trip(machineBase));
-        demo.secondsUntil([&] { return alarms->topActiveMessage() != nullptr; });
+        QVERIFY2(demo.secondsUntil([&] { return alarms->topActiveMessage() != nullptr; }), qPrintable(demo.error));
         QVERIFY(alarms->topActiveMessage());
         QVERIFY(alarms->topActiveMessage()->text().contains(QStringLiteral("Скребковый конвейер 3")));
         saveScreenshot(screens->projectWidget(), "demo-alarm.png");
@@ -1201,7 +1246,7 @@ private slots:
         QVERIFY(routeOn && clock && bar);
         routeOn->button()->click();
         QCOMPARE(modals.pending(), 0);
-        second();
+        QVERIFY2(second(), qPrintable(demo.error));
         rows.clear();
         // The journal is written off the GUI thread: what was handed over comes first.
         QVERIFY(waitUntil([&] { return messageDb->isJournalIdle(); }));
@@ -1240,7 +1285,8 @@ private slots:
                      return intakeBatch->labelWdg()->text() == QStringLiteral("Партия: Партия 2/26")
                             && intakeProduct->labelWdg()->text() == QStringLiteral("Продукт: Пшеница 3 класса");
                  }),
-                 qPrintable(intakeBatch->labelWdg()->text() + QStringLiteral(", ") + intakeProduct->labelWdg()->text()));
+                 qPrintable(demo.error + QStringLiteral(": ") + intakeBatch->labelWdg()->text() + QStringLiteral(", ")
+                            + intakeProduct->labelWdg()->text()));
         modals.answer([](QDialog *d) {
             auto *input = qobject_cast<VisInputDialog *>(d);
             if (!input)
@@ -1252,9 +1298,9 @@ private slots:
         QCOMPARE(modals.pending(), 0);
         // Stored off the GUI thread, and shown by the refresh after.
         QVERIFY(wemtest::waitUntil([&] { return !intakeBatch->isEditing(); }));
-        second();
+        QVERIFY2(second(), qPrintable(demo.error));
         QVERIFY2(demo.secondsUntil([&] { return intakeBatch->labelWdg()->text() == QStringLiteral("Партия: Партия 3/26"); }),
-                 qPrintable(intakeBatch->labelWdg()->text()));
+                 qPrintable(demo.error + QStringLiteral(": ") + intakeBatch->labelWdg()->text()));
         QCOMPARE(siloTable->table()->rowCount(), 3);
         for (int silo = 0; silo < 3; ++silo)
             QCOMPARE(siloTable->table()->item(silo, 0)->text(), QString::number(siloVars->value(silo), 'f', 1));
@@ -1357,13 +1403,13 @@ private slots:
         QVERIFY(demo.root->findChild<WemUnit *>(QStringLiteral("vu_N.9")));
         ModalScript modals;
         QVERIFY2(demo.login(modals, QStringLiteral("Оператор"), true), qPrintable(demo.error));
-        for (int i = 0; i < 3; ++i)
-            demo.second();
+        QVERIFY2(demo.seconds(3), qPrintable(demo.error));
         VisMchbEditor *sub = DemoRun::machinePanel(picture, machine, unitPanel);
         QVERIFY(sub);
         WemClock::advance(500);
         QVERIFY(DemoRun::switchOn(modals, sub));
-        demo.secondsUntil([&] { return (demo.sim.valueOf(machineBase + "_Control").toInt() & 0x3) == 0x3; });
+        QVERIFY2(demo.secondsUntil([&] { return (demo.sim.valueOf(machineBase + "_Control").toInt() & 0x3) == 0x3; }),
+                 qPrintable(demo.error));
         QCOMPARE(demo.sim.valueOf(machineBase + "_Control").toInt() & 0x3, 0x3);
     }
 
@@ -1458,16 +1504,16 @@ private slots:
         const QString base = QStringLiteral("Trans.MCHB_K5");
         ModalScript modals;
         QVERIFY2(demo.login(modals, QStringLiteral("Оператор"), true), qPrintable(demo.error));
-        for (int i = 0; i < 3; ++i)
-            demo.second();
+        QVERIFY2(demo.seconds(3), qPrintable(demo.error));
         QCOMPARE(machine->sostValue(), 0);
         VisMchbEditor *sub = DemoRun::machinePanel(picture, machine, unitPanel);
         QVERIFY(sub);
         WemClock::advance(500);
         QVERIFY(DemoRun::switchOn(modals, sub));
-        demo.secondsUntil([&] { return (demo.sim.valueOf(base + "_Control").toInt() & 0x3) == 0x3; });
+        QVERIFY2(demo.secondsUntil([&] { return (demo.sim.valueOf(base + "_Control").toInt() & 0x3) == 0x3; }),
+                 qPrintable(demo.error));
         QCOMPARE(demo.sim.valueOf(base + "_Control").toInt() & 0x3, 0x3);
-        demo.secondsUntil([&] { return machine->runState() == 1; });
+        QVERIFY2(demo.secondsUntil([&] { return machine->runState() == 1; }), qPrintable(demo.error));
         QCOMPARE(machine->runState(), 1);
     }
 
@@ -1628,13 +1674,12 @@ private slots:
         QVERIFY2(demo.start({QStringLiteral("Оператор"), QStringLiteral("Инженер")}), qPrintable(demo.error));
         VisualProject *screens = demo.screens;
         WemProject *root = demo.root;
-        const auto second = [&] { demo.second(); };
+        const auto second = [&] { return demo.second(); };
         auto *unitPanel = screens->findChild<VisUnitEditor *>(QStringLiteral("UnitPanel"));
         QVERIFY(unitPanel);
         ModalScript modals;
-        QVERIFY(demo.login(modals, QStringLiteral("Оператор")));
-        for (int i = 0; i < 3; ++i)
-            second();
+        QVERIFY2(demo.login(modals, QStringLiteral("Оператор")), qPrintable(demo.error));
+        QVERIFY2(demo.seconds(3), qPrintable(demo.error));
 
         // A gate valve of the receiving line, opened from its sub-panel.
         auto *valve = root->findChild<EqZDVA *>(QStringLiteral("Z1"));
@@ -1649,7 +1694,7 @@ private slots:
         QVERIFY(valvePanel);
         QTest::mousePress(valvePanel->openedButton(), Qt::LeftButton);
         QTest::mouseRelease(valvePanel->openedButton(), Qt::LeftButton);
-        demo.secondsUntil([&] { return valve->state() == 6; });
+        QVERIFY2(demo.secondsUntil([&] { return valve->state() == 6; }), qPrintable(demo.error));
         QCOMPARE(valve->state(), 6);
         QCOMPARE(valvePicture->shownIndex(), 6);
 
@@ -1664,17 +1709,17 @@ private slots:
         QVERIFY(drivePanel);
         QTest::mousePress(drivePanel->runButton(), Qt::LeftButton);
         QTest::mouseRelease(drivePanel->runButton(), Qt::LeftButton);
-        demo.secondsUntil([&] { return drive->runState() == 1; });
+        QVERIFY2(demo.secondsUntil([&] { return drive->runState() == 1; }), qPrintable(demo.error));
         QCOMPARE(drive->runState(), 1);
         QCOMPARE(drive->outputFrequencyText(), QString("4000"));
 
         // The trolley over the silos, sent to silo 2 by the engineer: a move sets the
         // trolley's parameters, which the operator may not.
         screens->logout();
-        demo.secondsUntil([&] { return root->controller()->state() == ProcessController::Idle; });
-        QVERIFY(demo.login(modals, QStringLiteral("Инженер")));
-        for (int i = 0; i < 3; ++i)
-            second();
+        QVERIFY2(demo.secondsUntil([&] { return root->controller()->state() == ProcessController::Idle; }),
+                 qPrintable(demo.error));
+        QVERIFY2(demo.login(modals, QStringLiteral("Инженер")), qPrintable(demo.error));
+        QVERIFY2(demo.seconds(3), qPrintable(demo.error));
         auto *trolley = root->findChild<EqTelega *>(QStringLiteral("TL1"));
         auto *trolleyPicture = screens->findChild<VisTelega *>(QStringLiteral("TL1"));
         auto *toSilo2 = screens->findChild<VisTelegaCtrl *>(QStringLiteral("ToSilo2"));
@@ -1688,15 +1733,15 @@ private slots:
         });
         emit toSilo2->activated();
         QCOMPARE(modals.pending(), 0);
-        demo.secondsUntil([&] { return trolleyPicture->isBlinking(); });
+        QVERIFY2(demo.secondsUntil([&] { return trolleyPicture->isBlinking(); }), qPrintable(demo.error));
         QCOMPARE(trolley->curPos(), 0);
         QVERIFY(trolleyPicture->isBlinking());
         if (auto *silos = screens->findChild<VisTabPage *>(QStringLiteral("Silos")))
             silos->showMe();
         saveScreenshot(screens->projectWidget(), "demo-trolley.png");
-        demo.secondsUntil([&] { return trolley->curPos() == 2; });
+        QVERIFY2(demo.secondsUntil([&] { return trolley->curPos() == 2; }), qPrintable(demo.error));
         QCOMPARE(trolley->curPos(), 2);
-        second();
+        QVERIFY2(second(), qPrintable(demo.error));
         QVERIFY(!trolleyPicture->isBlinking());
         QCOMPARE(trolleyPicture->curentPosition(), 2);
         QCOMPARE(toSilo2->label()->palette().color(QPalette::Window), QColor(0x8e, 0xe6, 0x9a));
@@ -1727,9 +1772,9 @@ private slots:
         };
 
         ModalScript modals;
-        QVERIFY(demo.login(modals, administrator));
+        QVERIFY2(demo.login(modals, administrator), qPrintable(demo.error));
         QCOMPARE(demo.screens->user()->name, administrator);
-        demo.secondsUntil([&] { return frame->isWorking(); });
+        QVERIFY2(demo.secondsUntil([&] { return frame->isWorking(); }), qPrintable(demo.error));
         // The store connects on a worker; the frame fills when it answers.
         QVERIFY(wemtest::waitUntil([&] { return frame->isWorking(); }));
         QCOMPARE(users(frame), QStringList({administrator, QStringLiteral("Инженер"), operatorName}));
@@ -1758,17 +1803,23 @@ private slots:
         modals.answer([&](QDialog *d) {
             auto *dialog = qobject_cast<VisAdminDialog *>(d);
             auto *page = dialog ? qobject_cast<UserExAdminWdg *>(dialog->pages()->widget(0)) : nullptr;
-            if (page) {
-                demo.second();
-                wemtest::waitUntil([&] { return page->isWorking(); });
-                onPage = users(page);
-                wrongPages = visitAdminPages(demo, dialog);
+            if (!page)
+                return int(QDialog::Rejected);
+            if (!demo.second()) {
+                wrongPages = QStringList{demo.error};
+                return int(QDialog::Rejected);
             }
+            if (!wemtest::waitUntil([&] { return page->isWorking(); })) {
+                wrongPages = QStringList{QStringLiteral("the dialog's users page did not fill")};
+                return int(QDialog::Rejected);
+            }
+            onPage = users(page);
+            wrongPages = visitAdminPages(demo, dialog);
             return int(QDialog::Rejected);
         });
         settings->showEditor();
-        QCOMPARE(onPage, users(frame));
         QVERIFY2(wrongPages.isEmpty(), qPrintable(wrongPages.join(QLatin1Char('\n'))));
+        QCOMPARE(onPage, users(frame));
 
         // The peripheral pages of "Настройка", each shown once: the problems of the running
         // project, the demo's tag groups, its routes database, the help window among the
@@ -1856,13 +1907,11 @@ private slots:
         }
         demo.screens->logout();
         QVERIFY(!frame->isWorking());
-        for (int i = 0; i < 3; ++i)
-            demo.second();
+        QVERIFY2(demo.seconds(3), qPrintable(demo.error));
 
-        QVERIFY(demo.login(modals, operatorName));
+        QVERIFY2(demo.login(modals, operatorName), qPrintable(demo.error));
         QCOMPARE(demo.screens->user()->name, operatorName);
-        for (int i = 0; i < 3; ++i)
-            demo.second();
+        QVERIFY2(demo.seconds(3), qPrintable(demo.error));
         QVERIFY(!frame->isWorking());
         QVERIFY(users(frame).isEmpty());
         QCOMPARE(frame->noticeLabel()->text(), UserExAdminGate::noRightText());
@@ -2053,8 +2102,7 @@ private slots:
         }
         ModalScript modals;
         QVERIFY2(demo.login(modals, QStringLiteral("Оператор")), qPrintable(demo.error));
-        for (int i = 0; i < 3; ++i)
-            demo.second();
+        QVERIFY2(demo.seconds(3), qPrintable(demo.error));
         auto *column = demo.screens->findChild<VisTermoPdv *>(QStringLiteral("Pdv1"));
         auto *device = demo.screens->findChild<VisTPdv *>(QStringLiteral("TPdv2"));
         auto *stale = demo.screens->findChild<VisTPdv *>(QStringLiteral("TPdv3"));
@@ -2150,11 +2198,10 @@ private slots:
         VisualProject *screens = demo.screens;
         KvBusSimServer &sim = demo.sim;
         WemProject *root = demo.root;
-        const auto second = [&] { demo.second(); };
+        const auto second = [&] { return demo.second(); };
         ModalScript modals;
-        QVERIFY(demo.login(modals, QStringLiteral("Оператор")));
-        for (int i = 0; i < 3; ++i)
-            second();
+        QVERIFY2(demo.login(modals, QStringLiteral("Оператор")), qPrintable(demo.error));
+        QVERIFY2(demo.seconds(3), qPrintable(demo.error));
         // The silos: the weighing block fills its batch. The operator may not change it;
         // the engineer changes it from the indicator's pop-up, and the plant doses anew.
         auto *weight = screens->findChild<VisIndicWeigh *>(QStringLiteral("Weight"));
@@ -2166,8 +2213,9 @@ private slots:
         QCOMPARE(sim.valueOf(batch).toInt(), 200);
         // After the logout the station lets its connections go before the next login.
         screens->logout();
-        demo.secondsUntil([&] { return root->controller()->state() == ProcessController::Idle; });
-        QVERIFY(demo.login(modals, QStringLiteral("Инженер")));
+        QVERIFY2(demo.secondsUntil([&] { return root->controller()->state() == ProcessController::Idle; }),
+                 qPrintable(demo.error));
+        QVERIFY2(demo.login(modals, QStringLiteral("Инженер")), qPrintable(demo.error));
         QCOMPARE(screens->user()->name, QString("Инженер"));
         QString preset;
         modals.answer([&preset](QDialog *d) {
@@ -2180,11 +2228,11 @@ private slots:
         });
         QTest::mouseRelease(weight->labelWidget(), Qt::LeftButton);
         QCOMPARE(preset, QString("20.0"));
-        demo.secondsUntil([&] { return sim.valueOf(batch).toInt() == 55; });
+        QVERIFY2(demo.secondsUntil([&] { return sim.valueOf(batch).toInt() == 55; }), qPrintable(demo.error));
         QCOMPARE(sim.valueOf(batch).toInt(), 55);
         // The next batch is the new one: its weight never passes 5.5 t.
         for (int i = 0; i < 25; ++i) {
-            second();
+            QVERIFY2(second(), qPrintable(demo.error));
             QVERIFY(sim.valueOf(QStringLiteral("Silos.WEIGH_W1_Weight")).toInt() < 5500);
         }
         QVERIFY2(weight->text().toDouble() < 5.5, qPrintable(weight->text()));
@@ -2271,8 +2319,9 @@ private slots:
         QCOMPARE(fill->comboWdg()->itemText(3), items.at(3));
 
         ModalScript modals;
-        QVERIFY(demo.login(modals, QStringLiteral("Оператор")));
-        demo.secondsUntil([&] { return silo->labelWdg()->text().startsWith(QStringLiteral("Силос №1: ")); });
+        QVERIFY2(demo.login(modals, QStringLiteral("Оператор")), qPrintable(demo.error));
+        QVERIFY2(demo.secondsUntil([&] { return silo->labelWdg()->text().startsWith(QStringLiteral("Силос №1: ")); }),
+                 qPrintable(demo.error));
         QVERIFY2(silo->labelWdg()->text().startsWith(QStringLiteral("Силос №1: ")), qPrintable(silo->labelWdg()->text()));
     }
 
@@ -2290,8 +2339,7 @@ private slots:
         QVERIFY(pit && intakeStart && notes && routeMachines && bunkers);
         ModalScript modals;
         QVERIFY2(demo.login(modals, QStringLiteral("Оператор")), qPrintable(demo.error));
-        for (int i = 0; i < 3; ++i)
-            demo.second();
+        QVERIFY2(demo.seconds(3), qPrintable(demo.error));
 
         // "Бункер 1" stands at "Нет": the intake does not start.
         QCOMPARE(pit->shownState(), 0);
@@ -2309,7 +2357,7 @@ private slots:
         QTest::mouseDClick(pit->machWidget(), Qt::LeftButton);
         // Stored from a worker; the picture follows at a refresh after the answer.
         QVERIFY(wemtest::waitUntil([&] { return bunkers->getBunkState(QStringLiteral("Бункер 1")) == 1; }));
-        demo.secondsUntil([&] { return pit->shownState() == 1; });
+        QVERIFY2(demo.secondsUntil([&] { return pit->shownState() == 1; }), qPrintable(demo.error));
         QCOMPARE(pit->shownState(), 1);
         const int seen = modals.seen().size();
         // The demo's button has no tag that would let it go again: the test releases it.
@@ -2326,10 +2374,12 @@ private slots:
         QVERIFY(!notes->textWidget()->isReadOnly());
         notes->textWidget()->setPlainText(QStringLiteral("Смену сдал: Петров"));
         QFile file(QFileInfo(root->fileName()).absolutePath() + QStringLiteral("/vistext/смена.txt"));
-        demo.secondsUntil([&] {
-            QFile written(file.fileName());
-            return written.open(QIODevice::ReadOnly) && fromCp1251(written.readAll()) == QStringLiteral("Смену сдал: Петров");
-        });
+        QVERIFY2(demo.secondsUntil([&] {
+                     QFile written(file.fileName());
+                     return written.open(QIODevice::ReadOnly)
+                            && fromCp1251(written.readAll()) == QStringLiteral("Смену сдал: Петров");
+                 }),
+                 qPrintable(demo.error));
         QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
         QCOMPARE(fromCp1251(file.readAll()), QStringLiteral("Смену сдал: Петров"));
         pit->showMe();
@@ -2491,10 +2541,11 @@ private slots:
         QCOMPARE(silo->script().value(0), QStringLiteral("var level = obj.getVar(0);"));
 
         ModalScript modals;
-        QVERIFY(demo.login(modals, QStringLiteral("Инженер")));
+        QVERIFY2(demo.login(modals, QStringLiteral("Инженер")), qPrintable(demo.error));
         const QString levelTag = QStringLiteral("Silos.LEVEL_S1");
         QVERIFY(demo.sim.setValue(levelTag, 60));
-        demo.secondsUntil([&] { return silo->labelWdg()->text().startsWith(QStringLiteral("Силос №1 (правка): ")); });
+        QVERIFY2(demo.secondsUntil([&] { return silo->labelWdg()->text().startsWith(QStringLiteral("Силос №1 (правка): ")); }),
+                 qPrintable(demo.error));
         QVERIFY2(silo->labelWdg()->text().startsWith(QStringLiteral("Силос №1 (правка): ")),
                  qPrintable(silo->labelWdg()->text()));
 
@@ -2510,13 +2561,13 @@ private slots:
             return shown;
         };
         QVERIFY(demo.sim.setValue(levelTag, 60));
-        demo.second();
-        demo.second();
+        QVERIFY2(demo.second(), qPrintable(demo.error));
+        QVERIFY2(demo.second(), qPrintable(demo.error));
         QString shown = popupMessages();
         QVERIFY2(shown.contains(newMessage), qPrintable(shown));
         QVERIFY(demo.sim.setValue(levelTag, 20));
-        demo.second();
-        demo.second();
+        QVERIFY2(demo.second(), qPrintable(demo.error));
+        QVERIFY2(demo.second(), qPrintable(demo.error));
         shown = popupMessages();
         QVERIFY2(!shown.contains(newMessage) && shown != QStringLiteral("no pop-up"), qPrintable(shown));
     }

@@ -3,6 +3,7 @@
 #include "core/classlogger.h"
 #include "core/wemclock.h"
 #include "equipment/eqmchb.h"
+#include "tests/support/clockdrive.h"
 #include "tests/support/kvbusplant.h"
 #include "tests/support/modalscript.h"
 
@@ -10,16 +11,11 @@
 
 namespace {
 
-// Gives the client's thread real time, then moves the test clock on by 100 ms, until the
-// condition holds or maxMs of clock time have passed.
-bool driveUntil(const std::function<bool()> &done, qint64 maxMs)
+// Gives the client's thread real time, moving the test clock on by 100 ms every 20 ms of
+// it, until the condition holds.
+bool driveUntil(const std::function<bool()> &done)
 {
-    for (qint64 moved = 0; !QTest::qWaitFor(done, 20); moved += 100) {
-        if (moved >= maxMs)
-            return false;
-        WemClock::advance(100);
-    }
-    return true;
+    return wemtest::paceClockUntil(done, 100, 20);
 }
 
 const QString sost = QStringLiteral("Line.MCHB_K1_Sost");
@@ -113,12 +109,12 @@ private slots:
         line.m->requestAlarmReset();
         line.m->refreshState(); // the client takes the write for its next cycle
         line.sim.setAnswerDelayMs(-1);
-        QVERIFY(driveUntil([&] { return line.sim.writes().size() == 1; }, 5000));
+        QVERIFY(driveUntil([&] { return line.sim.writes().size() == 1; }));
         QCOMPARE(line.sim.valueOf(control), QVariant(0x24));
         line.sim.setValue(control, 0x20);
-        QVERIFY(driveUntil([&] { return !line.client->isReady(); }, 5000));
+        QVERIFY(driveUntil([&] { return !line.client->isReady(); }));
         line.sim.setAnswerDelayMs(0);
-        QVERIFY(driveUntil([&] { return line.client->isReady(); }, 10000));
+        QVERIFY(driveUntil([&] { return line.client->isReady(); }));
         for (int i = 0; i < 3; ++i)
             QVERIFY(line.tick());
         QCOMPARE(line.sim.writes().size(), 1);

@@ -334,13 +334,21 @@ private slots:
         store.reader = reader;
         // However the case ends, the worker is let go.
         const std::shared_ptr<void> releaseAtEnd(nullptr, [reader](void *) { reader->release(false, {}); });
-        JournalWindow window(&store);
-        const qint64 stall = StallMeter::longestStallOf(
+        const auto rescue = [reader] { reader->release(false, {}); };
+        // The window is built and shown under the rescue too, lest one that waited on the
+        // read hang the test, but only what follows is measured: building and showing a
+        // window holds a loaded machine's GUI thread for a second by itself, no wait on
+        // the database. A window that waited on the read there stands only once the
+        // rescue has failed the read, and then says so rather than that it loads.
+        std::unique_ptr<JournalWindow> shown;
+        StallMeter::longestStallOf(
             [&] {
-                window.show();
-                QTest::qWait(100);
+                shown = std::make_unique<JournalWindow>(&store);
+                shown->show();
             },
-            [&] { reader->release(false, {}); });
+            rescue);
+        JournalWindow &window = *shown;
+        const qint64 stall = StallMeter::longestStallOf([] { QTest::qWait(100); }, rescue);
         QVERIFY2(stall < StallMeter::silentPeerBoundMs, qPrintable(QString::number(stall)));
         QVERIFY(window.isLoading());
         QCOMPARE(window.stateText(), JournalWindow::loadingText());

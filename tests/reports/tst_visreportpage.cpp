@@ -8,6 +8,7 @@
 #include "tests/support/clockdrive.h"
 #include "tests/support/fbtestdb.h"
 #include "tests/support/modalscript.h"
+#include "tests/support/peerrescue.h"
 #include "tests/support/reportbuilder.h"
 #include "tests/support/screenfit.h"
 #include "tests/support/silentserver.h"
@@ -727,16 +728,22 @@ private slots:
     // and the designer go on, and the run says which database does not answer.
     void designerRunOfASilentDatabaseHoldsNothingUp()
     {
-        SilentServer silent;
-        QVERIFY(silent.isListening());
-        const QString host = QStringLiteral("127.0.0.1/%1").arg(silent.port());
+        auto silent = std::make_unique<SilentServer>();
+        QVERIFY(silent->isListening());
+        const QString host = QStringLiteral("127.0.0.1/%1").arg(silent->port());
         QVERIFY(writeDeliveries(QStringLiteral("silent.xml"), host, dayQuery()));
         QSettings settings(folder->filePath(QStringLiteral("designer.ini")), QSettings::IniFormat);
         ReportInspector designer(nullptr, &settings, folder->filePath(QStringLiteral("silent.xml")));
-        StallMeter meter;
+        // Should the run wait on the server after all, the server goes and the test fails on
+        // the stall (or on what the run then says) instead of hanging.
+        const PeerRescue<SilentServer> rescue(silent);
         designer.action(QStringLiteral("Запуск проекта"))->trigger();
         const QPointer<VisReportPageWdg> window = designer.lastRunWindow();
         QVERIFY(window);
+        // Measured from the run's window standing: building and showing a window holds a
+        // loaded machine's GUI thread for a second by itself, no wait on the server.
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        StallMeter meter;
         window->reportTree()->setCurrentItem(window->reportTree()->topLevelItem(0));
         QVERIFY(window->isBusy());
         QVERIFY(wemtest::advanceUntil([&] { return !window->isBusy(); }, FbAttacher::connectTimeoutMs * 2));

@@ -532,13 +532,10 @@ private slots:
         // Attached in the background by a retry, without an action asking. The attaches
         // run on a worker in real time, which a loaded machine stretches: the first one
         // (of the missing file) may still be under way at the first retry, which then
-        // starts nothing. So the clock moves retry by retry, each given real time.
-        bool attached = false;
-        for (int retry = 0; retry < 5 && !attached; ++retry) {
-            WemClock::advance(FbAttacher::retryIntervalMs);
-            attached = wemtest::waitUntil([&] { return s.routesAttached(); }, 5000);
-        }
-        QVERIFY(attached);
+        // starts nothing. So the clock moves retry by retry, each given a second of real
+        // time, for as long as a minute.
+        QVERIFY(wemtest::paceClockUntil([&] { return s.routesAttached(); }, FbAttacher::retryIntervalMs, 1000,
+                                        60000));
         modals.answer(chooseRoute(0));
         s.act(QStringLiteral("R1"), EqSEQCSet::SelectAction);
         QVERIFY(s.settle());

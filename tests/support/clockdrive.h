@@ -52,6 +52,30 @@ inline bool advanceUntilHeld(const std::function<bool()> &done, const std::funct
     return true;
 }
 
+// Moves the test clock on by stepMs every paceMs of real time, the event loop turning
+// between, until the condition holds; false once limitMs of real time have passed. For
+// threads that work in real time between their waits on the clock (a client's exchange,
+// a bench's pauses, a writer's retries): a count of steps would end the wait before a
+// loaded machine had given them the real time they need.
+inline bool paceClockUntil(const std::function<bool()> &done, int stepMs, int paceMs, int limitMs = 30000)
+{
+    QElapsedTimer real;
+    real.start();
+    QElapsedTimer pace;
+    pace.start();
+    while (!done()) {
+        if (real.elapsed() > limitMs)
+            return false;
+        if (pace.elapsed() >= paceMs) {
+            WemClock::advance(stepMs);
+            pace.restart();
+        }
+        QCoreApplication::processEvents();
+        QThread::msleep(1);
+    }
+    return true;
+}
+
 // For a server that answers what the refreshes ask for: refresh() (a second of the test
 // clock and the refresh, as the station gives it) runs with the event loop turning between,
 // until done holds; false once limitMs of real time have passed. A refresh gives up on an

@@ -71,12 +71,21 @@ void StallingProxy::holdAnswers()
 
 void StallingProxy::closeAll()
 {
-    for (const auto &pair : m_pairs) {
-        ::close(pair.first);
-        ::close(pair.second);
-    }
-    m_pairs.clear();
-    m_answerDue.clear();
+    while (!m_pairs.empty())
+        closePair(0);
+}
+
+void StallingProxy::closePair(size_t i)
+{
+    const int client = m_pairs[i].first;
+    // A call held on a connection that closes is over: its answer never comes. Left
+    // uncounted, it would keep a test that waits for every held call to be over waiting
+    // for good: a client ends a connection with a last request that has no answer.
+    if (m_answerDue.erase(client))
+        ++m_callsAnswered;
+    ::close(client);
+    ::close(m_pairs[i].second);
+    m_pairs.erase(m_pairs.begin() + long(i));
 }
 
 void StallingProxy::run()
@@ -154,10 +163,7 @@ void StallingProxy::run()
                 ++i;
                 continue;
             }
-            m_answerDue.erase(m_pairs[i].first);
-            ::close(m_pairs[i].first);
-            ::close(m_pairs[i].second);
-            m_pairs.erase(m_pairs.begin() + long(i));
+            closePair(i);
             // The poll entries no longer match the pairs: take the rest in the next turn.
             break;
         }

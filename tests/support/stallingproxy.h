@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tests/support/loopbacklistener.h"
+#include "tests/support/peerrescue.h"
 
 #include <QString>
 
@@ -55,14 +56,16 @@ public:
     // have gone since the relay passed the request (0: at once again). On the test clock
     // it waits until the test has moved the clock on.
     void slowAnswers(int clockMs) { m_slowMs = clockMs; }
-    // Counts of the calls whose answer slowAnswers held, and of those whose answer has
-    // passed since.
+    // Counts of the calls whose answer slowAnswers held, and of those over since: their
+    // answer passed, or their connection closed before it did.
     int callsHeld() const { return m_callsHeld; }
     int callsAnswered() const { return m_callsAnswered; }
 
 private:
     void run();
     void closeAll();
+    // Closes both sides of the relayed connection at index i.
+    void closePair(size_t i);
 
     LoopbackListener m_socket;
     quint16 m_target = 0;
@@ -83,31 +86,5 @@ private:
     std::thread m_thread;
 };
 
-// Guards a test that must not wait on a stalled proxy: should the screen wait on it after
-// all, the proxy goes (from another thread) after rescueMs of real time, the waiting call
-// fails, and the test fails on its stall instead of hanging. The proxy must not be touched
-// by the test while the guard lives, except through the pointer, which may then be null.
-class StallingProxyRescue
-{
-public:
-    explicit StallingProxyRescue(std::unique_ptr<StallingProxy> &proxy, int rescueMs = 20000)
-        : m_thread([this, &proxy, rescueMs] {
-            for (int ms = 0; ms < rescueMs && !m_done; ms += 10)
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            if (!m_done)
-                proxy.reset();
-        })
-    {
-    }
-    ~StallingProxyRescue()
-    {
-        m_done = true;
-        m_thread.join();
-    }
-    StallingProxyRescue(const StallingProxyRescue &) = delete;
-    StallingProxyRescue &operator=(const StallingProxyRescue &) = delete;
-
-private:
-    std::atomic_bool m_done{false};
-    std::thread m_thread;
-};
+// The rescue of a test that must not wait on the stalled proxy (see PeerRescue).
+using StallingProxyRescue = PeerRescue<StallingProxy>;

@@ -3,6 +3,7 @@
 #include "tests/support/fbtestdb.h"
 #include "tests/support/forkedstep.h"
 #include "tests/support/silentserver.h"
+#include "tests/support/stallingproxy.h"
 #include "tests/support/stallmeter.h"
 
 #include <QElapsedTimer>
@@ -287,6 +288,38 @@ private slots:
         QTRY_COMPARE(server.connectionCount(), 1);
         QCOMPARE(server.firebirdPath(QStringLiteral("a.fdb")),
                  QStringLiteral("127.0.0.1/%1:a.fdb").arg(server.port()));
+    }
+
+    // A call whose answer the proxy holds is over once its connection closes, from either
+    // side: a client's last request before it closes has no answer, and a test that waits
+    // for every held call to be over would otherwise wait for good.
+    void stallingProxyCountsAHeldCallWhoseConnectionCloses_data()
+    {
+        QTest::addColumn<bool>("clientCloses");
+        QTest::newRow("the client closes") << true;
+        QTest::newRow("the link is cut") << false;
+    }
+    void stallingProxyCountsAHeldCallWhoseConnectionCloses()
+    {
+        QFETCH(bool, clientCloses);
+        SilentServer server;
+        QVERIFY(server.isListening());
+        StallingProxy proxy(server.port());
+        QVERIFY(proxy.isListening());
+        proxy.slowAnswers(3600 * 1000);
+        QTcpSocket socket;
+        socket.connectToHost(QStringLiteral("127.0.0.1"), proxy.port());
+        QVERIFY(socket.waitForConnected(5000));
+        socket.write("request");
+        QVERIFY(socket.waitForBytesWritten(5000));
+        QTRY_COMPARE_WITH_TIMEOUT(proxy.callsHeld(), 1, 10000);
+        QCOMPARE(proxy.callsAnswered(), 0);
+        if (clientCloses)
+            socket.close();
+        else
+            proxy.cut();
+        QTRY_COMPARE_WITH_TIMEOUT(proxy.callsAnswered(), 1, 10000);
+        QCOMPARE(proxy.callsHeld(), 1);
     }
 };
 

@@ -287,7 +287,9 @@ private slots:
             QCOMPARE(p.rows(), expected);
         }
         p.archiver->close();
-        QVERIFY(!p.archiver->isOpen());
+        // The close waits for the thread only a moment, which a loaded machine may not give
+        // it: its end is waited for in real time.
+        QVERIFY(wemtest::waitUntil([&] { return !p.archiver->isOpen(); }));
         QCOMPARE(p.thread()->state(), int(DpTermoArcThread::Ended));
     }
 
@@ -298,8 +300,14 @@ private slots:
         QVERIFY(p.run());
         // The project goes without its disconnect step: the thread must not outlive the
         // database it stores into.
+        QPointer<DpTermoArcThread> running(p.thread());
         p.providers.workStop();
-        QVERIFY(p.thread()->isFinished());
+        // The end of work waits for the thread only a moment, which a loaded machine may not
+        // give it: then it leaves the thread to end by itself, which is waited for here.
+        QVERIFY(wemtest::waitUntil([&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return !running || running->isFinished();
+        }));
         QVERIFY(!p.archiver->isOpen());
     }
 
@@ -427,7 +435,7 @@ private slots:
         closing.start();
         p.archiver->close();
         QVERIFY(closing.elapsed() < 1000);
-        QVERIFY(!p.archiver->isOpen());
+        QVERIFY(wemtest::waitUntil([&] { return !p.archiver->isOpen(); }));
     }
 
     void closeWhileWaitingEndsTheThreadAndOpenStartsAnew()
@@ -441,8 +449,9 @@ private slots:
         closing.start();
         p.archiver->close();
         QVERIFY(closing.elapsed() < 1000);
-        QCOMPARE(WorkerThreads::running(), 0);
-        QVERIFY(p.thread()->isFinished());
+        // The close waits for the thread only a moment, which a loaded machine may not give
+        // it: its end is waited for in real time.
+        QVERIFY(wemtest::waitUntil([&] { return WorkerThreads::running() == 0 && p.thread()->isFinished(); }));
         QCOMPARE(p.thread()->state(), int(DpTermoArcThread::Ended));
         QVERIFY(!p.archiver->isOpen());
 

@@ -32,6 +32,9 @@ wem_add_test(visual vislines)
 wem_add_test(visual viscoloredtable)
 wem_add_test(visual visdynamicpic)
 wem_add_db_test(visual visdblabel)
+# Half a minute through the server on a half-loaded machine, and over five minutes with
+# two busy loops per core beside it.
+wem_test_limit(900 visual/visdblabel visual/visdblabel@server)
 wem_add_test(visual vistext)
 wem_add_test(visual visroutedevsstate)
 wem_add_db_test(visual visbunker app/stationstore.h)

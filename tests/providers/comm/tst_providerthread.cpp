@@ -415,7 +415,9 @@ private slots:
         thread.whileFinishing = [&] {
             finishing = true;
             // Hold the old run until the GUI has asked for the new connection.
-            for (int i = 0; i < 5000 && thread.currentState() != ProviderThread::Connecting; ++i)
+            QElapsedTimer held;
+            held.start();
+            while (thread.currentState() != ProviderThread::Connecting && held.elapsed() < 30000)
                 QThread::msleep(1);
         };
         thread.requestDisconnect();

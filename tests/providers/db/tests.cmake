@@ -1,12 +1,17 @@
 wem_add_db_test(providers/db fbclient)
 wem_add_db_test(providers/db dpibppdb)
+# About a minute through the server on a half-loaded machine, and over eight minutes with
+# two busy loops per core beside it.
+wem_test_limit(1200 providers/db/dpibppdb providers/db/dpibppdb@server)
 wem_add_test(providers/db fbschema)
 wem_add_db_test(providers/db dpibppdbcontract support/messagedbcontract.h support/messagedbcontract.cpp)
 # Each case attaches to fresh databases; the server run takes a few minutes.
-set_tests_properties(providers/db/dpibppdbcontract providers/db/dpibppdbcontract@server PROPERTIES TIMEOUT 900)
+wem_test_limit(900 providers/db/dpibppdbcontract providers/db/dpibppdbcontract@server)
 wem_add_db_test(providers/db dpfirebirddbcontract support/messagedbcontract.h support/messagedbcontract.cpp)
-set_tests_properties(providers/db/dpfirebirddbcontract providers/db/dpfirebirddbcontract@server PROPERTIES TIMEOUT 900)
+wem_test_limit(900 providers/db/dpfirebirddbcontract providers/db/dpfirebirddbcontract@server)
 wem_add_db_test(providers/db dpfirebirddb)
+# Under a minute through the server on a half-loaded machine.
+wem_test_limit(600 providers/db/dpfirebirddb providers/db/dpfirebirddb@server)
 wem_add_db_test(providers/db dpbasedb)
 wem_add_db_test(providers/db dpibpbunkdb)
 wem_add_db_test(providers/db fbattacher)
