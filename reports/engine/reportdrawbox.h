@@ -23,6 +23,8 @@ public:
     // Band heights, line and frame widths, memo margins: the length taken at single
     // precision and rounded with halves away from zero (-0.5 cm gives -19).
     int toPixels(float length) const;
+    // The farthest any of them reaches, either way: a length not a number gives 0.
+    static constexpr int maxPixels = 1 << 24;
 
 private:
     int toCoordinate(double value) const;

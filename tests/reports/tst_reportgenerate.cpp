@@ -19,6 +19,8 @@
 #include "tests/support/reportfakes.h"
 
 #include <QImage>
+#include <climits>
+#include <limits>
 #include <QPainter>
 #include <QSignalSpy>
 
@@ -160,6 +162,32 @@ private slots:
         QCOMPARE(reportTexts(fixture.report.get()), first);
         QVERIFY(earlier.isNull());
         QCOMPARE(fixture.rows->closed, 2);
+    }
+
+    // A length the designer shows before any preparation may be any float: each
+    // conversion to pixels stays an int, none is made up from not-a-number or infinity.
+    void lengthsBeyondPixelsAreBounded_data()
+    {
+        QTest::addColumn<double>("length");
+        QTest::addColumn<int>("pixels");
+        const double inf = std::numeric_limits<double>::infinity();
+        QTest::newRow("1 cm") << 1.0 << 37;
+        QTest::newRow("-1 cm") << -1.0 << -37;
+        QTest::newRow("nan") << std::numeric_limits<double>::quiet_NaN() << 0;
+        QTest::newRow("inf") << inf << int(ReportDrawBox::maxPixels);
+        QTest::newRow("-inf") << -inf << -int(ReportDrawBox::maxPixels);
+        QTest::newRow("1e308") << 1e308 << int(ReportDrawBox::maxPixels);
+        QTest::newRow("-1e30") << -1e30 << -int(ReportDrawBox::maxPixels);
+        QTest::newRow("INT_MAX") << double(INT_MAX) << int(ReportDrawBox::maxPixels);
+    }
+    void lengthsBeyondPixelsAreBounded()
+    {
+        QFETCH(double, length);
+        QFETCH(int, pixels);
+        ReportDrawBox drawBox;
+        QCOMPARE(drawBox.toPixels(float(length)), pixels);
+        QCOMPARE(drawBox.toPoint(length, length), QPoint(pixels, pixels));
+        QCOMPARE(drawBox.toSize(length, length), QSize(pixels, pixels));
     }
 
     void pageLimit_data()
