@@ -591,6 +591,13 @@ ComponentXml::ReadResult ComponentXml::readProperty(QXmlStreamReader &reader, Co
         const QString text = elementText(reader);
         if (reader.hasError())
             return ValueKept;
+        // A character outside the basic plane is two halves: one half alone is no
+        // character, and no file can hold it again.
+        if (!text.isEmpty() && text.at(0).isSurrogate()) {
+            if (refusedText)
+                *refusedText = text;
+            return ValueRefused;
+        }
         return setValue(component, property, text.isEmpty() ? QChar() : text.at(0));
     }
     case QMetaType::QStringList: {

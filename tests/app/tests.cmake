@@ -23,6 +23,7 @@ wem_add_test(app weminfopanel)
 wem_add_test(app wemctrlbutton)
 wem_add_test(app search)
 wem_add_test(app visadditionalscreen)
+wem_add_test(app extremevalues)
 # Starts the built station and the demo plant on embedded databases and signals them;
 # and the station's end in small (app/heldstation.cpp), its GUI thread held.
 add_executable(heldstation app/heldstation.cpp)
