@@ -190,7 +190,7 @@ int EqTermoMbBOT::sensorCount(int pdv) const
 {
     if (pdv < 0 || pdv >= suspensionCount)
         return -1;
-    return std::clamp(m_counts[std::size_t(pdv)], 0, maxSensorCount);
+    return std::clamp(m_counts[std::size_t(pdv)], 0, TermoValue::maxSensorCount);
 }
 
 QString EqTermoMbBOT::sensorTagName(int pdv, int sensor) const

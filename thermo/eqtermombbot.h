@@ -27,9 +27,6 @@ public:
     static constexpr int suspensionCount = 8;
     // Raw values beyond this (tenths) are an open circuit.
     static constexpr int rawLimit = 32000;
-    // The most sensors a suspension is read with: the stored count comes from the file,
-    // and each sensor is a tag of its own (a count of billions never ended the start).
-    static constexpr int maxSensorCount = 1000;
 
     Q_INVOKABLE explicit EqTermoMbBOT(QObject *parent);
     Q_INVOKABLE EqTermoMbBOT();

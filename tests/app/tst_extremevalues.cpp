@@ -27,12 +27,19 @@ constexpr qint64 stepBoundMs = 10000;
 // The load, the start, the refresh, the paint and the stop, each within its bound.
 constexpr int childBoundMs = 5 * int(stepBoundMs) + 10000;
 
-// The value every stored property of one kind gets from the file.
+// The address space a child may take beyond the test program's: the script engine
+// reserves gigabytes it never touches as it starts.
+constexpr qint64 childAddressSpace = qint64(4) << 30;
+
+// The values every stored property of one kind gets from the file. The integers (sizes,
+// points and font sizes among them) and the floating point numbers go at their ends
+// together, each with the other kind's in turn.
 struct Extreme
 {
     const char *name;
-    QString number; // for the numbers: integers, floating point, sizes, points, font sizes
-    QString text;   // for the texts: strings and lists of lines
+    QString integer;  // integers, enumerations, sizes, points, font sizes
+    QString floating; // double and float
+    QString text;     // strings and lists of lines
 };
 
 QList<Extreme> extremes()
@@ -40,18 +47,15 @@ QList<Extreme> extremes()
     // A megabyte of words with blanks, in two alphabets: a label breaks it into lines.
     const QString megabyte = QStringLiteral("Силос W1 ").repeated((1 << 20) / 9);
     return {
-        {"int minimum", QStringLiteral("-2147483648"), QString()},
-        {"minus one", QStringLiteral("-1"), QString()},
-        {"int maximum", QStringLiteral("2147483647"), QString()},
-        {"1e308", QStringLiteral("1e308"), QString()},
-        {"not a number", QStringLiteral("nan"), QString()},
-        {"infinity", QStringLiteral("inf"), QString()},
-        {"minus infinity", QStringLiteral("-inf"), QString()},
-        {"megabyte text", QString(), megabyte},
+        {"int minimum, minus infinity", QStringLiteral("-2147483648"), QStringLiteral("-inf"), QString()},
+        {"minus one, not a number", QStringLiteral("-1"), QStringLiteral("nan"), QString()},
+        {"int maximum, infinity", QStringLiteral("2147483647"), QStringLiteral("inf"), QString()},
+        {"int maximum, 1e308", QStringLiteral("2147483647"), QStringLiteral("1e308"), QString()},
+        {"megabyte text", QString(), QString(), megabyte},
     };
 }
 
-bool isNumberType(int type)
+bool isIntegerType(int type)
 {
     switch (type) {
     case QMetaType::Int:
@@ -62,8 +66,6 @@ bool isNumberType(int type)
     case QMetaType::UShort:
     case QMetaType::Long:
     case QMetaType::ULong:
-    case QMetaType::Double:
-    case QMetaType::Float:
         return true;
     default:
         return false;
@@ -81,10 +83,12 @@ QString propertyElement(const QMetaProperty &property, const Extreme &extreme)
 {
     const int type = property.userType();
     QString content;
-    if (!extreme.number.isEmpty()) {
-        const QString &n = extreme.number;
-        if (property.isEnumType() || isNumberType(type))
+    if (!extreme.integer.isEmpty()) {
+        const QString &n = extreme.integer;
+        if (property.isEnumType() || isIntegerType(type))
             content = n;
+        else if (type == QMetaType::Double || type == QMetaType::Float)
+            content = extreme.floating;
         else if (type == QMetaType::QSize)
             content = QStringLiteral("<width>%1</width><height>%1</height>").arg(n);
         else if (type == QMetaType::QPoint)
@@ -218,7 +222,7 @@ bool anyClassTakes(const QMetaObject *meta)
     return false;
 }
 
-// Each class's host, found once for its eight rows.
+// Each class's host, found once for its rows.
 Host hostFor(const QMetaObject *meta)
 {
     static QHash<const QMetaObject *, Host> found;
@@ -246,9 +250,13 @@ QByteArray stationFile(const QMetaObject *meta, const Host &host, const Extreme 
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + walked.toUtf8() + "\n";
 }
 
-// What the child reports: one line per step ("load 12"), then whatever went wrong.
+// What the child reports: one line per step ("step load 12"), then whatever went wrong.
 QByteArray walkStation(const QString &fileName)
 {
+    // A station keeps its window's place in its settings as it stops: each walk starts
+    // from none, not from the last one's.
+    QFile::remove(QStringLiteral("walk.project.ini"));
+    QFile::remove(QStringLiteral("warm.project.ini"));
     QByteArray report;
     QElapsedTimer clock;
     const auto step = [&](const char *name, const std::function<void()> &work) {
@@ -308,7 +316,7 @@ private slots:
             const QString fileName = QStringLiteral("warm.vpr");
             QFile out(fileName);
             QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            out.write(stationFile(meta, host, Extreme{"none", QString(), QString()}));
+            out.write(stationFile(meta, host, Extreme{"none", QString(), QString(), QString()}));
             out.close();
             const QByteArray report = walkStation(fileName);
             QVERIFY2(report.contains("step stop "), report.constData());
@@ -350,7 +358,7 @@ private slots:
         QCOMPARE(out.write(file), qint64(file.size()));
         out.close();
 
-        const ForkedStep child = ForkedStep::run([&] { return walkStation(fileName); }, childBoundMs);
+        const ForkedStep child = ForkedStep::run([&] { return walkStation(fileName); }, childBoundMs, childAddressSpace);
         QVERIFY2(child.returned(), qPrintable(child.description() + QStringLiteral("\n") + QString::fromUtf8(child.output())));
         const QString report = QString::fromUtf8(child.output());
         QStringList steps;
