@@ -125,7 +125,7 @@ bool VisPanel::isStructural()
 bool VisPanel::canBeChildOf(Component *parent, int mode)
 {
     Q_UNUSED(mode)
-    return qobject_cast<VisContainer *>(parent) != nullptr;
+    return qobject_cast<VisContainer *>(parent) != nullptr && nestsWithinBound(parent, this);
 }
 
 bool VisPanel::canAddChild(Component *child)

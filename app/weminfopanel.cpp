@@ -117,7 +117,7 @@ bool WemInfoPanel::canBeChildOf(Component *parent, int mode)
 {
     Q_UNUSED(mode)
     auto *container = qobject_cast<VisContainer *>(parent);
-    return container && container->isStructural();
+    return container && container->isStructural() && nestsWithinBound(parent, this);
 }
 
 void WemInfoPanel::copyContentTo(Component *target)

@@ -55,7 +55,7 @@ bool WemToolsPanel::canBeChildOf(Component *parent, int mode)
 {
     Q_UNUSED(mode)
     auto *container = qobject_cast<VisContainer *>(parent);
-    return container && container->isStructural();
+    return container && container->isStructural() && nestsWithinBound(parent, this);
 }
 
 bool WemToolsPanel::canAddChild(Component *child)

@@ -135,13 +135,23 @@ ComponentXml::ReadResult readPoint(QXmlStreamReader &reader, Component *componen
     return reader.hasError() ? ComponentXml::ValueKept : setValue(component, property, point);
 }
 
+// The longest font family a file may name: the font lookup compares the name over and
+// over, and a family of a megabyte held the start for minutes. Family names run to a few
+// dozen characters.
+constexpr int maxFontFamilyLength = 256;
+
 ComponentXml::ReadResult readFont(QXmlStreamReader &reader, Component *component,
-                                  const QMetaProperty &property)
+                                  const QMetaProperty &property, QString *refusedText)
 {
     QFont font;
+    QString refusedFamily;
     while (reader.readNextStartElement()) {
         if (ComponentXml::isElement(reader, "family")) {
-            font.setFamily(elementText(reader));
+            const QString family = elementText(reader);
+            if (family.size() > maxFontFamilyLength)
+                refusedFamily = family;
+            else
+                font.setFamily(family);
         } else if (ComponentXml::isElement(reader, "size")) {
             // -1 stands for a font sized in pixels: it keeps the default point size (Qt
             // would only warn about it).
@@ -162,7 +172,14 @@ ComponentXml::ReadResult readFont(QXmlStreamReader &reader, Component *component
             reader.skipCurrentElement();
         }
     }
-    return reader.hasError() ? ComponentXml::ValueKept : setValue(component, property, font);
+    if (reader.hasError())
+        return ComponentXml::ValueKept;
+    if (!refusedFamily.isNull()) {
+        if (refusedText)
+            *refusedText = refusedFamily;
+        return ComponentXml::ValueRefused;
+    }
+    return setValue(component, property, font);
 }
 
 WemParameter readParameter(QXmlStreamReader &reader)
@@ -617,11 +634,18 @@ ComponentXml::ReadResult ComponentXml::readProperty(QXmlStreamReader &reader, Co
     case QMetaType::QPoint:
         return readPoint(reader, component, property);
     case QMetaType::QFont:
-        return readFont(reader, component, property);
+        return readFont(reader, component, property, refusedText);
     case QMetaType::QChar: {
         const QString text = elementText(reader);
         if (reader.hasError())
             return ValueKept;
+        // A character outside the basic plane is two halves: one half alone is no
+        // character, and no file can hold it again.
+        if (!text.isEmpty() && text.at(0).isSurrogate()) {
+            if (refusedText)
+                *refusedText = text;
+            return ValueRefused;
+        }
         return setValue(component, property, text.isEmpty() ? QChar() : text.at(0));
     }
     case QMetaType::QStringList: {

@@ -2,6 +2,7 @@
 
 #include "core/classlogger.h"
 #include "core/filetext.h"
+#include "core/numbertext.h"
 #include "core/processcontroller.h"
 #include "core/wemfunctions.h"
 #include "equipment/eqtagbinding.h"
@@ -69,7 +70,7 @@ QString EqParameters::parameterText(int i) const
     // Negative values are shown as they come: the instruments use them for faults.
     if (shown >= 0 && parameter.hasTransform())
         shown = parameter.fromRaw(int(std::trunc(qMin(shown, double(INT_MAX)))));
-    return QString::number(shown, 'f', qMax(0, parameter.decimals));
+    return numbertext::fixed(shown, parameter.decimals);
 }
 
 QVariant EqParameters::parameterValueList(int i) const

@@ -77,14 +77,14 @@ void EqTermoMbBOT::buildTags()
         const int pdv = parts[0].toInt(&pdvOk);
         const int sensor = parts[1].toInt(&sensorOk);
         if (!pdvOk || !sensorOk || pdv < 0 || pdv >= suspensionCount || sensor < 0
-            || sensor >= m_counts[std::size_t(pdv)])
+            || sensor >= sensorCount(pdv))
             continue;
         overrides.insert(qMakePair(pdv, sensor), parts[2]);
     }
     for (int i = 0; i < suspensionCount; ++i) {
         Suspension &pdv = m_pdv[std::size_t(i)];
         const QString number = QStringLiteral("%1").arg(i + 1, 2, 10, QLatin1Char('0'));
-        for (int k = 0; k < m_counts[std::size_t(i)]; ++k) {
+        for (int k = 0; k < sensorCount(i); ++k) {
             const QString name = overrides.value(
                 qMakePair(i, k),
                 path + QStringLiteral(".PDV%1.T%2").arg(number).arg(k + 1, 2, 10, QLatin1Char('0')));
@@ -190,7 +190,7 @@ int EqTermoMbBOT::sensorCount(int pdv) const
 {
     if (pdv < 0 || pdv >= suspensionCount)
         return -1;
-    return std::max(0, m_counts[std::size_t(pdv)]);
+    return std::clamp(m_counts[std::size_t(pdv)], 0, TermoValue::maxSensorCount);
 }
 
 QString EqTermoMbBOT::sensorTagName(int pdv, int sensor) const

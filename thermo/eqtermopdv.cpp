@@ -3,6 +3,7 @@
 #include "equipment/eqdynamicparameter.h"
 #include "equipment/eqdynamicparameters.h"
 #include "providers/comm/iwemcurrenttag.h"
+#include "thermo/termovalue.h"
 
 EqTermoPdv::EqTermoPdv(QObject *parent)
     : EquipmentSubUnit(parent)
@@ -40,7 +41,7 @@ void EqTermoPdv::start(ProcessController *controller)
     declareTag(&m_error, ReadTag, [this] { return errorFlagName(); });
     declareSuffixTag(&m_age, QStringLiteral(".Time"), ReadTag);
     if (m_pdvType == Termo5) {
-        for (int i = 0; i < m_sensorCount; ++i) {
+        for (int i = 0; i < qMin(m_sensorCount, TermoValue::maxSensorCount); ++i) {
             m_sensors.push_back(std::make_unique<EqTagBinding>());
             declareSuffixTag(m_sensors.back().get(), QStringLiteral(".T%1").arg(i), ReadTag);
         }

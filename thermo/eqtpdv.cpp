@@ -3,6 +3,7 @@
 #include "equipment/eqdynamicparameter.h"
 #include "equipment/eqdynamicparameters.h"
 #include "providers/comm/iwemcurrenttag.h"
+#include "thermo/termovalue.h"
 
 #include <algorithm>
 
@@ -74,7 +75,7 @@ void EqTPDV::start(ProcessController *controller)
     declareSuffixTag(&m_value, QStringLiteral("_Value"), ReadTag);
     declareSuffixTag(&m_block, QStringLiteral("_Blok"), CommandTag);
     if (m_pdvType == Termo5) {
-        for (int i = 0; i < m_sensorCount; ++i)
+        for (int i = 0; i < qMin(m_sensorCount, TermoValue::maxSensorCount); ++i)
             m_sensors.push_back(std::make_unique<EqTagBinding>());
     }
     // Caches the tag base, registers, takes the provider and resets the device tags.

@@ -13,6 +13,11 @@ constexpr float OpenCircuit = 3011.0f;   // reading above 120 degrees, or raw be
 constexpr float Stale = 3012.0f;         // the last measurement is too old
 constexpr float NoSensor = 3013.0f;      // sensor outside the suspension, or its tag missing
 
+// The most sensors a suspension is read and shown with. The count comes from the project
+// file, and each sensor is a tag and a cell of its own: a count of billions never ended
+// the start.
+constexpr int maxSensorCount = 1000;
+
 // Codes are compared exactly with these whole numbers.
 inline bool isStatusCode(float value)
 {

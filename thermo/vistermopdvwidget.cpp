@@ -16,7 +16,7 @@ VisTermoPdvWidget::VisTermoPdvWidget(QWidget *parent)
 void VisTermoPdvWidget::setSensorCount(int count)
 {
     // Until a module answers there is nothing to show but "no source".
-    m_values = QVector<float>(qMax(1, count), TermoValue::NoSource);
+    m_values = QVector<float>(qBound(1, count, TermoValue::maxSensorCount), TermoValue::NoSource);
     update();
 }
 

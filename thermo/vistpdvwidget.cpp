@@ -2,6 +2,7 @@
 
 #include "thermo/colorschemitem.h"
 #include "thermo/termoformat.h"
+#include "thermo/termovalue.h"
 
 #include <QPainter>
 #include <QPen>
@@ -33,7 +34,7 @@ VisTPdvWidget::VisTPdvWidget(QWidget *parent)
 
 void VisTPdvWidget::setSensorCount(int count)
 {
-    m_values = QVector<float>(qMax(1, count), 10000.0f);
+    m_values = QVector<float>(qBound(1, count, TermoValue::maxSensorCount), 10000.0f);
     update();
 }
 

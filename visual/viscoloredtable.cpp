@@ -11,6 +11,26 @@
 #include <QTableWidget>
 #include <QTableWidgetItem>
 
+namespace {
+
+// The most rows and columns the design counts make: each cell is an item, and a
+// mistyped count of billions ended the program.
+constexpr int maxDesignCount = 1000;
+
+int designCount(int count)
+{
+    return qBound(0, count, maxDesignCount);
+}
+
+// A side of the table: count cells of that extent and the margin, within what a widget
+// can be (cells of the int maximum overflowed the product).
+int tableExtent(int count, int cell, int margin)
+{
+    return int(qBound<qint64>(0, qint64(count) * qMax(0, cell) + margin, QWIDGETSIZE_MAX));
+}
+
+} // namespace
+
 VisColoredTable::VisColoredTable(QObject *parent)
     : VisBase(parent)
     , m_outer(new QLabel)
@@ -31,8 +51,8 @@ VisColoredTable::VisColoredTable(QObject *parent)
     auto *layout = new QHBoxLayout(m_outer);
     layout->setContentsMargins(4, 4, 5, 4);
     layout->addWidget(m_table);
-    m_table->setRowCount(m_rowcount);
-    m_table->setColumnCount(m_colcount);
+    m_table->setRowCount(designCount(m_rowcount));
+    m_table->setColumnCount(designCount(m_colcount));
     // The table goes with its outer label.
     setOwnedWidget(m_outer);
 }
@@ -65,7 +85,7 @@ void VisColoredTable::setRowcount(int count)
 {
     m_rowcount = count;
     if (m_table)
-        m_table->setRowCount(qMax(0, count));
+        m_table->setRowCount(designCount(count));
     applyDesignSize();
 }
 
@@ -73,7 +93,7 @@ void VisColoredTable::setColcount(int count)
 {
     m_colcount = count;
     if (m_table)
-        m_table->setColumnCount(qMax(0, count));
+        m_table->setColumnCount(designCount(count));
     applyDesignSize();
 }
 
@@ -83,8 +103,8 @@ void VisColoredTable::applyDesignSize()
         return;
     const int columns = m_table->columnCount();
     const int rows = m_table->rowCount();
-    m_table->resize(columns * m_colwidth + 1, rows * m_rowheight + 2);
-    m_outer->resize(columns * m_colwidth + 10, rows * m_rowheight + 10);
+    m_table->resize(tableExtent(columns, m_colwidth, 1), tableExtent(rows, m_rowheight, 2));
+    m_outer->resize(tableExtent(columns, m_colwidth, 10), tableExtent(rows, m_rowheight, 10));
 }
 
 QMap<int, VisColoredTable::ColorEntry> VisColoredTable::parseColorMap(const QStringList &lines)
@@ -156,7 +176,7 @@ void VisColoredTable::refreshState()
     if (!m_table || !m_outer)
         return;
     const int rows = largestSet();
-    int width = 2;
+    int shownColumns = 0;
     for (int c = 0; c < m_sets.size() && c < m_table->columnCount(); ++c) {
         EqVarSet *set = m_sets.at(c);
         if (!set)
@@ -194,10 +214,11 @@ void VisColoredTable::refreshState()
         }
         if (m_table->columnWidth(c) != m_colwidth)
             m_table->setColumnWidth(c, m_colwidth);
-        width += m_colwidth;
+        ++shownColumns;
     }
-    m_table->resize(width + 1, m_table->rowCount() * m_rowheight + 2);
-    m_outer->resize(width + 10, m_table->rowCount() * m_rowheight + 10);
+    // Two pixels beside the columns of the sets shown.
+    m_table->resize(tableExtent(shownColumns, m_colwidth, 2 + 1), tableExtent(m_table->rowCount(), m_rowheight, 2));
+    m_outer->resize(tableExtent(shownColumns, m_colwidth, 2 + 10), tableExtent(m_table->rowCount(), m_rowheight, 10));
 }
 
 bool VisColoredTable::canBeChildOf(Component *parent, int mode)

@@ -1,5 +1,7 @@
 #include "visual/viscombobox.h"
 
+#include "core/filetext.h"
+
 VisComboboxWdg::VisComboboxWdg(QWidget *parent)
     : QComboBox(parent)
 {
@@ -44,18 +46,18 @@ VisComboBox::VisComboBox(QObject *parent)
 
 QStringList VisComboBox::items() const
 {
-    QStringList list;
-    if (!m_combo)
-        return list;
-    for (int i = 0; i < m_combo->count(); ++i)
-        list << m_combo->itemText(i);
-    return list;
+    return m_items;
 }
 
 void VisComboBox::setItems(QStringList items)
 {
-    if (m_combo)
-        m_combo->replaceItems(items);
+    m_items = items;
+    if (!m_combo)
+        return;
+    // An item of a megabyte took the list seconds to paint, each time.
+    for (QString &item : items)
+        item = filetext::cut(item);
+    m_combo->replaceItems(items);
 }
 
 void VisComboBox::showValue(int value)

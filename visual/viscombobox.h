@@ -62,4 +62,6 @@ protected:
 
 private:
     QPointer<VisComboboxWdg> m_combo;
+    // As stored; the list shows each cut as a message quotes it.
+    QStringList m_items;
 };

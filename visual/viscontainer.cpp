@@ -15,6 +15,34 @@ bool VisContainer::isStructural()
     return true;
 }
 
+namespace {
+
+// The containers from the object up to the root, the object included.
+int containerDepth(const QObject *object)
+{
+    int depth = 0;
+    for (; object; object = object->parent()) {
+        if (qobject_cast<const VisContainer *>(object))
+            ++depth;
+    }
+    return depth;
+}
+
+} // namespace
+
+bool VisContainer::nestsWithinBound(Component *parent, VisContainer *container)
+{
+    const int above = containerDepth(parent);
+    if (above >= maxScreenNesting)
+        return false;
+    // A container offered with its content (a paste, a move) brings its own levels along.
+    int height = 1;
+    const int ownDepth = containerDepth(container);
+    for (const VisContainer *inner : container->findChildren<VisContainer *>())
+        height = qMax(height, containerDepth(inner) - ownDepth + 1);
+    return above + height <= maxScreenNesting;
+}
+
 void VisContainer::copyContentTo(Component *target)
 {
     VisBase::copyContentTo(target);

@@ -20,6 +20,16 @@ public:
 
     virtual bool isStructural();
 
+    // How deep containers may nest, the screen root counted as 1. Each level is a widget
+    // inside the last one, and Qt sizes nested widgets in time that grows with the cube
+    // of their depth: a station with tabs 400 deep took 17 s to start, 999 deep more than
+    // a minute, while a screen shows a few dozen levels at most.
+    static constexpr int maxScreenNesting = 64;
+    // Whether the container, with the containers it holds, may stand under the parent
+    // without nesting deeper than maxScreenNesting. Every container asks it of the parent
+    // it is offered, so that neither a file nor the editor builds a deeper screen.
+    static bool nestsWithinBound(Component *parent, VisContainer *container);
+
     void copyContentTo(Component *target) override;
 
 public slots:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/numbertext.h"
 #include "core/wemlink.h"
 #include "providers/db/dpbasedb.h"
 #include "visual/visindicatorbase.h"
@@ -121,7 +122,7 @@ public slots:
     void move(int x, int y) { moveWidget(x, y); }
     void resize(int w, int h) { resizeWidget(w, h); }
     void setScript(QStringList lines) { m_script.setLines(lines); }
-    QString FloatToStr(double v, int prec) { return QString::number(v, 'f', prec); }
+    QString FloatToStr(double v, int prec) { return numbertext::fixed(v, prec); }
 
 private slots:
     void requestActivation();

@@ -3,8 +3,6 @@
 #include "equipment/eqmdta.h"
 #include "equipment/eqparameters.h"
 
-#include <cmath>
-
 VisIndicatorWdg::VisIndicatorWdg(QWidget *parent)
     : VisFramedLabel(parent)
 {
@@ -43,12 +41,7 @@ void VisIndicator::refreshState()
     if (!m_sensor)
         return;
     // The sensor's text goes over the script's; the script still has the colours.
-    const int places = m_sensor->valuePointPos();
-    const int value = m_sensor->valueValue();
-    if (places > 0)
-        setWidgetText(QString::number(value / std::pow(10.0, places), 'f', places));
-    else
-        setWidgetText(QString::number(value));
+    setWidgetText(numbertext::impliedDecimals(m_sensor->valueValue(), m_sensor->valuePointPos()));
 }
 
 void VisIndicator::replaceInName(const QString &from, const QString &to, int flags)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/numbertext.h"
 #include "equipment/eqmdta.h"
 #include "visual/visframedlabel.h"
 #include "visual/visindicatorbase.h"
@@ -61,7 +62,7 @@ public slots:
     void refreshState() override;
     void setScript(QStringList lines) { m_script.setLines(lines); }
     void setEquipment(WemLink link) { setVarSetLink(link); }
-    QString FloatToStr(double v, int prec) { return QString::number(v, 'f', prec); }
+    QString FloatToStr(double v, int prec) { return numbertext::fixed(v, prec); }
 
 private:
     VisScript m_script;

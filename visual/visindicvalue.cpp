@@ -1,5 +1,6 @@
 #include "visual/visindicvalue.h"
 
+#include "core/numbertext.h"
 #include "core/wemfunctions.h"
 
 VisIndicValueWdg::VisIndicValueWdg(QWidget *parent)
@@ -49,7 +50,7 @@ void VisIndicValue::refreshState()
     double x = value;
     if (m_offset != 0 || m_multiplier != 1) {
         x = (value + double(m_offset)) * double(m_multiplier);
-        setWidgetText(QString::number(x, 'f', m_precision));
+        setWidgetText(numbertext::fixed(x, m_precision));
     } else {
         setWidgetText(QString::number(value));
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/numbertext.h"
 #include "visual/visindicatorbase.h"
 #include "visual/visscript.h"
 
@@ -68,7 +69,7 @@ public slots:
     void setEqVarSet(WemLink link) { setVarSetLink(link); }
     void setEqMessages(WemLink link) { setMessagesLink(link); }
     // v in fixed notation with prec decimals.
-    QString FloatToStr(double v, int prec) { return QString::number(v, 'f', prec); }
+    QString FloatToStr(double v, int prec) { return numbertext::fixed(v, prec); }
 
 private:
     VisScript m_script;

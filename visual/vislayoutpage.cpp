@@ -136,7 +136,7 @@ void VisLayoutPage::copyContentTo(Component *target)
 
 bool VisLayoutPage::canBeChildOf(Component *parent, int)
 {
-    return qobject_cast<VisContainer *>(parent) != nullptr;
+    return qobject_cast<VisContainer *>(parent) != nullptr && nestsWithinBound(parent, this);
 }
 
 bool VisLayoutPage::canAddChild(Component *child)

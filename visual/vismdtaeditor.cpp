@@ -13,7 +13,6 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
-#include <QtMath>
 
 VisMdtaEditor::VisMdtaEditor(QObject *parent)
     : VisSubUnitEditor(parent)
@@ -87,11 +86,7 @@ void VisMdtaEditor::setEquipment(EqMDTA *sensor)
 
 QString VisMdtaEditor::scaledValue(int value, int places)
 {
-    places = qBound(0, places, MaxPlaces);
-    if (places == 0)
-        return QString::number(value);
-    // An int has at most ten digits, well inside a double's exact range.
-    return QString::number(value / qPow(10.0, places), 'f', places);
+    return numbertext::impliedDecimals(value, places);
 }
 
 QColor VisMdtaEditor::lampColour(int runState, bool blinkPhase)

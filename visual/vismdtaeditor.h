@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/guardedinterface.h"
+#include "core/numbertext.h"
 #include "providers/db/iwemtaghistory.h"
 #include "visual/vissubuniteditor.h"
 
@@ -40,11 +41,10 @@ public:
     // The unit's title and the display name; "- " and the display name outside a unit.
     QString panelTitle() const;
 
-    // An int with `places` implied decimals as the panel shows it: 1234 with 2 places is
-    // "12.34". Places are taken from 0 to MaxPlaces; more than an int has digits for
-    // would only shift the point off the number (and 10 to their power leaves int).
+    // An int with `places` implied decimals as the panel shows it (numbertext's rule,
+    // which the analog indicator shares): 1234 with 2 places is "12.34".
     static QString scaledValue(int value, int places);
-    static constexpr int MaxPlaces = 9;
+    static constexpr int MaxPlaces = numbertext::maxIntPlaces;
     // The lamp colour of a run-state category; `blinkPhase` picks the phase of state 3.
     static QColor lampColour(int runState, bool blinkPhase);
     // The lamp's state while "_Sost" was not read since the link came back: unknown,

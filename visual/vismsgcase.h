@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/numbertext.h"
 #include "visual/visframedlabel.h"
 #include "visual/visindicatorbase.h"
 
@@ -101,7 +102,7 @@ public slots:
     void setMessageRules(QStringList lines) { m_messageRules = lines; }
     void setEqVarSet(WemLink link) { setVarSetLink(link); }
     void setEqMessages(WemLink link) { setMessagesLink(link); }
-    QString FloatToStr(double v, int prec) { return QString::number(v, 'f', prec); }
+    QString FloatToStr(double v, int prec) { return numbertext::fixed(v, prec); }
 
 private:
     QStringList m_messageRules;

@@ -22,7 +22,7 @@ void VisPageBox::setCurrentPage(int index)
 bool VisPageBox::canBeChildOf(Component *parent, int)
 {
     auto *container = qobject_cast<VisContainer *>(parent);
-    return container && container->isStructural();
+    return container && container->isStructural() && nestsWithinBound(parent, this);
 }
 
 bool VisPageBox::canAddChild(Component *child)

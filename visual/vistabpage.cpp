@@ -75,7 +75,7 @@ void VisTabPage::copyContentTo(Component *target)
 bool VisTabPage::canBeChildOf(Component *parent, int)
 {
     auto *visual = qobject_cast<VisBase *>(parent);
-    return visual && qobject_cast<QTabWidget *>(visual->widget());
+    return visual && qobject_cast<QTabWidget *>(visual->widget()) && nestsWithinBound(parent, this);
 }
 
 bool VisTabPage::canAddChild(Component *child)

@@ -166,7 +166,7 @@ void VisTabs::workStop()
 bool VisTabs::canBeChildOf(Component *parent, int)
 {
     auto *container = qobject_cast<VisContainer *>(parent);
-    return container && container->isStructural();
+    return container && container->isStructural() && nestsWithinBound(parent, this);
 }
 
 bool VisTabs::canAddChild(Component *child)

@@ -174,7 +174,7 @@ bool RpDataExpression::formatValue(const Format &record, QString &out) const
         const double number = v.toDouble(&isNumber);
         if (!isNumber)
             return false;
-        out = QStringLiteral("%1").arg(number, 0, 'f', record.precision, QLatin1Char(' '));
+        out = numbertext::fixed(number, record.precision);
         if (record.kind == Format::Number)
             out = expressionGroupDigits(out);
         return true;

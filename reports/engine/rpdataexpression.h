@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/numbertext.h"
 #include "reports/engine/rpdataabstract.h"
 
 class RpCalcExpression;
@@ -25,10 +26,9 @@ public:
         int precision = 6; // digits after the point
     };
 
-    // The most places after the point that a double fills: the least one, 2 to the power
-    // -1074, has its last non-zero digit there. More places would only add zeros, and at
-    // a few hundred million they cost a minute and gigabytes for one cell.
-    static constexpr int maxPrecision = 1074;
+    // The formatter's bound: more places would only add zeros, and at a few hundred
+    // million they cost a minute and gigabytes for one cell.
+    static constexpr int maxPrecision = numbertext::maxPlaces;
 
     explicit RpDataExpression(QObject *parent = nullptr);
 

@@ -27,6 +27,7 @@ wem_add_test(app wemctrlbutton)
 wem_add_test(app search)
 wem_add_test(app visadditionalscreen)
 wem_add_test(app operatorwindows)
+wem_add_test(app extremevalues)
 # Starts the built station and the demo plant on embedded databases and signals them;
 # and the station's end in small (app/heldstation.cpp), its GUI thread held.
 add_executable(heldstation app/heldstation.cpp)
@@ -52,3 +53,6 @@ set_tests_properties(app/quitsignals@server PROPERTIES
 # A minute each on a half-loaded machine: the stations they start end by signals, some
 # with their servers silent for seconds.
 wem_test_limit(900 app/quitsignals app/quitsignals@server)
+# Every registered class at the limits of its values, each row in a child process: a
+# minute and a half on a partly loaded machine.
+wem_test_limit(900 app/extremevalues)

@@ -25,6 +25,7 @@ target_compile_definitions(tst_standarderror PRIVATE TERMINALLINES_BINARY="$<TAR
 add_dependencies(tst_standarderror terminallines)
 wem_add_test(core componentclipboardxml)
 wem_add_test(core filetext)
+wem_add_test(core numbertext)
 wem_add_test(core passwordhash)
 wem_add_test(core passwordcheck)
 wem_add_test(core scriptwatchdog)

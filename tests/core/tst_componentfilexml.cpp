@@ -648,6 +648,42 @@ private slots:
         QVERIFY(log.has(QStringLiteral("badvalues.xml, line 4, column")));
     }
 
+    // A one-character property holds one UTF-16 unit: of a character outside the basic
+    // plane it kept the first half without a word, which no file could hold again.
+    void oneCharacterPropertyRefusesHalfACharacter_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QChar>("mark");
+        QTest::addColumn<bool>("refused");
+        const QString emoji = QString::fromUcs4(U"\U0001F600");
+        QTest::newRow("a character outside the basic plane") << emoji << QChar() << true;
+        QTest::newRow("such a character first of more") << emoji + QStringLiteral("ab") << QChar() << true;
+        QTest::newRow("one of the basic plane") << QStringLiteral("\u0416") << QChar(0x0416) << false;
+        QTest::newRow("the first of more, as ever") << QStringLiteral("ab") << QChar('a') << false;
+    }
+
+    void oneCharacterPropertyRefusesHalfACharacter()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QChar, mark);
+        QFETCH(bool, refused);
+        LogCapture log;
+        TestAllProperties root;
+        ComponentFileXml reader;
+        reader.setLogger(&log.logger);
+        const QByteArray content = "<property propname=\"mark\">" + stored.toUtf8() + "</property>";
+        QVERIFY(reader.load(rootFile(QStringLiteral("mark.xml"), content), &root));
+        QCOMPARE(root.mark, mark);
+        const QString warning = QStringLiteral("property mark of Root keeps its value: the stored text \"%1\"").arg(stored);
+        QCOMPARE(log.has(warning), refused);
+        // What was read can be saved and read back.
+        ComponentFileXml writer;
+        QVERIFY2(writer.save(QStringLiteral("mark-saved.xml"), &root, -1), qPrintable(writer.saveError()));
+        TestAllProperties back;
+        QVERIFY(ComponentFileXml().load(QStringLiteral("mark-saved.xml"), &back));
+        QCOMPARE(back.mark, mark);
+    }
+
     // A link resolves only to what its one path names. The form of a list that holds one
     // entry is read as that entry; any other content of a single link, and a path that
     // leads back to the object itself (a text without "/" does), leave the link empty

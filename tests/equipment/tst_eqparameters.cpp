@@ -2,6 +2,7 @@
 
 #include "core/classlogger.h"
 #include "core/classregistry.h"
+#include "core/numbertext.h"
 #include "core/processcontroller.h"
 #include "core/wemclock.h"
 #include "equipment/eqparameters.h"
@@ -10,6 +11,7 @@
 #include "tests/support/faketagprovider.h"
 #include "tests/support/testequipment.h"
 
+#include <limits>
 #include <memory>
 
 namespace {
@@ -143,6 +145,10 @@ private slots:
             << s << QVariant("hello") << stopRun << QStringList{"/10"} << 2 << "hello";
         QTest::newRow("numeric string tag as it is") << s << QVariant("1") << stopRun << QStringList() << 0 << "1";
         QTest::newRow("negative decimals count as none") << i << QVariant(12) << QStringList() << QStringList() << -3 << "12";
+        // Decimals from a project file: the int maximum aborted the program in the conversion.
+        QTest::newRow("decimals of the int maximum: as many as a double fills")
+            << i << QVariant(12) << QStringList() << QStringList() << std::numeric_limits<int>::max()
+            << QStringLiteral("12.") + QString(numbertext::maxPlaces, QLatin1Char('0'));
         QTest::newRow("bool tag") << int(IWemCurrentTag::TagBool) << QVariant(true) << QStringList() << QStringList() << 0 << "1";
     }
 

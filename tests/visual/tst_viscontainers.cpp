@@ -1,8 +1,12 @@
 #include "app/visualproject.h"
+#include "app/visualprojectwidget.h"
 #include "app/wemproject.h"
 #include "app/wemunit.h"
+#include "core/classregistry.h"
+#include "core/componentfilexml.h"
 #include "core/processcontroller.h"
 #include "core/wemsettings.h"
+#include "tests/support/logcapture.h"
 #include "tests/support/testvisuals.h"
 #include "tests/support/wemtest.h"
 #include "visual/vislayoutpage.h"
@@ -12,6 +16,7 @@
 
 #include <QBoxLayout>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPointer>
 #include <QScrollArea>
@@ -20,6 +25,7 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -581,6 +587,114 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!area);
         QVERIFY(!tabWidget);
+    }
+
+    // A container goes only where it, with the containers it holds, nests no deeper than
+    // the bound, whoever offers the place: the editor asks the same rules the readers meet.
+    void containerNestsNoDeeperThanTheBound_data()
+    {
+        QTest::addColumn<QString>("kind");
+        for (const char *kind : {"VisTabs", "VisTabPage", "VisLayoutPage", "VisPageBox", "VisPanel", "WemToolsPanel",
+                                 "WemInfoPanel"})
+            QTest::newRow(kind) << QString::fromLatin1(kind);
+    }
+
+    void containerNestsNoDeeperThanTheBound()
+    {
+        QFETCH(QString, kind);
+        registerComponentClasses();
+        const int bound = VisContainer::maxScreenNesting;
+        // The container at that depth (the screens' being 1): layout pages, and a tab set
+        // last where a tab page is to go.
+        const auto chainTo = [&](VisualProject &screens, int depth) -> Component * {
+            Component *parent = &screens;
+            for (int level = 2; level < depth; ++level)
+                parent = added(parent, new VisLayoutPage, QStringLiteral("L%1").arg(level));
+            if (kind == "VisTabPage")
+                return added(parent, new VisTabs, QStringLiteral("T"));
+            return added(parent, new VisLayoutPage, QStringLiteral("Last"));
+        };
+        const auto make = [&] { return std::unique_ptr<Component>(createComponent(kind.toLatin1().constData())); };
+        const auto takes = [](Component *parent, Component *child) {
+            return parent->canAddChild(child) && child->canBeChildOf(parent, 1);
+        };
+
+        // At the bound: nothing more.
+        VisualProject full;
+        Component *deepest = chainTo(full, bound);
+        std::unique_ptr<Component> beyond = make();
+        QVERIFY(beyond);
+        QVERIFY(!takes(deepest, beyond.get()));
+        QVERIFY(!deepest->addChild(beyond.get()));
+
+        // One above: the container alone, not with a container inside it.
+        VisualProject room;
+        Component *parent = chainTo(room, bound - 1);
+        std::unique_ptr<Component> holding = make();
+        auto inner = std::make_unique<VisLayoutPage>();
+        if (holding->addChild(inner.get())) {
+            inner.release();
+            QVERIFY(!takes(parent, holding.get()));
+            QVERIFY(!parent->addChild(holding.get()));
+        }
+        std::unique_ptr<Component> alone = make();
+        QVERIFY(takes(parent, alone.get()));
+        QVERIFY(parent->addChild(alone.release()));
+    }
+
+    // Tab sets nested 400 deep started the station in 17 s (Qt sizes nested widgets in
+    // time growing with the cube of the depth), 999 deep not in a minute; the readers take
+    // 1000 levels. What lies beyond the bound is left out at load, with a warning that
+    // names where, and the station starts at once.
+    void screensNestedBeyondTheBoundAreLeftOutAtLoad_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("levels");
+        QTest::addColumn<bool>("cut");
+        QTest::newRow("tab sets 400 deep") << "VisTabs" << 400 << true;
+        QTest::newRow("panels 999 deep") << "VisPanel" << 999 << true;
+        QTest::newRow("layout pages 999 deep") << "VisLayoutPage" << 999 << true;
+        QTest::newRow("tab sets to the bound") << "VisTabs" << VisContainer::maxScreenNesting - 1 << false;
+    }
+
+    void screensNestedBeyondTheBoundAreLeftOutAtLoad()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, levels);
+        QFETCH(bool, cut);
+        registerComponentClasses();
+        QByteArray nested;
+        for (int i = 0; i < levels; ++i)
+            nested = "<object class=\"" + kind.toLatin1() + "\" name=\"N" + QByteArray::number(levels - i) + "\">" + nested
+                     + "</object>";
+        QFile file(QStringLiteral("nested.xml"));
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<object class=\"VisualProject\" name=\"Screens\">" + nested
+                   + "</object>\n");
+        file.close();
+
+        LogCapture log;
+        VisualProject screens;
+        ComponentFileXml reader;
+        reader.setLogger(&log.logger);
+        QVERIFY(reader.load(QStringLiteral("nested.xml"), &screens));
+        int depth = 1;
+        for (QObject *inner = &screens; (inner = inner->findChild<VisContainer *>(QString(), Qt::FindDirectChildrenOnly));)
+            ++depth;
+        QCOMPARE(depth, cut ? VisContainer::maxScreenNesting : levels + 1);
+        const QString warning = QStringLiteral("Screens/N1/N2/");
+        QCOMPARE(log.has(QStringLiteral("is not accepted there and left out")), cut);
+        if (cut)
+            QVERIFY2(log.has(warning), qPrintable(log.entries.join('\n')));
+
+        // Far below the seconds of the fault, on a machine busy twice over.
+        QElapsedTimer clock;
+        clock.start();
+        screens.start(nullptr);
+        QCoreApplication::sendPostedEvents();
+        QVERIFY(!screens.projectWidget()->grab().isNull());
+        QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+        screens.workStop();
     }
 };
 

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+// Numbers shown with a count of places that came from outside: a page file, a device's
+// register description, a database, a script. The conversion inside Qt aborts the program
+// on a precision of billions, so every such number is formatted here, within bounds.
+namespace numbertext {
+
+// The most places after the point that a double fills: the least one, 2 to the power
+// -1074, has its last non-zero digit there. More places would only add zeros.
+constexpr int maxPlaces = 1074;
+// The most implied decimals of an int that shift the point within its digits: an int has
+// at most ten, and 10 to the power of more leaves int.
+constexpr int maxIntPlaces = 9;
+
+// The places as the formatter takes them: within 0 .. maxPlaces.
+int boundedPlaces(int places);
+
+// The value in fixed point with `places` after the point (taken within 0 .. maxPlaces),
+// as QString::number(value, 'f', places) gives it.
+QString fixed(double value, int places);
+
+// An int with `places` implied decimals, as a device sends a fixed-point register: 1234
+// with 2 places is "12.34". Places are taken within 0 .. maxIntPlaces; 0 shows the int.
+QString impliedDecimals(int value, int places);
+
+} // namespace numbertext

@@ -1,0 +1,64 @@
+#include "core/numbertext.h"
+#include "tests/support/forkedstep.h"
+#include "tests/support/wemtest.h"
+
+#include <limits>
+
+// Places come from page files, device descriptions and scripts: any int may stand there.
+class TestNumberText : public QObject
+{
+    Q_OBJECT
+private slots:
+    void fixedTakesPlacesWithinBounds_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<int>("places");
+        QTest::addColumn<QString>("shown");
+        const QString mostZeros(numbertext::maxPlaces, QLatin1Char('0'));
+        QTest::newRow("two places") << 12.345 << 2 << "12.35";
+        QTest::newRow("none") << 7.0 << 0 << "7";
+        QTest::newRow("negative: none") << 7.0 << -1 << "7";
+        QTest::newRow("int minimum: none") << 7.0 << std::numeric_limits<int>::min() << "7";
+        QTest::newRow("the bound") << 1.0 << numbertext::maxPlaces << QStringLiteral("1.") + mostZeros;
+        QTest::newRow("one past the bound: the bound") << 1.0 << numbertext::maxPlaces + 1 << QStringLiteral("1.") + mostZeros;
+        QTest::newRow("int maximum: the bound") << 1.0 << std::numeric_limits<int>::max() << QStringLiteral("1.") + mostZeros;
+        QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << std::numeric_limits<int>::max() << "nan";
+        QTest::newRow("infinity") << -std::numeric_limits<double>::infinity() << 3 << "-inf";
+    }
+
+    void fixedTakesPlacesWithinBounds()
+    {
+        QFETCH(double, value);
+        QFETCH(int, places);
+        QFETCH(QString, shown);
+        // Where the bound is missing the conversion aborts the program: in a child.
+        const ForkedStep child = ForkedStep::run([&] { return numbertext::fixed(value, places).toUtf8(); }, 60000);
+        QVERIFY2(child.returned(), qPrintable(child.description()));
+        QCOMPARE(QString::fromUtf8(child.output()), shown);
+    }
+
+    void impliedDecimalsShiftThePointWithinTheInt_data()
+    {
+        QTest::addColumn<int>("value");
+        QTest::addColumn<int>("places");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("two places") << 1234 << 2 << "12.34";
+        QTest::newRow("negative value") << -1234 << 2 << "-12.34";
+        QTest::newRow("no places: the int") << 1234 << 0 << "1234";
+        QTest::newRow("negative places: the int") << 1234 << -5 << "1234";
+        QTest::newRow("int minimum places: the int") << 1234 << std::numeric_limits<int>::min() << "1234";
+        QTest::newRow("all an int has") << std::numeric_limits<int>::max() << numbertext::maxIntPlaces << "2.147483647";
+        QTest::newRow("int maximum places: all an int has") << 1234 << std::numeric_limits<int>::max() << "0.000001234";
+    }
+
+    void impliedDecimalsShiftThePointWithinTheInt()
+    {
+        QFETCH(int, value);
+        QFETCH(int, places);
+        QFETCH(QString, shown);
+        QCOMPARE(numbertext::impliedDecimals(value, places), shown);
+    }
+};
+
+WEM_TEST_MAIN(TestNumberText)
+#include "tst_numbertext.moc"
