@@ -10,6 +10,8 @@ wem_add_test(reports reportgenerate)
 wem_add_test(reports reportbounds)
 # The walk edits template files as documents.
 target_link_libraries(tst_reportbounds PRIVATE Qt5::Xml)
+# Every report class at the limits of its values, each row in a child process: 40 s idle.
+wem_test_limit(600 reports/reportbounds)
 wem_add_db_test(reports visreportpage)
 wem_add_test(reports arithmetic)
 # The report designer.

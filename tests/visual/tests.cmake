@@ -13,6 +13,8 @@ wem_add_test(visual vismchbeditor)
 wem_add_db_test(visual mchbpanele2e app/stationstore.h)
 target_link_libraries(tst_mchbpanele2e PRIVATE kvbussimlib)
 wem_add_test(visual visualplacement)
+# 29 s idle, two and a half minutes beside other builds.
+wem_test_limit(600 visual/visualplacement)
 wem_add_test(visual useractioncontroller app/stationstore.h)
 wem_add_test(visual mimicscreen)
 wem_add_test(visual viseditors)

@@ -35,6 +35,8 @@ wem_add_test(providers/comm kvbusclient)
 target_link_libraries(tst_kvbusclient PRIVATE kvbussimlib)
 target_compile_definitions(tst_kvbusclient PRIVATE KVBUSSIM_PATH="$<TARGET_FILE:kvbussim>")
 add_dependencies(tst_kvbusclient kvbussim)
+# Its simulator's link dropped and restored many times: 37 s idle.
+wem_test_limit(600 providers/comm/kvbusclient)
 wem_add_test(providers/comm serialmodules)
 target_link_libraries(tst_serialmodules PRIVATE modulesimlib)
 wem_add_test(providers/comm cpmthermo)
