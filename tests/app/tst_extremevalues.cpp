@@ -5,12 +5,12 @@
 #include "core/processcontroller.h"
 #include "core/wemmodal.h"
 #include "tests/support/forkedstep.h"
+#include "tests/support/threadcputime.h"
 #include "tests/support/wemtest.h"
 #include "visual/visbase.h"
 
 #include <QCoreApplication>
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
 #include <QMetaProperty>
@@ -20,12 +20,15 @@
 
 namespace {
 
-// A step in proportion to its input takes milliseconds, the megabyte text included; the
-// faults this walk finds took minutes or never ended. Ten seconds hold on a machine
-// busy twice over.
+// A step in proportion to its input takes milliseconds of the GUI thread's processor
+// time, and a few seconds where it lays out a megabyte text (a label's five at most); the
+// faults this walk finds took tens of seconds (a megabyte caption painted: thirteen to
+// twenty-six), minutes, or never ended. Processor time, not a stopwatch: two busy loops
+// per core beside the test double a step's real time.
 constexpr qint64 stepBoundMs = 10000;
-// The load, the start, the refresh, the paint and the stop, each within its bound.
-constexpr int childBoundMs = 5 * int(stepBoundMs) + 10000;
+// A child that never ends (a step that hangs) is ended at this real time: far more than the
+// five steps take within their bounds on a loaded machine.
+constexpr int childBoundMs = 120000;
 
 // The address space a child may take beyond the test program's: the script engine
 // reserves gigabytes it never touches as it starts.
@@ -258,12 +261,12 @@ QByteArray walkStation(const QString &fileName)
     QFile::remove(QStringLiteral("walk.project.ini"));
     QFile::remove(QStringLiteral("warm.project.ini"));
     QByteArray report;
-    QElapsedTimer clock;
     const auto step = [&](const char *name, const std::function<void()> &work) {
-        clock.start();
+        const qint64 begun = threadCpuTime();
         work();
         QCoreApplication::sendPostedEvents();
-        report += "step " + QByteArray(name) + ' ' + QByteArray::number(clock.elapsed()) + '\n';
+        const qint64 spentMs = (threadCpuTime() - begun) / 1000000;
+        report += "step " + QByteArray(name) + ' ' + QByteArray::number(spentMs) + '\n';
     };
 
     auto *project = new WemProject;
@@ -367,7 +370,10 @@ private slots:
             if (parts.size() != 3 || parts.at(0) != QLatin1String("step"))
                 continue;
             steps << parts.at(1);
-            QVERIFY2(parts.at(2).toLongLong() <= stepBoundMs, qPrintable(line + QStringLiteral(" ms\n") + report));
+            if (qEnvironmentVariableIsSet("WEM_WALK_TIMES"))
+                qInfo("%s %s", qPrintable(QTest::currentDataTag()), qPrintable(line));
+            QVERIFY2(parts.at(2).toLongLong() <= stepBoundMs,
+                     qPrintable(line + QStringLiteral(" ms of processor time\n") + report));
         }
         QVERIFY2(steps == QStringList({"load", "start", "refresh", "paint", "stop"}), qPrintable(report));
     }
