@@ -53,6 +53,6 @@ set_tests_properties(app/quitsignals@server PROPERTIES
 # A minute each on a half-loaded machine: the stations they start end by signals, some
 # with their servers silent for seconds.
 wem_test_limit(900 app/quitsignals app/quitsignals@server)
-# Every registered class at the limits of its values, each row in a child process: a
-# minute and a half on a partly loaded machine.
-wem_test_limit(900 app/extremevalues)
+# Every registered class at the limits of its values, each row in a child process: three
+# minutes idle beside the rest of the suite, six and a half with two busy loops per core.
+wem_test_limit(1500 app/extremevalues)
