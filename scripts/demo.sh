@@ -78,7 +78,7 @@ shoot() { # screen size, the program and its arguments; its input on descriptor 
     "$@" <&3 3<&- & wem=$!
     exec 3<&-
     sleep "$seconds" & timer=$!
-    (until stuck >/dev/null; do sleep 0.2; done) & watch=$!
+    demo_log_watch "$log" "$from" 0.2 & watch=$!
     ended=
     wait -n -p ended "$wem" "$timer" "$watch"; code=$?
     kill "$timer" "$watch" 2>/dev/null; wait "$timer" "$watch" 2>/dev/null

@@ -45,3 +45,15 @@ demo_log_stuck() { # the log's path, for the words printed
     }
     END { exit !found }'
 }
+
+# Looks at the log every SECONDS until what the start added says that the station waits on
+# a box that nobody answers, then ends (true). Meant to run as a background job of its own
+# and to be ended by SIGTERM while it looks: it takes its pause with it, where the pause's
+# sleep would otherwise run on after the demo has ended.
+demo_log_watch() { # the log, its size before the start, seconds between looks
+  trap 'kill $(jobs -p) 2>/dev/null; wait; exit 0' TERM
+  until demo_log_added "$1" "$2" | demo_log_stuck "$1" >/dev/null; do
+    sleep "$3" &
+    wait $!
+  done
+}

@@ -50,6 +50,10 @@ own_processes() {
   grep -lzxF "$MARK" /proc/[0-9]*/environ 2>/dev/null | sed 's|^/proc/\([0-9]*\)/environ$|\1|'
 }
 program_of() { tr '\0' ' ' 2>/dev/null <"/proc/$1/cmdline"; }
+# When the process started (clock ticks since the boot): a pid seen again with another start
+# is another process. Pids come round again soon on a busy machine, and the demo and its
+# neighbours run the same short commands.
+start_of() { sed 's/.*) //' "/proc/$1/stat" 2>/dev/null | cut -d' ' -f20; }
 
 # Runs the demo to its end, with the test's own settings (NAME=value ...) besides the
 # shared ones, and notes by their pids the processes it starts: seen (pid to program),
@@ -63,14 +67,14 @@ program_of() { tr '\0' ' ' 2>/dev/null <"/proc/$1/cmdline"; }
 # minute with two busy loops per core beside it. Only a demo that hangs comes near it.
 SETUP_ALLOWANCE=300
 demo_watch_run() { # NAME=value...
-  local pid program
+  local pid program begun
   started=$(date +%s)
   env -u DISPLAY -u WAYLAND_DISPLAY WEM_BUILD="$WORK/build" WEM_DEMO_BUILT=1 "$@" \
     WEM_DEMO_SECONDS=$TIMER WEM_DEMO_SCREENSHOT="$WORK/demo.png" \
     timeout -k 5 $((TIMER + SETUP_ALLOWANCE)) bash "$ROOT/scripts/demo.sh" >"$WORK/demo.log" 2>&1 &
   DEMO_PID=$!
 
-  declare -gA seen=()
+  declare -gA seen=() began=()
   station= plant= modules=
   shown=
   while kill -0 "$DEMO_PID" 2>/dev/null; do
@@ -80,8 +84,10 @@ demo_watch_run() { # NAME=value...
       # Read again until it runs its program: a process seen between its fork and its exec
       # still shows the shell's command line.
       program=$(program_of "$pid")
-      [ -z "$program" ] || [ "${seen[$pid]:-}" = "$program" ] && continue
+      begun=$(start_of "$pid")
+      [ -z "$program" ] || { [ "${seen[$pid]:-}" = "$program" ] && [ "${began[$pid]:-}" = "$begun" ]; } && continue
       seen[$pid]=$program
+      began[$pid]=$begun
       # By the program it runs, not by a shell whose arguments name the program (the
       # shells of the virtual display, and the forks of the one that starts the station).
       case "${program%% *}" in
@@ -124,7 +130,8 @@ demo_watch_left() {
   for pid in "${!seen[@]}"; do
     # A pid seen while the demo ran that lives on (and is not a new process under an old
     # pid), though it no longer has the mark.
-    if [ -d "/proc/$pid" ] && [ "$(program_of "$pid")" = "${seen[$pid]}" ] && ! grep -qx "$pid" <<<"$left"; then
+    if [ -d "/proc/$pid" ] && [ "$(program_of "$pid")" = "${seen[$pid]}" ] && [ "$(start_of "$pid")" = "${began[$pid]}" ] \
+      && ! grep -qx "$pid" <<<"$left"; then
       left+=$'\n'$pid
     fi
   done

@@ -42,6 +42,32 @@ for added in "$DATA"/*.log; do
   fi
 done
 
+# The watch over a log that never says so, ended by the demo's signal while it pauses between
+# two looks: it ends, and its pause with it. A long pause, so that one left running is still
+# there to be seen however slowly the check runs.
+log=$WORK/watch/wem_main.log
+mkdir -p "$WORK/watch"
+: >"$log"
+demo_log_watch "$log" 0 600 &
+watch=$!
+pause=
+for _ in $(seq 600); do
+  pause=$(ps -o pid=,comm= --ppid "$watch" | awk '$2 == "sleep" { print $1 }')
+  [ -n "$pause" ] && break
+  sleep 0.1
+done
+if [ -z "$pause" ]; then
+  echo "FAIL: the watch never paused between its looks"
+  failures=$((failures + 1))
+fi
+kill "$watch"
+wait "$watch"
+if [ -n "$pause" ] && kill -0 "$pause" 2>/dev/null; then
+  echo "FAIL: the watch's pause ($pause $(tr '\0' ' ' <"/proc/$pause/cmdline")) runs on after the watch ended"
+  kill "$pause"
+  failures=$((failures + 1))
+fi
+
 if [ $cases -eq 0 ] || [ $failures -ne 0 ]; then
   echo "$failures checks of the demo's log watch failed"
   exit 1
