@@ -16,8 +16,13 @@
 #include "tests/support/ptypair.h"
 #include "tools/modulesim/modulesim.h"
 
+#include <QDateTime>
+#include <QFileInfo>
+#include <QProcess>
 #include <QSerialPort>
 #include <QSignalSpy>
+#include <QStandardPaths>
+#include <QSysInfo>
 
 #include <memory>
 
@@ -67,6 +72,37 @@ const char *const benchConfig = "line bench\n"
                                 "rks 3\n"
                                 "dio 4\n";
 
+// Where the serial port library keeps the lock of the port: found while a port holds it.
+QString lockFileOf(const QString &path)
+{
+    QSerialPort port(path);
+    if (!port.open(QIODevice::ReadWrite))
+        return QString();
+    QString name = path.mid(5);
+    name.replace(QLatin1Char('/'), QLatin1Char('_'));
+    for (const QString &folder : {"/var/lock", "/etc/locks", "/var/spool/locks", "/var/spool/uucp", "/tmp", "/var/tmp",
+                                  "/var/lock/lockdev", "/run/lock"}) {
+        const QString lock = folder + QStringLiteral("/LCK..") + name;
+        if (QFileInfo::exists(lock))
+            return lock;
+    }
+    const QString lock = QStandardPaths::writableLocation(QStandardPaths::TempLocation) + QStringLiteral("/LCK..") + name;
+    return QFileInfo::exists(lock) ? lock : QString();
+}
+
+// A lock file as the serial port library writes it, naming the process and its program, made
+// secondsAgo seconds ago.
+bool writeLock(const QString &lock, qint64 pid, const QString &program, int secondsAgo)
+{
+    QFile file(lock);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    file.write(QByteArray::number(pid) + '\n' + program.toUtf8() + '\n' + QSysInfo::machineHostName().toUtf8() + '\n'
+               + QSysInfo::machineUniqueId() + '\n' + QSysInfo::bootUniqueId() + '\n');
+    // Written out first: the write would make the file new again.
+    return file.flush() && file.setFileTime(QDateTime::currentDateTime().addSecs(-secondsAgo), QFileDevice::FileModificationTime);
+}
+
 } // namespace
 
 class TestSerialModules : public QObject
@@ -74,6 +110,78 @@ class TestSerialModules : public QObject
     Q_OBJECT
 private slots:
     void init() { WemClock::useTestClock(); }
+
+    // A lock of the port that nobody holds (left by a program killed before it released the
+    // port) no longer shuts the port once its process id has come back to a program of the
+    // name it names: this one, or another that runs. A lock that this program's own port
+    // holds still does, so does one of another program's making whose program has the port
+    // open, and so does one taken a moment ago, whose program may be about to open it.
+    void aLockLeftBehindShutsThePortNoLonger_data()
+    {
+        QTest::addColumn<QString>("holder");
+        QTest::addColumn<int>("secondsAgo");
+        QTest::addColumn<bool>("opens");
+        // Ten seconds: the library itself takes a lock that nobody holds for left behind
+        // only after thirty.
+        QTest::newRow("left under this program's id") << "this" << 10 << true;
+        QTest::newRow("left under the id of a program that runs") << "other" << 10 << true;
+        QTest::newRow("held by a port of this program") << "port" << 10 << false;
+        QTest::newRow("made by a program that has the port open") << "holding" << 10 << false;
+        QTest::newRow("taken a moment ago") << "this" << 0 << false;
+    }
+    void aLockLeftBehindShutsThePortNoLonger()
+    {
+        QFETCH(QString, holder);
+        QFETCH(int, secondsAgo);
+        QFETCH(bool, opens);
+        // Started before the terminal, the other program has no end of it unless it is given one.
+        QProcess other;
+        if (holder == QLatin1String("other")) {
+            other.start(QStringLiteral("sleep"), {QStringLiteral("600")});
+            QVERIFY(other.waitForStarted());
+        }
+        PtyPair pty;
+        QVERIFY(pty.isOpen());
+        const QString lock = lockFileOf(pty.path());
+        QVERIFY2(!lock.isEmpty(), "the port's lock file was not found");
+        QVERIFY(!QFileInfo::exists(lock));
+        std::unique_ptr<QSerialPort> held;
+        qint64 pid = QCoreApplication::applicationPid();
+        const QString program = holder == QLatin1String("this") || holder == QLatin1String("port")
+                                    ? QFileInfo(QCoreApplication::applicationFilePath()).fileName()
+                                    : QStringLiteral("sleep");
+        if (holder == QLatin1String("port")) {
+            held.reset(SerialLine::open(pty.path()));
+            QVERIFY(held);
+            QFile file(lock);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-secondsAgo), QFileDevice::FileModificationTime));
+        } else {
+            if (holder == QLatin1String("holding")) {
+                other.setStandardInputFile(pty.path());
+                other.start(program, {QStringLiteral("600")});
+                QVERIFY(other.waitForStarted());
+            }
+            if (program == QLatin1String("sleep"))
+                pid = other.processId();
+            QVERIFY(writeLock(lock, pid, program, secondsAgo));
+        }
+        std::unique_ptr<QSerialPort> port(SerialLine::open(pty.path()));
+        const QByteArray kept = [&] {
+            QFile file(lock);
+            return file.open(QIODevice::ReadOnly) ? file.readLine().trimmed() : QByteArray();
+        }();
+        if (!port && !held)
+            QFile::remove(lock);
+        other.kill();
+        other.waitForFinished();
+        QCOMPARE(bool(port), opens);
+        // The lock is the port's own once it opens; else the one found is left alone.
+        QCOMPARE(kept, QByteArray::number(opens ? QCoreApplication::applicationPid() : pid));
+        port.reset();
+        held.reset();
+        QVERIFY(!QFileInfo::exists(lock));
+    }
 
     void requestGoesOutEscapedExceptForTheDioReads_data()
     {
