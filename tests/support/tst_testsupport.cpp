@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QProcess>
+#include <QSettings>
 #include <QTcpSocket>
 #include <QThread>
 
@@ -67,6 +68,13 @@ private slots:
             QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
             QCOMPARE(QCoreApplication::exec(), 0);
             QCOMPARE(QDir::currentPath(), wemtest::workDir());
+        }
+        if (how == "configures") {
+            // Where the file dialogs keep their history.
+            QSettings history(QSettings::UserScope, QStringLiteral("QtProject"));
+            history.setValue(QStringLiteral("FileDialog/lastVisited"), wemtest::workDir());
+            history.sync();
+            QCOMPARE(history.status(), QSettings::NoError);
         }
         if (how == "keeps") {
             QImage shot(4, 4, QImage::Format_RGB32);
@@ -236,40 +244,55 @@ private slots:
     void aTestProgramRemovesItsFolderAsItEnds_data()
     {
         QTest::addColumn<QString>("how");
+        QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<int>("exitCode");
-        QTest::newRow("passes") << "passes" << 0;
-        QTest::newRow("fails") << "fails" << 1;
-        QTest::newRow("skips") << "skips" << 0;
-        QTest::newRow("forks a child that exits") << "forks" << 0;
-        QTest::newRow("quits while its tests go on") << "quits" << 0;
-        QTest::newRow("keeps a screenshot") << "keeps" << 0;
-        QTest::newRow("attaches a database") << "attaches" << 0;
+        QTest::newRow("passes") << "passes" << QStringList() << 0;
+        QTest::newRow("fails") << "fails" << QStringList() << 1;
+        QTest::newRow("skips") << "skips" << QStringList() << 0;
+        QTest::newRow("forks a child that exits") << "forks" << QStringList() << 0;
+        QTest::newRow("quits while its tests go on") << "quits" << QStringList() << 0;
+        QTest::newRow("keeps a screenshot") << "keeps" << QStringList() << 0;
+        QTest::newRow("attaches a database") << "attaches" << QStringList() << 0;
+        QTest::newRow("writes the file dialogs' history") << "configures" << QStringList() << 0;
+        // The test library ends the program through exit() there, running no test.
+        QTest::newRow("lists its functions") << "passes" << QStringList{"-functions"} << 0;
     }
     void aTestProgramRemovesItsFolderAsItEnds()
     {
         QFETCH(QString, how);
+        QFETCH(QStringList, arguments);
         QFETCH(int, exitCode);
         QTemporaryDir startedIn;
         QVERIFY(startedIn.isValid());
         QVERIFY(QDir(startedIn.path()).mkdir(QStringLiteral("shots")));
+        // The child's temporary folder, where it leaves nothing of its own.
+        QVERIFY(QDir(startedIn.path()).mkdir(QStringLiteral("tmp")));
+        const QString tmp = startedIn.filePath(QStringLiteral("tmp"));
         const QString toldFile = startedIn.filePath(QStringLiteral("told.txt"));
         QProcess child;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QString::fromLatin1(workDirChildVariable), how);
         environment.insert(QString::fromLatin1(workDirToldVariable), toldFile);
         environment.insert(QStringLiteral("WEM_SCREENSHOT_DIR"), QStringLiteral("shots"));
+        environment.insert(QStringLiteral("TMPDIR"), tmp);
         child.setProcessEnvironment(environment);
         child.setWorkingDirectory(startedIn.path());
-        child.start(QCoreApplication::applicationFilePath(), QStringList());
+        child.start(QCoreApplication::applicationFilePath(), arguments);
         QVERIFY(child.waitForFinished(120000));
         const QByteArray output = child.readAllStandardOutput() + child.readAllStandardError();
         QVERIFY2(child.exitStatus() == QProcess::NormalExit, output.constData());
         QVERIFY2(child.exitCode() == exitCode, output.constData());
+        // Qt's own runtime folder, made there when the session names none, is shared by all.
+        const QStringList left = QDir(tmp).entryList({QStringLiteral("wem-*")},
+                                                     QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        QVERIFY2(left.isEmpty(), qPrintable(left.join(QStringLiteral(", ")) + QStringLiteral(" is left")));
         QFile told(toldFile);
-        QVERIFY(told.open(QIODevice::ReadOnly));
-        const QString workDir = QFile::decodeName(told.readAll());
-        QVERIFY2(workDir.startsWith(QDir::tempPath() + QStringLiteral("/wem-test-")), qPrintable(workDir));
-        QVERIFY2(!QFileInfo::exists(workDir), qPrintable(workDir + QStringLiteral(" is left")));
+        QCOMPARE(told.exists(), arguments.isEmpty());
+        if (told.open(QIODevice::ReadOnly)) {
+            const QString workDir = QFile::decodeName(told.readAll());
+            QVERIFY2(workDir.startsWith(tmp + QStringLiteral("/wem-test-")), qPrintable(workDir));
+            QVERIFY2(!QFileInfo::exists(workDir), qPrintable(workDir + QStringLiteral(" is left")));
+        }
         QCOMPARE(QFileInfo::exists(startedIn.filePath(QStringLiteral("shots/shot.png"))), how == QLatin1String("keeps"));
     }
 

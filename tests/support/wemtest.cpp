@@ -11,14 +11,21 @@
 #include <QMenu>
 #include <QThread>
 
+#include <cstdlib>
+#include <unistd.h>
+
 namespace {
 QTemporaryDir *tempDir = nullptr;
+// The process that made the folder: only it removes it.
+pid_t tempDirOwner = 0;
 
 // Runs as the application object goes, so in the test program's own process only: a child
 // forked by a test that calls exit() leaves its parent's folder alone. The test's programs
 // have ended by then, each with the QProcess of its test.
 void removeWorkDir()
 {
+    if (!tempDir || ::getpid() != tempDirOwner)
+        return;
     QDir::setCurrent(QDir::tempPath());
     delete tempDir;
     tempDir = nullptr;
@@ -39,17 +46,24 @@ namespace wemtest {
 void initProcess()
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Keep Qt from looking for a session's settings or fonts where a test would find them.
-    qputenv("XDG_CONFIG_HOME", QDir::tempPath().toLocal8Bit() + "/wem-test-config");
     anchorKeptOutput("WEM_SCREENSHOT_DIR");
     anchorKeptOutput("WEM_SCREENSHOT");
+    tempDir = new QTemporaryDir(QDir::tempPath() + "/wem-test-XXXXXX");
+    if (!tempDir->isValid())
+        qFatal("cannot make a temporary working folder");
+    tempDirOwner = ::getpid();
+    // Qt Test ends the program through exit() for some of its options (-functions, -help),
+    // before the application object goes.
+    std::atexit(removeWorkDir);
+    // Keep Qt from looking for a session's settings or fonts where a test would find them,
+    // and what one program's tests leave there (the file dialogs' history) from the next.
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(tempDir->filePath(QStringLiteral("config"))));
 }
 
 void initApplication()
 {
-    tempDir = new QTemporaryDir(QDir::tempPath() + "/wem-test-XXXXXX");
-    if (!tempDir->isValid() || !QDir::setCurrent(tempDir->path()))
-        qFatal("cannot make a temporary working folder");
+    if (!tempDir || !QDir::setCurrent(tempDir->path()))
+        qFatal("cannot enter the temporary working folder");
     qAddPostRoutine(removeWorkDir);
     WemClock::useTestClock();
     // A login test checks many passwords; a full-strength hash each time would only cost time.
