@@ -28,6 +28,9 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include <cerrno>
+#include <sys/stat.h>
+
 QString helpPath = QStringLiteral("../wem-help/");
 QString templatesPath = QStringLiteral("../wem-tmpl/");
 
@@ -43,6 +46,28 @@ QString folderPart(const QString &path)
 {
     const int at = path.lastIndexOf(QDir::separator());
     return at < 0 ? QString() : path.left(at + 1);
+}
+
+// Makes the folder with the folders above it that are missing; false with the system's
+// reason in *why (a name in the way that is no folder says so).
+bool makeFolderSayingWhy(const QString &folder, QString *why)
+{
+    const QString path = QDir::cleanPath(QDir::current().absoluteFilePath(folder));
+    int from = 1;
+    for (;;) {
+        const int end = path.indexOf(QLatin1Char('/'), from);
+        const QString part = end < 0 ? path : path.left(end);
+        if (::mkdir(QFile::encodeName(part).constData(), 0777) != 0) {
+            const int error = errno;
+            if (error != EEXIST || !QFileInfo(part).isDir()) {
+                *why = qt_error_string(error == EEXIST ? ENOTDIR : error);
+                return false;
+            }
+        }
+        if (end < 0)
+            return true;
+        from = end + 1;
+    }
 }
 
 } // namespace
@@ -248,10 +273,11 @@ bool MainWindow::loadTemporaryCopy(WemProject *edited, WemProject *project)
     if (!edited || !project)
         return false;
     const QString folder = temporaryFolder();
-    if (!QDir().mkpath(folder)) {
-        logError(QStringLiteral("Папка временной копии %1 не создана").arg(folder), WEM_SENDER);
+    QString folderWhy;
+    if (!makeFolderSayingWhy(folder, &folderWhy)) {
+        logError(QStringLiteral("Папка временной копии %1 не создана: %2").arg(folder, folderWhy), WEM_SENDER);
         WemModal::messageBox(nullptr, QMessageBox::Critical, QStringLiteral("Ошибка"),
-                             QStringLiteral("Не удалось создать папку ") + folder);
+                             QStringLiteral("Не удалось создать папку ") + folder + QLatin1Char('\n') + folderWhy);
         return false;
     }
     const QString copy = folder + QStringLiteral("/editproject.vpr");

@@ -711,6 +711,37 @@ private slots:
         QFile::remove(QStringLiteral("temp"));
     }
 
+    // F5 where the temporary folder cannot be made: nothing runs, and the box names the
+    // folder and the system's reason.
+    void aTemporaryFolderThatCannotBeMadeSaysWhy_data()
+    {
+        QTest::addColumn<QString>("inTheWay");
+        QTest::addColumn<int>("error");
+        QTest::newRow("a file in its place") << "file" << ENOTDIR;
+        QTest::newRow("a link to nothing in its place") << "link" << ENOTDIR;
+    }
+    void aTemporaryFolderThatCannotBeMadeSaysWhy()
+    {
+        QFETCH(QString, inTheWay);
+        QFETCH(int, error);
+        ModalScript modals;
+        Shell shell;
+        shell.startUp();
+        const QString folder = shell.window.temporaryFolder();
+        if (inTheWay == QLatin1String("file"))
+            writeFile(folder, "not a folder");
+        else
+            QVERIFY(QFile::link(QStringLiteral("nowhere/temp"), folder));
+        WemProject edited;
+        modals.answer(QMessageBox::Ok);
+        QVERIFY(!shell.window.runProject(QString(), &edited));
+        QFile::remove(folder);
+        QVERIFY(shell.started.isEmpty());
+        QCOMPARE(modals.seen().size(), 1);
+        QCOMPARE(modals.seen().at(0).text,
+                 QStringLiteral("Не удалось создать папку ") + folder + QLatin1Char('\n') + qt_error_string(error));
+    }
+
     // F5 on a full disk: the copy is not written, nothing runs, and the box names the
     // system's reason, as the editor's own save does.
     void aTemporaryCopyOnAFullDiskSaysWhy()
