@@ -1,9 +1,31 @@
-/* The demo's groups, their rules and the demo users' memberships. Run after
-   userex-demo.sql when the demo's user store is made, and again at every start of the
-   demo (tools/demousers, in one transaction), so that a run folder made by an older demo
-   gets today's rights: the demo's three groups are there with their parents and with
-   exactly these rules, and each demo user is in his group. Users, cards, groups and
-   memberships added by hand stay as they are. */
+/* The demo's users and groups, the groups' rules and the demo users' memberships. Run
+   after userex-demo.sql when the demo's user store is made, and again at every start of
+   the demo (tools/demousers, in one transaction), so that a run folder made by an older
+   demo, or one whose administrator deleted a demo user, gets them back: the demo's three
+   users are active, its three groups are there with their parents and with exactly these
+   rules, and each demo user is in his group. Users, cards, groups and memberships added by
+   hand stay as they are. */
+
+/* A demo user the administrator deleted is active again, with his cards and memberships;
+   one the store never had gets a password nobody knows until the start sets one. */
+UPDATE USERS SET DELETED = NULL
+WHERE ID = (SELECT MAX(ID) FROM USERS WHERE NAME = 'Оператор')
+AND NOT EXISTS (SELECT 1 FROM USERS WHERE NAME = 'Оператор' AND DELETED IS NULL);
+INSERT INTO USERS (NAME, DESCR, PSW, PLACES)
+SELECT 'Оператор', 'Оператор смены', UUID_TO_CHAR(GEN_UUID()), '*' FROM RDB$DATABASE
+WHERE NOT EXISTS (SELECT 1 FROM USERS WHERE NAME = 'Оператор');
+UPDATE USERS SET DELETED = NULL
+WHERE ID = (SELECT MAX(ID) FROM USERS WHERE NAME = 'Инженер')
+AND NOT EXISTS (SELECT 1 FROM USERS WHERE NAME = 'Инженер' AND DELETED IS NULL);
+INSERT INTO USERS (NAME, DESCR, PSW, PLACES)
+SELECT 'Инженер', 'Инженер АСУ ТП', UUID_TO_CHAR(GEN_UUID()), '*' FROM RDB$DATABASE
+WHERE NOT EXISTS (SELECT 1 FROM USERS WHERE NAME = 'Инженер');
+UPDATE USERS SET DELETED = NULL
+WHERE ID = (SELECT MAX(ID) FROM USERS WHERE NAME = 'Администратор')
+AND NOT EXISTS (SELECT 1 FROM USERS WHERE NAME = 'Администратор' AND DELETED IS NULL);
+INSERT INTO USERS (NAME, DESCR, PSW, PLACES)
+SELECT 'Администратор', 'Администратор АСУ ТП', UUID_TO_CHAR(GEN_UUID()), '*' FROM RDB$DATABASE
+WHERE NOT EXISTS (SELECT 1 FROM USERS WHERE NAME = 'Администратор');
 
 INSERT INTO GROUPS (NAME, PARENT_ID) SELECT 'Операторы', 0 FROM RDB$DATABASE
 WHERE NOT EXISTS (SELECT 1 FROM GROUPS WHERE NAME = 'Операторы');

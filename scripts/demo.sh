@@ -231,17 +231,17 @@ echo "Serial modules: the bench on $BENCH_PORT, thermometry on $THERMO_PORT (tab
 echo
 echo "Demo users (passwords are new at every start of the demo):"
 DEMO_USERS=("$OPERATOR" "Инженер" "Администратор")
-# Every start gives the demo's groups their rules again (a store made by an older demo
-# keeps the rights it was made with otherwise); users and cards added there stay.
+# Every start puts the demo's users and groups back with their rules (a store made by an
+# older demo keeps what it was made with otherwise, and the administrator may have deleted a
+# demo user); users, groups and cards added there stay. A store that cannot be readied so
+# ends the demo with the tool's reason, and is left as it is: it holds what was added there.
 DEMO_RULES=(--rules "$DEMO/userex-rules.sql")
-if ! PASSWORDS=$("$BIN/wemdemousers" "${DEMO_RULES[@]}" "$RUN/users.fdb" "${DEMO_USERS[@]}" 2>/dev/null); then
-  # A users database from an older demo lacks a user of today's: made anew.
-  rm -f "$RUN/users.fdb"
-  create_db users.fdb "$SCHEMA/userex.sql" "$DEMO/userex-demo.sql" "$DEMO/userex-rules.sql"
-  PASSWORDS=$("$BIN/wemdemousers" "${DEMO_RULES[@]}" "$RUN/users.fdb" "${DEMO_USERS[@]}")
+if ! PASSWORDS=$("$BIN/wemdemousers" "${DEMO_RULES[@]}" "$RUN/users.fdb" "${DEMO_USERS[@]}"); then
+  echo "demo: the users database $RUN/users.fdb could not be readied for the demo (wemdemousers said why above); it is left as it is, and the demo does not start" >&2
+  exit 1
 fi
 echo "$PASSWORDS" | sed 's/^/  /'
-echo "The demo's groups \"Операторы\", \"Инженеры\" and \"Администраторы\" have the demo's rules again (users and cards added in $RUN/users.fdb are kept)."
+echo "The demo's users and its groups \"Операторы\", \"Инженеры\" and \"Администраторы\" are back with the demo's rules (users, groups and cards added in $RUN/users.fdb are kept)."
 echo "The plant serves its tags on 127.0.0.1:$PORT; its log is $PLANT_LOG."
 echo
 

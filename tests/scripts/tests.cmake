@@ -54,6 +54,15 @@ add_test(NAME scripts/demofulldisk
 set_tests_properties(scripts/demofulldisk PROPERTIES
   PASS_REGULAR_EXPRESSION "the demo said which database it could not make and left none half-made"
   FAIL_REGULAR_EXPRESSION "FAIL:" SKIP_RETURN_CODE 77 TIMEOUT 900)
+# The live demo's start on a users database kept from earlier starts: a demo user the
+# administrator deleted and the demo's rules are put back, what he added is kept; a store
+# whose rules cannot be applied ends the demo with the reason and is left as it was.
+# Skipped (code 77) when the demo's programs are not built.
+add_test(NAME scripts/demousers
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/scripts/tst_demousers.sh ${PROJECT_SOURCE_DIR} ${CMAKE_BINARY_DIR})
+set_tests_properties(scripts/demousers PROPERTIES
+  PASS_REGULAR_EXPRESSION "the demo put its users and rules back and kept what was added"
+  FAIL_REGULAR_EXPRESSION "FAIL:" SKIP_RETURN_CODE 77 TIMEOUT 900)
 # A second live demo on the run folder of one that runs: it says so and ends at once,
 # leaving the first alone. Skipped (code 77) when the demo's programs are not built.
 add_test(NAME scripts/demotwice

@@ -1,10 +1,11 @@
 // wemdemousers [--rules <script.sql>] <database> <user>...
 //
 // Gives the named users of the demo's extended user store fresh passwords and prints
-// "<user>: <password>", one line each. With --rules it first runs the demo's groups and
-// rules script on the store (demo/userex-rules.sql), so that a store made by an older demo
-// gets today's rights. The database is a path (embedded) or "host[/port]:path"; a
-// server's login comes from ISC_USER and ISC_PASSWORD.
+// "<user>: <password>", one line each. With --rules it first runs the demo's users, groups
+// and rules script on the store (demo/userex-rules.sql), so that a store made by an older
+// demo, or one whose administrator deleted a demo user, gets them back with today's
+// rights. The database is a path (embedded) or "host[/port]:path"; a server's login comes
+// from ISC_USER and ISC_PASSWORD.
 
 #include "core/standarderror.h"
 #include "tools/demousers/demousers.h"
