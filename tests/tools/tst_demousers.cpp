@@ -218,6 +218,43 @@ private slots:
         }
     }
 
+    // A demo user the administrator deleted, or one a store of an older demo never had: the
+    // start's rules give him back, once, so that the start can set his password; a deleted
+    // one comes back with his card and his group.
+    void eachStartGivesTheDemoUsersBack_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<int>("cards");
+        QTest::newRow("deleted by the administrator")
+            << "UPDATE USERS SET DELETED = CURRENT_TIMESTAMP WHERE NAME = 'Инженер'" << 1;
+        QTest::newRow("missing from an older store") << "DELETE FROM USERS WHERE NAME = 'Инженер'" << 0;
+    }
+    void eachStartGivesTheDemoUsersBack()
+    {
+        QFETCH(QString, change);
+        QFETCH(int, cards);
+        FbTestDb db(demoUserStore(), "users.fdb");
+        QVERIFY2(db.isValid(), qPrintable(db.errorText()));
+        runSql(db.database(), {QStringLiteral("INSERT INTO CARDS (USER_ID, CODE) SELECT ID, '04A1B2C3D4' FROM USERS "
+                                              "WHERE NAME = 'Инженер'"),
+                               change});
+        QMap<QString, QString> passwords;
+        QString error;
+        QVERIFY(!DemoUsers::setPasswords(db.database(), {"Инженер"}, &passwords, &error));
+        const QString active = QStringLiteral("SELECT COUNT(*) FROM USERS WHERE NAME = 'Инженер' AND DELETED IS NULL");
+        for (int start = 1; start <= 2; ++start) {
+            QVERIFY2(DemoUsers::applyRules(db.database(), demoDir + "/userex-rules.sql", &error), qPrintable(error));
+            QCOMPARE(count(db.database(), active), 1);
+            QCOMPARE(count(db.database(), "SELECT COUNT(*) FROM USERS WHERE NAME = 'Инженер'"), 1);
+            QCOMPARE(count(db.database(), "SELECT COUNT(*) FROM CARDS c JOIN USERS u ON u.ID = c.USER_ID "
+                                          "WHERE u.NAME = 'Инженер' AND u.DELETED IS NULL"),
+                     cards);
+            QVERIFY2(DemoUsers::setPasswords(db.database(), {"Инженер"}, &passwords, &error), qPrintable(error));
+            QVERIFY(allowed(db, "Инженер", "Приёмка~Параметры"));
+            QVERIFY(!allowed(db, "Инженер", "Администрирование"));
+        }
+    }
+
     // A script that fails half-way leaves the store as it was.
     void aFailingRulesScriptChangesNothing()
     {
