@@ -15,10 +15,12 @@
 
 namespace wemtest {
 
-// Prepares the process before QApplication exists, in the folder it was started in.
+// Prepares the process before QApplication exists, in the folder it was started in: makes
+// its temporary working folder (removed as the program ends, also through exit()), which
+// holds its settings folder too.
 void initProcess();
-// Prepares it once the application object exists: temporary working folder (removed as
-// the application object goes), test clock, default answerer for modal windows.
+// Prepares it once the application object exists: enters the temporary working folder
+// (removed as the application object goes), test clock, default answerer for modal windows.
 void initApplication();
 // Makes every modal window that no ModalScript answers fail the running test.
 void failUnansweredModals();
