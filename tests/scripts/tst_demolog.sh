@@ -51,7 +51,9 @@ mkdir -p "$WORK/watch"
 demo_log_watch "$log" 0 600 &
 watch=$!
 pause=
-for _ in $(seq 600); do
+# By time: its first look comes within a moment, a minute on a loaded machine at the most.
+until=$((SECONDS + 60))
+while [ $SECONDS -lt $until ]; do
   pause=$(ps -o pid=,comm= --ppid "$watch" | awk '$2 == "sleep" { print $1 }')
   [ -n "$pause" ] && break
   sleep 0.1
