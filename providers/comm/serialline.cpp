@@ -37,9 +37,11 @@ QString serialDevicePath(const QString &name)
 }
 
 // Whether the process has the character device open, as one of its descriptors; true
-// where that cannot be seen (another user's process).
+// where that cannot be seen (another user's process, a system without /proc).
 bool processHoldsSerialDevice(qint64 pid, dev_t device)
 {
+    if (!QFileInfo::exists(QStringLiteral("/proc/self/fd")))
+        return true;
     const QString process = QStringLiteral("/proc/%1").arg(pid);
     if (!QFileInfo::exists(process))
         return false;
