@@ -59,10 +59,11 @@ bool processHoldsSerialDevice(qint64 pid, dev_t device)
 
 // Whether the port's lock file is left behind. The serial port library holds its lock file
 // locked (flock) for as long as its port is open, in this process too: one that nobody holds
-// so is left by a program that ended without releasing it (killed, crashed). The library
-// takes it for held once its process id comes back to a program of the name it names, and
-// the port stays shut for good. A lock of another program's making (not held so) counts
-// while its process has the device open.
+// so is left by a program that ended without releasing it (killed, crashed). Until it is
+// half a minute old the library takes it for held when its process id has come back to a
+// program of the name it names (this one among them), and the port stays shut meanwhile.
+// A lock of another program's making (not held so) counts while its process has the
+// device open.
 bool serialLockLeftBehind(QFile &lock, dev_t device)
 {
     if (::flock(lock.handle(), LOCK_EX | LOCK_NB) != 0)
