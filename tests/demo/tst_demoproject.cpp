@@ -479,18 +479,25 @@ public:
         return nullptr;
     }
 
-    // "ВКЛ" on the machine's row, confirmed without the bell; true when the confirmation
-    // came and was answered.
-    static bool switchOn(ModalScript &modals, VisMchbEditor *sub)
+    // The answer to the confirmation of a command that can start equipment: executed
+    // without the bell.
+    static std::function<int(QDialog *)> executeWithoutBell()
     {
-        modals.answer([](QDialog *d) {
+        return [](QDialog *d) {
             auto *dialog = qobject_cast<VisMchbControlConfirm *>(d);
             if (!dialog)
                 return int(QDialog::Rejected);
             dialog->bellOption()->setChecked(false);
             dialog->executeButton()->click();
             return dialog->result();
-        });
+        };
+    }
+
+    // "ВКЛ" on the machine's row, confirmed without the bell; true when the confirmation
+    // came and was answered.
+    static bool switchOn(ModalScript &modals, VisMchbEditor *sub)
+    {
+        modals.answer(executeWithoutBell());
         QTest::mousePress(sub->manualOnButton(), Qt::LeftButton);
         QTest::mouseRelease(sub->manualOnButton(), Qt::LeftButton);
         return modals.pending() == 0;
@@ -1707,8 +1714,11 @@ private slots:
         for (VisSubUnitEditor *shown : unitPanel->shownSubPanels())
             drivePanel = drivePanel ? drivePanel : qobject_cast<VisFreqEditor *>(shown);
         QVERIFY(drivePanel);
+        // A start is confirmed, as a machine's is.
+        modals.answer(DemoRun::executeWithoutBell());
         QTest::mousePress(drivePanel->runButton(), Qt::LeftButton);
         QTest::mouseRelease(drivePanel->runButton(), Qt::LeftButton);
+        QCOMPARE(modals.pending(), 0);
         QVERIFY2(demo.secondsUntil([&] { return drive->runState() == 1; }), qPrintable(demo.error));
         QCOMPARE(drive->runState(), 1);
         QCOMPARE(drive->outputFrequencyText(), QString("4000"));
