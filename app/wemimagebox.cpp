@@ -69,6 +69,16 @@ QPixmap WemImageBox::badImage()
 
 bool WemImageBox::loadPixmap(const QString &name, QPixmap &pixmap)
 {
+    return load(name, pixmap, true);
+}
+
+bool WemImageBox::loadNamedPixmap(const QString &storedName, const QString &fileName, QPixmap &pixmap)
+{
+    return load(fileName, pixmap, !storedName.isEmpty());
+}
+
+bool WemImageBox::load(const QString &name, QPixmap &pixmap, bool logMissing)
+{
     if (!isSafeName(name)) {
         logWarning(QStringLiteral("Picture name refused, it leads out of the images folder: \"%1\"")
                        .arg(filetext::cut(name)),
@@ -91,7 +101,7 @@ bool WemImageBox::loadPixmap(const QString &name, QPixmap &pixmap)
         // Every refresh of a screen asks again for what it shows: the log hears of a
         // picture once a run, not once a paint.
         static QSet<QString> told;
-        if (!told.contains(path)) {
+        if (logMissing && !told.contains(path)) {
             told.insert(path);
             logWarning(QStringLiteral("Картинка %1 не загружена: %2")
                            .arg(filetext::cut(path), QFileInfo::exists(path) ? QStringLiteral("файл не читается")

@@ -24,6 +24,11 @@ public:
     // is absolute or leads out of the images folder - such names come from project files
     // and are refused and logged).
     static bool loadPixmap(const QString &name, QPixmap &pixmap);
+    // loadPixmap for a file name made from a visual's stored picture name (its state
+    // pictures "name_1.bmp" ...). An empty stored name names no picture yet (every such
+    // visual is built with one): a missing file is then no fault to log, only the
+    // bad-image picture.
+    static bool loadNamedPixmap(const QString &storedName, const QString &fileName, QPixmap &pixmap);
 
     // The picture shown in place of one that could not be loaded: the resource
     // ":/images/bad_image.bmp" when the program carries it, otherwise a small red cross
@@ -42,4 +47,7 @@ public:
     // A picture as a visual shows it with its "imageSize": stretched to that size, or as
     // it is when the size lacks a side (a side of 0 or less).
     static QPixmap scaledToImageSize(const QPixmap &picture, const QSize &imageSize);
+
+private:
+    static bool load(const QString &name, QPixmap &pixmap, bool logMissing);
 };

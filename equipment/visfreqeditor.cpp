@@ -2,6 +2,7 @@
 
 #include "equipment/devicepanelparts.h"
 #include "equipment/eqfreqdlt.h"
+#include "equipment/equipmentgroup.h"
 #include "equipment/qactivelabel.h"
 #include "messages/trendsviewer.h"
 #include "visual/devicecommandcheck.h"
@@ -36,6 +37,26 @@ void freqSheet(QLabel *label, const char *sheet)
 {
     label->setStyleSheet(QString::fromLatin1(sheet));
 }
+
+// What a command of the drive asks and leaves in the journal. The right words are the
+// machine panel's of the like command, so that one rule of a plant governs both; the
+// commands that can start the drive (the run, and the reset of a fault that lets a
+// drive still asked to run start again) are confirmed, as the machine's are.
+struct FreqCommandText
+{
+    const char *rightWord;
+    const char *confirmation;
+    const char *journalText;
+};
+
+const FreqCommandText freqCommandTexts[] = {
+    {"Ручное управление~Вкл", "пуск привода", "Пуск"},
+    {"Ручное управление~Выкл", "", "Стоп"},
+    {"Направление~Аверс", "", "Аверс"},
+    {"Направление~Реверс", "", "Реверс"},
+    {"Авария", "", "Внешняя авария"},
+    {"Рестарт", "СБРОС аварии привода", "Сброс аварии"},
+};
 
 } // namespace
 
@@ -188,24 +209,72 @@ void VisFreqEditor::btnClicked()
                            "I<br>2-превышение U</td><td width=120>3-перегрев<br>....</td></tr></table>"));
         return;
     }
-    if (from == m_fault || from == m_reset) {
-        if (DeviceCommandCheck::confirm(drive, drive->faultCommandTagName(), nullptr)) {
-            if (from == m_fault)
-                drive->commandExternalFault();
-            else
-                drive->commandReset();
-        }
-        return;
-    }
-    // The command word keeps bits of the value read last.
-    if (!DeviceCommandCheck::confirm(drive, drive->commandWordTagName(), nullptr, &drive->commandWordTag()))
-        return;
     if (from == m_run)
-        drive->commandRun();
+        runCommand(RunCommand);
     else if (from == m_stop)
-        drive->commandStop();
+        runCommand(StopCommand);
     else if (from == m_forward)
-        drive->commandForward();
+        runCommand(ForwardCommand);
     else if (from == m_reverse)
+        runCommand(ReverseCommand);
+    else if (from == m_fault)
+        runCommand(FaultCommand);
+    else if (from == m_reset)
+        runCommand(ResetCommand);
+}
+
+void VisFreqEditor::runCommand(Command command)
+{
+    const CommandRun run(this);
+    if (!run.started())
+        return;
+    // The command goes to the drive that was pressed, whatever the panel shows later.
+    QPointer<EqFreqDlt> drive = m_drive;
+    if (!drive)
+        return;
+    // The panel may go while a modal window is open (the project is closed under it).
+    const QPointer<VisFreqEditor> self(this);
+    const bool faultRegister = command == FaultCommand || command == ResetCommand;
+    const auto canSend = [&drive, faultRegister] {
+        if (faultRegister)
+            return DeviceCommandCheck::confirm(drive, drive->faultCommandTagName(), nullptr);
+        // The command word keeps bits of the value read last.
+        return DeviceCommandCheck::confirm(drive, drive->commandWordTagName(), nullptr, &drive->commandWordTag());
+    };
+    if (!canSend() || !self || !drive)
+        return;
+
+    const FreqCommandText &text = freqCommandTexts[command];
+    const QString fullTitle = drive->fullTitle();
+    const QString bellTag = drive->effectiveTagPath() + QLatin1Char('.') + effectiveBeepTagName(drive);
+    if (!commandPermitted(fullTitle, QString::fromUtf8(text.rightWord), QString::fromUtf8(text.confirmation),
+                          drive->currentTag(), bellTag)
+        || !self || !drive)
+        return;
+    // The modal windows let the plant refresh: the link may have gone and come back
+    // meanwhile, and a command the drive would drop must not be journalled as sent.
+    if (!canSend() || !self || !drive)
+        return;
+
+    writeUserAction(ModeChangeAction, fullTitle, QString::fromUtf8(text.journalText));
+    switch (command) {
+    case RunCommand:
+        drive->commandRun();
+        break;
+    case StopCommand:
+        drive->commandStop();
+        break;
+    case ForwardCommand:
+        drive->commandForward();
+        break;
+    case ReverseCommand:
         drive->commandReverse();
+        break;
+    case FaultCommand:
+        drive->commandExternalFault();
+        break;
+    case ResetCommand:
+        drive->commandReset();
+        break;
+    }
 }

@@ -15,9 +15,10 @@ class QWidget;
 
 // The sub-panel of a drive with a frequency converter in the unit panel: its status and
 // direction, run and direction lamps, seven values, and the run, stop, forward, reverse,
-// external-fault and reset commands. A press queues the command on the drive when its
-// provider can take it; like the moistener's, this panel neither asks a right nor
-// journals (the unit panel opens only for a logged-in user).
+// external-fault and reset commands. A command takes the machine panel's road: it must be
+// able to go out, passes the project's rights check (with the machine's right word of the
+// like command), the commands that can start the drive also the operator's confirmation
+// with the optional warning bell, and is journalled before it is queued on the drive.
 class VisFreqEditor : public VisSubUnitEditor
 {
     Q_OBJECT
@@ -53,6 +54,9 @@ public slots:
     void btnClicked();
 
 private:
+    enum Command { RunCommand, StopCommand, ForwardCommand, ReverseCommand, FaultCommand, ResetCommand };
+    void runCommand(Command command);
+
     // Released with deleteLater(): the unit panel's layout may hold it.
     QPointer<QFrame> m_panel;
     QActiveLabel *m_title;

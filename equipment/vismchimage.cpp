@@ -70,7 +70,7 @@ void VisMchImage::setImageName(const QString &name)
 {
     const QString fileName = pictureFileName(name, &m_imageName);
     // A picture that cannot be loaded shows the placeholder; nothing more to do here.
-    WemImageBox::loadPixmap(fileName, m_picture);
+    WemImageBox::loadNamedPixmap(m_imageName, fileName, m_picture);
     updatePixmap();
 }
 

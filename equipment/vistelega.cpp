@@ -30,7 +30,7 @@ void VisTelega::setImageName(const QString &name)
 {
     m_imageName = name;
     // A picture that cannot be loaded shows the placeholder.
-    WemImageBox::loadPixmap(name + QStringLiteral("_1.bmp"), m_picture);
+    WemImageBox::loadNamedPixmap(name, name + QStringLiteral("_1.bmp"), m_picture);
     m_widget->setPixmap(m_picture);
 }
 

@@ -31,7 +31,7 @@ void VisValvePicture::loadPictures()
 {
     const QStringList names = pictureFileNames();
     for (int i = 0; i < m_pictures.size() && i < names.size(); ++i)
-        WemImageBox::loadPixmap(names.at(i), m_pictures[i]);
+        WemImageBox::loadNamedPixmap(m_imageName, names.at(i), m_pictures[i]);
     applyPicture(m_shownIndex >= 0 ? m_shownIndex : 0);
 }
 

@@ -3,6 +3,7 @@
 #include "equipment/devicepanelparts.h"
 #include "equipment/eqzdvt.h"
 #include "equipment/qactivelabel.h"
+#include "visual/devicecommandcheck.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -47,6 +48,7 @@ VisZdvtEditor::VisZdvtEditor(QObject *parent)
     content->addWidget(statusFrame);
     finishPanel(content);
 
+    DeviceCommandCheck::refuseWheel(m_direction);
     connect(m_direction, QOverload<int>::of(&QComboBox::activated), this, &VisZdvtEditor::cbxDirectionActivated);
     connect(blockButton(), &QPushButton::pressed, this, &VisZdvtEditor::btnClicked);
     connect(titleLabel(), &QActiveLabel::MouseReleaseEvent, this, &VisZdvtEditor::btnClicked);

@@ -8,6 +8,28 @@
 #include "equipment/eqtagbinding.h"
 #include "providers/comm/iwemcurrenttag.h"
 
+#include <QEvent>
+#include <QWidget>
+
+namespace {
+
+class PlantInputWheelFilter : public QObject
+{
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Wheel)
+            return QObject::eventFilter(watched, event);
+        // Not accepted: the application hands the notch on to the parents.
+        event->ignore();
+        return true;
+    }
+};
+
+} // namespace
+
 DeviceCommandCheck::Result DeviceCommandCheck::check(const EqBase *device, const QString &tagName,
                                                      const EqTagBinding *source)
 {
@@ -57,4 +79,13 @@ bool DeviceCommandCheck::confirm(const EqBase *device, const QString &tagName, Q
                WEM_SENDER);
     VisMessageDialog::warning(refusalText(result, tagName), QStringLiteral("WEM"), parent);
     return false;
+}
+
+void DeviceCommandCheck::refuseWheel(QWidget *input)
+{
+    if (!input)
+        return;
+    input->installEventFilter(new PlantInputWheelFilter(input));
+    if (input->focusPolicy() == Qt::WheelFocus)
+        input->setFocusPolicy(Qt::StrongFocus);
 }

@@ -33,4 +33,12 @@ public:
                         const EqTagBinding *source = nullptr);
     // The operator's text of a refusal; empty for Reachable.
     static QString refusalText(Result result, const QString &tagName);
+
+    // For a list, number box or slider whose change commands the plant or writes to it:
+    // the wheel that scrolls the panel or screen under the pointer passes over it. Qt's
+    // own widgets change their value on a wheel notch (a combo box even reports it as
+    // the operator's choice), and a notch is no deliberate command. The wheel event
+    // goes on to the parent, so the panel still scrolls, and the widget takes no focus
+    // from the wheel; a click and a choice still command.
+    static void refuseWheel(QWidget *input);
 };

@@ -72,7 +72,7 @@ void VisBunker::loadPictures()
 {
     // A picture that cannot be loaded holds the loader's bad-image picture.
     for (int k = 0; k < StateCount; ++k)
-        WemImageBox::loadPixmap(stateFileName(m_imageName, k), m_pictures[k]);
+        WemImageBox::loadNamedPixmap(m_imageName, stateFileName(m_imageName, k), m_pictures[k]);
     showState(0);
 }
 

@@ -1,10 +1,13 @@
 #include "visual/viscombobox.h"
 
 #include "core/filetext.h"
+#include "visual/devicecommandcheck.h"
 
 VisComboboxWdg::VisComboboxWdg(QWidget *parent)
     : QComboBox(parent)
 {
+    // Its choice is written to the plant.
+    DeviceCommandCheck::refuseWheel(this);
     connect(this, qOverload<int>(&QComboBox::currentIndexChanged), this, &VisComboboxWdg::valueChanged);
 }
 

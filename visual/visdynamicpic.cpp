@@ -82,7 +82,7 @@ void VisDynamicPic::setImagesNames(QStringList imagesNames)
             number = 0;
         QPixmap picture;
         // Names that lead out of the images folder are refused (and logged) there.
-        WemImageBox::loadPixmap(name, picture);
+        WemImageBox::loadNamedPixmap(name, name, picture);
         m_pictures.insert(number, picture);
     }
     showFirstPicture();

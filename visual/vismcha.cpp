@@ -72,7 +72,7 @@ void VisMCHA::loadPictures()
 {
     const QStringList names = stateFileNames();
     for (int i = 0; i < 4; ++i)
-        WemImageBox::loadPixmap(names.at(i), m_pictures[i]);
+        WemImageBox::loadNamedPixmap(m_imageName, names.at(i), m_pictures[i]);
     showCurrentPicture();
 }
 

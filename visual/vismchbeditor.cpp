@@ -3,16 +3,12 @@
 #include "visual/devicecommandcheck.h"
 #include "visual/subpanelgrid.h"
 
-#include "app/visualproject.h"
-#include "core/classlogger.h"
-#include "core/filetext.h"
 #include "core/vismessagedialog.h"
 #include "core/wemfunctions.h"
 #include "equipment/eqmchb.h"
 #include "equipment/equipmentgroup.h"
 #include "equipment/equipmentunit.h"
 #include "equipment/qactivelabel.h"
-#include "equipment/vismchbcontrolconfirm.h"
 #include "messages/trendsviewer.h"
 #include "providers/comm/iwemcurrenttag.h"
 
@@ -202,9 +198,8 @@ bool VisMchbEditor::canSend(EqMCHB *machine, const QString &tagSuffix)
 
 void VisMchbEditor::runCommand(Command command)
 {
-    // The rights check and the confirmation are modal: a second press that reaches the
-    // panel meanwhile must neither run a second command nor send this one twice.
-    if (m_commandRunning)
+    const CommandRun run(this);
+    if (!run.started())
         return;
     // The command goes to the machine that was clicked, whatever the panel shows later.
     QPointer<EqMCHB> machine = m_equipment;
@@ -214,16 +209,6 @@ void VisMchbEditor::runCommand(Command command)
 
     // The panel may go while a modal window is open (the project is closed under it).
     QPointer<VisMchbEditor> self(this);
-    m_commandRunning = true;
-    struct Running
-    {
-        QPointer<VisMchbEditor> &panel;
-        ~Running()
-        {
-            if (panel)
-                panel->m_commandRunning = false;
-        }
-    } running{self};
 
     // Before anything is decided from the machine's registers: they must hold the
     // controller's values, read since the link last came back.
@@ -269,23 +254,10 @@ void VisMchbEditor::runCommand(Command command)
         break;
     }
 
-    VisualProject *project = visualProject();
-    if (!project) {
-        // Nobody can be asked for the right: no command without it.
-        logWarning(QStringLiteral("%1: no project to check the right, command not sent").arg(filetext::cut(machine->fullTitle())),
-                   WEM_SENDER);
-        return;
-    }
     const QString fullTitle = machine->fullTitle();
-    const QString action = QStringLiteral("Mchb~%1~Режим работы~%2").arg(fullTitle, rightWord);
-    if (!project->checkRight(WemUser::NOT_CHECK, action, nullptr) || !self || !machine)
+    if (!commandPermitted(fullTitle, rightWord, confirmation, machine->currentTag(), m_bellTagName) || !self
+        || !machine)
         return;
-    if (!confirmation.isEmpty()) {
-        const QString bellTag = m_bellTagName;
-        if (!VisMchbControlConfirm::askConfirmation(confirmation, machine->currentTag(), bellTag) || !self
-            || !machine)
-            return;
-    }
     // The modal windows let the plant refresh: the link may have gone and come back
     // meanwhile (the bell wait alone can take half a minute), and a command the machine
     // would drop, or one computed from a register not read again, must not go out nor

@@ -52,8 +52,6 @@ public:
     QPushButton *alarmButton() const { return m_alarmButton; }
     QPushButton *restartButton() const { return m_restartButton; }
     QFrame *feedbackLamp() const { return m_feedbackLamp; }
-    // A command is between its click and its end (rights check, confirmation).
-    bool isCommandRunning() const { return m_commandRunning; }
 
 public slots:
     void btnClicked();
@@ -85,5 +83,4 @@ private:
     QString m_bellTagName;
     QFont m_boldFont;
     QFont m_normalFont;
-    bool m_commandRunning = false;
 };

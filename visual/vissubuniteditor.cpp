@@ -3,7 +3,10 @@
 #include "visual/useractioncontroller.h"
 
 #include "app/visualproject.h"
+#include "core/classlogger.h"
+#include "core/filetext.h"
 #include "core/processcontroller.h"
+#include "equipment/vismchbcontrolconfirm.h"
 #include "providers/db/iwemmessagestore.h"
 
 VisSubUnitEditor::VisSubUnitEditor(QObject *parent)
@@ -32,4 +35,36 @@ void VisSubUnitEditor::writeUserAction(const UserActionKind &kind, const QString
     // The same record as every operator action of the controllers.
     UserActionController::writeJournal(m_processController, m_visualProject, QString::fromUtf8(kind.messageText),
                                        kind.textColour, kind.backColour, objectName, text);
+}
+
+VisSubUnitEditor::CommandRun::CommandRun(VisSubUnitEditor *panel)
+    : m_panel(panel)
+    , m_started(panel && !panel->m_commandRunning)
+{
+    if (m_started)
+        panel->m_commandRunning = true;
+}
+
+VisSubUnitEditor::CommandRun::~CommandRun()
+{
+    if (m_started && m_panel)
+        m_panel->m_commandRunning = false;
+}
+
+bool VisSubUnitEditor::commandPermitted(const QString &deviceTitle, const QString &rightWord,
+                                        const QString &confirmation, IWemCurrentTag *tags,
+                                        const QString &bellTagName)
+{
+    VisualProject *project = visualProject();
+    if (!project) {
+        // Nobody can be asked for the right: no command without it.
+        logWarning(QStringLiteral("%1: no project to check the right, command not sent").arg(filetext::cut(deviceTitle)),
+                   WEM_SENDER);
+        return false;
+    }
+    const QString action = QStringLiteral("Mchb~%1~Режим работы~%2").arg(deviceTitle, rightWord);
+    const QPointer<VisSubUnitEditor> self(this);
+    if (!project->checkRight(WemUser::NOT_CHECK, action, nullptr) || !self)
+        return false;
+    return confirmation.isEmpty() || VisMchbControlConfirm::askConfirmation(confirmation, tags, bellTagName);
 }

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QString>
 
+class IWemCurrentTag;
 class ProcessController;
 class VisualProject;
 
@@ -50,9 +51,43 @@ public:
     // Without a controller or without a store nothing happens.
     void writeUserAction(const UserActionKind &kind, const QString &objectName, const QString &text);
 
+    // A command is between its press and its end (rights check, confirmation).
+    bool isCommandRunning() const { return m_commandRunning; }
+
+protected:
+    // Held through one command: the rights check and the confirmation are modal, and a
+    // second press that reaches the panel meanwhile must neither run a second command
+    // nor send this one twice. Not started while another command of the panel runs.
+    class CommandRun
+    {
+    public:
+        explicit CommandRun(VisSubUnitEditor *panel);
+        ~CommandRun();
+        CommandRun(const CommandRun &) = delete;
+        CommandRun &operator=(const CommandRun &) = delete;
+        bool started() const { return m_started; }
+
+    private:
+        // The panel may go while a modal window is open.
+        QPointer<VisSubUnitEditor> m_panel;
+        bool m_started;
+    };
+
+    // The operator's leave for a plant command of a device, one road for every
+    // sub-panel that commands one: the project's rights check of the action
+    // "Mchb~<device title>~Режим работы~<right word>", then, for a command that can start
+    // equipment (a confirmation text given), the operator's confirmation with the
+    // optional warning bell. False when refused or declined (the check and the dialog
+    // tell the operator why), or without a project to ask. It runs modal windows: the
+    // caller checks that it and its device are still there afterwards, and that the
+    // command can still go out, before it journals and queues it.
+    bool commandPermitted(const QString &deviceTitle, const QString &rightWord, const QString &confirmation,
+                          IWemCurrentTag *tags, const QString &bellTagName);
+
 private:
     // Not owned; the panel outlives neither in practice, but a stale pointer must not
     // turn a journal write into a crash.
     QPointer<ProcessController> m_processController;
     QPointer<VisualProject> m_visualProject;
+    bool m_commandRunning = false;
 };

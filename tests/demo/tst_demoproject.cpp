@@ -46,6 +46,7 @@
 #include "equipment/vistelegactrl.h"
 #include "equipment/viszdva.h"
 #include "equipment/viszdvaeditor.h"
+#include "equipment/viszdvteditor.h"
 #include "equipment/vismchbcontrolconfirm.h"
 #include "messages/messageprocessmodul.h"
 #include "core/componentxml.h"
@@ -95,6 +96,7 @@
 #include "tests/support/clockdrive.h"
 #include "tests/support/fbtestdb.h"
 #include "tests/support/modalscript.h"
+#include "tests/support/platformclick.h"
 #include "tests/support/propertyview.h"
 #include "tests/support/screenfit.h"
 #include "propedit/pewstringlist.h"
@@ -187,7 +189,10 @@
 
 #include "equipment/parametertablewindow.h"
 #include "tests/support/dialogprobe.h"
+#include <QAbstractSlider>
 #include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include "messages/eqmessages.h"
 #include "messages/pewwemmessagesdescrlist.h"
@@ -479,18 +484,25 @@ public:
         return nullptr;
     }
 
-    // "ВКЛ" on the machine's row, confirmed without the bell; true when the confirmation
-    // came and was answered.
-    static bool switchOn(ModalScript &modals, VisMchbEditor *sub)
+    // The answer to the confirmation of a command that can start equipment: executed
+    // without the bell.
+    static std::function<int(QDialog *)> executeWithoutBell()
     {
-        modals.answer([](QDialog *d) {
+        return [](QDialog *d) {
             auto *dialog = qobject_cast<VisMchbControlConfirm *>(d);
             if (!dialog)
                 return int(QDialog::Rejected);
             dialog->bellOption()->setChecked(false);
             dialog->executeButton()->click();
             return dialog->result();
-        });
+        };
+    }
+
+    // "ВКЛ" on the machine's row, confirmed without the bell; true when the confirmation
+    // came and was answered.
+    static bool switchOn(ModalScript &modals, VisMchbEditor *sub)
+    {
+        modals.answer(executeWithoutBell());
         QTest::mousePress(sub->manualOnButton(), Qt::LeftButton);
         QTest::mouseRelease(sub->manualOnButton(), Qt::LeftButton);
         return modals.pending() == 0;
@@ -1707,8 +1719,11 @@ private slots:
         for (VisSubUnitEditor *shown : unitPanel->shownSubPanels())
             drivePanel = drivePanel ? drivePanel : qobject_cast<VisFreqEditor *>(shown);
         QVERIFY(drivePanel);
+        // A start is confirmed, as a machine's is.
+        modals.answer(DemoRun::executeWithoutBell());
         QTest::mousePress(drivePanel->runButton(), Qt::LeftButton);
         QTest::mouseRelease(drivePanel->runButton(), Qt::LeftButton);
+        QCOMPARE(modals.pending(), 0);
         QVERIFY2(demo.secondsUntil([&] { return drive->runState() == 1; }), qPrintable(demo.error));
         QCOMPARE(drive->runState(), 1);
         QCOMPARE(drive->outputFrequencyText(), QString("4000"));
@@ -1745,6 +1760,141 @@ private slots:
         QVERIFY(!trolleyPicture->isBlinking());
         QCOMPARE(trolleyPicture->curentPosition(), 2);
         QCOMPARE(toSilo2->label()->palette().color(QPalette::Window), QColor(0x8e, 0xe6, 0x9a));
+    }
+
+    // The wheel that scrolls a screen or the unit panel passes over the lists, number
+    // boxes and sliders on them: the operator's notches over each one, on every screen
+    // and in the panel of every unit, command nothing in the plant and write no journal
+    // row, and the unit panel still scrolls under them.
+    void theWheelCommandsNothing()
+    {
+        DemoRun demo;
+        QVERIFY2(demo.start({QStringLiteral("Оператор")}), qPrintable(demo.error));
+        VisualProject *screens = demo.screens;
+        auto *unitPanel = screens->findChild<VisUnitEditor *>(QStringLiteral("UnitPanel"));
+        QVERIFY(unitPanel);
+        ModalScript modals;
+        QVERIFY2(demo.login(modals, QStringLiteral("Оператор")), qPrintable(demo.error));
+        QVERIFY2(demo.seconds(3), qPrintable(demo.error));
+
+        const auto journalRows = [&] {
+            // The journal is written off the GUI thread: what was handed over comes first.
+            if (!waitUntil([&] { return demo.messageDb->isJournalIdle(); }))
+                return -1;
+            QList<WemJournalRecord> rows;
+            demo.messageDb->fillMessagesJournal(rows, QString(), WemClock::now().addDays(-1),
+                                                WemClock::now().addDays(1), QString(), QString(), QString(), QString(),
+                                                QString());
+            return int(rows.size());
+        };
+        const int rowsBefore = journalRows();
+        QVERIFY(rowsBefore >= 0);
+        const int windowsBefore = modals.seen().size();
+        demo.sim.clearWrites();
+
+        QStringList wheeled;
+        QSet<QWidget *> wheeledInputs;
+        QSet<QWidget *> diverterLists;
+        QStringList unreached;
+        QStringList outside;
+        QStringList unscrolled;
+        int scrolledPanels = 0;
+        const auto wheelOver = [&](QWidget *area, const QString &where) {
+            for (QWidget *input : area->findChildren<QWidget *>()) {
+                const bool commands = qobject_cast<QComboBox *>(input) || qobject_cast<QAbstractSpinBox *>(input)
+                                      || (qobject_cast<QAbstractSlider *>(input) && !qobject_cast<QScrollBar *>(input));
+                if (!commands || !input->isVisible())
+                    continue;
+                // Brought into view in every scroll area it sits in, the innermost first.
+                QScrollArea *scroll = nullptr;
+                for (QWidget *up = input->parentWidget(); up; up = up->parentWidget()) {
+                    if (auto *area = qobject_cast<QScrollArea *>(up)) {
+                        area->ensureWidgetVisible(input);
+                        scroll = scroll ? scroll : area;
+                    }
+                }
+                const QString name = QStringLiteral("%1: %2 \"%3\"").arg(where, input->metaObject()->className(),
+                                                                         input->property("currentText").toString());
+                QWidget *top = input->window();
+                const QPoint middle = input->mapTo(top, input->rect().center());
+                // Beyond its window's edge neither pointer nor wheel reaches it.
+                if (!top->rect().contains(middle)) {
+                    outside << name;
+                    continue;
+                }
+                QWidget *hit = top->childAt(middle);
+                if (hit != input && !input->isAncestorOf(hit)) {
+                    unreached << QStringLiteral("%1 under %2").arg(name, hit ? hit->metaObject()->className()
+                                                                            : "nothing");
+                    continue;
+                }
+                QScrollBar *bar = scroll ? scroll->verticalScrollBar() : nullptr;
+                const int before = bar ? bar->value() : 0;
+                wemtest::platformWheel(input, -1);
+                // Where the column has room below, the notch scrolls it.
+                if (bar && before < bar->maximum()) {
+                    ++scrolledPanels;
+                    if (bar->value() <= before)
+                        unscrolled << name;
+                }
+                for (int notches : {1, -3, 3, -1})
+                    wemtest::platformWheel(input, notches);
+                wheeled << name;
+                wheeledInputs << input;
+            }
+        };
+
+        // Every screen, each page shown in turn.
+        for (VisTabPage *page : screens->findChildren<VisTabPage *>()) {
+            page->showMe();
+            for (QWidget *window : QApplication::topLevelWidgets())
+                if (window->isVisible())
+                    wheelOver(window, page->objectName());
+        }
+        // The panel of every unit on them, opened by a click on a picture of the unit and
+        // short enough to scroll.
+        QSet<EquipmentUnit *> units;
+        for (VisSubUnit *picture : screens->findChildren<VisSubUnit *>()) {
+            // The trolley's position controls open its move dialog; its picture opens the
+            // panel.
+            if (qobject_cast<VisTelegaCtrl *>(picture))
+                continue;
+            for (QObject *up = picture->parent(); up; up = up->parent())
+                if (auto *page = qobject_cast<VisTabPage *>(up)) {
+                    page->showMe();
+                    break;
+                }
+            emit picture->activated();
+            WemClock::advance(500);
+            if (!unitPanel->panel()->isVisible() || !unitPanel->unit() || units.contains(unitPanel->unit()))
+                continue;
+            units.insert(unitPanel->unit());
+            for (VisSubUnitEditor *shown : unitPanel->shownSubPanels())
+                if (auto *diverter = qobject_cast<VisZdvtEditor *>(shown))
+                    diverterLists << diverter->directionList();
+            unitPanel->panel()->resize(unitPanel->panel()->width(), 160);
+            QCoreApplication::processEvents();
+            wheelOver(unitPanel->panel(), unitPanel->unit()->title());
+        }
+        QVERIFY2(demo.seconds(2), qPrintable(demo.error));
+
+        QVERIFY2(unreached.isEmpty(), qPrintable(unreached.join("; ")));
+        if (!outside.isEmpty())
+            qInfo().noquote() << "beyond the edge of their window:" << outside.join("; ");
+        // The lists that commanded with the wheel were among them.
+        QVERIFY2(wheeled.filter(QStringLiteral("VisComboboxWdg")).size() >= 1, qPrintable(wheeled.join("; ")));
+        QVERIFY(units.size() > 1);
+        QVERIFY(!diverterLists.isEmpty());
+        QVERIFY(wheeledInputs.contains(diverterLists));
+
+        QStringList writes;
+        for (const KvBusSimServer::Write &write : demo.sim.writes())
+            writes << QStringLiteral("%1=%2").arg(write.name, write.value.toString());
+        QVERIFY2(writes.isEmpty(), qPrintable(writes.join("; ")));
+        QCOMPARE(modals.seen().size(), windowsBefore);
+        QCOMPARE(journalRows(), rowsBefore);
+        QVERIFY(scrolledPanels > 0);
+        QVERIFY2(unscrolled.isEmpty(), qPrintable(unscrolled.join("; ")));
     }
 
     void onlyTheAdministratorAdministersUsers()

@@ -15,6 +15,7 @@
 #include "equipment/viszdva.h"
 #include "equipment/viszdvawidget.h"
 #include "equipment/viszdvt.h"
+#include "tests/support/classlogspy.h"
 #include "tests/support/equipmentplant.h"
 
 #include <QPixmapCache>
@@ -109,6 +110,7 @@ class TestDevicePictures : public QObject
     Q_OBJECT
 private:
     QTemporaryDir m_images;
+    int m_emptyFolders = 0;
 
 private slots:
     void initTestCase()
@@ -125,6 +127,57 @@ private slots:
     {
         QPixmapCache::clear();
         WemClock::useTestClock();
+        imagesPath = m_images.path() + "/";
+    }
+
+    // --- Pictures of every device visual ---
+
+    void onlyNamedPicturesThatAreMissingAreLogged_data()
+    {
+        QTest::addColumn<QString>("className");
+        QTest::addColumn<QString>("property");
+        QTest::addColumn<QVariant>("unnamed");
+        QTest::addColumn<QVariant>("named");
+        QTest::addColumn<QString>("namedFile");
+        QTest::newRow("gate valve") << "VisZDVA" << "imageName" << QVariant(QString()) << QVariant("gone")
+                                    << "gone_0.bmp";
+        QTest::newRow("diverter valve") << "VisZDVT" << "imageName" << QVariant(QString()) << QVariant("gone")
+                                        << "gone_1.bmp";
+        QTest::newRow("drive") << "VisDLT" << "imageName" << QVariant(QString()) << QVariant("gone") << "gone_1.bmp";
+        QTest::newRow("machine") << "VisMCHA" << "imageName" << QVariant(QString()) << QVariant("gone")
+                                 << "gone_1.bmp";
+        QTest::newRow("bunker") << "VisBunker" << "imageName" << QVariant(QString()) << QVariant("gone")
+                                << "gone_0.bmp";
+        QTest::newRow("trolley") << "VisTelega" << "imageName" << QVariant(QString()) << QVariant("gone")
+                                 << "gone_1.bmp";
+        QTest::newRow("machine image") << "VisMchImage" << "imageName" << QVariant(QString()) << QVariant("gone")
+                                       << "gone.bmp";
+        QTest::newRow("dynamic picture, a number without a name")
+            << "VisDynamicPic" << "imagesNames" << QVariant(QStringList{"1"}) << QVariant(QStringList{"1=gone.bmp"})
+            << "gone.bmp";
+    }
+    void onlyNamedPicturesThatAreMissingAreLogged()
+    {
+        QFETCH(QString, className);
+        QFETCH(QString, property);
+        QFETCH(QVariant, unnamed);
+        QFETCH(QVariant, named);
+        QFETCH(QString, namedFile);
+        // An empty folder of its own: a missing file is told once a run, per path.
+        imagesPath = QStringLiteral("%1empty%2/").arg(imagesPath).arg(++m_emptyFolders);
+        QVERIFY(QDir().mkpath(imagesPath));
+        ClassLogSpy log;
+
+        // Built, and given an empty name as a project file stores it: nothing named yet.
+        std::unique_ptr<Component> visual(createComponent(className.toLatin1().constData()));
+        QVERIFY(visual);
+        QVERIFY(visual->setProperty(property.toLatin1().constData(), unnamed));
+        const int unnamedLines = log.count(QStringLiteral("не загружена"));
+        // A named picture that is missing is still told, with its path.
+        QVERIFY(visual->setProperty(property.toLatin1().constData(), named));
+        const int namedLines = log.count(QStringLiteral("не загружена"), imagesPath + namedFile);
+        QCOMPARE(unnamedLines, 0);
+        QCOMPARE(namedLines, 1);
     }
 
     // --- Gate valve ---

@@ -1,17 +1,23 @@
-// The drive sub-panel of the unit panel: its status, lamps and values, and its commands,
-// queued when the drive can take them, with no right asked and nothing journalled.
+// The drive sub-panel of the unit panel: its status, lamps and values, and the road of
+// its commands: link check, the machine panel's rights check, confirmation of the
+// commands that can start the drive, journal record, and the write at the next refresh.
 
 #include "tests/support/wemtest.h"
 
 #include "equipment/eqfreqdlt.h"
+#include "core/vismessagedialog.h"
+#include "core/wemuserexrecords.h"
 #include "equipment/qactivelabel.h"
 #include "equipment/visfreqeditor.h"
+#include "equipment/vismchbcontrolconfirm.h"
 #include "tests/support/captionsfit.h"
 #include "tests/support/panelplant.h"
 #include "tests/support/modalscript.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
 
 namespace {
 
@@ -20,8 +26,11 @@ const QString green = QStringLiteral("QLabel {background-color:#9CFF75;}");
 const QString white = QStringLiteral("QLabel {background-color:#FFFFFF;}");
 const QString red = QStringLiteral("QLabel {background-color:#FF0000;}");
 
-// Drive "Привод" (K1) of the unit "Silo 4" with its registers, its sub-panel and a
-// message store that must stay empty.
+const QString bell = QStringLiteral("Line.BEEP");
+const QString fullTitle = QStringLiteral("Silo 4 Привод");
+
+// Drive "Привод" (K1) of the unit "Silo 4" with its registers and the plant's warning
+// bell, its sub-panel and a message store for the journal.
 struct Panel : PanelPlant
 {
     EqFreqDlt *drive = add(new EqFreqDlt);
@@ -30,6 +39,8 @@ struct Panel : PanelPlant
     Panel()
     {
         drive->setTitle(QStringLiteral("Привод"));
+        group.setBeepTagName(QStringLiteral("BEEP"));
+        provider.addTag(bell, IWemCurrentTag::TagInt, 0);
         for (const char *name : {"SYSTEM.NetAddr", "Reg.R2103", "Reg.R2104", "Reg.R210A", "Reg.R2109", "Reg.R2100",
                                  "Reg.R2101", "Reg.R2002", "Reg.R2001", "Reg.R2000"})
             provider.addTag(base + QLatin1String(name), IWemCurrentTag::TagInt, 0);
@@ -45,7 +56,46 @@ struct Panel : PanelPlant
         editor.refreshState();
     }
     QList<int> writesTo(const QString &name) const { return provider.writesTo(base + name); }
+    QPushButton *button(const QString &text)
+    {
+        for (QPushButton *b : editor.widget()->findChildren<QPushButton *>())
+            if (b->text() == text)
+                return b;
+        qFatal("no such button");
+        return nullptr;
+    }
+    // An extended user whose rules allow exactly this operation and nothing else.
+    void allowOnly(const QString &operation)
+    {
+        WemAccessRule rule;
+        rule.places = QStringLiteral("*");
+        rule.expr = operation;
+        rule.allowed = true;
+        project.user()->setExtended(QStringLiteral("Сидоров"), 12, QStringLiteral("Весовая"),
+                                    QList<WemAccessRuleList>{WemAccessRuleList{rule}}, {}, {});
+    }
 };
+
+// Answers the confirmation: records its question and whether it offered the bell, then
+// executes (bell unticked) or cancels.
+std::function<int(QDialog *)> confirm(bool execute, QString *question = nullptr, bool *bellOffered = nullptr)
+{
+    return [execute, question, bellOffered](QDialog *d) {
+        auto *dialog = qobject_cast<VisMchbControlConfirm *>(d);
+        if (!dialog)
+            return int(QDialog::Rejected);
+        if (question)
+            *question = dialog->questionLabel()->text();
+        if (bellOffered)
+            *bellOffered = dialog->bellOption()->isEnabled();
+        if (!execute)
+            return int(QDialog::Rejected);
+        QSignalSpy accepted(dialog, &QDialog::accepted);
+        dialog->bellOption()->setChecked(false);
+        dialog->executeButton()->click();
+        return accepted.isEmpty() ? int(QDialog::Rejected) : int(QDialog::Accepted);
+    };
+}
 
 } // namespace
 
@@ -169,39 +219,166 @@ private slots:
         QCOMPARE(p.editor.valueLabel(0)->size(), QSize(90, 20));
     }
 
-    void commandsAreQueuedWithoutRightOrJournal_data()
+    void commandRunsRightCheckConfirmationJournalAndWrite_data()
     {
         QTest::addColumn<QString>("button");
         QTest::addColumn<int>("commandWord");
+        QTest::addColumn<QString>("right");
+        QTest::addColumn<QString>("question"); // empty: no confirmation
+        QTest::addColumn<QString>("journal");
         QTest::addColumn<QString>("tag");
         QTest::addColumn<int>("written");
-        QTest::newRow("Старт") << "Старт" << 0x11 << "Reg.R2000" << 0x12;
-        QTest::newRow("Стоп") << "Стоп" << 0x22 << "Reg.R2000" << 0x21;
-        QTest::newRow("Аверс") << "Аверс" << 0x22 << "Reg.R2000" << 0x12;
-        QTest::newRow("Реверс") << "Реверс" << 0x12 << "Reg.R2000" << 0x22;
-        QTest::newRow("Авр") << "Авр" << 0 << "Reg.R2002" << 1;
-        QTest::newRow("Сброс") << "Сброс" << 0 << "Reg.R2002" << 2;
+
+        // The machine panel's right words of the like commands.
+        const QString r = "Mchb~Silo 4 Привод~Режим работы~";
+        QTest::newRow("Старт") << "Старт" << 0x11 << r + "Ручное управление~Вкл" << "Выполнить пуск привода?"
+                               << "Пуск" << "Reg.R2000" << 0x12;
+        QTest::newRow("Стоп") << "Стоп" << 0x22 << r + "Ручное управление~Выкл" << "" << "Стоп" << "Reg.R2000"
+                              << 0x21;
+        QTest::newRow("Аверс") << "Аверс" << 0x22 << r + "Направление~Аверс" << "" << "Аверс" << "Reg.R2000" << 0x12;
+        QTest::newRow("Реверс") << "Реверс" << 0x12 << r + "Направление~Реверс" << "" << "Реверс" << "Reg.R2000"
+                                << 0x22;
+        QTest::newRow("Авр") << "Авр" << 0 << r + "Авария" << "" << "Внешняя авария" << "Reg.R2002" << 1;
+        QTest::newRow("Сброс") << "Сброс" << 0 << r + "Рестарт" << "Выполнить СБРОС аварии привода?"
+                               << "Сброс аварии" << "Reg.R2002" << 2;
     }
-    void commandsAreQueuedWithoutRightOrJournal()
+    void commandRunsRightCheckConfirmationJournalAndWrite()
     {
         QFETCH(QString, button);
         QFETCH(int, commandWord);
+        QFETCH(QString, right);
+        QFETCH(QString, question);
+        QFETCH(QString, journal);
         QFETCH(QString, tag);
         QFETCH(int, written);
         Panel p;
         p.set("Reg.R2000", commandWord);
         p.show();
+        // Only the exact operation text passes: a wrong one would bring the refusal.
+        p.allowOnly(right);
         ModalScript modals;
-        QPushButton *pressed = nullptr;
-        for (QPushButton *b : p.editor.widget()->findChildren<QPushButton *>())
-            if (b->text() == button)
-                pressed = b;
-        QVERIFY(pressed);
-        QTest::mousePress(pressed, Qt::LeftButton);
+        QString asked;
+        bool bellOffered = false;
+        if (!question.isEmpty())
+            modals.answer(confirm(true, &asked, &bellOffered));
+
+        QTest::mousePress(p.button(button), Qt::LeftButton);
+        QCOMPARE(modals.pending(), 0);
+        QCOMPARE(modals.seen().size(), question.isEmpty() ? 0 : 1);
+        QCOMPARE(asked, question);
+        // The plant's warning bell is offered before a start, as for a machine.
+        QCOMPARE(bellOffered, !question.isEmpty());
+
+        QCOMPARE(p.store.savedTexts.size(), 1);
+        const FakeMessageStore::SavedText &record = p.store.savedTexts.first();
+        QCOMPARE(record.messageText, QString("Изменение режима работы"));
+        QCOMPARE(record.textColor, 8454016);
+        QCOMPARE(record.objectName, fullTitle);
+        QCOMPARE(record.data, journal);
+        QCOMPARE(record.userId, 12);
+
+        // Journalled before it is queued: the write comes at the drive's next refresh.
+        QVERIFY(p.provider.writes().isEmpty());
+        p.tick(3);
+        QCOMPARE(p.writesTo(tag), QList<int>{written});
+    }
+
+    void refusedRightSendsNothing_data()
+    {
+        QTest::addColumn<QString>("button");
+        for (const char *b : {"Старт", "Стоп", "Аверс", "Реверс", "Авр", "Сброс"})
+            QTest::newRow(b) << QString::fromUtf8(b);
+    }
+    void refusedRightSendsNothing()
+    {
+        QFETCH(QString, button);
+        Panel p;
+        p.set("Reg.R2000", 0x11);
+        p.show();
+        p.allowOnly(QStringLiteral("nothing of this panel"));
+        ModalScript modals;
+        modals.answer(VisMessageDialog::ResultOk);
+        QTest::mousePress(p.button(button), Qt::LeftButton);
+        // Only the check's own refusal; no confirmation follows.
+        QCOMPARE(modals.seen().size(), 1);
+        QCOMPARE(modals.seen().first().text, QString("Недостаточно прав на выполнение операции!"));
+        QVERIFY(p.store.savedTexts.isEmpty());
+        p.tick(3);
+        QVERIFY(p.provider.writes().isEmpty());
+    }
+
+    void nobodyLoggedInSendsNothing()
+    {
+        Panel p;
+        p.set("Reg.R2000", 0x22);
+        p.show();
+        p.project.user()->clear();
+        ModalScript modals;
+        modals.answer(VisMessageDialog::ResultOk);
+        QTest::mousePress(p.editor.stopButton(), Qt::LeftButton);
+        QCOMPARE(modals.seen().size(), 1);
+        QVERIFY(p.store.savedTexts.isEmpty());
+        p.tick(3);
+        QVERIFY(p.provider.writes().isEmpty());
+    }
+
+    void withoutProjectNoRightCanBeAskedAndNothingGoes()
+    {
+        Panel p;
+        p.show();
+        p.editor.init(&p.controller, nullptr);
+        ModalScript modals;
+        QTest::mousePress(p.editor.stopButton(), Qt::LeftButton);
         QCOMPARE(modals.seen().size(), 0);
         QVERIFY(p.store.savedTexts.isEmpty());
         p.tick(3);
-        QCOMPARE(p.writesTo(tag), QList<int>{written});
+        QVERIFY(p.provider.writes().isEmpty());
+    }
+
+    void declinedConfirmationSendsNothing_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("Старт") << "Старт";
+        QTest::newRow("Сброс") << "Сброс";
+    }
+    void declinedConfirmationSendsNothing()
+    {
+        QFETCH(QString, button);
+        Panel p;
+        p.set("Reg.R2000", 0x21);
+        p.show();
+        ModalScript modals;
+        modals.answer(confirm(false));
+        QTest::mousePress(p.button(button), Qt::LeftButton);
+        QCOMPARE(modals.seen().size(), 1);
+        QCOMPARE(modals.seen().first().className, QString("VisMchbControlConfirm"));
+        QVERIFY(p.store.savedTexts.isEmpty());
+        p.tick(3);
+        QVERIFY(p.provider.writes().isEmpty());
+    }
+
+    void secondPressWhileConfirmingSendsOnce()
+    {
+        Panel p;
+        p.set("Reg.R2000", 0x21);
+        p.show();
+        ModalScript modals;
+        bool runningWhileAsked = false;
+        modals.answer([&](QDialog *d) {
+            runningWhileAsked = p.editor.isCommandRunning();
+            QTest::mouseRelease(p.editor.runButton(), Qt::LeftButton);
+            QTest::mousePress(p.editor.runButton(), Qt::LeftButton);
+            QTest::mousePress(p.editor.reverseButton(), Qt::LeftButton);
+            return confirm(true)(d);
+        });
+        QTest::mousePress(p.editor.runButton(), Qt::LeftButton);
+        QCOMPARE(modals.seen().size(), 1);
+        QVERIFY(runningWhileAsked);
+        QVERIFY(!p.editor.isCommandRunning());
+        QCOMPARE(p.store.savedTexts.size(), 1);
+        QCOMPARE(p.store.savedTexts.first().data, QString("Пуск"));
+        p.tick(3);
+        QCOMPARE(p.writesTo("Reg.R2000"), QList<int>{0x22});
     }
 
     void aCommandNeedsAFreshCommandWord()
@@ -220,9 +397,12 @@ private slots:
         QVERIFY(modals.seen().first().text.contains(QStringLiteral("ещё не прочитано")));
         p.tick();
         QVERIFY(p.provider.writes().isEmpty());
+        QVERIFY(p.store.savedTexts.isEmpty());
         // Read again: now it goes, from the fresh value.
+        modals.answer(confirm(true));
         QTest::mouseRelease(p.editor.runButton(), Qt::LeftButton);
         QTest::mousePress(p.editor.runButton(), Qt::LeftButton);
+        QCOMPARE(modals.seen().size(), 2);
         p.tick();
         QCOMPARE(p.writesTo("Reg.R2000"), QList<int>{0x22});
     }
@@ -235,8 +415,9 @@ private slots:
         p.tick();
         p.provider.setReady(true);
         ModalScript modals;
+        modals.answer(confirm(true));
         QTest::mousePress(p.editor.resetButton(), Qt::LeftButton);
-        QCOMPARE(modals.seen().size(), 0);
+        QCOMPARE(modals.seen().size(), 1);
         p.tick();
         QCOMPARE(p.writesTo("Reg.R2002"), QList<int>{2});
     }

@@ -9,11 +9,15 @@
 #include "tests/support/captionsfit.h"
 #include "tests/support/panelplant.h"
 #include "tests/support/modalscript.h"
+#include "tests/support/platformclick.h"
 
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -66,6 +70,49 @@ class TestVisZdvtEditor : public QObject
     Q_OBJECT
 private slots:
     void init() { WemClock::useTestClock(); }
+
+    // The wheel that scrolls the unit panel passes over the list of directions: no notch
+    // commands the valve or writes a journal row, and the panel scrolls under it.
+    void theWheelOverTheListCommandsNothingAndScrollsThePanel_data()
+    {
+        QTest::addColumn<int>("notches");
+        QTest::newRow("one notch down") << -1;
+        QTest::newRow("one notch up") << 1;
+        QTest::newRow("three notches down") << -3;
+    }
+    void theWheelOverTheListCommandsNothingAndScrollsThePanel()
+    {
+        QFETCH(int, notches);
+        Panel p;
+        p.show(1, 1);
+        QComboBox *list = p.editor.directionList();
+        QCOMPARE(list->currentIndex(), 1);
+        // The sub-panel in a column taller than its scroll area, with room both ways.
+        QScrollArea area;
+        auto *column = new QWidget;
+        auto *layout = new QVBoxLayout(column);
+        layout->addSpacing(400);
+        layout->addWidget(p.editor.widget());
+        layout->addSpacing(400);
+        area.setWidget(column);
+        area.resize(320, 200);
+        area.show();
+        area.ensureWidgetVisible(list);
+        const int before = area.verticalScrollBar()->value();
+        QVERIFY(before > 0 && before < area.verticalScrollBar()->maximum());
+
+        ModalScript modals;
+        wemtest::platformWheel(list, notches);
+        QCOMPARE(list->currentIndex(), 1);
+        QCOMPARE(modals.seen().size(), 0);
+        QVERIFY(p.store.savedTexts.isEmpty());
+        p.tick(2);
+        QVERIFY(p.provider.writes().isEmpty());
+        const int after = area.verticalScrollBar()->value();
+        QVERIFY2(notches < 0 ? after > before : after < before,
+                 qPrintable(QStringLiteral("%1 -> %2").arg(before).arg(after)));
+        QVERIFY(list->focusPolicy() != Qt::WheelFocus);
+    }
 
     void fitsTheUnitPanelWithItsCaptionsWhole()
     {

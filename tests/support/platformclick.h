@@ -2,6 +2,7 @@
 
 #include "core/wemclock.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
 #include <QPointF>
@@ -26,6 +27,9 @@ public:
     static bool handleMouseEvent(QWindow *window, const QPointF &local, const QPointF &global,
                                  Qt::MouseButtons state, Qt::MouseButton button, QEvent::Type type,
                                  Qt::KeyboardModifiers mods, Qt::MouseEventSource source);
+    static bool handleWheelEvent(QWindow *window, const QPointF &local, const QPointF &global, QPoint pixelDelta,
+                                 QPoint angleDelta, Qt::KeyboardModifiers mods, Qt::ScrollPhase phase,
+                                 Qt::MouseEventSource source);
 };
 
 namespace wemtest {
@@ -56,6 +60,21 @@ inline std::function<void()> platformClickOn(QWidget *widget)
 inline void queuePlatformClick(QWidget *widget)
 {
     platformClickOn(widget)();
+}
+
+// Notches of the mouse wheel over the middle of the widget (positive turns away from the
+// operator), as the operator's mouse gives them: the window finds the widget under the
+// pointer, and a notch the widget leaves goes on to its parents, as only a notch of the
+// windowing system does (one sent to a widget stops there). The widget's window is
+// shown; the notches are delivered before this returns.
+inline void platformWheel(QWidget *widget, int notches)
+{
+    QWidget *top = widget->window();
+    const QPoint middle = widget->rect().center();
+    QWindowSystemInterface::handleWheelEvent(top->windowHandle(), QPointF(widget->mapTo(top, middle)),
+                                             QPointF(widget->mapToGlobal(middle)), QPoint(), QPoint(0, 120 * notches),
+                                             Qt::NoModifier, Qt::NoScrollPhase, Qt::MouseEventNotSynthesized);
+    QCoreApplication::processEvents();
 }
 
 // A screen behind work that the operator must not enter while it waits: one button, its

@@ -6,6 +6,7 @@
 #include "tests/support/fakemessagestore.h"
 #include "tests/support/indicatorscreen.h"
 #include "tests/support/modalscript.h"
+#include "tests/support/platformclick.h"
 #include "visual/vischeckbox.h"
 #include "visual/vischangeroutectrl.h"
 #include "visual/viscombobox.h"
@@ -305,6 +306,34 @@ private slots:
         screen.combo->comboWdg()->setCurrentIndex(3);
         screen.tick();
         QCOMPARE(screen.var(4), 3);
+    }
+
+    // A notch of the wheel over the combo box on a screen is no choice of the operator:
+    // nothing is asked of the controller, nothing written to the plant.
+    void theWheelOverAComboBoxWritesNothing_data()
+    {
+        QTest::addColumn<int>("notches");
+        QTest::newRow("one notch down") << -1;
+        QTest::newRow("one notch up") << 1;
+        QTest::newRow("three notches down") << -3;
+    }
+    void theWheelOverAComboBoxWritesNothing()
+    {
+        QFETCH(int, notches);
+        InputScreen screen;
+        screen.run();
+        screen.setVar(4, 1);
+        screen.tick();
+        VisComboboxWdg *box = screen.combo->comboWdg();
+        QCOMPARE(box->currentIndex(), 1);
+        box->window()->show();
+        wemtest::platformWheel(box, notches);
+        screen.tick();
+        QCOMPARE(box->currentIndex(), 1);
+        QVERIFY(screen.controller->confirmed.isEmpty());
+        QCOMPARE(screen.var(4), -1);
+        // It takes no focus from the wheel either: a later arrow key would choose.
+        QVERIFY(box->focusPolicy() != Qt::WheelFocus);
     }
 
     void withoutAnIndexNothingIsShownAndWritesAreDropped()
