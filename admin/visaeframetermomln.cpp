@@ -1,5 +1,6 @@
 #include "admin/visaeframetermomln.h"
 
+#include "core/filetext.h"
 #include "core/vismessagedialog.h"
 #include "providers/comm/comport.h"
 #include "providers/comm/cpmtermomln.h"
@@ -107,7 +108,8 @@ bool VisAEFrameTermoMLN::openPort()
     }
     // The line's own thread would answer in between: the port is not shared.
     if (port->isOpen()) {
-        warn(QStringLiteral("Порт %1 занят линией \"%2\".").arg(port->portName(), port->objectName()));
+        warn(QStringLiteral("Порт %1 занят линией \"%2\".")
+                 .arg(filetext::cut(port->portName()), filetext::cut(port->objectName())));
         return false;
     }
     QString error;

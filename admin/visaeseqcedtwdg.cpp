@@ -1,6 +1,7 @@
 #include "admin/visaeseqcedtwdg.h"
 
 #include "core/classlogger.h"
+#include "core/filetext.h"
 #include "providers/db/fbattacher.h"
 #include "routes/ibppdataprovider.h"
 #include "routes/routeconf.h"
@@ -77,7 +78,8 @@ void VisAESEQCEdtWdg::attach()
 void VisAESEQCEdtWdg::attached(bool connected, const QString &error)
 {
     if (!connected) {
-        logWarning(QStringLiteral("База маршрутов %1 не подключена: %2").arg(m_provider->databasePath(), error),
+        logWarning(QStringLiteral("База маршрутов %1 не подключена: %2")
+                       .arg(filetext::cut(m_provider->databasePath()), error),
                    WEM_SENDER);
         showStatus(QStringLiteral("База маршрутов не подключена: %1").arg(error));
         return;

@@ -1,5 +1,6 @@
 #include "admin/visaetermost5wdg.h"
 
+#include "core/filetext.h"
 #include "core/wemtimer.h"
 #include "thermo/eqtermombst5.h"
 #include "thermo/eqtermosk.h"
@@ -255,7 +256,8 @@ void VisAETermoST5Wdg::refreshTest()
     if (!m_module || !m_testPage)
         return;
     const int p = m_pdv;
-    m_caption->setText(QStringLiteral("Модуль: %1.   Подвеска: %2.").arg(m_module->objectName(), buttonText(m_module, p)));
+    m_caption->setText(QStringLiteral("Модуль: %1.   Подвеска: %2.")
+                           .arg(filetext::cut(m_module->objectName()), buttonText(m_module, p)));
     for (const QPointer<EqTermoMbST5> &module : qAsConst(m_modules)) {
         if (!module)
             continue;

@@ -12,6 +12,11 @@ namespace filetext {
 // How many characters of a name or a value from a file a message quotes.
 constexpr int maxQuoted = 200;
 
+// The longest font family a file may name, for every reader of fonts: the font lookup
+// compares the name over and over, and a family of a megabyte held the first paint for
+// a minute. Family names run to a few dozen characters.
+constexpr int maxFontFamily = 256;
+
 // The text as a message quotes it: whole up to maxQuoted characters, else its first
 // maxQuoted characters (one fewer where a pair of surrogates would be split) and "…".
 QString cut(const QString &text);

@@ -1,6 +1,7 @@
 #include "editor/comptreedialog.h"
 
 #include "core/component.h"
+#include "core/filetext.h"
 #include "core/wemfunctions.h"
 #include "core/wemmodal.h"
 #include "editor/comptreemodel.h"
@@ -134,7 +135,8 @@ void CompTreeDialog::moveComponentDown()
 void CompTreeDialog::currentChanged(const QModelIndex &current, const QModelIndex &)
 {
     if (Component *c = CompTreeModel::componentOf(current))
-        m_current->setText(QStringLiteral("%1 (%2)").arg(c->objectName(), QString::fromLatin1(c->metaObject()->className())));
+        m_current->setText(QStringLiteral("%1 (%2)").arg(filetext::cut(c->objectName()),
+                                                         QString::fromLatin1(c->metaObject()->className())));
     else
         m_current->clear();
 }

@@ -52,6 +52,16 @@ ParameterTableWindow::ParameterTableWindow(QWidget *parent)
     resize(600, 400);
 }
 
+QString ParameterTableWindow::shownText(const QString &text)
+{
+    if (text.size() <= maxShownText)
+        return text;
+    int kept = maxShownText;
+    if (text.at(kept - 1).isHighSurrogate())
+        --kept;
+    return text.left(kept) + QChar(0x2026);
+}
+
 void ParameterTableWindow::fill(EqParameters *parameters)
 {
     m_table->clearSpans();
@@ -65,7 +75,7 @@ void ParameterTableWindow::fill(EqParameters *parameters)
     for (int i = 0; i < count; ++i) {
         switch (parameters->parameterKind(i)) {
         case EqParameters::HeadingParameter: {
-            auto *item = new QTableWidgetItem(parameters->parameterName(i));
+            auto *item = new QTableWidgetItem(shownText(parameters->parameterName(i)));
             item->setBackground(QBrush(Qt::lightGray));
             QFont bold = item->font();
             bold.setWeight(75);
@@ -75,7 +85,8 @@ void ParameterTableWindow::fill(EqParameters *parameters)
             break;
         }
         case EqParameters::TagParameter:
-            m_table->setItem(i, 0, new QTableWidgetItem(QStringLiteral("    ") + parameters->parameterName(i)));
+            m_table->setItem(i, 0,
+                             new QTableWidgetItem(QStringLiteral("    ") + shownText(parameters->parameterName(i))));
             break;
         default:
             break;
@@ -99,7 +110,7 @@ void ParameterTableWindow::refreshValues(EqParameters *parameters)
             item->setTextAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
             m_table->setItem(i, 1, item);
         }
-        item->setText(parameters->parameterText(i));
+        item->setText(shownText(parameters->parameterText(i)));
         m_table->setRowHidden(i, !parameters->isParameterOnline(i));
     }
 }
@@ -111,7 +122,10 @@ void ParameterTableWindow::setMessagesShown(bool shown)
 
 void ParameterTableWindow::setMessages(const QStringList &texts)
 {
-    const QString shown = texts.isEmpty() ? noMessagesText() : texts.join(QLatin1Char('\n'));
+    QStringList lines;
+    for (const QString &text : texts)
+        lines << shownText(text);
+    const QString shown = lines.isEmpty() ? noMessagesText() : lines.join(QLatin1Char('\n'));
     if (m_messages->toPlainText() != shown)
         m_messages->setPlainText(shown);
 }

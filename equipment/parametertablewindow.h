@@ -31,6 +31,13 @@ public:
     void setMessages(const QStringList &texts);
     static QString noMessagesText() { return QStringLiteral("Активных сообщений нет!"); }
 
+    // How many characters of a name, a value or a message the window shows; a longer one
+    // is shown to there and "…". The project's texts run to a line or two, and one of a
+    // megabyte without blanks held the GUI thread for a minute as the window opened.
+    static constexpr int maxShownText = 4000;
+    // The text as the window shows it.
+    static QString shownText(const QString &text);
+
 signals:
     // A double click on a row.
     void rowActivated(int row);

@@ -187,7 +187,7 @@ int VisUnitSettingsDlg::showForUnit(EquipmentUnit *unit, QWidget *parent)
     if (!unit)
         return QDialog::Rejected;
     QPointer<VisUnitSettingsDlg> dialog = new VisUnitSettingsDlg(parent);
-    dialog->setWindowTitle(QStringLiteral("Свойства оборудования: %1").arg(unit->title()));
+    dialog->setWindowTitle(QStringLiteral("Свойства оборудования: %1").arg(filetext::cut(unit->title())));
     dialog->setParameters(unit->createDynamicParameters());
     QList<IOModChanMap *> moduleChannels;
     unit->ioModuleChannels(moduleChannels);

@@ -1,5 +1,6 @@
 #include "messages/helpwidget.h"
 
+#include "core/filetext.h"
 #include "core/wemfunctions.h"
 
 #include <QDir>
@@ -57,7 +58,8 @@ void HelpWidget::updateTitle()
 {
     // A page without a title of its own, or one not found, is named by its file.
     const QString title = m_browser->documentTitle();
-    setWindowTitle(QStringLiteral("Справка: %1").arg(title.isEmpty() ? m_browser->source().fileName() : title));
+    setWindowTitle(
+        QStringLiteral("Справка: %1").arg(filetext::cut(title.isEmpty() ? m_browser->source().fileName() : title)));
 }
 
 HelpWidget *HelpWidget::showHelpPage(const QString &page, QWidget *parent, int width, int height)

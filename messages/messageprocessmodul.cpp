@@ -2,6 +2,7 @@
 
 #include "core/classlogger.h"
 #include "core/dataprovidersgroup.h"
+#include "core/filetext.h"
 #include "core/processcontroller.h"
 #include "core/wemclock.h"
 #include "messages/alarmsoundplayer.h"
@@ -311,9 +312,9 @@ void MessageProcessModul::store(WemAlarmMessage *message)
         logError(QStringLiteral("Сообщение не сохранено.\nВремя: %1\nПравило: %2 %3\nТег: %4 %5")
                      .arg(message->dateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")))
                      .arg(rule ? rule->id() : -1)
-                     .arg(rule ? rule->name() : QString())
+                     .arg(rule ? filetext::cut(rule->name()) : QString())
                      .arg(tag ? tag->id() : -1)
-                     .arg(tag ? tag->tagName() : QString()),
+                     .arg(tag ? filetext::cut(tag->tagName()) : QString()),
                  WEM_SENDER);
     }
     message->setUserId(cameUser);

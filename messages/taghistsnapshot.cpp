@@ -2,6 +2,7 @@
 
 #include "core/classlogger.h"
 #include "core/cp1251.h"
+#include "core/filetext.h"
 #include "core/wemclock.h"
 #include "core/wemmodal.h"
 #include "core/wholefile.h"
@@ -115,14 +116,15 @@ void TagHistSnapShot::addTag(const QString &tagName, const QString &legend)
     QStringList names = expandTagRange(parts, &tooMany);
     if (tooMany) {
         const QString text = QStringLiteral("Семейство тегов \"%1\" даёт больше %2 имён; оно не показано.")
-                                 .arg(tagName)
+                                 .arg(filetext::cut(tagName))
                                  .arg(maxFamilyNames);
         logWarning(text, WEM_SENDER);
         WemModal::messageBox(this, QMessageBox::Warning, QStringLiteral("Архив тегов"), text);
         return;
     }
     if (names.isEmpty()) {
-        logWarning(QStringLiteral("Семейство тегов \"%1\" не задаёт ни одного имени.").arg(tagName), WEM_SENDER);
+        logWarning(QStringLiteral("Семейство тегов \"%1\" не задаёт ни одного имени.").arg(filetext::cut(tagName)),
+                   WEM_SENDER);
         return;
     }
     std::sort(names.begin(), names.end());

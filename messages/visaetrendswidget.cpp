@@ -1,6 +1,7 @@
 #include "messages/visaetrendswidget.h"
 
 #include "core/classlogger.h"
+#include "core/filetext.h"
 #include "core/settingsfile.h"
 #include "core/wemmodal.h"
 #include "messages/colorlisteditor.h"
@@ -93,7 +94,7 @@ void VisAETrendsWidget::remItem()
         file->sync();
     }
     if (!file || file->status() != QSettings::NoError)
-        logError(QStringLiteral("Файл графиков \"%1\" не записан.").arg(m_filePath), WEM_SENDER);
+        logError(QStringLiteral("Файл графиков \"%1\" не записан.").arg(filetext::cut(m_filePath)), WEM_SENDER);
 }
 
 bool VisAETrendsWidget::saveSettings()
@@ -104,7 +105,7 @@ bool VisAETrendsWidget::saveSettings()
     if (file)
         writeTable(*file);
     if (!file || file->status() != QSettings::NoError) {
-        const QString text = QStringLiteral("Файл графиков \"%1\" не записан.").arg(m_filePath);
+        const QString text = QStringLiteral("Файл графиков \"%1\" не записан.").arg(filetext::cut(m_filePath));
         logError(text, WEM_SENDER);
         WemModal::messageBox(this, QMessageBox::Warning, QStringLiteral("Графики"), text);
         return false;

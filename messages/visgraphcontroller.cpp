@@ -1,6 +1,7 @@
 #include "messages/visgraphcontroller.h"
 
 #include "core/classlogger.h"
+#include "core/filetext.h"
 #include "core/processcontroller.h"
 #include "core/runwindows.h"
 #include "core/settingsfile.h"
@@ -57,7 +58,7 @@ QString VisGraphController::trendsIniPath() const
     if (m_iniFileName.contains(QLatin1Char('/')) || m_iniFileName.contains(QLatin1Char('\\')) ||
         m_iniFileName.contains(QStringLiteral(".."))) {
         logError(QStringLiteral("Имя файла графиков \"%1\" не принято: файл должен лежать в папке проекта.")
-                     .arg(m_iniFileName),
+                     .arg(filetext::cut(m_iniFileName)),
                  WEM_SENDER);
         return QString();
     }

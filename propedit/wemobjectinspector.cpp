@@ -1,6 +1,7 @@
 #include "propedit/wemobjectinspector.h"
 
 #include "core/component.h"
+#include "core/filetext.h"
 #include "core/wemfunctions.h"
 #include "core/wemmodal.h"
 #include "editor/actions/compsignalsmodel.h"
@@ -195,7 +196,8 @@ void WemObjectInspector::currentSenderChanged()
             m_inspected = nullptr;
             m_objectLabel->clear();
         });
-        m_objectLabel->setText(QStringLiteral("%1 (%2)").arg(m_inspected->objectName(), currentClassName()));
+        m_objectLabel->setText(
+            QStringLiteral("%1 (%2)").arg(filetext::cut(m_inspected->objectName()), currentClassName()));
     } else {
         m_objectLabel->clear();
     }

@@ -4,6 +4,7 @@
 
 #include "core/classlogger.h"
 #include "core/dataprovidersgroup.h"
+#include "core/filetext.h"
 #include "core/processcontroller.h"
 #include "core/wemsettings.h"
 #include "providers/db/dbfaults.h"
@@ -274,7 +275,7 @@ void DpTermoDB::attach()
 void DpTermoDB::attachFinished(FbAttacher::Outcome &outcome)
 {
     if (m_created && *m_created)
-        logInfo(QStringLiteral("%1\nБаза данных создана: %2").arg(termoDbTitle, outcome.path),
+        logInfo(QStringLiteral("%1\nБаза данных создана: %2").arg(termoDbTitle, filetext::cut(outcome.path)),
                 QLatin1String(termoDbSenderConnect));
     m_created.reset();
     if (!outcome.connected) {
@@ -488,7 +489,7 @@ bool DpTermoDB::storeThrough(const std::shared_ptr<Link> &link, const QDateTime 
 {
     if (pdvName.size() > maxNameLength) {
         logError(QStringLiteral("%1\nИмя подвески \"%2\" длиннее %3 символов: показания не сохранены.")
-                     .arg(termoDbTitle, pdvName)
+                     .arg(termoDbTitle, filetext::cut(pdvName))
                      .arg(maxNameLength),
                  QStringLiteral("DpTermoDB::storeTemperature"));
         return false;
@@ -498,7 +499,7 @@ bool DpTermoDB::storeThrough(const std::shared_ptr<Link> &link, const QDateTime 
     QVector<float> readings = values;
     if (readings.size() > maxReadings) {
         logWarning(QStringLiteral("%1\nПодвеска \"%2\": %3 показаний, сохранены первые %4.")
-                       .arg(termoDbTitle, pdvName)
+                       .arg(termoDbTitle, filetext::cut(pdvName))
                        .arg(readings.size())
                        .arg(maxReadings),
                    QStringLiteral("DpTermoDB::storeTemperature"));

@@ -1,6 +1,7 @@
 #include "thermo/vistermoreport.h"
 
 #include "core/classlogger.h"
+#include "core/filetext.h"
 #include "core/processcontroller.h"
 #include "core/wemsettings.h"
 #include "thermo/vistermoreportwdg.h"
@@ -114,7 +115,8 @@ bool VisTermoReport::saveReportsPath()
 {
     WemSettings *settings = m_controller ? m_controller->projectSettings() : nullptr;
     if (!settings) {
-        logWarning(QStringLiteral("%1: папка отчётов не сохранена: у проекта нет файла настроек.").arg(fullName()),
+        logWarning(QStringLiteral("%1: папка отчётов не сохранена: у проекта нет файла настроек.")
+                       .arg(filetext::cut(fullName())),
                    WEM_SENDER);
         return false;
     }

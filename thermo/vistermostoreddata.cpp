@@ -1,6 +1,7 @@
 #include "thermo/vistermostoreddata.h"
 
 #include "core/component.h"
+#include "core/filetext.h"
 #include "thermo/dptermodb.h"
 #include "thermo/eqtermosk.h"
 
@@ -65,14 +66,14 @@ void VisTermoStoredData::load(std::function<void()> done)
     if (!database) {
         // Said, as a missing field is: an archive without rows reads as "nothing stored".
         failLoad(target ? QStringLiteral("Связь dataBase ведёт к \"%1\" (%2): это не база данных термометрии.")
-                              .arg(target->fullName(), QLatin1String(target->metaObject()->className()))
+                              .arg(filetext::cut(target->fullName()), QLatin1String(target->metaObject()->className()))
                         : QStringLiteral("Связь dataBase пуста: база данных термометрии не указана или удалена."),
                  done);
         return;
     }
     // Said, so that an empty page is never taken for an empty archive.
     const QString notConnected =
-        QStringLiteral("Нет связи с базой данных термометрии \"%1\".").arg(database->objectName());
+        QStringLiteral("Нет связи с базой данных термометрии \"%1\".").arg(filetext::cut(database->objectName()));
     if (!database->isConnected()) {
         failLoad(notConnected, done);
         return;
@@ -83,9 +84,10 @@ void VisTermoStoredData::load(std::function<void()> done)
     QVariantList values;
     for (int i = 0; i < markers; ++i)
         values.append(m_moment.isValid() ? QVariant(m_moment) : QVariant());
-    const QString name = database->objectName();
-    const QString where = database->host().isEmpty() ? database->dataBase()
-                                                     : database->host() + QLatin1Char(':') + database->dataBase();
+    const QString name = filetext::cut(database->objectName());
+    const QString where = filetext::cut(database->host().isEmpty()
+                                            ? database->dataBase()
+                                            : database->host() + QLatin1Char(':') + database->dataBase());
     const bool asked = database->readDataSet(
         this, sql, values,
         [this, load, done, name, where](bool answered, bool ok, const TermoDataSet &rows, const QString &error) {

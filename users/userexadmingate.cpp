@@ -2,6 +2,7 @@
 
 #include "app/visualproject.h"
 #include "core/classlogger.h"
+#include "core/filetext.h"
 #include "core/processcontroller.h"
 #include "core/wemtimer.h"
 #include "core/wemuser.h"
@@ -95,7 +96,9 @@ void UserExAdminGate::check()
     if (!user->isPermitted(WemUser::USERS, operationName())) {
         m_decision = Decision::Refused;
         m_reason = noRightText();
-        logInfo(QStringLiteral("Пользователю %1 не разрешено администрирование пользователей").arg(name), WEM_SENDER);
+        logInfo(QStringLiteral("Пользователю %1 не разрешено администрирование пользователей")
+                    .arg(filetext::cut(name)),
+                WEM_SENDER);
         emit changed();
         return;
     }

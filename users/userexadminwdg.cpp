@@ -1,6 +1,7 @@
 #include "users/userexadminwdg.h"
 
 #include "core/classlogger.h"
+#include "core/filetext.h"
 #include "core/processcontroller.h"
 #include "core/vismessagedialog.h"
 #include "core/wemmodal.h"
@@ -941,7 +942,8 @@ void UserExAdminWdg::addUserCard()
             if (binding->ownerId >= 0) {
                 warn(binding->ownerId == userId
                          ? QStringLiteral("Карта уже принадлежит этому пользователю.")
-                         : QStringLiteral("Карта уже принадлежит пользователю '%1'.").arg(binding->owner),
+                         : QStringLiteral("Карта уже принадлежит пользователю '%1'.")
+                               .arg(filetext::cut(binding->owner)),
                      QStringLiteral("WEM - Карта пользователя"));
             } else if (written(binding->added) && guard.goOn()) {
                 written(binding->bound);

@@ -1,6 +1,7 @@
 #include "visual/unitnotesstore.h"
 
 #include "core/classlogger.h"
+#include "core/filetext.h"
 #include "core/processcontroller.h"
 #include "core/regularfile.h"
 #include "core/settingsfile.h"
@@ -65,7 +66,7 @@ void UnitNotesStore::read()
         return;
     file->setIniCodec(UnitNotesCodec);
     if (file->status() != QSettings::NoError)
-        logWarning(QStringLiteral("Файл заметок %1 прочитан с ошибкой").arg(path), WEM_SENDER);
+        logWarning(QStringLiteral("Файл заметок %1 прочитан с ошибкой").arg(filetext::cut(path)), WEM_SENDER);
     const QStringList groups = file->childGroups();
     for (const QString &group : groups) {
         file->beginGroup(group);
@@ -84,14 +85,16 @@ bool UnitNotesStore::write()
     // The new file would take the place of a pipe or a device standing there.
     const QString refused = regularfile::refusal(path, settingsfile::maxBytes);
     if (!refused.isEmpty()) {
-        logError(QStringLiteral("Файл заметок %1 не записан: %2").arg(path, refused), WEM_SENDER);
+        logError(QStringLiteral("Файл заметок %1 не записан: %2").arg(filetext::cut(path), refused), WEM_SENDER);
         return false;
     }
     // The INI text is made by QSettings in a scratch file beside the notes, then the
     // notes file is replaced as a whole: a failed write leaves the old notes intact.
     QTemporaryFile scratch(path + QStringLiteral(".XXXXXX"));
     if (!scratch.open()) {
-        logError(QStringLiteral("Файл заметок %1 не записан: %2").arg(path, scratch.errorString()), WEM_SENDER);
+        logError(QStringLiteral("Файл заметок %1 не записан: %2")
+                     .arg(filetext::cut(path), scratch.errorString()),
+                 WEM_SENDER);
         return false;
     }
     scratch.close();
@@ -107,21 +110,25 @@ bool UnitNotesStore::write()
         }
         file.sync();
         if (file.status() != QSettings::NoError) {
-            logError(QStringLiteral("Файл заметок %1 не записан").arg(path), WEM_SENDER);
+            logError(QStringLiteral("Файл заметок %1 не записан").arg(filetext::cut(path)), WEM_SENDER);
             return false;
         }
     }
     // QSettings has replaced the scratch file by a new one: read it by name.
     QFile written(scratch.fileName());
     if (!written.open(QIODevice::ReadOnly)) {
-        logError(QStringLiteral("Файл заметок %1 не записан: %2").arg(path, written.errorString()), WEM_SENDER);
+        logError(QStringLiteral("Файл заметок %1 не записан: %2")
+                     .arg(filetext::cut(path), written.errorString()),
+                 WEM_SENDER);
         return false;
     }
     const QByteArray content = written.readAll();
     written.close();
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly) || out.write(content) != content.size() || !wholefile::commit(out)) {
-        logError(QStringLiteral("Файл заметок %1 не записан: %2").arg(path, wholefile::failure(out)), WEM_SENDER);
+        logError(QStringLiteral("Файл заметок %1 не записан: %2")
+                     .arg(filetext::cut(path), wholefile::failure(out)),
+                 WEM_SENDER);
         return false;
     }
     m_dirty = false;

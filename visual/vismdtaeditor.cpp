@@ -2,6 +2,7 @@
 
 #include "app/visualproject.h"
 #include "core/classlogger.h"
+#include "core/filetext.h"
 #include "core/wemfunctions.h"
 #include "equipment/eqmdta.h"
 #include "equipment/equipmentunit.h"
@@ -146,7 +147,8 @@ void VisMdtaEditor::toggleBlock()
     VisualProject *project = visualProject();
     if (!project) {
         // No project, no rights check: nothing may be commanded.
-        logWarning(QStringLiteral("%1: панель без проекта, команда не выполнена").arg(panelTitle()), WEM_SENDER);
+        logWarning(QStringLiteral("%1: панель без проекта, команда не выполнена").arg(filetext::cut(panelTitle())),
+                   WEM_SENDER);
         return;
     }
     const QString operation = QStringLiteral("Mchb~%1~Режим работы~Блокирование").arg(panelTitle());

@@ -187,12 +187,14 @@ void VisText::birthAfterConnect()
         } else {
             // A save would replace what could not even be read.
             m_fileReadOnly = true;
-            logWarning(QStringLiteral("error read file %1: %2").arg(path, file.errorString()), WEM_SENDER);
+            logWarning(QStringLiteral("error read file %1: %2")
+                           .arg(filetext::cut(path), file.errorString()),
+                       WEM_SENDER);
         }
     }
     if (!refused.isEmpty()) {
         m_fileReadOnly = true;
-        logWarning(QStringLiteral("error read file %1: %2").arg(path, refused), WEM_SENDER);
+        logWarning(QStringLiteral("error read file %1: %2").arg(filetext::cut(path), refused), WEM_SENDER);
     }
     m_widget->setPlainText(text);
     m_widget->setReadOnly(m_fileReadOnly);
@@ -246,7 +248,9 @@ bool VisText::save(bool force)
     QDir(m_projectFolder).mkdir(m_textFileDir);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !wholefile::commit(file)) {
-        logWarning(QStringLiteral("error write file %1: %2").arg(path, wholefile::failure(file)), WEM_SENDER);
+        logWarning(QStringLiteral("error write file %1: %2")
+                       .arg(filetext::cut(path), wholefile::failure(file)),
+                   WEM_SENDER);
         m_failedAtMs = WemClock::elapsedMs();
         return false;
     }
@@ -262,10 +266,13 @@ bool VisText::save(bool force)
     // A pipe would hold the open until somebody reads it.
     const QString refused = regularfile::refusal(journal.fileName());
     if (!refused.isEmpty()) {
-        logWarning(QStringLiteral("error write file %1: %2").arg(journal.fileName(), refused), WEM_SENDER);
+        logWarning(QStringLiteral("error write file %1: %2")
+                       .arg(filetext::cut(journal.fileName()), refused),
+                   WEM_SENDER);
     } else if (!journal.open(QIODevice::WriteOnly | QIODevice::Append)
                || journal.write(entryBytes) != entryBytes.size()) {
-        logWarning(QStringLiteral("error write file %1: %2").arg(journal.fileName(), journal.errorString()),
+        logWarning(QStringLiteral("error write file %1: %2")
+                       .arg(filetext::cut(journal.fileName()), journal.errorString()),
                    WEM_SENDER);
     }
     return true;
@@ -278,7 +285,7 @@ void VisText::tellUnencodable()
     QTimer::singleShot(0, this, [this] {
         VisMessageDialog::warning(QStringLiteral("Заметка \"%1\" не сохранена: в ней есть знаки, которых нет в "
                                                  "кодировке Windows-1251.\nУберите их, и заметка сохранится.")
-                                      .arg(m_textFileName),
+                                      .arg(filetext::cut(m_textFileName)),
                                   QStringLiteral("Заметка"));
     });
 }

@@ -2,6 +2,7 @@
 
 #include "core/classlogger.h"
 #include "core/cp1251.h"
+#include "core/filetext.h"
 #include "core/stagedfiles.h"
 #include "core/wholefile.h"
 #include "editor/export/mchb_to_tn.h"
@@ -67,7 +68,8 @@ bool checkTitleWords(CtrlToolExportContext &context, Component *component, const
         return true;
     context.error = QStringLiteral("Экспорт не выполнен: %1 (%2): текст \"%3\" содержит слово \"~\", "
                                    "которым в файле фильтров начинается запись")
-                        .arg(component->fullName(), QString::fromLatin1(component->metaObject()->className()), title);
+                        .arg(filetext::cut(component->fullName()),
+                             QString::fromLatin1(component->metaObject()->className()), filetext::cut(title));
     return false;
 }
 

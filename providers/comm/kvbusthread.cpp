@@ -1,6 +1,7 @@
 #include "providers/comm/kvbusthread.h"
 
 #include "core/classlogger.h"
+#include "core/filetext.h"
 #include "core/wemclock.h"
 #include "providers/comm/kvbuscommands.h"
 
@@ -190,7 +191,7 @@ bool KvBusThread::connectStep()
                 break;
             if (m_socket->state() == QAbstractSocket::UnconnectedState)
                 return fault(QStringLiteral("Connection to %1:%2 failed: %3")
-                                 .arg(m_link.host)
+                                 .arg(filetext::cut(m_link.host))
                                  .arg(m_link.port)
                                  .arg(m_socket->errorString()));
             if (stopRequested() || WemClock::elapsedMs() - start >= connectTimeoutMs) {

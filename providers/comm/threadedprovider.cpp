@@ -2,6 +2,7 @@
 
 #include "core/classlogger.h"
 #include "core/dataprovidersgroup.h"
+#include "core/filetext.h"
 #include "core/processcontroller.h"
 #include "core/vismessagedialog.h"
 #include "core/wemeventloop.h"
@@ -22,10 +23,13 @@ void ThreadedProvider::reportUnconfirmedCommands(const QStringList &tagNames)
     // Delivered inside the refresh tick (its state texts turn the event loop): the window
     // waits for the tick's end, or no tick would run while the operator reads it.
     ProcessController::outsideTick(this, [this, tagNames] {
-        const QString tags = tagNames.join(QStringLiteral("\", \""));
+        QStringList names;
+        for (const QString &name : tagNames)
+            names << filetext::cut(name);
+        const QString tags = names.join(QStringLiteral("\", \""));
         logWarning(QStringLiteral("%1: команды на теги \"%2\" не подтверждены после восстановления связи и повторно "
                                   "не отправлены")
-                       .arg(fullName(), tags),
+                       .arg(filetext::cut(fullName()), tags),
                    WEM_SENDER);
         // As for a command that could not go out at the click: the operator decides whether
         // to give it again.
@@ -74,7 +78,7 @@ bool ThreadedProvider::isFault()
 
 QString ThreadedProvider::stateText()
 {
-    QString text = QStringLiteral("%1(%2)\n").arg(objectName(), linkText());
+    QString text = QStringLiteral("%1(%2)\n").arg(filetext::cut(objectName()), filetext::cut(linkText()));
     const int state = m_thread->currentState();
     if (state == ProviderThread::Waiting)
         text += QStringLiteral("Ожидание переподключения...");

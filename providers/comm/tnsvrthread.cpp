@@ -1,6 +1,7 @@
 #include "providers/comm/tnsvrthread.h"
 
 #include "core/classlogger.h"
+#include "core/filetext.h"
 #include "core/wemclock.h"
 #include "providers/comm/tnsvranswer.h"
 
@@ -56,7 +57,7 @@ bool TnSvrThread::fail(const QString &reason)
         host = m_host;
         port = m_port;
     }
-    logWarning(QStringLiteral("TnSvr %1:%2: %3").arg(host).arg(port).arg(reason), WEM_SENDER);
+    logWarning(QStringLiteral("TnSvr %1:%2: %3").arg(filetext::cut(host)).arg(port).arg(reason), WEM_SENDER);
     return false;
 }
 

@@ -162,17 +162,34 @@ QString ReportEditor::chooseChildClass(ReportModelObject *node)
     return dialog.className();
 }
 
-QString ReportEditor::uniqueName(QObject *parent, const QString &base)
+ReportChildNames::ReportChildNames(QObject *parent, QObject *excluded) : m_parent(parent)
 {
     if (!parent)
-        return base;
-    QSet<QString> taken;
-    for (QObject *child : parent->children())
-        taken.insert(child->objectName());
+        return;
+    for (QObject *child : parent->children()) {
+        if (child != excluded)
+            m_taken.insert(child->objectName());
+    }
+}
+
+QString ReportChildNames::take(const QString &base)
+{
     QString candidate = base;
-    for (int n = 1; taken.contains(candidate); ++n)
-        candidate = base + QString::number(n);
+    if (m_taken.contains(candidate)) {
+        int &number = m_nextNumber[base];
+        number = qMax(number, 1);
+        for (candidate = base + QString::number(number); m_taken.contains(candidate);
+             candidate = base + QString::number(number))
+            ++number;
+        ++number;
+    }
+    m_taken.insert(candidate);
     return candidate;
+}
+
+QString ReportEditor::uniqueName(QObject *parent, const QString &base)
+{
+    return parent ? ReportChildNames(parent, nullptr).take(base) : base;
 }
 
 void ReportEditor::copyProperties(QObject *from, QObject *to)
@@ -210,7 +227,7 @@ void ReportEditor::checkTree()
 }
 
 ReportModelObject *ReportEditor::makeNamedChild(ReportModelObject *target, const QString &className, QObject *source,
-                                                const QString &base)
+                                                const QString &base, ReportChildNames *names)
 {
     ReportModelObject *node = target->createChild(className);
     QObject *object = node ? node->reportObject() : nullptr;
@@ -220,8 +237,12 @@ ReportModelObject *ReportEditor::makeNamedChild(ReportModelObject *target, const
     }
     copyProperties(source, object);
     // The new object is already among its parent's children: its own name must not count.
-    object->setObjectName(QString());
-    object->setObjectName(uniqueName(object->parent(), base));
+    if (names && names->parent() == object->parent()) {
+        object->setObjectName(names->take(base));
+    } else {
+        ReportChildNames own(object->parent(), object);
+        object->setObjectName(own.take(base));
+    }
     return node;
 }
 
@@ -317,18 +338,28 @@ ReportModelObject *ReportEditor::pasteCopy(ReportModelObject *target, QObject *s
     return node && m_treeModel->insertObject(node, target, node->reportRow()) ? node : nullptr;
 }
 
-ReportModelObject *ReportEditor::copyTree(ReportModelObject *target, QObject *source)
+ReportModelObject *ReportEditor::copyTree(ReportModelObject *target, QObject *source, ReportChildNames *names)
 {
-    ReportModelObject *node =
-        makeNamedChild(target, QString::fromLatin1(source->metaObject()->className()), source, source->objectName());
+    ReportModelObject *node = makeNamedChild(target, QString::fromLatin1(source->metaObject()->className()), source,
+                                             source->objectName(), names);
     if (!node)
         return nullptr;
     // The copy's own rows are built before it enters the tree, which then announces
     // one new row.
     if (auto *children = qobject_cast<ILSFilterClass *>(source)) {
+        ReportChildNames childNames(node->reportObject(), nullptr);
+        auto *copies = qobject_cast<ILSFilterClass *>(node->reportObject());
+        int row = 0;
         for (int i = 0; QObject *child = children->child(i); ++i) {
-            if (ReportModelObject *childNode = copyTree(node, child))
-                node->insertChild(childNode->reportRow(), childNode);
+            ReportModelObject *childNode = copyTree(node, child, &childNames);
+            if (!childNode)
+                continue;
+            // Copied in the source's order, a child stands right after the one before:
+            // looked for only where it does not, rather than walked to for every child.
+            if (!copies || copies->child(row) != childNode->reportObject())
+                row = childNode->reportRow();
+            node->insertChild(row, childNode);
+            ++row;
         }
     }
     return node;

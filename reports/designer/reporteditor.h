@@ -2,8 +2,10 @@
 
 #include "reports/designer/reportmodelobject.h"
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 
 class QAbstractItemModel;
@@ -12,6 +14,27 @@ class QItemSelectionModel;
 class Report;
 class ReportTreeModel;
 class ReportTreeSelectionModel;
+
+// The names of one object's Qt children, kept as new children are named there: each name
+// costs a look-up, and a name many children share goes on from the last number given
+// rather than trying every number from 1, so that a paste of thousands of children of one
+// name takes time in proportion to them.
+class ReportChildNames
+{
+public:
+    // The names of parent's children but excluded's.
+    ReportChildNames(QObject *parent, QObject *excluded);
+    QObject *parent() const { return m_parent; }
+    // base, else base followed by 1, 2, ...: the first that no child is named; from then on
+    // it counts as taken.
+    QString take(const QString &base);
+
+private:
+    QObject *m_parent;
+    QSet<QString> m_taken;
+    // For a base: every numbered name below the number is taken.
+    QHash<QString, int> m_nextNumber;
+};
 
 // The report designer's controller: it owns the template being edited and its file
 // name, makes the tree model and its selection model, reads and writes template files,
@@ -80,11 +103,14 @@ private:
     // A copy of source with its children, depth first, inserted under target; its node
     // or null.
     ReportModelObject *pasteCopy(ReportModelObject *target, QObject *source);
-    ReportModelObject *copyTree(ReportModelObject *target, QObject *source);
+    // names, when given, are those of the children of target's object, kept across the
+    // copies of one parent's children.
+    ReportModelObject *copyTree(ReportModelObject *target, QObject *source, ReportChildNames *names = nullptr);
     // A new object of the class in target's object, with source's properties, named
-    // base or a free variant; its node, not yet in the tree.
+    // base or a free variant (taken from names where they are its parent's); its node,
+    // not yet in the tree.
     ReportModelObject *makeNamedChild(ReportModelObject *target, const QString &className, QObject *source,
-                                      const QString &base);
+                                      const QString &base, ReportChildNames *names = nullptr);
 
     Report *m_report = nullptr;
     QString m_fileName;

@@ -378,7 +378,7 @@ bool LSFilter::readProperty(QObject *obj)
             value = readPointF();
             break;
         case QMetaType::QFont:
-            value = readFont();
+            value = readFont(obj, propertyName.constData());
             break;
         case QMetaType::QColor: {
             const QString text = m_reader->readElementText(QXmlStreamReader::SkipChildElements);
@@ -464,14 +464,24 @@ QVariant LSFilter::readPointF()
     return QPointF(x.toDouble(), y.toDouble());
 }
 
-QVariant LSFilter::readFont()
+QVariant LSFilter::readFont(QObject *obj, const char *propertyName)
 {
     QFont font;
     QString name;
     QString text;
     while (readSubElement(name, text)) {
         if (name == QLatin1String("family")) {
-            font.setFamily(text);
+            if (text.size() <= filetext::maxFontFamily) {
+                font.setFamily(text);
+                continue;
+            }
+            logWarning(QStringLiteral("Загрузка компонента: %1(%2). Свойство %3: имя шрифта длиннее %4 символов (%5) "
+                                      "не принято, семейство по умолчанию: %6")
+                           .arg(filetext::cut(obj->objectName()), QString::fromLatin1(obj->metaObject()->className()),
+                                QString::fromLatin1(propertyName))
+                           .arg(filetext::maxFontFamily)
+                           .arg(text.size())
+                           .arg(filetext::cut(text)));
         } else if (name == QLatin1String("size")) {
             // A font sized in pixels was written with -1: it keeps the default size.
             const int size = text.toInt();

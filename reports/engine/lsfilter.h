@@ -56,7 +56,9 @@ private:
     QVariant readSizeF();
     QVariant readPoint();
     QVariant readPointF();
-    QVariant readFont();
+    // A family longer than filetext::maxFontFamily is left out and logged, naming obj's
+    // property; the rest of the font is kept.
+    QVariant readFont(QObject *obj, const char *propertyName);
     // The structure failure, with where the reader stands.
     void structureError();
     // The failure at an object element deeper than maxObjectNesting.

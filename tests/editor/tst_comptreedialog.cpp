@@ -2,6 +2,7 @@
 #include "app/visualproject.h"
 #include "app/wemproject.h"
 #include "core/classregistry.h"
+#include "core/filetext.h"
 #include "editor/comptreedialog.h"
 #include "editor/comptreemodel.h"
 #include "editor/comptreeselectionmodel.h"
@@ -66,6 +67,12 @@ void TstCompTreeDialog::labelNamesTheCurrentComponent()
     QCOMPARE(s.dialog.currentLabel()->text(), QStringLiteral("Belt1 (VisPanel)"));
     s.selection.setCurrentIndex(QModelIndex(), QItemSelectionModel::Clear);
     QCOMPARE(s.dialog.currentLabel()->text(), QString());
+    // A name of megabytes is shown cut, as a message quotes it: whole, it took the label
+    // seconds to lay out.
+    const QString longName(100000, QLatin1Char('n'));
+    s.belt->setObjectName(longName);
+    s.selection.setCurrentComponent(s.belt, QItemSelectionModel::ClearAndSelect);
+    QCOMPARE(s.dialog.currentLabel()->text(), filetext::cut(longName) + QStringLiteral(" (VisPanel)"));
     // Without optional actions the tool bar stays empty.
     QVERIFY(s.dialog.toolBar()->actions().isEmpty());
 }

@@ -11,6 +11,7 @@
 #include "tests/support/indicatorscreen.h"
 #include "tests/support/modalscript.h"
 #include "tests/support/screenfit.h"
+#include "tests/support/threadcputime.h"
 #include "visual/viseditorsgroup.h"
 #include "visual/visindicator.h"
 #include "visual/visinternalparameditor.h"
@@ -164,6 +165,62 @@ private slots:
             QVERIFY(screenfit::fits(&editor));
             QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
         }
+    }
+
+    // A name or a value text of the project, or an active message, is shown whole up to
+    // the window's bound and cut there, the stored text kept: a message of a megabyte
+    // without blanks held the GUI thread for a minute as "Параметры и сообщения" opened.
+    void longTextsAreShownBounded_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<int>("length");
+        QTest::newRow("message at the bound") << "message" << ParameterTableWindow::maxShownText;
+        QTest::newRow("message of a megabyte") << "message" << 1000000;
+        QTest::newRow("heading of a megabyte") << "heading" << 1000000;
+        QTest::newRow("parameter name one over the bound") << "name" << ParameterTableWindow::maxShownText + 1;
+        QTest::newRow("value text of a megabyte") << "value" << 1000000;
+    }
+
+    void longTextsAreShownBounded()
+    {
+        QFETCH(QString, where);
+        QFETCH(int, length);
+        const QString text(length, QLatin1Char('n'));
+        PanelScreen screen;
+        WemParameterList parameters = screen.params->parameters();
+        if (where == "heading")
+            parameters[0].name = text;
+        else if (where == "name")
+            parameters[1].name = text;
+        else if (where == "value")
+            parameters[2].values = QStringList{"0=" + text, "1=" + text};
+        screen.params->setParameters(parameters);
+        screen.run();
+        ModalScript modals;
+        screen.activate();
+        ParameterTableWindow *window = screen.panel->tableWindow();
+        QVERIFY(window && window->isVisible());
+        if (where == "message") {
+            window->setMessagesShown(true);
+            window->setMessages({QStringLiteral("Перегрев"), text});
+        }
+        const int bound = ParameterTableWindow::maxShownText;
+        const QString shown = length <= bound ? text : text.left(bound) + QChar(0x2026);
+        QTableWidget *table = window->table();
+        if (where == "message")
+            QCOMPARE(window->messagesView()->toPlainText(), QStringLiteral("Перегрев\n") + shown);
+        else if (where == "heading")
+            QCOMPARE(table->item(0, 0)->text(), shown);
+        else if (where == "name")
+            QCOMPARE(table->item(1, 0)->text(), QStringLiteral("    ") + shown);
+        else
+            QCOMPARE(table->item(2, 1)->text(), shown);
+        QCOMPARE(screen.params->parameters(), parameters);
+        // What is shown paints at once.
+        const qint64 start = threadCpuTime();
+        window->grab();
+        const qint64 spent = threadCpuTime() - start;
+        QVERIFY2(spent < 5000000000LL, qPrintable(QStringLiteral("%1 ms").arg(spent / 1000000)));
     }
 
     void aClickOnTheLabelOpensOnlyThePopUp()

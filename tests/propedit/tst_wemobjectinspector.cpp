@@ -1,4 +1,5 @@
 #include "app/mainwindow.h"
+#include "core/filetext.h"
 #include "core/wemaction.h"
 #include "editor/actions/compsignalsmodel.h"
 #include "editor/actions/compslotsmodel.h"
@@ -251,6 +252,13 @@ void TstWemObjectInspector::pagesFollowSelectionAndCurrent()
     QVERIFY(inspector.objectLabel()->text().isEmpty());
     QCOMPARE(inspector.propertyModel()->rowCount(), 0);
     QVERIFY(inspector.currentClassName().isEmpty());
+
+    // A name of megabytes is shown cut, as a message quotes it: whole, it took the label
+    // seconds to lay out.
+    const QString longName(100000, QLatin1Char('n'));
+    site.t->setObjectName(longName);
+    site.select({site.t});
+    QCOMPARE(inspector.objectLabel()->text(), filetext::cut(longName) + QStringLiteral(" (TestComponent)"));
 }
 
 void TstWemObjectInspector::actionsPageAddsAndRemovesActions()

@@ -488,6 +488,57 @@ private slots:
         QVERIFY2(fault.isEmpty(), qPrintable(fault));
     }
 
+    // A memo's font family longer than the bound is left out, with the rest of the font
+    // kept and the memo named in the log: the font lookup compares the family over and
+    // over, and one of a megabyte held the first paint of the memo for most of a minute.
+    void fontFamilyOverTheBoundIsLeftOut_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("at the bound") << filetext::maxFontFamily << true;
+        QTest::newRow("one over") << filetext::maxFontFamily + 1 << false;
+        QTest::newRow("a megabyte") << 1000000 << false;
+    }
+
+    void fontFamilyOverTheBoundIsLeftOut()
+    {
+        QFETCH(int, length);
+        QFETCH(bool, kept);
+        const QByteArray family(length, 'n');
+        reportFile(QStringLiteral("font.xml"),
+                   "<object class=\"RpPage\" name=\"Лист\"><object class=\"RpPageHeader\" name=\"Шапка\">"
+                   "<object class=\"RpMemo\" name=\"Заголовок\"><property propname=\"font\"><family>"
+                       + family
+                       + "</family><size>17</size><bold/><italic/></property>"
+                         "<property propname=\"data\">после</property></object></object></object>");
+        Report report;
+        RpClassFactory factory;
+        LogCapture log;
+        LSFilter filter;
+        filter.setLogger(&log.logger);
+        QVERIFY2(filter.load(QStringLiteral("font.xml"), &report, &factory), qPrintable(LSFilter::errorString()));
+        auto *memo = report.findChild<RpMemo *>(QStringLiteral("Заголовок"));
+        QVERIFY(memo);
+        const QFont font = memo->font();
+        QCOMPARE(font.family(), kept ? QString::fromLatin1(family) : QFont().family());
+        QCOMPARE(font.pointSize(), 17);
+        QCOMPARE(font.weight(), int(QFont::Bold));
+        QCOMPARE(font.style(), QFont::StyleItalic);
+        QCOMPARE(memo->data(), QStringList{QStringLiteral("после")});
+        if (kept) {
+            QVERIFY2(log.entries.isEmpty(), qPrintable(log.entries.join("\n")));
+            return;
+        }
+        QCOMPARE(log.entries.size(), 1);
+        const QString entry = log.entries.first();
+        QVERIFY2(entry.contains(QStringLiteral("Заголовок(RpMemo). Свойство font: имя шрифта длиннее %1 символов (%2)")
+                                    .arg(filetext::maxFontFamily)
+                                    .arg(length)),
+                 qPrintable(entry));
+        const QString fault = wemtest::longNameQuoteFault(log.entries);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    }
+
     void nestingDeeperThanTheLimitFailsTheLoad_data()
     {
         QTest::addColumn<QString>("rootClass");

@@ -5,6 +5,7 @@
 #include "tests/reports/designertemplate.h"
 #include "tests/reports/reporttree.h"
 #include "tests/support/modalscript.h"
+#include "tests/support/threadcputime.h"
 #include "tests/support/wemtest.h"
 
 #include "reports/designer/reporteditor.h"
@@ -162,6 +163,8 @@ private slots:
         QTest::newRow("free") << QStringList{"Other"} << "RpMemo";
         QTest::newRow("taken once") << QStringList{"RpMemo"} << "RpMemo1";
         QTest::newRow("gap") << QStringList{"RpMemo", "RpMemo2"} << "RpMemo1";
+        QTest::newRow("run of numbers") << QStringList{"RpMemo2", "RpMemo", "RpMemo1"} << "RpMemo3";
+        QTest::newRow("number of another base") << QStringList{"RpMemo", "RpMemo11", "RpMemo1"} << "RpMemo2";
         QTest::newRow("case counts") << QStringList{"rpmemo"} << "RpMemo";
     }
 
@@ -174,6 +177,52 @@ private slots:
             (new QObject(&parent))->setObjectName(name);
         QCOMPARE(ReportEditor::uniqueName(&parent, QStringLiteral("RpMemo")), expected);
         QCOMPARE(ReportEditor::uniqueName(nullptr, QStringLiteral("RpMemo")), QStringLiteral("RpMemo"));
+    }
+
+    // The memos of a copied band that share one name are named the first free of the name,
+    // name1, name2, ..., each in a step of its own: named by trying every number from 1
+    // against the band's names gathered again for each memo, a paste of 16,000 memos of
+    // one name took 25 seconds.
+    void pastedChildrenOfOneNameAreNamedInProportion_data()
+    {
+        QTest::addColumn<QString>("base");
+        QTest::newRow("one name") << "M";
+        QTest::newRow("an empty name") << "";
+    }
+
+    void pastedChildrenOfOneNameAreNamedInProportion()
+    {
+        QFETCH(QString, base);
+        CpuTimeGrowth cpu(1000, 3, 8);
+        for (const int count : cpu.sizes()) {
+            Report *report = reportbuild::listing();
+            RpMainData *rows = report->pageTemplate()->mainData().first();
+            for (int i = 0; i < count; ++i)
+                rows->addChild(reportbuild::memo(base, QStringLiteral("[Rows.Name]")));
+            const QString path = writeTemplate(QStringLiteral("many.xml"), report);
+            ReportEditor editor;
+            QVERIFY(editor.loadReport(path));
+            const bool measured = cpu.measure(count, [&] {
+                editor.selectionModel()->setCurrentObject(nodeAt(editor.treeModel()->root(), "Лист/RowBand"),
+                                                          QItemSelectionModel::ClearAndSelect);
+                editor.componentCopy();
+                editor.selectionModel()->setCurrentObject(nodeAt(editor.treeModel()->root(), "Лист"),
+                                                          QItemSelectionModel::ClearAndSelect);
+                cpu.time([&] { editor.componentPaste(); });
+                ReportModelObject *copy = editor.currentModelObject();
+                auto *band = qobject_cast<RpMainData *>(copy ? copy->reportObject() : nullptr);
+                QVERIFY(band);
+                QCOMPARE(band->graphicObjectCount(), count + 1);
+                QCOMPARE(band->graphicObject(0)->objectName(), QStringLiteral("RowText"));
+                QCOMPARE(band->graphicObject(1)->objectName(), base);
+                QCOMPARE(band->graphicObject(2)->objectName(), base + "1");
+                QCOMPARE(band->graphicObject(count)->objectName(), base + QString::number(count - 1));
+            });
+            if (!measured)
+                return;
+        }
+        const double growth = cpu.growth("paste", "memos of one name");
+        QVERIFY2(growth < 24.0, qPrintable(QStringLiteral("grew %1 times").arg(growth)));
     }
 
     // The class dialog offers the node's classes; each new band is named after its class,

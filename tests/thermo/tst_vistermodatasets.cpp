@@ -4,6 +4,7 @@
 
 #include "tests/support/equipmentplant.h"
 #include "tests/support/fbtestdb.h"
+#include "tests/support/longnamequote.h"
 #include "tests/support/reportbuilder.h"
 #include "tests/support/thermoarchiverows.h"
 #include "tests/support/wemtest.h"
@@ -321,6 +322,47 @@ private slots:
         QVERIFY2(report->prepare(), qPrintable(report->errorString()));
         QVERIFY(!report->generate());
         QVERIFY2(report->errorString().contains(named), qPrintable(report->errorString()));
+    }
+
+    // A name of the project that the failure of the run quotes is quoted cut, in the text
+    // the report page shows in red and logs: quoted whole, a thermometry database named
+    // with a megabyte made both megabytes long.
+    void longNamesInTheFailureAreQuotedCut_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::newRow("database not connected") << "database";
+        QTest::newRow("link to another kind") << "silo";
+    }
+    void longNamesInTheFailureAreQuotedCut()
+    {
+        QFETCH(QString, target);
+        const QString longName(100000, QLatin1Char('n'));
+        DpTermoDB provider;
+        provider.setObjectName(longName);
+        provider.setHost(longName);
+        provider.setDataBase(longName);
+        EqTermoSK silo;
+        silo.setObjectName(longName);
+        VisTermoStoredData set;
+        set.setMoment(storedDay);
+        if (target == "database")
+            set.setDataBase(WemLink(&provider));
+        else
+            set.setDataBase(WemLink(&silo));
+
+        QString error;
+        QVERIFY(loadStored(set));
+        set.first(error);
+        QVERIFY(set.eof(error));
+        std::unique_ptr<Report> report(reportbuild::listing());
+        auto *rows = new RpDataSetExt;
+        rows->setObjectName(QStringLiteral("Rows"));
+        report->addChild(rows);
+        QVERIFY(report->setExtDataSource(QStringLiteral("Rows"), &set));
+        QVERIFY2(report->prepare(), qPrintable(report->errorString()));
+        QVERIFY(!report->generate());
+        const QString fault = wemtest::longNameQuoteFault({error, report->errorString()});
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
     }
 
     // A NULL reading and a sensor beyond the suspension's count (the archive's 0) read as

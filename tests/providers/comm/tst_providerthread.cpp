@@ -5,7 +5,9 @@
 #include "core/wemclock.h"
 #include "providers/comm/providerthread.h"
 #include "providers/comm/threadedprovider.h"
+#include "tests/support/classlogspy.h"
 #include "tests/support/fakeprocessclient.h"
+#include "tests/support/longnamequote.h"
 #include "tests/support/modalscript.h"
 #include "tests/support/platformclick.h"
 #include "tests/support/testcomponents.h"
@@ -765,6 +767,40 @@ private slots:
         client.onShowMessage = nullptr;
         controller.stop();
         provider.workStop();
+    }
+
+    // Names of the project in the provider's texts are quoted cut: in its state text, and
+    // in the log line and the window that tell of commands left unconfirmed.
+    void longNamesAreQuotedCut_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::newRow("provider's name in its state text") << "state";
+        QTest::newRow("provider's name, commands unconfirmed") << "provider";
+        QTest::newRow("tag name, commands unconfirmed") << "tag";
+    }
+
+    void longNamesAreQuotedCut()
+    {
+        QFETCH(QString, what);
+        const QString longName(100000, QLatin1Char('n'));
+        ScriptedProvider provider(log);
+        if (what != "tag")
+            provider.setObjectName(longName);
+        if (what == "state") {
+            const QString fault = wemtest::longNameQuoteFault({provider.stateText()});
+            QVERIFY2(fault.isEmpty(), qPrintable(fault));
+            return;
+        }
+        ClassLogSpy logged;
+        ModalScript modals;
+        modals.answer(0);
+        emit provider.scripted()->commandsUnconfirmed({what == "tag" ? longName : QStringLiteral("K1.Cmd")});
+        QTRY_COMPARE_WITH_TIMEOUT(modals.seen().size(), 1, 5000);
+        QCOMPARE(logged.count(QStringLiteral("не подтверждены")), 1);
+        QStringList texts = logged.entries();
+        texts << modals.seen().at(0).text;
+        const QString fault = wemtest::longNameQuoteFault(texts);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
     }
 
     void acceptsOnlyAProvidersGroupAsParent()
