@@ -226,10 +226,11 @@ bool Report::run()
     if (!m_errorString.isEmpty())
         return false;
     qDebug() << "first pass...";
+    const int limit = ReportBounds::pageLimit(m_maxPageCount);
     forever {
         const int built = m_pages.size();
-        if (built > m_maxPageCount) {
-            m_errorString += QStringLiteral("Ограничение количества страниц %1...").arg(m_maxPageCount);
+        if (built > limit) {
+            m_errorString += QStringLiteral("Ограничение количества страниц %1...").arg(limit);
             return false;
         }
         m_dataStorage->setPageNumber(built + 1);

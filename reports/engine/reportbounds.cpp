@@ -12,6 +12,8 @@
 #include <QPointF>
 #include <QSizeF>
 
+#include <climits>
+
 namespace {
 
 QString boundsRefusal(const QObject *object, const QString &property, const QString &value, const QString &lowest,
@@ -79,10 +81,11 @@ QString boundsPropertyRefusal(const QObject *object, const QMetaProperty &proper
 QString boundsObjectRefusal(const QObject *object)
 {
     if (const auto *report = qobject_cast<const Report *>(object)) {
+        // Above the bound a limit means no more than the bound (pageLimit).
         const int limit = report->maxPageCount();
-        if (limit < 1 || limit > ReportBounds::maxPageLimit)
+        if (limit < 1)
             return boundsRefusal(object, QStringLiteral("maxPageCount"), QString::number(limit), QStringLiteral("1"),
-                                 QString::number(ReportBounds::maxPageLimit));
+                                 QString::number(INT_MAX));
     }
     const QMetaObject *meta = object->metaObject();
     for (int i = 0; i < meta->propertyCount(); ++i) {
@@ -97,6 +100,11 @@ QString boundsObjectRefusal(const QObject *object)
 }
 
 } // namespace
+
+int ReportBounds::pageLimit(int templateLimit)
+{
+    return qMin(templateLimit, maxPageLimit);
+}
 
 QString ReportBounds::refusal(QObject *root)
 {

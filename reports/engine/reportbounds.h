@@ -20,8 +20,12 @@ public:
     static constexpr double minHeight = 0.05;
     // Fonts of the memos, in points: a glyph of more is larger than any sheet.
     static constexpr int maxFontPointSize = 1000;
-    // The page limit a template may set: with it, the pages one run may make.
+    // The pages one run may make. A template may set a higher page limit: it is kept, and
+    // runs as this one (pageLimit).
     static constexpr int maxPageLimit = 10000;
+
+    // The page limit a run goes by: the template's, no higher than maxPageLimit.
+    static int pageLimit(int templateLimit);
 
     // Empty when every length, font size and the page limit of the template under root
     // (its objects as the template file stores them) lie within bounds; otherwise the

@@ -327,8 +327,6 @@ private slots:
         QTest::newRow("shape size NaN") << "Frame" << QByteArray("size") << QVariant(QSizeF(17, notANumber))
                                         << "size.height";
         QTest::newRow("page limit 0") << "Новый отчёт" << QByteArray("maxPageCount") << QVariant(0) << "maxPageCount";
-        QTest::newRow("page limit INT_MAX")
-            << "Новый отчёт" << QByteArray("maxPageCount") << QVariant(INT_MAX) << "maxPageCount";
     }
 
     void lengthOutOfBoundsIsRefusedWhenPrepared()
@@ -394,6 +392,60 @@ private slots:
         QVERIFY(object->setProperty(property.constData(), value));
         QVERIFY2(report->prepare(), qPrintable(report->errorString()));
         QVERIFY2(report->generate(), qPrintable(report->errorString()));
+    }
+
+    // A page limit above what one run may make is kept in the template and runs as that
+    // bound: a template that made a few hundred pages under it still makes them, and one
+    // whose rows never end stops at the bound.
+    void pageLimitAboveTheBoundIsClampedWhenRun_data()
+    {
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<int>("rowCount");
+        QTest::addColumn<int>("pages");
+        // 22 rows on the first page, 23 on each further one.
+        const int rowsOf244Pages = 22 + 23 * 242 + 10;
+        QTest::newRow("100000, 244 pages") << 100000 << rowsOf244Pages << 244;
+        QTest::newRow("INT_MAX, 244 pages") << INT_MAX << rowsOf244Pages << 244;
+        QTest::newRow("100000, rows without end") << 100000 << INT_MAX << 0;
+    }
+
+    void pageLimitAboveTheBoundIsClampedWhenRun()
+    {
+        QFETCH(int, limit);
+        QFETCH(int, rowCount);
+        QFETCH(int, pages);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString file = folder.filePath(QStringLiteral("limit.xml"));
+        {
+            std::unique_ptr<Report> built(boundsListing(rowCount));
+            built->setMaxPageCount(limit);
+            LSFilter filter;
+            QVERIFY2(filter.save(file, built.get()), qPrintable(LSFilter::errorString()));
+        }
+        Report report;
+        RpClassFactory factory;
+        LSFilter filter;
+        QVERIFY2(filter.load(file, &report, &factory), qPrintable(LSFilter::errorString()));
+        QCOMPARE(report.maxPageCount(), limit);
+        QVERIFY2(report.prepare(), qPrintable(report.errorString()));
+        const bool generated = report.generate();
+        if (pages > 0) {
+            QVERIFY2(generated, qPrintable(report.errorString()));
+            QCOMPARE(report.pageCount(), pages);
+        } else {
+            QVERIFY(!generated);
+            QCOMPARE(report.errorString(),
+                     QStringLiteral("Ограничение количества страниц %1...").arg(ReportBounds::maxPageLimit));
+            QCOMPARE(report.pageCount(), 0);
+        }
+        // The template keeps its own number, and saves it again.
+        QCOMPARE(report.maxPageCount(), limit);
+        const QString again = folder.filePath(QStringLiteral("again.xml"));
+        QVERIFY2(filter.save(again, &report), qPrintable(LSFilter::errorString()));
+        Report reloaded;
+        QVERIFY2(filter.load(again, &reloaded, &factory), qPrintable(LSFilter::errorString()));
+        QCOMPARE(reloaded.maxPageCount(), limit);
     }
 
     // Every stored number of every class, set through the reader to the ends of int, to
