@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 class QObject;
 
@@ -23,6 +24,12 @@ public:
     // The pages one run may make. A template may set a higher page limit: it is kept, and
     // runs as this one (pageLimit).
     static constexpr int maxPageLimit = 10000;
+
+    // What the generated pages of one run may hold (RpPageFix::heldBytes), in the station's
+    // own memory for as long as they are shown: a listing of one memo a row over the whole
+    // page limit holds about 130 MB; a table of ten memos in rows of half a centimetre
+    // reaches the bound after some two thousand pages.
+    static constexpr qint64 maxRunBytes = qint64(512) << 20;
 
     // The page limit a run goes by: the template's, no higher than maxPageLimit.
     static int pageLimit(int templateLimit);

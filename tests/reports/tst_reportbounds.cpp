@@ -448,6 +448,86 @@ private slots:
         QCOMPARE(reloaded.maxPageCount(), limit);
     }
 
+    // What one run holds is bounded: a template within every other bound whose pages
+    // would take gigabytes is refused once they hold more than the run may, naming the
+    // report and what to change; the longest listing the page limit allows is still made.
+    // Each run goes in a child process of bounded memory: without the bound a row runs
+    // out of it, or for minutes.
+    void runHoldsABoundedMemory_data()
+    {
+        QTest::addColumn<double>("pageSide");
+        QTest::addColumn<double>("rowHeight");
+        QTest::addColumn<int>("memos");
+        QTest::addColumn<int>("fieldLength");
+        QTest::addColumn<bool>("twoPasses");
+        QTest::addColumn<int>("rowCount");
+        QTest::addColumn<bool>("refused");
+        // pageSide 0: A4. fieldLength 0: the rows' memos print the field "Name".
+        QTest::newRow("A4, rows of half a millimetre, one memo")
+            << 0.0 << 0.05 << 1 << 0 << true << INT_MAX << true;
+        QTest::newRow("ten memos a row") << 0.0 << 0.05 << 10 << 0 << true << INT_MAX << true;
+        QTest::newRow("a page of ten metres square") << 1000.0 << 0.05 << 10 << 0 << false << INT_MAX << true;
+        QTest::newRow("texts of ten thousand characters, one pass")
+            << 0.0 << 1.0 << 1 << 10000 << false << INT_MAX << true;
+        QTest::newRow("texts of ten thousand characters, two passes")
+            << 0.0 << 1.0 << 1 << 10000 << true << INT_MAX << true;
+        QTest::newRow("the longest listing the page limit allows")
+            << 0.0 << 1.0 << 1 << 0 << true << 22 + 23 * (ReportBounds::maxPageLimit - 2) + 10 << false;
+    }
+
+    void runHoldsABoundedMemory()
+    {
+        QFETCH(double, pageSide);
+        QFETCH(double, rowHeight);
+        QFETCH(int, memos);
+        QFETCH(int, fieldLength);
+        QFETCH(bool, twoPasses);
+        QFETCH(int, rowCount);
+        QFETCH(bool, refused);
+        std::unique_ptr<Report> report(boundsListing(rowCount));
+        report->setObjectName(QStringLiteral("Архив"));
+        report->setNeedTwoPasses(twoPasses);
+        report->setMaxPageCount(ReportBounds::maxPageLimit);
+        if (pageSide > 0) {
+            report->pageTemplate()->setWidth(pageSide);
+            report->pageTemplate()->setHeight(pageSide);
+        }
+        auto *rows = report->findChild<RpMainData *>(QStringLiteral("RowBand"));
+        rows->setHeight(rowHeight);
+        // A text made anew for every row, as a database's field is.
+        const QString text = fieldLength > 0
+                                 ? QStringLiteral("[Rows.%1].").arg(QString(fieldLength, QLatin1Char('n')))
+                                 : QStringLiteral("[Rows.Name]");
+        report->findChild<RpMemo *>(QStringLiteral("RowText"))->setData({text});
+        for (int i = 1; i < memos; ++i)
+            rows->addChild(memo(QStringLiteral("Column%1").arg(i), text, {i * 1.5, 0}, {1.5, rowHeight}));
+        QVERIFY2(report->prepare(), qPrintable(report->errorString()));
+        const ForkedStep child = ForkedStep::run(
+            [&] {
+                const bool generated = report->generate();
+                return QStringLiteral("%1%2%3%2%4")
+                    .arg(generated)
+                    .arg(walkSeparator)
+                    .arg(report->pageCount())
+                    .arg(report->errorString().left(1000))
+                    .toUtf8();
+            },
+            120000, qint64(2) << 30);
+        QVERIFY2(child.returned(), qPrintable(child.description()));
+        const QStringList answer = QString::fromUtf8(child.output()).split(walkSeparator);
+        QCOMPARE(answer.size(), 3);
+        const QString error = answer.at(2);
+        if (!refused) {
+            QVERIFY2(answer.at(0) == QLatin1String("1"), qPrintable(error));
+            QCOMPARE(answer.at(1).toInt(), ReportBounds::maxPageLimit);
+            return;
+        }
+        QVERIFY2(answer.at(0) == QLatin1String("0"), qPrintable(QStringLiteral("%1 pages").arg(answer.at(1))));
+        QCOMPARE(answer.at(1).toInt(), 0);
+        QVERIFY2(error.startsWith(QStringLiteral("Отчёт \"Архив\" не сформирован")), qPrintable(error));
+        QVERIFY2(error.contains(QStringLiteral("maxPageCount")), qPrintable(error));
+    }
+
     // Every stored number of every class, set through the reader to the ends of int, to
     // 1e308, NaN and the infinities, and every text to a megabyte: the report is refused
     // naming the object, or it prepares, generates, prints, and ends a run of two million
