@@ -24,12 +24,14 @@ QString boundsRefusal(const QObject *object, const QString &property, const QStr
              value, lowest, highest);
 }
 
-// A band's height and a page's sides take room: a nought, or less, does not.
+// A band's height is never below nought; a page's sides take a band.
 double boundsLowest(const QObject *object, const QByteArray &property)
 {
-    const bool takesRoom = (qobject_cast<const RpBand *>(object) && property == "height")
-                           || (qobject_cast<const RpPage *>(object) && (property == "width" || property == "height"));
-    return takesRoom ? ReportBounds::minHeight : -ReportBounds::maxLength;
+    if (qobject_cast<const RpBand *>(object) && property == "height")
+        return 0.0;
+    if (qobject_cast<const RpPage *>(object) && (property == "width" || property == "height"))
+        return ReportBounds::minHeight;
+    return -ReportBounds::maxLength;
 }
 
 QString boundsLengthRefusal(const QObject *object, const QString &property, double length, double lowest)

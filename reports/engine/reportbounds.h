@@ -9,22 +9,22 @@ class QObject;
 // report is prepared. Every floating value of a template is a length in centimetres (a
 // size, a position, a margin, a band height, a line width): each must be a number within
 // maxLength either way. Beyond that, a length turned into pixels overflows the int of the
-// layout, and a band that is no higher than nothing puts every row of its data set on
-// one page, where the page limit never stops the run.
+// layout. A band may take no room (a report of totals only prints its rows so), though it
+// then puts every row of its data set on one page, where the page limit never stops the
+// run: what stops such a run is the memory it may hold (maxRunBytes).
 class ReportBounds
 {
 public:
     // Ten metres: a sheet of any printer, and 37,000 pixels at the layout's scale.
     static constexpr double maxLength = 1000.0;
-    // Half a millimetre: the lowest band, and the smallest side of a page, that still
-    // takes room on a page.
+    // Half a millimetre: the smallest side of a page that still takes a band. A band's
+    // height may be nought, none below.
     static constexpr double minHeight = 0.05;
     // Fonts of the memos, in points: a glyph of more is larger than any sheet.
     static constexpr int maxFontPointSize = 1000;
     // The pages one run may make. A template may set a higher page limit: it is kept, and
     // runs as this one (pageLimit).
     static constexpr int maxPageLimit = 10000;
-
     // What the generated pages of one run may hold (RpPageFix::heldBytes), in the station's
     // own memory for as long as they are shown: a listing of one memo a row over the whole
     // page limit holds about 130 MB; a table of ten memos in rows of half a centimetre

@@ -291,13 +291,12 @@ private slots:
         QTest::addColumn<QByteArray>("property");
         QTest::addColumn<QVariant>("value");
         QTest::addColumn<QString>("named");
-        const QList<QPair<const char *, double>> heights{{"0", 0.0},
-                                                         {"-1", -1.0},
+        const QList<QPair<const char *, double>> heights{{"-1", -1.0},
                                                          {"NaN", notANumber},
                                                          {"inf", infinity},
                                                          {"-inf", -infinity},
                                                          {"1e308", 1e308},
-                                                         {"below half a millimetre", ReportBounds::minHeight / 2}};
+                                                         {"just below nought", -0.001}};
         for (const char *bandName : {"RowBand", "PageHeader", "PageFooter", "DataHeader", "DataFooter"}) {
             for (const auto &height : heights)
                 QTest::addRow("%s height %s", bandName, height.first)
@@ -326,6 +325,8 @@ private slots:
         QTest::newRow("shape line inf") << "Frame" << QByteArray("lineWidth") << QVariant(infinity) << "lineWidth";
         QTest::newRow("shape size NaN") << "Frame" << QByteArray("size") << QVariant(QSizeF(17, notANumber))
                                         << "size.height";
+        QTest::newRow("page width below half a millimetre")
+            << "Лист" << QByteArray("width") << QVariant(ReportBounds::minHeight / 2) << "width";
         QTest::newRow("page limit 0") << "Новый отчёт" << QByteArray("maxPageCount") << QVariant(0) << "maxPageCount";
     }
 
@@ -448,6 +449,63 @@ private slots:
         QCOMPARE(reloaded.maxPageCount(), limit);
     }
 
+    // A band of no height takes no room: a page or data header or footer of nought runs
+    // as if it were not there, while printing what it holds, and a rows' band of nought
+    // puts every row on the page it starts on, as a report of totals only wants it.
+    void bandsOfNoHeightTakeNoRoom_data()
+    {
+        QTest::addColumn<QString>("bandName");
+        QTest::addColumn<int>("rowCount");
+        QTest::addColumn<QList<int>>("rowsPerPage");
+        // 951 px of printable height; 877 px between the page header and footer, 840 of
+        // them below the data header: 22 rows, then 23 on every further page, and the data
+        // footer on a page of its own after 45 rows.
+        QTest::newRow("every band a centimetre") << QString() << 45 << QList<int>{22, 23, 0};
+        QTest::newRow("page header") << "PageHeader" << 45 << QList<int>{23, 22};
+        QTest::newRow("page footer") << "PageFooter" << 45 << QList<int>{23, 22};
+        QTest::newRow("data header") << "DataHeader" << 45 << QList<int>{23, 22};
+        QTest::newRow("data footer") << "DataFooter" << 45 << QList<int>{22, 23};
+        QTest::newRow("rows' band: totals only") << "RowBand" << 10000 << QList<int>{10000};
+    }
+
+    void bandsOfNoHeightTakeNoRoom()
+    {
+        QFETCH(QString, bandName);
+        QFETCH(int, rowCount);
+        QFETCH(QList<int>, rowsPerPage);
+        Listing spec;
+        // The test data set reads a field named like a number as that number.
+        spec.sumField = QStringLiteral("2");
+        std::unique_ptr<Report> report(listing(spec));
+        auto *rows = new RpDataSetTest;
+        rows->setObjectName(QStringLiteral("Rows"));
+        rows->setCount(rowCount);
+        report->addChild(rows);
+        if (!bandName.isEmpty()) {
+            auto *zero = report->findChild<RpBand *>(bandName);
+            QVERIFY(zero);
+            zero->setHeight(0);
+        }
+        QVERIFY2(report->prepare(), qPrintable(report->errorString()));
+        QVERIFY2(report->generate(), qPrintable(report->errorString()));
+        QCOMPARE(report->pageCount(), rowsPerPage.size());
+        for (int i = 0; i < rowsPerPage.size(); ++i) {
+            QHash<QString, int> printed;
+            for (RpGraphicObjectFix *object : report->page(i)->objects()) {
+                if (auto *text = qobject_cast<RpMemoFix *>(object))
+                    ++printed[text->memo()->objectName()];
+            }
+            QCOMPARE(printed.value(QStringLiteral("RowText")), rowsPerPage.at(i));
+            // The band of no height still prints where it stands.
+            QCOMPARE(printed.value(QStringLiteral("Title")), 1);
+            QCOMPARE(printed.value(QStringLiteral("PageNumber")), 1);
+            QCOMPARE(printed.value(QStringLiteral("Columns")), i == 0 ? 1 : 0);
+            QCOMPARE(printed.value(QStringLiteral("Total")), i == rowsPerPage.size() - 1 ? 1 : 0);
+        }
+        const QStringList last = pageTexts(report->page(rowsPerPage.size() - 1));
+        QCOMPARE(last.last(), QStringLiteral("Итого: %1").arg(2 * rowCount));
+    }
+
     // What one run holds is bounded: a template within every other bound whose pages
     // would take gigabytes is refused once they hold more than the run may, naming the
     // report and what to change; the longest listing the page limit allows is still made.
@@ -467,6 +525,7 @@ private slots:
             << 0.0 << 0.05 << 1 << 0 << true << INT_MAX << true;
         QTest::newRow("ten memos a row") << 0.0 << 0.05 << 10 << 0 << true << INT_MAX << true;
         QTest::newRow("a page of ten metres square") << 1000.0 << 0.05 << 10 << 0 << false << INT_MAX << true;
+        QTest::newRow("rows' band of no height") << 0.0 << 0.0 << 1 << 0 << true << INT_MAX << true;
         QTest::newRow("texts of ten thousand characters, one pass")
             << 0.0 << 1.0 << 1 << 10000 << false << INT_MAX << true;
         QTest::newRow("texts of ten thousand characters, two passes")
@@ -695,7 +754,7 @@ private slots:
         } else if (fault == QLatin1String("bounds")) {
             RpMainData *rows = report->findChild<RpMainData *>(QStringLiteral("RowBand"));
             rows->setObjectName(name);
-            rows->setHeight(0);
+            rows->setHeight(-1);
         }
         QString file = folder.filePath(QStringLiteral("report.xml"));
         LSFilter filter;
