@@ -212,59 +212,98 @@ bool walkSetValue(const QString &file, const QString &className, const QString &
     return out.error() == QFileDevice::NoError;
 }
 
+// The steps of a walk's run, in their order.
+const char *const walkSteps[] = {"loading", "preparing", "generating", "printing", "two million rows"};
+
 // Loads, prepares, generates and prints the template, then generates it once more over
-// two million rows: "loaded", "prepared", "generated" or "printed" as far as it went, the
-// failure's text, and the processor time of each step.
+// two million rows, as far as the steps succeed: for each step run, whether it succeeded,
+// its failure's text and its processor time, and then the page limit the template holds.
 QByteArray walkRun(const QString &file, const QString &folder)
 {
     Report report;
     RpClassFactory factory;
     LSFilter filter;
-    QStringList times;
-    QString reached;
-    QString error;
-    const auto timed = [&times](const std::function<bool()> &step) {
+    QStringList parts;
+    const auto step = [&parts](const std::function<bool()> &work, const std::function<QString()> &failure) {
         const qint64 start = threadCpuTime();
-        const bool done = step();
-        times << QString::number(threadCpuTime() - start);
+        const bool done = work();
+        const qint64 spent = threadCpuTime() - start;
+        parts << QString::number(done) << (done ? QString() : failure()) << QString::number(spent);
         return done;
     };
-    const auto answer = [&] {
-        return (reached + walkSeparator + error + walkSeparator + times.join(QLatin1Char(' '))).toUtf8();
+    const auto reportError = [&report] { return report.errorString(); };
+    const auto ran = [&] {
+        step([&] { return filter.load(file, &report, &factory); }, [] { return LSFilter::errorString(); })
+            && step([&] { return report.prepare(); }, reportError)
+            && step([&] { return report.generate(); }, reportError)
+            && step(
+                [&] {
+                    QImage image(600, 850, QImage::Format_ARGB32);
+                    for (int i = 0; i < report.pageCount(); ++i) {
+                        image.fill(Qt::white);
+                        QPainter painter(&image);
+                        report.page(i)->paint(&painter, report.drawBox());
+                    }
+                    QPrinter pdf(QPrinter::ScreenResolution);
+                    pdf.setOutputFormat(QPrinter::PdfFormat);
+                    pdf.setOutputFileName(folder + QStringLiteral("/walk.pdf"));
+                    prepareReportPrinter(&report, &pdf);
+                    return paintReportPages(&report, &pdf);
+                },
+                [] { return QStringLiteral("not printed"); })
+            && step(
+                [&] {
+                    if (auto *rows = report.findChild<RpDataSetTest *>(QStringLiteral("Rows")))
+                        rows->setCount(walkManyRows);
+                    return report.generate();
+                },
+                reportError);
     };
-    if (!timed([&] { return filter.load(file, &report, &factory); })) {
-        error = LSFilter::errorString();
-        return answer();
-    }
-    reached = QStringLiteral("loaded");
-    if (!timed([&] { return report.prepare(); })) {
-        error = report.errorString();
-        return answer();
-    }
-    reached = QStringLiteral("prepared");
-    if (!timed([&] { return report.generate(); })) {
-        error = report.errorString();
-        return answer();
-    }
-    reached = QStringLiteral("generated");
-    timed([&] {
-        QImage image(600, 850, QImage::Format_ARGB32);
-        for (int i = 0; i < report.pageCount(); ++i) {
-            image.fill(Qt::white);
-            QPainter painter(&image);
-            report.page(i)->paint(&painter, report.drawBox());
-        }
-        QPrinter pdf(QPrinter::ScreenResolution);
-        pdf.setOutputFormat(QPrinter::PdfFormat);
-        pdf.setOutputFileName(folder + QStringLiteral("/walk.pdf"));
-        prepareReportPrinter(&report, &pdf);
-        return paintReportPages(&report, &pdf);
-    });
-    reached = QStringLiteral("printed");
-    if (auto *rows = report.findChild<RpDataSetTest *>(QStringLiteral("Rows")))
-        rows->setCount(walkManyRows);
-    timed([&] { return report.generate(); });
-    return answer();
+    ran();
+    parts << QString::number(report.maxPageCount());
+    return parts.join(walkSeparator).toUtf8();
+}
+
+// The classes of a walk that stand over a database that does not exist: each fails when
+// its database is reached, naming it.
+bool walkOverMissingDatabase(const QString &className)
+{
+    return className == QLatin1String("RpDbIBPP") || className == QLatin1String("RpPrmSqlComboBox")
+           || className == QLatin1String("RpDataSetSql");
+}
+
+// The database is named by its file, by the report's name for it ("Db"), or, when the
+// value changed is its name, by that value, cut.
+bool walkNamesMissingDatabase(const QString &value, const QString &error)
+{
+    return error.contains(QStringLiteral("missing.fdb")) || error.contains(QStringLiteral("Db"))
+           || error.startsWith(QStringLiteral("Ошибка подключения к базе данных."))
+           || (value.size() >= 100 && error.startsWith(value.left(100)));
+}
+
+// Whether a walk's template was refused when prepared for a reason its value gives: a
+// number out of bounds, refused naming its object; a date or time format too long; the
+// database a class stands over.
+bool walkPreparationRefusal(const QString &className, const QString &value, const QString &error)
+{
+    if (value.size() < 100)
+        return error.startsWith(QStringLiteral("Объект отчёта \"")) && error.contains(QStringLiteral("(%1)").arg(className));
+    if (className == QLatin1String("RpPrmDate") || className == QLatin1String("RpPrmTime"))
+        return error.contains(QStringLiteral("формат даты и времени длиннее 256 знаков"));
+    return walkOverMissingDatabase(className) && walkNamesMissingDatabase(value, error);
+}
+
+// Whether a walk's first run, of a hundred rows, failed for a reason its value gives: rows
+// without end that reach the page limit, a data file that does not open, the database a
+// data set stands over.
+bool walkGenerationRefusal(const QString &className, const QString &property, const QString &value, int pageLimit,
+                           const QString &error)
+{
+    if (className == QLatin1String("RpDataSetTest") && property == QLatin1String("count"))
+        return error == QStringLiteral("Ограничение количества страниц %1...").arg(pageLimit);
+    if (className == QLatin1String("RpDataSetCsv") && property == QLatin1String("fileName"))
+        return error == QStringLiteral("Ошибка открытия файла!");
+    return walkOverMissingDatabase(className) && walkNamesMissingDatabase(value, error);
 }
 
 } // namespace
@@ -590,9 +629,10 @@ private slots:
     // Every stored number of every class, set through the reader to the ends of int, to
     // 1e308, NaN and the infinities, and every text to a megabyte: the report is refused
     // naming the object, or it prepares, generates, prints, and ends a run of two million
-    // rows at its page limit, each step in bounded time and memory, with a failure's text
-    // of a bounded length. The run goes in a child process: without its repair a row
-    // crashes, runs out of memory or runs for minutes.
+    // rows at its page limit, each step in bounded time and memory. Every step's result
+    // counts: one that fails is the last, fails for a reason the changed value gives, and
+    // says so in a text of a bounded length. The run goes in a child process: without its
+    // repair a row crashes, runs out of memory or runs for minutes.
     void everyValueOfEveryClassStaysBounded_data()
     {
         QTest::addColumn<QString>("className");
@@ -674,23 +714,30 @@ private slots:
         QVERIFY(walkSetValue(file, className, property, part, value));
         const ForkedStep child = ForkedStep::run([&] { return walkRun(file, folder.path()); }, 60000);
         QVERIFY2(child.returned(), qPrintable(child.description()));
-        const QStringList answer = QString::fromUtf8(child.output()).split(walkSeparator);
-        QCOMPARE(answer.size(), 3);
-        const QString reached = answer.at(0);
-        const QString error = answer.at(1);
-        QVERIFY2(!reached.isEmpty(), qPrintable(QStringLiteral("not loaded: ") + error.left(300)));
-        QVERIFY2(error.size() < 1000,
-                 qPrintable(QStringLiteral("%1 characters: %2").arg(error.size()).arg(error.left(300))));
-        const QStringList times = answer.at(2).split(QLatin1Char(' '));
-        static const char *const steps[] = {"loading", "preparing", "generating", "printing", "two million rows"};
-        for (int i = 0; i < times.size(); ++i)
-            QVERIFY2(times.at(i).toLongLong() <= walkStepBoundNs,
-                     qPrintable(QStringLiteral("%1 took %2 ms").arg(steps[i]).arg(times.at(i).toLongLong() / 1000000)));
-        // A number refused when prepared is refused for its bounds, naming its object.
-        if (reached == QLatin1String("loaded") && value.size() < 100)
-            QVERIFY2(error.startsWith(QStringLiteral("Объект отчёта \""))
-                         && error.contains(QStringLiteral("(%1)").arg(className)),
-                     qPrintable(error));
+        QStringList answer = QString::fromUtf8(child.output()).split(walkSeparator);
+        QVERIFY2(answer.size() % 3 == 1 && answer.size() > 1, qPrintable(answer.join(QLatin1Char('|')).left(300)));
+        const int pageLimit = ReportBounds::pageLimit(answer.takeLast().toInt());
+        // The steps ran until one failed: it failed for a reason the template gave.
+        for (int i = 0; i < answer.size() / 3; ++i) {
+            const QString name = QString::fromLatin1(walkSteps[i]);
+            const bool done = answer.at(3 * i) == QLatin1String("1");
+            const QString error = answer.at(3 * i + 1);
+            const qint64 spent = answer.at(3 * i + 2).toLongLong();
+            QVERIFY2(spent <= walkStepBoundNs, qPrintable(QStringLiteral("%1 took %2 ms").arg(name).arg(spent / 1000000)));
+            if (done)
+                continue;
+            const QString why = QStringLiteral("%1 failed (%2 characters): %3").arg(name).arg(error.size()).arg(error.left(300));
+            QVERIFY2(error.size() < 1000, qPrintable(why));
+            if (i == 1) {
+                QVERIFY2(walkPreparationRefusal(className, value, error), qPrintable(why));
+            } else if (i == 2) {
+                QVERIFY2(walkGenerationRefusal(className, property, value, pageLimit, error), qPrintable(why));
+            } else {
+                // Two million rows are more than the page limit lets a run make.
+                QVERIFY2(i == 4 && error == QStringLiteral("Ограничение количества страниц %1...").arg(pageLimit),
+                         qPrintable(why));
+            }
+        }
     }
 
     // Each failure the report page shows on its red panel or logs, with the name or path
