@@ -314,7 +314,8 @@ Report::Slice Report::generationSlice(bool mayPause)
             m_dataStorage->setPageNumber(built + 1);
         }
         bool paused = false;
-        RpPageFix *fix = m_page->generatePage(m_dataStorage, !m_needTwoPasses, m_drawBox, &m_errorString, check, &paused);
+        RpPageFix *fix =
+            m_page->generatePage(m_dataStorage, !m_needTwoPasses, m_drawBox, &m_errorString, check, &paused);
         m_pageOpen = paused;
         if (paused)
             return Slice::Pending;

@@ -287,7 +287,8 @@ bool walkNamesMissingDatabase(const QString &value, const QString &error)
 bool walkPreparationRefusal(const QString &className, const QString &value, const QString &error)
 {
     if (value.size() < 100)
-        return error.startsWith(QStringLiteral("Объект отчёта \"")) && error.contains(QStringLiteral("(%1)").arg(className));
+        return error.startsWith(QStringLiteral("Объект отчёта \""))
+               && error.contains(QStringLiteral("(%1)").arg(className));
     if (className == QLatin1String("RpPrmDate") || className == QLatin1String("RpPrmTime"))
         return error.contains(QStringLiteral("формат даты и времени длиннее 256 знаков"));
     return walkOverMissingDatabase(className) && walkNamesMissingDatabase(value, error);
@@ -555,22 +556,28 @@ private slots:
         QTest::addColumn<double>("pageSide");
         QTest::addColumn<double>("rowHeight");
         QTest::addColumn<int>("memos");
-        QTest::addColumn<int>("fieldLength");
+        QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("twoPasses");
         QTest::addColumn<int>("rowCount");
         QTest::addColumn<bool>("refused");
-        // pageSide 0: A4. fieldLength 0: the rows' memos print the field "Name".
-        QTest::newRow("A4, rows of half a millimetre, one memo")
-            << 0.0 << 0.05 << 1 << 0 << true << INT_MAX << true;
-        QTest::newRow("ten memos a row") << 0.0 << 0.05 << 10 << 0 << true << INT_MAX << true;
-        QTest::newRow("a page of ten metres square") << 1000.0 << 0.05 << 10 << 0 << false << INT_MAX << true;
-        QTest::newRow("rows' band of no height") << 0.0 << 0.0 << 1 << 0 << true << INT_MAX << true;
-        QTest::newRow("texts of ten thousand characters, one pass")
-            << 0.0 << 1.0 << 1 << 10000 << false << INT_MAX << true;
-        QTest::newRow("texts of ten thousand characters, two passes")
-            << 0.0 << 1.0 << 1 << 10000 << true << INT_MAX << true;
+        // pageSide 0: A4. The texts are made anew for every row, as a database's are.
+        const QString name = QStringLiteral("[Rows.Name]");
+        const QString longField = QStringLiteral("[Rows.%1].").arg(QString(10000, QLatin1Char('n')));
+        const QString longText = QString(10000, QLatin1Char('n')) + name;
+        QTest::newRow("A4, rows of half a millimetre, one memo") << 0.0 << 0.05 << 1 << name << true << INT_MAX << true;
+        QTest::newRow("ten memos a row") << 0.0 << 0.05 << 10 << name << true << INT_MAX << true;
+        QTest::newRow("a page of ten metres square") << 1000.0 << 0.05 << 10 << name << false << INT_MAX << true;
+        QTest::newRow("rows' band of no height") << 0.0 << 0.0 << 1 << name << true << INT_MAX << true;
+        QTest::newRow("values of ten thousand characters, one pass")
+            << 0.0 << 1.0 << 1 << longField << false << INT_MAX << true;
+        QTest::newRow("values of ten thousand characters, two passes")
+            << 0.0 << 1.0 << 1 << longField << true << INT_MAX << true;
+        // The values kept for the second pass are short: the texts grow only in it.
+        const int longestListing = 22 + 23 * (ReportBounds::maxPageLimit - 2) + 10;
+        QTest::newRow("texts of ten thousand characters made in the second pass")
+            << 0.0 << 1.0 << 1 << longText << true << longestListing << true;
         QTest::newRow("the longest listing the page limit allows")
-            << 0.0 << 1.0 << 1 << 0 << true << 22 + 23 * (ReportBounds::maxPageLimit - 2) + 10 << false;
+            << 0.0 << 1.0 << 1 << name << true << longestListing << false;
     }
 
     void runHoldsABoundedMemory()
@@ -578,7 +585,7 @@ private slots:
         QFETCH(double, pageSide);
         QFETCH(double, rowHeight);
         QFETCH(int, memos);
-        QFETCH(int, fieldLength);
+        QFETCH(QString, text);
         QFETCH(bool, twoPasses);
         QFETCH(int, rowCount);
         QFETCH(bool, refused);
@@ -592,10 +599,6 @@ private slots:
         }
         auto *rows = report->findChild<RpMainData *>(QStringLiteral("RowBand"));
         rows->setHeight(rowHeight);
-        // A text made anew for every row, as a database's field is.
-        const QString text = fieldLength > 0
-                                 ? QStringLiteral("[Rows.%1].").arg(QString(fieldLength, QLatin1Char('n')))
-                                 : QStringLiteral("[Rows.Name]");
         report->findChild<RpMemo *>(QStringLiteral("RowText"))->setData({text});
         for (int i = 1; i < memos; ++i)
             rows->addChild(memo(QStringLiteral("Column%1").arg(i), text, {i * 1.5, 0}, {1.5, rowHeight}));
@@ -723,10 +726,12 @@ private slots:
             const bool done = answer.at(3 * i) == QLatin1String("1");
             const QString error = answer.at(3 * i + 1);
             const qint64 spent = answer.at(3 * i + 2).toLongLong();
-            QVERIFY2(spent <= walkStepBoundNs, qPrintable(QStringLiteral("%1 took %2 ms").arg(name).arg(spent / 1000000)));
+            QVERIFY2(spent <= walkStepBoundNs,
+                     qPrintable(QStringLiteral("%1 took %2 ms").arg(name).arg(spent / 1000000)));
             if (done)
                 continue;
-            const QString why = QStringLiteral("%1 failed (%2 characters): %3").arg(name).arg(error.size()).arg(error.left(300));
+            const QString why =
+                QStringLiteral("%1 failed (%2 characters): %3").arg(name).arg(error.size()).arg(error.left(300));
             QVERIFY2(error.size() < 1000, qPrintable(why));
             if (i == 1) {
                 QVERIFY2(walkPreparationRefusal(className, value, error), qPrintable(why));
