@@ -1,5 +1,7 @@
 #include "reports/engine/report.h"
 
+#include "core/filetext.h"
+#include "core/wemclock.h"
 #include "reports/engine/reportbounds.h"
 #include "reports/engine/reportdrawbox.h"
 #include "reports/engine/rpdataset.h"
@@ -14,6 +16,7 @@
 
 #include <QDebug>
 #include <QPointer>
+#include <QTimer>
 
 Report::Report(QObject *parent)
     : QObject(parent), m_dataStorage(new RpDataStorage(this)), m_drawBox(new ReportDrawBox(this))
@@ -68,6 +71,7 @@ QObject *Report::child(int index)
 
 void Report::clear()
 {
+    abandonSlicedRun();
     // A run still out is over: its answer is not taken.
     ++m_runs;
     m_busy = false;
@@ -137,7 +141,7 @@ void Report::setOrientation(Orientation orientation)
 
 RpPageFix *Report::page(int index) const
 {
-    return m_pages.value(index);
+    return m_sliced ? nullptr : m_pages.value(index);
 }
 
 RpPageWidget *Report::createPageWidget(int index) const
@@ -194,9 +198,39 @@ bool Report::prepare()
     return m_prepared;
 }
 
+namespace {
+
+// A run that lays out fewer bands and passes fewer pages than this is built in one call,
+// however long it takes; a longer one gives the calling thread's other events their turn
+// whenever its slice has laid out as many again or taken sliceMs.
+constexpr qint64 sliceWork = 1000;
+constexpr qint64 sliceMs = 25;
+
+} // namespace
+
 bool Report::generate()
 {
+    abandonSlicedRun();
+    if (!beginGeneration())
+        return false;
+    return endGeneration(generationSlice(false) == Slice::Done);
+}
+
+void Report::abandonSlicedRun()
+{
+    if (!m_sliced)
+        return;
+    // Its answer is not taken.
+    ++m_runs;
+    m_busy = false;
+    m_sliced = false;
+    endGeneration(false);
+}
+
+bool Report::beginGeneration()
+{
     dropPages();
+    m_stage = Stage::Idle;
     qDebug() << "bool Report::generate()" << "...";
     if (!m_prepared) {
         m_errorString += QStringLiteral("Шаблон отчёта не прошёл предварительную подготовку.");
@@ -212,48 +246,116 @@ bool Report::generate()
     m_dataStorage->initRun();
     m_dataStorage->setPageCount(0);
     m_dataStorage->setPageNumber(0);
-    const bool done = run();
+    qDebug() << "page init...";
+    m_page->initGeneration(m_dataStorage, m_drawBox, &m_errorString);
+    m_pageOpen = false;
+    m_passedPages = 0;
+    m_heldBytes = 0;
+    m_runWork = 0;
+    if (!m_errorString.isEmpty()) {
+        endGeneration(false);
+        return false;
+    }
+    qDebug() << "first pass...";
+    m_stage = Stage::FirstPass;
+    return true;
+}
+
+bool Report::endGeneration(bool done)
+{
+    m_stage = Stage::Idle;
+    m_pageOpen = false;
     closeDataSets();
     if (!done)
         dropPages();
     return done;
 }
 
-bool Report::run()
+bool Report::sliceSpent()
 {
-    qDebug() << "page init...";
-    m_page->initGeneration(m_dataStorage, m_drawBox, &m_errorString);
-    if (!m_errorString.isEmpty())
+    ++m_runWork;
+    ++m_sliceWork;
+    if (m_runWork < sliceWork)
         return false;
-    qDebug() << "first pass...";
-    forever {
-        const int built = m_pages.size();
-        if (built > m_maxPageCount) {
-            m_errorString += QStringLiteral("Ограничение количества страниц %1...").arg(m_maxPageCount);
-            return false;
+    return m_sliceWork >= sliceWork || WemClock::elapsedMs() - m_sliceStartMs >= sliceMs;
+}
+
+QString Report::heldRefusal() const
+{
+    return QStringLiteral("Отчёт \"%1\" не сформирован: его страницы заняли бы в памяти больше %2 МБ "
+                          "(превышено на странице %3). Уменьшите ограничение количества страниц (maxPageCount) "
+                          "или число строк данных, увеличьте высоту полосы строк или уберите из неё лишние ячейки.")
+        .arg(filetext::cut(objectName()))
+        .arg(ReportBounds::maxRunBytes >> 20)
+        .arg(m_dataStorage->pageNumber());
+}
+
+Report::Slice Report::generationSlice(bool mayPause)
+{
+    m_sliceWork = 0;
+    m_sliceStartMs = WemClock::elapsedMs();
+    const int limit = ReportBounds::pageLimit(m_maxPageCount);
+    const RpPage::StepCheck check = [this, mayPause](const RpPageFix *page) {
+        // One page of many rows may outgrow the run by itself: the bound stops it there,
+        // between two bands.
+        if (m_heldBytes + page->heldBytes() > ReportBounds::maxRunBytes) {
+            m_errorString = heldRefusal();
+            return RpPage::Step::Stop;
         }
-        m_dataStorage->setPageNumber(built + 1);
-        RpPageFix *fix = m_page->generatePage(m_dataStorage, !m_needTwoPasses, m_drawBox, &m_errorString);
+        return sliceSpent() && mayPause ? RpPage::Step::Pause : RpPage::Step::Go;
+    };
+    while (m_stage == Stage::FirstPass) {
+        if (!m_pageOpen) {
+            const int built = m_pages.size();
+            if (built > limit) {
+                m_errorString += QStringLiteral("Ограничение количества страниц %1...").arg(limit);
+                return Slice::Failed;
+            }
+            m_dataStorage->setPageNumber(built + 1);
+        }
+        bool paused = false;
+        RpPageFix *fix =
+            m_page->generatePage(m_dataStorage, !m_needTwoPasses, m_drawBox, &m_errorString, check, &paused);
+        m_pageOpen = paused;
+        if (paused)
+            return Slice::Pending;
         if (!m_errorString.isEmpty()) {
             delete fix;
-            return false;
+            return Slice::Failed;
         }
-        if (!fix)
+        if (!fix) {
+            if (!m_needTwoPasses)
+                return Slice::Done;
+            qDebug() << "second pass..." << m_pages.size();
+            m_dataStorage->setPageCount(m_pages.size());
+            m_stage = Stage::SecondPass;
             break;
+        }
         fix->setParent(this);
         m_pages.append(fix);
+        m_heldBytes += fix->heldBytes();
+        if (sliceSpent() && mayPause)
+            return Slice::Pending;
     }
-    if (!m_needTwoPasses)
-        return true;
-    qDebug() << "second pass..." << m_pages.size();
-    m_dataStorage->setPageCount(m_pages.size());
-    for (RpPageFix *fix : qAsConst(m_pages)) {
+    while (m_passedPages < m_pages.size()) {
+        RpPageFix *fix = m_pages.at(m_passedPages++);
+        const qint64 before = fix->heldBytes();
+        bool overLimit = false;
         // A failing second pass (a memo script stopped by the watchdog, an expression
         // that fails) fails the run rather than print a half-made report.
-        if (!fix->secondPass(m_dataStorage, m_drawBox, m_errorString))
-            return false;
+        const qint64 left = qMax<qint64>(0, ReportBounds::maxRunBytes - (m_heldBytes - before));
+        const bool passed = fix->secondPass(m_dataStorage, m_drawBox, m_errorString, left, &overLimit);
+        m_heldBytes += fix->heldBytes() - before;
+        if (overLimit) {
+            m_dataStorage->setPageNumber(m_passedPages);
+            m_errorString = heldRefusal();
+        }
+        if (!passed)
+            return Slice::Failed;
+        if (sliceSpent() && mayPause)
+            return Slice::Pending;
     }
-    return true;
+    return Slice::Done;
 }
 
 struct Report::OffThreadRun
@@ -268,6 +370,7 @@ struct Report::OffThreadRun
 
 std::shared_ptr<Report::OffThreadRun> Report::startRun(QObject *context, Done done)
 {
+    abandonSlicedRun();
     auto offThread = std::make_shared<OffThreadRun>();
     offThread->serial = ++m_runs;
     offThread->context = context;
@@ -317,8 +420,8 @@ void Report::generateOffThread(QObject *context, Done done)
     // The pages of the last run are not this run's: nothing prints them meanwhile.
     dropPages();
     if (!m_prepared || !m_page) {
-        // generate says why.
-        finishRun(offThread, generate());
+        // Says why.
+        finishRun(offThread, beginGeneration());
         return;
     }
     m_errorString.clear();
@@ -354,8 +457,36 @@ void Report::readAheadStep(const std::shared_ptr<OffThreadRun> &offThread)
         });
         return;
     }
+    // The rows read ahead are taken when the data sets open, at the start of the run.
     m_dataStorage->setRowsReadAhead(true);
-    const bool generated = generate();
+    const bool begun = beginGeneration();
     m_dataStorage->setRowsReadAhead(false);
-    finishRun(offThread, generated);
+    if (!begun) {
+        finishRun(offThread, false);
+        return;
+    }
+    m_sliced = true;
+    generationStep(offThread);
+}
+
+void Report::generationStep(const std::shared_ptr<OffThreadRun> &offThread)
+{
+    const Slice slice = generationSlice(true);
+    if (slice == Slice::Pending) {
+        const QPointer<Report> self(this);
+        QTimer::singleShot(0, this, [self, offThread] {
+            // A run replaced meanwhile was tidied up by what replaced it.
+            if (!self || !self->m_sliced || offThread->serial != self->m_runs)
+                return;
+            // Nobody waits for it any more.
+            if (!offThread->context) {
+                self->abandonSlicedRun();
+                return;
+            }
+            self->generationStep(offThread);
+        });
+        return;
+    }
+    m_sliced = false;
+    finishRun(offThread, endGeneration(slice == Slice::Done));
 }

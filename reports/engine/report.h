@@ -58,7 +58,10 @@ public:
     bool prepare();
     // Builds the pages anew (those of the last run are destroyed first), with a second
     // pass over them when the template asks for one; false with the reason in
-    // errorString and no pages. Every data set is closed when the run ends.
+    // errorString and no pages. Every data set is closed when the run ends. A run makes
+    // no more pages than ReportBounds::pageLimit of maxPageCount, and its pages hold no
+    // more than ReportBounds::maxRunBytes. A run of generateOffThread still out is
+    // replaced: its answer does not come.
     bool generate();
 
     using Done = std::function<void(bool ok)>;
@@ -67,15 +70,18 @@ public:
     // ahead off the calling thread first, one after another in the bands' order, a read
     // failed when its server falls silent for FbAttacher::connectTimeoutMs (the attach, the
     // query or a fetch of its rows unanswered that long), however long a server that keeps
-    // answering takes for the whole of it; the pages of the last run go at once. done
-    // comes on the calling thread (at once when nothing waits for a database), never after
-    // context is gone; a run that another run or clear() replaced is not answered.
+    // answering takes for the whole of it; the pages of the last run go at once. Then the
+    // pages are built on the calling thread, a long run in slices between its other
+    // events (values and alarms go on meanwhile). done comes on the calling thread (at
+    // once when nothing waits for a database and the run is short), never after context
+    // is gone; a run that another run, generate() or clear() replaced is not answered.
     // errorString says why it failed, naming a database that did not answer.
     void prepareOffThread(QObject *context, Done done);
     void generateOffThread(QObject *context, Done done);
     // A run of those two is out.
     bool isBusy() const { return m_busy; }
-    int pageCount() const { return m_pages.size(); }
+    // None while a run of generateOffThread is still building them.
+    int pageCount() const { return m_sliced ? 0 : m_pages.size(); }
     // The generated page; nullptr outside 0 .. pageCount() - 1.
     RpPageFix *page(int index) const;
     // A new widget (owned by the caller) showing the generated page; nullptr outside
@@ -115,7 +121,22 @@ signals:
 
 private:
     struct OffThreadRun;
-    bool run();
+    enum class Slice { Done, Pending, Failed };
+    enum class Stage { Idle, FirstPass, SecondPass };
+    // The start of a run up to its data sets opened; false (the run over) when it fails.
+    bool beginGeneration();
+    // Builds pages until the run is done or fails, or, when it may pause, until a slice
+    // of the calling thread's time is spent.
+    Slice generationSlice(bool mayPause);
+    // Closes the data sets; a run that failed leaves no pages. Returns done.
+    bool endGeneration(bool done);
+    // A run in slices still out is over: its pages and its data sets go.
+    void abandonSlicedRun();
+    void generationStep(const std::shared_ptr<OffThreadRun> &offThread);
+    // After a band laid out or a page passed: whether the slice is spent.
+    bool sliceSpent();
+    // Why the run stops once its pages hold more than they may.
+    QString heldRefusal() const;
     // Why the template cannot be prepared, in m_errorString: true when it cannot.
     bool templateRefusal();
     // Starts a run of the two above: the one out is replaced.
@@ -138,6 +159,16 @@ private:
     bool m_prepared = false;
     QString m_errorString;
     bool m_busy = false;
+    // The run being built: its stage, the page of the second pass, what its finished pages
+    // hold, its work (bands laid out, pages passed) in all and in the current slice.
+    Stage m_stage = Stage::Idle;
+    bool m_sliced = false;
+    bool m_pageOpen = false;
+    int m_passedPages = 0;
+    qint64 m_heldBytes = 0;
+    qint64 m_runWork = 0;
+    qint64 m_sliceWork = 0;
+    qint64 m_sliceStartMs = 0;
     // Counts the runs and clears: an answer for an earlier one is not taken.
     quint64 m_runs = 0;
 };

@@ -12,6 +12,8 @@
 #include <QPointF>
 #include <QSizeF>
 
+#include <climits>
+
 namespace {
 
 QString boundsRefusal(const QObject *object, const QString &property, const QString &value, const QString &lowest,
@@ -22,12 +24,14 @@ QString boundsRefusal(const QObject *object, const QString &property, const QStr
              value, lowest, highest);
 }
 
-// A band's height and a page's sides take room: a nought, or less, does not.
+// A band's height is never below nought; a page's sides take a band.
 double boundsLowest(const QObject *object, const QByteArray &property)
 {
-    const bool takesRoom = (qobject_cast<const RpBand *>(object) && property == "height")
-                           || (qobject_cast<const RpPage *>(object) && (property == "width" || property == "height"));
-    return takesRoom ? ReportBounds::minHeight : -ReportBounds::maxLength;
+    if (qobject_cast<const RpBand *>(object) && property == "height")
+        return 0.0;
+    if (qobject_cast<const RpPage *>(object) && (property == "width" || property == "height"))
+        return ReportBounds::minHeight;
+    return -ReportBounds::maxLength;
 }
 
 QString boundsLengthRefusal(const QObject *object, const QString &property, double length, double lowest)
@@ -79,10 +83,11 @@ QString boundsPropertyRefusal(const QObject *object, const QMetaProperty &proper
 QString boundsObjectRefusal(const QObject *object)
 {
     if (const auto *report = qobject_cast<const Report *>(object)) {
+        // Above the bound a limit means no more than the bound (pageLimit).
         const int limit = report->maxPageCount();
-        if (limit < 1 || limit > ReportBounds::maxPageLimit)
+        if (limit < 1)
             return boundsRefusal(object, QStringLiteral("maxPageCount"), QString::number(limit), QStringLiteral("1"),
-                                 QString::number(ReportBounds::maxPageLimit));
+                                 QString::number(INT_MAX));
     }
     const QMetaObject *meta = object->metaObject();
     for (int i = 0; i < meta->propertyCount(); ++i) {
@@ -97,6 +102,11 @@ QString boundsObjectRefusal(const QObject *object)
 }
 
 } // namespace
+
+int ReportBounds::pageLimit(int templateLimit)
+{
+    return qMin(templateLimit, maxPageLimit);
+}
 
 QString ReportBounds::refusal(QObject *root)
 {

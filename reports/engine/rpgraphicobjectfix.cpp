@@ -4,6 +4,47 @@
 
 RpGraphicObjectFix::RpGraphicObjectFix(QObject *parent) : QObject(parent) {}
 
+namespace {
+
+// A generated memo or shape with its QObject private part and its fields, as the
+// allocator hands them out: a memo of a short text measured at 370 bytes with its text
+// and its place in the page's list, 435 with the values it keeps for a second pass. A
+// text's block adds its header and the allocator's share to the characters.
+constexpr qint64 fixObjectBytes = 350;
+constexpr qint64 blockBytes = 48;
+
+} // namespace
+
+qint64 RpGraphicObjectFix::heldBytes() const
+{
+    return fixObjectBytes;
+}
+
+qint64 RpGraphicObjectFix::heldStringBytes(const QString &text)
+{
+    return blockBytes + qint64(text.size()) * qint64(sizeof(QChar));
+}
+
+qint64 RpGraphicObjectFix::heldValueBytes(const QVariant &value)
+{
+    qint64 bytes = qint64(sizeof(QVariant));
+    switch (value.userType()) {
+    case QMetaType::QString:
+        bytes += heldStringBytes(value.toString());
+        break;
+    case QMetaType::QByteArray:
+        bytes += blockBytes + value.toByteArray().size();
+        break;
+    case QMetaType::QStringList:
+        for (const QString &line : value.toStringList())
+            bytes += heldStringBytes(line);
+        break;
+    default:
+        break;
+    }
+    return bytes;
+}
+
 void RpGraphicObjectFix::createDrawAreaRect(const QRectF &bandRect, const QRectF &objectRect)
 {
     m_drawAreaRect = bandRect & objectRect;

@@ -6,6 +6,7 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
+#include <QVariant>
 
 class ICaclStorage;
 class QPainter;
@@ -36,6 +37,13 @@ public:
     virtual void setSize(const QSizeF &size) { m_size = size; }
 
     QRectF drawAreaRect() const { return m_drawAreaRect; }
+
+    // The memory the object holds, by an estimate that errs on the high side: the object
+    // with its fields and what the allocator adds to each block; a memo adds its texts and
+    // the values it keeps for its second pass.
+    virtual qint64 heldBytes() const;
+    static qint64 heldStringBytes(const QString &text);
+    static qint64 heldValueBytes(const QVariant &value);
 
 protected:
     // One pass runs both passes now, two passes the first only.

@@ -98,6 +98,16 @@ bool RpMemoFix::secondPass(ICaclStorage *storage, bool useCache, ReportDrawBox *
     return true;
 }
 
+qint64 RpMemoFix::heldBytes() const
+{
+    qint64 bytes = RpGraphicObjectFix::heldBytes();
+    for (const QString &line : m_text)
+        bytes += heldStringBytes(line);
+    for (const QVariant &value : m_cache)
+        bytes += heldValueBytes(value);
+    return bytes;
+}
+
 double RpMemoFix::result()
 {
     bool ok = false;

@@ -35,6 +35,7 @@ public:
     // colours as it left them.
     bool secondPass(ICaclStorage *storage, bool useCache, ReportDrawBox *drawBox, QString &errorString) override;
     void paint(QPainter *painter, ReportDrawBox *drawBox) override;
+    qint64 heldBytes() const override;
 
 public slots:
     void setMemo(RpMemo *memo) { m_memo = memo; }

@@ -15,6 +15,11 @@ RpPage::RpPage(QObject *parent) : QObject(parent)
     setObjectName(QStringLiteral("Страница"));
 }
 
+RpPage::~RpPage()
+{
+    dropOpenPage();
+}
+
 bool RpPage::addChild(QObject *child)
 {
     int taken = lsTakeSingle(this, child, m_pageHeader);
@@ -78,13 +83,20 @@ bool RpPage::prepare(RpDataStorage *storage, ReportDrawBox *drawBox, QString *er
 
 void RpPage::initGeneration(RpDataStorage *storage, ReportDrawBox *drawBox, QString *errorString)
 {
+    // A page a paused run left is no part of this one.
+    dropOpenPage();
     m_bandIndex = 0;
     for (RpMainData *band : qAsConst(m_mainData))
         band->initGeneration(storage, drawBox, errorString);
 }
 
-RpPageFix *RpPage::generatePage(RpDataStorage *storage, bool onlyOnePass, ReportDrawBox *drawBox,
-                                QString *errorString)
+void RpPage::dropOpenPage()
+{
+    delete m_openPage;
+    m_openPage = nullptr;
+}
+
+bool RpPage::beginPage(RpDataStorage *storage, bool onlyOnePass, ReportDrawBox *drawBox, QString *errorString)
 {
     QString ignored;
     QString &error = errorString ? *errorString : ignored;
@@ -95,14 +107,14 @@ RpPageFix *RpPage::generatePage(RpDataStorage *storage, bool onlyOnePass, Report
     const QPoint origin = drawBox->toPoint(m_marginLeft, m_marginTop);
     const QSize printable =
         drawBox->toSize(m_width - m_marginLeft - m_marginRight, m_height - m_marginTop - m_marginBottom);
-    QRectF freeArea(origin.x(), origin.y(), printable.width(), printable.height());
+    m_openFreeArea = QRectF(origin.x(), origin.y(), printable.width(), printable.height());
+    m_openEmpty = true;
+    m_openPage = page;
     bool noSpace = false;
-    bool empty = true;
-
     const auto placeEdge = [&](RpBand *band, const QString &where) {
         if (!band)
             return true;
-        if (!band->generate(&freeArea, storage, page, onlyOnePass, drawBox, errorString, &noSpace)) {
+        if (!band->generate(&m_openFreeArea, storage, page, onlyOnePass, drawBox, errorString, &noSpace)) {
             error += QStringLiteral(" :: %1").arg(filetext::cut(objectName()));
             return false;
         }
@@ -114,34 +126,67 @@ RpPageFix *RpPage::generatePage(RpDataStorage *storage, bool onlyOnePass, Report
         return true;
     };
     if (!placeEdge(m_pageHeader, QStringLiteral("PageHeader")) || !placeEdge(m_pageFooter, QStringLiteral("PageFooter"))) {
-        delete page;
-        return nullptr;
+        dropOpenPage();
+        return false;
     }
+    return true;
+}
 
+RpPageFix *RpPage::generatePage(RpDataStorage *storage, bool onlyOnePass, ReportDrawBox *drawBox,
+                                QString *errorString, const StepCheck &check, bool *paused)
+{
+    QString ignored;
+    QString &error = errorString ? *errorString : ignored;
+    if (paused)
+        *paused = false;
+    if (!m_openPage && !beginPage(storage, onlyOnePass, drawBox, errorString))
+        return nullptr;
+    RpPageFix *page = m_openPage;
+    bool noSpace = false;
     forever {
         while (m_bandIndex < m_mainData.size() && m_mainData.at(m_bandIndex)->isEnd())
             ++m_bandIndex;
         if (m_bandIndex >= m_mainData.size()) {
-            if (empty) {
-                delete page;
+            if (m_openEmpty) {
+                dropOpenPage();
                 return nullptr;
             }
+            m_openPage = nullptr;
             return page;
         }
         RpMainData *band = m_mainData.at(m_bandIndex);
-        if (!band->generate(&freeArea, storage, page, onlyOnePass, drawBox, errorString, &noSpace)) {
+        if (!band->generate(&m_openFreeArea, storage, page, onlyOnePass, drawBox, errorString, &noSpace)) {
             error += QStringLiteral(" :: %1").arg(filetext::cut(objectName()));
-            delete page;
+            dropOpenPage();
             return nullptr;
         }
         if (noSpace) {
-            if (!empty)
+            if (!m_openEmpty) {
+                m_openPage = nullptr;
                 return page;
+            }
             error = QStringLiteral("Недостаточно места на странице.")
                     + QStringLiteral(":: %1 :: %2").arg(filetext::cut(band->objectName()), filetext::cut(objectName()));
-            delete page;
+            dropOpenPage();
             return nullptr;
         }
-        empty = false;
+        m_openEmpty = false;
+        if (!check)
+            continue;
+        switch (check(page)) {
+        case Step::Go:
+            break;
+        case Step::Pause:
+            if (paused) {
+                *paused = true;
+                return nullptr;
+            }
+            break;
+        case Step::Stop:
+            if (error.isEmpty())
+                error = QStringLiteral("Формирование отчёта остановлено.");
+            dropOpenPage();
+            return nullptr;
+        }
     }
 }

@@ -4,7 +4,10 @@
 
 #include <QList>
 #include <QObject>
+#include <QRectF>
 #include <QString>
+
+#include <functional>
 
 class ReportDrawBox;
 class RpDataStorage;
@@ -26,6 +29,7 @@ class RpPage : public QObject, public ILSFilterClass
     Q_PROPERTY(double marginBottom READ marginBottom WRITE setMarginBottom)
 public:
     Q_INVOKABLE explicit RpPage(QObject *parent = nullptr);
+    ~RpPage() override;
 
     // Takes one page header and one page footer (a second is refused and keeps its
     // parent) and any number of main-data bands.
@@ -59,9 +63,16 @@ public:
     bool prepare(RpDataStorage *storage, ReportDrawBox *drawBox, QString *errorString);
     // Before a run: the first data band is current, and every data band opens its data set.
     void initGeneration(RpDataStorage *storage, ReportDrawBox *drawBox, QString *errorString);
+    // What a run answers after each band laid out on the page being built: go on, pause
+    // (the page waits in the template, and the next generatePage goes on with it), or stop
+    // the run (the answer has put the reason in errorString).
+    enum class Step { Go, Pause, Stop };
+    using StepCheck = std::function<Step(const RpPageFix *page)>;
     // The next page of the run (owned by the caller), or nullptr when nothing is left to
-    // print or on a failure (the reason in errorString).
-    RpPageFix *generatePage(RpDataStorage *storage, bool onlyOnePass, ReportDrawBox *drawBox, QString *errorString);
+    // print, on a failure (the reason in errorString), or when check paused the page, which
+    // paused then tells.
+    RpPageFix *generatePage(RpDataStorage *storage, bool onlyOnePass, ReportDrawBox *drawBox, QString *errorString,
+                            const StepCheck &check = StepCheck(), bool *paused = nullptr);
 
 public slots:
     void setHeight(double height) { m_height = height; }
@@ -78,4 +89,13 @@ private:
     QList<RpMainData *> m_mainData;
     RpPageFooter *m_pageFooter = nullptr;
     int m_bandIndex = 0;
+    // The page a paused run goes on with, the room still free on it, and whether a data
+    // band has printed on it yet.
+    RpPageFix *m_openPage = nullptr;
+    QRectF m_openFreeArea;
+    bool m_openEmpty = true;
+
+    // Starts m_openPage with the page header and footer; false on a failure.
+    bool beginPage(RpDataStorage *storage, bool onlyOnePass, ReportDrawBox *drawBox, QString *errorString);
+    void dropOpenPage();
 };

@@ -25,9 +25,15 @@ public:
     const QList<RpGraphicObjectFix *> &objects() const { return m_objects; }
     // The page takes the object.
     void appendObject(RpGraphicObjectFix *object);
+    // What the page and its objects hold (RpGraphicObjectFix::heldBytes), as they were
+    // appended, and after the second pass, which fills in the texts.
+    qint64 heldBytes() const { return m_heldBytes; }
 
-    // The second pass of every object in order; false at the first that fails.
-    bool secondPass(ICaclStorage *storage, ReportDrawBox *drawBox, QString &errorString);
+    // The second pass of every object in order; false at the first that fails, or once
+    // the page holds more than heldLimit bytes (when it is not negative), which overLimit
+    // then tells.
+    bool secondPass(ICaclStorage *storage, ReportDrawBox *drawBox, QString &errorString, qint64 heldLimit = -1,
+                    bool *overLimit = nullptr);
     // Every object in order; each sets the pen and clip it needs.
     void paint(QPainter *painter, ReportDrawBox *drawBox);
 
@@ -35,4 +41,5 @@ private:
     int m_width = -1;
     int m_height = -1;
     QList<RpGraphicObjectFix *> m_objects;
+    qint64 m_heldBytes;
 };

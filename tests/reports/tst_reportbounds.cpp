@@ -212,59 +212,99 @@ bool walkSetValue(const QString &file, const QString &className, const QString &
     return out.error() == QFileDevice::NoError;
 }
 
+// The steps of a walk's run, in their order.
+const char *const walkSteps[] = {"loading", "preparing", "generating", "printing", "two million rows"};
+
 // Loads, prepares, generates and prints the template, then generates it once more over
-// two million rows: "loaded", "prepared", "generated" or "printed" as far as it went, the
-// failure's text, and the processor time of each step.
+// two million rows, as far as the steps succeed: for each step run, whether it succeeded,
+// its failure's text and its processor time, and then the page limit the template holds.
 QByteArray walkRun(const QString &file, const QString &folder)
 {
     Report report;
     RpClassFactory factory;
     LSFilter filter;
-    QStringList times;
-    QString reached;
-    QString error;
-    const auto timed = [&times](const std::function<bool()> &step) {
+    QStringList parts;
+    const auto step = [&parts](const std::function<bool()> &work, const std::function<QString()> &failure) {
         const qint64 start = threadCpuTime();
-        const bool done = step();
-        times << QString::number(threadCpuTime() - start);
+        const bool done = work();
+        const qint64 spent = threadCpuTime() - start;
+        parts << QString::number(done) << (done ? QString() : failure()) << QString::number(spent);
         return done;
     };
-    const auto answer = [&] {
-        return (reached + walkSeparator + error + walkSeparator + times.join(QLatin1Char(' '))).toUtf8();
+    const auto reportError = [&report] { return report.errorString(); };
+    const auto ran = [&] {
+        step([&] { return filter.load(file, &report, &factory); }, [] { return LSFilter::errorString(); })
+            && step([&] { return report.prepare(); }, reportError)
+            && step([&] { return report.generate(); }, reportError)
+            && step(
+                [&] {
+                    QImage image(600, 850, QImage::Format_ARGB32);
+                    for (int i = 0; i < report.pageCount(); ++i) {
+                        image.fill(Qt::white);
+                        QPainter painter(&image);
+                        report.page(i)->paint(&painter, report.drawBox());
+                    }
+                    QPrinter pdf(QPrinter::ScreenResolution);
+                    pdf.setOutputFormat(QPrinter::PdfFormat);
+                    pdf.setOutputFileName(folder + QStringLiteral("/walk.pdf"));
+                    prepareReportPrinter(&report, &pdf);
+                    return paintReportPages(&report, &pdf);
+                },
+                [] { return QStringLiteral("not printed"); })
+            && step(
+                [&] {
+                    if (auto *rows = report.findChild<RpDataSetTest *>(QStringLiteral("Rows")))
+                        rows->setCount(walkManyRows);
+                    return report.generate();
+                },
+                reportError);
     };
-    if (!timed([&] { return filter.load(file, &report, &factory); })) {
-        error = LSFilter::errorString();
-        return answer();
-    }
-    reached = QStringLiteral("loaded");
-    if (!timed([&] { return report.prepare(); })) {
-        error = report.errorString();
-        return answer();
-    }
-    reached = QStringLiteral("prepared");
-    if (!timed([&] { return report.generate(); })) {
-        error = report.errorString();
-        return answer();
-    }
-    reached = QStringLiteral("generated");
-    timed([&] {
-        QImage image(600, 850, QImage::Format_ARGB32);
-        for (int i = 0; i < report.pageCount(); ++i) {
-            image.fill(Qt::white);
-            QPainter painter(&image);
-            report.page(i)->paint(&painter, report.drawBox());
-        }
-        QPrinter pdf(QPrinter::ScreenResolution);
-        pdf.setOutputFormat(QPrinter::PdfFormat);
-        pdf.setOutputFileName(folder + QStringLiteral("/walk.pdf"));
-        prepareReportPrinter(&report, &pdf);
-        return paintReportPages(&report, &pdf);
-    });
-    reached = QStringLiteral("printed");
-    if (auto *rows = report.findChild<RpDataSetTest *>(QStringLiteral("Rows")))
-        rows->setCount(walkManyRows);
-    timed([&] { return report.generate(); });
-    return answer();
+    ran();
+    parts << QString::number(report.maxPageCount());
+    return parts.join(walkSeparator).toUtf8();
+}
+
+// The classes of a walk that stand over a database that does not exist: each fails when
+// its database is reached, naming it.
+bool walkOverMissingDatabase(const QString &className)
+{
+    return className == QLatin1String("RpDbIBPP") || className == QLatin1String("RpPrmSqlComboBox")
+           || className == QLatin1String("RpDataSetSql");
+}
+
+// The database is named by its file, by the report's name for it ("Db"), or, when the
+// value changed is its name, by that value, cut.
+bool walkNamesMissingDatabase(const QString &value, const QString &error)
+{
+    return error.contains(QStringLiteral("missing.fdb")) || error.contains(QStringLiteral("Db"))
+           || error.startsWith(QStringLiteral("Ошибка подключения к базе данных."))
+           || (value.size() >= 100 && error.startsWith(value.left(100)));
+}
+
+// Whether a walk's template was refused when prepared for a reason its value gives: a
+// number out of bounds, refused naming its object; a date or time format too long; the
+// database a class stands over.
+bool walkPreparationRefusal(const QString &className, const QString &value, const QString &error)
+{
+    if (value.size() < 100)
+        return error.startsWith(QStringLiteral("Объект отчёта \""))
+               && error.contains(QStringLiteral("(%1)").arg(className));
+    if (className == QLatin1String("RpPrmDate") || className == QLatin1String("RpPrmTime"))
+        return error.contains(QStringLiteral("формат даты и времени длиннее 256 знаков"));
+    return walkOverMissingDatabase(className) && walkNamesMissingDatabase(value, error);
+}
+
+// Whether a walk's first run, of a hundred rows, failed for a reason its value gives: rows
+// without end that reach the page limit, a data file that does not open, the database a
+// data set stands over.
+bool walkGenerationRefusal(const QString &className, const QString &property, const QString &value, int pageLimit,
+                           const QString &error)
+{
+    if (className == QLatin1String("RpDataSetTest") && property == QLatin1String("count"))
+        return error == QStringLiteral("Ограничение количества страниц %1...").arg(pageLimit);
+    if (className == QLatin1String("RpDataSetCsv") && property == QLatin1String("fileName"))
+        return error == QStringLiteral("Ошибка открытия файла!");
+    return walkOverMissingDatabase(className) && walkNamesMissingDatabase(value, error);
 }
 
 } // namespace
@@ -291,13 +331,12 @@ private slots:
         QTest::addColumn<QByteArray>("property");
         QTest::addColumn<QVariant>("value");
         QTest::addColumn<QString>("named");
-        const QList<QPair<const char *, double>> heights{{"0", 0.0},
-                                                         {"-1", -1.0},
+        const QList<QPair<const char *, double>> heights{{"-1", -1.0},
                                                          {"NaN", notANumber},
                                                          {"inf", infinity},
                                                          {"-inf", -infinity},
                                                          {"1e308", 1e308},
-                                                         {"below half a millimetre", ReportBounds::minHeight / 2}};
+                                                         {"just below nought", -0.001}};
         for (const char *bandName : {"RowBand", "PageHeader", "PageFooter", "DataHeader", "DataFooter"}) {
             for (const auto &height : heights)
                 QTest::addRow("%s height %s", bandName, height.first)
@@ -326,9 +365,9 @@ private slots:
         QTest::newRow("shape line inf") << "Frame" << QByteArray("lineWidth") << QVariant(infinity) << "lineWidth";
         QTest::newRow("shape size NaN") << "Frame" << QByteArray("size") << QVariant(QSizeF(17, notANumber))
                                         << "size.height";
+        QTest::newRow("page width below half a millimetre")
+            << "Лист" << QByteArray("width") << QVariant(ReportBounds::minHeight / 2) << "width";
         QTest::newRow("page limit 0") << "Новый отчёт" << QByteArray("maxPageCount") << QVariant(0) << "maxPageCount";
-        QTest::newRow("page limit INT_MAX")
-            << "Новый отчёт" << QByteArray("maxPageCount") << QVariant(INT_MAX) << "maxPageCount";
     }
 
     void lengthOutOfBoundsIsRefusedWhenPrepared()
@@ -396,12 +435,207 @@ private slots:
         QVERIFY2(report->generate(), qPrintable(report->errorString()));
     }
 
+    // A page limit above what one run may make is kept in the template and runs as that
+    // bound: a template that made a few hundred pages under it still makes them, and one
+    // whose rows never end stops at the bound.
+    void pageLimitAboveTheBoundIsClampedWhenRun_data()
+    {
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<int>("rowCount");
+        QTest::addColumn<int>("pages");
+        // 22 rows on the first page, 23 on each further one.
+        const int rowsOf244Pages = 22 + 23 * 242 + 10;
+        QTest::newRow("100000, 244 pages") << 100000 << rowsOf244Pages << 244;
+        QTest::newRow("INT_MAX, 244 pages") << INT_MAX << rowsOf244Pages << 244;
+        QTest::newRow("100000, rows without end") << 100000 << INT_MAX << 0;
+    }
+
+    void pageLimitAboveTheBoundIsClampedWhenRun()
+    {
+        QFETCH(int, limit);
+        QFETCH(int, rowCount);
+        QFETCH(int, pages);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString file = folder.filePath(QStringLiteral("limit.xml"));
+        {
+            std::unique_ptr<Report> built(boundsListing(rowCount));
+            built->setMaxPageCount(limit);
+            LSFilter filter;
+            QVERIFY2(filter.save(file, built.get()), qPrintable(LSFilter::errorString()));
+        }
+        Report report;
+        RpClassFactory factory;
+        LSFilter filter;
+        QVERIFY2(filter.load(file, &report, &factory), qPrintable(LSFilter::errorString()));
+        QCOMPARE(report.maxPageCount(), limit);
+        QVERIFY2(report.prepare(), qPrintable(report.errorString()));
+        const bool generated = report.generate();
+        if (pages > 0) {
+            QVERIFY2(generated, qPrintable(report.errorString()));
+            QCOMPARE(report.pageCount(), pages);
+        } else {
+            QVERIFY(!generated);
+            QCOMPARE(report.errorString(),
+                     QStringLiteral("Ограничение количества страниц %1...").arg(ReportBounds::maxPageLimit));
+            QCOMPARE(report.pageCount(), 0);
+        }
+        // The template keeps its own number, and saves it again.
+        QCOMPARE(report.maxPageCount(), limit);
+        const QString again = folder.filePath(QStringLiteral("again.xml"));
+        QVERIFY2(filter.save(again, &report), qPrintable(LSFilter::errorString()));
+        Report reloaded;
+        QVERIFY2(filter.load(again, &reloaded, &factory), qPrintable(LSFilter::errorString()));
+        QCOMPARE(reloaded.maxPageCount(), limit);
+    }
+
+    // A band of no height takes no room: a page or data header or footer of nought runs
+    // as if it were not there, while printing what it holds, and a rows' band of nought
+    // puts every row on the page it starts on, as a report of totals only wants it.
+    void bandsOfNoHeightTakeNoRoom_data()
+    {
+        QTest::addColumn<QString>("bandName");
+        QTest::addColumn<int>("rowCount");
+        QTest::addColumn<QList<int>>("rowsPerPage");
+        // 951 px of printable height; 877 px between the page header and footer, 840 of
+        // them below the data header: 22 rows, then 23 on every further page, and the data
+        // footer on a page of its own after 45 rows.
+        QTest::newRow("every band a centimetre") << QString() << 45 << QList<int>{22, 23, 0};
+        QTest::newRow("page header") << "PageHeader" << 45 << QList<int>{23, 22};
+        QTest::newRow("page footer") << "PageFooter" << 45 << QList<int>{23, 22};
+        QTest::newRow("data header") << "DataHeader" << 45 << QList<int>{23, 22};
+        QTest::newRow("data footer") << "DataFooter" << 45 << QList<int>{22, 23};
+        QTest::newRow("rows' band: totals only") << "RowBand" << 10000 << QList<int>{10000};
+    }
+
+    void bandsOfNoHeightTakeNoRoom()
+    {
+        QFETCH(QString, bandName);
+        QFETCH(int, rowCount);
+        QFETCH(QList<int>, rowsPerPage);
+        Listing spec;
+        // The test data set reads a field named like a number as that number.
+        spec.sumField = QStringLiteral("2");
+        std::unique_ptr<Report> report(listing(spec));
+        auto *rows = new RpDataSetTest;
+        rows->setObjectName(QStringLiteral("Rows"));
+        rows->setCount(rowCount);
+        report->addChild(rows);
+        if (!bandName.isEmpty()) {
+            auto *zero = report->findChild<RpBand *>(bandName);
+            QVERIFY(zero);
+            zero->setHeight(0);
+        }
+        QVERIFY2(report->prepare(), qPrintable(report->errorString()));
+        QVERIFY2(report->generate(), qPrintable(report->errorString()));
+        QCOMPARE(report->pageCount(), rowsPerPage.size());
+        for (int i = 0; i < rowsPerPage.size(); ++i) {
+            QHash<QString, int> printed;
+            for (RpGraphicObjectFix *object : report->page(i)->objects()) {
+                if (auto *text = qobject_cast<RpMemoFix *>(object))
+                    ++printed[text->memo()->objectName()];
+            }
+            QCOMPARE(printed.value(QStringLiteral("RowText")), rowsPerPage.at(i));
+            // The band of no height still prints where it stands.
+            QCOMPARE(printed.value(QStringLiteral("Title")), 1);
+            QCOMPARE(printed.value(QStringLiteral("PageNumber")), 1);
+            QCOMPARE(printed.value(QStringLiteral("Columns")), i == 0 ? 1 : 0);
+            QCOMPARE(printed.value(QStringLiteral("Total")), i == rowsPerPage.size() - 1 ? 1 : 0);
+        }
+        const QStringList last = pageTexts(report->page(rowsPerPage.size() - 1));
+        QCOMPARE(last.last(), QStringLiteral("Итого: %1").arg(2 * rowCount));
+    }
+
+    // What one run holds is bounded: a template within every other bound whose pages
+    // would take gigabytes is refused once they hold more than the run may, naming the
+    // report and what to change; the longest listing the page limit allows is still made.
+    // Each run goes in a child process of bounded memory: without the bound a row runs
+    // out of it, or for minutes.
+    void runHoldsABoundedMemory_data()
+    {
+        QTest::addColumn<double>("pageSide");
+        QTest::addColumn<double>("rowHeight");
+        QTest::addColumn<int>("memos");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("twoPasses");
+        QTest::addColumn<int>("rowCount");
+        QTest::addColumn<bool>("refused");
+        // pageSide 0: A4. The texts are made anew for every row, as a database's are.
+        const QString name = QStringLiteral("[Rows.Name]");
+        const QString longField = QStringLiteral("[Rows.%1].").arg(QString(10000, QLatin1Char('n')));
+        const QString longText = QString(10000, QLatin1Char('n')) + name;
+        QTest::newRow("A4, rows of half a millimetre, one memo") << 0.0 << 0.05 << 1 << name << true << INT_MAX << true;
+        QTest::newRow("ten memos a row") << 0.0 << 0.05 << 10 << name << true << INT_MAX << true;
+        QTest::newRow("a page of ten metres square") << 1000.0 << 0.05 << 10 << name << false << INT_MAX << true;
+        QTest::newRow("rows' band of no height") << 0.0 << 0.0 << 1 << name << true << INT_MAX << true;
+        QTest::newRow("values of ten thousand characters, one pass")
+            << 0.0 << 1.0 << 1 << longField << false << INT_MAX << true;
+        QTest::newRow("values of ten thousand characters, two passes")
+            << 0.0 << 1.0 << 1 << longField << true << INT_MAX << true;
+        // The values kept for the second pass are short: the texts grow only in it.
+        const int longestListing = 22 + 23 * (ReportBounds::maxPageLimit - 2) + 10;
+        QTest::newRow("texts of ten thousand characters made in the second pass")
+            << 0.0 << 1.0 << 1 << longText << true << longestListing << true;
+        QTest::newRow("the longest listing the page limit allows")
+            << 0.0 << 1.0 << 1 << name << true << longestListing << false;
+    }
+
+    void runHoldsABoundedMemory()
+    {
+        QFETCH(double, pageSide);
+        QFETCH(double, rowHeight);
+        QFETCH(int, memos);
+        QFETCH(QString, text);
+        QFETCH(bool, twoPasses);
+        QFETCH(int, rowCount);
+        QFETCH(bool, refused);
+        std::unique_ptr<Report> report(boundsListing(rowCount));
+        report->setObjectName(QStringLiteral("Архив"));
+        report->setNeedTwoPasses(twoPasses);
+        report->setMaxPageCount(ReportBounds::maxPageLimit);
+        if (pageSide > 0) {
+            report->pageTemplate()->setWidth(pageSide);
+            report->pageTemplate()->setHeight(pageSide);
+        }
+        auto *rows = report->findChild<RpMainData *>(QStringLiteral("RowBand"));
+        rows->setHeight(rowHeight);
+        report->findChild<RpMemo *>(QStringLiteral("RowText"))->setData({text});
+        for (int i = 1; i < memos; ++i)
+            rows->addChild(memo(QStringLiteral("Column%1").arg(i), text, {i * 1.5, 0}, {1.5, rowHeight}));
+        QVERIFY2(report->prepare(), qPrintable(report->errorString()));
+        const ForkedStep child = ForkedStep::run(
+            [&] {
+                const bool generated = report->generate();
+                return QStringLiteral("%1%2%3%2%4")
+                    .arg(generated)
+                    .arg(walkSeparator)
+                    .arg(report->pageCount())
+                    .arg(report->errorString().left(1000))
+                    .toUtf8();
+            },
+            120000, qint64(2) << 30);
+        QVERIFY2(child.returned(), qPrintable(child.description()));
+        const QStringList answer = QString::fromUtf8(child.output()).split(walkSeparator);
+        QCOMPARE(answer.size(), 3);
+        const QString error = answer.at(2);
+        if (!refused) {
+            QVERIFY2(answer.at(0) == QLatin1String("1"), qPrintable(error));
+            QCOMPARE(answer.at(1).toInt(), ReportBounds::maxPageLimit);
+            return;
+        }
+        QVERIFY2(answer.at(0) == QLatin1String("0"), qPrintable(QStringLiteral("%1 pages").arg(answer.at(1))));
+        QCOMPARE(answer.at(1).toInt(), 0);
+        QVERIFY2(error.startsWith(QStringLiteral("Отчёт \"Архив\" не сформирован")), qPrintable(error));
+        QVERIFY2(error.contains(QStringLiteral("maxPageCount")), qPrintable(error));
+    }
+
     // Every stored number of every class, set through the reader to the ends of int, to
     // 1e308, NaN and the infinities, and every text to a megabyte: the report is refused
     // naming the object, or it prepares, generates, prints, and ends a run of two million
-    // rows at its page limit, each step in bounded time and memory, with a failure's text
-    // of a bounded length. The run goes in a child process: without its repair a row
-    // crashes, runs out of memory or runs for minutes.
+    // rows at its page limit, each step in bounded time and memory. Every step's result
+    // counts: one that fails is the last, fails for a reason the changed value gives, and
+    // says so in a text of a bounded length. The run goes in a child process: without its
+    // repair a row crashes, runs out of memory or runs for minutes.
     void everyValueOfEveryClassStaysBounded_data()
     {
         QTest::addColumn<QString>("className");
@@ -483,23 +717,32 @@ private slots:
         QVERIFY(walkSetValue(file, className, property, part, value));
         const ForkedStep child = ForkedStep::run([&] { return walkRun(file, folder.path()); }, 60000);
         QVERIFY2(child.returned(), qPrintable(child.description()));
-        const QStringList answer = QString::fromUtf8(child.output()).split(walkSeparator);
-        QCOMPARE(answer.size(), 3);
-        const QString reached = answer.at(0);
-        const QString error = answer.at(1);
-        QVERIFY2(!reached.isEmpty(), qPrintable(QStringLiteral("not loaded: ") + error.left(300)));
-        QVERIFY2(error.size() < 1000,
-                 qPrintable(QStringLiteral("%1 characters: %2").arg(error.size()).arg(error.left(300))));
-        const QStringList times = answer.at(2).split(QLatin1Char(' '));
-        static const char *const steps[] = {"loading", "preparing", "generating", "printing", "two million rows"};
-        for (int i = 0; i < times.size(); ++i)
-            QVERIFY2(times.at(i).toLongLong() <= walkStepBoundNs,
-                     qPrintable(QStringLiteral("%1 took %2 ms").arg(steps[i]).arg(times.at(i).toLongLong() / 1000000)));
-        // A number refused when prepared is refused for its bounds, naming its object.
-        if (reached == QLatin1String("loaded") && value.size() < 100)
-            QVERIFY2(error.startsWith(QStringLiteral("Объект отчёта \""))
-                         && error.contains(QStringLiteral("(%1)").arg(className)),
-                     qPrintable(error));
+        QStringList answer = QString::fromUtf8(child.output()).split(walkSeparator);
+        QVERIFY2(answer.size() % 3 == 1 && answer.size() > 1, qPrintable(answer.join(QLatin1Char('|')).left(300)));
+        const int pageLimit = ReportBounds::pageLimit(answer.takeLast().toInt());
+        // The steps ran until one failed: it failed for a reason the template gave.
+        for (int i = 0; i < answer.size() / 3; ++i) {
+            const QString name = QString::fromLatin1(walkSteps[i]);
+            const bool done = answer.at(3 * i) == QLatin1String("1");
+            const QString error = answer.at(3 * i + 1);
+            const qint64 spent = answer.at(3 * i + 2).toLongLong();
+            QVERIFY2(spent <= walkStepBoundNs,
+                     qPrintable(QStringLiteral("%1 took %2 ms").arg(name).arg(spent / 1000000)));
+            if (done)
+                continue;
+            const QString why =
+                QStringLiteral("%1 failed (%2 characters): %3").arg(name).arg(error.size()).arg(error.left(300));
+            QVERIFY2(error.size() < 1000, qPrintable(why));
+            if (i == 1) {
+                QVERIFY2(walkPreparationRefusal(className, value, error), qPrintable(why));
+            } else if (i == 2) {
+                QVERIFY2(walkGenerationRefusal(className, property, value, pageLimit, error), qPrintable(why));
+            } else {
+                // Two million rows are more than the page limit lets a run make.
+                QVERIFY2(i == 4 && error == QStringLiteral("Ограничение количества страниц %1...").arg(pageLimit),
+                         qPrintable(why));
+            }
+        }
     }
 
     // Each failure the report page shows on its red panel or logs, with the name or path
@@ -563,7 +806,7 @@ private slots:
         } else if (fault == QLatin1String("bounds")) {
             RpMainData *rows = report->findChild<RpMainData *>(QStringLiteral("RowBand"));
             rows->setObjectName(name);
-            rows->setHeight(0);
+            rows->setHeight(-1);
         }
         QString file = folder.filePath(QStringLiteral("report.xml"));
         LSFilter filter;

@@ -23,6 +23,7 @@
 #include <limits>
 #include <QPainter>
 #include <QSignalSpy>
+#include <QTimer>
 
 using namespace reportbuild;
 
@@ -215,6 +216,102 @@ private slots:
         QCOMPARE(fixture.report->pageCount(), 0);
         QCOMPARE(fixture.rows->closed, 1);
         QVERIFY(fixture.report->isPrepared());
+    }
+
+    // A long run of the screen goes on between the other events of its thread: the call
+    // returns before the answer, timers fire while the pages are built, and the pages are
+    // those of a run made in one call. A run replaced on the way answers nothing, and the
+    // one that replaced it runs as usual.
+    void longScreenRunLetsEventsThrough_data()
+    {
+        QTest::addColumn<QString>("replacedBy");
+        QTest::newRow("runs to its end") << QString();
+        QTest::newRow("cleared") << "clear";
+        QTest::newRow("nobody waits any more") << "context";
+        QTest::newRow("another run") << "again";
+        QTest::newRow("a run in one call") << "generate";
+    }
+
+    void longScreenRunLetsEventsThrough()
+    {
+        QFETCH(QString, replacedBy);
+        // About 3900 pages: far more than a slice on any machine.
+        std::unique_ptr<Report> report(listing());
+        auto *rows = new RpDataSetTest;
+        rows->setObjectName(QStringLiteral("Rows"));
+        rows->setCount(90000);
+        report->addChild(rows);
+        report->setMaxPageCount(10000);
+        QVERIFY2(report->prepare(), qPrintable(report->errorString()));
+        int ticks = 0;
+        QTimer ticker;
+        ticker.setInterval(0);
+        connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+        ticker.start();
+        auto context = std::make_unique<QObject>();
+        int answers = 0;
+        bool answeredOk = false;
+        int ticksWhenAnswered = -1;
+        report->generateOffThread(context.get(), [&](bool ok) {
+            ++answers;
+            answeredOk = ok;
+            ticksWhenAnswered = ticks;
+        });
+        QCOMPARE(answers, 0);
+        QVERIFY(report->isBusy());
+        // Nothing half made is offered meanwhile.
+        QCOMPARE(report->pageCount(), 0);
+        if (replacedBy == QLatin1String("clear")) {
+            report->clear();
+            QVERIFY(!report->isBusy());
+            QTest::qWait(200);
+            QCOMPARE(answers, 0);
+            QCOMPARE(report->pageCount(), 0);
+            return;
+        }
+        if (replacedBy == QLatin1String("context")) {
+            context.reset();
+            // The run stops at its next slice and leaves the report free for the next.
+            QTRY_VERIFY_WITH_TIMEOUT(!report->isBusy(), 120000);
+            QCOMPARE(answers, 0);
+            QCOMPARE(report->pageCount(), 0);
+            QVERIFY2(report->generate(), qPrintable(report->errorString()));
+            QVERIFY(report->pageCount() > 3000);
+            return;
+        }
+        if (replacedBy == QLatin1String("generate")) {
+            QVERIFY2(report->generate(), qPrintable(report->errorString()));
+            QVERIFY(!report->isBusy());
+            const int pages = report->pageCount();
+            QVERIFY(pages > 3000);
+            QTest::qWait(200);
+            QCOMPARE(answers, 0);
+            QCOMPARE(report->pageCount(), pages);
+            return;
+        }
+        int replacingAnswers = 0;
+        if (replacedBy == QLatin1String("again")) {
+            report->generateOffThread(context.get(), [&](bool ok) {
+                ++replacingAnswers;
+                answeredOk = ok;
+                ticksWhenAnswered = ticks;
+            });
+            QTRY_VERIFY_WITH_TIMEOUT(replacingAnswers > 0, 120000);
+            QCOMPARE(answers, 0);
+            QCOMPARE(replacingAnswers, 1);
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(answers > 0, 120000);
+            QCOMPARE(answers, 1);
+        }
+        QVERIFY2(answeredOk, qPrintable(report->errorString()));
+        QVERIFY2(ticksWhenAnswered > 0, "no timer fired while the pages were built");
+        QVERIFY(!report->isBusy());
+        const int pages = report->pageCount();
+        const QStringList lastPage = pageTexts(report->page(pages - 1));
+        QVERIFY(report->generate());
+        QCOMPARE(report->pageCount(), pages);
+        QCOMPARE(pageTexts(report->page(pages - 1)), lastPage);
+        QCOMPARE(lastPage.at(1), QStringLiteral("Страница %1 из %1").arg(pages));
     }
 
     void noSpace_data()
