@@ -12,6 +12,8 @@
 
 #include <QString>
 
+#include <memory>
+
 class ProcessController;
 
 // The message database (messages, message rules and their tags, the journal, users and
@@ -282,4 +284,6 @@ private:
     MessageRulesRequests m_rulesRequests;
     DbFaultEpisode m_rulesSilence;
     DbFaultEpisode m_rulesFault;
+    // The journal readers' fault, one for all the windows that read it.
+    std::shared_ptr<DbFaultEpisode> m_journalUnreachable = std::make_shared<DbFaultEpisode>();
 };

@@ -1282,6 +1282,51 @@ private slots:
         station.provider.close();
     }
 
+    // The journal's window closed and opened again while its server is silent: every
+    // window reads with a reader of its own, and the one outage is logged once, with the
+    // reason the first window met, and its end once.
+    void aJournalHeldSilentIsLoggedOnceHoweverOftenItsWindowOpens()
+    {
+        if (!FbTestDb::serverRun())
+            QSKIP("only through a Firebird server");
+        OPEN_STATION_THROUGH_RELAY(station, proxy);
+        const QDateTime to = QDateTime::currentDateTime();
+        const WemJournalQuery query{to.addDays(-1), to, {}, {}, {}, {}, {}};
+        {
+            HistoryLoader window;
+            window.loadJournal(&station.provider, query);
+            QVERIFY(waitUntil([&] { return !window.isBusy(); }));
+        }
+        const QString title = QStringLiteral("База сообщений.");
+        const QString failed = title + QStringLiteral("\nОшибка выполнения запроса.");
+        const QString silent = failed + QStringLiteral("\n ")
+            + FbAttacher::noAnswerText(proxy->firebirdHost(), HistoryLoader::answerTimeoutMs);
+        const QString again = title + QStringLiteral("\nБаза данных снова отвечает.");
+        LogSpy logs;
+        proxy->stall();
+        for (int opened = 0; opened < 4; ++opened) {
+            HistoryLoader window;
+            QSignalSpy said(&window, &HistoryLoader::noAnswer);
+            window.loadJournal(&station.provider, query);
+            if (opened == 0)
+                QVERIFY(waitUntil([&] { return proxy->isAsked(); }));
+            WemClock::advance(HistoryLoader::answerTimeoutMs);
+            QCoreApplication::processEvents();
+            QCOMPARE(said.count(), 1);
+        }
+        QVERIFY2(logs.count(failed) == 1 && logs.count(silent) == 1, qPrintable(logs.entries().join('\n')));
+        proxy->resume();
+        HistoryLoader window;
+        window.loadJournal(&station.provider, query);
+        QVERIFY(waitUntil([&] { return !window.isBusy(); }, 30000));
+        // The reads of the windows closed meanwhile end too, answered or refused.
+        QVERIFY(WorkerThreads::waitForAll(30000));
+        QCoreApplication::processEvents();
+        QVERIFY2(logs.count(again) == 1, qPrintable(logs.entries().join('\n')));
+        QCOMPARE(logs.count(failed), 1);
+        station.provider.close();
+    }
+
     void aViewerDrawsTheProvidersArchiveWithoutBlocking()
     {
         OPEN_STATION(station);
