@@ -136,6 +136,7 @@ void DpFirebirdDB::close()
     m_rulesFault.reset();
     // Readers of before the close keep theirs.
     m_journalUnreachable = std::make_shared<DbFaultEpisode>();
+    m_archiveUnreachable = std::make_shared<DbFaultEpisode>();
 }
 
 bool DpFirebirdDB::isOpen()

@@ -284,6 +284,8 @@ private:
     MessageRulesRequests m_rulesRequests;
     DbFaultEpisode m_rulesSilence;
     DbFaultEpisode m_rulesFault;
-    // The journal readers' fault, one for all the windows that read it.
+    // The journal's and the archive's readers' faults, one for all the windows that read
+    // each.
     std::shared_ptr<DbFaultEpisode> m_journalUnreachable = std::make_shared<DbFaultEpisode>();
+    std::shared_ptr<DbFaultEpisode> m_archiveUnreachable = std::make_shared<DbFaultEpisode>();
 };

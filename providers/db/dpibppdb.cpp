@@ -113,6 +113,7 @@ void DpIBPPDB::close()
     m_rulesFault.reset();
     // Readers of before the close keep theirs.
     m_journalUnreachable = std::make_shared<DbFaultEpisode>();
+    m_archiveUnreachable = std::make_shared<DbFaultEpisode>();
 }
 
 bool DpIBPPDB::isOpen()

@@ -1282,22 +1282,34 @@ private slots:
         station.provider.close();
     }
 
-    // The journal's window closed and opened again while its server is silent: every
-    // window reads with a reader of its own, and the one outage is logged once, with the
-    // reason the first window met, and its end once.
-    void aJournalHeldSilentIsLoggedOnceHoweverOftenItsWindowOpens()
+    // The journal's or a trend's window closed and opened again while its server is
+    // silent: every window reads with a reader of its own, and the one outage is logged
+    // once, with the reason the first window met, and its end once.
+    void aDatabaseHeldSilentIsLoggedOnceHoweverOftenItsWindowOpens_data()
     {
+        QTest::addColumn<bool>("journal");
+        QTest::newRow("the journal's windows") << true;
+        QTest::newRow("the archive's windows") << false;
+    }
+    void aDatabaseHeldSilentIsLoggedOnceHoweverOftenItsWindowOpens()
+    {
+        QFETCH(bool, journal);
         if (!FbTestDb::serverRun())
             QSKIP("only through a Firebird server");
         OPEN_STATION_THROUGH_RELAY(station, proxy);
         const QDateTime to = QDateTime::currentDateTime();
-        const WemJournalQuery query{to.addDays(-1), to, {}, {}, {}, {}, {}};
+        const auto load = [&](HistoryLoader &window) {
+            if (journal)
+                window.loadJournal(&station.provider, WemJournalQuery{to.addDays(-1), to, {}, {}, {}, {}, {}});
+            else
+                window.loadTags(&station.provider, {QStringLiteral("нет")}, to.addSecs(-60), to);
+        };
         {
             HistoryLoader window;
-            window.loadJournal(&station.provider, query);
+            load(window);
             QVERIFY(waitUntil([&] { return !window.isBusy(); }));
         }
-        const QString title = QStringLiteral("База сообщений.");
+        const QString title = journal ? QStringLiteral("База сообщений.") : QStringLiteral("База тегов.");
         const QString failed = title + QStringLiteral("\nОшибка выполнения запроса.");
         const QString silent = failed + QStringLiteral("\n ")
             + FbAttacher::noAnswerText(proxy->firebirdHost(), HistoryLoader::answerTimeoutMs);
@@ -1307,7 +1319,7 @@ private slots:
         for (int opened = 0; opened < 4; ++opened) {
             HistoryLoader window;
             QSignalSpy said(&window, &HistoryLoader::noAnswer);
-            window.loadJournal(&station.provider, query);
+            load(window);
             if (opened == 0)
                 QVERIFY(waitUntil([&] { return proxy->isAsked(); }));
             WemClock::advance(HistoryLoader::answerTimeoutMs);
@@ -1317,7 +1329,7 @@ private slots:
         QVERIFY2(logs.count(failed) == 1 && logs.count(silent) == 1, qPrintable(logs.entries().join('\n')));
         proxy->resume();
         HistoryLoader window;
-        window.loadJournal(&station.provider, query);
+        load(window);
         QVERIFY(waitUntil([&] { return !window.isBusy(); }, 30000));
         // The reads of the windows closed meanwhile end too, answered or refused.
         QVERIFY(WorkerThreads::waitForAll(30000));
