@@ -217,6 +217,10 @@ void QtSqlWorker::startNext()
                 database.setDatabaseName(batch->target.path);
                 database.setUserName(batch->target.user);
                 database.setPassword(batch->target.password);
+                // The Qt driver passes no connect timeout to the client (its options are the
+                // character set and the role alone): an open on a server that takes the
+                // connection and never answers holds this thread, which the GUI thread gives
+                // up on after the answer time and forgets after FbAttacher::forgetAfterMs.
                 const bool attached = database.open();
                 answered();
                 if (!attached) {
