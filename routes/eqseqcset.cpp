@@ -9,6 +9,7 @@
 #include "core/wemuser.h"
 #include "equipment/equipmentgroup.h"
 #include "providers/comm/iwemcurrenttag.h"
+#include "providers/db/dbfaults.h"
 #include "providers/db/fbattacher.h"
 #include "routes/ibppdataprovider.h"
 #include "routes/routesall.h"
@@ -43,11 +44,17 @@ EqSEQCSet::EqSEQCSet(QObject *parent)
     m_attacher = new FbAttacher(
         this, [this] { attachRoutesDb(); },
         [this](FbAttacher::Outcome &outcome) {
+            const QString title = QStringLiteral("%1: база маршрутов").arg(filetext::cut(fullName()));
             if (!outcome.connected) {
-                logWarning(QStringLiteral("%1: база маршрутов не подключена: %2").arg(filetext::cut(fullName()), outcome.error),
-                           WEM_SENDER);
+                // Tried again every few seconds while it is down: logged as the fault begins.
+                m_attachFault.failed(QStringLiteral("%1 не подключена: %2").arg(title, outcome.error), WEM_SENDER);
+                m_routesDbFault = filetext::cut(outcome.path);
+                if (outcome.refusedByFileRights)
+                    m_routesDbFault += QLatin1Char('\n') + outcome.error;
                 return;
             }
+            m_attachFault.worked(DbFaults::answersAgain(title), WEM_SENDER);
+            m_routesDbFault.clear();
             if (m_routesDb)
                 m_routesDb->adopt(outcome.database);
         });
@@ -112,6 +119,9 @@ void EqSEQCSet::start(ProcessController *controller)
     // actions a set has none of.
     startTagReading(controller);
     m_routesDb = std::make_shared<IBPPDataProvider>(m_host, m_path, m_user, m_password);
+    // A fault of the last run is not carried into this one.
+    m_attachFault.reset();
+    m_routesDbFault.clear();
     m_attacher->switchOn();
     attachRoutesDb();
 }
@@ -421,7 +431,10 @@ void EqSEQCSet::selectRoute(int slot)
         return;
     }
     if (!m_routesDb->isConnected()) {
-        refuse(noRoutesDbText());
+        // The operator learns here which database is missing, and why when the engine
+        // refused its file: the log may not be writable either.
+        refuse(noRoutesDbText() + QLatin1Char('\n')
+               + (m_routesDbFault.isEmpty() ? filetext::cut(m_path) : m_routesDbFault));
         return;
     }
     QPointer<EqSEQCSet> self(this);

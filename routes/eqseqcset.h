@@ -2,6 +2,7 @@
 
 #include "equipment/eqbase.h"
 #include "equipment/eqtagbinding.h"
+#include "providers/db/dbfaultepisode.h"
 #include "routes/structroots.h"
 
 #include <QByteArray>
@@ -48,8 +49,9 @@ struct SeqcSlot
 // routes and are journalled; a route is written only whole and only into a stopped slot.
 //
 // The routes database is attached off the GUI thread (FbAttacher) when the set starts,
-// and again in the background while it is down; a load asked for meanwhile is refused
-// with noRoutesDbText. The route dialog and the read of the chosen route run their
+// and again in the background while it is down, its fault logged as it begins and as it
+// ends; a load asked for meanwhile is refused with noRoutesDbText and the database's path,
+// with the engine's reason for a file refused for its rights. The route dialog and the read of the chosen route run their
 // statements off the GUI thread as well, and a server that falls silent after the attach
 // is said (routesDbSilentText), so a button never waits on the database's server.
 class EqSEQCSet : public EqBase
@@ -177,6 +179,11 @@ private:
     bool m_slotsBuilt = false;
     std::shared_ptr<IBPPDataProvider> m_routesDb;
     FbAttacher *m_attacher = nullptr;
+    // The routes database could not be attached: logged once until it attaches again.
+    DbFaultEpisode m_attachFault;
+    // What the refusal of a load names while the database is down: its path, and the
+    // engine's reason for a file refused for its rights.
+    QString m_routesDbFault;
     QPointer<ProcessController> m_controller;
     QPointer<VisualProject> m_project;
     // Counts starts and stops, so that an action that ran the event loop sees whether the

@@ -7,6 +7,7 @@
 #include "core/vismessagedialog.h"
 #include "core/wemsettings.h"
 #include "core/dataprovidersgroup.h"
+#include "core/filetext.h"
 #include "providers/db/dbfaults.h"
 #include "providers/db/fbdetach.h"
 #include "providers/db/stationdblogin.h"
@@ -131,9 +132,15 @@ void DpFBUserEx::attachFinished(FbAttacher::Outcome &outcome)
         m_aside->switchOn();
     } else {
         // The driver's text goes to the log; the operator reads of a server that did not
-        // answer, not of a refusal, which the log tells.
+        // answer, and of a file the engine refused for its rights, which no retry mends
+        // and whose log may not be writable either. Other refusals the log tells.
         logError(UserExStatements::driverMessage(outcome.error), userExConnectSender);
-        m_noAnswer = outcome.timedOut ? DbFaults::usersNotAnswered(FbAttacher::noAnswerText(m_host)) : QString();
+        if (outcome.timedOut)
+            m_noAnswer = DbFaults::usersNotAnswered(FbAttacher::noAnswerText(m_host));
+        else if (outcome.refusedByFileRights)
+            m_noAnswer = QStringLiteral("База пользователей не открыта: %1\n%2").arg(filetext::cut(outcome.path), outcome.error);
+        else
+            m_noAnswer.clear();
     }
     answerWaiting(outcome.connected);
 }

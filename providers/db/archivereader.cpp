@@ -30,7 +30,7 @@ struct ArchiveColumn
 
 ArchiveReader::ArchiveReader(const QString &host, const QString &path, const QString &user,
                              const QString &password, const QString &charSet, Archives archives,
-                             const QString &sender)
+                             const QString &sender, std::shared_ptr<DbFaultEpisode> unreachable)
     : m_host(host)
     , m_path(path)
     , m_user(user)
@@ -38,6 +38,7 @@ ArchiveReader::ArchiveReader(const QString &host, const QString &path, const QSt
     , m_charSet(charSet)
     , m_archives(archives)
     , m_sender(sender)
+    , m_unreachable(unreachable ? std::move(unreachable) : std::make_shared<DbFaultEpisode>())
 {
 }
 
@@ -64,13 +65,13 @@ bool ArchiveReader::read(const QString &tagName, const QDateTime &from, const QD
         IBPP::Statement statement(m_database, transaction);
         readArchivedTag(statement, tagName, from, to, values, m_archives);
         transaction.commit();
-        m_unreachable.worked(DbFaults::answersAgain(archiveTitle), m_sender);
+        m_unreachable->worked(DbFaults::answersAgain(archiveTitle), m_sender);
         return true;
     } catch (const IBPP::Exception &e) {
         values.clear();
         const bool attached = !m_database.isNull() && m_database.connected();
         m_database = IBPP::Database();
-        m_unreachable.readFailed(archiveTitle, e.message(), attached, m_sender);
+        m_unreachable->readFailed(archiveTitle, e.message(), attached, m_sender);
         return false;
     }
 }
@@ -78,7 +79,7 @@ bool ArchiveReader::read(const QString &tagName, const QDateTime &from, const QD
 void ArchiveReader::noAnswer(int waitedMs)
 {
     // Said as a refused read is said; the read's answer, when it comes, ends it.
-    m_unreachable.failed(DbFaults::queryFailed(archiveTitle, FbAttacher::noAnswerText(m_host, waitedMs)), m_sender);
+    m_unreachable->failed(DbFaults::queryFailed(archiveTitle, FbAttacher::noAnswerText(m_host, waitedMs)), m_sender);
 }
 
 void ArchiveReader::readArchivedTag(IBPP::Statement &statement, const QString &tagName, const QDateTime &from,

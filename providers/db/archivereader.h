@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <memory>
+
 namespace IBPP {
 class Statement;
 }
@@ -16,7 +18,8 @@ class Statement;
 // the attachment and the next read attaches anew. Both message-database providers hand
 // it out, whatever they read with on the GUI thread. A detach never runs on the GUI
 // thread either. A database that cannot be reached is logged as the fault begins and as
-// it ends, not at every read meanwhile.
+// it ends, not at every read meanwhile: the readers of one provider share that fault, so
+// that a trend window opened again during one outage does not log it anew.
 class ArchiveReader : public TagHistoryReader
 {
 public:
@@ -27,8 +30,11 @@ public:
         First,
     };
 
+    // unreachable: the fault of the archive's database, shared by the provider's readers
+    // (none: the reader's own).
     ArchiveReader(const QString &host, const QString &path, const QString &user, const QString &password,
-                  const QString &charSet, Archives archives, const QString &sender);
+                  const QString &charSet, Archives archives, const QString &sender,
+                  std::shared_ptr<DbFaultEpisode> unreachable = nullptr);
     // Lets the attachment go on a worker when the reader goes on the GUI thread.
     ~ArchiveReader() override;
 
@@ -54,5 +60,5 @@ private:
     Archives m_archives;
     QString m_sender;
     IBPP::Database m_database;
-    DbFaultEpisode m_unreachable;
+    std::shared_ptr<DbFaultEpisode> m_unreachable;
 };

@@ -134,6 +134,9 @@ void DpFirebirdDB::close()
     m_faultAlarmed = false;
     m_rulesSilence.reset();
     m_rulesFault.reset();
+    // Readers of before the close keep theirs.
+    m_journalUnreachable = std::make_shared<DbFaultEpisode>();
+    m_archiveUnreachable = std::make_shared<DbFaultEpisode>();
 }
 
 bool DpFirebirdDB::isOpen()

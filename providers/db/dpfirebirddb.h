@@ -12,6 +12,8 @@
 
 #include <QString>
 
+#include <memory>
+
 class ProcessController;
 
 // The message database (messages, message rules and their tags, the journal, users and
@@ -282,4 +284,8 @@ private:
     MessageRulesRequests m_rulesRequests;
     DbFaultEpisode m_rulesSilence;
     DbFaultEpisode m_rulesFault;
+    // The journal's and the archive's readers' faults, one for all the windows that read
+    // each.
+    std::shared_ptr<DbFaultEpisode> m_journalUnreachable = std::make_shared<DbFaultEpisode>();
+    std::shared_ptr<DbFaultEpisode> m_archiveUnreachable = std::make_shared<DbFaultEpisode>();
 };

@@ -109,5 +109,5 @@ std::shared_ptr<TagHistoryReader> DpFirebirdDB::historyReader()
     const StationDbLogin credentials = login();
     return std::make_shared<ArchiveReader>(m_host, m_tagsPath, credentials.user, credentials.password, QString(),
                                            ArchiveReader::Archives::First,
-                                           QStringLiteral("DpFirebirdDB::historyReader"));
+                                           QStringLiteral("DpFirebirdDB::historyReader"), m_archiveUnreachable);
 }

@@ -467,5 +467,5 @@ std::shared_ptr<JournalReader> DpFirebirdDB::journalReader()
     const StationDbLogin credentials = login();
     return std::make_shared<FbJournalReader>(m_host, m_messagesPath, credentials.user, credentials.password,
                                              QStringLiteral("WIN1251"), false,
-                                             QStringLiteral("DpFirebirdDB::fillMessagesJournal"));
+                                             QStringLiteral("DpFirebirdDB::fillMessagesJournal"), m_journalUnreachable);
 }

@@ -138,7 +138,7 @@ QString DpIBPBunkDB::faultText()
 
 QString DpIBPBunkDB::stateText()
 {
-    return QStringLiteral("none_info");
+    return connectFault ? m_faultState : QStringLiteral("none_info");
 }
 
 void DpIBPBunkDB::attach()
@@ -166,6 +166,7 @@ void DpIBPBunkDB::attachFinished(FbAttacher::Outcome &outcome)
     if (!outcome.error.isEmpty())
         m_attachFault.failed(QStringLiteral("%1\n%2").arg(outcome.path, outcome.error), dpIBPBunkDBConnectSender);
     lastError = DbFaults::connectionFailed();
+    m_faultState = outcome.faultState();
     connectFault = true;
 }
 

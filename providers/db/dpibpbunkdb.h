@@ -133,6 +133,9 @@ private:
     IBPP::Database database;
     bool connectFault = false;
     QString lastError;
+    // What the controller's box says under the title while the attach fails: the path,
+    // and the engine's reason for a file refused for its rights.
+    QString m_faultState;
     DbFaultEpisode m_attachFault;
     DbFaultEpisode m_silence;
 

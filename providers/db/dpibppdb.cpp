@@ -111,6 +111,9 @@ void DpIBPPDB::close()
     m_attachFault.reset();
     m_asideSilence.reset();
     m_rulesFault.reset();
+    // Readers of before the close keep theirs.
+    m_journalUnreachable = std::make_shared<DbFaultEpisode>();
+    m_archiveUnreachable = std::make_shared<DbFaultEpisode>();
 }
 
 bool DpIBPPDB::isOpen()

@@ -271,6 +271,10 @@ private:
     DbFaultEpisode m_attachFault;
     DbFaultEpisode m_asideSilence;
     DbFaultEpisode m_rulesFault;
+    // The journal's and the archive's readers' faults, one for all the windows that read
+    // each.
+    std::shared_ptr<DbFaultEpisode> m_journalUnreachable = std::make_shared<DbFaultEpisode>();
+    std::shared_ptr<DbFaultEpisode> m_archiveUnreachable = std::make_shared<DbFaultEpisode>();
     // Rules asked for and not answered: a close answers them, since the worker forgets them.
     MessageRulesRequests m_rulesRequests;
 };

@@ -39,5 +39,5 @@ std::shared_ptr<TagHistoryReader> DpIBPPDB::historyReader()
         return nullptr;
     const StationDbLogin login = StationDbLogin::resolve(m_dbUserName, m_dbPassword);
     return std::make_shared<ArchiveReader>(m_host, tagsDb.path(), login.user, login.password, QStringLiteral("WIN1251"),
-                                           ArchiveReader::Archives::All, senderHistoryReader);
+                                           ArchiveReader::Archives::All, senderHistoryReader, m_archiveUnreachable);
 }

@@ -404,5 +404,5 @@ std::shared_ptr<JournalReader> DpIBPPDB::journalReader()
         return nullptr;
     const StationDbLogin login = StationDbLogin::resolve(m_dbUserName, m_dbPassword);
     return std::make_shared<FbJournalReader>(m_host, m_dbMessages, login.user, login.password,
-                                             QStringLiteral("WIN1251"), true, senderFillJournal);
+                                             QStringLiteral("WIN1251"), true, senderFillJournal, m_journalUnreachable);
 }

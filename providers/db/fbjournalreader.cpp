@@ -37,7 +37,7 @@ QString textColumn(const IBPP::Statement &statement, int column)
 
 FbJournalReader::FbJournalReader(const QString &host, const QString &path, const QString &user,
                                  const QString &password, const QString &charSet, bool usersAndPlaces,
-                                 const QString &sender)
+                                 const QString &sender, std::shared_ptr<DbFaultEpisode> unreachable)
     : m_host(host)
     , m_path(path)
     , m_user(user)
@@ -45,6 +45,7 @@ FbJournalReader::FbJournalReader(const QString &host, const QString &path, const
     , m_charSet(charSet)
     , m_usersAndPlaces(usersAndPlaces)
     , m_sender(sender)
+    , m_unreachable(unreachable ? std::move(unreachable) : std::make_shared<DbFaultEpisode>())
 {
 }
 
@@ -69,13 +70,13 @@ bool FbJournalReader::read(const WemJournalQuery &query, QList<WemJournalRecord>
         IBPP::Statement statement(m_database, transaction);
         readRows(statement, query, m_usersAndPlaces, records);
         transaction.commit();
-        m_unreachable.worked(DbFaults::answersAgain(journalTitle), m_sender);
+        m_unreachable->worked(DbFaults::answersAgain(journalTitle), m_sender);
         return true;
     } catch (const IBPP::Exception &e) {
         records.clear();
         const bool attached = !m_database.isNull() && m_database.connected();
         m_database = IBPP::Database();
-        m_unreachable.readFailed(journalTitle, e.message(), attached, m_sender);
+        m_unreachable->readFailed(journalTitle, e.message(), attached, m_sender);
         return false;
     }
 }
@@ -83,7 +84,7 @@ bool FbJournalReader::read(const WemJournalQuery &query, QList<WemJournalRecord>
 void FbJournalReader::noAnswer(int waitedMs)
 {
     // Said as a refused read is said; the read's answer, when it comes, ends it.
-    m_unreachable.failed(DbFaults::queryFailed(journalTitle, FbAttacher::noAnswerText(m_host, waitedMs)), m_sender);
+    m_unreachable->failed(DbFaults::queryFailed(journalTitle, FbAttacher::noAnswerText(m_host, waitedMs)), m_sender);
 }
 
 void FbJournalReader::readRows(IBPP::Statement &statement, const WemJournalQuery &query, bool usersAndPlaces,

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <memory>
+
 namespace IBPP {
 class Statement;
 }
@@ -16,14 +18,18 @@ class Statement;
 // so that the journal window refreshing every few seconds does not attach every time. A
 // failed read drops the attachment and the next read attaches anew; the detach never
 // runs on the GUI thread. A database that cannot be reached is logged as the fault
-// begins and as it ends, not at every read meanwhile.
+// begins and as it ends, not at every read meanwhile: the readers of one provider share
+// that fault, so that a window opened again during one outage does not log it anew.
 class FbJournalReader : public JournalReader
 {
 public:
     // usersAndPlaces: the rows carry user and place names, and the query filters by them;
     // otherwise both are left empty and those two filters ignored.
+    // unreachable: the fault of the journal's database, shared by the provider's readers
+    // (none: the reader's own).
     FbJournalReader(const QString &host, const QString &path, const QString &user, const QString &password,
-                    const QString &charSet, bool usersAndPlaces, const QString &sender);
+                    const QString &charSet, bool usersAndPlaces, const QString &sender,
+                    std::shared_ptr<DbFaultEpisode> unreachable = nullptr);
     ~FbJournalReader() override;
 
     bool read(const WemJournalQuery &query, QList<WemJournalRecord> &records) override;
@@ -44,5 +50,5 @@ private:
     bool m_usersAndPlaces;
     QString m_sender;
     IBPP::Database m_database;
-    DbFaultEpisode m_unreachable;
+    std::shared_ptr<DbFaultEpisode> m_unreachable;
 };

@@ -128,7 +128,7 @@ void QtSqlWorker::switchOff()
     m_waiting.clear();
     m_running.clear();
     // A batch under way ends on its own, its answer dropped. One given up on for its
-    // timeout keeps the next ones waiting until its thread ends.
+    // timeout keeps the next ones waiting until its thread ends or is forgotten.
     if (m_batch) {
         m_batch->owner = nullptr;
         m_batch.reset();
@@ -173,7 +173,11 @@ void QtSqlWorker::startNext()
     if (!m_on || m_waiting.isEmpty() || m_batch)
         return;
     if (m_abandoned) {
-        if (!m_abandoned->ended) {
+        // A thread that has heard nothing from its server for so long never returns (a
+        // connection held silent): it is forgotten, as FbAttacher forgets such an attach,
+        // so that a silent connection costs a thread and never the database.
+        if (!m_abandoned->ended
+            && WemClock::elapsedMs() - m_abandoned->lastAnswerMs < FbAttacher::forgetAfterMs) {
             const QList<Item> items = std::exchange(m_waiting, {});
             Reply refused;
             refused.outcome = Outcome::NotAnswered;
@@ -213,6 +217,10 @@ void QtSqlWorker::startNext()
                 database.setDatabaseName(batch->target.path);
                 database.setUserName(batch->target.user);
                 database.setPassword(batch->target.password);
+                // The Qt driver passes no connect timeout to the client (its options are the
+                // character set and the role alone): an open on a server that takes the
+                // connection and never answers holds this thread, which the GUI thread gives
+                // up on after the answer time and forgets after FbAttacher::forgetAfterMs.
                 const bool attached = database.open();
                 answered();
                 if (!attached) {

@@ -26,8 +26,9 @@ class WemTimer;
 // and every row it fetches is an answer, so that a loaded server is waited for however
 // long the whole batch takes while it answers. Until the thread of a batch given up on
 // lets go, work asked for fails at once, so a server that has fallen silent costs one
-// thread, not one per call. Answers come on the GUI thread, never after their context or
-// the worker is gone.
+// thread, not one per call; a thread that has heard nothing from its server for
+// FbAttacher::forgetAfterMs never returns, and is forgotten so that work runs again.
+// Answers come on the GUI thread, never after their context or the worker is gone.
 class QtSqlWorker : public QObject
 {
     Q_OBJECT
@@ -81,7 +82,8 @@ public:
         // The connection did not open: error is the driver's text.
         NotOpened,
         // The server fell silent for the answer time, or a batch given up on before still
-        // holds its thread: error says which.
+        // holds its thread (up to FbAttacher::forgetAfterMs of its silence): error says
+        // which.
         NotAnswered,
         // Switched off, or the worker went, before the answer: nothing ran that the
         // caller may rely on.

@@ -23,12 +23,14 @@
 #include "tests/support/fbrows.h"
 #include "tests/support/fbtestdb.h"
 #include "tests/support/modalscript.h"
+#include "tests/support/readonlyfolder.h"
 #include "tests/support/silentserver.h"
 #include "tests/support/stallingproxy.h"
 #include "tests/support/stallmeter.h"
 #include "users/dpfbuserex.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPointer>
 #include <QScopeGuard>
@@ -650,6 +652,44 @@ private slots:
         JournalWriter::finishAll(1000);
         QVERIFY(wemtest::paceClockUntil([] { return WorkerThreads::running() == 0; },
                                         JournalWriter::retryIntervalMs, 20));
+    }
+
+    // A users' database whose file the engine may not write, as in a run folder on a
+    // read-only file system, where the log cannot be written either: the login's box
+    // names the database and the engine's reason.
+    void aUserStoreRefusedForItsFilesRightsIsNamedWithTheReason()
+    {
+        if (FbTestDb::serverRun())
+            QSKIP("the server opens the file, with its own rights");
+        FbTestDb users({FbTestDb::userExSchema()});
+        QVERIFY2(users.isValid(), qPrintable(users.errorText()));
+        ReadOnlyFolder readOnly(QFileInfo(users.path()).absolutePath());
+        if (!readOnly.isReadOnly())
+            QSKIP(qPrintable(QStringLiteral("no read-only mount here: ") + readOnly.why()));
+        DpFBUserEx refused;
+        refused.setDbName(users.path());
+        refused.setUserName(users.user());
+        Station station;
+        station.screens->setUseUserEx(true);
+        station.screens->setUserEx(&refused);
+        station.start();
+        ModalScript modals;
+        modals.answer(1);
+        station.screens->login();
+        // The controller's ticks until the login asks the store to connect; then the
+        // engine's refusal in real time, the clock still, so that a loaded machine never
+        // turns it into a server that did not answer.
+        QVERIFY(wemtest::paceClockUntil([&] { return refused.isConnecting() || !modals.seen().isEmpty(); }, 500, 20));
+        QVERIFY(waitUntil([&] { return !modals.seen().isEmpty(); }));
+        QCOMPARE(modals.seen().size(), 1);
+        const QString text = modals.seen().first().text;
+        QVERIFY2(text.startsWith(QStringLiteral("Ошибка запроса списка пользователей!\nБаза пользователей не открыта: ")
+                                 + users.path() + QLatin1Char('\n'))
+                     && text.contains(QStringLiteral("no permission for read-write access")),
+                 qPrintable(text));
+        QCOMPARE(modals.seen().first().title, QString("WEM"));
+        QCOMPARE(station.user()->kind, 0);
+        QVERIFY(!station.screens->isLoginRunning());
     }
 
     void aSilentUserStoreNeverHoldsTheScreenAndTheOperatorIsTold()

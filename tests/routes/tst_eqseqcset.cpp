@@ -16,13 +16,17 @@
 #include "tests/support/fakecardreader.h"
 #include "tests/support/fakemessagestore.h"
 #include "tests/support/kvbusplant.h"
+#include "tests/support/classlogspy.h"
 #include "tests/support/clockdrive.h"
+#include "tests/support/fbtestdb.h"
+#include "tests/support/readonlyfolder.h"
 #include "tests/support/modalscript.h"
 #include "tests/support/silentserver.h"
 #include "tests/support/stallingproxy.h"
 #include "tests/support/stallmeter.h"
 #include "tests/support/windowansweredatarefresh.h"
 
+#include <QFileInfo>
 #include <QPushButton>
 #include <QTableWidget>
 
@@ -516,6 +520,7 @@ private slots:
 
     void theRoutesDatabaseIsAttachedAgainWhileItIsDown()
     {
+        ClassLogSpy log;
         const QString later = wemtest::workDir() + QStringLiteral("/routes-later.fdb");
         QFile::remove(later);
         SeqcStation s(5, 0, later);
@@ -525,7 +530,17 @@ private slots:
         s.act(QStringLiteral("R1"), EqSEQCSet::SelectAction);
         QCOMPARE(modals.seen().size(), 1);
         QVERIFY(modals.seen().at(0).text.contains(EqSEQCSet::noRoutesDbText()));
+        // The operator reads which database is missing.
+        QVERIFY2(modals.seen().at(0).text.contains(later), qPrintable(modals.seen().at(0).text));
         QVERIFY(!s.routesAttached());
+        // The retries while it is missing log its fault once, as it begins.
+        const QString down = QStringLiteral("SEQC: база маршрутов не подключена");
+        QVERIFY(wemtest::waitUntil([&] { return log.count(down) > 0; }));
+        for (int retry = 0; retry < 3; ++retry) {
+            WemClock::advance(FbAttacher::retryIntervalMs);
+            QTest::qWait(500);
+        }
+        QVERIFY2(log.count(down) == 1, qPrintable(log.entries().join(QLatin1Char('\n'))));
         QVERIFY(QFile::copy(s.routes.db.path(), later));
         QFile(later).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup
                                     | QFile::ReadOther | QFile::WriteOther);
@@ -536,10 +551,39 @@ private slots:
         // time, for as long as a minute.
         QVERIFY(wemtest::paceClockUntil([&] { return s.routesAttached(); }, FbAttacher::retryIntervalMs, 1000,
                                         60000));
+        // And its end once.
+        QCOMPARE(log.count(QStringLiteral("SEQC: база маршрутов\nБаза данных снова отвечает.")), 1);
+        QCOMPARE(log.count(down), 1);
         modals.answer(chooseRoute(0));
         s.act(QStringLiteral("R1"), EqSEQCSet::SelectAction);
         QVERIFY(s.settle());
         QCOMPARE(s.writes().value(seqcPrefix + "_Code"), 3);
+    }
+
+    // A routes database whose file the engine may not write, as in a run folder on a
+    // read-only file system, where the log cannot be written either: the refusal of a load
+    // names the database and the engine's reason.
+    void aRoutesDatabaseRefusedForItsFilesRightsIsNamedWithTheReason()
+    {
+        if (FbTestDb::serverRun())
+            QSKIP("the server opens the file, with its own rights");
+        FbTestDb refused({FbTestDb::routesSchema()}, QStringLiteral("routes.fdb"));
+        QVERIFY2(refused.isValid(), qPrintable(refused.errorText()));
+        ReadOnlyFolder readOnly(QFileInfo(refused.path()).absolutePath());
+        if (!readOnly.isReadOnly())
+            QSKIP(qPrintable(QStringLiteral("no read-only mount here: ") + readOnly.why()));
+        ClassLogSpy log;
+        SeqcStation s(5, 0, refused.path());
+        QVERIFY(wemtest::waitUntil([&] { return log.count(QStringLiteral("база маршрутов не подключена")) > 0; }));
+        ModalScript modals;
+        modals.answer(1);
+        s.act(QStringLiteral("R1"), EqSEQCSet::SelectAction);
+        QCOMPARE(modals.seen().size(), 1);
+        const QString text = modals.seen().at(0).text;
+        QVERIFY2(text.startsWith(EqSEQCSet::noRoutesDbText() + QLatin1Char('\n') + refused.path() + QLatin1Char('\n'))
+                     && text.contains(QStringLiteral("no permission for read-write access")),
+                 qPrintable(text));
+        QVERIFY(s.provider.writes().isEmpty());
     }
 
     void aRouteButtonOnASilentRoutesServerNeitherStallsNorGoesUnsaid()

@@ -3,6 +3,7 @@
 #include "providers/db/stationdblogin.h"
 #include <QSettings>
 
+#include "tests/support/fbclientroot.h"
 #include "tests/support/wemtest.h"
 #include "tools/fbcreatedb/fbschemascript.h"
 
@@ -12,6 +13,11 @@
 
 #include <ibase.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace {
 
 // The engine lets go of its lock folder (it keeps files open there until the process
@@ -19,6 +25,29 @@ namespace {
 void shutDownEngine()
 {
     fb_shutdown(30000, fb_shutrsn_app_stopped);
+}
+
+// A port of 127.0.0.1 that this program holds, bound and never listening, so that every
+// connection to it is refused; 0 when none could be had.
+quint16 refusingPort()
+{
+    static quint16 port = [] {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0)
+            return quint16(0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(address);
+        if (::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)) != 0
+            || ::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length) != 0) {
+            ::close(fd);
+            return quint16(0);
+        }
+        // Held open until the program ends.
+        return quint16(ntohs(address.sin_port));
+    }();
+    return port;
 }
 
 QString environment(const char *name)
@@ -191,6 +220,17 @@ void FbTestDb::prepareEngine()
     const QString lockFolder = wemtest::workDir() + QStringLiteral("/firebird-lock");
     QDir().mkpath(lockFolder);
     qputenv("FIREBIRD_LOCK", QDir::toNativeSeparators(lockFolder).toUtf8());
+    // A path without a host that the embedded engine cannot open goes on to the server on
+    // this machine's Firebird port, which may be another's, and silent. The tests ask none
+    // but their own: the server run's is the test server, the embedded run's a port this
+    // program holds and takes no connection on, which refuses at once. A root chosen
+    // before (FIREBIRD) stays.
+    if (qEnvironmentVariableIsEmpty("FIREBIRD") && !fbclientroot::systemFolder().isEmpty()) {
+        const quint16 port = serverRun() ? quint16(environment("WEM_FB_SERVER").section(QLatin1Char('/'), 1).toUInt())
+                                         : refusingPort();
+        if (port)
+            fbclientroot::use(wemtest::workDir() + QStringLiteral("/firebird-root"), port);
+    }
     // Added after the working folder's removal, so run before it.
     qAddPostRoutine(shutDownEngine);
 }

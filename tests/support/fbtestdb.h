@@ -58,7 +58,10 @@ public:
     // Writes the given login to the station's file instead.
     static bool writeStationLogin(const QString &user, const QString &password);
     // Gives the embedded engine a lock folder of this test program's own (the system's
-    // one belongs to the firebird user), before anything opens a database.
+    // one belongs to the firebird user), and the client a Firebird root whose network
+    // goes, for a path without a host that the engine cannot open, to the test server in
+    // the server run and to a port that refuses in the embedded one; before anything
+    // opens a database.
     static void prepareEngine();
 
 private:

@@ -4,6 +4,7 @@
 // reported. Runs embedded and, as users/dpfbuserex@server, through a Firebird server.
 
 #include "tests/support/fbtestdb.h"
+#include "tests/support/readonlyfolder.h"
 #include "tests/support/longnamequote.h"
 #include "tests/support/modalscript.h"
 #include "tests/support/stallingproxy.h"
@@ -28,6 +29,7 @@
 #include "users/dpfbuserex.h"
 #include "users/userexstatements.h"
 
+#include <QFileInfo>
 #include <QSettings>
 
 #include <functional>
@@ -309,6 +311,32 @@ private slots:
         store.disconnectUserDb();
         QVERIFY(log.isEmpty());
         QCOMPARE(store.failCount(), 0);
+    }
+
+    // A database whose file the engine may not write, as in a run folder on a read-only
+    // file system, where the log cannot be written either: the login reads which database
+    // it is and the engine's reason, which no retry mends.
+    void aDatabaseRefusedForItsFilesRightsIsNamedWithTheReason()
+    {
+        if (FbTestDb::serverRun())
+            QSKIP("the server opens the file, with its own rights");
+        StoreFixture f;
+        QVERIFY2(f.db.isValid(), qPrintable(f.db.errorText()));
+        const QString folder = QFileInfo(f.db.path()).absolutePath();
+        {
+            ReadOnlyFolder readOnly(folder);
+            if (!readOnly.isReadOnly())
+                QSKIP(qPrintable(QStringLiteral("no read-only mount here: ") + readOnly.why()));
+            QList<bool> answers;
+            f.store.connectUserDbLater(this, [&answers](bool connected) { answers << connected; });
+            QVERIFY(wemtest::waitUntil([&] { return !answers.isEmpty(); }));
+            QCOMPARE(answers, QList<bool>{false});
+            const QString told = f.store.noAnswerText();
+            QVERIFY2(told.contains(f.db.path())
+                         && told.contains(QStringLiteral("no permission for read-write access")),
+                     qPrintable(told));
+            f.store.disconnectUserDb();
+        }
     }
 
     void readsOfAClosedStoreFailQuietly()

@@ -3,6 +3,8 @@
 #include "providers/db/fb/exception.h"
 #include "providers/db/fb/transactiondata.h"
 
+#include <QElapsedTimer>
+
 #include <algorithm>
 
 namespace IBPP {
@@ -54,22 +56,6 @@ bool isLostConnection(const ISC_STATUS *status)
 
 } // namespace
 
-bool DatabaseData::namesHost(const QString &path)
-{
-    static const char *const protocols[] = {"inet://", "inet4://", "inet6://", "wnet://", "xnet://"};
-    for (const char *protocol : protocols) {
-        if (path.startsWith(QLatin1String(protocol), Qt::CaseInsensitive))
-            return true;
-    }
-    // "host:file" or "host/port:file", as the client reads them; a colon in a path from
-    // the root ("/data/a:b.fdb") or two folders deep is the file's own.
-    const int colon = path.indexOf(QLatin1Char(':'));
-    if (colon <= 0)
-        return false;
-    const QStringRef before = path.leftRef(colon);
-    return !before.startsWith(QLatin1Char('/')) && before.count(QLatin1Char('/')) <= 1;
-}
-
 DatabaseData::DatabaseData(const QString &server, const QString &path, const QString &user,
                            const QString &password, const QString &role, const QString &charSet)
     : server(server), path(path), user(user), password(password), role(role), charSet(charSet)
@@ -107,16 +93,11 @@ QByteArray DatabaseData::parameterBlock(int createDialect) const
         addParameter(block, isc_dpb_sql_role_name, role.toUtf8(), "role");
     if (!charSet.isEmpty())
         addParameter(block, isc_dpb_lc_ctype, charSet.toLatin1(), "character set");
-    if (server.isEmpty() && !namesHost(path)) {
-        // The embedded engine alone: the client would hand a file the engine cannot open
-        // on to its Loopback provider, which waits without a time limit on whatever server
-        // listens on this machine's Firebird port.
-        addParameter(block, isc_dpb_config, embeddedProviders(), "configuration");
-    } else {
-        // A host that does not answer must not hold the attaching thread for the system's
-        // own TCP timeout (minutes).
-        addNumber(block, isc_dpb_connect_timeout, connectTimeoutSeconds);
-    }
+    // The client's configuration chooses the providers: a path without a host is the
+    // embedded engine's, or the local server's when it holds the file. Whichever server
+    // is asked, a host or the local one, one that takes the connection and never answers
+    // must not hold the attaching thread for the client's own timeout (minutes).
+    addNumber(block, isc_dpb_connect_timeout, connectTimeoutSeconds);
     if (createDialect) {
         addNumber(block, isc_dpb_sql_dialect, createDialect);
         if (!charSet.isEmpty())
@@ -132,9 +113,19 @@ void DatabaseData::attach()
     const QByteArray name = connectionString();
     const QByteArray dpb = parameterBlock(0);
     ISC_STATUS_ARRAY status;
+    QElapsedTimer waited;
+    waited.start();
     if (isc_attach_database(status, 0, name.constData(), &handle, short(dpb.size()), dpb.constData())) {
         handle = 0;
-        throw Exception::fromStatus(QStringLiteral("Database::connect"), status);
+        const Exception refused = Exception::fromStatus(QStringLiteral("Database::connect"), status);
+        // A server that took the connection and never answered is given up at the
+        // connect timeout as "connection rejected by remote interface": said as the
+        // silence it was, not as a refusal.
+        if (refused.engineCode() == isc_connect_reject && waited.elapsed() >= connectTimeoutSeconds * 1000 - 500)
+            throw Exception(refused.context(),
+                            QStringLiteral("the server did not answer within %1 s").arg(connectTimeoutSeconds),
+                            refused.sqlCode(), refused.engineCode());
+        throw refused;
     }
     ++attachment;
     readDialect();

@@ -31,13 +31,6 @@ public:
     // dialect and default character set.
     QByteArray parameterBlock(int createDialect) const;
 
-    // Whether a path given without a server names a host of its own ("host:/file",
-    // "host/port:/file", "inet://host/file"): the network client attaches it, as it does
-    // a path with a server.
-    static bool namesHost(const QString &path);
-    // The configuration an embedded attach carries: the providers it may use.
-    static QByteArray embeddedProviders() { return QByteArrayLiteral("Providers=Engine12"); }
-
     void attach();
     void create(int dialect);
     // Rolls back the started transactions, then detaches; throws when the server refuses.
@@ -57,7 +50,7 @@ public:
     QString password;
     QString role;
     QString charSet;
-    // How long an attach to a server waits for the host to answer.
+    // How long an attach waits for a server to answer, a host's or the local one's.
     static constexpr int connectTimeoutSeconds = 5;
 
     isc_db_handle handle = 0;

@@ -9,6 +9,7 @@
 #include "tests/support/fbproviderfixture.h"
 #include "tests/support/fbrows.h"
 #include "tests/support/fbtestdb.h"
+#include "tests/support/readonlyfolder.h"
 #include "tests/support/stallingproxy.h"
 #include "tests/support/stallmeter.h"
 #include "tests/support/stdoutcapture.h"
@@ -26,6 +27,7 @@
 #include "providers/db/fb/transaction.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <memory>
 
@@ -172,7 +174,8 @@ private slots:
         QVERIFY(!b.provider->isOpen());
         QVERIFY(b.provider->isFault());
         QCOMPARE(b.provider->faultText(), QStringLiteral("Ошибка подключения к базе данных."));
-        QCOMPARE(b.provider->stateText(), QStringLiteral("none_info"));
+        // The controller's box names the database it could not attach.
+        QCOMPARE(b.provider->stateText(), missing);
         const QString connect = QStringLiteral("<< BunksDB::dbConnect >>");
         QCOMPARE(log.count(connect, missing + QLatin1Char('\n')), 1);
         // The controller opened it once; it tries again by itself, and a retry that fails as
@@ -186,6 +189,7 @@ private slots:
         WemClock::advance(FbAttacher::retryIntervalMs);
         QVERIFY(waitUntil([&] { return b.provider->isOpen(); }));
         QVERIFY(!b.provider->isFault());
+        QCOMPARE(b.provider->stateText(), QStringLiteral("none_info"));
         QCOMPARE(log.count(connect, DbFaults::answersAgain(QStringLiteral("База данных BunksDB"))), 1);
         QCOMPARE(b.provider->ensureBunk(QStringLiteral("Бункер 1")), 0);
         // A failure lasts until the next close.
@@ -197,6 +201,36 @@ private slots:
         b.provider->close();
         QVERIFY(!b.provider->isFault());
         QVERIFY(b.provider->isOnline());
+    }
+
+    // A database whose file the engine may not write, as in a run folder on a read-only
+    // file system, where the log cannot be written either: the controller's box names the
+    // database and the engine's reason under its title, retry after retry.
+    void aDatabaseRefusedForItsFilesRightsIsNamedWithTheReason()
+    {
+        if (FbTestDb::serverRun())
+            QSKIP("the server opens the file, with its own rights");
+        Bunkers b;
+        QVERIFY2(b.file.isValid(), qPrintable(b.file.errorText()));
+        const QString folder = QFileInfo(b.file.path()).absolutePath();
+        {
+            ReadOnlyFolder readOnly(folder);
+            if (!readOnly.isReadOnly())
+                QSKIP(qPrintable(QStringLiteral("no read-only mount here: ") + readOnly.why()));
+            b.provider->setHost(b.file.host());
+            b.provider->setDbPath(b.file.path());
+            b.provider->open();
+            QVERIFY(waitUntil([&] { return !b.provider->isOnline(); }));
+            QCOMPARE(b.provider->faultText(), DbFaults::connectionFailed());
+            const QString state = b.provider->stateText();
+            QVERIFY2(state.startsWith(b.file.path() + QLatin1Char('\n'))
+                         && state.contains(QStringLiteral("no permission for read-write access")),
+                     qPrintable(state));
+            WemClock::advance(FbAttacher::retryIntervalMs);
+            QVERIFY(waitUntil([&] { return b.provider->faultText() == DbFaults::connectionFailed(); }));
+            QCOMPARE(b.provider->stateText(), state);
+            b.provider->close();
+        }
     }
 
     // --- bunkers ---

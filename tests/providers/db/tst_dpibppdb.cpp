@@ -7,6 +7,7 @@
 #include "tests/support/fakeprocessclient.h"
 #include "tests/support/fbrows.h"
 #include "tests/support/fbtestdb.h"
+#include "tests/support/readonlyfolder.h"
 #include "tests/support/stallingproxy.h"
 #include "tests/support/stallmeter.h"
 #include "tests/support/wemtest.h"
@@ -40,13 +41,10 @@
 #include <QTcpSocket>
 #include <QThread>
 
-#include <cerrno>
 #include <functional>
 #include <thread>
 #include <memory>
 
-#include <sched.h>
-#include <sys/mount.h>
 
 #include <qcustomplot.h>
 
@@ -134,50 +132,6 @@ struct Station
     station.provider.open();                                                             \
     QVERIFY(waitUntil([&] { return station.provider.isOpen() || !station.provider.isOnline(); })); \
     QVERIFY2(station.provider.isOpen(), qPrintable(station.provider.faultText()))
-
-// The folder read-only for this test program alone, as a run folder on a read-only file
-// system is: a mount of its own over it, in a mount namespace of the program's own, which
-// the calling thread and the threads it starts from now on share; the machine's mounts
-// stay as they are. It takes the right to mount.
-class ReadOnlyFolder
-{
-public:
-    explicit ReadOnlyFolder(const QString &folder)
-        : m_folder(QFile::encodeName(folder))
-    {
-        if (::unshare(CLONE_NEWNS) != 0) {
-            fail("unshare");
-        } else if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
-            fail("private mounts");
-        } else if (::mount(m_folder.constData(), m_folder.constData(), nullptr, MS_BIND, nullptr) != 0) {
-            fail("bind");
-        } else {
-            m_mounted = true;
-            if (::mount(nullptr, m_folder.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
-                fail("read-only");
-            else
-                m_readOnly = true;
-        }
-    }
-    ~ReadOnlyFolder()
-    {
-        if (m_mounted)
-            ::umount2(m_folder.constData(), MNT_DETACH);
-    }
-    ReadOnlyFolder(const ReadOnlyFolder &) = delete;
-    ReadOnlyFolder &operator=(const ReadOnlyFolder &) = delete;
-
-    bool isReadOnly() const { return m_readOnly; }
-    QString why() const { return m_why; }
-
-private:
-    void fail(const char *step) { m_why = QStringLiteral("%1: %2").arg(QLatin1String(step), qt_error_string(errno)); }
-
-    QByteArray m_folder;
-    bool m_mounted = false;
-    bool m_readOnly = false;
-    QString m_why;
-};
 
 #define CATCH_DRIVER                                                                     \
     catch (const IBPP::Exception &e)                                                     \
@@ -1325,6 +1279,63 @@ private slots:
         QVERIFY(waitUntil([&] { return !loader.isBusy(); }));
         QVERIFY2(logs.count(again) == 1, qPrintable(logs.entries().join('\n')));
         QCOMPARE(logs.count(silent), 1);
+        station.provider.close();
+    }
+
+    // The journal's or a trend's window closed and opened again while its server is
+    // silent: every window reads with a reader of its own, and the one outage is logged
+    // once, with the reason the first window met, and its end once.
+    void aDatabaseHeldSilentIsLoggedOnceHoweverOftenItsWindowOpens_data()
+    {
+        QTest::addColumn<bool>("journal");
+        QTest::newRow("the journal's windows") << true;
+        QTest::newRow("the archive's windows") << false;
+    }
+    void aDatabaseHeldSilentIsLoggedOnceHoweverOftenItsWindowOpens()
+    {
+        QFETCH(bool, journal);
+        if (!FbTestDb::serverRun())
+            QSKIP("only through a Firebird server");
+        OPEN_STATION_THROUGH_RELAY(station, proxy);
+        const QDateTime to = QDateTime::currentDateTime();
+        const auto load = [&](HistoryLoader &window) {
+            if (journal)
+                window.loadJournal(&station.provider, WemJournalQuery{to.addDays(-1), to, {}, {}, {}, {}, {}});
+            else
+                window.loadTags(&station.provider, {QStringLiteral("нет")}, to.addSecs(-60), to);
+        };
+        {
+            HistoryLoader window;
+            load(window);
+            QVERIFY(waitUntil([&] { return !window.isBusy(); }));
+        }
+        const QString title = journal ? QStringLiteral("База сообщений.") : QStringLiteral("База тегов.");
+        const QString failed = title + QStringLiteral("\nОшибка выполнения запроса.");
+        const QString silent = failed + QStringLiteral("\n ")
+            + FbAttacher::noAnswerText(proxy->firebirdHost(), HistoryLoader::answerTimeoutMs);
+        const QString again = title + QStringLiteral("\nБаза данных снова отвечает.");
+        LogSpy logs;
+        proxy->stall();
+        for (int opened = 0; opened < 4; ++opened) {
+            HistoryLoader window;
+            QSignalSpy said(&window, &HistoryLoader::noAnswer);
+            load(window);
+            if (opened == 0)
+                QVERIFY(waitUntil([&] { return proxy->isAsked(); }));
+            WemClock::advance(HistoryLoader::answerTimeoutMs);
+            QCoreApplication::processEvents();
+            QCOMPARE(said.count(), 1);
+        }
+        QVERIFY2(logs.count(failed) == 1 && logs.count(silent) == 1, qPrintable(logs.entries().join('\n')));
+        proxy->resume();
+        HistoryLoader window;
+        load(window);
+        QVERIFY(waitUntil([&] { return !window.isBusy(); }, 30000));
+        // The reads of the windows closed meanwhile end too, answered or refused.
+        QVERIFY(WorkerThreads::waitForAll(30000));
+        QCoreApplication::processEvents();
+        QVERIFY2(logs.count(again) == 1, qPrintable(logs.entries().join('\n')));
+        QCOMPARE(logs.count(failed), 1);
         station.provider.close();
     }
 

@@ -18,6 +18,7 @@
 #include "providers/db/qtsqlworker.h"
 
 #include <QSqlDatabase>
+#include <QSemaphore>
 #include <QSqlQuery>
 #include <QThread>
 #include <QTimer>
@@ -146,6 +147,52 @@ private slots:
         // The server gone, its thread lets go.
         server.reset();
         QVERIFY(WorkerThreads::waitForAll(10000));
+        QCOMPARE(replies.size(), 2);
+    }
+
+    // A batch held silent after its open (a connection the server keeps and never answers
+    // on) is given up, and work asked for meanwhile is refused; once its thread has heard
+    // nothing for the time after which FbAttacher forgets an attach, it is forgotten and
+    // work runs again on a connection of its own. Its late answer is dropped.
+    void aBatchThatNeverReturnsIsForgotten()
+    {
+        FbTestDb db({FbTestDb::messagesSchema()});
+        QVERIFY2(db.isValid(), qPrintable(db.errorText()));
+        QtSqlWorker worker(nullptr, QStringLiteral("HELD"));
+        worker.switchOn(targetOf(db));
+        auto reached = std::make_shared<QSemaphore>();
+        auto release = std::make_shared<QSemaphore>();
+        QList<QtSqlWorker::Reply> replies;
+        const auto answer = [&](const QtSqlWorker::Reply &reply) { replies << reply; };
+        QVERIFY(worker.run(&worker,
+                           [reached, release](QtSqlWorker::Session &) {
+                               reached->release();
+                               release->acquire();
+                               return QVariant(QStringLiteral("late"));
+                           },
+                           answer));
+        QVERIFY(reached->tryAcquire(1, 30000));
+        WemClock::advance(FbAttacher::connectTimeoutMs);
+        QCOMPARE(replies.size(), 1);
+        QCOMPARE(int(replies.first().outcome), int(QtSqlWorker::Outcome::NotAnswered));
+        const QtSqlWorker::Work quick = [](QtSqlWorker::Session &session) {
+            QSqlQuery query(session.database());
+            if (!session.run(query, QStringLiteral("SELECT COUNT(*) FROM RDB$DATABASE")) || !session.next(query))
+                return QVariant();
+            return query.value(0);
+        };
+        WemClock::advance(FbAttacher::forgetAfterMs - FbAttacher::connectTimeoutMs - 1000);
+        QVERIFY(worker.run(&worker, quick, answer));
+        QCOMPARE(replies.size(), 2);
+        QCOMPARE(replies.last().error, QtSqlWorker::previousNotAnsweredText());
+        WemClock::advance(1000);
+        const QtSqlWorker::Reply reply = worker.runAndWait(quick);
+        QCOMPARE(int(reply.outcome), int(QtSqlWorker::Outcome::Ran));
+        QCOMPARE(reply.value.toInt(), 1);
+        QVERIFY(!worker.isUnanswered());
+        release->release();
+        QVERIFY(WorkerThreads::waitForAll(30000));
+        QCoreApplication::processEvents();
         QCOMPARE(replies.size(), 2);
     }
 
