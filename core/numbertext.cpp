@@ -6,7 +6,9 @@ namespace numbertext {
 
 int boundedPlaces(int places)
 {
-    return qBound(0, places, maxPlaces);
+    if (places < 0)
+        return 6;
+    return qMin(places, maxPlaces);
 }
 
 QString fixed(double value, int places)

@@ -14,10 +14,11 @@ constexpr int maxPlaces = 1074;
 // at most ten, and 10 to the power of more leaves int.
 constexpr int maxIntPlaces = 9;
 
-// The places as the formatter takes them: within 0 .. maxPlaces.
+// The places as the formatter takes them: at most maxPlaces; a negative count is Qt's
+// default of six, as QString::number takes it (and the scripts' FloatToStr with it).
 int boundedPlaces(int places);
 
-// The value in fixed point with `places` after the point (taken within 0 .. maxPlaces),
+// The value in fixed point with `places` after the point (taken as boundedPlaces does),
 // as QString::number(value, 'f', places) gives it.
 QString fixed(double value, int places);
 

@@ -17,8 +17,9 @@ private slots:
         const QString mostZeros(numbertext::maxPlaces, QLatin1Char('0'));
         QTest::newRow("two places") << 12.345 << 2 << "12.35";
         QTest::newRow("none") << 7.0 << 0 << "7";
-        QTest::newRow("negative: none") << 7.0 << -1 << "7";
-        QTest::newRow("int minimum: none") << 7.0 << std::numeric_limits<int>::min() << "7";
+        // QString::number's own default, which the scripts' FloatToStr has always given.
+        QTest::newRow("negative: six") << 7.0 << -1 << "7.000000";
+        QTest::newRow("int minimum: six") << 7.0 << std::numeric_limits<int>::min() << "7.000000";
         QTest::newRow("the bound") << 1.0 << numbertext::maxPlaces << QStringLiteral("1.") + mostZeros;
         QTest::newRow("one past the bound: the bound") << 1.0 << numbertext::maxPlaces + 1 << QStringLiteral("1.") + mostZeros;
         QTest::newRow("int maximum: the bound") << 1.0 << std::numeric_limits<int>::max() << QStringLiteral("1.") + mostZeros;
