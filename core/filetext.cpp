@@ -4,14 +4,28 @@
 
 namespace filetext {
 
-QString cut(const QString &text)
+namespace {
+
+QString cutAt(const QString &text, int bound)
 {
-    if (text.size() <= maxQuoted)
+    if (text.size() <= bound)
         return text;
-    int kept = maxQuoted;
+    int kept = bound;
     if (text.at(kept - 1).isHighSurrogate())
         --kept;
     return text.left(kept) + QChar(0x2026);
+}
+
+} // namespace
+
+QString cut(const QString &text)
+{
+    return cutAt(text, maxQuoted);
+}
+
+QString caption(const QString &text)
+{
+    return cutAt(text, maxCaption);
 }
 
 bool readToRootElement(QXmlStreamReader &reader)

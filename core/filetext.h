@@ -16,6 +16,15 @@ constexpr int maxQuoted = 200;
 // maxQuoted characters (one fewer where a pair of surrogates would be split) and "…".
 QString cut(const QString &text);
 
+// How many characters of a caption from a file a widget paints: a caption of a megabyte
+// took seconds at each paint, one of a few thousand characters does not. The bound is the
+// display's only; what the caption is used for (a journal entry, a search) takes it whole.
+constexpr int maxCaption = 4000;
+
+// The caption as a widget shows it: whole up to maxCaption characters, else cut as cut()
+// cuts a quote, at maxCaption.
+QString caption(const QString &text);
+
 // Reads a document from its start onto its root element, as readNext() then
 // readNextStartElement() do, and answers whether it stands there. A document type that
 // declares an entity, or that names an outside part (where undeclared entities would come
