@@ -622,7 +622,8 @@ QString ComponentXml::linkText(const Component *owner, const QObject *target, Li
 
 ComponentXml::ReadResult ComponentXml::readProperty(QXmlStreamReader &reader, Component *component,
                                                     const QMetaProperty &property,
-                                                    PendingRecords &pending, QString *refusedText)
+                                                    PendingRecords &pending, QString *refusedText,
+                                                    QString *refusedWhy)
 {
     if (property.isEnumType())
         return readEnum(reader, component, property);
@@ -663,6 +664,14 @@ ComponentXml::ReadResult ComponentXml::readProperty(QXmlStreamReader &reader, Co
     const QString text = elementText(reader);
     if (reader.hasError())
         return ValueKept;
+    // Qt would cut the number to the type's width: another value than the file's.
+    if (filetext::outOfIntegerRange(text, type)) {
+        if (refusedText)
+            *refusedText = text;
+        if (refusedWhy)
+            *refusedWhy = QStringLiteral("is a number outside the range of %1").arg(QLatin1String(property.typeName()));
+        return ValueRefused;
+    }
     const ReadResult result = setValue(component, property, text);
     if (result == ValueRefused && refusedText)
         *refusedText = text;

@@ -25,6 +25,14 @@ constexpr int maxCaption = 4000;
 // cuts a quote, at maxCaption.
 QString caption(const QString &text);
 
+// Whether a text from a file stands for a whole number that the integer type `type` (a
+// QMetaType id) does not hold. Qt converts a text to an integer through 64 bits and cuts
+// the result to the type's width, so that "4294967297" became the int 1 without a word: a
+// reader then keeps the value and tells, as for a text that does not convert. False for a
+// text that is no whole number (the conversion refuses that itself) and for every type that
+// is no integer type.
+bool outOfIntegerRange(const QString &text, int type);
+
 // Reads a document from its start onto its root element, as readNext() then
 // readNextStartElement() do, and answers whether it stands there. A document type that
 // declares an entity, or that names an outside part (where undeclared entities would come
