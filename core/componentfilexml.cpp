@@ -306,9 +306,12 @@ bool ComponentFileXml::readChild(Component *parent, int depth)
     }
     const bool read = readObject(child, depth);
     if (!inTree) {
-        report(WarningMessage, QStringLiteral("%1: %2 %3 is not accepted there and left out")
+        // Where a bound refuses it the child says which, and how far past it.
+        const QString why = child->placementRefusal(parent);
+        report(WarningMessage, QStringLiteral("%1: %2 %3 is not accepted there and left out%4")
                                    .arg(filetext::cut(parent->fullName()), className,
-                                        filetext::cut(child->objectName())));
+                                        filetext::cut(child->objectName()),
+                                        why.isEmpty() ? QString() : QStringLiteral(": ") + why));
         delete child;
     }
     return read;
@@ -366,6 +369,11 @@ bool ComponentFileXml::readProperty(Component *component)
                                    .arg(position(line, column), QLatin1String(property.name()),
                                         filetext::cut(component->fullName()), filetext::cut(refusedText),
                                         refusedWhy.isEmpty() ? QStringLiteral("does not convert") : refusedWhy));
+        break;
+    case ComponentXml::PartRefused:
+        report(WarningMessage, QStringLiteral("%1: property %2 of %3 is set without the stored text \"%4\": %5")
+                                   .arg(position(line, column), QLatin1String(property.name()),
+                                        filetext::cut(component->fullName()), filetext::cut(refusedText), refusedWhy));
         break;
     case ComponentXml::KeyNotFound:
         report(WarningMessage, QStringLiteral("%1: property %2 of %3 set to -1: the stored text is no key")

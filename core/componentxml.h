@@ -99,6 +99,7 @@ public:
         ValueRefused,    // the text did not convert, the property refused it, or a link held
                          // more than one path; unchanged
         KeyNotFound,     // an enumeration text that is no key; the property became -1
+        PartRefused,     // the value is set without a part of it, which was refused
         NoXmlForm,       // a type without XML form; the element is not consumed
     };
     // Reads the `property` element at which the reader stands, by the property's declared

@@ -535,6 +535,52 @@ private slots:
         }
     }
 
+    // A family past the bound is left out alone: the font takes the file's size, weight
+    // and style and the station's family, as a font that names none, and the log says why.
+    void fontFamilyPastTheBoundIsLeftOutAlone_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::newRow("one past the bound") << filetext::maxFontFamily + 1;
+        QTest::newRow("a megabyte") << (1 << 20);
+    }
+
+    void fontFamilyPastTheBoundIsLeftOutAlone()
+    {
+        QFETCH(int, length);
+        const QByteArray family(length, 'f');
+        const QString file = rootFile(QStringLiteral("family.xml"), "<property propname=\"font\"><family>" + family
+                                                                        + "</family><size>14</size><bold/><italic/></property>");
+        LogCapture log;
+        TestAllProperties root;
+        ComponentFileXml reader;
+        reader.setLogger(&log.logger);
+        QVERIFY(reader.load(file, &root));
+        QCOMPARE(root.font.pointSize(), 14);
+        QCOMPARE(root.font.weight(), int(QFont::Bold));
+        QVERIFY(root.font.italic());
+        QVERIFY(!(root.font.resolve() & QFont::FamilyResolved));
+        const QString warning = QStringLiteral("property font of Root is set without the stored text \"%1\": "
+                                               "a font family is at most %2 characters long")
+                                    .arg(filetext::cut(QString::fromLatin1(family)))
+                                    .arg(filetext::maxFontFamily);
+        QVERIFY2(log.has(warning), qPrintable(log.entries.join('\n').left(2000)));
+    }
+
+    void fontFamilyAtTheBoundIsTaken()
+    {
+        const QString family(filetext::maxFontFamily, QLatin1Char('f'));
+        const QString file = rootFile(QStringLiteral("family.xml"), "<property propname=\"font\"><family>" + family.toLatin1()
+                                                                        + "</family><size>14</size></property>");
+        LogCapture log;
+        TestAllProperties root;
+        ComponentFileXml reader;
+        reader.setLogger(&log.logger);
+        QVERIFY(reader.load(file, &root));
+        QCOMPARE(root.font.family(), family);
+        QCOMPARE(root.font.pointSize(), 14);
+        QVERIFY2(log.entries.isEmpty(), qPrintable(log.entries.join('\n').left(2000)));
+    }
+
     void storedFormExceptions()
     {
         QFETCH(Setup, setup);
