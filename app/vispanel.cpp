@@ -26,6 +26,8 @@ VisPanel::VisPanel(QObject *parent)
     m_frame->resize(40, 30);
     setObjectName(QStringLiteral("VisPanel"));
     connect(m_frame, &VisPanelWidget::activated, this, &VisBase::activated);
+    m_minimumSize = m_frame->minimumSize();
+    m_maximumSize = m_frame->maximumSize();
 }
 
 VisPanel::VisPanel()
@@ -51,12 +53,12 @@ QSize VisPanel::size() const
 
 QSize VisPanel::minimumSize() const
 {
-    return m_frame->minimumSize();
+    return m_minimumSize;
 }
 
 QSize VisPanel::maximumSize() const
 {
-    return m_frame->maximumSize();
+    return m_maximumSize;
 }
 
 QFrame::Shadow VisPanel::shadow() const
@@ -91,12 +93,14 @@ void VisPanel::setSize(QSize size)
 
 void VisPanel::setMinimumSize(QSize size)
 {
-    m_frame->setMinimumSize(size);
+    m_minimumSize = size;
+    m_frame->setMinimumSize(shownMinimumSize(size));
 }
 
 void VisPanel::setMaximumSize(QSize size)
 {
-    m_frame->setMaximumSize(size);
+    m_maximumSize = size;
+    m_frame->setMaximumSize(shownMaximumSize(size));
 }
 
 void VisPanel::setShadow(QFrame::Shadow shadow)

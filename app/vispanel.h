@@ -67,4 +67,7 @@ public slots:
 
 private:
     VisPanelWidget *m_frame;
+    // As stored: the widget takes them within what it can show.
+    QSize m_minimumSize{0, 0};
+    QSize m_maximumSize{QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
 };

@@ -25,6 +25,8 @@ WemCtrlButton::WemCtrlButton(QObject *parent)
     m_button->setCheckable(false);
     m_button->setText(m_textUnselected);
     connect(m_button, &QPushButton::clicked, this, qOverload<bool>(&WemCtrlButton::clicked));
+    m_minimumSize = m_button->minimumSize();
+    m_maximumSize = m_button->maximumSize();
 }
 
 // The base releases the push button later, once control is back in the event loop.
@@ -42,12 +44,12 @@ QSize WemCtrlButton::size() const
 
 QSize WemCtrlButton::minimumSize() const
 {
-    return m_button ? m_button->minimumSize() : QSize();
+    return m_minimumSize;
 }
 
 QSize WemCtrlButton::maximumSize() const
 {
-    return m_button ? m_button->maximumSize() : QSize();
+    return m_maximumSize;
 }
 
 void WemCtrlButton::setPos(QPoint pos)
@@ -64,14 +66,16 @@ void WemCtrlButton::setSize(QSize size)
 
 void WemCtrlButton::setMinimumSize(QSize size)
 {
+    m_minimumSize = size;
     if (m_button)
-        m_button->setMinimumSize(size);
+        m_button->setMinimumSize(shownMinimumSize(size));
 }
 
 void WemCtrlButton::setMaximumSize(QSize size)
 {
+    m_maximumSize = size;
     if (m_button)
-        m_button->setMaximumSize(size);
+        m_button->setMaximumSize(shownMaximumSize(size));
 }
 
 void WemCtrlButton::setTextSelected(QString text)

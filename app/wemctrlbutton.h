@@ -97,4 +97,7 @@ private:
     EnableStates m_enableState = All;
     VisControllerLink m_actionController;
     QPointer<ProcessController> m_processController;
+    // As stored: the widget takes them within what it can show.
+    QSize m_minimumSize{0, 0};
+    QSize m_maximumSize{QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
 };

@@ -19,6 +19,8 @@ WemToolsPanel::WemToolsPanel(QObject *parent)
     m_strip->setFrameStyle(QFrame::Panel | QFrame::Raised);
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);
+    m_minimumSize = m_strip->minimumSize();
+    m_maximumSize = m_strip->maximumSize();
 }
 
 WemToolsPanel::WemToolsPanel()
@@ -33,22 +35,24 @@ WemToolsPanel::~WemToolsPanel()
 
 QSize WemToolsPanel::minimumSize() const
 {
-    return m_strip->minimumSize();
+    return m_minimumSize;
 }
 
 QSize WemToolsPanel::maximumSize() const
 {
-    return m_strip->maximumSize();
+    return m_maximumSize;
 }
 
 void WemToolsPanel::setMinimumSize(QSize size)
 {
-    m_strip->setMinimumSize(size);
+    m_minimumSize = size;
+    m_strip->setMinimumSize(shownMinimumSize(size));
 }
 
 void WemToolsPanel::setMaximumSize(QSize size)
 {
-    m_strip->setMaximumSize(size);
+    m_maximumSize = size;
+    m_strip->setMaximumSize(shownMaximumSize(size));
 }
 
 bool WemToolsPanel::canBeChildOf(Component *parent, int mode)

@@ -3,6 +3,7 @@
 #include "visual/viscontainer.h"
 
 #include <QSize>
+#include <QWidget>
 
 class QFrame;
 class QHBoxLayout;
@@ -36,4 +37,7 @@ public slots:
 private:
     QFrame *m_strip;
     QHBoxLayout *m_layout;
+    // As stored: the widget takes them within what it can show.
+    QSize m_minimumSize{0, 0};
+    QSize m_maximumSize{QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
 };

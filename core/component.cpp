@@ -265,6 +265,12 @@ bool Component::canAddChild(Component *child)
     return false;
 }
 
+QString Component::placementRefusal(Component *parent)
+{
+    Q_UNUSED(parent)
+    return QString();
+}
+
 Component *Component::addChild(Component *child)
 {
     // A component cannot hold itself or an ancestor: the Qt tree would become a cycle.

@@ -99,6 +99,9 @@ public:
     // Mode 0: really being added; mode 1: the editor only asks.
     virtual bool canBeChildOf(Component *parent, int mode);
     virtual bool canAddChild(Component *child);
+    // Why canBeChildOf refuses the parent, where the reason is one a reader of the file
+    // should be told (a bound, and how far past it); empty otherwise.
+    virtual QString placementRefusal(Component *parent);
     // Makes the child's name unique, appends it and becomes its Qt parent; returns the
     // child. A name the rename's rule refuses is replaced as an empty one is. Null, and
     // nothing changed, when either placement rule refuses, or for no child, this component

@@ -283,6 +283,12 @@ bool ComponentClipboardXml::readProperty(Component *component)
                                    .arg(QString::number(m_reader.lineNumber()), name,
                                         filetext::cut(component->fullName())));
         break;
+    case ComponentXml::PartRefused:
+        report(WarningMessage, QStringLiteral("clipboard text, line %1: property %2 of %3 is set without a part "
+                                              "of the stored text")
+                                   .arg(QString::number(m_reader.lineNumber()), name,
+                                        filetext::cut(component->fullName())));
+        break;
     case ComponentXml::KeyNotFound:
         report(WarningMessage, QStringLiteral("clipboard text, line %1: property %2 of %3 set to -1: "
                                               "the stored text is no key")

@@ -306,9 +306,12 @@ bool ComponentFileXml::readChild(Component *parent, int depth)
     }
     const bool read = readObject(child, depth);
     if (!inTree) {
-        report(WarningMessage, QStringLiteral("%1: %2 %3 is not accepted there and left out")
+        // Where a bound refuses it the child says which, and how far past it.
+        const QString why = child->placementRefusal(parent);
+        report(WarningMessage, QStringLiteral("%1: %2 %3 is not accepted there and left out%4")
                                    .arg(filetext::cut(parent->fullName()), className,
-                                        filetext::cut(child->objectName())));
+                                        filetext::cut(child->objectName()),
+                                        why.isEmpty() ? QString() : QStringLiteral(": ") + why));
         delete child;
     }
     return read;
@@ -352,7 +355,8 @@ bool ComponentFileXml::readProperty(Component *component)
     const qint64 line = m_reader.lineNumber();
     const qint64 column = m_reader.columnNumber();
     QString refusedText;
-    switch (ComponentXml::readProperty(m_reader, component, property, m_pending, &refusedText)) {
+    QString refusedWhy;
+    switch (ComponentXml::readProperty(m_reader, component, property, m_pending, &refusedText, &refusedWhy)) {
     case ComponentXml::NoXmlForm:
         if (askStop(QStringLiteral("Неизвестный тип свойства: %1. Класс: %2. Компонент: %3.\n\nПрервать загрузку?")
                         .arg(QString::fromLatin1(property.typeName()), QString::fromLatin1(meta->className()),
@@ -361,9 +365,15 @@ bool ComponentFileXml::readProperty(Component *component)
         m_reader.skipCurrentElement();
         break;
     case ComponentXml::ValueRefused:
-        report(WarningMessage, QStringLiteral("%1: property %2 of %3 keeps its value: the stored text \"%4\" does not convert")
+        report(WarningMessage, QStringLiteral("%1: property %2 of %3 keeps its value: the stored text \"%4\" %5")
                                    .arg(position(line, column), QLatin1String(property.name()),
-                                        filetext::cut(component->fullName()), filetext::cut(refusedText)));
+                                        filetext::cut(component->fullName()), filetext::cut(refusedText),
+                                        refusedWhy.isEmpty() ? QStringLiteral("does not convert") : refusedWhy));
+        break;
+    case ComponentXml::PartRefused:
+        report(WarningMessage, QStringLiteral("%1: property %2 of %3 is set without the stored text \"%4\": %5")
+                                   .arg(position(line, column), QLatin1String(property.name()),
+                                        filetext::cut(component->fullName()), filetext::cut(refusedText), refusedWhy));
         break;
     case ComponentXml::KeyNotFound:
         report(WarningMessage, QStringLiteral("%1: property %2 of %3 set to -1: the stored text is no key")

@@ -135,20 +135,15 @@ ComponentXml::ReadResult readPoint(QXmlStreamReader &reader, Component *componen
     return reader.hasError() ? ComponentXml::ValueKept : setValue(component, property, point);
 }
 
-// The longest font family a file may name: the font lookup compares the name over and
-// over, and a family of a megabyte held the start for minutes. Family names run to a few
-// dozen characters.
-constexpr int maxFontFamilyLength = 256;
-
 ComponentXml::ReadResult readFont(QXmlStreamReader &reader, Component *component,
-                                  const QMetaProperty &property, QString *refusedText)
+                                  const QMetaProperty &property, QString *refusedText, QString *refusedWhy)
 {
     QFont font;
     QString refusedFamily;
     while (reader.readNextStartElement()) {
         if (ComponentXml::isElement(reader, "family")) {
             const QString family = elementText(reader);
-            if (family.size() > maxFontFamilyLength)
+            if (family.size() > filetext::maxFontFamily)
                 refusedFamily = family;
             else
                 font.setFamily(family);
@@ -174,12 +169,16 @@ ComponentXml::ReadResult readFont(QXmlStreamReader &reader, Component *component
     }
     if (reader.hasError())
         return ComponentXml::ValueKept;
-    if (!refusedFamily.isNull()) {
-        if (refusedText)
-            *refusedText = refusedFamily;
-        return ComponentXml::ValueRefused;
-    }
-    return setValue(component, property, font);
+    // A family past the bound is left out alone: the size, weight and style stand, and the
+    // font takes the station's family, as one that names none.
+    const ComponentXml::ReadResult result = setValue(component, property, font);
+    if (result != ComponentXml::ValueSet || refusedFamily.isNull())
+        return result;
+    if (refusedText)
+        *refusedText = refusedFamily;
+    if (refusedWhy)
+        *refusedWhy = QStringLiteral("a font family is at most %1 characters long").arg(filetext::maxFontFamily);
+    return ComponentXml::PartRefused;
 }
 
 WemParameter readParameter(QXmlStreamReader &reader)
@@ -622,7 +621,8 @@ QString ComponentXml::linkText(const Component *owner, const QObject *target, Li
 
 ComponentXml::ReadResult ComponentXml::readProperty(QXmlStreamReader &reader, Component *component,
                                                     const QMetaProperty &property,
-                                                    PendingRecords &pending, QString *refusedText)
+                                                    PendingRecords &pending, QString *refusedText,
+                                                    QString *refusedWhy)
 {
     if (property.isEnumType())
         return readEnum(reader, component, property);
@@ -634,7 +634,7 @@ ComponentXml::ReadResult ComponentXml::readProperty(QXmlStreamReader &reader, Co
     case QMetaType::QPoint:
         return readPoint(reader, component, property);
     case QMetaType::QFont:
-        return readFont(reader, component, property, refusedText);
+        return readFont(reader, component, property, refusedText, refusedWhy);
     case QMetaType::QChar: {
         const QString text = elementText(reader);
         if (reader.hasError())
@@ -663,6 +663,14 @@ ComponentXml::ReadResult ComponentXml::readProperty(QXmlStreamReader &reader, Co
     const QString text = elementText(reader);
     if (reader.hasError())
         return ValueKept;
+    // Qt would cut the number to the type's width: another value than the file's.
+    if (filetext::outOfIntegerRange(text, type)) {
+        if (refusedText)
+            *refusedText = text;
+        if (refusedWhy)
+            *refusedWhy = QStringLiteral("is a number outside the range of %1").arg(QLatin1String(property.typeName()));
+        return ValueRefused;
+    }
     const ReadResult result = setValue(component, property, text);
     if (result == ValueRefused && refusedText)
         *refusedText = text;

@@ -99,16 +99,19 @@ public:
         ValueRefused,    // the text did not convert, the property refused it, or a link held
                          // more than one path; unchanged
         KeyNotFound,     // an enumeration text that is no key; the property became -1
+        PartRefused,     // the value is set without a part of it, which was refused
         NoXmlForm,       // a type without XML form; the element is not consumed
     };
     // Reads the `property` element at which the reader stands, by the property's declared
     // type, and sets the value (links and link lists go to `pending` instead). The reader
     // ends on the element's end tag, or earlier when the stream breaks (see hasError).
     // A single link is its text or one `link` element; any other content is refused.
-    // `refusedText`, when given, receives the stored text of a refused text or link.
+    // `refusedText`, when given, receives the stored text of a refused text, link or part;
+    // `refusedWhy` why it was refused, where that is more than "does not convert" (a number
+    // the property's type does not hold, a font family past its bound), else nothing.
     static ReadResult readProperty(QXmlStreamReader &reader, Component *component,
                                    const QMetaProperty &property, PendingRecords &pending,
-                                   QString *refusedText = nullptr);
+                                   QString *refusedText = nullptr, QString *refusedWhy = nullptr);
     // The five list and link types; false for any other type, with nothing consumed.
     static bool readUserValue(QXmlStreamReader &reader, Component *owner,
                               const QMetaProperty &property, PendingRecords &pending);

@@ -1,17 +1,77 @@
 #include "core/filetext.h"
 
+#include <QMetaType>
 #include <QXmlStreamReader>
+#include <limits>
 
 namespace filetext {
 
-QString cut(const QString &text)
+namespace {
+
+QString cutAt(const QString &text, int bound)
 {
-    if (text.size() <= maxQuoted)
+    if (text.size() <= bound)
         return text;
-    int kept = maxQuoted;
+    int kept = bound;
     if (text.at(kept - 1).isHighSurrogate())
         --kept;
     return text.left(kept) + QChar(0x2026);
+}
+
+} // namespace
+
+QString cut(const QString &text)
+{
+    return cutAt(text, maxQuoted);
+}
+
+QString caption(const QString &text)
+{
+    return cutAt(text, maxCaption);
+}
+
+namespace {
+
+template <typename T>
+bool outside(const QString &text)
+{
+    bool number = false;
+    if (std::numeric_limits<T>::is_signed) {
+        const qlonglong value = text.toLongLong(&number);
+        return number && (value < qlonglong(std::numeric_limits<T>::min()) || value > qlonglong(std::numeric_limits<T>::max()));
+    }
+    // As Qt reads it for an unsigned type: a minus sign is no number there.
+    const qulonglong value = text.toULongLong(&number);
+    return number && value > qulonglong(std::numeric_limits<T>::max());
+}
+
+} // namespace
+
+bool outOfIntegerRange(const QString &text, int type)
+{
+    switch (type) {
+    case QMetaType::Int:
+        return outside<int>(text);
+    case QMetaType::UInt:
+        return outside<uint>(text);
+    case QMetaType::Long:
+        return outside<long>(text);
+    case QMetaType::ULong:
+        return outside<ulong>(text);
+    case QMetaType::Short:
+        return outside<short>(text);
+    case QMetaType::UShort:
+        return outside<ushort>(text);
+    case QMetaType::Char:
+        return outside<char>(text);
+    case QMetaType::SChar:
+        return outside<signed char>(text);
+    case QMetaType::UChar:
+        return outside<uchar>(text);
+    default:
+        // 64-bit integers: a text past their range does not convert at all.
+        return false;
+    }
 }
 
 bool readToRootElement(QXmlStreamReader &reader)

@@ -21,6 +21,28 @@ constexpr int maxFontFamily = 256;
 // maxQuoted characters (one fewer where a pair of surrogates would be split) and "…".
 QString cut(const QString &text);
 
+// How many characters of a caption from a file a widget paints: a caption of a megabyte
+// took seconds at each paint, one of a few thousand characters does not. The bound is the
+// display's only; what the caption is used for (a journal entry, a search) takes it whole.
+constexpr int maxCaption = 4000;
+
+// The caption as a widget shows it: whole up to maxCaption characters, else cut as cut()
+// cuts a quote, at maxCaption.
+QString caption(const QString &text);
+
+// The longest font family a file may name: the font lookup compares the name over and
+// over, and a family of a megabyte held the start for minutes. Family names run to a few
+// dozen characters.
+constexpr int maxFontFamily = 256;
+
+// Whether a text from a file stands for a whole number that the integer type `type` (a
+// QMetaType id) does not hold. Qt converts a text to an integer through 64 bits and cuts
+// the result to the type's width, so that "4294967297" became the int 1 without a word: a
+// reader then keeps the value and tells, as for a text that does not convert. False for a
+// text that is no whole number (the conversion refuses that itself) and for every type that
+// is no integer type.
+bool outOfIntegerRange(const QString &text, int type);
+
 // Reads a document from its start onto its root element, as readNext() then
 // readNextStartElement() do, and answers whether it stands there. A document type that
 // declares an entity, or that names an outside part (where undeclared entities would come

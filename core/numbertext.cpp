@@ -1,12 +1,14 @@
 #include "core/numbertext.h"
 
-#include <QtMath>
+#include <QtGlobal>
 
 namespace numbertext {
 
 int boundedPlaces(int places)
 {
-    return qBound(0, places, maxPlaces);
+    if (places < 0)
+        return 6;
+    return qMin(places, maxPlaces);
 }
 
 QString fixed(double value, int places)
@@ -16,11 +18,24 @@ QString fixed(double value, int places)
 
 QString impliedDecimals(int value, int places)
 {
-    places = qBound(0, places, maxIntPlaces);
-    if (places == 0)
+    if (places <= 0)
         return QString::number(value);
-    // An int has at most ten digits, well inside a double's exact range.
-    return QString::number(value / qPow(10.0, places), 'f', places);
+    // Through qint64: the magnitude of INT_MIN is no int.
+    const qint64 whole = value;
+    QString digits = QString::number(qAbs(whole));
+    const QString sign = value < 0 ? QStringLiteral("-") : QString();
+    if (places <= maxPlaces) {
+        if (digits.size() <= places)
+            digits.prepend(QString(places + 1 - digits.size(), QLatin1Char('0')));
+        digits.insert(digits.size() - places, QLatin1Char('.'));
+        return sign + digits;
+    }
+    if (value == 0)
+        return QStringLiteral("0");
+    const qint64 exponent = qint64(digits.size() - 1) - places;
+    if (digits.size() > 1)
+        digits.insert(1, QLatin1Char('.'));
+    return sign + digits + QLatin1Char('e') + QString::number(exponent);
 }
 
 } // namespace numbertext

@@ -10,19 +10,19 @@ namespace numbertext {
 // The most places after the point that a double fills: the least one, 2 to the power
 // -1074, has its last non-zero digit there. More places would only add zeros.
 constexpr int maxPlaces = 1074;
-// The most implied decimals of an int that shift the point within its digits: an int has
-// at most ten, and 10 to the power of more leaves int.
-constexpr int maxIntPlaces = 9;
-
-// The places as the formatter takes them: within 0 .. maxPlaces.
+// The places as the formatter takes them: at most maxPlaces; a negative count is Qt's
+// default of six, as QString::number takes it (and the scripts' FloatToStr with it).
 int boundedPlaces(int places);
 
-// The value in fixed point with `places` after the point (taken within 0 .. maxPlaces),
+// The value in fixed point with `places` after the point (taken as boundedPlaces does),
 // as QString::number(value, 'f', places) gives it.
 QString fixed(double value, int places);
 
 // An int with `places` implied decimals, as a device sends a fixed-point register: 1234
-// with 2 places is "12.34". Places are taken within 0 .. maxIntPlaces; 0 shows the int.
+// with 2 places is "12.34", with 12 places "0.000000001234". The point is shifted within
+// the digits, so the text is exact. Up to maxPlaces places it is in fixed point; more
+// would only be a longer row of zeros before the digits, so the same number is given in
+// exponent form ("1.234e-2147483644"). No places, or negative ones, show the int.
 QString impliedDecimals(int value, int places);
 
 } // namespace numbertext

@@ -2,12 +2,14 @@
 
 #include "core/classlogger.h"
 #include "core/filetext.h"
+#include "core/numbertext.h"
 #include "core/wemfunctions.h"
 #include "equipment/eqtagbinding.h"
 #include "providers/comm/iwemcurrenttag.h"
 
 #include <climits>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -49,8 +51,14 @@ QVariant EqDynamicParameter::value() const
         return QVariant();
     if (m_kind == ChannelRow && m_valueType == IWemCurrentTag::TagString)
         return m_textValue;
-    if (m_kind == DecimalRow && m_decimals > 0)
-        return double(m_binding->value) / std::pow(10.0, m_decimals);
+    if (m_kind == DecimalRow && m_decimals > 0) {
+        // Divided in double while the quotient stays a normal double, with all its
+        // digits; past that (a point position of thousands, or of INT_MAX) the double
+        // would lose them down to 0, and the exact text is shown instead.
+        if (m_decimals < std::numeric_limits<double>::max_exponent10)
+            return double(m_binding->value) / std::pow(10.0, m_decimals);
+        return numbertext::impliedDecimals(m_binding->value, m_decimals);
+    }
     return m_binding->value;
 }
 

@@ -70,7 +70,8 @@ QString EqParameters::parameterText(int i) const
     // Negative values are shown as they come: the instruments use them for faults.
     if (shown >= 0 && parameter.hasTransform())
         shown = parameter.fromRaw(int(std::trunc(qMin(shown, double(INT_MAX)))));
-    return numbertext::fixed(shown, parameter.decimals);
+    // A description's negative count of decimals means none, not the formatter's default.
+    return numbertext::fixed(shown, qMax(0, parameter.decimals));
 }
 
 QVariant EqParameters::parameterValueList(int i) const

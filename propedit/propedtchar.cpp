@@ -37,8 +37,9 @@ void PropEdtChar::setValue(QObject *object, const QVariant &value)
             return;
     }
     // Cut to 16 bits, 65536 would be NUL and -1 U+FFFF; and NUL, which a save stores as
-    // empty content, would not come back.
-    if (code < 1 || code > 0xFFFF)
+    // empty content, would not come back. A surrogate is half a character: alone it is
+    // none, and the project could not be saved.
+    if (code < 1 || code > 0xFFFF || QChar::isSurrogate(uint(code)))
         return;
     write(object, QVariant::fromValue(QChar(ushort(code))));
 }

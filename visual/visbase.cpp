@@ -6,6 +6,8 @@
 
 #include <QFileInfo>
 #include <QLayout>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
 
 VisBase::VisBase(QObject *parent)
@@ -98,6 +100,19 @@ QString VisBase::projectDirPath(Component *component)
     if (!root)
         return QString();
     return QFileInfo(root->fileName()).path();
+}
+
+QSize VisBase::shownMinimumSize(QSize stored)
+{
+    QSize desktop(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        desktop = screen->virtualSize();
+    return QSize(qBound(0, stored.width(), desktop.width()), qBound(0, stored.height(), desktop.height()));
+}
+
+QSize VisBase::shownMaximumSize(QSize stored)
+{
+    return QSize(qBound(0, stored.width(), QWIDGETSIZE_MAX), qBound(0, stored.height(), QWIDGETSIZE_MAX));
 }
 
 VisBase *VisBase::findByWidget(VisBase *visual, QWidget *widget)

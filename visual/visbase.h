@@ -43,6 +43,13 @@ public:
     // then the children depth first in child order.
     static VisBase *findByWidget(VisBase *visual, QWidget *widget);
 
+    // A minimum and a maximum size from a file as a widget takes them; the property keeps
+    // the stored one. A minimum is held within the desktop of all screens: more cannot be
+    // shown, and a strip of 16 777 215 pixels covered the window and took seconds at each
+    // layout. A maximum past Qt's largest size means no limit. Negative sides count as 0.
+    static QSize shownMinimumSize(QSize stored);
+    static QSize shownMaximumSize(QSize stored);
+
 signals:
     void activated();
 

@@ -17,9 +17,9 @@ VisButton::VisButton(QObject *parent)
     setOwnedWidget(m_button);
     m_button->setCheckable(true);
     m_button->setGeometry(0, 0, 50, 25);
-    // Captions from the file are shown as a message quotes them: a caption of a megabyte
+    // Captions from the file are shown within the display bound: a caption of a megabyte
     // took the button seconds to paint, each time.
-    m_button->setText(filetext::cut(m_textUnselected));
+    m_button->setText(filetext::caption(m_textUnselected));
     connect(m_button, &QPushButton::clicked, this, &VisButton::clicked);
     connect(m_button, &QPushButton::toggled, this, &VisButton::toggled);
     connect(m_button, &QPushButton::clicked, this, &VisBase::activated);
@@ -54,20 +54,20 @@ void VisButton::setTextSelected(const QString &text)
 {
     m_textSelected = text;
     if (m_button && m_button->isChecked())
-        m_button->setText(filetext::cut(text));
+        m_button->setText(filetext::caption(text));
 }
 
 void VisButton::setTextUnselected(const QString &text)
 {
     m_textUnselected = text;
     if (m_button && !m_button->isChecked())
-        m_button->setText(filetext::cut(text));
+        m_button->setText(filetext::caption(text));
 }
 
 void VisButton::toggled(bool checked)
 {
     if (m_button)
-        m_button->setText(filetext::cut(checked ? m_textSelected : m_textUnselected));
+        m_button->setText(filetext::caption(checked ? m_textSelected : m_textUnselected));
 }
 
 void VisButton::refreshState()

@@ -34,9 +34,9 @@ VisButtonExt::VisButtonExt(QObject *parent)
     setOwnedWidget(m_button);
     m_button->setCheckable(true);
     m_button->setGeometry(0, 0, 50, 25);
-    // Captions from the file are shown as a message quotes them: a caption of a megabyte
+    // Captions from the file are shown within the display bound: a caption of a megabyte
     // took the button seconds to paint, each time.
-    m_button->setText(filetext::cut(m_textUnselected));
+    m_button->setText(filetext::caption(m_textUnselected));
     connect(m_button, &QPushButton::clicked, this, &VisButtonExt::clicked);
     connect(m_button, &QPushButton::toggled, this, &VisButtonExt::toggled);
     connect(m_button, &QPushButton::clicked, this, &VisBase::activated);
@@ -111,14 +111,14 @@ void VisButtonExt::setTextSelected(QString text)
 {
     m_textSelected = text;
     if (m_button && m_button->isChecked())
-        m_button->setText(filetext::cut(text));
+        m_button->setText(filetext::caption(text));
 }
 
 void VisButtonExt::setTextUnselected(QString text)
 {
     m_textUnselected = text;
     if (m_button && !m_button->isChecked())
-        m_button->setText(filetext::cut(text));
+        m_button->setText(filetext::caption(text));
 }
 
 void VisButtonExt::setStyleSheet(QStringList lines)
@@ -151,7 +151,7 @@ void VisButtonExt::setNewStyle()
 void VisButtonExt::toggled(bool checked)
 {
     if (m_button)
-        m_button->setText(filetext::cut(checked ? m_textSelected : m_textUnselected));
+        m_button->setText(filetext::caption(checked ? m_textSelected : m_textUnselected));
 }
 
 QVariant VisButtonExt::getVar(int idx)

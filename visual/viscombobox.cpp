@@ -59,7 +59,7 @@ void VisComboBox::setItems(QStringList items)
         return;
     // An item of a megabyte took the list seconds to paint, each time.
     for (QString &item : items)
-        item = filetext::cut(item);
+        item = filetext::caption(item);
     m_combo->replaceItems(items);
 }
 
@@ -78,7 +78,8 @@ void VisComboBox::setNewValue(int arg)
     // An index outside the list (none chosen) has no item text: the journal gets the
     // number.
     const bool inList = m_combo && arg >= 0 && arg < m_combo->count();
-    params.insert(2, inList ? m_combo->itemText(arg) : QString::number(arg));
+    // The journal gets the whole choice: the list shows it cut to the display bound.
+    params.insert(2, inList ? m_items.value(arg) : QString::number(arg));
     if (!field(fields, 2).isEmpty())
         params.insert(3, field(fields, 2));
     if (!controllerAgrees(ConfirmThenDone, params))

@@ -28,6 +28,17 @@ int containerDepth(const QObject *object)
     return depth;
 }
 
+// The levels of the container with the containers it holds: a container offered with its
+// content (a paste, a move) brings its own levels along.
+int containerHeight(const VisContainer *container)
+{
+    int height = 1;
+    const int ownDepth = containerDepth(container);
+    for (const VisContainer *inner : container->findChildren<VisContainer *>())
+        height = qMax(height, containerDepth(inner) - ownDepth + 1);
+    return height;
+}
+
 } // namespace
 
 bool VisContainer::nestsWithinBound(Component *parent, VisContainer *container)
@@ -35,12 +46,21 @@ bool VisContainer::nestsWithinBound(Component *parent, VisContainer *container)
     const int above = containerDepth(parent);
     if (above >= maxScreenNesting)
         return false;
-    // A container offered with its content (a paste, a move) brings its own levels along.
-    int height = 1;
-    const int ownDepth = containerDepth(container);
-    for (const VisContainer *inner : container->findChildren<VisContainer *>())
-        height = qMax(height, containerDepth(inner) - ownDepth + 1);
-    return above + height <= maxScreenNesting;
+    return above + containerHeight(container) <= maxScreenNesting;
+}
+
+QString VisContainer::placementRefusal(Component *parent)
+{
+    if (nestsWithinBound(parent, this))
+        return QString();
+    const int above = containerDepth(parent);
+    if (above >= maxScreenNesting)
+        return QStringLiteral("screens nest at most %1 levels deep, it would stand at level %2")
+            .arg(maxScreenNesting)
+            .arg(above + 1);
+    return QStringLiteral("screens nest at most %1 levels deep, the containers it holds would reach level %2")
+        .arg(maxScreenNesting)
+        .arg(above + containerHeight(this));
 }
 
 void VisContainer::copyContentTo(Component *target)

@@ -29,6 +29,8 @@ public:
     // without nesting deeper than maxScreenNesting. Every container asks it of the parent
     // it is offered, so that neither a file nor the editor builds a deeper screen.
     static bool nestsWithinBound(Component *parent, VisContainer *container);
+    // The depth, where nestsWithinBound refuses the parent.
+    QString placementRefusal(Component *parent) override;
 
     void copyContentTo(Component *target) override;
 

@@ -35,6 +35,8 @@ VisLayoutPage::VisLayoutPage(QObject *parent)
 {
     setOwnedWidget(m_page);
     connect(m_page, &VisLayoutPageWidget::activated, this, &VisBase::activated);
+    m_minimumSize = m_page->minimumSize();
+    m_maximumSize = m_page->maximumSize();
 }
 
 QPoint VisLayoutPage::pos() const
@@ -59,22 +61,24 @@ void VisLayoutPage::setSize(QSize size)
 
 QSize VisLayoutPage::minimumSize() const
 {
-    return m_page->minimumSize();
+    return m_minimumSize;
 }
 
 void VisLayoutPage::setMinimumSize(QSize size)
 {
-    m_page->setMinimumSize(size);
+    m_minimumSize = size;
+    m_page->setMinimumSize(shownMinimumSize(size));
 }
 
 QSize VisLayoutPage::maximumSize() const
 {
-    return m_page->maximumSize();
+    return m_maximumSize;
 }
 
 void VisLayoutPage::setMaximumSize(QSize size)
 {
-    m_page->setMaximumSize(size);
+    m_maximumSize = size;
+    m_page->setMaximumSize(shownMaximumSize(size));
 }
 
 QColor VisLayoutPage::color() const

@@ -77,4 +77,7 @@ public slots:
 
 private:
     VisLayoutPageWidget *m_page;
+    // As stored: the widget takes them within what it can show.
+    QSize m_minimumSize{0, 0};
+    QSize m_maximumSize{QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
 };

@@ -44,7 +44,6 @@ public:
     // An int with `places` implied decimals as the panel shows it (numbertext's rule,
     // which the analog indicator shares): 1234 with 2 places is "12.34".
     static QString scaledValue(int value, int places);
-    static constexpr int MaxPlaces = numbertext::maxIntPlaces;
     // The lamp colour of a run-state category; `blinkPhase` picks the phase of state 3.
     static QColor lampColour(int runState, bool blinkPhase);
     // The lamp's state while "_Sost" was not read since the link came back: unknown,

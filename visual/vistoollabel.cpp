@@ -23,6 +23,8 @@ VisToolLabel::VisToolLabel(QObject *parent)
         palette.setBrush(group, QPalette::Window, QColor(220, 220, 220));
     m_label->setPalette(palette);
     m_label->setAutoFillBackground(true);
+    m_minimumSize = m_label->minimumSize();
+    m_maximumSize = m_label->maximumSize();
 }
 
 VisToolLabel::~VisToolLabel() = default;
@@ -39,12 +41,12 @@ bool VisToolLabel::hasOwnFont() const
 
 QSize VisToolLabel::minimumSize() const
 {
-    return m_label ? m_label->minimumSize() : QSize();
+    return m_minimumSize;
 }
 
 QSize VisToolLabel::maximumSize() const
 {
-    return m_label ? m_label->maximumSize() : QSize();
+    return m_maximumSize;
 }
 
 void VisToolLabel::setFont(QFont font)
@@ -55,14 +57,16 @@ void VisToolLabel::setFont(QFont font)
 
 void VisToolLabel::setMinimumSize(QSize size)
 {
+    m_minimumSize = size;
     if (m_label)
-        m_label->setMinimumSize(size);
+        m_label->setMinimumSize(shownMinimumSize(size));
 }
 
 void VisToolLabel::setMaximumSize(QSize size)
 {
+    m_maximumSize = size;
     if (m_label)
-        m_label->setMaximumSize(size);
+        m_label->setMaximumSize(shownMaximumSize(size));
 }
 
 QString VisToolLabel::substitute(const QString &pattern)

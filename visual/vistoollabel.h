@@ -52,4 +52,7 @@ public slots:
 private:
     QPointer<QLabel> m_label;
     QString m_text;
+    // As stored: the widget takes them within what it can show.
+    QSize m_minimumSize{0, 0};
+    QSize m_maximumSize{QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
 };

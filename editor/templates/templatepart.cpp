@@ -503,6 +503,10 @@ bool TemplatePart::setPropertyFromText(Component *component, const QString &name
             return false;
     } else {
         const int type = property.userType();
+        // A number the type does not hold would be cut to another: it is refused, as a
+        // text that does not convert is.
+        if (value.userType() == QMetaType::QString && filetext::outOfIntegerRange(value.toString(), type))
+            return false;
         if (type != QMetaType::QVariant && value.userType() != type && !value.convert(type))
             return false;
         if (before == value)

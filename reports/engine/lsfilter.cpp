@@ -398,7 +398,14 @@ bool LSFilter::readProperty(QObject *obj)
     }
     if (m_reader->hasError())
         return false;
-    obj->setProperty(propertyName.constData(), value);
+    // A number the type does not hold would be cut to another: the value stays, as for a
+    // text that does not convert, and both are told.
+    if ((value.userType() == QMetaType::QString
+         && filetext::outOfIntegerRange(value.toString(), property.userType()))
+        || !obj->setProperty(propertyName.constData(), value))
+        logWarning(QStringLiteral("Загрузка компонента: %1(%2). Свойство %3 не изменено: значение \"%4\" не преобразуется")
+                       .arg(filetext::cut(obj->objectName()), QString::fromLatin1(meta->className()),
+                            QString::fromLatin1(propertyName), filetext::cut(value.toString())));
     return true;
 }
 

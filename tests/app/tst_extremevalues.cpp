@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
 #include <QMetaProperty>
@@ -26,6 +27,11 @@ namespace {
 // twenty-six), minutes, or never ended. Processor time, not a stopwatch: two busy loops
 // per core beside the test double a step's real time.
 constexpr qint64 stepBoundMs = 10000;
+// Processor time misses a step that blocks without it (a lock, a sleep, a read that
+// waits): each step's real time is bounded too. The slowest step, the five seconds of a
+// megabyte caption's paint, took twelve of real time beside two busy loops per core: the
+// bound is five times that, and half the child's.
+constexpr qint64 stepRealBoundMs = 60000;
 // A child that never ends (a step that hangs) is ended at this real time: far more than the
 // five steps take within their bounds on a loaded machine.
 constexpr int childBoundMs = 120000;
@@ -253,7 +259,8 @@ QByteArray stationFile(const QMetaObject *meta, const Host &host, const Extreme 
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + walked.toUtf8() + "\n";
 }
 
-// What the child reports: one line per step ("step load 12"), then whatever went wrong.
+// What the child reports: one line per step, its processor and its real time in
+// milliseconds ("step load 12 30"), then whatever went wrong.
 QByteArray walkStation(const QString &fileName)
 {
     // A station keeps its window's place in its settings as it stops: each walk starts
@@ -263,10 +270,13 @@ QByteArray walkStation(const QString &fileName)
     QByteArray report;
     const auto step = [&](const char *name, const std::function<void()> &work) {
         const qint64 begun = threadCpuTime();
+        QElapsedTimer clock;
+        clock.start();
         work();
         QCoreApplication::sendPostedEvents();
         const qint64 spentMs = (threadCpuTime() - begun) / 1000000;
-        report += "step " + QByteArray(name) + ' ' + QByteArray::number(spentMs) + '\n';
+        report += "step " + QByteArray(name) + ' ' + QByteArray::number(spentMs) + ' '
+                  + QByteArray::number(clock.elapsed()) + '\n';
     };
 
     auto *project = new WemProject;
@@ -367,13 +377,15 @@ private slots:
         QStringList steps;
         for (const QString &line : report.split(QLatin1Char('\n'))) {
             const QStringList parts = line.split(QLatin1Char(' '));
-            if (parts.size() != 3 || parts.at(0) != QLatin1String("step"))
+            if (parts.size() != 4 || parts.at(0) != QLatin1String("step"))
                 continue;
             steps << parts.at(1);
             if (qEnvironmentVariableIsSet("WEM_WALK_TIMES"))
                 qInfo("%s %s", qPrintable(QTest::currentDataTag()), qPrintable(line));
             QVERIFY2(parts.at(2).toLongLong() <= stepBoundMs,
-                     qPrintable(line + QStringLiteral(" ms of processor time\n") + report));
+                     qPrintable(line + QStringLiteral(": ms of processor time, then of real time\n") + report));
+            QVERIFY2(parts.at(3).toLongLong() <= stepRealBoundMs,
+                     qPrintable(line + QStringLiteral(": ms of processor time, then of real time\n") + report));
         }
         QVERIFY2(steps == QStringList({"load", "start", "refresh", "paint", "stop"}), qPrintable(report));
     }

@@ -4,8 +4,14 @@
 #include "app/vispanel.h"
 #include "app/wemtoolspanel.h"
 #include "core/classregistry.h"
+#include "core/componentfilexml.h"
 
+#include <QFile>
 #include <QFrame>
+#include <QGuiApplication>
+#include <QScreen>
+#include <climits>
+#include <memory>
 #include <QHBoxLayout>
 
 namespace {
@@ -110,6 +116,79 @@ private slots:
         QCOMPARE(copy.property("maximumSize").toSize(), QSize(600, 40));
         QCOMPARE(copy.childCount(), 1);
         QCOMPARE(stripOrder(copy).size(), 1);
+    }
+
+    // The strips, pages, tool labels and buttons keep a minimum and a maximum size as the
+    // file stores it, so that load, save, load gives it back: Qt held it at 16 777 215,
+    // read back as no bound, and the next save wrote 0. Their widgets take a minimum
+    // within the desktop, what can be shown: a strip of 16 777 215 pixels covered the
+    // window and took seconds of each layout.
+    void storedSizeBoundsComeBackAndTheWidgetTakesThemWithinTheDesktop_data()
+    {
+        QTest::addColumn<QString>("className");
+        QTest::addColumn<QSize>("minimum");
+        QTest::addColumn<QSize>("maximum");
+        QTest::addColumn<QSize>("shownMinimum");
+        QTest::addColumn<QSize>("shownMaximum");
+        const QSize desktop = QGuiApplication::primaryScreen()->virtualSize();
+        const QSize qtLargest(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        const QSize intMaximum(INT_MAX, INT_MAX);
+        for (const QString &kind : QStringList{"WemToolsPanel", "VisLayoutPage", "VisToolLabel", "WemCtrlButton", "VisPanel"}) {
+            QTest::addRow("%s, ordinary", qPrintable(kind)) << kind << QSize(20, 10) << QSize(300, 200) << QSize(20, 10)
+                                                            << QSize(300, 200);
+            QTest::addRow("%s, int maximum", qPrintable(kind)) << kind << intMaximum << intMaximum << desktop << qtLargest;
+            QTest::addRow("%s, Qt's largest", qPrintable(kind)) << kind << qtLargest << qtLargest << desktop << qtLargest;
+            QTest::addRow("%s, past the desktop in one side", qPrintable(kind))
+                << kind << QSize(5, desktop.height() + 1) << QSize(desktop.width() + 1, 7) << QSize(5, desktop.height())
+                << QSize(desktop.width() + 1, 7);
+            QTest::addRow("%s, negative", qPrintable(kind)) << kind << QSize(-5, -1) << QSize(-5, INT_MIN) << QSize(0, 0)
+                                                            << QSize(0, 0);
+        }
+    }
+
+    void storedSizeBoundsComeBackAndTheWidgetTakesThemWithinTheDesktop()
+    {
+        QFETCH(QString, className);
+        QFETCH(QSize, minimum);
+        QFETCH(QSize, maximum);
+        QFETCH(QSize, shownMinimum);
+        QFETCH(QSize, shownMaximum);
+        const QByteArray xml = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<object class=\"%1\" name=\"Root\">"
+                                              "<property propname=\"minimumSize\"><width>%2</width><height>%3</height></property>"
+                                              "<property propname=\"maximumSize\"><width>%4</width><height>%5</height></property>"
+                                              "</object>\n")
+                                   .arg(className)
+                                   .arg(minimum.width())
+                                   .arg(minimum.height())
+                                   .arg(maximum.width())
+                                   .arg(maximum.height())
+                                   .toUtf8();
+        QFile file(QStringLiteral("bounds.xml"));
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(xml);
+        file.close();
+
+        std::unique_ptr<Component> opened(createComponent(qPrintable(className)));
+        QVERIFY(opened);
+        QVERIFY(ComponentFileXml().load(QStringLiteral("bounds.xml"), opened.get()));
+        QCOMPARE(opened->property("minimumSize").toSize(), minimum);
+        QCOMPARE(opened->property("maximumSize").toSize(), maximum);
+        QWidget *widget = qobject_cast<VisBase *>(opened.get())->widget();
+        QVERIFY(widget);
+        QCOMPARE(widget->minimumSize(), shownMinimum);
+        QCOMPARE(widget->maximumSize(), shownMaximum);
+
+        QVERIFY(ComponentFileXml().save(QStringLiteral("bounds-saved.xml"), opened.get(), -1));
+        std::unique_ptr<Component> reopened(createComponent(qPrintable(className)));
+        QVERIFY(ComponentFileXml().load(QStringLiteral("bounds-saved.xml"), reopened.get()));
+        QCOMPARE(reopened->property("minimumSize").toSize(), minimum);
+        QCOMPARE(reopened->property("maximumSize").toSize(), maximum);
+
+        // A copy takes the stored bounds too.
+        std::unique_ptr<Component> copy(createComponent(qPrintable(className)));
+        opened->copyContentTo(copy.get());
+        QCOMPARE(copy->property("minimumSize").toSize(), minimum);
+        QCOMPARE(copy->property("maximumSize").toSize(), maximum);
     }
 };
 

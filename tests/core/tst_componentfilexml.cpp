@@ -9,6 +9,7 @@
 
 #include "core/componentclipboardxml.h"
 #include "core/componentfilexml.h"
+#include "core/filetext.h"
 #include "core/wemaction.h"
 #include "core/wemsystemlogger.h"
 
@@ -486,6 +487,98 @@ private slots:
         // The layout aside: line breaks and indents.
         const QString content = written.captured(1).remove(QRegularExpression(QStringLiteral("\\s*\n\\s*")));
         QCOMPARE(content, QString::fromUtf8(stored));
+    }
+
+    // A whole number the property's type does not hold keeps the value and is told, as a
+    // text that does not convert is: Qt cut it to the type's width without a word, so that
+    // a module address of 4294967297 became 1, the address of another module.
+    void numberPastItsTypeKeepsTheValue_data()
+    {
+        QTest::addColumn<QString>("property");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("why"); // the end of the warning; empty: none
+        const QString intRange = QStringLiteral("is a number outside the range of int");
+        const QString uintRange = QStringLiteral("is a number outside the range of uint");
+        QTest::newRow("int, 2^32 + 1") << "number" << "4294967297" << QVariant(7) << intRange;
+        QTest::newRow("int, one past the maximum") << "number" << "2147483648" << QVariant(7) << intRange;
+        QTest::newRow("int, one below the minimum") << "number" << "-2147483649" << QVariant(7) << intRange;
+        QTest::newRow("int, past 64 bits") << "number" << "18446744073709551617" << QVariant(7) << "does not convert";
+        QTest::newRow("int, no number") << "number" << "12x" << QVariant(7) << "does not convert";
+        QTest::newRow("int, the maximum") << "number" << "2147483647" << QVariant(2147483647) << "";
+        QTest::newRow("int, the minimum") << "number" << "-2147483648" << QVariant(-2147483647 - 1) << "";
+        QTest::newRow("uint, 2^32") << "count" << "4294967296" << QVariant(0u) << uintRange;
+        QTest::newRow("uint, the maximum") << "count" << "4294967295" << QVariant(4294967295u) << "";
+        QTest::newRow("uint, minus one") << "count" << "-1" << QVariant(0u) << "does not convert";
+    }
+
+    void numberPastItsTypeKeepsTheValue()
+    {
+        QFETCH(QString, property);
+        QFETCH(QString, stored);
+        QFETCH(QVariant, value);
+        QFETCH(QString, why);
+        const QString file = rootFile(QStringLiteral("range.xml"), QStringLiteral("<property propname=\"%1\">%2</property>")
+                                                                       .arg(property, stored).toUtf8());
+        LogCapture log;
+        TestAllProperties root;
+        ComponentFileXml reader;
+        reader.setLogger(&log.logger);
+        QVERIFY(reader.load(file, &root));
+        QCOMPARE(root.property(property.toLatin1().constData()), value);
+        if (why.isEmpty()) {
+            QVERIFY2(log.entries.isEmpty(), qPrintable(log.entries.join('\n')));
+        } else {
+            const QString warning = QStringLiteral("property %1 of Root keeps its value: the stored text \"%2\" %3")
+                                        .arg(property, stored, why);
+            QVERIFY2(log.has(warning), qPrintable(log.entries.join('\n')));
+        }
+    }
+
+    // A family past the bound is left out alone: the font takes the file's size, weight
+    // and style and the station's family, as a font that names none, and the log says why.
+    void fontFamilyPastTheBoundIsLeftOutAlone_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::newRow("one past the bound") << filetext::maxFontFamily + 1;
+        QTest::newRow("a megabyte") << (1 << 20);
+    }
+
+    void fontFamilyPastTheBoundIsLeftOutAlone()
+    {
+        QFETCH(int, length);
+        const QByteArray family(length, 'f');
+        const QString file = rootFile(QStringLiteral("family.xml"), "<property propname=\"font\"><family>" + family
+                                                                        + "</family><size>14</size><bold/><italic/></property>");
+        LogCapture log;
+        TestAllProperties root;
+        ComponentFileXml reader;
+        reader.setLogger(&log.logger);
+        QVERIFY(reader.load(file, &root));
+        QCOMPARE(root.font.pointSize(), 14);
+        QCOMPARE(root.font.weight(), int(QFont::Bold));
+        QVERIFY(root.font.italic());
+        QVERIFY(!(root.font.resolve() & QFont::FamilyResolved));
+        const QString warning = QStringLiteral("property font of Root is set without the stored text \"%1\": "
+                                               "a font family is at most %2 characters long")
+                                    .arg(filetext::cut(QString::fromLatin1(family)))
+                                    .arg(filetext::maxFontFamily);
+        QVERIFY2(log.has(warning), qPrintable(log.entries.join('\n').left(2000)));
+    }
+
+    void fontFamilyAtTheBoundIsTaken()
+    {
+        const QString family(filetext::maxFontFamily, QLatin1Char('f'));
+        const QString file = rootFile(QStringLiteral("family.xml"), "<property propname=\"font\"><family>" + family.toLatin1()
+                                                                        + "</family><size>14</size></property>");
+        LogCapture log;
+        TestAllProperties root;
+        ComponentFileXml reader;
+        reader.setLogger(&log.logger);
+        QVERIFY(reader.load(file, &root));
+        QCOMPARE(root.font.family(), family);
+        QCOMPARE(root.font.pointSize(), 14);
+        QVERIFY2(log.entries.isEmpty(), qPrintable(log.entries.join('\n').left(2000)));
     }
 
     void storedFormExceptions()

@@ -17,8 +17,9 @@ private slots:
         const QString mostZeros(numbertext::maxPlaces, QLatin1Char('0'));
         QTest::newRow("two places") << 12.345 << 2 << "12.35";
         QTest::newRow("none") << 7.0 << 0 << "7";
-        QTest::newRow("negative: none") << 7.0 << -1 << "7";
-        QTest::newRow("int minimum: none") << 7.0 << std::numeric_limits<int>::min() << "7";
+        // QString::number's own default, which the scripts' FloatToStr has always given.
+        QTest::newRow("negative: six") << 7.0 << -1 << "7.000000";
+        QTest::newRow("int minimum: six") << 7.0 << std::numeric_limits<int>::min() << "7.000000";
         QTest::newRow("the bound") << 1.0 << numbertext::maxPlaces << QStringLiteral("1.") + mostZeros;
         QTest::newRow("one past the bound: the bound") << 1.0 << numbertext::maxPlaces + 1 << QStringLiteral("1.") + mostZeros;
         QTest::newRow("int maximum: the bound") << 1.0 << std::numeric_limits<int>::max() << QStringLiteral("1.") + mostZeros;
@@ -47,8 +48,16 @@ private slots:
         QTest::newRow("no places: the int") << 1234 << 0 << "1234";
         QTest::newRow("negative places: the int") << 1234 << -5 << "1234";
         QTest::newRow("int minimum places: the int") << 1234 << std::numeric_limits<int>::min() << "1234";
-        QTest::newRow("all an int has") << std::numeric_limits<int>::max() << numbertext::maxIntPlaces << "2.147483647";
-        QTest::newRow("int maximum places: all an int has") << 1234 << std::numeric_limits<int>::max() << "0.000001234";
+        QTest::newRow("all an int has") << std::numeric_limits<int>::max() << 9 << "2.147483647";
+        QTest::newRow("ten places") << 1234 << 10 << "0.0000001234";
+        QTest::newRow("twelve places, int minimum") << std::numeric_limits<int>::min() << 12 << "-0.002147483648";
+        QTest::newRow("the fixed bound") << 1 << numbertext::maxPlaces
+                                         << QStringLiteral("0.") + QString(numbertext::maxPlaces - 1, QLatin1Char('0')) + "1";
+        QTest::newRow("past the fixed bound: exponent") << 5 << numbertext::maxPlaces + 1 << "5e-1075";
+        QTest::newRow("int maximum places: exponent") << 1234 << std::numeric_limits<int>::max() << "1.234e-2147483644";
+        QTest::newRow("int minimum at int maximum places")
+            << std::numeric_limits<int>::min() << std::numeric_limits<int>::max() << "-2.147483648e-2147483638";
+        QTest::newRow("zero at int maximum places") << 0 << std::numeric_limits<int>::max() << "0";
     }
 
     void impliedDecimalsShiftThePointWithinTheInt()

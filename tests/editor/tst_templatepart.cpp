@@ -447,6 +447,11 @@ private slots:
                                    << QVariant::fromValue(TestAllProperties::Options(TestAllProperties::Bold
                                                                                      | TestAllProperties::Blinking));
         QTest::newRow("number") << "number" << "42" << true << QVariant(42);
+        QTest::newRow("number at the int's end") << "number" << "2147483647" << true << QVariant(2147483647);
+        // Cut to an int these were other numbers: the value made stays.
+        QTest::newRow("number one past the int") << "number" << "2147483648" << true << QVariant(7);
+        QTest::newRow("number 2^32 + 1") << "number" << "4294967297" << true << QVariant(7);
+        QTest::newRow("number that is no number") << "number" << "12x" << true << QVariant(7);
         QTest::newRow("boolean") << "flag" << "true" << true << QVariant(true);
         QTest::newRow("text with blanks") << "title" << " Motor " << true << QVariant(QStringLiteral(" Motor "));
         QTest::newRow("substituted") << "title" << "M[[[num]]]_1" << true << QVariant(QStringLiteral("M12_1"));

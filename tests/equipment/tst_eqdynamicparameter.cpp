@@ -4,6 +4,7 @@
 #include "equipment/eqdynamicparameters.h"
 #include "tests/support/faketagprovider.h"
 
+#include <limits>
 #include <memory>
 
 namespace {
@@ -119,6 +120,11 @@ private slots:
         QTest::newRow("decimal with 1 place, negative") << 5 << 1 << 1 << QVariant(-25) << QVariant(-2.5);
         QTest::newRow("decimal without places is the int") << 5 << 0 << 1 << QVariant(1234) << QVariant(1234);
         QTest::newRow("decimal with negative places is the int") << 5 << -2 << 1 << QVariant(1234) << QVariant(1234);
+        QTest::newRow("decimal with 20 places") << 5 << 20 << 1 << QVariant(1234) << QVariant(1.234e-17);
+        QTest::newRow("decimal with 1000 places, exact")
+            << 5 << 1000 << 1 << QVariant(-1234) << QVariant(QStringLiteral("-0.") + QString(996, QLatin1Char('0')) + "1234");
+        QTest::newRow("decimal with int maximum places")
+            << 5 << std::numeric_limits<int>::max() << 1 << QVariant(1234) << QVariant("1.234e-2147483644");
         QTest::newRow("channel on a string tag is its text") << 4 << 0 << 4 << QVariant("DIO4:3") << QVariant("DIO4:3");
         QTest::newRow("channel on an int tag is the packed number") << 4 << 0 << 1 << QVariant(0x0385) << QVariant(0x0385);
         QTest::newRow("integer on a string tag reads the number") << 2 << 0 << 4 << QVariant("17") << QVariant(17);
@@ -228,6 +234,7 @@ private slots:
         QTest::newRow("fraction on an integer row") << 2 << 0 << QVariant("12,5");
         QTest::newRow("too large for the tag") << 2 << 0 << QVariant("99999999999");
         QTest::newRow("too large once scaled") << 5 << 3 << QVariant("3000000");
+        QTest::newRow("no scale for int maximum places") << 5 << std::numeric_limits<int>::max() << QVariant("1");
         QTest::newRow("not finite") << 5 << 1 << QVariant("inf");
         QTest::newRow("no value at all") << 2 << 0 << QVariant();
         QTest::newRow("letters on a channel int row") << 4 << 0 << QVariant("DIO4:3");

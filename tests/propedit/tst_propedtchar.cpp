@@ -53,6 +53,8 @@ private slots:
         QTest::newRow("single non-digit is itself") << "^" << 0x5e;
         QTest::newRow("lowest code") << "1" << 1;
         QTest::newRow("highest code") << "65535" << 0xFFFF;
+        QTest::newRow("code just below the surrogates") << "55295" << 0xD7FF;
+        QTest::newRow("code just above the surrogates") << "57344" << 0xE000;
     }
 
     void writtenTextGivesTheCode()
@@ -81,6 +83,12 @@ private slots:
         QTest::newRow("negative code") << "-1";
         QTest::newRow("code of NUL") << "0";
         QTest::newRow("quote and NUL") << QString("'") + QChar(0);
+        // Half a character: a project holding one could not be saved.
+        QTest::newRow("code of the first high surrogate") << "55296";
+        QTest::newRow("code of the last low surrogate") << "57343";
+        QTest::newRow("quote and a high surrogate") << QString("'") + QChar(0xD800);
+        QTest::newRow("a low surrogate alone") << QString(QChar(0xDC00));
+        QTest::newRow("quote and a whole character outside the basic plane") << QString("'") + QString::fromUcs4(U"\U0001F600");
     }
 
     // The old character stays, and nothing is announced.

@@ -267,6 +267,11 @@ private slots:
         QTest::newRow("point without y") << QByteArray("<property propname=\"spot\"><x>-7</x></property>") << "spot" << QVariant(QPoint(-7, 0));
         QTest::newRow("number") << QByteArray("<property propname=\"number\">-12</property>") << "number" << QVariant(-12);
         QTest::newRow("number that is no number") << QByteArray("<property propname=\"number\">12x</property>") << "number" << QVariant(99);
+        // Cut to an int these were other numbers: -2147483648 and 1.
+        QTest::newRow("number one past the int") << QByteArray("<property propname=\"number\">2147483648</property>") << "number" << QVariant(99);
+        QTest::newRow("number 2^32 + 1") << QByteArray("<property propname=\"number\">4294967297</property>") << "number" << QVariant(99);
+        QTest::newRow("number one below the int") << QByteArray("<property propname=\"number\">-2147483649</property>") << "number" << QVariant(99);
+        QTest::newRow("number at the int's end") << QByteArray("<property propname=\"number\">-2147483648</property>") << "number" << QVariant(-2147483647 - 1);
         QTest::newRow("text with a line break") << QByteArray("<property propname=\"label\">a\nb</property>") << "label" << QVariant(QStringLiteral("a\nb"));
         QTest::newRow("enumeration key") << QByteArray("<property propname=\"kind\">Fancy</property>") << "kind" << QVariant(1);
     }

@@ -16,6 +16,7 @@
 #include "visual/vismsgcase.h"
 
 #include <QSignalSpy>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -379,6 +380,8 @@ private slots:
         QTest::newRow("no places") << 1234 << 0 << "1234";
         QTest::newRow("negative places read as none") << 1234 << -1 << "1234";
         QTest::newRow("negative value") << -5 << 1 << "-0.5";
+        QTest::newRow("ten places") << 1234 << 10 << "0.0000001234";
+        QTest::newRow("int maximum places") << 1234 << std::numeric_limits<int>::max() << "1.234e-2147483644";
     }
     void scriptedIndicatorShowsTheSensorValue()
     {

@@ -4,6 +4,7 @@
 #include "app/wemtoolspanel.h"
 #include "core/classlogger.h"
 #include "core/classregistry.h"
+#include "core/filetext.h"
 #include "core/wemclock.h"
 #include "equipment/eqbutton.h"
 #include "tests/support/fakemessagestore.h"
@@ -272,6 +273,51 @@ private slots:
         button.button()->setChecked(true);
         QCOMPARE(button.button()->text(), QString("Вкл"));
         QVERIFY(button.button()->size() == QSize(50, 25));
+    }
+
+    // A caption is cut only where it would slow the paint, not where a message cuts a
+    // quote; both captions, in both states, of each kind of button.
+    void captionsAreCutOnlyPastTheDisplayBound_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<int>("shownLength");
+        const int bound = filetext::maxCaption;
+        for (const QString &kind : QStringList{"VisButton", "VisButtonExt", "VisSEQCButton"}) {
+            QTest::newRow(qPrintable(kind + ", past a quote's length")) << kind << 3 * filetext::maxQuoted
+                                                                          << 3 * filetext::maxQuoted;
+            QTest::newRow(qPrintable(kind + ", the bound")) << kind << bound << bound;
+            QTest::newRow(qPrintable(kind + ", one past the bound")) << kind << bound + 1 << bound + 1;
+            QTest::newRow(qPrintable(kind + ", a megabyte")) << kind << (1 << 20) << bound + 1;
+        }
+    }
+    void captionsAreCutOnlyPastTheDisplayBound()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, length);
+        QFETCH(int, shownLength);
+        std::unique_ptr<Component> made(createComponent(qPrintable(kind)));
+        QVERIFY(made);
+        auto *visual = qobject_cast<VisBase *>(made.get());
+        QVERIFY(visual);
+        auto *face = qobject_cast<QPushButton *>(visual->widget());
+        QVERIFY(face);
+        face->setCheckable(true);
+        const QString off(length, QLatin1Char('o'));
+        const QString on(length, QLatin1Char('n'));
+        QVERIFY(made->setProperty("textUnselected", off));
+        QVERIFY(made->setProperty("textSelected", on));
+        for (const bool checked : {false, true}) {
+            face->setChecked(checked);
+            const QString &caption = checked ? on : off;
+            const QString shown = face->text();
+            QCOMPARE(shown.size(), shownLength);
+            QCOMPARE(shown.left(filetext::maxCaption), caption.left(filetext::maxCaption));
+            if (shownLength < length)
+                QCOMPARE(shown.back(), QChar(0x2026));
+        }
+        // The property keeps the whole caption: a save writes it back as it was read.
+        QCOMPARE(made->property("textSelected").toString(), on);
     }
 
     void aSequenceButtonDispatchesItsCode_data()

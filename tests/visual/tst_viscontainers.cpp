@@ -684,6 +684,12 @@ private slots:
         QCOMPARE(depth, cut ? VisContainer::maxScreenNesting : levels + 1);
         const QString warning = QStringLiteral("Screens/N1/N2/");
         QCOMPARE(log.has(QStringLiteral("is not accepted there and left out")), cut);
+        // The warning says it is the depth, and how deep the container would stand.
+        const QString why = QStringLiteral("is not accepted there and left out: screens nest at most %1 levels deep, "
+                                           "it would stand at level %2")
+                                .arg(VisContainer::maxScreenNesting)
+                                .arg(VisContainer::maxScreenNesting + 1);
+        QVERIFY2(log.has(why) == cut, qPrintable(log.entries.join('\n')));
         if (cut)
             QVERIFY2(log.has(warning), qPrintable(log.entries.join('\n')));
 

@@ -2,6 +2,7 @@
 
 #include "core/classlogger.h"
 #include "core/classregistry.h"
+#include "core/filetext.h"
 #include "tests/support/fakecardreader.h"
 #include "tests/support/fakemessagestore.h"
 #include "tests/support/indicatorscreen.h"
@@ -281,6 +282,36 @@ private slots:
         QCOMPARE(store.savedTexts.first().data, text);
         screen.tick();
         QCOMPARE(screen.var(3), before == 1 ? 0 : 1);
+    }
+
+    // The list shows a long item cut to the display bound; the journal takes the whole
+    // choice.
+    void aComboBoxJournalsTheWholeChoice_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<int>("shownLength");
+        QTest::newRow("longer than a quote") << 3 * filetext::maxQuoted << 3 * filetext::maxQuoted;
+        QTest::newRow("the display bound") << filetext::maxCaption << filetext::maxCaption;
+        QTest::newRow("past the display bound") << 5 * filetext::maxCaption << filetext::maxCaption + 1;
+    }
+    void aComboBoxJournalsTheWholeChoice()
+    {
+        QFETCH(int, length);
+        QFETCH(int, shownLength);
+        InputScreen screen;
+        const QString item = QString(length - 1, QLatin1Char('x')) + QLatin1Char('y');
+        screen.combo->setItems({"Авто", item});
+        screen.run();
+        screen.combo->setCtrlInfo("Режим;Сушилка;Сменить?");
+        const QString shown = screen.combo->comboWdg()->itemText(1);
+        QCOMPARE(shown.size(), shownLength);
+        QVERIFY(shown.startsWith(item.left(qMin(length, filetext::maxCaption))));
+        screen.combo->comboWdg()->setCurrentIndex(1);
+        QCOMPARE(screen.controller->done.size(), 1);
+        QVERIFY(visInputsMap(screen.controller->done.first()).contains("2=" + item));
+        screen.tick();
+        QCOMPARE(screen.var(4), 1);
+        QCOMPARE(screen.combo->items().at(1), item);
     }
 
     void aComboBoxWritesOnlyOperatorChanges()

@@ -179,8 +179,8 @@ private slots:
         QTest::newRow("negative below one") << -5 << 2 << "-0.05";
         QTest::newRow("negative places read as 0") << 1234 << -2 << "1234";
         QTest::newRow("nine places") << 2147483647 << 9 << "2.147483647";
-        QTest::newRow("ten places are taken as nine") << 1234 << 10 << "0.000001234";
-        QTest::newRow("absurd places are taken as nine") << -2147483647 - 1 << 1000000 << "-2.147483648";
+        QTest::newRow("ten places") << 1234 << 10 << "0.0000001234";
+        QTest::newRow("absurd places in exponent form") << -2147483647 - 1 << 1000000 << "-2.147483648e-999991";
     }
 
     void scaledValue()

@@ -100,6 +100,8 @@ private slots:
         QTest::newRow("two decimals") << "obj.FloatToStr(3.14159, 2)" << "3.14";
         QTest::newRow("no decimals") << "obj.FloatToStr(2, 0)" << "2";
         QTest::newRow("rounded") << "obj.FloatToStr(-0.125, 1)" << "-0.1";
+        // As QString::number gives it: a negative count is its default of six places.
+        QTest::newRow("negative places: six") << "obj.FloatToStr(2.5, -1)" << "2.500000";
     }
     void dataSlotsAnswer()
     {
