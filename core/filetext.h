@@ -30,11 +30,6 @@ constexpr int maxCaption = 4000;
 // cuts a quote, at maxCaption.
 QString caption(const QString &text);
 
-// The longest font family a file may name: the font lookup compares the name over and
-// over, and a family of a megabyte held the start for minutes. Family names run to a few
-// dozen characters.
-constexpr int maxFontFamily = 256;
-
 // Whether a text from a file stands for a whole number that the integer type `type` (a
 // QMetaType id) does not hold. Qt converts a text to an integer through 64 bits and cuts
 // the result to the type's width, so that "4294967297" became the int 1 without a word: a
