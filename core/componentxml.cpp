@@ -135,11 +135,6 @@ ComponentXml::ReadResult readPoint(QXmlStreamReader &reader, Component *componen
     return reader.hasError() ? ComponentXml::ValueKept : setValue(component, property, point);
 }
 
-// The longest font family a file may name: the font lookup compares the name over and
-// over, and a family of a megabyte held the start for minutes. Family names run to a few
-// dozen characters.
-constexpr int maxFontFamilyLength = 256;
-
 ComponentXml::ReadResult readFont(QXmlStreamReader &reader, Component *component,
                                   const QMetaProperty &property, QString *refusedText)
 {
@@ -148,7 +143,7 @@ ComponentXml::ReadResult readFont(QXmlStreamReader &reader, Component *component
     while (reader.readNextStartElement()) {
         if (ComponentXml::isElement(reader, "family")) {
             const QString family = elementText(reader);
-            if (family.size() > maxFontFamilyLength)
+            if (family.size() > ComponentXml::maxFontFamilyLength)
                 refusedFamily = family;
             else
                 font.setFamily(family);

@@ -126,6 +126,11 @@ public:
     // once per level: far deeper than any project, and far below what the stack holds.
     static constexpr int maxObjectNesting = 1000;
 
+    // The longest font family a file may name: the font lookup compares the name over and
+    // over, and a family of a megabyte held the start for minutes. Family names run to a
+    // few dozen characters. Whatever writes a family keeps to it too.
+    static constexpr int maxFontFamilyLength = 256;
+
     // Why the subtree may not be placed under the parent: its objects would nest deeper
     // than maxObjectNesting, counted from the root of the parent's tree, and the project
     // would be saved into files that do not open again. Empty when it may.

@@ -2,6 +2,7 @@
 
 #include "core/classregistry.h"
 #include "core/component.h"
+#include "core/componentxml.h"
 #include "core/cp1251.h"
 #include "core/filetext.h"
 #include "core/steplogger.h"
@@ -14,6 +15,7 @@
 #include "propedit/propedtpassword.h"
 
 #include <QFont>
+#include <QMetaEnum>
 #include <QMetaProperty>
 #include <QPoint>
 #include <QSet>
@@ -195,6 +197,35 @@ bool substituteInOnePass(const QString &text, ValueOf valueOf, QString &result, 
     }
 }
 
+// A plain enumeration's value from its key or from its number, the two forms the check
+// accepts (the number as the property reads back, "1", not "01" or " 1"); false for any
+// other text and for a number that no key stands for.
+bool plainEnumValue(const QMetaProperty &property, const QString &text, int &value)
+{
+    const QMetaEnum enumerator = property.enumerator();
+    bool ok = false;
+    const int byKey = enumerator.keyToValue(toCp1251(text).constData(), &ok);
+    if (ok) {
+        value = byKey;
+        return true;
+    }
+    const int number = text.toInt(&ok);
+    if (!ok || QString::number(number) != text || !enumerator.valueToKey(number))
+        return false;
+    value = number;
+    return true;
+}
+
+bool isPlainEnum(const QMetaProperty &property)
+{
+    return property.isEnumType() && !property.enumerator().isFlag();
+}
+
+QString fontFamilyOf(const QString &text)
+{
+    return text.section(QLatin1Char(','), 0, 0);
+}
+
 } // namespace
 
 TemplatePart *TemplatePart::rootPart() const
@@ -303,6 +334,37 @@ QString TemplatePart::substitutionRefusal() const
     return tooLong.isEmpty() ? QString() : refusalText(tooLong);
 }
 
+QString TemplatePart::valueRefusal(Component *component, const QString &name, const QString &text) const
+{
+    const QMetaObject *meta = component->metaObject();
+    const int index = meta->indexOfProperty(name.toUtf8().constData());
+    if (index < 0)
+        return QString();
+    const QMetaProperty property = meta->property(index);
+    int value = 0;
+    if (isPlainEnum(property) && !plainEnumValue(property, text, value)) {
+        return QStringLiteral("Компонент %1: значение %2 свойства %3 не является ни ключом, ни номером "
+                              "значения перечисления.")
+            .arg(filetext::cut(objectName()), filetext::cut(text), filetext::cut(name));
+    }
+    // The project file would keep a family that its reader then refuses.
+    if (property.userType() == QMetaType::QFont && fontFamilyOf(text).size() > ComponentXml::maxFontFamilyLength) {
+        return QStringLiteral("Компонент %1: шрифт свойства %2 назван длиннее %3 символов.")
+            .arg(filetext::cut(objectName()), filetext::cut(name), QString::number(ComponentXml::maxFontFamilyLength));
+    }
+    return QString();
+}
+
+QString TemplatePart::valuesRefusal(Component *component) const
+{
+    for (const TemplateProperty *property : m_properties) {
+        const QString refusal = valueRefusal(component, property->name(), substitute(property->value()));
+        if (!refusal.isEmpty())
+            return refusal;
+    }
+    return QString();
+}
+
 QString TemplatePart::refusalText(const QString &parameter) const
 {
     return QStringLiteral("Компонент %1: подстановка параметра %2 даёт текст длиннее %3 символов.")
@@ -356,6 +418,9 @@ bool TemplatePart::createTree(Component *parent, Creation &creation)
         made->rename(QString::fromLatin1(made->metaObject()->className()), Component::NameClash::MakeUnique);
     creation.made.append(made);
     creation.previous.append(qMakePair(this, m_component));
+    creation.error = valuesRefusal(made);
+    if (!creation.error.isEmpty())
+        return false;
     m_component = made;
     markChanged();
     if (parent)
@@ -381,10 +446,12 @@ bool TemplatePart::refreshComponent()
                 continue;
             QString tooLong;
             const QString text = substitute(property->value(), &tooLong);
-            if (tooLong.isEmpty())
+            const QString refusal =
+                tooLong.isEmpty() ? valueRefusal(component, property->name(), text) : refusalText(tooLong);
+            if (refusal.isEmpty())
                 changed |= setPropertyFromText(component, property->name(), text, property->isAnchored());
             else
-                emit loggerMessage(refusalText(tooLong));
+                emit loggerMessage(refusal);
         }
         for (const TemplateAction *record : qAsConst(m_actions)) {
             Component *receiver = resolveLinkPath(record->target());
@@ -470,7 +537,12 @@ bool TemplatePart::setPropertyFromText(Component *component, const QString &name
     }
     QVariant value;
     // Enumerations come first: a declared enumeration has a user type id of its own.
-    if (property.isEnumType()) {
+    if (isPlainEnum(property)) {
+        int number = 0;
+        if (!plainEnumValue(property, text, number))
+            return false;
+        value = number;
+    } else if (property.isEnumType()) {
         value = enumPropertyFromText(property, text);
     } else if (property.userType() == QMetaType::QSize) {
         value = QSize(text.section(QLatin1Char('x'), 0, 0).toInt(), text.section(QLatin1Char('x'), 1, 1).toInt());
@@ -480,8 +552,10 @@ bool TemplatePart::setPropertyFromText(Component *component, const QString &name
             point += component->parent()->property(propertyName.constData()).toPoint();
         value = point;
     } else if (property.userType() == QMetaType::QFont) {
+        if (fontFamilyOf(text).size() > ComponentXml::maxFontFamilyLength)
+            return false;
         QFont font;
-        font.setFamily(text.section(QLatin1Char(','), 0, 0));
+        font.setFamily(fontFamilyOf(text));
         // An unreadable size counts as 0, which QFont refuses (and warns about): the
         // default size stays.
         const int pointSize = text.section(QLatin1Char(','), 1, 1).toInt();

@@ -1,4 +1,5 @@
 #include "app/wemproject.h"
+#include "core/componentxml.h"
 #include "core/wemaction.h"
 #include "core/wemlink.h"
 #include "tests/editor/templatetree.h"
@@ -367,6 +368,78 @@ private slots:
         std::unique_ptr<Component> owned(alone->component());
         QVERIFY(owned);
         QCOMPARE(owned->objectName(), expected);
+    }
+
+    // "Создать" writes an enumeration given by its key or by its number, the forms the
+    // check takes, and a font whose family the project reader takes; any other value is
+    // refused, the property named, and nothing is made. Made with a value it takes, the
+    // part refuses such a value at a refresh too: the component keeps its value and the
+    // log says why.
+    void createTakesOnlyValuesTheReadersTake_data()
+    {
+        QTest::addColumn<QString>("property");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QVariant>("expected"); // invalid: refused
+        QTest::addColumn<QString>("taken");     // a value the property takes, for the refresh
+
+        const QVariant refused;
+        QTest::newRow("enumeration by its key")
+            << "angle" << "Angle90" << QVariant::fromValue(TestAllProperties::Angle90) << "Angle180";
+        QTest::newRow("enumeration by its number")
+            << "angle" << "180" << QVariant::fromValue(TestAllProperties::Angle180) << "Angle90";
+        QTest::newRow("enumeration by the number of its first key")
+            << "angle" << "0" << QVariant::fromValue(TestAllProperties::Angle0) << "Angle90";
+        QTest::newRow("unknown key") << "angle" << "Angle45" << refused << "Angle90";
+        QTest::newRow("key in other case") << "angle" << "angle90" << refused << "Angle90";
+        QTest::newRow("number of no key") << "angle" << "45" << refused << "Angle90";
+        QTest::newRow("number not as the property reads") << "angle" << "090" << refused << "Angle90";
+        QTest::newRow("empty enumeration") << "angle" << "" << refused << "Angle90";
+        const QString longest(ComponentXml::maxFontFamilyLength, QLatin1Char('F'));
+        QTest::newRow("longest font family")
+            << "font" << longest + ",10" << QVariant(QFont(longest, 10, QFont::Normal, false)) << "Arial,10";
+        QTest::newRow("font family too long") << "font" << longest + "F,10" << refused << "Arial,10";
+    }
+
+    void createTakesOnlyValuesTheReadersTake()
+    {
+        QFETCH(QString, property);
+        QFETCH(QString, value);
+        QFETCH(QVariant, expected);
+        QFETCH(QString, taken);
+        Fixture f;
+        parameters(f.unit, {QStringLiteral("v=") + value});
+        templatetree::property(f.a, property, QStringLiteral("[[[v]]]"), true);
+        const int aliveBefore = Counted::alive;
+        const QByteArray name = property.toUtf8();
+
+        QCOMPARE(f.unit->createComponent(f.screen), expected.isValid());
+        if (expected.isValid()) {
+            QCOMPARE(f.unit->lastError(), QString());
+            // Angle0 is the value a new component holds: nothing to write then.
+            f.unit->refreshComponent();
+            QCOMPARE(comparable(f.made(f.a)->property(name.constData())), comparable(expected));
+            return;
+        }
+        const QString refusal = property == QLatin1String("font")
+            ? QStringLiteral("Компонент A: шрифт свойства font назван длиннее 256 символов.")
+            : QStringLiteral("Компонент A: значение %1 свойства angle не является ни ключом, ни номером "
+                             "значения перечисления.")
+                  .arg(value);
+        QCOMPARE(f.unit->lastError(), refusal);
+        QCOMPARE(f.screen->childCount(), 0);
+        QCOMPARE(Counted::alive, aliveBefore);
+        QVERIFY(!f.unit->component());
+
+        QVERIFY(f.unit->setVariable(QStringLiteral("v"), taken));
+        QVERIFY(f.unit->createComponent(f.screen));
+        QVERIFY(f.unit->refreshComponent());
+        const QVariant before = f.made(f.a)->property(name.constData());
+        QVERIFY(f.unit->setVariable(QStringLiteral("v"), value));
+        QSignalSpy logged(f.unit, &TemplatePart::loggerMessage);
+        QVERIFY(!f.unit->refreshComponent());
+        QCOMPARE(comparable(f.made(f.a)->property(name.constData())), comparable(before));
+        QCOMPARE(logged.count(), 1);
+        QCOMPARE(logged.at(0).at(0).toString(), refusal);
     }
 
     void failedCreationLeavesNothing_data()
