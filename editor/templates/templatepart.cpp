@@ -15,6 +15,7 @@
 #include "propedit/propedtpassword.h"
 
 #include <QFont>
+#include <QHash>
 #include <QMetaEnum>
 #include <QMetaProperty>
 #include <QPoint>
@@ -167,7 +168,7 @@ QString variableReference(const QString &name)
 // A text that would grow past TemplatePart::maxSubstitutedLength ends the pass too, with
 // tooLong naming the variable that made it so.
 template<typename ValueOf>
-bool substituteInOnePass(const QString &text, ValueOf valueOf, QString &result, QString &tooLong)
+bool substituteInOnePass(const QString &text, ValueOf &valueOf, QString &result, QString &tooLong)
 {
     result.clear();
     result.reserve(text.size() + 16);
@@ -224,6 +225,188 @@ bool isPlainEnum(const QMetaProperty &property)
 QString fontFamilyOf(const QString &text)
 {
     return text.section(QLatin1Char(','), 0, 0);
+}
+
+// The values of the parameters a part sees, by name, as variableValue finds them (the
+// nearest part first, the first of one name in a part): looked up one by one for a text
+// of a few references, from a table made once for one of more, so that a text of
+// thousands of references does not walk the parameters for each.
+class VariableValues
+{
+public:
+    explicit VariableValues(const TemplatePart *part)
+        : m_part(part)
+    {
+    }
+
+    QString operator()(QStringView name)
+    {
+        if (!m_table && ++m_lookups > maxLookupsOneByOne)
+            makeTable();
+        if (!m_table)
+            return m_part->variableValue(name);
+        return m_values.value(name.toString());
+    }
+
+private:
+    static constexpr int maxLookupsOneByOne = 8;
+
+    void makeTable()
+    {
+        for (const QObject *up = m_part; up; up = up->parent()) {
+            const auto *part = qobject_cast<const TemplatePart *>(up);
+            if (!part)
+                break;
+            for (const TemplateParametr *parameter : part->parameters()) {
+                if (!m_values.contains(parameter->objectName()))
+                    m_values.insert(parameter->objectName(), parameter->value());
+            }
+        }
+        m_table = true;
+    }
+
+    const TemplatePart *m_part;
+    int m_lookups = 0;
+    bool m_table = false;
+    QHash<QString, QString> m_values;
+};
+
+// A piece of a text whose every "[" opens a whole reference: plain text, or the name of
+// a reference.
+struct TextPiece
+{
+    QString text;
+    bool reference = false;
+};
+
+// The pieces of a text in which every "[" opens a whole reference "[[[name]]]" whose
+// name holds no bracket; false for a text of any other form. In such a text every
+// "[[[" is the start of a reference, and the first "]]]" after it is its end, so
+// replacing the references of one name is replacing those pieces.
+bool splitIntoPieces(const QString &text, QVector<TextPiece> &pieces)
+{
+    const QStringView view(text);
+    const int size = text.size();
+    int position = 0;
+    while (position < size) {
+        const int open = text.indexOf(QLatin1Char('['), position);
+        const int plainEnd = open < 0 ? size : open;
+        if (plainEnd > position)
+            pieces.append({text.mid(position, plainEnd - position), false});
+        if (open < 0)
+            break;
+        if (!view.mid(open).startsWith(kVariableOpen))
+            return false;
+        const int nameStart = open + kVariableOpen.size();
+        int nameEnd = nameStart;
+        while (nameEnd < size && text.at(nameEnd) != QLatin1Char('[') && text.at(nameEnd) != QLatin1Char(']'))
+            ++nameEnd;
+        if (!view.mid(nameEnd).startsWith(kVariableClose))
+            return false;
+        pieces.append({text.mid(nameStart, nameEnd - nameStart), true});
+        position = nameEnd + kVariableClose.size();
+    }
+    return true;
+}
+
+// The step-by-step replacement (the first reference's name, then every reference of it,
+// until none is left, an empty name comes first, a name that leads back to itself comes
+// again, or maxSteps are done), on a text and values whose brackets all belong to whole
+// references: each step replaces the pieces of its name where they stand, in a list of
+// pieces, and costs what it makes. False when the text or a value met is of another form;
+// the caller then replaces step by step in the text itself. A text that would grow past
+// TemplatePart::maxSubstitutedLength ends it, tooLong naming the parameter.
+template<typename ValueOf, typename RefersToItself>
+bool substituteInPieces(const QString &text, int maxSteps, ValueOf &valueOf, RefersToItself refersToItself,
+                        QString &result, QString &tooLong)
+{
+    struct Node
+    {
+        TextPiece piece;
+        int previous;
+        int next;
+    };
+    // Node 0 stands before the first piece.
+    QVector<Node> nodes{{TextPiece(), -1, -1}};
+    QHash<QString, QVector<int>> referencesOf;
+    const auto insertAfter = [&nodes, &referencesOf](int after, const TextPiece &piece) {
+        const int made = nodes.size();
+        const int next = nodes.at(after).next;
+        nodes.append({piece, after, next});
+        nodes[after].next = made;
+        if (next >= 0)
+            nodes[next].previous = made;
+        if (piece.reference)
+            referencesOf[piece.text].append(made);
+        return made;
+    };
+    QVector<TextPiece> pieces;
+    if (!splitIntoPieces(text, pieces))
+        return false;
+    int last = 0;
+    for (const TextPiece &piece : qAsConst(pieces))
+        last = insertAfter(last, piece);
+
+    struct Value
+    {
+        QVector<TextPiece> pieces;
+        int length;
+    };
+    QHash<QString, Value> values;
+    QSet<QString> replaced;
+    qint64 length = text.size();
+    // The pieces up to this one are plain text: no step changes them any more.
+    int settled = 0;
+    for (int step = 0; step < maxSteps; ++step) {
+        int first = nodes.at(settled).next;
+        while (first >= 0 && !nodes.at(first).piece.reference) {
+            settled = first;
+            first = nodes.at(first).next;
+        }
+        if (first < 0)
+            break;
+        const QString name = nodes.at(first).piece.text;
+        if (name.isEmpty())
+            break;
+        if (replaced.contains(name) && refersToItself(name))
+            break;
+        replaced.insert(name);
+        auto value = values.find(name);
+        if (value == values.end()) {
+            const QString valueText = valueOf(QStringView(name));
+            Value made{{}, valueText.size()};
+            if (!splitIntoPieces(valueText, made.pieces))
+                return false;
+            value = values.insert(name, made);
+        }
+        const QVector<int> matched = referencesOf.take(name);
+        const qint64 growth = qint64(value->length) - (kVariableOpen.size() + name.size() + kVariableClose.size());
+        if (length + matched.size() * growth > TemplatePart::maxSubstitutedLength) {
+            tooLong = name;
+            return true;
+        }
+        length += matched.size() * growth;
+        const QVector<TextPiece> valuePieces = value->pieces;
+        for (const int reference : matched) {
+            int after = nodes.at(reference).previous;
+            const int next = nodes.at(reference).next;
+            nodes[after].next = next;
+            if (next >= 0)
+                nodes[next].previous = after;
+            for (const TextPiece &piece : valuePieces)
+                after = insertAfter(after, piece);
+        }
+    }
+    result.clear();
+    result.reserve(int(length));
+    for (int node = nodes.at(0).next; node >= 0; node = nodes.at(node).next) {
+        const TextPiece &piece = nodes.at(node).piece;
+        if (piece.reference)
+            result += kVariableOpen + piece.text + kVariableClose;
+        else
+            result += piece.text;
+    }
+    return true;
 }
 
 } // namespace
@@ -303,7 +486,11 @@ QString TemplatePart::substitute(const QString &text, QString *tooLong) const
             *tooLong = refused;
         return QString();
     };
-    if (substituteInOnePass(text, [this](QStringView n) { return variableValue(n); }, result, refused))
+    VariableValues values(this);
+    if (substituteInOnePass(text, values, result, refused))
+        return refused.isEmpty() ? result : refuse();
+    if (substituteInPieces(text, maxSteps, values, [this](const QString &n) { return refersToItself(n); }, result,
+                           refused))
         return refused.isEmpty() ? result : refuse();
     result = text;
     // A handful of names at most: a list is cheaper here than a hash.

@@ -3,6 +3,7 @@
 #include "core/wemaction.h"
 #include "core/wemlink.h"
 #include "tests/editor/templatetree.h"
+#include "tests/support/threadcputime.h"
 #include "tests/support/wemtest.h"
 
 #include <QFont>
@@ -109,6 +110,54 @@ QStringList childNames(Component *component)
     return names;
 }
 
+// The model of the substitution: step after step over the whole text.
+QStringList namesReferencedIn(const QString &text)
+{
+    QStringList names;
+    int position = 0;
+    for (;;) {
+        const int open = text.indexOf(QLatin1String("[[["), position);
+        const int close = open < 0 ? -1 : text.indexOf(QLatin1String("]]]"), open + 3);
+        if (close < 0)
+            return names;
+        names << text.mid(open + 3, close - open - 3);
+        position = close + 3;
+    }
+}
+
+QString replacedNameAfterName(const QString &text, const QHash<QString, QString> &values)
+{
+    const auto firstName = [](const QString &t) {
+        const QStringList names = namesReferencedIn(t);
+        return names.isEmpty() ? QString() : names.first();
+    };
+    const auto leadsBack = [&values](const QString &name) {
+        QSet<QString> seen;
+        QStringList pending = namesReferencedIn(values.value(name));
+        while (!pending.isEmpty()) {
+            const QString next = pending.takeLast();
+            if (next == name)
+                return true;
+            if (next.isEmpty() || seen.contains(next))
+                continue;
+            seen.insert(next);
+            pending += namesReferencedIn(values.value(next));
+        }
+        return false;
+    };
+    QString result = text;
+    QStringList replaced;
+    QString name = firstName(result);
+    for (int step = 0; !name.isEmpty() && step < 10000; ++step) {
+        if (replaced.contains(name) && leadsBack(name))
+            break;
+        replaced << name;
+        result.replace(QStringLiteral("[[[") + name + QStringLiteral("]]]"), values.value(name));
+        name = firstName(result);
+    }
+    return result;
+}
+
 } // namespace
 
 class TestTemplatePart : public QObject
@@ -161,6 +210,18 @@ private slots:
             << "<[[[x]]]>" << QStringList{} << QStringList{"x=[[[x]]]!"} << "<[[[x]]]!>";
         QTest::newRow("refers to itself through another")
             << "[[[x]]]" << QStringList{"x=[[[y]]]", "y=[[[x]]]"} << QStringList{} << "[[[x]]]";
+        QStringList chain;
+        for (int i = 0; i < 10001; ++i)
+            chain << QStringLiteral("p%1=[[[p%2]]].").arg(i).arg(i + 1);
+        QTest::newRow("ten thousand steps at the most")
+            << "<[[[p0]]]>" << chain << QStringList{} << QStringLiteral("<[[[p10000]]]") + QString(10000, '.') + ">";
+        QTest::newRow("a value of a reference and a stray bracket")
+            << "[[[a]]][[[b]]]" << QStringList{"a=[[[b]]][", "b=B"} << QStringList{} << "B[B";
+        QTest::newRow("references in values, every one replaced")
+            << "[[[a]]]-[[[b]]]-[[[a]]]" << QStringList{"a=[[[b]]]x", "b=y[[[c]]]", "c=z"} << QStringList{}
+            << "yzx-yz-yzx";
+        QTest::newRow("a name leading back to itself stops every later name")
+            << "[[[x]]][[[y]]]" << QStringList{"x=[[[x]]]", "y=Y"} << QStringList{} << "[[[x]]][[[y]]]";
         QTest::newRow("cycle after a plain value")
             << "[[[a]]]:[[[x]]]" << QStringList{"a=A", "x=1[[[y]]]", "y=2[[[x]]]"} << QStringList{}
             << "A:12[[[x]]]";
@@ -188,6 +249,115 @@ private slots:
         parameters(&root, {QStringLiteral("a=[[[b"), QStringLiteral("b=[[[a]]]]]]")});
         const QString result = root.substitute(QStringLiteral("[[[a]]]]]]"));
         QVERIFY2(result == QLatin1String("[[[b]]]") || result == QLatin1String("[[[a]]]]]]"), qPrintable(result));
+    }
+
+    // The substitution against a model of it: the first reference's name, then every
+    // reference of that name replaced at once, over the whole text, step after step (an
+    // empty name ends it, as does a name met again whose value leads back to itself, or
+    // the ten thousandth step). Texts and values are made of references, pieces of them
+    // and stray brackets, so that values complete references with the text after them,
+    // names hold brackets, and references meet references.
+    void substitutionEqualsReplacingNameAfterName()
+    {
+        const QStringList anyBits{"[[[", "]]]", "[", "]", "a", "b", "c", "x", "[[[a]]]", "[[[b]]]", "[[[c]]]", "[[[]]]"};
+        // Every "[" in a whole reference.
+        const QStringList wholeBits{"]", "a", "x", "]]]", "[[[a]]]", "[[[b]]]", "[[[c]]]", "[[[x]]]", "[[[]]]"};
+        const QStringList *bits = &anyBits;
+        const QStringList names{"a", "b", "c", "[a", "a]", "x"};
+        quint32 seed = 20261217;
+        const auto next = [&seed](int below) {
+            seed = seed * 1664525u + 1013904223u;
+            return int((seed >> 8) % quint32(below));
+        };
+        const auto textOf = [&](int most) {
+            QString text;
+            for (int i = next(most + 1); i > 0; --i)
+                text += bits->at(next(bits->size()));
+            return text;
+        };
+        for (int round = 0; round < 20000; ++round) {
+            bits = round % 2 ? &wholeBits : &anyBits;
+            QHash<QString, QString> values;
+            TemplatePart root;
+            for (const QString &name : names) {
+                if (next(3) == 0)
+                    continue;
+                values.insert(name, textOf(3));
+                parameter(&root, name, values.value(name));
+            }
+            const QString text = textOf(6);
+            const QString expected = replacedNameAfterName(text, values);
+            QString tooLong;
+            const QString made = root.substitute(text, &tooLong);
+            if (made != expected) {
+                QStringList given;
+                for (auto it = values.cbegin(); it != values.cend(); ++it)
+                    given << it.key() + QLatin1Char('=') + it.value();
+                QFAIL(qPrintable(QStringLiteral("%1 with %2: %3, not %4").arg(text, given.join(QLatin1String(", ")), made, expected)));
+            }
+            QCOMPARE(tooLong, QString());
+        }
+    }
+
+    // A substitution costs what it makes: each step replaces the references of its name
+    // where they stand, and the values are looked up in a table, not parameter after
+    // parameter. Step after step over the whole text, a chain of 4,000 steps beside a
+    // megabyte took ten seconds, and 10,000 parameters held "Создать" for 24.
+    void substitutionGrowsInProportionToTheTextMade_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("count");
+        QTest::newRow("a chain of steps beside a long text") << 0 << 250;
+        QTest::newRow("references whose values are references") << 1 << 500;
+        QTest::newRow("references to as many parameters") << 2 << 1000;
+    }
+    void substitutionGrowsInProportionToTheTextMade()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, count);
+        CpuTimeGrowth cpu(count, 3, 8);
+        for (const int size : cpu.sizes()) {
+            TemplatePart root;
+            TemplatePart *unit = part(&root, QStringLiteral("Unit"));
+            QString text;
+            QString expected;
+            for (int i = 0; i < size; ++i) {
+                switch (kind) {
+                case 0:
+                    parameter(&root, QStringLiteral("p%1").arg(i),
+                              i + 1 < size ? QStringLiteral("[[[p%1]]]").arg(i + 1) : QStringLiteral("конец"));
+                    break;
+                case 1:
+                    parameter(&root, QStringLiteral("q%1").arg(i), QStringLiteral("[[[r%1]]]").arg(i));
+                    parameter(&root, QStringLiteral("r%1").arg(i), QStringLiteral("v%1").arg(i));
+                    text += QStringLiteral("[[[q%1]]] ").arg(i);
+                    expected += QStringLiteral("v%1 ").arg(i);
+                    break;
+                default:
+                    parameter(&root, QStringLiteral("s%1").arg(i), QStringLiteral("w%1").arg(i));
+                    text += QStringLiteral("[[[s%1]]] ").arg(i);
+                    expected += QStringLiteral("w%1 ").arg(i);
+                    break;
+                }
+            }
+            if (kind == 0) {
+                const QString beside(250 * size, QChar(0x0442));
+                text = QStringLiteral("[[[p0]]]") + beside;
+                expected = QStringLiteral("конец") + beside;
+            }
+            const bool measured = cpu.measure(size, [&] {
+                QString made;
+                QString tooLong;
+                cpu.time([&] { made = unit->substitute(text, &tooLong); });
+                QCOMPARE(tooLong, QString());
+                QCOMPARE(made.size(), expected.size());
+                QVERIFY(made == expected);
+            });
+            if (!measured)
+                return;
+        }
+        const double growth = cpu.growth("substitution", "parameters");
+        QVERIFY2(growth < 24.0, qPrintable(QStringLiteral("grew %1 times").arg(growth)));
     }
 
     // A text substituted longer than the bound is refused, naming the parameter whose value
