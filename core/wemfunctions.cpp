@@ -120,7 +120,8 @@ const QRegularExpression &compiledWildcard(QStringView pattern)
         return *found;
     if (cache.size() >= maxCompiledWildcards)
         cache.clear();
-    return *cache.insert(key, QRegularExpression(wildcardToRegExp(key), QRegularExpression::DotMatchesEverythingOption));
+    return *cache.insert(key,
+                         QRegularExpression(wildcardToRegExp(key), QRegularExpression::DotMatchesEverythingOption));
 }
 
 // A pattern of plain characters matches its own text only. One holding half a character

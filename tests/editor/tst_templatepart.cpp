@@ -259,7 +259,8 @@ private slots:
     // names hold brackets, and references meet references.
     void substitutionEqualsReplacingNameAfterName()
     {
-        const QStringList anyBits{"[[[", "]]]", "[", "]", "a", "b", "c", "x", "[[[a]]]", "[[[b]]]", "[[[c]]]", "[[[]]]"};
+        const QStringList anyBits{"[[[", "]]]", "[",       "]",       "a",       "b",
+                                  "c",   "x",   "[[[a]]]", "[[[b]]]", "[[[c]]]", "[[[]]]"};
         // Every "[" in a whole reference.
         const QStringList wholeBits{"]", "a", "x", "]]]", "[[[a]]]", "[[[b]]]", "[[[c]]]", "[[[x]]]", "[[[]]]"};
         const QStringList *bits = &anyBits;
@@ -293,7 +294,9 @@ private slots:
                 QStringList given;
                 for (auto it = values.cbegin(); it != values.cend(); ++it)
                     given << it.key() + QLatin1Char('=') + it.value();
-                QFAIL(qPrintable(QStringLiteral("%1 with %2: %3, not %4").arg(text, given.join(QLatin1String(", ")), made, expected)));
+                const QString failure = QStringLiteral("%1 with %2: %3, not %4")
+                                            .arg(text, given.join(QLatin1String(", ")), made, expected);
+                QFAIL(qPrintable(failure));
             }
             QCOMPARE(tooLong, QString());
         }
