@@ -271,48 +271,60 @@ private:
     QHash<QString, QString> m_values;
 };
 
-// A piece of a text whose every "[" opens a whole reference: plain text, or the name of
-// a reference.
+// A piece of a text of whole references: plain text, or the name of a reference.
 struct TextPiece
 {
     QString text;
     bool reference = false;
 };
 
-// The pieces of a text in which every "[" opens a whole reference "[[[name]]]" whose
-// name holds no bracket; false for a text of any other form. In such a text every
-// "[[[" is the start of a reference, and the first "]]]" after it is its end, so
-// replacing the references of one name is replacing those pieces.
-bool splitIntoPieces(const QString &text, QVector<TextPiece> &pieces)
+// The pieces of a text of whole references, false for a text of any other form. In it
+// every run of three "[" opens a reference "[[[name]]]" whose name holds no bracket, and
+// other "[" stand one or two before another character of the text (at its very end too,
+// when nothing will ever follow the text). No run of three "[" then forms where a value
+// meets the text around its reference, every "[[[" is the start of a reference and the
+// first "]]]" after it is its end: replacing the references of one name is replacing
+// those pieces.
+bool splitIntoPieces(const QString &text, bool endsTheText, QVector<TextPiece> &pieces)
 {
     const QStringView view(text);
     const int size = text.size();
+    int plainStart = 0;
     int position = 0;
-    while (position < size) {
+    for (;;) {
         const int open = text.indexOf(QLatin1Char('['), position);
-        const int plainEnd = open < 0 ? size : open;
-        if (plainEnd > position)
-            pieces.append({text.mid(position, plainEnd - position), false});
         if (open < 0)
             break;
-        if (!view.mid(open).startsWith(kVariableOpen))
+        int run = open;
+        while (run < size && text.at(run) == QLatin1Char('['))
+            ++run;
+        if (run - open < kVariableOpen.size()) {
+            if (run == size && !endsTheText)
+                return false;
+            position = run;
+            continue;
+        }
+        if (run - open > kVariableOpen.size())
             return false;
-        const int nameStart = open + kVariableOpen.size();
-        int nameEnd = nameStart;
+        int nameEnd = run;
         while (nameEnd < size && text.at(nameEnd) != QLatin1Char('[') && text.at(nameEnd) != QLatin1Char(']'))
             ++nameEnd;
         if (!view.mid(nameEnd).startsWith(kVariableClose))
             return false;
-        pieces.append({text.mid(nameStart, nameEnd - nameStart), true});
-        position = nameEnd + kVariableClose.size();
+        if (open > plainStart)
+            pieces.append({text.mid(plainStart, open - plainStart), false});
+        pieces.append({text.mid(run, nameEnd - run), true});
+        position = plainStart = nameEnd + kVariableClose.size();
     }
+    if (size > plainStart)
+        pieces.append({text.mid(plainStart), false});
     return true;
 }
 
 // The step-by-step replacement (the first reference's name, then every reference of it,
 // until none is left, an empty name comes first, a name that leads back to itself comes
-// again, or maxSteps are done), on a text and values whose brackets all belong to whole
-// references: each step replaces the pieces of its name where they stand, in a list of
+// again, or maxSteps are done), on a text and values of whole references (see
+// splitIntoPieces): each step replaces the pieces of its name where they stand, in a list of
 // pieces, and costs what it makes. False when the text or a value met is of another form;
 // the caller then replaces step by step in the text itself. A text that would grow past
 // TemplatePart::maxSubstitutedLength ends it, tooLong naming the parameter.
@@ -341,7 +353,7 @@ bool substituteInPieces(const QString &text, int maxSteps, ValueOf &valueOf, Ref
         return made;
     };
     QVector<TextPiece> pieces;
-    if (!splitIntoPieces(text, pieces))
+    if (!splitIntoPieces(text, true, pieces))
         return false;
     int last = 0;
     for (const TextPiece &piece : qAsConst(pieces))
@@ -375,7 +387,7 @@ bool substituteInPieces(const QString &text, int maxSteps, ValueOf &valueOf, Ref
         if (value == values.end()) {
             const QString valueText = valueOf(QStringView(name));
             Value made{{}, valueText.size()};
-            if (!splitIntoPieces(valueText, made.pieces))
+            if (!splitIntoPieces(valueText, false, made.pieces))
                 return false;
             value = values.insert(name, made);
         }

@@ -256,13 +256,16 @@ private slots:
     // empty name ends it, as does a name met again whose value leads back to itself, or
     // the ten thousandth step). Texts and values are made of references, pieces of them
     // and stray brackets, so that values complete references with the text after them,
-    // names hold brackets, and references meet references.
+    // names hold brackets, brackets of their own stand beside references, and references
+    // meet references.
     void substitutionEqualsReplacingNameAfterName()
     {
         const QStringList anyBits{"[[[", "]]]", "[",       "]",       "a",       "b",
                                   "c",   "x",   "[[[a]]]", "[[[b]]]", "[[[c]]]", "[[[]]]"};
         // Every "[" in a whole reference.
         const QStringList wholeBits{"]", "a", "x", "]]]", "[[[a]]]", "[[[b]]]", "[[[c]]]", "[[[x]]]", "[[[]]]"};
+        // Whole references beside brackets of their own.
+        const QStringList strayBits{"[x", "[[y", "[", "]", "a", "[[[a]]]", "[[[b]]]", "[[[c]]]", "[[[]]]"};
         const QStringList *bits = &anyBits;
         const QStringList names{"a", "b", "c", "[a", "a]", "x"};
         quint32 seed = 20261217;
@@ -277,7 +280,7 @@ private slots:
             return text;
         };
         for (int round = 0; round < 20000; ++round) {
-            bits = round % 2 ? &wholeBits : &anyBits;
+            bits = round % 3 == 0 ? &anyBits : round % 3 == 1 ? &wholeBits : &strayBits;
             QHash<QString, QString> values;
             TemplatePart root;
             for (const QString &name : names) {
@@ -311,14 +314,16 @@ private slots:
         QTest::addColumn<int>("kind");
         QTest::addColumn<int>("count");
         QTest::newRow("a chain of steps beside a long text") << 0 << 250;
-        QTest::newRow("references whose values are references") << 1 << 500;
+        // An eighth as many parameters of each kind as references: below the step bound.
+        QTest::newRow("references whose values are references") << 1 << 4000;
         QTest::newRow("references to as many parameters") << 2 << 1000;
+        QTest::newRow("values of references and brackets of their own") << 3 << 4000;
     }
     void substitutionGrowsInProportionToTheTextMade()
     {
         QFETCH(int, kind);
         QFETCH(int, count);
-        CpuTimeGrowth cpu(count, 3, 8);
+        CpuTimeGrowth cpu(count, 5, 8);
         for (const int size : cpu.sizes()) {
             TemplatePart root;
             TemplatePart *unit = part(&root, QStringLiteral("Unit"));
@@ -331,10 +336,20 @@ private slots:
                               i + 1 < size ? QStringLiteral("[[[p%1]]]").arg(i + 1) : QStringLiteral("конец"));
                     break;
                 case 1:
-                    parameter(&root, QStringLiteral("q%1").arg(i), QStringLiteral("[[[r%1]]]").arg(i));
-                    parameter(&root, QStringLiteral("r%1").arg(i), QStringLiteral("v%1").arg(i));
-                    text += QStringLiteral("[[[q%1]]] ").arg(i);
-                    expected += QStringLiteral("v%1 ").arg(i);
+                    if (i % 8 == 0) {
+                        parameter(&root, QStringLiteral("q%1").arg(i / 8), QStringLiteral("[[[r%1]]]").arg(i / 8));
+                        parameter(&root, QStringLiteral("r%1").arg(i / 8), QStringLiteral("v%1").arg(i / 8));
+                    }
+                    text += QStringLiteral("[[[q%1]]] ").arg(i % (size / 8));
+                    expected += QStringLiteral("v%1 ").arg(i % (size / 8));
+                    break;
+                case 3:
+                    if (i % 8 == 0) {
+                        parameter(&root, QStringLiteral("q%1").arg(i / 8), QStringLiteral("[[[r%1]]][%1]").arg(i / 8));
+                        parameter(&root, QStringLiteral("r%1").arg(i / 8), QStringLiteral("v[[%1").arg(i / 8));
+                    }
+                    text += QStringLiteral("[[[q%1]]] [. ").arg(i % (size / 8));
+                    expected += QStringLiteral("v[[%1[%1] [. ").arg(i % (size / 8));
                     break;
                 default:
                     parameter(&root, QStringLiteral("s%1").arg(i), QStringLiteral("w%1").arg(i));
