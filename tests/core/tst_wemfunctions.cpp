@@ -115,33 +115,36 @@ private slots:
     }
 
     // A list is read piece after piece where it stands, and a pattern compiled once: a
-    // list of thousands of pieces was copied at every ";" and each piece compiled anew,
-    // as the square of the pieces.
+    // list was copied from every ";" to its end and each piece compiled anew. The name
+    // matches the piece after the given count; a long rest of the list follows it.
     void wildcardListGrowsInProportionToItsPieces_data()
     {
         QTest::addColumn<QString>("piece");
         QTest::addColumn<int>("count");
-        // Long pieces: the copies of the rest of the list outweigh the compiling.
-        QTest::newRow("plain pieces") << QStringLiteral("Насос%1 ") + QString(1000, QChar(0x044B)) << 200;
+        QTest::addColumn<int>("restPerPiece"); // characters of the rest after the match, per piece before it
+        QTest::newRow("plain pieces before a long rest") << "Насос%1" << 1000 << 500;
         // As many as the compiled patterns kept: a list of more compiles its pieces anew.
-        QTest::newRow("wildcard pieces") << "Насос%1?" << 400;
+        QTest::newRow("wildcard pieces") << "Насос%1?" << 400 << 0;
     }
     void wildcardListGrowsInProportionToItsPieces()
     {
         QFETCH(QString, piece);
         QFETCH(int, count);
+        QFETCH(int, restPerPiece);
         CpuTimeGrowth cpu(count, 3, 8);
         for (const int size : cpu.sizes()) {
             QStringList pieces;
-            for (int i = 0; i < size; ++i)
+            for (int i = 0; i <= size; ++i)
                 pieces << piece.arg(i);
+            if (restPerPiece > 0)
+                pieces << QString(restPerPiece * size, QChar(0x044B));
             const QString list = pieces.join(QLatin1Char(';'));
-            const QString last = piece.arg(size - 1).replace(QLatin1Char('?'), QLatin1Char('x'));
+            const QString name = piece.arg(size).replace(QLatin1Char('?'), QLatin1Char('x'));
             const bool measured = cpu.measure(size, [&] {
                 bool matched = false;
                 bool missed = true;
                 cpu.time([&] {
-                    matched = matchWildcardList(last, list);
+                    matched = matchWildcardList(name, list);
                     missed = matchWildcardList(QStringLiteral("Задвижка"), list);
                 });
                 QVERIFY(matched);
