@@ -69,7 +69,7 @@ QString userExGroupRulesStep()
 // rules are read once, however many memberships and chains hold the group.
 struct UserExGroupsRead
 {
-    // The parent of a group, or no entry's value at all (false) when it has none.
+    // Each group's parent once read: (true, its id), or (false, -1) for a group without one.
     QHash<int, QPair<bool, int>> parents;
     QHash<int, WemAccessRuleList> rules;
 };

@@ -556,7 +556,16 @@ QString TemplatePart::valueRefusal(Component *component, const QString &name, co
 
 QString TemplatePart::valuesRefusal(Component *component) const
 {
+    const QMetaObject *meta = component->metaObject();
     for (const TemplateProperty *property : m_properties) {
+        // Only enumerations and fonts can be refused: the other values are not substituted
+        // once more here.
+        const int index = meta->indexOfProperty(property->name().toUtf8().constData());
+        if (index < 0)
+            continue;
+        const QMetaProperty target = meta->property(index);
+        if (!isPlainEnum(target) && target.userType() != QMetaType::QFont)
+            continue;
         const QString refusal = valueRefusal(component, property->name(), substitute(property->value()));
         if (!refusal.isEmpty())
             return refusal;
