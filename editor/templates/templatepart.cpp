@@ -23,6 +23,8 @@
 #include <QSize>
 #include <QVector>
 
+#include <algorithm>
+
 TemplatePart::TemplatePart(QObject *parent)
     : QObject(parent)
 {
@@ -271,155 +273,382 @@ private:
     QHash<QString, QString> m_values;
 };
 
-// A piece of a text of whole references: plain text, or the name of a reference.
-struct TextPiece
+// A text that grows and shrinks at both ends in time proportional to what changes.
+class TwoEndedText
 {
-    QString text;
-    bool reference = false;
+public:
+    int size() const { return m_buffer.size() - m_head; }
+    QChar at(int i) const { return m_buffer.at(m_head + i); }
+    QStringView view() const { return QStringView(m_buffer).mid(m_head); }
+    QString mid(int position, int length) const { return m_buffer.mid(m_head + position, length); }
+    void append(QStringView text) { m_buffer.append(text.data(), int(text.size())); }
+    void prepend(QStringView text)
+    {
+        const int length = int(text.size());
+        if (length > m_head) {
+            // Room in front for as much again, so that prepending costs what it adds.
+            const int room = length + size();
+            QString grown(room + size(), Qt::Uninitialized);
+            std::copy(view().begin(), view().end(), grown.data() + room);
+            m_buffer = grown;
+            m_head = room;
+        }
+        m_head -= length;
+        std::copy(text.begin(), text.end(), m_buffer.data() + m_head);
+    }
+    void chop(int length) { m_buffer.chop(length); }
+    void dropFront(int length) { m_head += length; }
+
+private:
+    QString m_buffer;
+    int m_head = 0;
 };
 
-// The pieces of a text of whole references, false for a text of any other form. In it
-// every run of three "[" opens a reference "[[[name]]]" whose name holds no bracket, and
-// other "[" stand one or two before another character of the text (at its very end too,
-// when nothing will ever follow the text). No run of three "[" then forms where a value
-// meets the text around its reference, every "[[[" is the start of a reference and the
-// first "]]]" after it is its end: replacing the references of one name is replacing
-// those pieces.
-bool splitIntoPieces(const QString &text, bool endsTheText, QVector<TextPiece> &pieces)
+// The step-by-step replacement of any text, in time proportional to what it makes. The
+// text is held as segments, each ending just after the first "]]]" of a run of "]": a
+// reference "[[[name]]]" (its name holds no "]]]" and does not end on "]") is always the
+// end of one segment, so the references of one name are the segments that end on it,
+// found by the name after their last "[[[". The text before the first "[[[" is settled:
+// no step changes it any more.
+class SegmentedSubstitution
 {
-    const QStringView view(text);
-    const int size = text.size();
-    int plainStart = 0;
-    int position = 0;
-    for (;;) {
-        const int open = text.indexOf(QLatin1Char('['), position);
-        if (open < 0)
-            break;
-        int run = open;
-        while (run < size && text.at(run) == QLatin1Char('['))
-            ++run;
-        if (run - open < kVariableOpen.size()) {
-            if (run == size && !endsTheText)
-                return false;
-            position = run;
-            continue;
-        }
-        if (run - open > kVariableOpen.size())
-            return false;
-        int nameEnd = run;
-        while (nameEnd < size && text.at(nameEnd) != QLatin1Char('[') && text.at(nameEnd) != QLatin1Char(']'))
-            ++nameEnd;
-        if (!view.mid(nameEnd).startsWith(kVariableClose))
-            return false;
-        if (open > plainStart)
-            pieces.append({text.mid(plainStart, open - plainStart), false});
-        pieces.append({text.mid(run, nameEnd - run), true});
-        position = plainStart = nameEnd + kVariableClose.size();
-    }
-    if (size > plainStart)
-        pieces.append({text.mid(plainStart), false});
-    return true;
-}
-
-// The step-by-step replacement (the first reference's name, then every reference of it,
-// until none is left, an empty name comes first, a name that leads back to itself comes
-// again, or maxSteps are done), on a text and values of whole references (see
-// splitIntoPieces): each step replaces the pieces of its name where they stand, in a list of
-// pieces, and costs what it makes. False when the text or a value met is of another form;
-// the caller then replaces step by step in the text itself. A text that would grow past
-// TemplatePart::maxSubstitutedLength ends it, tooLong naming the parameter.
-template<typename ValueOf, typename RefersToItself>
-bool substituteInPieces(const QString &text, int maxSteps, ValueOf &valueOf, RefersToItself refersToItself,
-                        QString &result, QString &tooLong)
-{
-    struct Node
+public:
+    explicit SegmentedSubstitution(const QString &text)
     {
-        TextPiece piece;
-        int previous;
-        int next;
-    };
-    // Node 0 stands before the first piece.
-    QVector<Node> nodes{{TextPiece(), -1, -1}};
-    QHash<QString, QVector<int>> referencesOf;
-    const auto insertAfter = [&nodes, &referencesOf](int after, const TextPiece &piece) {
-        const int made = nodes.size();
-        const int next = nodes.at(after).next;
-        nodes.append({piece, after, next});
-        nodes[after].next = made;
-        if (next >= 0)
-            nodes[next].previous = made;
-        if (piece.reference)
-            referencesOf[piece.text].append(made);
-        return made;
-    };
-    QVector<TextPiece> pieces;
-    if (!splitIntoPieces(text, true, pieces))
-        return false;
-    int last = 0;
-    for (const TextPiece &piece : qAsConst(pieces))
-        last = insertAfter(last, piece);
-
-    struct Value
-    {
-        QVector<TextPiece> pieces;
-        int length;
-    };
-    QHash<QString, Value> values;
-    QSet<QString> replaced;
-    qint64 length = text.size();
-    // The pieces up to this one are plain text: no step changes them any more.
-    int settled = 0;
-    for (int step = 0; step < maxSteps; ++step) {
-        int first = nodes.at(settled).next;
-        while (first >= 0 && !nodes.at(first).piece.reference) {
-            settled = first;
-            first = nodes.at(first).next;
+        int start = 0;
+        for (int i = 0; i + 3 <= text.size(); ++i) {
+            if (isRunOfCloses(QStringView(text), i, QChar())) {
+                addSegment(m_last, QStringView(text).mid(start, i + 3 - start));
+                start = i + 3;
+            }
         }
-        if (first < 0)
-            break;
-        const QString name = nodes.at(first).piece.text;
-        if (name.isEmpty())
-            break;
-        if (replaced.contains(name) && refersToItself(name))
-            break;
-        replaced.insert(name);
-        auto value = values.find(name);
-        if (value == values.end()) {
-            const QString valueText = valueOf(QStringView(name));
-            Value made{{}, valueText.size()};
-            if (!splitIntoPieces(valueText, false, made.pieces))
-                return false;
-            value = values.insert(name, made);
-        }
-        const QVector<int> matched = referencesOf.take(name);
-        const qint64 growth = qint64(value->length) - (kVariableOpen.size() + name.size() + kVariableClose.size());
-        if (length + matched.size() * growth > TemplatePart::maxSubstitutedLength) {
-            tooLong = name;
-            return true;
-        }
-        length += matched.size() * growth;
-        const QVector<TextPiece> valuePieces = value->pieces;
-        for (const int reference : matched) {
-            int after = nodes.at(reference).previous;
-            const int next = nodes.at(reference).next;
-            nodes[after].next = next;
-            if (next >= 0)
-                nodes[next].previous = after;
-            for (const TextPiece &piece : valuePieces)
-                after = insertAfter(after, piece);
-        }
+        if (start < text.size() || m_first < 0)
+            addSegment(m_last, QStringView(text).mid(start));
+        m_length = text.size();
     }
-    result.clear();
-    result.reserve(int(length));
-    for (int node = nodes.at(0).next; node >= 0; node = nodes.at(node).next) {
-        const TextPiece &piece = nodes.at(node).piece;
-        if (piece.reference)
-            result += kVariableOpen + piece.text + kVariableClose;
+
+    // The name of the first reference; empty when there is none, or it has no end, or it is
+    // empty. The settled text before it goes to the result.
+    QString firstName()
+    {
+        while (m_first >= 0 && m_segments.at(m_first).firstOpen < 0) {
+            m_settled.append(m_segments.at(m_first).text.view());
+            m_segments[m_first].alive = false;
+            m_first = m_segments.at(m_first).next;
+            if (m_first >= 0)
+                m_segments[m_first].previous = -1;
+            else
+                m_last = -1;
+        }
+        if (m_first < 0)
+            return QString();
+        Segment &first = m_segments[m_first];
+        if (first.firstOpen > 0) {
+            m_settled.append(first.text.view().left(first.firstOpen));
+            first.text.dropFront(first.firstOpen);
+            first.lastOpen -= first.firstOpen;
+            first.firstOpen = 0;
+        }
+        if (!endsWithClose(first.text.view()))
+            return QString();
+        return first.text.mid(3, first.text.size() - 6);
+    }
+
+    qint64 length() const { return m_length; }
+
+    // The segments that end on the reference of the name.
+    QVector<int> referencesOf(const QString &name)
+    {
+        const QString reference = variableReference(name);
+        const QString opened = kVariableOpen + name;
+        const QString key = opened.mid(opened.lastIndexOf(kVariableOpen) + 3);
+        QVector<int> found;
+        QVector<QPair<int, int>> &entries = m_byKey[key];
+        QVector<QPair<int, int>> kept;
+        for (const auto &entry : qAsConst(entries)) {
+            const Segment &segment = m_segments.at(entry.first);
+            if (!segment.alive || segment.version != entry.second)
+                continue;
+            if (segment.text.view().endsWith(reference))
+                found.append(entry.first);
+            else
+                kept.append(entry);
+        }
+        entries = kept;
+        return found;
+    }
+
+    // Replaces the reference at the end of each segment given with the value.
+    void replace(const QVector<int> &segments, int referenceLength, const QString &value, qint64 growth)
+    {
+        QHash<int, int> replacedAt;
+        for (const int id : segments) {
+            Segment &segment = m_segments[id];
+            segment.text.chop(referenceLength);
+            replacedAt.insert(id, segment.text.size());
+            segment.text.append(value);
+            ++segment.version;
+        }
+        m_length += growth;
+        // Each run of neighbours replaced is set right from its end, so that every segment
+        // meets a neighbour after it that is whole again.
+        // The runs are found before any is set right: setting one right joins segments.
+        QVector<int> order;
+        for (const int id : segments) {
+            if (replacedAt.contains(m_segments.at(id).next))
+                continue;
+            for (int member = id; member >= 0 && replacedAt.contains(member); member = m_segments.at(member).previous)
+                order.append(member);
+        }
+        for (const int member : qAsConst(order))
+            settle(member, replacedAt.value(member));
+    }
+
+    QString result() const
+    {
+        QString text = m_settled;
+        for (int id = m_first; id >= 0; id = m_segments.at(id).next)
+            text.append(m_segments.at(id).text.view());
+        return text;
+    }
+
+private:
+    struct Segment
+    {
+        TwoEndedText text;
+        int previous = -1;
+        int next = -1;
+        // The first and the last "[[[" (runs of "[" hold one at each of their places).
+        int firstOpen = -1;
+        int lastOpen = -1;
+        int version = 0;
+        bool alive = true;
+    };
+
+    static bool isOpenAt(QStringView text, int i)
+    {
+        return i >= 0 && i + 3 <= text.size() && text.at(i) == QLatin1Char('[') && text.at(i + 1) == QLatin1Char('[')
+            && text.at(i + 2) == QLatin1Char('[');
+    }
+    // The first "]]]" of a run of "]" at i; before the text stands the character given.
+    static bool isRunOfCloses(QStringView text, int i, QChar before)
+    {
+        if (i < 0 || i + 3 > text.size())
+            return false;
+        if (text.at(i) != QLatin1Char(']') || text.at(i + 1) != QLatin1Char(']') || text.at(i + 2) != QLatin1Char(']'))
+            return false;
+        return (i == 0 ? before : text.at(i - 1)) != QLatin1Char(']');
+    }
+    static bool endsWithClose(QStringView text) { return text.endsWith(kVariableClose); }
+
+    QChar charBefore(int id) const
+    {
+        const int previous = m_segments.at(id).previous;
+        if (previous < 0 || id == m_first)
+            return QChar();
+        const TwoEndedText &text = m_segments.at(previous).text;
+        return text.size() > 0 ? text.at(text.size() - 1) : QChar();
+    }
+
+    // Makes a segment of the text after the given one (-1: first) and finds its "[[[".
+    int addSegment(int after, QStringView text)
+    {
+        Segment segment;
+        segment.text.append(text);
+        for (int i = 0; i + 3 <= text.size(); ++i) {
+            if (isOpenAt(text, i)) {
+                if (segment.firstOpen < 0)
+                    segment.firstOpen = i;
+                segment.lastOpen = i;
+            }
+        }
+        const int id = m_segments.size();
+        m_segments.append(segment);
+        link(after, id);
+        index(id);
+        return id;
+    }
+
+    void link(int after, int id)
+    {
+        Segment &segment = m_segments[id];
+        segment.previous = after;
+        segment.next = after < 0 ? m_first : m_segments.at(after).next;
+        if (after < 0)
+            m_first = id;
         else
-            result += piece.text;
+            m_segments[after].next = id;
+        if (segment.next >= 0)
+            m_segments[segment.next].previous = id;
+        else
+            m_last = id;
     }
-    return true;
-}
+
+    void unlink(int id)
+    {
+        Segment &segment = m_segments[id];
+        if (segment.previous >= 0)
+            m_segments[segment.previous].next = segment.next;
+        else
+            m_first = segment.next;
+        if (segment.next >= 0)
+            m_segments[segment.next].previous = segment.previous;
+        else
+            m_last = segment.previous;
+        segment.alive = false;
+    }
+
+    void index(int id)
+    {
+        Segment &segment = m_segments[id];
+        ++segment.version;
+        if (segment.lastOpen < 0 || !endsWithClose(segment.text.view()))
+            return;
+        const QString key = segment.text.mid(segment.lastOpen + 3, segment.text.size() - segment.lastOpen - 6);
+        m_byKey[key].append(qMakePair(id, segment.version));
+    }
+
+    // Sets right a segment whose end from `from` on is new: its "[[[", the segments it
+    // falls into, and those it makes one with after it.
+    void settle(int id, int from)
+    {
+        // Held while segments are added, which copy the segments (sharing their texts),
+        // and let go before the text is cut.
+        TwoEndedText held = m_segments.at(id).text;
+        const Segment &segment = m_segments.at(id);
+        const QStringView text = held.view();
+        const int size = int(text.size());
+        // The "[[[" wholly before the new text stay; the last of them is looked for back
+        // from there only as far as the first.
+        const int first = segment.firstOpen >= 0 && segment.firstOpen <= from - 3 ? segment.firstOpen : -1;
+        int lastBefore = -1;
+        for (int i = from - 3; first >= 0 && i >= first && lastBefore < 0; --i) {
+            if (isOpenAt(text, i))
+                lastBefore = i;
+        }
+        QVector<int> opens;
+        for (int i = qMax(0, from - 2); i + 3 <= size; ++i) {
+            if (isOpenAt(text, i))
+                opens.append(i);
+        }
+        QVector<int> splits;
+        const QChar before = charBefore(id);
+        for (int i = qMax(0, from - 2); i + 3 <= size; ++i) {
+            if (isRunOfCloses(text, i, before))
+                splits.append(i + 3);
+        }
+        // The pieces after the first split become segments of their own.
+        const int end = splits.isEmpty() ? size : splits.first();
+        int after = id;
+        for (int k = 0; k < splits.size(); ++k) {
+            const int start = splits.at(k);
+            const int stop = k + 1 < splits.size() ? splits.at(k + 1) : size;
+            if (stop > start)
+                after = addSegment(after, text.mid(start, stop - start));
+        }
+        held = TwoEndedText();
+        // Made anew by the segments added.
+        Segment &settled = m_segments[id];
+        settled.text.chop(size - end);
+        settled.firstOpen = first;
+        settled.lastOpen = lastBefore;
+        for (const int open : qAsConst(opens)) {
+            if (open + 3 > end)
+                break;
+            if (settled.firstOpen < 0)
+                settled.firstOpen = open;
+            settled.lastOpen = open;
+        }
+        index(id);
+        joinWithNext(after);
+    }
+
+    // A segment that does not end on the first "]]]" of a run: the text after it belongs
+    // to it up to the next such "]]]". (One that does ends on "]", as it did before its
+    // reference was replaced: the segments after it stay as they are.)
+    void joinWithNext(int id)
+    {
+        for (;;) {
+            const Segment &segment = m_segments.at(id);
+            const int next = segment.next;
+            if (next < 0)
+                return;
+            const QStringView text = segment.text.view();
+            const int size = int(text.size());
+            const QStringView following = m_segments.at(next).text.view();
+            if (isRunOfCloses(text, size - 3, charBefore(id)))
+                return;
+            // The first "]]]" of a run that ends within three characters of the join.
+            int taken = 0;
+            const QString join = text.right(3).toString() + following.left(3).toString();
+            const int joinStart = size - qMin(size, 3);
+            const QChar joinBefore = size > 3 ? text.at(size - 4) : charBefore(id);
+            for (int i = 0; i + 3 <= join.size() && taken == 0; ++i) {
+                const int end = joinStart + i + 3;
+                if (end > size && isRunOfCloses(QStringView(join), i, joinBefore))
+                    taken = end - size;
+            }
+            if (taken > 0 && taken < following.size()) {
+                // Only "]" move over: no "[[[" goes with them.
+                m_segments[id].text.append(following.left(taken));
+                Segment &rest = m_segments[next];
+                rest.text.dropFront(taken);
+                if (rest.firstOpen >= 0) {
+                    rest.firstOpen -= taken;
+                    rest.lastOpen -= taken;
+                }
+                index(id);
+                return;
+            }
+            id = merge(id, next);
+        }
+    }
+
+    // Makes one segment of two neighbours, copying the shorter; answers the one that stays.
+    int merge(int left, int right)
+    {
+        Segment &a = m_segments[left];
+        Segment &b = m_segments[right];
+        const int leftSize = a.text.size();
+        // "[[[" across the join.
+        int firstJoin = -1;
+        int lastJoin = -1;
+        const QString join = a.text.view().right(2).toString() + b.text.view().left(2).toString();
+        const int joinStart = leftSize - qMin(leftSize, 2);
+        for (int i = 0; i + 3 <= join.size(); ++i) {
+            if (isOpenAt(QStringView(join), i)) {
+                if (firstJoin < 0)
+                    firstJoin = joinStart + i;
+                lastJoin = joinStart + i;
+            }
+        }
+        const int firstOpen = a.firstOpen >= 0 ? a.firstOpen : firstJoin >= 0 ? firstJoin
+                : b.firstOpen >= 0 ? b.firstOpen + leftSize : -1;
+        const int lastOpen = b.lastOpen >= 0 ? b.lastOpen + leftSize : lastJoin >= 0 ? lastJoin : a.lastOpen;
+        int kept = left;
+        if (leftSize <= b.text.size()) {
+            b.text.prepend(a.text.view());
+            unlink(left);
+            kept = right;
+        } else {
+            a.text.append(b.text.view());
+            unlink(right);
+        }
+        Segment &stays = m_segments[kept];
+        stays.firstOpen = firstOpen;
+        stays.lastOpen = lastOpen;
+        stays.alive = true;
+        index(kept);
+        return kept;
+    }
+
+    QVector<Segment> m_segments;
+    QHash<QString, QVector<QPair<int, int>>> m_byKey;
+    QString m_settled;
+    int m_first = -1;
+    int m_last = -1;
+    qint64 m_length = 0;
+};
 
 } // namespace
 
@@ -501,27 +730,25 @@ QString TemplatePart::substitute(const QString &text, QString *tooLong) const
     VariableValues values(this);
     if (substituteInOnePass(text, values, result, refused))
         return refused.isEmpty() ? result : refuse();
-    if (substituteInPieces(text, maxSteps, values, [this](const QString &n) { return refersToItself(n); }, result,
-                           refused))
-        return refused.isEmpty() ? result : refuse();
-    result = text;
-    // A handful of names at most: a list is cheaper here than a hash.
-    QStringList replaced;
+    SegmentedSubstitution segmented(text);
+    QSet<QString> replaced;
+    name = segmented.firstName();
     for (int step = 0; !name.isEmpty() && step < maxSteps; ++step) {
         if (replaced.contains(name) && refersToItself(name))
             break;
-        replaced.append(name);
-        const QString reference = variableReference(name);
-        const QString value = variableValue(name);
-        if (result.size() + qint64(result.count(reference)) * (value.size() - reference.size())
-            > maxSubstitutedLength) {
+        replaced.insert(name);
+        const int referenceLength = kVariableOpen.size() + name.size() + kVariableClose.size();
+        const QString value = values(QStringView(name));
+        const QVector<int> references = segmented.referencesOf(name);
+        const qint64 growth = qint64(references.size()) * (value.size() - referenceLength);
+        if (segmented.length() + growth > maxSubstitutedLength) {
             refused = name;
             return refuse();
         }
-        result.replace(reference, value);
-        name = firstVariableName(result);
+        segmented.replace(references, referenceLength, value, growth);
+        name = segmented.firstName();
     }
-    return result;
+    return segmented.result();
 }
 
 QString TemplatePart::substitutionRefusal() const

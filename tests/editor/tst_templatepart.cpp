@@ -125,7 +125,9 @@ QStringList namesReferencedIn(const QString &text)
     }
 }
 
-QString replacedNameAfterName(const QString &text, const QHash<QString, QString> &values)
+// A text that would grow past TemplatePart::maxSubstitutedLength is refused: empty, the
+// name in refused.
+QString replacedNameAfterName(const QString &text, const QHash<QString, QString> &values, QString &refused)
 {
     const auto firstName = [](const QString &t) {
         const QStringList names = namesReferencedIn(t);
@@ -152,7 +154,14 @@ QString replacedNameAfterName(const QString &text, const QHash<QString, QString>
         if (replaced.contains(name) && leadsBack(name))
             break;
         replaced << name;
-        result.replace(QStringLiteral("[[[") + name + QStringLiteral("]]]"), values.value(name));
+        const QString reference = QStringLiteral("[[[") + name + QStringLiteral("]]]");
+        const QString value = values.value(name);
+        if (result.size() + qint64(result.count(reference)) * (value.size() - reference.size())
+            > TemplatePart::maxSubstitutedLength) {
+            refused = name;
+            return QString();
+        }
+        result.replace(reference, value);
         name = firstName(result);
     }
     return result;
@@ -222,6 +231,10 @@ private slots:
             << "yzx-yz-yzx";
         QTest::newRow("a name leading back to itself stops every later name")
             << "[[[x]]][[[y]]]" << QStringList{"x=[[[x]]]", "y=Y"} << QStringList{} << "[[[x]]][[[y]]]";
+        QTest::newRow("neighbours of one name, the first joined by the text before it")
+            << "[[[[b]]][[[c]]][[[c]]][[[]]]" << QStringList{"c=b"} << QStringList{} << "bb[[[]]]";
+        QTest::newRow("a value that opens a reference the next one closes")
+            << "]]][[[a]]][[[]]]a" << QStringList{"a=[[["} << QStringList{} << "]]]a";
         QTest::newRow("cycle after a plain value")
             << "[[[a]]]:[[[x]]]" << QStringList{"a=A", "x=1[[[y]]]", "y=2[[[x]]]"} << QStringList{}
             << "A:12[[[x]]]";
@@ -290,10 +303,11 @@ private slots:
                 parameter(&root, name, values.value(name));
             }
             const QString text = textOf(6);
-            const QString expected = replacedNameAfterName(text, values);
+            QString refused;
+            const QString expected = replacedNameAfterName(text, values, refused);
             QString tooLong;
             const QString made = root.substitute(text, &tooLong);
-            if (made != expected) {
+            if (made != expected || tooLong != refused) {
                 QStringList given;
                 for (auto it = values.cbegin(); it != values.cend(); ++it)
                     given << it.key() + QLatin1Char('=') + it.value();
@@ -301,7 +315,6 @@ private slots:
                                             .arg(text, given.join(QLatin1String(", ")), made, expected);
                 QFAIL(qPrintable(failure));
             }
-            QCOMPARE(tooLong, QString());
         }
     }
 
@@ -318,6 +331,9 @@ private slots:
         QTest::newRow("references whose values are references") << 1 << 4000;
         QTest::newRow("references to as many parameters") << 2 << 1000;
         QTest::newRow("values of references and brackets of their own") << 3 << 4000;
+        // Texts of any other form.
+        QTest::newRow("a chain of values that end on \"[\" beside a long text") << 4 << 250;
+        QTest::newRow("values that complete references with the text after them") << 5 << 4000;
     }
     void substitutionGrowsInProportionToTheTextMade()
     {
@@ -351,6 +367,18 @@ private slots:
                     text += QStringLiteral("[[[q%1]]] [. ").arg(i % (size / 8));
                     expected += QStringLiteral("v[[%1[%1] [. ").arg(i % (size / 8));
                     break;
+                case 4:
+                    parameter(&root, QStringLiteral("p%1").arg(i),
+                              i + 1 < size ? QStringLiteral("[[[p%1]]][").arg(i + 1) : QStringLiteral("конец"));
+                    break;
+                case 5:
+                    if (i % 8 == 0) {
+                        parameter(&root, QStringLiteral("a%1").arg(i / 8), QStringLiteral("[[["));
+                        parameter(&root, QStringLiteral("b%1").arg(i / 8), QStringLiteral("v%1").arg(i / 8));
+                    }
+                    text += QStringLiteral("[[[a%1]]]b%1]]] ").arg(i % (size / 8));
+                    expected += QStringLiteral("v%1 ").arg(i % (size / 8));
+                    break;
                 default:
                     parameter(&root, QStringLiteral("s%1").arg(i), QStringLiteral("w%1").arg(i));
                     text += QStringLiteral("[[[s%1]]] ").arg(i);
@@ -358,10 +386,10 @@ private slots:
                     break;
                 }
             }
-            if (kind == 0) {
+            if (kind == 0 || kind == 4) {
                 const QString beside(250 * size, QChar(0x0442));
                 text = QStringLiteral("[[[p0]]]") + beside;
-                expected = QStringLiteral("конец") + beside;
+                expected = QStringLiteral("конец") + QString(kind == 4 ? size - 1 : 0, QLatin1Char('[')) + beside;
             }
             const bool measured = cpu.measure(size, [&] {
                 QString made;
