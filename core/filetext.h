@@ -14,7 +14,8 @@ constexpr int maxQuoted = 200;
 
 // The longest font family a file may name, for every reader of fonts: the font lookup
 // compares the name over and over, and a family of a megabyte held the first paint for
-// a minute. Family names run to a few dozen characters.
+// a minute. Family names run to a few dozen characters. Whatever writes a family keeps to
+// it too.
 constexpr int maxFontFamily = 256;
 
 // The text as a message quotes it: whole up to maxQuoted characters, else its first

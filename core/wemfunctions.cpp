@@ -10,6 +10,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QGuiApplication>
+#include <QHash>
 #include <QLocale>
 #include <QMessageBox>
 #include <QRegularExpression>
@@ -102,11 +103,51 @@ QString wildcardToRegExp(const QString &pattern)
 
 } // namespace
 
+namespace {
+
+// Far more patterns than a user's rules and the stations' lists name; past it the cache
+// starts again, so that it stays small whatever a database holds.
+constexpr int maxCompiledWildcards = 4096;
+
+// A rights decision tries the same patterns over and over, and compiling one costs far
+// more than a match. One cache per thread: the stores read and decide on their workers.
+const QRegularExpression &compiledWildcard(QStringView pattern)
+{
+    static thread_local QHash<QString, QRegularExpression> cache;
+    const QString key = pattern.toString();
+    const auto found = cache.constFind(key);
+    if (found != cache.constEnd())
+        return *found;
+    if (cache.size() >= maxCompiledWildcards)
+        cache.clear();
+    return *cache.insert(key,
+                         QRegularExpression(wildcardToRegExp(key), QRegularExpression::DotMatchesEverythingOption));
+}
+
+// A pattern of plain characters matches its own text only. One holding half a character
+// goes to the expression, which refuses it.
+bool isPlainPattern(QStringView pattern)
+{
+    for (const QChar c : pattern) {
+        if (c == QLatin1Char('*') || c == QLatin1Char('?') || c == QLatin1Char('[') || c.isSurrogate())
+            return false;
+    }
+    return true;
+}
+
+bool matchWildcardPiece(const QString &name, QStringView pattern)
+{
+    if (isPlainPattern(pattern))
+        return QStringView(name) == pattern;
+    const QRegularExpression &re = compiledWildcard(pattern);
+    return re.isValid() && re.match(name).hasMatch();
+}
+
+} // namespace
+
 bool matchWildcard(const QString &name, const QString &pattern)
 {
-    const QRegularExpression re(wildcardToRegExp(pattern),
-                                QRegularExpression::DotMatchesEverythingOption);
-    return re.isValid() && re.match(name).hasMatch();
+    return matchWildcardPiece(name, pattern);
 }
 
 namespace {
@@ -287,23 +328,19 @@ void placeOnScreen(QWidget *widget, const QPoint &topLeft)
 
 bool matchWildcardList(QString name, QString patterns)
 {
-    QString rest = patterns.trimmed();
-    for (;;) {
-        QString pattern;
-        const int separator = rest.indexOf(QLatin1Char(';'));
-        if (separator < 0) {
-            pattern = rest;
-            rest.clear();
-        } else {
-            pattern = rest.left(separator);
-            rest = rest.mid(separator + 1);
-        }
+    // The pieces are looked at where they stand: a long list is not copied at every ";".
+    const QStringView list = QStringView(patterns).trimmed();
+    for (int start = 0;;) {
+        const int separator = list.indexOf(QLatin1Char(';'), start);
+        const QStringView pattern = separator < 0 ? list.mid(start) : list.mid(start, separator - start);
         if (pattern.isEmpty())
             return true;
-        if (matchWildcard(name, pattern))
+        if (matchWildcardPiece(name, pattern))
             return true;
-        if (rest.isEmpty())
+        // A ";" at the very end adds no piece.
+        if (separator < 0 || separator + 1 >= list.size())
             return false;
+        start = separator + 1;
     }
 }
 

@@ -10,6 +10,9 @@
 #include "providers/db/fb/statement.h"
 #include "providers/db/fb/transaction.h"
 
+#include <QHash>
+#include <QPair>
+
 #include <algorithm>
 #include <utility>
 
@@ -62,23 +65,42 @@ QString userExGroupRulesStep()
     return QStringLiteral("DpFBUserEx::getGroupRulesRecursive");
 }
 
+// What one read of a user's rights has learnt of the groups: each group's parent and own
+// rules are read once, however many memberships and chains hold the group.
+struct UserExGroupsRead
+{
+    // Each group's parent once read: (true, its id), or (false, -1) for a group without one.
+    QHash<int, QPair<bool, int>> parents;
+    QHash<int, WemAccessRuleList> rules;
+};
+
 // The groups a membership of groupId draws rules from, the farthest parent first: the
 // chain of parents walked upward in a loop, so that no chain in the table reaches the
 // stack. A parent id that names no group ends the chain (it yields no row), and so does a
 // parent already in it, so every group counts once. A chain longer than maxGroupChain is
 // refused, the group named: the rights it grants stay unread, as a failed read leaves them.
-QList<int> userExGroupChain(IBPP::Statement &statement, int groupId)
+QList<int> userExGroupChain(IBPP::Statement &statement, int groupId, UserExGroupsRead &groups)
 {
     QList<int> chain{groupId};
     QSet<int> seen{groupId};
-    statement.prepare(QStringLiteral(
-        "select g.parent_id from groups g inner join groups gp on (g.parent_id = gp.id) where g.id = ?"));
+    bool prepared = false;
     for (int id = groupId;;) {
-        statement.set(1, id);
-        statement.execute();
-        int parentId = -1;
-        const bool hasParent = statement.fetch() && statement.get(1, parentId);
-        statement.close();
+        auto known = groups.parents.constFind(id);
+        if (known == groups.parents.constEnd()) {
+            if (!prepared) {
+                statement.prepare(QStringLiteral(
+                    "select g.parent_id from groups g inner join groups gp on (g.parent_id = gp.id) where g.id = ?"));
+                prepared = true;
+            }
+            statement.set(1, id);
+            statement.execute();
+            int parent = -1;
+            const bool found = statement.fetch() && statement.get(1, parent);
+            statement.close();
+            known = groups.parents.insert(id, qMakePair(found, parent));
+        }
+        const bool hasParent = known->first;
+        const int parentId = known->second;
         if (!hasParent || seen.contains(parentId))
             break;
         if (chain.size() == UserExStatements::maxGroupChain) {
@@ -102,22 +124,33 @@ QList<int> userExGroupChain(IBPP::Statement &statement, int groupId)
     return chain;
 }
 
-void userExReadGroupRules(IBPP::Statement &statement, int groupId, WemAccessRuleList &list, QString &step)
+void userExReadGroupRules(IBPP::Statement &statement, int groupId, WemAccessRuleList &list, QString &step,
+                          UserExGroupsRead &groups)
 {
     step = userExGroupRulesStep();
-    const QList<int> chain = userExGroupChain(statement, groupId);
-    statement.prepare(
-        QStringLiteral("select expr, access from grouprules where access<2 and group_id = ? order by ord"));
+    const QList<int> chain = userExGroupChain(statement, groupId, groups);
+    bool prepared = false;
     for (int id : chain) {
-        statement.set(1, id);
-        statement.execute();
-        while (statement.fetch()) {
-            WemAccessRule rule;
-            rule.expr = userExText(statement, 1);
-            rule.allowed = userExInt(statement, 2) == 1;
-            list.append(rule);
+        auto known = groups.rules.constFind(id);
+        if (known == groups.rules.constEnd()) {
+            if (!prepared) {
+                statement.prepare(QStringLiteral(
+                    "select expr, access from grouprules where access<2 and group_id = ? order by ord"));
+                prepared = true;
+            }
+            WemAccessRuleList rules;
+            statement.set(1, id);
+            statement.execute();
+            while (statement.fetch()) {
+                WemAccessRule rule;
+                rule.expr = userExText(statement, 1);
+                rule.allowed = userExInt(statement, 2) == 1;
+                rules.append(rule);
+            }
+            statement.close();
+            known = groups.rules.insert(id, rules);
         }
-        statement.close();
+        list += *known;
     }
 }
 
@@ -225,25 +258,35 @@ void UserExStatements::readRuleLists(IBPP::Statement &statement, int userId, con
             groupIds << userExInt(statement, 1);
     }
     statement.close();
+    // One list per membership; the memberships of one group share one list, read once.
+    UserExGroupsRead groups;
+    QHash<int, WemAccessRuleList> groupLists;
     for (int groupId : qAsConst(groupIds)) {
-        lists.append(WemAccessRuleList());
-        userExReadGroupRules(statement, groupId, lists.last(), step);
+        if (groupLists.contains(groupId))
+            continue;
+        WemAccessRuleList list;
+        userExReadGroupRules(statement, groupId, list, step, groups);
+        groupLists.insert(groupId, list);
     }
     step = QStringLiteral("DpFBUserEx::getUserRules");
     statement.prepare(
         QStringLiteral("select expr, places, access, ord from userrules where access<2 and user_id = %1  order by ord")
             .arg(userId));
     statement.execute();
+    WemAccessRuleList own;
     while (statement.fetch()) {
         WemAccessRule rule;
         rule.expr = userExText(statement, 1);
         rule.places = userExText(statement, 2);
         rule.allowed = userExInt(statement, 3) == 1;
-        // The user's own rules close every list, so they override the group rules.
-        for (WemAccessRuleList &list : lists)
-            list.append(rule);
+        own.append(rule);
     }
     statement.close();
+    // The user's own rules close every list, so they override the group rules.
+    for (WemAccessRuleList &list : groupLists)
+        list += own;
+    for (int groupId : qAsConst(groupIds))
+        lists.append(groupLists.value(groupId));
 }
 
 QMap<QString, int> UserExStatements::usersOf(IBPP::Statement &statement, const QString &place, bool all)

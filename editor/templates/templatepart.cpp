@@ -2,6 +2,7 @@
 
 #include "core/classregistry.h"
 #include "core/component.h"
+#include "core/componentxml.h"
 #include "core/cp1251.h"
 #include "core/filetext.h"
 #include "core/steplogger.h"
@@ -14,11 +15,15 @@
 #include "propedit/propedtpassword.h"
 
 #include <QFont>
+#include <QHash>
+#include <QMetaEnum>
 #include <QMetaProperty>
 #include <QPoint>
 #include <QSet>
 #include <QSize>
 #include <QVector>
+
+#include <algorithm>
 
 TemplatePart::TemplatePart(QObject *parent)
     : QObject(parent)
@@ -165,7 +170,7 @@ QString variableReference(const QString &name)
 // A text that would grow past TemplatePart::maxSubstitutedLength ends the pass too, with
 // tooLong naming the variable that made it so.
 template<typename ValueOf>
-bool substituteInOnePass(const QString &text, ValueOf valueOf, QString &result, QString &tooLong)
+bool substituteInOnePass(const QString &text, ValueOf &valueOf, QString &result, QString &tooLong)
 {
     result.clear();
     result.reserve(text.size() + 16);
@@ -194,6 +199,456 @@ bool substituteInOnePass(const QString &text, ValueOf valueOf, QString &result, 
         position = close + closeSize;
     }
 }
+
+// A plain enumeration's value from its key or from its number, the two forms the check
+// accepts (the number as the property reads back, "1", not "01" or " 1"); false for any
+// other text and for a number that no key stands for.
+bool plainEnumValue(const QMetaProperty &property, const QString &text, int &value)
+{
+    const QMetaEnum enumerator = property.enumerator();
+    bool ok = false;
+    const int byKey = enumerator.keyToValue(toCp1251(text).constData(), &ok);
+    if (ok) {
+        value = byKey;
+        return true;
+    }
+    const int number = text.toInt(&ok);
+    if (!ok || QString::number(number) != text || !enumerator.valueToKey(number))
+        return false;
+    value = number;
+    return true;
+}
+
+bool isPlainEnum(const QMetaProperty &property)
+{
+    return property.isEnumType() && !property.enumerator().isFlag();
+}
+
+QString fontFamilyOf(const QString &text)
+{
+    return text.section(QLatin1Char(','), 0, 0);
+}
+
+// The values of the parameters a part sees, by name, as variableValue finds them (the
+// nearest part first, the first of one name in a part): looked up one by one for a text
+// of a few references, from a table made once for one of more, so that a text of
+// thousands of references does not walk the parameters for each.
+class VariableValues
+{
+public:
+    explicit VariableValues(const TemplatePart *part)
+        : m_part(part)
+    {
+    }
+
+    QString operator()(QStringView name)
+    {
+        if (!m_table && ++m_lookups > maxLookupsOneByOne)
+            makeTable();
+        if (!m_table)
+            return m_part->variableValue(name);
+        return m_values.value(name.toString());
+    }
+
+private:
+    static constexpr int maxLookupsOneByOne = 8;
+
+    void makeTable()
+    {
+        for (const QObject *up = m_part; up; up = up->parent()) {
+            const auto *part = qobject_cast<const TemplatePart *>(up);
+            if (!part)
+                break;
+            for (const TemplateParametr *parameter : part->parameters()) {
+                if (!m_values.contains(parameter->objectName()))
+                    m_values.insert(parameter->objectName(), parameter->value());
+            }
+        }
+        m_table = true;
+    }
+
+    const TemplatePart *m_part;
+    int m_lookups = 0;
+    bool m_table = false;
+    QHash<QString, QString> m_values;
+};
+
+// A text that grows and shrinks at both ends in time proportional to what changes.
+class TwoEndedText
+{
+public:
+    int size() const { return m_buffer.size() - m_head; }
+    QChar at(int i) const { return m_buffer.at(m_head + i); }
+    QStringView view() const { return QStringView(m_buffer).mid(m_head); }
+    QString mid(int position, int length) const { return m_buffer.mid(m_head + position, length); }
+    void append(QStringView text) { m_buffer.append(text.data(), int(text.size())); }
+    void prepend(QStringView text)
+    {
+        const int length = int(text.size());
+        if (length > m_head) {
+            // Room in front for as much again, so that prepending costs what it adds.
+            const int room = length + size();
+            QString grown(room + size(), Qt::Uninitialized);
+            std::copy(view().begin(), view().end(), grown.data() + room);
+            m_buffer = grown;
+            m_head = room;
+        }
+        m_head -= length;
+        std::copy(text.begin(), text.end(), m_buffer.data() + m_head);
+    }
+    void chop(int length) { m_buffer.chop(length); }
+    void dropFront(int length) { m_head += length; }
+
+private:
+    QString m_buffer;
+    int m_head = 0;
+};
+
+// The step-by-step replacement of any text, in time proportional to what it makes. The
+// text is held as segments, each ending just after the first "]]]" of a run of "]": a
+// reference "[[[name]]]" (its name holds no "]]]" and does not end on "]") is always the
+// end of one segment, so the references of one name are the segments that end on it,
+// found by the name after their last "[[[". The text before the first "[[[" is settled:
+// no step changes it any more.
+class SegmentedSubstitution
+{
+public:
+    explicit SegmentedSubstitution(const QString &text)
+    {
+        int start = 0;
+        for (int i = 0; i + 3 <= text.size(); ++i) {
+            if (isRunOfCloses(QStringView(text), i, QChar())) {
+                addSegment(m_last, QStringView(text).mid(start, i + 3 - start));
+                start = i + 3;
+            }
+        }
+        if (start < text.size() || m_first < 0)
+            addSegment(m_last, QStringView(text).mid(start));
+        m_length = text.size();
+    }
+
+    // The name of the first reference; empty when there is none, or it has no end, or it is
+    // empty. The settled text before it goes to the result.
+    QString firstName()
+    {
+        while (m_first >= 0 && m_segments.at(m_first).firstOpen < 0) {
+            m_settled.append(m_segments.at(m_first).text.view());
+            m_segments[m_first].alive = false;
+            m_first = m_segments.at(m_first).next;
+            if (m_first >= 0)
+                m_segments[m_first].previous = -1;
+            else
+                m_last = -1;
+        }
+        if (m_first < 0)
+            return QString();
+        Segment &first = m_segments[m_first];
+        if (first.firstOpen > 0) {
+            m_settled.append(first.text.view().left(first.firstOpen));
+            first.text.dropFront(first.firstOpen);
+            first.lastOpen -= first.firstOpen;
+            first.firstOpen = 0;
+        }
+        if (!endsWithClose(first.text.view()))
+            return QString();
+        return first.text.mid(3, first.text.size() - 6);
+    }
+
+    qint64 length() const { return m_length; }
+
+    // The segments that end on the reference of the name.
+    QVector<int> referencesOf(const QString &name)
+    {
+        const QString reference = variableReference(name);
+        const QString opened = kVariableOpen + name;
+        const QString key = opened.mid(opened.lastIndexOf(kVariableOpen) + 3);
+        QVector<int> found;
+        QVector<QPair<int, int>> &entries = m_byKey[key];
+        QVector<QPair<int, int>> kept;
+        for (const auto &entry : qAsConst(entries)) {
+            const Segment &segment = m_segments.at(entry.first);
+            if (!segment.alive || segment.version != entry.second)
+                continue;
+            if (segment.text.view().endsWith(reference))
+                found.append(entry.first);
+            else
+                kept.append(entry);
+        }
+        entries = kept;
+        return found;
+    }
+
+    // Replaces the reference at the end of each segment given with the value.
+    void replace(const QVector<int> &segments, int referenceLength, const QString &value, qint64 growth)
+    {
+        QHash<int, int> replacedAt;
+        for (const int id : segments) {
+            Segment &segment = m_segments[id];
+            segment.text.chop(referenceLength);
+            replacedAt.insert(id, segment.text.size());
+            segment.text.append(value);
+            ++segment.version;
+        }
+        m_length += growth;
+        // Each run of neighbours replaced is set right from its end, so that every segment
+        // meets a neighbour after it that is whole again.
+        // The runs are found before any is set right: setting one right joins segments.
+        QVector<int> order;
+        for (const int id : segments) {
+            if (replacedAt.contains(m_segments.at(id).next))
+                continue;
+            for (int member = id; member >= 0 && replacedAt.contains(member); member = m_segments.at(member).previous)
+                order.append(member);
+        }
+        for (const int member : qAsConst(order))
+            settle(member, replacedAt.value(member));
+    }
+
+    QString result() const
+    {
+        QString text = m_settled;
+        for (int id = m_first; id >= 0; id = m_segments.at(id).next)
+            text.append(m_segments.at(id).text.view());
+        return text;
+    }
+
+private:
+    struct Segment
+    {
+        TwoEndedText text;
+        int previous = -1;
+        int next = -1;
+        // The first and the last "[[[" (runs of "[" hold one at each of their places).
+        int firstOpen = -1;
+        int lastOpen = -1;
+        int version = 0;
+        bool alive = true;
+    };
+
+    static bool isOpenAt(QStringView text, int i)
+    {
+        return i >= 0 && i + 3 <= text.size() && text.at(i) == QLatin1Char('[') && text.at(i + 1) == QLatin1Char('[')
+            && text.at(i + 2) == QLatin1Char('[');
+    }
+    // The first "]]]" of a run of "]" at i; before the text stands the character given.
+    static bool isRunOfCloses(QStringView text, int i, QChar before)
+    {
+        if (i < 0 || i + 3 > text.size())
+            return false;
+        if (text.at(i) != QLatin1Char(']') || text.at(i + 1) != QLatin1Char(']') || text.at(i + 2) != QLatin1Char(']'))
+            return false;
+        return (i == 0 ? before : text.at(i - 1)) != QLatin1Char(']');
+    }
+    static bool endsWithClose(QStringView text) { return text.endsWith(kVariableClose); }
+
+    QChar charBefore(int id) const
+    {
+        const int previous = m_segments.at(id).previous;
+        if (previous < 0 || id == m_first)
+            return QChar();
+        const TwoEndedText &text = m_segments.at(previous).text;
+        return text.size() > 0 ? text.at(text.size() - 1) : QChar();
+    }
+
+    // Makes a segment of the text after the given one (-1: first) and finds its "[[[".
+    int addSegment(int after, QStringView text)
+    {
+        Segment segment;
+        segment.text.append(text);
+        for (int i = 0; i + 3 <= text.size(); ++i) {
+            if (isOpenAt(text, i)) {
+                if (segment.firstOpen < 0)
+                    segment.firstOpen = i;
+                segment.lastOpen = i;
+            }
+        }
+        const int id = m_segments.size();
+        m_segments.append(segment);
+        link(after, id);
+        index(id);
+        return id;
+    }
+
+    void link(int after, int id)
+    {
+        Segment &segment = m_segments[id];
+        segment.previous = after;
+        segment.next = after < 0 ? m_first : m_segments.at(after).next;
+        if (after < 0)
+            m_first = id;
+        else
+            m_segments[after].next = id;
+        if (segment.next >= 0)
+            m_segments[segment.next].previous = id;
+        else
+            m_last = id;
+    }
+
+    void unlink(int id)
+    {
+        Segment &segment = m_segments[id];
+        if (segment.previous >= 0)
+            m_segments[segment.previous].next = segment.next;
+        else
+            m_first = segment.next;
+        if (segment.next >= 0)
+            m_segments[segment.next].previous = segment.previous;
+        else
+            m_last = segment.previous;
+        segment.alive = false;
+    }
+
+    void index(int id)
+    {
+        Segment &segment = m_segments[id];
+        ++segment.version;
+        if (segment.lastOpen < 0 || !endsWithClose(segment.text.view()))
+            return;
+        const QString key = segment.text.mid(segment.lastOpen + 3, segment.text.size() - segment.lastOpen - 6);
+        m_byKey[key].append(qMakePair(id, segment.version));
+    }
+
+    // Sets right a segment whose end from `from` on is new: its "[[[", the segments it
+    // falls into, and those it makes one with after it.
+    void settle(int id, int from)
+    {
+        // Held while segments are added, which copy the segments (sharing their texts),
+        // and let go before the text is cut.
+        TwoEndedText held = m_segments.at(id).text;
+        const Segment &segment = m_segments.at(id);
+        const QStringView text = held.view();
+        const int size = int(text.size());
+        // The "[[[" wholly before the new text stay; the last of them is looked for back
+        // from there only as far as the first.
+        const int first = segment.firstOpen >= 0 && segment.firstOpen <= from - 3 ? segment.firstOpen : -1;
+        int lastBefore = -1;
+        for (int i = from - 3; first >= 0 && i >= first && lastBefore < 0; --i) {
+            if (isOpenAt(text, i))
+                lastBefore = i;
+        }
+        QVector<int> opens;
+        for (int i = qMax(0, from - 2); i + 3 <= size; ++i) {
+            if (isOpenAt(text, i))
+                opens.append(i);
+        }
+        QVector<int> splits;
+        const QChar before = charBefore(id);
+        for (int i = qMax(0, from - 2); i + 3 <= size; ++i) {
+            if (isRunOfCloses(text, i, before))
+                splits.append(i + 3);
+        }
+        // The pieces after the first split become segments of their own.
+        const int end = splits.isEmpty() ? size : splits.first();
+        int after = id;
+        for (int k = 0; k < splits.size(); ++k) {
+            const int start = splits.at(k);
+            const int stop = k + 1 < splits.size() ? splits.at(k + 1) : size;
+            if (stop > start)
+                after = addSegment(after, text.mid(start, stop - start));
+        }
+        held = TwoEndedText();
+        // Made anew by the segments added.
+        Segment &settled = m_segments[id];
+        settled.text.chop(size - end);
+        settled.firstOpen = first;
+        settled.lastOpen = lastBefore;
+        for (const int open : qAsConst(opens)) {
+            if (open + 3 > end)
+                break;
+            if (settled.firstOpen < 0)
+                settled.firstOpen = open;
+            settled.lastOpen = open;
+        }
+        index(id);
+        joinWithNext(after);
+    }
+
+    // A segment that does not end on the first "]]]" of a run: the text after it belongs
+    // to it up to the next such "]]]". (One that does ends on "]", as it did before its
+    // reference was replaced: the segments after it stay as they are.)
+    void joinWithNext(int id)
+    {
+        for (;;) {
+            const Segment &segment = m_segments.at(id);
+            const int next = segment.next;
+            if (next < 0)
+                return;
+            const QStringView text = segment.text.view();
+            const int size = int(text.size());
+            const QStringView following = m_segments.at(next).text.view();
+            if (isRunOfCloses(text, size - 3, charBefore(id)))
+                return;
+            // The first "]]]" of a run that ends within three characters of the join.
+            int taken = 0;
+            const QString join = text.right(3).toString() + following.left(3).toString();
+            const int joinStart = size - qMin(size, 3);
+            const QChar joinBefore = size > 3 ? text.at(size - 4) : charBefore(id);
+            for (int i = 0; i + 3 <= join.size() && taken == 0; ++i) {
+                const int end = joinStart + i + 3;
+                if (end > size && isRunOfCloses(QStringView(join), i, joinBefore))
+                    taken = end - size;
+            }
+            if (taken > 0 && taken < following.size()) {
+                // Only "]" move over: no "[[[" goes with them.
+                m_segments[id].text.append(following.left(taken));
+                Segment &rest = m_segments[next];
+                rest.text.dropFront(taken);
+                if (rest.firstOpen >= 0) {
+                    rest.firstOpen -= taken;
+                    rest.lastOpen -= taken;
+                }
+                index(id);
+                return;
+            }
+            id = merge(id, next);
+        }
+    }
+
+    // Makes one segment of two neighbours, copying the shorter; answers the one that stays.
+    int merge(int left, int right)
+    {
+        Segment &a = m_segments[left];
+        Segment &b = m_segments[right];
+        const int leftSize = a.text.size();
+        // "[[[" across the join.
+        int firstJoin = -1;
+        int lastJoin = -1;
+        const QString join = a.text.view().right(2).toString() + b.text.view().left(2).toString();
+        const int joinStart = leftSize - qMin(leftSize, 2);
+        for (int i = 0; i + 3 <= join.size(); ++i) {
+            if (isOpenAt(QStringView(join), i)) {
+                if (firstJoin < 0)
+                    firstJoin = joinStart + i;
+                lastJoin = joinStart + i;
+            }
+        }
+        const int firstOpen = a.firstOpen >= 0 ? a.firstOpen : firstJoin >= 0 ? firstJoin
+                : b.firstOpen >= 0 ? b.firstOpen + leftSize : -1;
+        const int lastOpen = b.lastOpen >= 0 ? b.lastOpen + leftSize : lastJoin >= 0 ? lastJoin : a.lastOpen;
+        int kept = left;
+        if (leftSize <= b.text.size()) {
+            b.text.prepend(a.text.view());
+            unlink(left);
+            kept = right;
+        } else {
+            a.text.append(b.text.view());
+            unlink(right);
+        }
+        Segment &stays = m_segments[kept];
+        stays.firstOpen = firstOpen;
+        stays.lastOpen = lastOpen;
+        stays.alive = true;
+        index(kept);
+        return kept;
+    }
+
+    QVector<Segment> m_segments;
+    QHash<QString, QVector<QPair<int, int>>> m_byKey;
+    QString m_settled;
+    int m_first = -1;
+    int m_last = -1;
+    qint64 m_length = 0;
+};
 
 } // namespace
 
@@ -272,26 +727,28 @@ QString TemplatePart::substitute(const QString &text, QString *tooLong) const
             *tooLong = refused;
         return QString();
     };
-    if (substituteInOnePass(text, [this](QStringView n) { return variableValue(n); }, result, refused))
+    VariableValues values(this);
+    if (substituteInOnePass(text, values, result, refused))
         return refused.isEmpty() ? result : refuse();
-    result = text;
-    // A handful of names at most: a list is cheaper here than a hash.
-    QStringList replaced;
+    SegmentedSubstitution segmented(text);
+    QSet<QString> replaced;
+    name = segmented.firstName();
     for (int step = 0; !name.isEmpty() && step < maxSteps; ++step) {
         if (replaced.contains(name) && refersToItself(name))
             break;
-        replaced.append(name);
-        const QString reference = variableReference(name);
-        const QString value = variableValue(name);
-        if (result.size() + qint64(result.count(reference)) * (value.size() - reference.size())
-            > maxSubstitutedLength) {
+        replaced.insert(name);
+        const int referenceLength = kVariableOpen.size() + name.size() + kVariableClose.size();
+        const QString value = values(QStringView(name));
+        const QVector<int> references = segmented.referencesOf(name);
+        const qint64 growth = qint64(references.size()) * (value.size() - referenceLength);
+        if (segmented.length() + growth > maxSubstitutedLength) {
             refused = name;
             return refuse();
         }
-        result.replace(reference, value);
-        name = firstVariableName(result);
+        segmented.replace(references, referenceLength, value, growth);
+        name = segmented.firstName();
     }
-    return result;
+    return segmented.result();
 }
 
 QString TemplatePart::substitutionRefusal() const
@@ -301,6 +758,46 @@ QString TemplatePart::substitutionRefusal() const
     for (int i = 0; tooLong.isEmpty() && i < m_properties.size(); ++i)
         substitute(m_properties.at(i)->value(), &tooLong);
     return tooLong.isEmpty() ? QString() : refusalText(tooLong);
+}
+
+QString TemplatePart::valueRefusal(Component *component, const QString &name, const QString &text) const
+{
+    const QMetaObject *meta = component->metaObject();
+    const int index = meta->indexOfProperty(name.toUtf8().constData());
+    if (index < 0)
+        return QString();
+    const QMetaProperty property = meta->property(index);
+    int value = 0;
+    if (isPlainEnum(property) && !plainEnumValue(property, text, value)) {
+        return QStringLiteral("Компонент %1: значение %2 свойства %3 не является ни ключом, ни номером "
+                              "значения перечисления.")
+            .arg(filetext::cut(objectName()), filetext::cut(text), filetext::cut(name));
+    }
+    // The project file would keep a family that its reader then refuses.
+    if (property.userType() == QMetaType::QFont && fontFamilyOf(text).size() > filetext::maxFontFamily) {
+        return QStringLiteral("Компонент %1: шрифт свойства %2 назван длиннее %3 символов.")
+            .arg(filetext::cut(objectName()), filetext::cut(name), QString::number(filetext::maxFontFamily));
+    }
+    return QString();
+}
+
+QString TemplatePart::valuesRefusal(Component *component) const
+{
+    const QMetaObject *meta = component->metaObject();
+    for (const TemplateProperty *property : m_properties) {
+        // Only enumerations and fonts can be refused: the other values are not substituted
+        // once more here.
+        const int index = meta->indexOfProperty(property->name().toUtf8().constData());
+        if (index < 0)
+            continue;
+        const QMetaProperty target = meta->property(index);
+        if (!isPlainEnum(target) && target.userType() != QMetaType::QFont)
+            continue;
+        const QString refusal = valueRefusal(component, property->name(), substitute(property->value()));
+        if (!refusal.isEmpty())
+            return refusal;
+    }
+    return QString();
 }
 
 QString TemplatePart::refusalText(const QString &parameter) const
@@ -356,6 +853,9 @@ bool TemplatePart::createTree(Component *parent, Creation &creation)
         made->rename(QString::fromLatin1(made->metaObject()->className()), Component::NameClash::MakeUnique);
     creation.made.append(made);
     creation.previous.append(qMakePair(this, m_component));
+    creation.error = valuesRefusal(made);
+    if (!creation.error.isEmpty())
+        return false;
     m_component = made;
     markChanged();
     if (parent)
@@ -381,10 +881,12 @@ bool TemplatePart::refreshComponent()
                 continue;
             QString tooLong;
             const QString text = substitute(property->value(), &tooLong);
-            if (tooLong.isEmpty())
+            const QString refusal =
+                tooLong.isEmpty() ? valueRefusal(component, property->name(), text) : refusalText(tooLong);
+            if (refusal.isEmpty())
                 changed |= setPropertyFromText(component, property->name(), text, property->isAnchored());
             else
-                emit loggerMessage(refusalText(tooLong));
+                emit loggerMessage(refusal);
         }
         for (const TemplateAction *record : qAsConst(m_actions)) {
             Component *receiver = resolveLinkPath(record->target());
@@ -470,7 +972,12 @@ bool TemplatePart::setPropertyFromText(Component *component, const QString &name
     }
     QVariant value;
     // Enumerations come first: a declared enumeration has a user type id of its own.
-    if (property.isEnumType()) {
+    if (isPlainEnum(property)) {
+        int number = 0;
+        if (!plainEnumValue(property, text, number))
+            return false;
+        value = number;
+    } else if (property.isEnumType()) {
         value = enumPropertyFromText(property, text);
     } else if (property.userType() == QMetaType::QSize) {
         value = QSize(text.section(QLatin1Char('x'), 0, 0).toInt(), text.section(QLatin1Char('x'), 1, 1).toInt());
@@ -480,8 +987,10 @@ bool TemplatePart::setPropertyFromText(Component *component, const QString &name
             point += component->parent()->property(propertyName.constData()).toPoint();
         value = point;
     } else if (property.userType() == QMetaType::QFont) {
+        if (fontFamilyOf(text).size() > filetext::maxFontFamily)
+            return false;
         QFont font;
-        font.setFamily(text.section(QLatin1Char(','), 0, 0));
+        font.setFamily(fontFamilyOf(text));
         // An unreadable size counts as 0, which QFont refuses (and warns about): the
         // default size stays.
         const int pointSize = text.section(QLatin1Char(','), 1, 1).toInt();

@@ -64,8 +64,9 @@ public:
     // components they had before, and lastError() tells which part and class failed.
     bool createComponent(Component *parent);
     // The text of the last failed creation started on this part ("Создание компонента:
-    // %1. Класс не найден: %2.", "Ошибка создание компонента: %1. Класс: %2." or a
-    // substitution refused, naming the parameter); empty after a successful one.
+    // %1. Класс не найден: %2.", "Ошибка создание компонента: %1. Класс: %2.", a
+    // substitution refused, naming the parameter, or a value the property cannot take,
+    // naming the property); empty after a successful one.
     QString lastError() const { return m_lastError; }
     // Writes the due property values and adds the actions, in this part and its subtree;
     // true when that changed any component (a value that differs, an action added).
@@ -116,5 +117,12 @@ private:
     // none is.
     QString substitutionRefusal() const;
     QString refusalText(const QString &parameter) const;
+    // Why the text may not be written to the component's property of that name: an
+    // enumeration given neither by a key nor by the number of one, a font family longer
+    // than the project reader takes. Empty when it may, and for a property the component
+    // lacks.
+    QString valueRefusal(Component *component, const QString &name, const QString &text) const;
+    // The first such refusal among the part's property values, substituted.
+    QString valuesRefusal(Component *component) const;
     TemplatePart *rootPart() const;
 };

@@ -1,3 +1,4 @@
+#include "tests/support/threadcputime.h"
 #include "tests/support/wemtest.h"
 
 #include "core/classlogger.h"
@@ -102,6 +103,30 @@ void addDecisionRows()
     QTest::newRow("rules of the first list for another place, second list grants")
         << QList<WemAccessRuleList>{{rule("Склад", "*", true)}, {rule("", "Стоп", true)}} << place << "Стоп"
         << true;
+
+    // As the store gives them: one list shared by the memberships of one group, every list
+    // closed by the same rules of the user.
+    const WemAccessRuleList endsOnDeny{startAllowed, startDenied};
+    QTest::newRow("one list shared by two memberships, ending on deny")
+        << QList<WemAccessRuleList>{endsOnDeny, endsOnDeny} << place << "Пуск М1" << false;
+    QTest::newRow("a shared list that refuses, then a list that grants")
+        << QList<WemAccessRuleList>{endsOnDeny, endsOnDeny, {startAllowed}} << place << "Пуск М1" << true;
+    const WemAccessRule ownDeny = rule("Вес*", "Пуск М1", false);
+    QTest::newRow("the user's deny closing every list overrides each group's allow")
+        << QList<WemAccessRuleList>{{startAllowed, ownDeny}, {rule("", "*", true), ownDeny}} << place << "Пуск М1"
+        << false;
+    QTest::newRow("the user's rules closing every list apply nowhere: a later group grants")
+        << QList<WemAccessRuleList>{{startDenied, ownDeny}, {startAllowed, ownDeny}} << place << "Пуск М2" << true;
+    QTest::newRow("the user's rules close lists of other places: the groups refuse")
+        << QList<WemAccessRuleList>{{startDenied, ownDeny}, {startDenied, ownDeny}} << place << "Пуск М2" << false;
+    QTest::newRow("rules of one text, denying in one list and allowing in the next")
+        << QList<WemAccessRuleList>{{startDenied}, {rule("*", "Пуск*", true)}} << place << "Пуск М1" << true;
+    QTest::newRow("a rule of one text that applies once, and again in the next list")
+        << QList<WemAccessRuleList>{{startAllowed, startDenied}, {startDenied, startAllowed}} << place << "Пуск М1"
+        << true;
+    QTest::newRow("texts equal but not shared")
+        << QList<WemAccessRuleList>{{rule(QString("*"), QString("Пуск") + "*", false)}, {startDenied}} << place
+        << "Пуск М1" << false;
 }
 
 void addCardConfirmRows()
@@ -443,6 +468,46 @@ private slots:
         QFETCH(QString, operation);
         QFETCH(bool, expected);
         QCOMPARE(isAccessPermitted(lists, place, operation), expected);
+        // The same decision however the lists came to share what they hold.
+        QList<WemAccessRuleList> copied;
+        for (const WemAccessRuleList &list : lists) {
+            WemAccessRuleList own;
+            for (const WemAccessRule &r : list)
+                own << rule(QString(r.places.constData(), r.places.size()),
+                            QString(r.expr.constData(), r.expr.size()), r.allowed);
+            copied << own;
+        }
+        QCOMPARE(isAccessPermitted(copied, place, operation), expected);
+    }
+
+    // The memberships of one group share one list, closed by the user's own rules: a
+    // decision tries each rule once, not once for each list (a hundred memberships beside
+    // a hundred thousand rules: two minutes).
+    void decisionGrowsInProportionToTheRules()
+    {
+        CpuTimeGrowth cpu(400, 3, 8);
+        for (const int count : cpu.sizes()) {
+            WemAccessRuleList list;
+            for (int i = 0; i < count; ++i)
+                list << rule(QStringLiteral("Склад;Вес*"), QStringLiteral("Пуск М%1*").arg(i), true);
+            QList<WemAccessRuleList> lists;
+            for (int i = 0; i < count; ++i)
+                lists << list;
+            const bool measured = cpu.measure(count, [&] {
+                bool stop = true;
+                bool start = false;
+                cpu.time([&] {
+                    stop = isAccessPermitted(lists, QStringLiteral("Весовая"), QStringLiteral("Стоп"));
+                    start = isAccessPermitted(lists, QStringLiteral("Весовая"), QStringLiteral("Пуск М0"));
+                });
+                QVERIFY(!stop);
+                QVERIFY(start);
+            });
+            if (!measured)
+                return;
+        }
+        const double growth = cpu.growth("two decisions", "memberships and rules");
+        QVERIFY2(growth < 24.0, qPrintable(QStringLiteral("grew %1 times").arg(growth)));
     }
 
     void ruleAppliesOnlyWithPlaceAndOperation_data()

@@ -1,3 +1,4 @@
+#include "tests/support/threadcputime.h"
 #include "tests/support/wemtest.h"
 
 #include "core/cp1251.h"
@@ -96,6 +97,12 @@ private slots:
         QTest::newRow("cyrillic") << "Насос1" << "Насос*" << true;
         QTest::newRow("empty name, star") << "" << "*" << true;
         QTest::newRow("empty name, letter") << "" << "A" << false;
+        QTest::newRow("plain piece, the whole name") << "Pump1" << "Valve*;Pump1" << true;
+        QTest::newRow("plain piece, longer than the name") << "Pump1" << "Pump12" << false;
+        QTest::newRow("plain piece after the blanks trimmed") << "Pump1" << " Valve;Pump1 " << true;
+        QTest::newRow("one piece of three after a miss") << "Pump1" << "A;B;Pump1" << true;
+        QTest::newRow("last of three pieces misses") << "Pump1" << "A;B;C" << false;
+        QTest::newRow("empty piece last but one") << "Pump1" << "A;;" << true;
     }
     void wildcardListMatchesWholeNames()
     {
@@ -103,6 +110,51 @@ private slots:
         QFETCH(QString, patterns);
         QFETCH(bool, expected);
         QCOMPARE(matchWildcardList(name, patterns), expected);
+        // The patterns met again answer alike.
+        QCOMPARE(matchWildcardList(name, patterns), expected);
+    }
+
+    // A list is read piece after piece where it stands, and a pattern compiled once: a
+    // list was copied from every ";" to its end and each piece compiled anew. The name
+    // matches the piece after the given count; a long rest of the list follows it.
+    void wildcardListGrowsInProportionToItsPieces_data()
+    {
+        QTest::addColumn<QString>("piece");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("restPerPiece"); // characters of the rest after the match, per piece before it
+        QTest::newRow("plain pieces before a long rest") << "Насос%1" << 1000 << 500;
+        // As many as the compiled patterns kept: a list of more compiles its pieces anew.
+        QTest::newRow("wildcard pieces") << "Насос%1?" << 400 << 0;
+    }
+    void wildcardListGrowsInProportionToItsPieces()
+    {
+        QFETCH(QString, piece);
+        QFETCH(int, count);
+        QFETCH(int, restPerPiece);
+        CpuTimeGrowth cpu(count, 3, 8);
+        for (const int size : cpu.sizes()) {
+            QStringList pieces;
+            for (int i = 0; i <= size; ++i)
+                pieces << piece.arg(i);
+            if (restPerPiece > 0)
+                pieces << QString(restPerPiece * size, QChar(0x044B));
+            const QString list = pieces.join(QLatin1Char(';'));
+            const QString name = piece.arg(size).replace(QLatin1Char('?'), QLatin1Char('x'));
+            const bool measured = cpu.measure(size, [&] {
+                bool matched = false;
+                bool missed = true;
+                cpu.time([&] {
+                    matched = matchWildcardList(name, list);
+                    missed = matchWildcardList(QStringLiteral("Задвижка"), list);
+                });
+                QVERIFY(matched);
+                QVERIFY(!missed);
+            });
+            if (!measured)
+                return;
+        }
+        const double growth = cpu.growth("two matches", "pieces");
+        QVERIFY2(growth < 24.0, qPrintable(QStringLiteral("grew %1 times").arg(growth)));
     }
 
     // --- Numbers typed for tags ---

@@ -1,7 +1,10 @@
 #include "app/wemproject.h"
+#include "core/componentxml.h"
+#include "core/filetext.h"
 #include "core/wemaction.h"
 #include "core/wemlink.h"
 #include "tests/editor/templatetree.h"
+#include "tests/support/threadcputime.h"
 #include "tests/support/wemtest.h"
 
 #include <QFont>
@@ -108,6 +111,63 @@ QStringList childNames(Component *component)
     return names;
 }
 
+// The model of the substitution: step after step over the whole text.
+QStringList namesReferencedIn(const QString &text)
+{
+    QStringList names;
+    int position = 0;
+    for (;;) {
+        const int open = text.indexOf(QLatin1String("[[["), position);
+        const int close = open < 0 ? -1 : text.indexOf(QLatin1String("]]]"), open + 3);
+        if (close < 0)
+            return names;
+        names << text.mid(open + 3, close - open - 3);
+        position = close + 3;
+    }
+}
+
+// A text that would grow past TemplatePart::maxSubstitutedLength is refused: empty, the
+// name in refused.
+QString replacedNameAfterName(const QString &text, const QHash<QString, QString> &values, QString &refused)
+{
+    const auto firstName = [](const QString &t) {
+        const QStringList names = namesReferencedIn(t);
+        return names.isEmpty() ? QString() : names.first();
+    };
+    const auto leadsBack = [&values](const QString &name) {
+        QSet<QString> seen;
+        QStringList pending = namesReferencedIn(values.value(name));
+        while (!pending.isEmpty()) {
+            const QString next = pending.takeLast();
+            if (next == name)
+                return true;
+            if (next.isEmpty() || seen.contains(next))
+                continue;
+            seen.insert(next);
+            pending += namesReferencedIn(values.value(next));
+        }
+        return false;
+    };
+    QString result = text;
+    QStringList replaced;
+    QString name = firstName(result);
+    for (int step = 0; !name.isEmpty() && step < 10000; ++step) {
+        if (replaced.contains(name) && leadsBack(name))
+            break;
+        replaced << name;
+        const QString reference = QStringLiteral("[[[") + name + QStringLiteral("]]]");
+        const QString value = values.value(name);
+        if (result.size() + qint64(result.count(reference)) * (value.size() - reference.size())
+            > TemplatePart::maxSubstitutedLength) {
+            refused = name;
+            return QString();
+        }
+        result.replace(reference, value);
+        name = firstName(result);
+    }
+    return result;
+}
+
 } // namespace
 
 class TestTemplatePart : public QObject
@@ -160,6 +220,22 @@ private slots:
             << "<[[[x]]]>" << QStringList{} << QStringList{"x=[[[x]]]!"} << "<[[[x]]]!>";
         QTest::newRow("refers to itself through another")
             << "[[[x]]]" << QStringList{"x=[[[y]]]", "y=[[[x]]]"} << QStringList{} << "[[[x]]]";
+        QStringList chain;
+        for (int i = 0; i < 10001; ++i)
+            chain << QStringLiteral("p%1=[[[p%2]]].").arg(i).arg(i + 1);
+        QTest::newRow("ten thousand steps at the most")
+            << "<[[[p0]]]>" << chain << QStringList{} << QStringLiteral("<[[[p10000]]]") + QString(10000, '.') + ">";
+        QTest::newRow("a value of a reference and a stray bracket")
+            << "[[[a]]][[[b]]]" << QStringList{"a=[[[b]]][", "b=B"} << QStringList{} << "B[B";
+        QTest::newRow("references in values, every one replaced")
+            << "[[[a]]]-[[[b]]]-[[[a]]]" << QStringList{"a=[[[b]]]x", "b=y[[[c]]]", "c=z"} << QStringList{}
+            << "yzx-yz-yzx";
+        QTest::newRow("a name leading back to itself stops every later name")
+            << "[[[x]]][[[y]]]" << QStringList{"x=[[[x]]]", "y=Y"} << QStringList{} << "[[[x]]][[[y]]]";
+        QTest::newRow("neighbours of one name, the first joined by the text before it")
+            << "[[[[b]]][[[c]]][[[c]]][[[]]]" << QStringList{"c=b"} << QStringList{} << "bb[[[]]]";
+        QTest::newRow("a value that opens a reference the next one closes")
+            << "]]][[[a]]][[[]]]a" << QStringList{"a=[[["} << QStringList{} << "]]]a";
         QTest::newRow("cycle after a plain value")
             << "[[[a]]]:[[[x]]]" << QStringList{"a=A", "x=1[[[y]]]", "y=2[[[x]]]"} << QStringList{}
             << "A:12[[[x]]]";
@@ -187,6 +263,148 @@ private slots:
         parameters(&root, {QStringLiteral("a=[[[b"), QStringLiteral("b=[[[a]]]]]]")});
         const QString result = root.substitute(QStringLiteral("[[[a]]]]]]"));
         QVERIFY2(result == QLatin1String("[[[b]]]") || result == QLatin1String("[[[a]]]]]]"), qPrintable(result));
+    }
+
+    // The substitution against a model of it: the first reference's name, then every
+    // reference of that name replaced at once, over the whole text, step after step (an
+    // empty name ends it, as does a name met again whose value leads back to itself, or
+    // the ten thousandth step). Texts and values are made of references, pieces of them
+    // and stray brackets, so that values complete references with the text after them,
+    // names hold brackets, brackets of their own stand beside references, and references
+    // meet references.
+    void substitutionEqualsReplacingNameAfterName()
+    {
+        const QStringList anyBits{"[[[", "]]]", "[",       "]",       "a",       "b",
+                                  "c",   "x",   "[[[a]]]", "[[[b]]]", "[[[c]]]", "[[[]]]"};
+        // Every "[" in a whole reference.
+        const QStringList wholeBits{"]", "a", "x", "]]]", "[[[a]]]", "[[[b]]]", "[[[c]]]", "[[[x]]]", "[[[]]]"};
+        // Whole references beside brackets of their own.
+        const QStringList strayBits{"[x", "[[y", "[", "]", "a", "[[[a]]]", "[[[b]]]", "[[[c]]]", "[[[]]]"};
+        const QStringList *bits = &anyBits;
+        const QStringList names{"a", "b", "c", "[a", "a]", "x"};
+        quint32 seed = 20261217;
+        const auto next = [&seed](int below) {
+            seed = seed * 1664525u + 1013904223u;
+            return int((seed >> 8) % quint32(below));
+        };
+        const auto textOf = [&](int most) {
+            QString text;
+            for (int i = next(most + 1); i > 0; --i)
+                text += bits->at(next(bits->size()));
+            return text;
+        };
+        for (int round = 0; round < 20000; ++round) {
+            bits = round % 3 == 0 ? &anyBits : round % 3 == 1 ? &wholeBits : &strayBits;
+            QHash<QString, QString> values;
+            TemplatePart root;
+            for (const QString &name : names) {
+                if (next(3) == 0)
+                    continue;
+                values.insert(name, textOf(3));
+                parameter(&root, name, values.value(name));
+            }
+            const QString text = textOf(6);
+            QString refused;
+            const QString expected = replacedNameAfterName(text, values, refused);
+            QString tooLong;
+            const QString made = root.substitute(text, &tooLong);
+            if (made != expected || tooLong != refused) {
+                QStringList given;
+                for (auto it = values.cbegin(); it != values.cend(); ++it)
+                    given << it.key() + QLatin1Char('=') + it.value();
+                const QString failure = QStringLiteral("%1 with %2: %3, not %4")
+                                            .arg(text, given.join(QLatin1String(", ")), made, expected);
+                QFAIL(qPrintable(failure));
+            }
+        }
+    }
+
+    // A substitution costs what it makes: each step replaces the references of its name
+    // where they stand, and the values are looked up in a table, not parameter after
+    // parameter. Step after step over the whole text, a chain of 4,000 steps beside a
+    // megabyte took ten seconds, and 10,000 parameters held "Создать" for 24.
+    void substitutionGrowsInProportionToTheTextMade_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("count");
+        QTest::newRow("a chain of steps beside a long text") << 0 << 250;
+        // An eighth as many parameters of each kind as references: below the step bound.
+        QTest::newRow("references whose values are references") << 1 << 4000;
+        QTest::newRow("references to as many parameters") << 2 << 1000;
+        QTest::newRow("values of references and brackets of their own") << 3 << 4000;
+        // Texts of any other form.
+        QTest::newRow("a chain of values that end on \"[\" beside a long text") << 4 << 250;
+        QTest::newRow("values that complete references with the text after them") << 5 << 4000;
+    }
+    void substitutionGrowsInProportionToTheTextMade()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, count);
+        CpuTimeGrowth cpu(count, 5, 8);
+        for (const int size : cpu.sizes()) {
+            TemplatePart root;
+            TemplatePart *unit = part(&root, QStringLiteral("Unit"));
+            QString text;
+            QString expected;
+            for (int i = 0; i < size; ++i) {
+                switch (kind) {
+                case 0:
+                    parameter(&root, QStringLiteral("p%1").arg(i),
+                              i + 1 < size ? QStringLiteral("[[[p%1]]]").arg(i + 1) : QStringLiteral("конец"));
+                    break;
+                case 1:
+                    if (i % 8 == 0) {
+                        parameter(&root, QStringLiteral("q%1").arg(i / 8), QStringLiteral("[[[r%1]]]").arg(i / 8));
+                        parameter(&root, QStringLiteral("r%1").arg(i / 8), QStringLiteral("v%1").arg(i / 8));
+                    }
+                    text += QStringLiteral("[[[q%1]]] ").arg(i % (size / 8));
+                    expected += QStringLiteral("v%1 ").arg(i % (size / 8));
+                    break;
+                case 3:
+                    if (i % 8 == 0) {
+                        parameter(&root, QStringLiteral("q%1").arg(i / 8), QStringLiteral("[[[r%1]]][%1]").arg(i / 8));
+                        parameter(&root, QStringLiteral("r%1").arg(i / 8), QStringLiteral("v[[%1").arg(i / 8));
+                    }
+                    text += QStringLiteral("[[[q%1]]] [. ").arg(i % (size / 8));
+                    expected += QStringLiteral("v[[%1[%1] [. ").arg(i % (size / 8));
+                    break;
+                case 4:
+                    parameter(&root, QStringLiteral("p%1").arg(i),
+                              i + 1 < size ? QStringLiteral("[[[p%1]]][").arg(i + 1) : QStringLiteral("конец"));
+                    break;
+                case 5:
+                    if (i % 8 == 0) {
+                        parameter(&root, QStringLiteral("a%1").arg(i / 8), QStringLiteral("[[["));
+                        parameter(&root, QStringLiteral("b%1").arg(i / 8), QStringLiteral("v%1").arg(i / 8));
+                    }
+                    text += QStringLiteral("[[[a%1]]]b%1]]] ").arg(i % (size / 8));
+                    expected += QStringLiteral("v%1 ").arg(i % (size / 8));
+                    break;
+                default:
+                    parameter(&root, QStringLiteral("s%1").arg(i), QStringLiteral("w%1").arg(i));
+                    text += QStringLiteral("[[[s%1]]] ").arg(i);
+                    expected += QStringLiteral("w%1 ").arg(i);
+                    break;
+                }
+            }
+            if (kind == 0 || kind == 4) {
+                const QString beside(250 * size, QChar(0x0442));
+                text = QStringLiteral("[[[p0]]]") + beside;
+                expected = QStringLiteral("конец") + QString(kind == 4 ? size - 1 : 0, QLatin1Char('[')) + beside;
+            }
+            const bool measured = cpu.measure(size, [&] {
+                QString made;
+                QString tooLong;
+                cpu.time([&] { made = unit->substitute(text, &tooLong); });
+                QCOMPARE(tooLong, QString());
+                QCOMPARE(made.size(), expected.size());
+                QVERIFY(made == expected);
+            });
+            if (!measured)
+                return;
+        }
+        const double growth = cpu.growth("substitution", "parameters");
+        QVERIFY2(growth < 24.0, qPrintable(QStringLiteral("grew %1 times").arg(growth)));
     }
 
     // A text substituted longer than the bound is refused, naming the parameter whose value
@@ -367,6 +585,78 @@ private slots:
         std::unique_ptr<Component> owned(alone->component());
         QVERIFY(owned);
         QCOMPARE(owned->objectName(), expected);
+    }
+
+    // "Создать" writes an enumeration given by its key or by its number, the forms the
+    // check takes, and a font whose family the project reader takes; any other value is
+    // refused, the property named, and nothing is made. Made with a value it takes, the
+    // part refuses such a value at a refresh too: the component keeps its value and the
+    // log says why.
+    void createTakesOnlyValuesTheReadersTake_data()
+    {
+        QTest::addColumn<QString>("property");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QVariant>("expected"); // invalid: refused
+        QTest::addColumn<QString>("taken");     // a value the property takes, for the refresh
+
+        const QVariant refused;
+        QTest::newRow("enumeration by its key")
+            << "angle" << "Angle90" << QVariant::fromValue(TestAllProperties::Angle90) << "Angle180";
+        QTest::newRow("enumeration by its number")
+            << "angle" << "180" << QVariant::fromValue(TestAllProperties::Angle180) << "Angle90";
+        QTest::newRow("enumeration by the number of its first key")
+            << "angle" << "0" << QVariant::fromValue(TestAllProperties::Angle0) << "Angle90";
+        QTest::newRow("unknown key") << "angle" << "Angle45" << refused << "Angle90";
+        QTest::newRow("key in other case") << "angle" << "angle90" << refused << "Angle90";
+        QTest::newRow("number of no key") << "angle" << "45" << refused << "Angle90";
+        QTest::newRow("number not as the property reads") << "angle" << "090" << refused << "Angle90";
+        QTest::newRow("empty enumeration") << "angle" << "" << refused << "Angle90";
+        const QString longest(filetext::maxFontFamily, QLatin1Char('F'));
+        QTest::newRow("longest font family")
+            << "font" << longest + ",10" << QVariant(QFont(longest, 10, QFont::Normal, false)) << "Arial,10";
+        QTest::newRow("font family too long") << "font" << longest + "F,10" << refused << "Arial,10";
+    }
+
+    void createTakesOnlyValuesTheReadersTake()
+    {
+        QFETCH(QString, property);
+        QFETCH(QString, value);
+        QFETCH(QVariant, expected);
+        QFETCH(QString, taken);
+        Fixture f;
+        parameters(f.unit, {QStringLiteral("v=") + value});
+        templatetree::property(f.a, property, QStringLiteral("[[[v]]]"), true);
+        const int aliveBefore = Counted::alive;
+        const QByteArray name = property.toUtf8();
+
+        QCOMPARE(f.unit->createComponent(f.screen), expected.isValid());
+        if (expected.isValid()) {
+            QCOMPARE(f.unit->lastError(), QString());
+            // Angle0 is the value a new component holds: nothing to write then.
+            f.unit->refreshComponent();
+            QCOMPARE(comparable(f.made(f.a)->property(name.constData())), comparable(expected));
+            return;
+        }
+        const QString refusal = property == QLatin1String("font")
+            ? QStringLiteral("Компонент A: шрифт свойства font назван длиннее 256 символов.")
+            : QStringLiteral("Компонент A: значение %1 свойства angle не является ни ключом, ни номером "
+                             "значения перечисления.")
+                  .arg(value);
+        QCOMPARE(f.unit->lastError(), refusal);
+        QCOMPARE(f.screen->childCount(), 0);
+        QCOMPARE(Counted::alive, aliveBefore);
+        QVERIFY(!f.unit->component());
+
+        QVERIFY(f.unit->setVariable(QStringLiteral("v"), taken));
+        QVERIFY(f.unit->createComponent(f.screen));
+        QVERIFY(f.unit->refreshComponent());
+        const QVariant before = f.made(f.a)->property(name.constData());
+        QVERIFY(f.unit->setVariable(QStringLiteral("v"), value));
+        QSignalSpy logged(f.unit, &TemplatePart::loggerMessage);
+        QVERIFY(!f.unit->refreshComponent());
+        QCOMPARE(comparable(f.made(f.a)->property(name.constData())), comparable(before));
+        QCOMPARE(logged.count(), 1);
+        QCOMPARE(logged.at(0).at(0).toString(), refusal);
     }
 
     void failedCreationLeavesNothing_data()

@@ -10,6 +10,7 @@
 #include "tests/support/stallingproxy.h"
 #include "tests/support/clockdrive.h"
 #include "tests/support/stallmeter.h"
+#include "tests/support/threadcputime.h"
 #include "tests/support/wemtest.h"
 #include "tests/support/windowansweredatarefresh.h"
 
@@ -1217,6 +1218,59 @@ private slots:
             QVERIFY2(quoteFault.isEmpty(), qPrintable(quoteFault));
             QVERIFY(!isAccessPermitted(lists, place, QStringLiteral("own")));
         }
+    }
+
+    // A user in one group many times, the group at the foot of a chain of parents: each
+    // group is read once, and the memberships share one list that the user's own rules
+    // close once (10,000 memberships of one group: a minute and a half at the login).
+    void rightsOfManyMembershipsOfOneGroupGrowInProportion()
+    {
+        CpuTimeGrowth cpu(30, 3, 8);
+        for (const int count : cpu.sizes()) {
+            StoreFixture fixture;
+            QVERIFY2(fixture.db.isValid(), fixture.db.errorText().toUtf8().constData());
+            // Groups 1 to count, each the parent of the one before and with a rule of its
+            // own; as many memberships of group 1 and rules of the user.
+            try {
+                fixture.exec(QStringLiteral("execute block (n integer = ?) as "
+                                            "declare i integer = 1; "
+                                            "begin "
+                                            "  while (i <= n) do begin "
+                                            "    insert into groups (id, name, parent_id) "
+                                            "      values (:i, 'G' || :i, iif(:i = :n, 0, :i + 1)); "
+                                            "    insert into grouprules (group_id, ord, expr, access) "
+                                            "      values (:i, 1, 'r' || :i, 1); "
+                                            "    insert into usergroups (user_id, group_id, places) values (1, 1, ''); "
+                                            "    insert into userrules (user_id, ord, expr, places, access) "
+                                            "      values (1, :i, 'own' || :i, '', iif(:i = 1, 0, 1)); "
+                                            "    i = i + 1; "
+                                            "  end "
+                                            "end"),
+                             {count});
+            }
+            FAIL_ON_DRIVER_EXCEPTION
+            fixture.disconnectAll();
+            DpFBUserEx &store = fixture.store;
+            QVERIFY(store.connectUserDb());
+            const bool measured = cpu.measure(count, [&] {
+                QList<WemAccessRuleList> lists;
+                cpu.time([&] { store.getUserPrivileges(1, place, lists); });
+                QCOMPARE(lists.size(), count);
+                for (const WemAccessRuleList &list : {lists.first(), lists.last()}) {
+                    QCOMPARE(list.size(), 2 * count);
+                    QCOMPARE(list.first().expr, QStringLiteral("r%1").arg(count));
+                    QCOMPARE(list.at(count - 1).expr, QStringLiteral("r1"));
+                    QCOMPARE(list.at(count).expr, QStringLiteral("own1"));
+                    QCOMPARE(list.last().expr, QStringLiteral("own%1").arg(count));
+                }
+                QVERIFY(isAccessPermitted(lists, place, QStringLiteral("r1")));
+                QVERIFY(!isAccessPermitted(lists, place, QStringLiteral("own1")));
+            });
+            if (!measured)
+                return;
+        }
+        const double growth = cpu.growth("rights", "memberships, groups and rules");
+        QVERIFY2(growth < 24.0, qPrintable(QStringLiteral("grew %1 times").arg(growth)));
     }
 
     void decisionOverStoredRights_data()
