@@ -41,7 +41,7 @@ namespace {
 constexpr int managerMs = 60000;
 // How long a framed window may take to come whole onto the screen: the fit follows the
 // frame at once, one pass of the event loop and one request to the manager.
-constexpr int refitMs = 20000;
+constexpr int refitMs = 10000;
 
 QString inWorkDir(const QString &relative)
 {
