@@ -93,6 +93,9 @@ void VisInfoBoard::showInfo(const QString &title, const QString &text, const QCo
 {
     m_title->setText(title);
     m_text->setText(text);
+    // Shown as a window of its own (no project window to lie over), it is named as it
+    // reads, not after the program.
+    setWindowTitle(title.trimmed().isEmpty() ? QStringLiteral("Сообщение") : title);
     fitText();
 
     QPalette board = palette();

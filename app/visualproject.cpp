@@ -20,6 +20,7 @@
 #include <QPointer>
 #include <QRect>
 #include <QVariant>
+#include <QWindow>
 #include <type_traits>
 
 namespace {
@@ -254,12 +255,30 @@ void VisualProject::setPos(const QPoint &pos)
 
 QSize VisualProject::size() const
 {
-    return m_window ? m_window->geometry().size() : QSize();
+    if (!m_window)
+        return QSize();
+    const QSize shown = m_window->geometry().size();
+    // A window the screen made smaller than the project's size still has that size as
+    // its own: a project saved on a station with a smaller screen keeps it.
+    if (m_size.isValid() && shown != m_size && shown.width() <= m_size.width() && shown.height() <= m_size.height()) {
+        QMargins frame;
+        if (m_window->windowHandle())
+            frame = m_window->windowHandle()->frameMargins();
+        const QRect fitted = fitOnDesktop(QRect(m_window->pos(), m_size), desktopAreas(m_window), frame);
+        if (fitted.size() == shown)
+            return m_size;
+    }
+    return shown;
 }
 
 void VisualProject::setSize(const QSize &size)
 {
-    if (m_window)
+    if (!m_window)
+        return;
+    m_size = size;
+    if (size.isValid())
+        placeOnScreen(m_window, QRect(m_window->pos(), size));
+    else
         m_window->resize(size);
 }
 

@@ -180,6 +180,9 @@ private:
     bool m_useScrollArea = false;
     int m_scrollAreaSizeX = 0;
     int m_scrollAreaSizeY = 0;
+    // The project's own window size, as its file gives it; the window may be smaller,
+    // fitted to the screen.
+    QSize m_size;
 
     bool m_runInFullScreen = false;
     WemLink m_userInfoProvider;

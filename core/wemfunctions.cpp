@@ -15,8 +15,11 @@
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QPainter>
+#include <QPointer>
+#include <QRegion>
 #include <QScreen>
 #include <QSvgRenderer>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -265,48 +268,171 @@ QRect fitOnScreen(const QRect &rect, const QRect &available)
     return QRect(QPoint(x, y), size);
 }
 
-namespace {
-
-// The geometry fitted to the screen it falls on, the window's frame (its title bar) kept
-// on the screen too as far as the frame is known: a window not shown yet has none.
-void fitWindow(QWidget *widget, const QRect &geometry)
+QRect fitOnDesktop(const QRect &rect, const QVector<QRect> &areas, const QMargins &frame)
 {
-    QScreen *screen = QGuiApplication::screenAt(geometry.center());
-    if (!screen)
-        screen = widget->screen();
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    if (!screen) {
-        widget->setGeometry(geometry);
-        return;
+    QRegion desktop;
+    for (const QRect &area : areas)
+        desktop += area;
+    const QRect framed = rect.marginsAdded(frame);
+    if (desktop.isEmpty() || (QRegion(framed) - desktop).isEmpty())
+        return rect;
+    // The screens it lies on, when together they make a whole rectangle: a window stretched
+    // over two monitors stays over both.
+    QRect target;
+    for (const QRect &area : areas) {
+        if (area.intersects(framed))
+            target |= area;
     }
-    QMargins frame;
-    if (widget->isWindow() && widget->windowHandle())
-        frame = widget->windowHandle()->frameMargins();
-    widget->setGeometry(fitOnScreen(geometry, screen->availableGeometry().marginsRemoved(frame)));
+    if (target.isValid() && !(QRegion(target) - desktop).isEmpty()) {
+        target = QRect();
+        qint64 most = 0;
+        for (const QRect &area : areas) {
+            const QRect common = area.intersected(framed);
+            const qint64 covered = qint64(common.width()) * common.height();
+            if (covered > most) {
+                most = covered;
+                target = area;
+            }
+        }
+    }
+    // Wholly off the desktop: the screen nearest its centre.
+    if (!target.isValid()) {
+        const QPoint centre = framed.center();
+        qint64 nearest = -1;
+        for (const QRect &area : areas) {
+            const qint64 dx = qMax(0, qMax(area.left() - centre.x(), centre.x() - area.right()));
+            const qint64 dy = qMax(0, qMax(area.top() - centre.y(), centre.y() - area.bottom()));
+            if (area.isValid() && (nearest < 0 || dx * dx + dy * dy < nearest)) {
+                nearest = dx * dx + dy * dy;
+                target = area;
+            }
+        }
+    }
+    if (!target.isValid())
+        return rect;
+    return fitOnScreen(rect, target.marginsRemoved(frame));
 }
 
-// Fits a window once more as it is shown, when it has its frame.
-class RefitOnShow : public QObject
+QVector<QRect> desktopAreas(const QWidget *widget)
+{
+    QScreen *screen = widget ? widget->screen() : nullptr;
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    QVector<QRect> areas;
+    if (screen) {
+        for (QScreen *sibling : screen->virtualSiblings())
+            areas << sibling->availableGeometry();
+    }
+    return areas;
+}
+
+QRect screenAreaOf(const QWidget *widget)
+{
+    const QWidget *window = widget ? widget->window() : nullptr;
+    QScreen *screen = window ? QGuiApplication::screenAt(window->frameGeometry().center()) : nullptr;
+    if (!screen && window)
+        screen = window->screen();
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
+namespace {
+
+// The window's frame (its title bar and borders) as the window manager drew it; none
+// before the window is framed, nor without a window manager.
+QMargins frameOf(const QWidget *widget)
+{
+    if (widget->isWindow() && widget->windowHandle())
+        return widget->windowHandle()->frameMargins();
+    return QMargins();
+}
+
+void fitWindow(QWidget *widget, const QRect &geometry)
+{
+    const QRect fitted = fitOnDesktop(geometry, desktopAreas(widget), frameOf(widget));
+    // A shown window that lies on the desktop is left alone: nothing is asked of the window
+    // manager for it.
+    if (!widget->isVisible() || fitted != widget->geometry())
+        widget->setGeometry(fitted);
+}
+
+// A maximised, full-screen or minimised window is the window manager's to place.
+bool placedByManager(const QWidget *widget)
+{
+    return widget->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized);
+}
+
+// Fits a window once more when the window manager has framed it: only then are its title
+// bar and borders known, which may lie off the screen though the window itself does not.
+// The frame comes after the window is shown, with its first exposure (or its activation,
+// a move or a resize by the manager); without a window manager it never comes and the
+// window keeps the fit it had. The fit is done once, so it cannot feed on itself.
+class RefitWhenFramed : public QObject
 {
 public:
-    explicit RefitOnShow(QWidget *window) : QObject(window)
+    explicit RefitWhenFramed(QWidget *window) : QObject(window), m_window(window)
     {
         setObjectName(name());
         window->installEventFilter(this);
     }
-    static QString name() { return QStringLiteral("wemRefitOnShow"); }
+    static QString name() { return QStringLiteral("wemRefitWhenFramed"); }
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Show) {
-            auto *window = static_cast<QWidget *>(watched);
-            window->removeEventFilter(this);
-            deleteLater();
-            fitWindow(window, window->geometry());
+        switch (event->type()) {
+        case QEvent::Show:
+            if (watched == m_window) {
+                if (!placedByManager(m_window))
+                    fitWindow(m_window, m_window->geometry());
+                if (QWindow *handle = m_window->windowHandle()) {
+                    m_handle = handle;
+                    handle->installEventFilter(this);
+                }
+                refitIfFramed();
+            }
+            break;
+        case QEvent::Expose:
+        case QEvent::WindowActivate:
+        case QEvent::Move:
+        case QEvent::Resize:
+            if (m_window->isVisible())
+                refitIfFramed();
+            break;
+        case QEvent::Hide:
+            if (watched == m_window)
+                finish();
+            break;
+        default:
+            break;
         }
         return false;
     }
+
+private:
+    void refitIfFramed()
+    {
+        if (m_done || frameOf(m_window).isNull())
+            return;
+        m_done = true;
+        // Not from inside the platform's event: the window's geometry is settled then.
+        QTimer::singleShot(0, this, [this] {
+            if (!placedByManager(m_window))
+                fitWindow(m_window, m_window->geometry());
+            finish();
+        });
+    }
+    void finish()
+    {
+        m_window->removeEventFilter(this);
+        if (m_handle)
+            m_handle->removeEventFilter(this);
+        deleteLater();
+    }
+
+    QWidget *m_window;
+    QPointer<QWindow> m_handle;
+    bool m_done = false;
 };
 
 } // namespace
@@ -316,8 +442,9 @@ void placeOnScreen(QWidget *widget, const QRect &geometry)
     if (!widget || !geometry.isValid())
         return;
     fitWindow(widget, geometry);
-    if (widget->isWindow() && !widget->isVisible() && !widget->findChild<QObject *>(RefitOnShow::name(), Qt::FindDirectChildrenOnly))
-        new RefitOnShow(widget);
+    if (widget->isWindow() && !widget->isVisible()
+        && !widget->findChild<QObject *>(RefitWhenFramed::name(), Qt::FindDirectChildrenOnly))
+        new RefitWhenFramed(widget);
 }
 
 void placeOnScreen(QWidget *widget, const QPoint &topLeft)

@@ -4,13 +4,15 @@
 #include <QColor>
 #include <QDateTime>
 #include <QIcon>
+#include <QMargins>
 #include <QPixmap>
 #include <QString>
 #include <QVariant>
+#include <QVector>
 
 class QObject;
 class QPoint;
-class QRect;
+#include <QRect>
 class QWidget;
 
 // Non-modal notice: shows a message box and returns at once. The box goes with its
@@ -52,10 +54,22 @@ void placeWidgetOver(QWidget *widget, QWidget *other, int percent);
 // A window rectangle moved, and shrunk where it is larger, so that it lies wholly on the
 // available area: a geometry kept from a larger screen than the one it comes back on.
 QRect fitOnScreen(const QRect &rect, const QRect &available);
+// A window rectangle on the desktop the screens' available areas make together, its frame
+// (title bar and borders) included: left as it is when it lies on the desktop, a window
+// stretched over two monitors too; otherwise fitted (fitOnScreen) to the screens it lies
+// on when together they make a rectangle, else to the one it covers most, and to the
+// nearest when it lies off every screen.
+QRect fitOnDesktop(const QRect &rect, const QVector<QRect> &areas, const QMargins &frame = QMargins());
+// The available areas of the screens that make the widget's desktop (the primary
+// screen's without a widget).
+QVector<QRect> desktopAreas(const QWidget *widget);
+// The available area of the screen the widget's window lies on (the primary screen's
+// without one): where a window it opens belongs.
+QRect screenAreaOf(const QWidget *widget);
 // Gives a window a geometry (or a top-left corner, its size kept), as read back from the
-// settings or wished by the window, fitted to the available area of the screen it falls
-// on (the widget's own or the primary one when it falls on none). An empty geometry
-// leaves the window as it is.
+// settings or wished by the window, fitted to the desktop (fitOnDesktop), and once more
+// when the window manager has framed it so that its title bar too lies on a screen. An
+// empty geometry leaves the window as it is.
 void placeOnScreen(QWidget *widget, const QRect &geometry);
 void placeOnScreen(QWidget *widget, const QPoint &topLeft);
 

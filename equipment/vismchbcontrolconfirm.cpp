@@ -28,6 +28,7 @@ QPointer<VisMchbControlConfirm> &theInstance()
 VisMchbControlConfirm::VisMchbControlConfirm(QWidget *parent)
     : QDialog(parent)
 {
+    setWindowTitle(QStringLiteral("Подтверждение команды"));
     m_question = new QLabel(QStringLiteral("Выполнить %1?"));
     m_question->setTextFormat(Qt::PlainText);
     m_question->setAlignment(Qt::AlignCenter);

@@ -191,14 +191,18 @@ void JournalWindow::buildWindow()
                                    this);
     m_stateLabel = new QLabel(this);
     m_stateLabel->setTextFormat(Qt::PlainText);
+    // The state line takes the room the row leaves and wraps there: a text that came when
+    // the window was open would otherwise widen it, "Закрыть" off the screen's edge.
+    m_stateLabel->setWordWrap(true);
+    m_stateLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_stateLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     auto *helpButton = new QPushButton(QStringLiteral("Справка"), this);
     auto *closeButton = new QPushButton(QStringLiteral("Закрыть"), this);
     auto *bottomRow = new QHBoxLayout;
     bottomRow->setContentsMargins(5, 5, 5, 5);
     bottomRow->setSpacing(5);
     bottomRow->addWidget(statusLabel);
-    bottomRow->addStretch();
-    bottomRow->addWidget(m_stateLabel);
+    bottomRow->addWidget(m_stateLabel, 1);
     bottomRow->addSpacing(10);
     bottomRow->addWidget(helpButton);
     bottomRow->addWidget(closeButton);

@@ -5,8 +5,10 @@
 #include "core/processcontroller.h"
 #include "core/runwindows.h"
 #include "core/settingsfile.h"
+#include "core/wemfunctions.h"
 #include "messages/graphwdg.h"
 #include "providers/db/iwemtaghistory.h"
+#include "visual/visbase.h"
 #include "visual/visgroupctrl.h"
 
 #include <QSettings>
@@ -153,7 +155,6 @@ void VisGraphController::addFileSets(GraphWdg *window) const
 
 bool VisGraphController::doAction(QObject *visual, UserActionParams params)
 {
-    Q_UNUSED(visual)
     Q_UNUSED(params)
     auto *window = new GraphWdg;
     window->setAttribute(Qt::WA_DeleteOnClose);
@@ -170,6 +171,11 @@ bool VisGraphController::doAction(QObject *visual, UserActionParams params)
     }
     Component *provider = m_getLink.object();
     window->setTagHistory(provider ? qobject_cast<IWemTagHistory *>(provider) : nullptr);
+    // On the screen of the picture or button that asked for it, not on the first one.
+    QWidget *anchor = nullptr;
+    if (auto *base = qobject_cast<VisBase *>(visual))
+        anchor = base->widget();
+    placeOnScreen(window, QRect(screenAreaOf(anchor).topLeft(), window->size()));
     RunWindows::tie(window, this);
     window->show();
     return true;

@@ -3,8 +3,10 @@
 #include "core/classlogger.h"
 #include "core/runwindows.h"
 #include "core/settingsfile.h"
+#include "core/wemfunctions.h"
 #include "messages/tagslistwdg.h"
 #include "providers/db/iwemtaghistory.h"
+#include "visual/visbase.h"
 #include "visual/visgroupctrl.h"
 
 #include <QSettings>
@@ -56,7 +58,6 @@ void VisTagHistoryController::readTagsList(TagsListWdg *dialog)
 
 bool VisTagHistoryController::doAction(QObject *visual, UserActionParams params)
 {
-    Q_UNUSED(visual)
     Q_UNUSED(params)
     auto *dialog = new TagsListWdg;
     dialog->setAttribute(Qt::WA_DeleteOnClose);
@@ -64,6 +65,11 @@ bool VisTagHistoryController::doAction(QObject *visual, UserActionParams params)
     readTagsList(dialog);
     Component *provider = m_getLink.object();
     dialog->setTagHistory(provider ? qobject_cast<IWemTagHistory *>(provider) : nullptr);
+    // On the screen of the picture or button that asked for it, not on the first one.
+    QWidget *anchor = nullptr;
+    if (auto *base = qobject_cast<VisBase *>(visual))
+        anchor = base->widget();
+    placeOnScreen(dialog, QRect(screenAreaOf(anchor).topLeft(), dialog->size()));
     RunWindows::tie(dialog, this);
     dialog->show();
     return true;

@@ -7,6 +7,7 @@
 #include "core/processcontroller.h"
 #include "core/vismessagedialog.h"
 #include "core/wemtimer.h"
+#include "core/wemfunctions.h"
 #include "equipment/eqda301.h"
 #include "equipment/eqfreqdlt.h"
 #include "equipment/eqmchb.h"
@@ -199,6 +200,7 @@ void VisUnitEditor::showEditor()
     m_unit = nullptr;
     auto *visual = qobject_cast<VisSubUnit *>(sender());
     if (visual) {
+        m_clicked = visual->widget();
         if (QWidget *w = visual->widget())
             m_clickPos = w->pos();
         if (auto *unitVisual = qobject_cast<WemUnit *>(visual->parent()))
@@ -377,8 +379,23 @@ void VisUnitEditor::finishPanel(const QString &key)
 void VisUnitEditor::placePanel()
 {
     QWidget *owner = m_panel->parentWidget();
-    if (!owner)
+    if (!owner) {
+        // A window of its own: named after its unit, as tall as its column on the screen of
+        // the picture clicked, always as wide as the column and its scroll bar, which the
+        // window manager's frame may yet call for when it takes its height.
+        const QString title = m_unit ? m_unit->title().trimmed() : QString();
+        m_panel->setWindowTitle(title.isEmpty() ? QStringLiteral("Агрегат") : title);
+        m_mainLayout->activate();
+        const QRect area = screenAreaOf(m_clicked);
+        const int panelWidth = PanelWidth + m_scroll->verticalScrollBar()->sizeHint().width();
+        const int panelHeight = m_column->minimumSizeHint().height() + 2 * m_panel->frameWidth();
+        m_panel->setMinimumWidth(panelWidth);
+        const bool onTheRight
+            = !m_clicked || m_clicked->mapToGlobal(QPoint(0, 0)).x() < area.left() + area.width() - RightSideMargin;
+        placeOnScreen(m_panel, QRect(QPoint(onTheRight ? area.right() + 1 - panelWidth : area.left(), area.top()),
+                                     QSize(panelWidth, qMin(panelHeight, area.height()))));
         return;
+    }
     const int width = owner->width();
     // A column that scrolls widens the panel by its scroll bar, so that the sub-panels
     // keep the width they are laid out for.

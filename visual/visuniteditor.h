@@ -135,6 +135,8 @@ private:
     IWemTagHistory *m_tagHistory = nullptr;
     QPointer<EquipmentUnit> m_unit;
     QPoint m_clickPos;
+    // The picture clicked last: a panel that is a window of its own opens on its screen.
+    QPointer<QWidget> m_clicked;
     WemTimer *m_refreshTimer = nullptr;
     // The project's notes, shared with its other unit panels; taken at the start.
     QPointer<UnitNotesStore> m_notes;

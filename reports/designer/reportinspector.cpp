@@ -389,7 +389,8 @@ void ReportInspector::RunReport()
 {
     auto *page = new VisReportPageWdg;
     page->setAttribute(Qt::WA_DeleteOnClose);
-    page->resize(600, 800);
+    // A page's proportions, on the designer's screen and within it, frame included.
+    placeOnScreen(page, QRect(screenAreaOf(this).topLeft(), QSize(600, 800)));
     page->addReport(QStringLiteral("test=") + m_editor->fileName());
     page->addReport(QStringLiteral("0="));
     page->show();

@@ -12,8 +12,8 @@ target_link_libraries(tst_visaeframetermomln PRIVATE modulesimlib)
 wem_add_test(admin winprocess)
 wem_add_test(admin servicesgroup)
 wem_add_test(admin visprocessctrl)
-# The X11 window layer needs a display: it runs on a virtual X server of its own, the one
-# test that is not offscreen.
+# The X11 window layer needs a display: it runs on a virtual X server of its own, not
+# offscreen.
 add_executable(tst_x11windowlayer admin/tst_x11windowlayer.cpp)
 target_link_libraries(tst_x11windowlayer PRIVATE wemtestsupport ${X11_LIBRARIES})
 set_target_properties(tst_x11windowlayer PROPERTIES UNITY_BUILD OFF

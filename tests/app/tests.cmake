@@ -56,3 +56,13 @@ wem_test_limit(900 app/quitsignals app/quitsignals@server)
 # Every registered class at the limits of its values, each row in a child process: three
 # minutes idle beside the rest of the suite, six and a half with two busy loops per core.
 wem_test_limit(1500 app/extremevalues)
+# The windows as a window manager frames them: on a virtual X server of its own at the
+# smallest screen of a station, under openbox, which the program starts.
+add_executable(tst_framedwindows app/tst_framedwindows.cpp)
+target_link_libraries(tst_framedwindows PRIVATE wemtestsupport ${X11_LIBRARIES})
+set_target_properties(tst_framedwindows PROPERTIES UNITY_BUILD OFF
+  RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/app)
+add_test(NAME app/framedwindows
+  COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/xserver.sh -s "-screen 0 1024x768x24" $<TARGET_FILE:tst_framedwindows>
+  WORKING_DIRECTORY ${WEM_TEST_RUN_DIR})
+wem_test_limit(600 app/framedwindows)

@@ -13,6 +13,7 @@
 #include "app/cardconfirmdialog.h"
 #include "app/logindialog.h"
 #include "app/searchvisualdialog.h"
+#include "app/visinfoboard.h"
 #include "app/visinputdialog.h"
 #include "app/visselectfromlistdialog.h"
 #include "app/wemstartup.h"
@@ -23,6 +24,7 @@
 #include "equipment/equipmentunit.h"
 #include "equipment/parametertablewindow.h"
 #include "equipment/parametervalueeditor.h"
+#include "equipment/vismchbcontrolconfirm.h"
 #include "equipment/visunitsettingsdlg.h"
 #include "messages/currentmesswindow.h"
 #include "messages/graphwdg.h"
@@ -200,6 +202,15 @@ private slots:
             {"operator place settings", made([] { return new ApplicationSettingsDialog; })},
             {"new user", made([] { return new VisAEAddUserWdg; })},
             {"external program", made([] { return new VisAEExtProgramAdd; })},
+            {"command confirmation", modal([] {
+                 VisMchbControlConfirm::askConfirmation(QStringLiteral("пуск конвейера"), nullptr, QString());
+             })},
+            {"information board", made([] {
+                 auto *board = new VisInfoBoard(nullptr);
+                 board->showInfo(QStringLiteral("Вход не выполнен"), QStringLiteral("Пользователь не найден"), Qt::white,
+                                 Qt::red);
+                 return board;
+             })},
             {"information box", modal([] { VisMessageDialog::info(QStringLiteral("Маршрут собран"), QString()); })},
             {"warning box", modal([] { VisMessageDialog::warning(QStringLiteral("Нет связи"), QString()); })},
             {"alarm box", modal([] { VisMessageDialog::alarm(QStringLiteral("Недостаточно прав"), QString()); })},

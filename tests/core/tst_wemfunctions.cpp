@@ -59,6 +59,8 @@ private:
 
 } // namespace
 
+Q_DECLARE_METATYPE(QMargins)
+
 class TestWemFunctions : public QObject
 {
     Q_OBJECT
@@ -422,6 +424,48 @@ private slots:
         const QRect screen(0, 0, 1024, 728);
         QCOMPARE(fitOnScreen(stored, screen), expected);
         QVERIFY(screen.contains(fitOnScreen(stored, screen)));
+    }
+
+    // The desktop of two monitors of 1024 x 768 side by side (or of one), a window manager's
+    // frame of a border and a title bar. A window that lies on the desktop, over both
+    // monitors too, is left alone; only what lies off every screen is moved or shrunk,
+    // its title bar included.
+    void fitOnDesktopActsOnlyOffEveryScreen_data()
+    {
+        QTest::addColumn<QVector<QRect>>("areas");
+        QTest::addColumn<QRect>("stored");
+        QTest::addColumn<QMargins>("frame");
+        QTest::addColumn<QRect>("expected");
+        const QRect left(0, 0, 1024, 768);
+        const QRect right(1024, 0, 1024, 768);
+        const QVector<QRect> two{left, right};
+        const QVector<QRect> one{left};
+        const QMargins frame(1, 20, 1, 5);
+        QTest::newRow("over both monitors") << two << QRect(100, 100, 1600, 500) << QMargins() << QRect(100, 100, 1600, 500);
+        QTest::newRow("over both monitors, framed") << two << QRect(100, 100, 1600, 500) << frame << QRect(100, 100, 1600, 500);
+        QTest::newRow("the whole of both, framed") << two << QRect(0, 0, 2048, 768) << frame << QRect(1, 20, 2046, 743);
+        QTest::newRow("on the second monitor") << two << QRect(1200, 50, 600, 400) << frame << QRect(1200, 50, 600, 400);
+        QTest::newRow("off the second's right") << two << QRect(1900, 100, 400, 300) << QMargins() << QRect(1648, 100, 400, 300);
+        QTest::newRow("wider than both") << two << QRect(-50, 0, 2500, 900) << QMargins() << QRect(0, 0, 2048, 768);
+        QTest::newRow("off every screen: the nearest") << two << QRect(3000, 100, 400, 300) << QMargins() << QRect(1648, 100, 400, 300);
+        QTest::newRow("title bar above the screen") << one << QRect(0, 0, 1024, 768) << frame << QRect(1, 20, 1022, 743);
+        QTest::newRow("title bar above, small window") << one << QRect(200, 0, 600, 400) << frame << QRect(200, 20, 600, 400);
+        QTest::newRow("framed, on the screen") << one << QRect(100, 100, 600, 400) << frame << QRect(100, 100, 600, 400);
+        QTest::newRow("saved at 1280 x 900") << one << QRect(0, 0, 1280, 900) << frame << QRect(1, 20, 1022, 743);
+        // Monitors of two heights: the corner under the smaller one is off every screen, so
+        // the window goes to the one it covers most.
+        QTest::newRow("monitors of two heights") << QVector<QRect>{left, QRect(1024, 0, 1280, 1024)}
+                                                 << QRect(900, 100, 600, 800) << QMargins() << QRect(1024, 100, 600, 800);
+        QTest::newRow("no screen") << QVector<QRect>() << QRect(-500, -500, 100, 100) << frame << QRect(-500, -500, 100, 100);
+    }
+
+    void fitOnDesktopActsOnlyOffEveryScreen()
+    {
+        QFETCH(QVector<QRect>, areas);
+        QFETCH(QRect, stored);
+        QFETCH(QMargins, frame);
+        QFETCH(QRect, expected);
+        QCOMPARE(fitOnDesktop(stored, areas, frame), expected);
     }
 
     // A real window given a geometry stored on a larger screen than the test's own.

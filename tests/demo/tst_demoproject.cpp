@@ -1907,7 +1907,14 @@ private slots:
         auto *settings = demo.screens->findChild<VisAdminSettingsEditor *>(QStringLiteral("Settings"));
         QVERIFY(admin && settings);
         UserExAdminWdg *frame = admin->frame();
-        // The frame lies whole on its page of the running screens.
+        // The frame lies whole on its page of the running screens, at the demo's own size,
+        // which a station's screen holds; the test's screen is smaller and fits the window
+        // to itself.
+        QCOMPARE(demo.screens->size(), QSize(1024, 640));
+        QWidget *window = demo.screens->projectWidget();
+        // Once the fit that follows the window's frame is done.
+        QTRY_VERIFY(!window->findChild<QObject *>(QStringLiteral("wemRefitWhenFramed"), Qt::FindDirectChildrenOnly));
+        window->resize(demo.screens->size());
         admin->showMe();
         QCoreApplication::processEvents();
         QVERIFY(frame->isVisible());

@@ -32,6 +32,8 @@
 #include <QDateTimeEdit>
 #include <QDir>
 #include <QHeaderView>
+#include <QLabel>
+#include <QLayout>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -729,6 +731,66 @@ private slots:
         QVERIFY(header->font().bold());
         const QStringList cut = wemtest::clippedHeadings(header);
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
+    }
+
+    // The state line speaks while the window is open (loading, a silent server, a failed
+    // read): the window keeps its width, "Закрыть" stays in it, and at the default size the
+    // text shows whole, wrapped if it must. The narrowest row is the window as small as its
+    // layout lets it be with the line silent, where any text would push it wider.
+    void theStateLineDoesNotWidenTheWindow_data()
+    {
+        QTest::addColumn<bool>("narrowest");
+        QTest::newRow("default size") << false;
+        QTest::newRow("narrowest") << true;
+    }
+    void theStateLineDoesNotWidenTheWindow()
+    {
+        QFETCH(bool, narrowest);
+        FakeMessageStore store;
+        auto reader = std::make_shared<HeldJournalReader>();
+        store.reader = reader;
+        const std::shared_ptr<void> releaseAtEnd(nullptr, [reader](void *) { reader->release(false, {}); });
+        JournalWindow window(&store);
+        window.move(0, 0);
+        window.show();
+        if (narrowest)
+            window.resize(window.minimumSizeHint().width(), window.height());
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const int width = window.width();
+        QPushButton *close = nullptr;
+        for (QPushButton *button : window.findChildren<QPushButton *>()) {
+            if (button->text() == QStringLiteral("Закрыть"))
+                close = button;
+        }
+        QVERIFY(close);
+        QLabel *state = nullptr;
+        const auto check = [&](const QString &text) {
+            QCOMPARE(window.stateText(), text);
+            QCoreApplication::processEvents();
+            window.layout()->activate();
+            QCOMPARE(window.width(), width);
+            QVERIFY2(window.rect().contains(QRect(close->mapTo(&window, QPoint(0, 0)), close->size())),
+                     qPrintable(text));
+            if (!state) {
+                for (QLabel *label : window.findChildren<QLabel *>()) {
+                    if (label->text() == text)
+                        state = label;
+                }
+            }
+            QVERIFY(state);
+            int widestWord = 0;
+            for (const QString &word : text.split(QLatin1Char(' ')))
+                widestWord = qMax(widestWord, state->fontMetrics().horizontalAdvance(word));
+            if (!narrowest)
+                QVERIFY2(state->height() >= state->heightForWidth(state->width()) && state->width() >= widestWord,
+                         qPrintable(QStringLiteral("%1: %2x%3").arg(text).arg(state->width()).arg(state->height())));
+        };
+        check(JournalWindow::loadingText());
+        WemClock::advance(HistoryLoader::answerTimeoutMs);
+        check(JournalWindow::noAnswerText());
+        reader->release(false, {});
+        settle(window);
+        check(JournalWindow::failedText());
     }
 
     // A blank button tells the operator nothing: each shows a picture or a text, and the

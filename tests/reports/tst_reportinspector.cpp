@@ -28,6 +28,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QScreen>
 #include <QSaveFile>
 #include <QSettings>
 #include <QTreeView>
@@ -460,7 +461,11 @@ private slots:
         VisReportPageWdg *page = window.lastRunWindow();
         QVERIFY(page);
         QVERIFY(page->isVisible());
-        QCOMPARE(page->size(), QSize(600, 800));
+        // A page's proportions, within the designer's screen, frame included.
+        const QRect area = page->screen()->availableGeometry();
+        const QSize frame = page->frameGeometry().size() - page->size();
+        QCOMPARE(page->size(), QSize(600, 800).boundedTo(area.size() - frame));
+        QVERIFY(area.contains(page->frameGeometry()));
         QCOMPARE(page->reportTree()->topLevelItemCount(), 2);
         QCOMPARE(page->reportTree()->topLevelItem(0)->text(0), QStringLiteral("test"));
         QCOMPARE(page->reportTree()->topLevelItem(1)->text(0), QStringLiteral("0"));

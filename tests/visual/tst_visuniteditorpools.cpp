@@ -36,11 +36,13 @@
 #include "visual/visuniteditor.h"
 
 #include <QFile>
+#include <QAbstractButton>
 #include <QFrame>
 #include <QLabel>
 #include <QLayout>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTextEdit>
 
@@ -106,7 +108,8 @@ struct PoolScreen
     VisEditorsGroup *group = new VisEditorsGroup;
     VisUnitEditor *editor;
 
-    explicit PoolScreen(VisUnitEditor *panel = new VisUnitEditor)
+    // Without a page to dock to the panel is a window of its own, as the demo opens it.
+    explicit PoolScreen(VisUnitEditor *panel = new VisUnitEditor, bool docked = true)
         : editor(panel)
     {
         const QDir dir(wemtest::workDir());
@@ -115,7 +118,8 @@ struct PoolScreen
         equipment->setDataProvider(WemLink(&provider));
         unit->setTitle(QStringLiteral("Узел"));
         unitVisual->setEquipment(WemLink(unit));
-        editor->setVisOwner(WemLink(page));
+        if (docked)
+            editor->setVisOwner(WemLink(page));
         const bool placed = equipment->addChild(unit) && screens->addChild(tabs) && tabs->addChild(page)
             && page->addChild(unitVisual) && unitVisual->addChild(picture) && screens->addChild(group)
             && group->addChild(editor);
@@ -317,6 +321,69 @@ private slots:
             const QRect inView(w->mapTo(scroll->viewport(), QPoint(0, 0)), w->size());
             QVERIFY2(scroll->viewport()->rect().contains(inView), qPrintable(w->metaObject()->className()));
         }
+    }
+
+    // The panel as the demo opens it, a window of its own: named after its unit, on the
+    // screen, and its column as wide as the sub-panels are laid out for, beside the scroll
+    // bar when the unit is taller than the screen: every caption of the right column whole.
+    void aPanelOfItsOwnIsNamedAndWholeOnTheScreen_data()
+    {
+        QTest::addColumn<bool>("tall");
+        QTest::newRow("a short unit") << false;
+        QTest::newRow("a unit taller than the screen") << true;
+    }
+    void aPanelOfItsOwnIsNamedAndWholeOnTheScreen()
+    {
+        QFETCH(bool, tall);
+        PoolScreen screen(new VisUnitEditor, false);
+        if (tall) {
+            screen.add<EqMCHB>("M1");
+            screen.add<EqMDTA>("S1");
+            auto *diverter = screen.add<EqZDVT>("V1");
+            diverter->setDirectionNames({"Силос 1", "Силос 2", "Нория"});
+        }
+        screen.add<EqZDVA>("Z1");
+        if (tall) {
+            screen.add<EqFreqDlt>("D1");
+            screen.add<EqMCHB>("M2");
+        }
+        screen.open();
+        screen.screens->projectWidget()->show();
+        emit screen.picture->activated();
+        QFrame *panel = screen.editor->panel();
+        QVERIFY(panel && panel->isVisible());
+        QVERIFY(panel->isWindow());
+        wemtest::settleLayout(panel);
+        QCOMPARE(panel->windowTitle(), QStringLiteral("Узел"));
+        const QRect area = panel->screen()->availableGeometry();
+        QVERIFY2(area.contains(panel->frameGeometry()),
+                 qPrintable(QStringLiteral("%1,%2 %3x%4").arg(panel->x()).arg(panel->y()).arg(panel->width()).arg(panel->height())));
+        QWidget *column = screen.editor->column();
+        QScrollBar *bar = screen.editor->scrollArea()->verticalScrollBar();
+        QCOMPARE(bar->isVisible(), tall);
+        QVERIFY2(column->width() >= column->minimumSizeHint().width() && column->width() >= VisUnitEditor::PanelWidth - 2 * panel->frameWidth(),
+                 qPrintable(QString::number(column->width())));
+        // Across: every caption whole in its widget, and every widget within the view, the
+        // scroll bar beside it; down the column scrolls.
+        QWidget *view = screen.editor->scrollArea()->viewport();
+        QStringList cut;
+        const auto check = [&](QWidget *widget, const QString &text, int spare) {
+            if (!widget->isVisible())
+                return;
+            const QRect inView(widget->mapTo(view, QPoint(0, 0)), widget->size());
+            if (inView.left() < 0 || inView.right() >= view->width()
+                || QFontMetrics(widget->font()).horizontalAdvance(text) > widget->contentsRect().width() - spare)
+                cut << QStringLiteral("%1 at %2 of %3").arg(text).arg(inView.right()).arg(view->width());
+        };
+        for (QLabel *label : column->findChildren<QLabel *>())
+            check(label, label->wordWrap() ? QString() : label->text(), 0);
+        for (QAbstractButton *button : column->findChildren<QAbstractButton *>())
+            check(button, button->text(), 6);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
+        // Shown again for another unit, it is named after that one.
+        screen.unit->setTitle(QStringLiteral("Нория 2"));
+        emit screen.picture->activated();
+        QCOMPARE(panel->windowTitle(), QStringLiteral("Нория 2"));
     }
 };
 
