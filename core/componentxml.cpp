@@ -40,10 +40,39 @@ QString presentText(QXmlStreamReader &reader)
     return text.isNull() ? QStringLiteral("") : text;
 }
 
-int elementInt(QXmlStreamReader &reader)
+// The int fields of a compound value: a size, a point, a font's sizes, the entries of a
+// list. Qt reads a field past int as 0 without a word; the first such field is kept here,
+// and the whole value then keeps what it had and is told, as a scalar property past its
+// type is.
+class IntFields
 {
-    return elementText(reader).toInt();
-}
+public:
+    int read(QXmlStreamReader &reader)
+    {
+        const QString field = reader.name().toString();
+        const QString text = elementText(reader);
+        if (m_text.isNull() && filetext::outOfIntegerRange(text, QMetaType::Int)) {
+            m_text = text;
+            m_field = field;
+        }
+        return text.toInt();
+    }
+
+    bool pastRange() const { return !m_text.isNull(); }
+
+    ComponentXml::ReadResult refuse(QString *refusedText, QString *refusedWhy) const
+    {
+        if (refusedText)
+            *refusedText = m_text;
+        if (refusedWhy)
+            *refusedWhy = QStringLiteral("is a number outside the range of int (%1)").arg(m_field);
+        return ComponentXml::ValueRefused;
+    }
+
+private:
+    QString m_text;
+    QString m_field;
+};
 
 QStringList splitLines(const QString &text)
 {
@@ -106,33 +135,39 @@ ComponentXml::ReadResult readEnum(QXmlStreamReader &reader, Component *component
 }
 
 ComponentXml::ReadResult readSize(QXmlStreamReader &reader, Component *component,
-                                  const QMetaProperty &property)
+                                  const QMetaProperty &property, QString *refusedText, QString *refusedWhy)
 {
     QSize size(-1, -1);
+    IntFields fields;
     while (reader.readNextStartElement()) {
         if (ComponentXml::isElement(reader, "width"))
-            size.setWidth(elementInt(reader));
+            size.setWidth(fields.read(reader));
         else if (ComponentXml::isElement(reader, "height"))
-            size.setHeight(elementInt(reader));
+            size.setHeight(fields.read(reader));
         else
             reader.skipCurrentElement();
     }
-    return reader.hasError() ? ComponentXml::ValueKept : setValue(component, property, size);
+    if (reader.hasError())
+        return ComponentXml::ValueKept;
+    return fields.pastRange() ? fields.refuse(refusedText, refusedWhy) : setValue(component, property, size);
 }
 
 ComponentXml::ReadResult readPoint(QXmlStreamReader &reader, Component *component,
-                                   const QMetaProperty &property)
+                                   const QMetaProperty &property, QString *refusedText, QString *refusedWhy)
 {
     QPoint point;
+    IntFields fields;
     while (reader.readNextStartElement()) {
         if (ComponentXml::isElement(reader, "x"))
-            point.setX(elementInt(reader));
+            point.setX(fields.read(reader));
         else if (ComponentXml::isElement(reader, "y"))
-            point.setY(elementInt(reader));
+            point.setY(fields.read(reader));
         else
             reader.skipCurrentElement();
     }
-    return reader.hasError() ? ComponentXml::ValueKept : setValue(component, property, point);
+    if (reader.hasError())
+        return ComponentXml::ValueKept;
+    return fields.pastRange() ? fields.refuse(refusedText, refusedWhy) : setValue(component, property, point);
 }
 
 ComponentXml::ReadResult readFont(QXmlStreamReader &reader, Component *component,
@@ -140,6 +175,7 @@ ComponentXml::ReadResult readFont(QXmlStreamReader &reader, Component *component
 {
     QFont font;
     QString refusedFamily;
+    IntFields fields;
     while (reader.readNextStartElement()) {
         if (ComponentXml::isElement(reader, "family")) {
             const QString family = elementText(reader);
@@ -150,11 +186,11 @@ ComponentXml::ReadResult readFont(QXmlStreamReader &reader, Component *component
         } else if (ComponentXml::isElement(reader, "size")) {
             // -1 stands for a font sized in pixels: it keeps the default point size (Qt
             // would only warn about it).
-            const int size = elementInt(reader);
+            const int size = fields.read(reader);
             if (size > 0)
                 font.setPointSize(size);
         } else if (ComponentXml::isElement(reader, "pixelSize")) {
-            const int size = elementInt(reader);
+            const int size = fields.read(reader);
             if (size > 0)
                 font.setPixelSize(size);
         } else if (ComponentXml::isElement(reader, "bold")) {
@@ -169,6 +205,8 @@ ComponentXml::ReadResult readFont(QXmlStreamReader &reader, Component *component
     }
     if (reader.hasError())
         return ComponentXml::ValueKept;
+    if (fields.pastRange())
+        return fields.refuse(refusedText, refusedWhy);
     // A family past the bound is left out alone: the size, weight and style stand, and the
     // font takes the station's family, as one that names none.
     const ComponentXml::ReadResult result = setValue(component, property, font);
@@ -181,7 +219,7 @@ ComponentXml::ReadResult readFont(QXmlStreamReader &reader, Component *component
     return ComponentXml::PartRefused;
 }
 
-WemParameter readParameter(QXmlStreamReader &reader)
+WemParameter readParameter(QXmlStreamReader &reader, IntFields &fields)
 {
     WemParameter parameter;
     while (reader.readNextStartElement()) {
@@ -194,14 +232,14 @@ WemParameter readParameter(QXmlStreamReader &reader)
         else if (ComponentXml::isElement(reader, "values"))
             parameter.values = splitLines(elementText(reader));
         else if (ComponentXml::isElement(reader, "decimals"))
-            parameter.decimals = elementInt(reader);
+            parameter.decimals = fields.read(reader);
         else
             reader.skipCurrentElement();
     }
     return parameter;
 }
 
-WemMessageDescription readMessageDescription(QXmlStreamReader &reader)
+WemMessageDescription readMessageDescription(QXmlStreamReader &reader, IntFields &fields)
 {
     WemMessageDescription description;
     while (reader.readNextStartElement()) {
@@ -210,9 +248,9 @@ WemMessageDescription readMessageDescription(QXmlStreamReader &reader)
         else if (ComponentXml::isElement(reader, "tagName"))
             description.tagName = presentText(reader);
         else if (ComponentXml::isElement(reader, "rule"))
-            description.rule = elementInt(reader);
+            description.rule = fields.read(reader);
         else if (ComponentXml::isElement(reader, "value"))
-            description.value = elementInt(reader);
+            description.value = fields.read(reader);
         else
             reader.skipCurrentElement();
     }
@@ -370,7 +408,7 @@ bool readLinkPath(QXmlStreamReader &reader, QString *path, QString *refused)
 
 ComponentXml::ReadResult readUserTyped(QXmlStreamReader &reader, Component *owner,
                                        const QMetaProperty &property, PendingRecords &pending,
-                                       QString *refusedText)
+                                       QString *refusedText, QString *refusedWhy)
 {
     const int type = property.userType();
     if (isUserType(type, QStringLiteral("WemLink"))) {
@@ -392,40 +430,49 @@ ComponentXml::ReadResult readUserTyped(QXmlStreamReader &reader, Component *owne
     }
     if (isUserType(type, QStringLiteral("WemParameterList"))) {
         WemParameterList parameters;
+        IntFields fields;
         while (reader.readNextStartElement()) {
             if (ComponentXml::isElement(reader, "parameter"))
-                parameters.append(readParameter(reader));
+                parameters.append(readParameter(reader, fields));
             else
                 reader.skipCurrentElement();
         }
-        return reader.hasError() ? ComponentXml::ValueKept
-                                 : setValue(owner, property, QVariant::fromValue(parameters));
+        if (reader.hasError())
+            return ComponentXml::ValueKept;
+        return fields.pastRange() ? fields.refuse(refusedText, refusedWhy)
+                                  : setValue(owner, property, QVariant::fromValue(parameters));
     }
     if (isUserType(type, QStringLiteral("WemMessageDescriptionList"))) {
         WemMessageDescriptionList descriptions;
+        IntFields fields;
         while (reader.readNextStartElement()) {
             if (ComponentXml::isElement(reader, "messageDescription"))
-                descriptions.append(readMessageDescription(reader));
+                descriptions.append(readMessageDescription(reader, fields));
             else
                 reader.skipCurrentElement();
         }
-        return reader.hasError() ? ComponentXml::ValueKept
-                                 : setValue(owner, property, QVariant::fromValue(descriptions));
+        if (reader.hasError())
+            return ComponentXml::ValueKept;
+        return fields.pastRange() ? fields.refuse(refusedText, refusedWhy)
+                                  : setValue(owner, property, QVariant::fromValue(descriptions));
     }
     if (isUserType(type, QStringLiteral("WemPositionSet"))) {
         WemPositionSet positions;
+        IntFields fields;
         // A y without an x of its own repeats the previous x.
         int x = 0;
         while (reader.readNextStartElement()) {
             if (ComponentXml::isElement(reader, "x"))
-                x = elementInt(reader);
+                x = fields.read(reader);
             else if (ComponentXml::isElement(reader, "y"))
-                positions.append(QPoint(x, elementInt(reader)));
+                positions.append(QPoint(x, fields.read(reader)));
             else
                 reader.skipCurrentElement();
         }
-        return reader.hasError() ? ComponentXml::ValueKept
-                                 : setValue(owner, property, QVariant::fromValue(positions));
+        if (reader.hasError())
+            return ComponentXml::ValueKept;
+        return fields.pastRange() ? fields.refuse(refusedText, refusedWhy)
+                                  : setValue(owner, property, QVariant::fromValue(positions));
     }
     return ComponentXml::NoXmlForm;
 }
@@ -630,9 +677,9 @@ ComponentXml::ReadResult ComponentXml::readProperty(QXmlStreamReader &reader, Co
     const int type = property.userType();
     switch (type) {
     case QMetaType::QSize:
-        return readSize(reader, component, property);
+        return readSize(reader, component, property, refusedText, refusedWhy);
     case QMetaType::QPoint:
-        return readPoint(reader, component, property);
+        return readPoint(reader, component, property, refusedText, refusedWhy);
     case QMetaType::QFont:
         return readFont(reader, component, property, refusedText, refusedWhy);
     case QMetaType::QChar: {
@@ -658,7 +705,7 @@ ComponentXml::ReadResult ComponentXml::readProperty(QXmlStreamReader &reader, Co
         break;
     }
     if (type >= QMetaType::User || type == QMetaType::UnknownType)
-        return readUserTyped(reader, component, property, pending, refusedText);
+        return readUserTyped(reader, component, property, pending, refusedText, refusedWhy);
 
     const QString text = elementText(reader);
     if (reader.hasError())
@@ -680,7 +727,7 @@ ComponentXml::ReadResult ComponentXml::readProperty(QXmlStreamReader &reader, Co
 bool ComponentXml::readUserValue(QXmlStreamReader &reader, Component *owner,
                                  const QMetaProperty &property, PendingRecords &pending)
 {
-    return readUserTyped(reader, owner, property, pending, nullptr) != NoXmlForm;
+    return readUserTyped(reader, owner, property, pending, nullptr, nullptr) != NoXmlForm;
 }
 
 void ComponentXml::readAction(QXmlStreamReader &reader, Component *owner, PendingRecords &pending)

@@ -535,6 +535,82 @@ private slots:
         }
     }
 
+    // The integer fields of a compound value follow the rule of a scalar: a field past int
+    // would be read as 0 without a word, so the whole value keeps what it had and the log
+    // names the property, the field and why.
+    void fieldPastIntKeepsTheCompoundValue_data()
+    {
+        QTest::addColumn<QString>("property");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("quoted"); // the field's text the warning quotes; empty: no warning
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QVariant>("value"); // what the property holds then; null: what it had
+        QTest::newRow("size, width 2^32 + 1") << "size" << "<width>4294967297</width><height>5</height>"
+                                              << "4294967297" << "width" << QVariant();
+        QTest::newRow("size, height one below the minimum")
+            << "size" << "<width>3</width><height>-2147483649</height>" << "-2147483649" << "height" << QVariant();
+        QTest::newRow("size, the maximum and the minimum")
+            << "size" << "<width>2147483647</width><height>-2147483648</height>" << "" << ""
+            << QVariant(QSize(2147483647, -2147483647 - 1));
+        QTest::newRow("point, x one past the maximum") << "point" << "<x>2147483648</x><y>4</y>" << "2147483648"
+                                                       << "x" << QVariant();
+        QTest::newRow("point, y 2^32 + 1") << "point" << "<x>4</x><y>4294967297</y>" << "4294967297" << "y"
+                                           << QVariant();
+        QTest::newRow("point, the maximum") << "point" << "<x>2147483647</x><y>-2147483648</y>" << "" << ""
+                                            << QVariant(QPoint(2147483647, -2147483647 - 1));
+        QTest::newRow("font, size past int") << "font" << "<family>Serif</family><size>4294967310</size>"
+                                             << "4294967310" << "size" << QVariant();
+        QTest::newRow("font, pixel size past int") << "font" << "<family>Serif</family><pixelSize>2147483660</pixelSize>"
+                                                   << "2147483660" << "pixelSize" << QVariant();
+        QTest::newRow("parameters, decimals past int")
+            << "parameters" << "<parameter><name>p</name><decimals>4294967298</decimals></parameter>"
+            << "4294967298" << "decimals" << QVariant();
+        QTest::newRow("messages, rule past int")
+            << "messages" << "<messageDescription><text>t</text><rule>2147483648</rule><value>1</value></messageDescription>"
+            << "2147483648" << "rule" << QVariant();
+        QTest::newRow("messages, value below int")
+            << "messages" << "<messageDescription><text>t</text><rule>1</rule><value>-4294967297</value></messageDescription>"
+            << "-4294967297" << "value" << QVariant();
+        QTest::newRow("positions, x past int") << "positions" << "<x>4294967297</x><y>1</y>" << "4294967297" << "x"
+                                               << QVariant();
+        QTest::newRow("positions, y past int") << "positions" << "<x>1</x><y>2</y><y>2147483648</y>" << "2147483648"
+                                               << "y" << QVariant();
+    }
+
+    void fieldPastIntKeepsTheCompoundValue()
+    {
+        QFETCH(QString, property);
+        QFETCH(QString, stored);
+        QFETCH(QString, quoted);
+        QFETCH(QString, field);
+        QFETCH(QVariant, value);
+        const QByteArray name = property.toLatin1();
+        const QString file = rootFile(QStringLiteral("fields.xml"), QStringLiteral("<property propname=\"%1\">%2</property>")
+                                                                        .arg(property, stored).toUtf8());
+        LogCapture log;
+        TestAllProperties root;
+        ComponentFileXml reader;
+        reader.setLogger(&log.logger);
+        QVERIFY(reader.load(file, &root));
+        const QVariant now = root.property(name.constData());
+        if (value.isValid()) {
+            QCOMPARE(now, value);
+        } else if (now.canConvert<QVariantList>()) {
+            // The lists hold no comparison: every list here starts empty and the file gives one entry.
+            QCOMPARE(now.value<QVariantList>().size(), 0);
+        } else {
+            QCOMPARE(now, TestAllProperties().property(name.constData()));
+        }
+        if (quoted.isEmpty()) {
+            QVERIFY2(log.entries.isEmpty(), qPrintable(log.entries.join('\n')));
+        } else {
+            const QString warning = QStringLiteral("property %1 of Root keeps its value: the stored text \"%2\" "
+                                                   "is a number outside the range of int (%3)")
+                                        .arg(property, quoted, field);
+            QVERIFY2(log.has(warning), qPrintable(log.entries.join('\n')));
+        }
+    }
+
     // A family past the bound is left out alone: the font takes the file's size, weight
     // and style and the station's family, as a font that names none, and the log says why.
     void fontFamilyPastTheBoundIsLeftOutAlone_data()
