@@ -2,6 +2,9 @@
 
 #include <QtGlobal>
 
+#include <cmath>
+#include <limits>
+
 namespace numbertext {
 
 int boundedPlaces(int places)
@@ -36,6 +39,19 @@ QString impliedDecimals(int value, int places)
     if (digits.size() > 1)
         digits.insert(1, QLatin1Char('.'));
     return sign + digits + QLatin1Char('e') + QString::number(exponent);
+}
+
+double shifted(double value, int places)
+{
+    // In steps that a double's powers of ten hold: 10 to the 309th is infinite, and a
+    // division by it would give 0 for a quotient a double still holds. A value that has
+    // become 0 stays 0, so even INT_MAX places take a few steps.
+    while (places > 0 && value != 0 && std::isfinite(value)) {
+        const int step = qMin(places, std::numeric_limits<double>::max_exponent10);
+        value /= std::pow(10.0, step);
+        places -= step;
+    }
+    return value;
 }
 
 } // namespace numbertext

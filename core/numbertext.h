@@ -25,4 +25,10 @@ QString fixed(double value, int places);
 // exponent form ("1.234e-2147483644"). No places, or negative ones, show the int.
 QString impliedDecimals(int value, int places);
 
+// The value divided by 10 to the power `places`, in double, for a curve or a sum rather
+// than a text: with a double's rounding, however many the places (a point position of
+// INT_MAX gives 0, as the quotient is below every double). No places, or negative ones,
+// give the value itself.
+double shifted(double value, int places);
+
 } // namespace numbertext

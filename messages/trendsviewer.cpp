@@ -1,6 +1,7 @@
 #include "messages/trendsviewer.h"
 
 #include "core/classlogger.h"
+#include "core/numbertext.h"
 #include "core/runwindows.h"
 #include "core/wemclock.h"
 #include "core/wemmodal.h"
@@ -41,13 +42,22 @@ struct TrendsViewerCurves
     double highest = -std::numeric_limits<double>::infinity();
 };
 
+// How a curve's values are scaled: implied decimals when there are any, else the divisor.
+struct TrendsViewerScale
+{
+    double divisor = 1;
+    int places = 0;
+};
+
 // Runs on the loader's worker: the GUI thread then only hands each container to its curve.
-TrendsViewerCurves trendsViewerMakeCurves(const HistorySeries &series, const QVector<double> &divisors)
+TrendsViewerCurves trendsViewerMakeCurves(const HistorySeries &series, const QVector<TrendsViewerScale> &scales)
 {
     TrendsViewerCurves curves;
     curves.data.reserve(series.size());
     for (int i = 0; i < series.size(); ++i) {
-        const double divisor = divisors.value(i, 1.0);
+        const TrendsViewerScale scale = scales.value(i);
+        const double divisor = scale.divisor;
+        const int places = scale.places;
         const QVector<QPointF> &points = series.at(i);
         const int n = points.size();
         // Written field by field: a constructor of the curve data is a call into the plot
@@ -56,7 +66,7 @@ TrendsViewerCurves trendsViewerMakeCurves(const HistorySeries &series, const QVe
         QCPGraphData *out = data.data();
         const QPointF *in = points.constData();
         for (int k = 0; k < n; ++k) {
-            const double v = in[k].y() / divisor;
+            const double v = places > 0 ? numbertext::shifted(in[k].y(), places) : in[k].y() / divisor;
             out[k].key = in[k].x();
             out[k].value = v;
             if (v < curves.lowest)
@@ -188,7 +198,9 @@ TrendsViewer *TrendsViewer::showDeviceTrend(IWemTagHistory *history, const QStri
         return nullptr;
     TrendsViewer *viewer = createWindow(history, title, false, 1);
     for (const Curve &curve : curves) {
-        if (curve.divisor > 1)
+        if (curve.places > 0)
+            viewer->addGraphWithPlaces(curve.tag, curve.legend, curve.colour, curve.places);
+        else if (curve.divisor > 1)
             viewer->addGraphWithDivisor(curve.tag, curve.legend, curve.colour, curve.divisor);
         else
             viewer->addGraph(curve.tag, curve.legend, curve.colour);
@@ -234,6 +246,12 @@ void TrendsViewer::addGraphWithDivisor(const QString &tag, const QString &legend
     addGraph(tag, legend, colour);
 }
 
+void TrendsViewer::addGraphWithPlaces(const QString &tag, const QString &legend, const QColor &colour, int places)
+{
+    m_tagPlaces.insert(tag, places);
+    addGraph(tag, legend, colour);
+}
+
 void TrendsViewer::appendInfoText(const QString &text)
 {
     m_infoLabel->setText(m_infoLabel->text() + text);
@@ -248,6 +266,7 @@ void TrendsViewer::clearTrends()
     m_plot->clearGraphs();
     m_tagNames.clear();
     m_tagDivisors.clear();
+    m_tagPlaces.clear();
 }
 
 void TrendsViewer::setRefreshPeriod(int seconds)
@@ -371,15 +390,18 @@ void TrendsViewer::refreshTrends()
         m_windowEnd = WemClock::now();
     m_requestedEnd = m_windowEnd;
     m_requestedBegin = m_windowEnd.addSecs(-m_windowSeconds);
-    QVector<double> divisors;
-    divisors.reserve(m_tagNames.size());
+    QVector<TrendsViewerScale> scales;
+    scales.reserve(m_tagNames.size());
     for (const QString &tag : qAsConst(m_tagNames)) {
+        TrendsViewerScale scale;
+        scale.places = m_tagPlaces.value(tag, 0);
         const int own = m_tagDivisors.value(tag, 0);
-        divisors.append(own > 1 ? own : (m_divisor > 1 ? m_divisor : 1));
+        scale.divisor = own > 1 ? own : (m_divisor > 1 ? m_divisor : 1);
+        scales.append(scale);
     }
     m_loader->loadTags(history, m_tagNames, m_requestedBegin, m_requestedEnd,
-                       [divisors](const HistorySeries &series) {
-                           return QVariant::fromValue(trendsViewerMakeCurves(series, divisors));
+                       [scales](const HistorySeries &series) {
+                           return QVariant::fromValue(trendsViewerMakeCurves(series, scales));
                        });
 }
 

@@ -48,13 +48,16 @@ public:
     static TrendsViewer *createWindow(IWemTagHistory *history, const QString &title, bool showRefreshPeriodButton,
                                       int refreshPeriod);
 
-    // One curve of a device's trend; a divisor above 1 divides its values.
+    // One curve of a device's trend; a divisor above 1 divides its values. Places above
+    // 0 are implied decimals (a sensor's point position): the values are divided by 10 to
+    // that power instead, in double, however many.
     struct Curve
     {
         QString tag;
         QString legend;
         QColor colour;
         int divisor = 0;
+        int places = 0;
     };
     // Shows the trend window of a device panel: no refresh-period button, a refresh every
     // second, the curves and the info text. Null, and nothing opened, while the history
@@ -65,6 +68,9 @@ public:
     void addGraph(const QString &tag, const QString &legend, const QColor &colour);
     // As addGraph; the tag's values are divided by the divisor when it is above 1.
     void addGraphWithDivisor(const QString &tag, const QString &legend, const QColor &colour, int divisor);
+    // As addGraph; the tag's values carry `places` implied decimals when it is above 0.
+    // Such a curve, as one with a divisor of its own, is not divided by the operator's.
+    void addGraphWithPlaces(const QString &tag, const QString &legend, const QColor &colour, int places);
     // Appends the text (plain or our own HTML) below the plot and shows it.
     void appendInfoText(const QString &text);
     void clearTrends();
@@ -83,6 +89,7 @@ public:
 
     QStringList tagNames() const { return m_tagNames; }
     int tagDivisor(const QString &tag) const { return m_tagDivisors.value(tag, 0); }
+    int tagPlaces(const QString &tag) const { return m_tagPlaces.value(tag, 0); }
     int windowSeconds() const { return m_windowSeconds; }
     // The width of the window, kept between minWindowSeconds and maxWindowSeconds; it
     // shows at the next refresh.
@@ -150,6 +157,7 @@ private:
     QCustomPlot *m_plot = nullptr;
     QStringList m_tagNames;
     QMap<QString, int> m_tagDivisors;
+    QMap<QString, int> m_tagPlaces;
     int m_windowSeconds = 1200;
     QDateTime m_windowEnd;
     int m_divisor = 1;

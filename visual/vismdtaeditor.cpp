@@ -171,13 +171,12 @@ void VisMdtaEditor::showTrend()
     if (!m_equipment)
         return;
     const QString base = m_equipment->tagBase();
-    int divisor = 1;
-    for (int i = 0; i < m_equipment->valuePointPos() && divisor <= 100000000; ++i)
-        divisor *= 10;
     TrendsViewer::showDeviceTrend(
         m_tagHistory.get(), displayName(),
         {{base + QStringLiteral("_Sost"), QStringLiteral("Состояние"), Qt::blue},
-         {base + QStringLiteral("_Value"), QStringLiteral("Значение вх. сигнала"), Qt::red, divisor}},
+         // The register's implied decimals, divided out in double however many.
+         {base + QStringLiteral("_Value"), QStringLiteral("Значение вх. сигнала"), Qt::red, 0,
+          m_equipment->valuePointPos()}},
         QStringLiteral("<table><tr><td colspan=2>Состояние:</td></tr><tr><td width=100>0-значение в пределах<br>"
                        "1-значение вне пределов<br>2-значение в пределах, сигнал</td><td width=120>3-значение вне "
                        "пределов, сигналов<br>4-значение вне пределов, контроль заблокирован</td></tr></table>"));

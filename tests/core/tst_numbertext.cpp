@@ -2,6 +2,7 @@
 #include "tests/support/forkedstep.h"
 #include "tests/support/wemtest.h"
 
+#include <cmath>
 #include <limits>
 
 // Places come from page files, device descriptions and scripts: any int may stand there.
@@ -66,6 +67,40 @@ private slots:
         QFETCH(int, places);
         QFETCH(QString, shown);
         QCOMPARE(numbertext::impliedDecimals(value, places), shown);
+    }
+
+    // A curve's value divided by 10 to the places in double: a power of ten past a
+    // double's range must not make every quotient 0, nor an infinite value stall the
+    // steps at INT_MAX places.
+    void shiftedDividesInDoubleAtAnyPlaces_data()
+    {
+        const double infinity = std::numeric_limits<double>::infinity();
+        QTest::addColumn<double>("value");
+        QTest::addColumn<int>("places");
+        QTest::addColumn<double>("shifted");
+        QTest::newRow("no places") << 1234.0 << 0 << 1234.0;
+        QTest::newRow("negative places: the value") << 1234.0 << -5 << 1234.0;
+        QTest::newRow("two") << -1234.0 << 2 << -12.34;
+        QTest::newRow("ten") << 1234.0 << 10 << 1.234e-7;
+        QTest::newRow("the largest power of ten") << 1e300 << 308 << 1e-8;
+        QTest::newRow("past it") << 1234.0 << 310 << 1.234e-307;
+        QTest::newRow("int maximum places") << 2147483647.0 << std::numeric_limits<int>::max() << 0.0;
+        QTest::newRow("the double maximum at int maximum places")
+            << std::numeric_limits<double>::max() << std::numeric_limits<int>::max() << 0.0;
+        QTest::newRow("infinity stays") << infinity << std::numeric_limits<int>::max() << infinity;
+    }
+
+    void shiftedDividesInDoubleAtAnyPlaces()
+    {
+        QFETCH(double, value);
+        QFETCH(int, places);
+        QFETCH(double, shifted);
+        const double result = numbertext::shifted(value, places);
+        // Exact where one division by an exact power of ten is made; within a few steps
+        // of rounding past that.
+        QVERIFY2(shifted == 0 || std::isinf(shifted) ? result == shifted
+                                                       : qAbs(result - shifted) <= qAbs(shifted) * 1e-14,
+                 qPrintable(QStringLiteral("expected %1, got %2").arg(shifted, 0, 'g', 17).arg(result, 0, 'g', 17)));
     }
 };
 

@@ -1,5 +1,6 @@
 // A click on the title of a device sub-panel opens the device's trend: its tags, legends,
-// colours, divisor and the state legend, and only while the tag history is active.
+// colours, divisor or implied decimals and the state legend, and only while the tag
+// history is active.
 
 #include "tests/support/equipmentplant.h"
 #include "tests/support/faketaghistory.h"
@@ -13,6 +14,7 @@
 #include "equipment/visfreqeditor.h"
 #include "equipment/viszdvaeditor.h"
 #include "equipment/qactivelabel.h"
+#include "core/wemclock.h"
 #include "messages/trendsviewer.h"
 #include "visual/vismchbeditor.h"
 #include "visual/vismdtaeditor.h"
@@ -20,6 +22,7 @@
 
 #include <QLabel>
 
+#include <limits>
 #include <memory>
 
 #include <qcustomplot.h>
@@ -124,7 +127,7 @@ private slots:
         QTest::newRow("sensor, two places") << "sensor" << 2 << "Датчик"
                                             << QStringList{"Line.MDTA_K1_Sost", "Line.MDTA_K1_Value"}
                                             << QStringList{"Состояние", "Значение вх. сигнала"}
-                                            << QList<QColor>{Qt::blue, Qt::red} << 100 << "0-значение в пределах";
+                                            << QList<QColor>{Qt::blue, Qt::red} << 0 << "0-значение в пределах";
         QTest::newRow("gate valve") << "gate valve" << 0 << "Silo 4 Задвижка" << QStringList{"Line.ZDVA_K1_Sost"}
                                     << QStringList{"Состояние"} << QList<QColor>{Qt::blue} << 0
                                     << "8-Ошибка";
@@ -168,12 +171,54 @@ private slots:
             QCOMPARE(viewer->plot()->graph(i)->pen().color(), colours.at(i));
         }
         QCOMPARE(viewer->tagDivisor(tags.last()), lastDivisor);
+        // The sensor's value carries its point position, as the unit's rows show it.
+        QCOMPARE(viewer->tagPlaces(tags.last()), places);
         QVERIFY2(viewer->infoLabel()->text().contains(info), qPrintable(viewer->infoLabel()->text()));
         QVERIFY(!viewer->infoLabel()->isHidden());
         QVERIFY(wemtest::waitUntil([&] { return archive.readCount() == tags.size(); }));
         // Every click opens a window of its own.
         p.click();
         QCOMPARE(openTrends().size(), 2);
+    }
+
+    // The sensor's value curve is its register divided by 10 to the point position, in
+    // double, whatever the position: past nine places the quotient is no longer a
+    // power of ten an int holds, past 308 no longer one a double holds.
+    void theSensorTrendShowsTheValueAtItsPointPosition_data()
+    {
+        QTest::addColumn<int>("places");
+        QTest::addColumn<double>("stored");
+        QTest::addColumn<double>("shown");
+        QTest::newRow("none") << 0 << 1234.0 << 1234.0;
+        QTest::newRow("two") << 2 << 1234.0 << 12.34;
+        QTest::newRow("two, negative") << 2 << -1234.0 << -12.34;
+        QTest::newRow("nine") << 9 << 1234.0 << 1.234e-6;
+        QTest::newRow("ten") << 10 << 1234.0 << 1.234e-7;
+        QTest::newRow("fifteen") << 15 << 1234.0 << 1.234e-12;
+        QTest::newRow("310, past a double's powers of ten") << 310 << 1234.0 << 1.234e-307;
+        QTest::newRow("320, a subnormal quotient") << 320 << 1234.0 << 1.234e-317;
+        QTest::newRow("the int maximum") << 2147483647 << 2147483647.0 << 0.0;
+        QTest::newRow("negative, the int itself") << -3 << 1234.0 << 1234.0;
+    }
+
+    void theSensorTrendShowsTheValueAtItsPointPosition()
+    {
+        QFETCH(int, places);
+        QFETCH(double, stored);
+        QFETCH(double, shown);
+        FakeTagHistory archive;
+        archive.setPoints("Line.MDTA_K1_Value", {{FakeTagHistory::seconds(WemClock::now().addSecs(-60)), stored}});
+        PanelOnDevice p("sensor", places, &archive);
+        p.click();
+        const QList<TrendsViewer *> viewers = openTrends();
+        QCOMPARE(viewers.size(), 1);
+        TrendsViewer *viewer = viewers.first();
+        QVERIFY(wemtest::waitUntil([&] { return viewer->plot()->graph(1)->data()->size() == 1; }));
+        const double value = viewer->plot()->graph(1)->data()->at(0)->value;
+        // Within rounding: two divisions past 308 places, and a subnormal's own step.
+        const double tolerance = qAbs(shown) * 1e-14 + 4 * std::numeric_limits<double>::denorm_min();
+        QVERIFY2(shown == 0 ? value == 0 : qAbs(value - shown) <= tolerance,
+                 qPrintable(QStringLiteral("expected %1, the curve shows %2").arg(shown, 0, 'g', 17).arg(value, 0, 'g', 17)));
     }
 
     void nothingOpensWithoutAnActiveHistory_data()
