@@ -9,7 +9,7 @@ WEM_PACKAGES=(
   qtbase5-dev qtbase5-dev-tools libqt5serialport5-dev libqt5svg5-dev qtmultimedia5-dev libqt5multimedia5-plugins
   qtscript5-dev libqt5webkit5-dev libqcustomplot-dev libqt5sql5-ibase
   firebird3.0-server firebird-dev firebird3.0-utils
-  xvfb xauth openbox libbenchmark-dev poppler-utils libx11-dev
+  xvfb xauth openbox xserver-xephyr libbenchmark-dev poppler-utils libx11-dev
   qttranslations5-l10n
   locales
 )

@@ -1,20 +1,32 @@
 #!/usr/bin/env bash
-# Runs a command on a virtual X server of its own: xserver.sh [-s "server options"] command
-# [arguments...]. The server (Xvfb) takes a free display itself and names it once it
-# listens (-displayfd): a display found free and then taken, as xvfb-run -a does, can be
-# taken by another server in between, and both commands then talk to one server, the
-# second refused by its cookie. The command runs with DISPLAY and XAUTHORITY set to that
-# server and its key; the server ends with the command, or with this script, and the
-# script ends with the command's exit code.
+# Runs a command on a virtual X server of its own: xserver.sh [-s "server options"]
+# [-n "nested server options"] command [arguments...]. The server (Xvfb) takes a free
+# display itself and names it once it listens (-displayfd): a display found free and then
+# taken, as xvfb-run -a does, can be taken by another server in between, and both commands
+# then talk to one server, the second refused by its cookie. With -n the command runs on a
+# server nested in that one (Xephyr, which takes its display the same way): Xvfb's screens
+# share one origin under Xinerama, Xephyr's lie side by side, so only a nested server makes
+# a desktop of two monitors as a client sees it. The command runs with DISPLAY and
+# XAUTHORITY set to that server (the nested one with -n) and its key; the servers end with
+# the command, or with this script, and the script ends with the command's exit code.
 set -uo pipefail
 
 SERVER_OPTIONS=()
-if [ "${1:-}" = "-s" ]; then
-  read -r -a SERVER_OPTIONS <<<"$2"
+NESTED_OPTIONS=()
+nested_wanted=
+while [ $# -ge 2 ]; do
+  case "$1" in
+  -s) read -r -a SERVER_OPTIONS <<<"$2" ;;
+  -n)
+    read -r -a NESTED_OPTIONS <<<"$2"
+    nested_wanted=1
+    ;;
+  *) break ;;
+  esac
   shift 2
-fi
-if [ $# -eq 0 ]; then
-  echo "usage: xserver.sh [-s \"server options\"] command [arguments...]" >&2
+done
+if [ $# -eq 0 ] || [ "$1" = -s ] || [ "$1" = -n ]; then
+  echo "usage: xserver.sh [-s \"server options\"] [-n \"nested server options\"] command [arguments...]" >&2
   exit 2
 fi
 
@@ -24,15 +36,17 @@ READY_SECONDS=60
 
 dir=$(mktemp -d "${TMPDIR:-/tmp}/wem-xserver-XXXXXX") || exit 1
 server=
+nested=
 command=
 # shellcheck disable=SC2317 # called by the traps
 end_server() {
   local pid
-  for pid in $command $server; do
+  for pid in $command $nested $server; do
     kill "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null
   done
   command=
+  nested=
   server=
   rm -rf "$dir"
 }
@@ -60,6 +74,20 @@ if ! [[ "$number" =~ ^[0-9]+$ ]]; then
   echo "xserver.sh: the virtual X server did not start in $READY_SECONDS s:" >&2
   cat "$dir/server.log" >&2
   exit 1
+fi
+
+if [ -n "$nested_wanted" ]; then
+  mkfifo "$dir/nested"
+  DISPLAY=:$number XAUTHORITY=$dir/auth Xephyr -displayfd 3 -auth "$dir/auth" -nolisten tcp "${NESTED_OPTIONS[@]}" \
+    3>"$dir/nested" </dev/null >"$dir/nested.log" 2>&1 &
+  nested=$!
+  number=
+  read -r -t "$READY_SECONDS" number <"$dir/nested"
+  if ! [[ "$number" =~ ^[0-9]+$ ]]; then
+    echo "xserver.sh: the nested X server did not start in $READY_SECONDS s:" >&2
+    cat "$dir/nested.log" >&2
+    exit 1
+  fi
 fi
 
 # In the background, so that a signal to this script ends the command and the server at

@@ -66,3 +66,15 @@ add_test(NAME app/framedwindows
   COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/xserver.sh -s "-screen 0 1024x768x24" $<TARGET_FILE:tst_framedwindows>
   WORKING_DIRECTORY ${WEM_TEST_RUN_DIR})
 wem_test_limit(600 app/framedwindows)
+# The same on two monitors side by side: Xvfb's screens share one origin, so a server nested
+# in it (Xephyr) shows its two side by side; RandR off, as Qt's xcb then takes the monitors
+# from Xinerama, which places them, and not the one RandR output Xephyr gives.
+add_executable(tst_framedscreens app/tst_framedscreens.cpp)
+target_link_libraries(tst_framedscreens PRIVATE wemtestsupport ${X11_LIBRARIES})
+set_target_properties(tst_framedscreens PROPERTIES UNITY_BUILD OFF
+  RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/app)
+add_test(NAME app/framedscreens
+  COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/xserver.sh -s "-screen 0 2048x768x24"
+    -n "-screen 1024x768 -screen 1024x768 +xinerama -extension RANDR" $<TARGET_FILE:tst_framedscreens>
+  WORKING_DIRECTORY ${WEM_TEST_RUN_DIR})
+wem_test_limit(600 app/framedscreens)

@@ -84,3 +84,10 @@ add_test(NAME scripts/xserver
 set_tests_properties(scripts/xserver PROPERTIES
   PASS_REGULAR_EXPRESSION "every virtual X server started side by side served its own display"
   FAIL_REGULAR_EXPRESSION "FAIL:" SKIP_RETURN_CODE 77 TIMEOUT 240)
+# The same, each command on a server nested in its virtual one (xserver.sh -n).
+add_test(NAME scripts/xservernested
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/scripts/tst_xserver.sh ${PROJECT_SOURCE_DIR}
+    "bash ${PROJECT_SOURCE_DIR}/scripts/xserver.sh" nested)
+set_tests_properties(scripts/xservernested PROPERTIES
+  PASS_REGULAR_EXPRESSION "every virtual X server started side by side served its own display"
+  FAIL_REGULAR_EXPRESSION "FAIL:" SKIP_RETURN_CODE 77 TIMEOUT 240)

@@ -4,11 +4,20 @@
 # a client with its key is let in. They are started at once and each command waits for all
 # the others before it looks, so that every server runs while the others take their
 # displays. The runner is the second argument (the script by default): the check proves
-# its point on `xvfb-run -a`, which takes a display seen free a moment before. Skipped
-# (code 77) without Xvfb.
+# its point on `xvfb-run -a`, which takes a display seen free a moment before; the third,
+# "nested", runs each command on a server nested in the virtual one (xserver.sh -n), which
+# must take its display as atomically. Skipped (code 77) without Xvfb, or Xephyr when nested.
 set -uo pipefail
 ROOT=$1
-RUNNER=${2:-bash $ROOT/scripts/xserver.sh}
+# shellcheck disable=SC2206 # the runner may be a command with its arguments
+RUNNER=(${2:-bash $ROOT/scripts/xserver.sh})
+if [ "${3:-}" = nested ]; then
+  if ! command -v Xephyr >/dev/null; then
+    echo "no Xephyr: skipped"
+    exit 77
+  fi
+  RUNNER+=(-n "-screen 800x600")
+fi
 COUNT=${WEM_XSERVER_COUNT:-6}
 # Each server starts in a few seconds, on a loaded machine too.
 WAIT_SECONDS=90
@@ -52,8 +61,7 @@ LOOK='
 '
 pids=()
 for i in $(seq "$COUNT"); do
-  # shellcheck disable=SC2086 # the runner may be a command with its arguments
-  timeout -k 5 $((WAIT_SECONDS + 60)) $RUNNER bash -c "$LOOK" look "$WORK" "$i" "$COUNT" "$WAIT_SECONDS" \
+  timeout -k 5 $((WAIT_SECONDS + 60)) "${RUNNER[@]}" bash -c "$LOOK" look "$WORK" "$i" "$COUNT" "$WAIT_SECONDS" \
     >"$WORK/out.$i" 2>&1 &
   pids+=("$!")
 done
