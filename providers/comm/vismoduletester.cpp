@@ -5,6 +5,7 @@
 #include "providers/comm/comport.h"
 #include "providers/comm/comportmodule.h"
 #include "providers/comm/serialbenchthread.h"
+#include "visual/devicecommandcheck.h"
 
 #include <QCheckBox>
 #include <QFont>
@@ -24,7 +25,8 @@ VisModuleTester::VisModuleTester(QObject *parent)
     , m_timer(new WemTimer(this))
     , m_bench(new SerialBenchThread)
 {
-    m_frame->setMinimumHeight(100);
+    // No fixed minimum on the content: its layout's own keeps every row whole, and where
+    // the page leaves less room the frame scrolls.
     m_box->addLayout(m_grid);
     QObject::connect(m_timer, &WemTimer::timeout, this, &VisModuleTester::onTick);
 }
@@ -50,6 +52,8 @@ QSpinBox *VisModuleTester::addSpin(int row, int column, const QString &label, in
     spin->setRange(0, maximum);
     spin->setSingleStep(maximum > 10 ? 50 : 1);
     spin->setValue(value);
+    // The wheel scrolls the screen where it is taller than its page, not the settings.
+    DeviceCommandCheck::refuseWheel(spin);
     cell->addWidget(text);
     cell->addWidget(spin);
     m_grid->addLayout(cell, row, column);

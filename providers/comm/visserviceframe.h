@@ -3,9 +3,11 @@
 #include "visual/visbase.h"
 
 #include <QPoint>
+#include <QPointer>
 #include <QSize>
 
 class QFrame;
+class QScrollArea;
 
 // What the module finder and the module testers share as visuals: a frame of their own,
 // placed and sized by the project, that goes into any container.
@@ -15,6 +17,7 @@ class VisServiceFrame : public VisBase
 public:
     QWidget *widget() override;
     bool canBeChildOf(Component *parent, int mode) override;
+    // As the project placed it, even where the container leaves less room.
     QPoint pos() const;
     QSize size() const;
 
@@ -28,6 +31,17 @@ signals:
 
 protected:
     explicit VisServiceFrame(QObject *parent);
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
     QFrame *m_frame;
+
+private:
+    void fitRoom();
+
+    // What shows of the frame: the project's rectangle cut to its container, the content
+    // scrolling in it where it needs more.
+    QScrollArea *m_room;
+    QPointer<QWidget> m_container;
+    QPoint m_pos;
+    QSize m_size;
 };

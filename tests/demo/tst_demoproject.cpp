@@ -189,6 +189,8 @@
 
 #include "equipment/parametertablewindow.h"
 #include "tests/support/dialogprobe.h"
+#include "providers/comm/testindicatorframe.h"
+
 #include <QAbstractSlider>
 #include <QPlainTextEdit>
 #include <QScrollArea>
@@ -223,6 +225,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTextEdit>
 #include <QSortFilterProxyModel>
 #include <QSpinBox>
@@ -1879,8 +1882,8 @@ private slots:
         QVERIFY2(demo.seconds(2), qPrintable(demo.error));
 
         QVERIFY2(unreached.isEmpty(), qPrintable(unreached.join("; ")));
-        if (!outside.isEmpty())
-            qInfo().noquote() << "beyond the edge of their window:" << outside.join("; ");
+        // Beyond the edge of their window neither pointer nor wheel reaches them: none is.
+        QVERIFY2(outside.isEmpty(), qPrintable(outside.join("; ")));
         // The lists that commanded with the wheel were among them.
         QVERIFY2(wheeled.filter(QStringLiteral("VisComboboxWdg")).size() >= 1, qPrintable(wheeled.join("; ")));
         QVERIFY(units.size() > 1);
@@ -1895,6 +1898,85 @@ private slots:
         QCOMPARE(journalRows(), rowsBefore);
         QVERIFY(scrolledPanels > 0);
         QVERIFY2(unscrolled.isEmpty(), qPrintable(unscrolled.join("; ")));
+    }
+
+    void theServicePagesFitTheWindow_data()
+    {
+        QTest::addColumn<QString>("page");
+        for (const char *page : {"FindPage", "DioPage", "DatPage", "RksPage"})
+            QTest::newRow(page) << QString::fromLatin1(page);
+    }
+
+    // The module finder and testers are placed wider and taller than the demo's window
+    // leaves them: each control on their pages is whole within the window, brought into
+    // view by the scroll area it sits in, its caption whole.
+    void theServicePagesFitTheWindow()
+    {
+        QFETCH(QString, page);
+        DemoRun demo;
+        QVERIFY2(demo.start({QStringLiteral("Оператор")}), qPrintable(demo.error));
+        ModalScript modals;
+        QVERIFY2(demo.login(modals, QStringLiteral("Оператор")), qPrintable(demo.error));
+        auto *shown = demo.screens->findChild<VisTabPage *>(page);
+        QVERIFY(shown);
+        shown->showMe();
+        QCoreApplication::processEvents();
+        QWidget *window = demo.screens->projectWidget();
+        QVERIFY(window->width() <= 1024 && window->height() <= 768);
+        QVERIFY(shown->widget()->isVisible());
+
+        QList<QWidget *> controls;
+        for (QWidget *w : shown->widget()->findChildren<QWidget *>()) {
+            const bool control = qobject_cast<QAbstractButton *>(w) || qobject_cast<QAbstractSpinBox *>(w)
+                                 || qobject_cast<QComboBox *>(w) || qobject_cast<QLabel *>(w)
+                                 || qobject_cast<QTextEdit *>(w) || qobject_cast<QTableView *>(w)
+                                 || qobject_cast<TestIndicatorFrame *>(w);
+            if (control && !w->isHidden())
+                controls << w;
+        }
+        // The parts of a control (a table's corner button) go with it.
+        controls.erase(std::remove_if(controls.begin(), controls.end(),
+                                      [&](QWidget *w) {
+                                          return std::any_of(controls.begin(), controls.end(), [&](QWidget *other) {
+                                              return other != w && other->isAncestorOf(w);
+                                          });
+                                      }),
+                       controls.end());
+        QVERIFY(controls.size() >= 5);
+        QStringList cut;
+        for (QWidget *control : controls) {
+            // The whole control in view, not only a spin box's text cursor as
+            // ensureWidgetVisible brings.
+            for (QWidget *up = control->parentWidget(); up; up = up->parentWidget())
+                if (auto *area = qobject_cast<QScrollArea *>(up)) {
+                    const QPoint middle = control->mapTo(area->widget(), control->rect().center());
+                    area->ensureVisible(middle.x(), middle.y(), control->width() / 2 + 1,
+                                        control->height() / 2 + 1);
+                }
+            const QString name = QStringLiteral("%1 \"%2\" %3,%4 %5x%6")
+                                     .arg(control->metaObject()->className(), control->property("text").toString())
+                                     .arg(control->mapTo(window, QPoint()).x())
+                                     .arg(control->mapTo(window, QPoint()).y())
+                                     .arg(control->width())
+                                     .arg(control->height());
+            // Whole within each widget it lies in, up to the window.
+            for (QWidget *up = control->parentWidget(); up; up = up->parentWidget()) {
+                const QRect inUp(control->mapTo(up, QPoint()), control->size());
+                if (!up->rect().contains(inUp)) {
+                    cut << QStringLiteral("%1 beyond %2 %3x%4").arg(name, up->metaObject()->className())
+                               .arg(up->width())
+                               .arg(up->height());
+                    break;
+                }
+                if (up == window)
+                    break;
+            }
+            const QString caption = control->property("text").toString();
+            if ((qobject_cast<QLabel *>(control) || qobject_cast<QAbstractButton *>(control))
+                && control->fontMetrics().horizontalAdvance(caption) > control->contentsRect().width())
+                cut << QStringLiteral("%1 narrower than its caption").arg(name);
+        }
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join("; ")));
     }
 
     void onlyTheAdministratorAdministersUsers()

@@ -27,12 +27,15 @@
 #include "tests/support/stallmeter.h"
 #include "tools/modulesim/modulesim.h"
 
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QPushButton>
 #include <QSerialPort>
 #include <QSpinBox>
@@ -173,6 +176,62 @@ private slots:
             QVERIFY2(screenfit::fits(widget), qPrintable(QStringLiteral("%1 opens at %2 x %3").arg(name)
                                                              .arg(widget->width()).arg(widget->height())));
             QVERIFY2(cut.isEmpty(), qPrintable(name + QStringLiteral(": ") + cut.join(QStringLiteral("; "))));
+        }
+    }
+
+    void screensPlacedWiderThanTheirPageFitIt_data()
+    {
+        QTest::addColumn<QSize>("page");
+        QTest::newRow("narrower and shorter") << QSize(1016, 560);
+        QTest::newRow("smaller than the content") << QSize(420, 260);
+        QTest::newRow("roomier") << QSize(1300, 900);
+    }
+
+    // A project made for a wider screen places a screen beyond the edge of its page: it
+    // keeps the project's size, shows within the page and scrolls to every control.
+    void screensPlacedWiderThanTheirPageFitIt()
+    {
+        QFETCH(QSize, page);
+        VisTesterMdlFind finder;
+        VisTesterModules dio;
+        VisTesterMdlDat dat;
+        VisTesterMdlRKS rks;
+        for (VisServiceFrame *screen : std::initializer_list<VisServiceFrame *>{&finder, &dio, &dat, &rks}) {
+            const QString name = QString::fromLatin1(screen->metaObject()->className());
+            QWidget container;
+            container.resize(200, 200);
+            screen->setPos(QPoint(4, 0));
+            screen->setSize(QSize(1180, 760));
+            screen->widget()->setParent(&container);
+            container.show();
+            // The page takes its size from the window after the screen is on it.
+            container.resize(page);
+            QCoreApplication::processEvents();
+            QCOMPARE(screen->size(), QSize(1180, 760));
+            QCOMPARE(screen->pos(), QPoint(4, 0));
+            const QRect shown = screen->widget()->geometry();
+            QCOMPARE(shown, QRect(QPoint(4, 0), QSize(1180, 760).boundedTo(page - QSize(4, 0))));
+            int controls = 0;
+            for (QWidget *control : screen->widget()->findChildren<QWidget *>()) {
+                if (!(qobject_cast<QAbstractSpinBox *>(control) || qobject_cast<QAbstractButton *>(control))
+                    || control->isHidden())
+                    continue;
+                ++controls;
+                // The whole control in view, not only a spin box's text cursor as
+                // ensureWidgetVisible brings.
+                for (QWidget *up = control->parentWidget(); up && up != &container; up = up->parentWidget())
+                    if (auto *area = qobject_cast<QScrollArea *>(up)) {
+                        const QPoint middle = control->mapTo(area->widget(), control->rect().center());
+                        area->ensureVisible(middle.x(), middle.y(), control->width() / 2 + 1,
+                                            control->height() / 2 + 1);
+                    }
+                const QRect inPage(control->mapTo(&container, QPoint()), control->size());
+                QVERIFY2(QRect(QPoint(), page).contains(inPage) && shown.contains(inPage),
+                         qPrintable(QStringLiteral("%1: %2 at %3,%4").arg(name, control->metaObject()->className())
+                                        .arg(inPage.x()).arg(inPage.y())));
+            }
+            QVERIFY(controls >= 4);
+            screen->widget()->setParent(nullptr);
         }
     }
 
