@@ -21,7 +21,7 @@ wem_add_test_part(demo demoproject administrator 600
   onlyTheAdministratorAdministersUsers theSettingsButtonOpensTheProjectSettingsAfterThePassword
   reportsTabShowsTheDemoReports dioTesterRunsOnTheDemoBench)
 wem_add_test_part(demo demoproject settings 600 onlyTheAdministratorOpensTheProjectSettings)
-wem_add_test_part(demo demoproject wheel 600 theWheelCommandsNothing)
+wem_add_test_part(demo demoproject wheel 600 theWheelCommandsNothing theServicePagesFitTheWindow)
 wem_add_test_part(demo demoproject thermometry 600
   thermometryTabsShowSilo1 theIntakeBunkerGuardsItsStartAndTheShiftNotepadKeepsItsText)
 wem_add_test_part(demo demoproject batch 600 onlyTheEngineerChangesTheBatch)
