@@ -1134,9 +1134,25 @@ private slots:
 
     // The demo's receiving-line unit (visual unit and equipment unit) pasted into another
     // project's screen and equipment: its pictures point to the pasted devices after a
-    // save and a load, 12 pixels right of and below the copied ones.
+    // save and a load, 12 pixels right of and below the copied ones. The search text is
+    // replaced in names and tags only: "1" renames the machine and its sensor, tags
+    // included, while "N1" leaves the sensor its name and the original's tag.
+    void demoUnitKeepsItsLinksInAnotherProject_data()
+    {
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<QString>("replacement");
+        QTest::addColumn<QString>("sensor");
+        QTest::addColumn<QString>("sensorTag");
+        QTest::newRow("the unit's number") << "1" << "2" << "T2" << "T2";
+        QTest::newRow("the machine's name") << "N1" << "N2" << "T1" << "T1";
+    }
+
     void demoUnitKeepsItsLinksInAnotherProject()
     {
+        QFETCH(QString, search);
+        QFETCH(QString, replacement);
+        QFETCH(QString, sensor);
+        QFETCH(QString, sensorTag);
         ProjectEditor demo;
         QVERIFY(demo.loadProject(QDir::cleanPath(QStringLiteral(WEM_TEST_DATA_DIR "/../../../demo/elevator.vpr"))));
         auto demoAt = [&demo](const QString &path) { return unitplant::at(demo.project(), path); };
@@ -1158,7 +1174,7 @@ private slots:
 
         unitplant::EditedPlant into(QStringLiteral("demointo"));
         QString report;
-        const std::unique_ptr<WemProject> loaded = pasteUnitSaveAndLoad(into, "N1", "N2", report);
+        const std::unique_ptr<WemProject> loaded = pasteUnitSaveAndLoad(into, search, replacement, report);
         QVERIFY(loaded);
         // The intake bunker's controller stays behind in the demo: the pit says so.
         QCOMPARE(report, QStringLiteral("Ссылки и действия без цели:\n    Plant/Screens/Tabs/Page1/UN2/Pit: ссылка "
@@ -1169,7 +1185,10 @@ private slots:
         QVERIFY(pastedUnit && pastedEquipment);
         QCOMPARE(linked(pastedUnit), pastedEquipment);
         QCOMPARE(linked(at("Screens/Tabs/Page1/UN2/N2")), at("Equipment/Line1/N2/N2"));
-        QCOMPARE(linked(at("Screens/Tabs/Page1/UN2/T1")), at("Equipment/Line1/N2/T1"));
+        QVERIFY(at("Equipment/Line1/N2/" + sensor));
+        QCOMPARE(linked(at("Screens/Tabs/Page1/UN2/" + sensor)), at("Equipment/Line1/N2/" + sensor));
+        QCOMPARE(at("Equipment/Line1/N2/N2")->property("tagName").toString(), QStringLiteral("N2"));
+        QCOMPARE(at("Equipment/Line1/N2/" + sensor)->property("tagName").toString(), sensorTag);
         QCOMPARE(posOf(at("Screens/Tabs/Page1/UN2/N2")), picture + QPoint(12, 12));
     }
 };
