@@ -235,6 +235,40 @@ private slots:
         }
     }
 
+    // A screen moved and resized while out of sight (the editor aligns what is selected,
+    // shown or not) takes the change as its place, and keeps it on the page it goes to.
+    void screensChangedOutOfSightKeepTheChange()
+    {
+        VisTesterMdlFind finder;
+        VisTesterModules dio;
+        VisTesterMdlDat dat;
+        VisTesterMdlRKS rks;
+        for (VisServiceFrame *screen : std::initializer_list<VisServiceFrame *>{&finder, &dio, &dat, &rks}) {
+            QWidget page;
+            page.resize(600, 400);
+            QWidget other;
+            other.resize(300, 200);
+            screen->setPos(QPoint(10, 10));
+            screen->setSize(QSize(500, 300));
+            QWidget *widget = screen->widget();
+            widget->setParent(&page);
+            QVERIFY(!widget->isVisible());
+            widget->move(30, 20);
+            widget->resize(400, 250);
+            QCOMPARE(screen->pos(), QPoint(30, 20));
+            QCOMPARE(screen->size(), QSize(400, 250));
+            widget->setParent(&other);
+            other.show();
+            QCoreApplication::processEvents();
+            QCOMPARE(screen->pos(), QPoint(30, 20));
+            QCOMPARE(screen->size(), QSize(400, 250));
+            QCOMPARE(widget->geometry(), QRect(30, 20, 270, 180));
+            widget->setParent(nullptr);
+            QCOMPARE(screen->pos(), QPoint(30, 20));
+            QCOMPARE(screen->size(), QSize(400, 250));
+        }
+    }
+
     void channelCheckTolerances_data()
     {
         QTest::addColumn<int>("comparison");
