@@ -4,6 +4,7 @@
 
 #include <QEvent>
 #include <QFrame>
+#include <QLayout>
 #include <QScrollArea>
 
 #include <climits>
@@ -127,13 +128,20 @@ void VisServiceFrame::placed(QPoint &pos, QSize &size) const
     int width = m_size.width();
     int height = m_size.height();
     const QRect now = m_room->geometry();
-    // Only on a page does the widget show the stored place: a window's is the desktop's.
-    if (m_container && now != m_fitted) {
+    // Only on a page does the widget show the stored place: a window's is the desktop's,
+    // and a page that lays its children out places them itself.
+    if (m_container && !laidOut() && now != m_fitted) {
         follow(m_fitted.x(), m_fitted.width(), now.x(), now.width(), x, width);
         follow(m_fitted.y(), m_fitted.height(), now.y(), now.height(), y, height);
     }
     pos = QPoint(x, y);
     size = QSize(width, height);
+}
+
+bool VisServiceFrame::laidOut() const
+{
+    const QLayout *layout = m_container ? m_container->layout() : nullptr;
+    return layout && layout->indexOf(m_room) >= 0;
 }
 
 void VisServiceFrame::takeEdits()
@@ -156,6 +164,8 @@ void VisServiceFrame::fitRoom()
 {
     // A page resized after an edit cuts the edited rectangle, not the one before it.
     takeEdits();
+    if (laidOut())
+        return;
     QSize shown = m_size;
     if (m_container)
         shown = shown.boundedTo(

@@ -40,6 +40,7 @@ protected:
 private:
     // The stored rectangle with what was done to the widget since the last fit taken in.
     void placed(QPoint &pos, QSize &size) const;
+    bool laidOut() const;
     void takeEdits();
     void fitRoom();
 
