@@ -4,6 +4,7 @@
 
 #include <QPoint>
 #include <QPointer>
+#include <QRect>
 #include <QSize>
 
 class QFrame;
@@ -17,7 +18,8 @@ class VisServiceFrame : public VisBase
 public:
     QWidget *widget() override;
     bool canBeChildOf(Component *parent, int mode) override;
-    // As the project placed it, even where the container leaves less room.
+    // As the project placed it, even where the container leaves less room; a move or
+    // resize of the widget that is not the fit's own (the editor's) changes it.
     QPoint pos() const;
     QSize size() const;
 
@@ -36,6 +38,10 @@ protected:
     QFrame *m_frame;
 
 private:
+    // The stored rectangle with what was done to the widget since the last fit taken in.
+    void placed(QPoint &pos, QSize &size) const;
+    bool laidOut() const;
+    void takeEdits();
     void fitRoom();
 
     // What shows of the frame: the project's rectangle cut to its container, the content
@@ -44,4 +50,7 @@ private:
     QPointer<QWidget> m_container;
     QPoint m_pos;
     QSize m_size;
+    // The room's geometry after the last fit, as Qt made it.
+    QRect m_fitted;
+    bool m_fitting = false;
 };

@@ -6,12 +6,14 @@
 #include "core/wemfunctions.h"
 #include "editor/comptreemodel.h"
 #include "editor/comptreeselectionmodel.h"
+#include "editor/projectbypages.h"
 #include "editor/projecteditor.h"
 #include "editor/selectcomponentdialog.h"
 #include "editor/visedtelement.h"
 #include "editor/visedtsizecontrol.h"
 #include "editor/visualeditor.h"
 #include "equipment/equipmentproject.h"
+#include "providers/comm/visserviceframe.h"
 #include "tests/editor/unitplant.h"
 #include "tests/support/modalscript.h"
 #include "tests/support/mousesteps.h"
@@ -138,6 +140,17 @@ int frames(const VisualEditor &view)
     return n;
 }
 
+// A press on the element, moves to the offset in four steps, a release there: the element
+// resizes from where the press found its target at every step.
+void handleDrag(VisEdtElement *element, const QPoint &offset)
+{
+    const QPoint start = centre(element);
+    mouse(element, QEvent::MouseButtonPress, start);
+    for (int step = 1; step <= 4; ++step)
+        mouse(element, QEvent::MouseMove, start + offset * step / 4);
+    mouse(element, QEvent::MouseButtonRelease, start + offset);
+}
+
 QWidget *handleTarget(const VisualEditor &view, int i)
 {
     return view.handleSets().value(i) ? view.handleSets().at(i)->target() : nullptr;
@@ -168,6 +181,8 @@ private slots:
     void ctrlClickToggles();
     void handlesFollowTheSelection();
     void cornerDragResizesOnTheGrid();
+    void serviceFramesKeepWhatTheEditorDoes_data();
+    void serviceFramesKeepWhatTheEditorDoes();
     void contextMenuOnAVisual();
     void unitShowsWhileItOrAChildIsSelected();
     void rootThatCannotBeShown();
@@ -534,6 +549,138 @@ void TstVisualEditor::cornerDragResizesOnTheGrid()
     mouse(frame, QEvent::MouseButtonRelease, centre(frame) + QPoint(9, 9));
     QCOMPARE(s.a->widget()->geometry(), QRect(10, 10, 24, 24));
     QCOMPARE(changed.count(), 0);
+}
+
+void TstVisualEditor::serviceFramesKeepWhatTheEditorDoes_data()
+{
+    QTest::addColumn<QByteArray>("className");
+    QTest::addColumn<QSize>("placedSize");
+    QTest::addColumn<QString>("action");
+    // The Ctrl+arrows pressed along each axis, or the way of the mouse; then the
+    // Shift+arrows pressed (grow).
+    QTest::addColumn<QPoint>("offset");
+    QTest::addColumn<QPoint>("grow");
+    QTest::addColumn<QPoint>("pos");
+    QTest::addColumn<QSize>("size");
+    struct Edit
+    {
+        const char *row;
+        QSize placedSize;
+        const char *action;
+        QPoint offset;
+        QPoint grow;
+        QPoint pos;
+        QSize size;
+    };
+    // Placed at (10, 10) on a page of 1000 x 700: whole on it at 500 x 400, cut to
+    // 990 x 690 at the demo's 1180 x 760. An end beyond the page's edge stays where it
+    // was stored while the edit leaves it there.
+    const QSize whole(500, 400);
+    const QSize cut(1180, 760);
+    const Edit edits[] = {
+        {"Ctrl+Right x30", whole, "keys", QPoint(30, 0), QPoint(), QPoint(40, 10), QSize(500, 400)},
+        {"Shift+Down x20", whole, "keys", QPoint(), QPoint(0, 20), QPoint(10, 10), QSize(500, 420)},
+        {"Ctrl+Right x30, Shift+Down x20", whole, "keys", QPoint(30, 0), QPoint(0, 20), QPoint(40, 10),
+         QSize(500, 420)},
+        {"drag by (24, 16)", whole, "drag", QPoint(24, 16), QPoint(), QPoint(34, 26), QSize(500, 400)},
+        {"bottom-right handle by (20, 12)", whole, "bottomRight", QPoint(20, 12), QPoint(), QPoint(10, 10),
+         QSize(520, 412)},
+        {"top-left handle by (-8, -4)", whole, "topLeft", QPoint(-8, -4), QPoint(), QPoint(2, 6), QSize(508, 404)},
+        {"cut: Ctrl+Right x30", cut, "keys", QPoint(30, 0), QPoint(), QPoint(40, 10), QSize(1180, 760)},
+        {"cut: Shift+Down x20", cut, "keys", QPoint(), QPoint(0, 20), QPoint(10, 10), QSize(1180, 760)},
+        {"cut: Shift+Left x20", cut, "keys", QPoint(), QPoint(-20, 0), QPoint(10, 10), QSize(970, 760)},
+        {"cut: drag by (24, 16)", cut, "drag", QPoint(24, 16), QPoint(), QPoint(34, 26), QSize(1180, 760)},
+        {"cut: bottom-right handle by (-100, -48)", cut, "bottomRight", QPoint(-100, -48), QPoint(), QPoint(10, 10),
+         QSize(890, 642)},
+        {"cut: top-left handle by (20, 12)", cut, "topLeft", QPoint(20, 12), QPoint(), QPoint(30, 22),
+         QSize(1160, 748)},
+    };
+    registerComponentClasses();
+    int classes = 0;
+    for (const QMetaObject *meta : componentClasses()) {
+        if (!meta->inherits(&VisServiceFrame::staticMetaObject))
+            continue;
+        ++classes;
+        for (const Edit &e : edits)
+            QTest::addRow("%s: %s", meta->className(), e.row)
+                << QByteArray(meta->className()) << e.placedSize << QString::fromLatin1(e.action) << e.offset
+                << e.grow << e.pos << e.size;
+    }
+    QCOMPARE(classes, 4);
+}
+
+// The module finder and testers show the stored rectangle cut to their page: what the
+// editor's keys, drags and handles do to the widget is what is stored, kept through a
+// resize of the page and a save.
+void TstVisualEditor::serviceFramesKeepWhatTheEditorDoes()
+{
+    QFETCH(QByteArray, className);
+    QFETCH(QSize, placedSize);
+    QFETCH(QString, action);
+    QFETCH(QPoint, offset);
+    QFETCH(QPoint, grow);
+    QFETCH(QPoint, pos);
+    QFETCH(QSize, size);
+    Scene s;
+    s.page->setSize(QSize(1000, 700));
+    auto *frame = qobject_cast<VisServiceFrame *>(createComponent(className.constData()));
+    QVERIFY(frame);
+    s.add(frame, s.page, QStringLiteral("Frame"));
+    QVERIFY(frame->setProperty("pos", QPoint(10, 10)));
+    QVERIFY(frame->setProperty("size", placedSize));
+    QWidget *widget = frame->widget();
+    auto shows = [&](const QSize &page) {
+        return QRect(pos, size.boundedTo(page - QSize(pos.x(), pos.y())));
+    };
+    QCOMPARE(widget->geometry(), QRect(QPoint(10, 10), placedSize.boundedTo(QSize(990, 690))));
+    s.select({frame}, frame);
+    QCOMPARE(handleTarget(s.view, 0), widget);
+
+    if (action == QLatin1String("keys")) {
+        const auto press = [&](const QPoint &steps, Qt::KeyboardModifier modifier) {
+            for (int i = 0; i < qAbs(steps.x()); ++i)
+                key(widget, steps.x() > 0 ? Qt::Key_Right : Qt::Key_Left, modifier);
+            for (int i = 0; i < qAbs(steps.y()); ++i)
+                key(widget, steps.y() > 0 ? Qt::Key_Down : Qt::Key_Up, modifier);
+        };
+        press(offset, Qt::ControlModifier);
+        press(grow, Qt::ShiftModifier);
+    } else if (action == QLatin1String("drag")) {
+        drag(widget, offset);
+    } else {
+        const int kind = action == QLatin1String("topLeft") ? VisEdtElement::TopLeft : VisEdtElement::BottomRight;
+        VisEdtElement *handle = s.view.handleSets().first()->elements().at(kind);
+        QCOMPARE(handle->kind(), kind);
+        handleDrag(handle, offset);
+    }
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(frame->property("pos").toPoint(), pos);
+    QCOMPARE(frame->property("size").toSize(), size);
+    QCOMPARE(widget->geometry(), shows(QSize(1000, 700)));
+    // The handles stand around what shows.
+    QCOMPARE(s.view.handleSets().first()->elements().at(VisEdtElement::BottomRight)->geometry().topLeft(),
+             widget->geometry().bottomRight() - QPoint(3, 3));
+
+    // A page resized cuts what was edited, and gives the rest back as it grows.
+    for (const QSize &page : {QSize(520, 420), QSize(1000, 700)}) {
+        s.page->setSize(page);
+        QCOMPARE(frame->property("pos").toPoint(), pos);
+        QCOMPARE(frame->property("size").toSize(), size);
+        QCOMPARE(widget->geometry(), shows(page));
+    }
+
+    const QString path = QDir(wemtest::workDir()).filePath(QStringLiteral("frames/plant.vpr"));
+    QDir().mkpath(QFileInfo(path).path());
+    QVERIFY2(s.editor.saveProjectAs(path), qPrintable(s.editor.lastSaveError()));
+    if (!findComponentClass("TestPlainVisual"))
+        registerComponentClass(&TestPlainVisual::staticMetaObject);
+    WemProject loaded;
+    QVERIFY(loadProjectByPages(path, &loaded));
+    QObject *again = loaded.findChild<QObject *>(QStringLiteral("Frame"));
+    QVERIFY(again);
+    QCOMPARE(QByteArray(again->metaObject()->className()), className);
+    QCOMPARE(again->property("pos").toPoint(), pos);
+    QCOMPARE(again->property("size").toSize(), size);
 }
 
 void TstVisualEditor::contextMenuOnAVisual()

@@ -32,6 +32,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
 #include <QRegularExpression>
@@ -232,6 +233,75 @@ private slots:
             }
             QVERIFY(controls >= 4);
             screen->widget()->setParent(nullptr);
+        }
+    }
+
+    // A screen moved and resized while out of sight (the editor aligns what is selected,
+    // shown or not) takes the change as its place, and keeps it on the page it goes to.
+    void screensChangedOutOfSightKeepTheChange()
+    {
+        VisTesterMdlFind finder;
+        VisTesterModules dio;
+        VisTesterMdlDat dat;
+        VisTesterMdlRKS rks;
+        for (VisServiceFrame *screen : std::initializer_list<VisServiceFrame *>{&finder, &dio, &dat, &rks}) {
+            QWidget page;
+            page.resize(600, 400);
+            QWidget other;
+            other.resize(300, 200);
+            screen->setPos(QPoint(10, 10));
+            screen->setSize(QSize(500, 300));
+            QWidget *widget = screen->widget();
+            widget->setParent(&page);
+            QVERIFY(!widget->isVisible());
+            widget->move(30, 20);
+            widget->resize(400, 250);
+            QCOMPARE(screen->pos(), QPoint(30, 20));
+            QCOMPARE(screen->size(), QSize(400, 250));
+            widget->setParent(&other);
+            other.show();
+            QCoreApplication::processEvents();
+            QCOMPARE(screen->pos(), QPoint(30, 20));
+            QCOMPARE(screen->size(), QSize(400, 250));
+            QCOMPARE(widget->geometry(), QRect(30, 20, 270, 180));
+            widget->setParent(nullptr);
+            QCOMPARE(screen->pos(), QPoint(30, 20));
+            QCOMPARE(screen->size(), QSize(400, 250));
+        }
+    }
+
+    // On a page that lays its children out the layout places the screen: the stored place
+    // is neither taken from it nor forced on it, and shows again on a free page.
+    void screensLaidOutKeepTheirStoredPlace()
+    {
+        VisTesterMdlFind finder;
+        VisTesterModules dio;
+        VisTesterMdlDat dat;
+        VisTesterMdlRKS rks;
+        for (VisServiceFrame *screen : std::initializer_list<VisServiceFrame *>{&finder, &dio, &dat, &rks}) {
+            QWidget laidOut;
+            auto *layout = new QHBoxLayout(&laidOut);
+            layout->setContentsMargins(0, 0, 0, 0);
+            laidOut.resize(700, 500);
+            screen->setPos(QPoint(10, 10));
+            screen->setSize(QSize(500, 300));
+            QWidget *widget = screen->widget();
+            layout->addWidget(widget);
+            laidOut.show();
+            QCoreApplication::processEvents();
+            QCOMPARE(widget->geometry(), QRect(0, 0, 700, 500));
+            laidOut.resize(800, 600);
+            QCoreApplication::processEvents();
+            QCOMPARE(widget->geometry(), QRect(0, 0, 800, 600));
+            QCOMPARE(screen->pos(), QPoint(10, 10));
+            QCOMPARE(screen->size(), QSize(500, 300));
+            QWidget page;
+            page.resize(400, 250);
+            widget->setParent(&page);
+            QCOMPARE(screen->pos(), QPoint(10, 10));
+            QCOMPARE(screen->size(), QSize(500, 300));
+            QCOMPARE(widget->geometry(), QRect(10, 10, 390, 240));
+            widget->setParent(nullptr);
         }
     }
 
