@@ -48,7 +48,7 @@ VisZdvtEditor::VisZdvtEditor(QObject *parent)
     content->addWidget(statusFrame);
     finishPanel(content);
 
-    DeviceCommandCheck::refuseWheel(m_direction);
+    DeviceCommandCheck::refuseBrowsing(m_direction);
     connect(m_direction, QOverload<int>::of(&QComboBox::activated), this, &VisZdvtEditor::cbxDirectionActivated);
     connect(blockButton(), &QPushButton::pressed, this, &VisZdvtEditor::btnClicked);
     connect(titleLabel(), &QActiveLabel::MouseReleaseEvent, this, &VisZdvtEditor::btnClicked);

@@ -1,5 +1,7 @@
 // The diverter-valve sub-panel of the unit panel: the list of directions, the position,
-// the blinking moving indicator, the blocking, and the commands with their journal.
+// the blinking moving indicator, the blocking, and the commands with their journal. Only
+// a deliberate choice in the list commands: neither the wheel nor a key of the closed
+// list.
 
 #include "tests/support/wemtest.h"
 
@@ -7,6 +9,7 @@
 #include "equipment/qactivelabel.h"
 #include "equipment/viszdvteditor.h"
 #include "tests/support/captionsfit.h"
+#include "tests/support/listkeys.h"
 #include "tests/support/panelplant.h"
 #include "tests/support/modalscript.h"
 #include "tests/support/platformclick.h"
@@ -31,6 +34,8 @@ struct Panel : PanelPlant
 {
     EqZDVT *valve = add(new EqZDVT);
     VisZdvtEditor editor;
+    // Around the sub-panel, in a column taller than it, with room to scroll both ways.
+    QScrollArea area;
 
     Panel()
     {
@@ -53,6 +58,20 @@ struct Panel : PanelPlant
         editor.refreshState();
     }
     QColor indicator() const { return editor.movingIndicator()->palette().color(QPalette::Window); }
+    // Shows the sub-panel in the scroll area, the list in the middle of the view.
+    QScrollBar *showScrolled()
+    {
+        auto *column = new QWidget;
+        auto *layout = new QVBoxLayout(column);
+        layout->addSpacing(400);
+        layout->addWidget(editor.widget());
+        layout->addSpacing(400);
+        area.setWidget(column);
+        area.resize(320, 200);
+        area.show();
+        area.ensureWidgetVisible(editor.directionList());
+        return area.verticalScrollBar();
+    }
 };
 
 QStringList items(QComboBox *box)
@@ -87,19 +106,9 @@ private slots:
         p.show(1, 1);
         QComboBox *list = p.editor.directionList();
         QCOMPARE(list->currentIndex(), 1);
-        // The sub-panel in a column taller than its scroll area, with room both ways.
-        QScrollArea area;
-        auto *column = new QWidget;
-        auto *layout = new QVBoxLayout(column);
-        layout->addSpacing(400);
-        layout->addWidget(p.editor.widget());
-        layout->addSpacing(400);
-        area.setWidget(column);
-        area.resize(320, 200);
-        area.show();
-        area.ensureWidgetVisible(list);
-        const int before = area.verticalScrollBar()->value();
-        QVERIFY(before > 0 && before < area.verticalScrollBar()->maximum());
+        QScrollBar *bar = p.showScrolled();
+        const int before = bar->value();
+        QVERIFY(before > 0 && before < bar->maximum());
 
         ModalScript modals;
         wemtest::platformWheel(list, notches);
@@ -108,10 +117,47 @@ private slots:
         QVERIFY(p.store.savedTexts.isEmpty());
         p.tick(2);
         QVERIFY(p.provider.writes().isEmpty());
-        const int after = area.verticalScrollBar()->value();
+        const int after = bar->value();
         QVERIFY2(notches < 0 ? after > before : after < before,
                  qPrintable(QStringLiteral("%1 -> %2").arg(before).arg(after)));
         QVERIFY(list->focusPolicy() != Qt::WheelFocus);
+    }
+
+    // Every key with which the closed list would choose another item: none commands the
+    // valve or writes a journal row; the list keeps its item, and the key goes on to the
+    // unit panel, which pages or steps under PageUp, PageDown and the arrows.
+    void aKeyOnTheClosedListCommandsNothingAndGoesToThePanel_data() { listkeys::addBrowsingKeyRows(); }
+    void aKeyOnTheClosedListCommandsNothingAndGoesToThePanel()
+    {
+        QFETCH(int, key);
+        QFETCH(QString, text);
+        QFETCH(bool, inputMethod);
+        QFETCH(int, scroll);
+        Panel p;
+        p.show(1, 1);
+        QComboBox *list = p.editor.directionList();
+        QScrollBar *bar = p.showScrolled();
+        ModalScript modals;
+        QVERIFY(listkeys::focusClosed(list));
+        const int before = bar->value();
+        QVERIFY(before > 0 && before < bar->maximum());
+        auto *panelKeys = new listkeys::KeysArriving(p.editor.widget());
+
+        listkeys::press(list, key, text, inputMethod);
+        QCOMPARE(list->currentIndex(), 1);
+        // A composed text is no key: it goes nowhere else.
+        QCOMPARE(panelKeys->keys, inputMethod ? QList<int>() : QList<int>{key});
+        QCOMPARE(modals.seen().size(), 0);
+        QVERIFY(p.store.savedTexts.isEmpty());
+        p.tick(2);
+        QVERIFY(p.provider.writes().isEmpty());
+        const int after = bar->value();
+        if (scroll > 0)
+            QVERIFY2(after > before, qPrintable(QStringLiteral("%1 -> %2").arg(before).arg(after)));
+        else if (scroll < 0)
+            QVERIFY2(after < before, qPrintable(QStringLiteral("%1 -> %2").arg(before).arg(after)));
+        else
+            QCOMPARE(after, before);
     }
 
     void fitsTheUnitPanelWithItsCaptionsWhole()
