@@ -1708,8 +1708,11 @@ private slots:
             if (auto *candidate = qobject_cast<VisZdvaEditor *>(shown))
                 valvePanel = candidate->equipment() == valve ? candidate : valvePanel;
         QVERIFY(valvePanel);
+        // Opening sets the valve moving: confirmed, as a machine's start is.
+        modals.answer(DemoRun::executeWithoutBell());
         QTest::mousePress(valvePanel->openedButton(), Qt::LeftButton);
         QTest::mouseRelease(valvePanel->openedButton(), Qt::LeftButton);
+        QCOMPARE(modals.pending(), 0);
         QVERIFY2(demo.secondsUntil([&] { return valve->state() == 6; }), qPrintable(demo.error));
         QCOMPARE(valve->state(), 6);
         QCOMPARE(valvePicture->shownIndex(), 6);
