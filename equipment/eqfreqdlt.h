@@ -55,8 +55,6 @@ public:
     // The command word the run, stop, forward and reverse commands are computed from: they
     // go out only when it was read since the link came back.
     const EqTagBinding &commandWordTag() const { return m_tags[R2000]; }
-    // The confirmation of a start sounds the plant's bell through them.
-    using EqBase::currentTag;
     // Full tag names of the command registers (from the tag base of the last start).
     QString commandWordTagName() const;
     QString faultCommandTagName() const;

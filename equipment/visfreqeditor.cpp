@@ -2,7 +2,6 @@
 
 #include "equipment/devicepanelparts.h"
 #include "equipment/eqfreqdlt.h"
-#include "equipment/equipmentgroup.h"
 #include "equipment/qactivelabel.h"
 #include "messages/trendsviewer.h"
 #include "visual/devicecommandcheck.h"
@@ -225,56 +224,41 @@ void VisFreqEditor::btnClicked()
 
 void VisFreqEditor::runCommand(Command command)
 {
-    const CommandRun run(this);
-    if (!run.started())
-        return;
     // The command goes to the drive that was pressed, whatever the panel shows later.
-    QPointer<EqFreqDlt> drive = m_drive;
+    EqFreqDlt *drive = m_drive;
     if (!drive)
         return;
-    // The panel may go while a modal window is open (the project is closed under it).
-    const QPointer<VisFreqEditor> self(this);
     const bool faultRegister = command == FaultCommand || command == ResetCommand;
-    const auto canSend = [&drive, faultRegister] {
+    const auto canSend = [drive, faultRegister] {
         if (faultRegister)
             return DeviceCommandCheck::confirm(drive, drive->faultCommandTagName(), nullptr);
         // The command word keeps bits of the value read last.
         return DeviceCommandCheck::confirm(drive, drive->commandWordTagName(), nullptr, &drive->commandWordTag());
     };
-    if (!canSend() || !self || !drive)
-        return;
-
     const FreqCommandText &text = freqCommandTexts[command];
-    const QString fullTitle = drive->fullTitle();
-    const QString bellTag = drive->effectiveTagPath() + QLatin1Char('.') + effectiveBeepTagName(drive);
-    if (!commandPermitted(fullTitle, QString::fromUtf8(text.rightWord), QString::fromUtf8(text.confirmation),
-                          drive->currentTag(), bellTag)
-        || !self || !drive)
-        return;
-    // The modal windows let the plant refresh: the link may have gone and come back
-    // meanwhile, and a command the drive would drop must not be journalled as sent.
-    if (!canSend() || !self || !drive)
-        return;
-
-    writeUserAction(ModeChangeAction, fullTitle, QString::fromUtf8(text.journalText));
-    switch (command) {
-    case RunCommand:
-        drive->commandRun();
-        break;
-    case StopCommand:
-        drive->commandStop();
-        break;
-    case ForwardCommand:
-        drive->commandForward();
-        break;
-    case ReverseCommand:
-        drive->commandReverse();
-        break;
-    case FaultCommand:
-        drive->commandExternalFault();
-        break;
-    case ResetCommand:
-        drive->commandReset();
-        break;
-    }
+    sendCommand(drive,
+                {QString::fromUtf8(text.rightWord), QString::fromUtf8(text.confirmation),
+                 QString::fromUtf8(text.journalText)},
+                canSend, [drive, command] {
+                    switch (command) {
+                    case RunCommand:
+                        drive->commandRun();
+                        break;
+                    case StopCommand:
+                        drive->commandStop();
+                        break;
+                    case ForwardCommand:
+                        drive->commandForward();
+                        break;
+                    case ReverseCommand:
+                        drive->commandReverse();
+                        break;
+                    case FaultCommand:
+                        drive->commandExternalFault();
+                        break;
+                    case ResetCommand:
+                        drive->commandReset();
+                        break;
+                    }
+                });
 }

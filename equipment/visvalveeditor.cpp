@@ -1,5 +1,6 @@
 #include "equipment/visvalveeditor.h"
 
+#include "core/filetext.h"
 #include "equipment/devicepanelparts.h"
 #include "equipment/eqvalve.h"
 #include "equipment/qactivelabel.h"
@@ -46,23 +47,30 @@ void VisValveEditor::showTitle(const EqValve *valve)
     m_title->setText(DevicePanelParts::deviceTitle(valve));
 }
 
-bool VisValveEditor::canSend(EqValve *valve, const QString &suffix, const EqTagBinding *source)
+void VisValveEditor::sendValveCommand(EqValve *valve, const DeviceCommand &command, const QString &suffix,
+                                      const EqTagBinding *source, const std::function<void()> &queue)
 {
-    return DeviceCommandCheck::confirm(valve, valve->cachedTagBase() + suffix, nullptr, source);
+    sendCommand(
+        valve, command,
+        [valve, suffix, source] {
+            return DeviceCommandCheck::confirm(valve, valve->cachedTagBase() + suffix, nullptr, source);
+        },
+        queue);
 }
 
 void VisValveEditor::toggleBlocking(EqValve *valve)
 {
-    // The toggle starts from the blocking read last: it must be a fresh reading.
-    if (!canSend(valve, QStringLiteral("_Blok"), &valve->blokTag()))
-        return;
+    // Used only once the link check has found the register read since the link came back.
     const bool blocked = valve->isBlocked();
-    valve->setControlBlocked(blocked ? 0 : 1);
-    journal(valve, blocked ? QStringLiteral("Блокирование контроля - Выкл.")
-                           : QStringLiteral("Блокирование контроля - Вкл."));
+    sendValveCommand(valve,
+                     {QStringLiteral("Блокирование"), QString(),
+                      blocked ? QStringLiteral("Блокирование контроля - Выкл.")
+                              : QStringLiteral("Блокирование контроля - Вкл.")},
+                     QStringLiteral("_Blok"), &valve->blokTag(),
+                     [valve, blocked] { valve->setControlBlocked(blocked ? 0 : 1); });
 }
 
-void VisValveEditor::journal(const EqValve *valve, const QString &action)
+QString VisValveEditor::positionConfirmation(const QString &position)
 {
-    writeUserAction(ModeChangeAction, valve->fullTitle(), action);
+    return QStringLiteral("перевод в положение \"%1\"").arg(filetext::cut(position));
 }

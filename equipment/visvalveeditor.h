@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
+
 struct EqTagBinding;
 class EqValve;
 class QActiveLabel;
@@ -17,10 +19,10 @@ class QPushButton;
 class QWidget;
 
 // What the gate-valve and diverter-valve sub-panels share: the panel with its title bar,
-// the state line and the blocking button, and the road of a command: it is queued on
-// the valve only when the valve's provider can take it, and then journalled. The valve
-// sub-panels ask for no right of their own: the unit panel opens only for a logged-in
-// user.
+// the state line and the blocking button, and the road of a command, the machine
+// panel's: it must be able to reach the valve, passes the project's rights check with
+// the machine's right word of the like command (the commands that set the valve moving
+// also the operator's confirmation), and is journalled before it is queued.
 class VisValveEditor : public VisSubUnitEditor
 {
     Q_OBJECT
@@ -43,14 +45,15 @@ protected:
     void finishPanel(QLayout *content);
     // Shows the valve's title (or "-----").
     void showTitle(const EqValve *valve);
-    // Whether the valve's provider can take a write to the tag of the suffix; with a
-    // source, that register must have been read since the link came back. Otherwise the
-    // operator is told that nothing was sent.
-    static bool canSend(EqValve *valve, const QString &suffix, const EqTagBinding *source = nullptr);
-    // Queues the blocking toggled from the value read last, and journals it.
+    // A command of the valve on the sub-panels' road (sendCommand), whose link check is
+    // whether the valve's provider can take a write to the tag of the suffix; with a
+    // source, that register must also have been read since the link came back.
+    void sendValveCommand(EqValve *valve, const DeviceCommand &command, const QString &suffix,
+                          const EqTagBinding *source, const std::function<void()> &queue);
+    // The blocking toggled from the value read at the press.
     void toggleBlocking(EqValve *valve);
-    // Journals a command of the valve.
-    void journal(const EqValve *valve, const QString &action);
+    // The confirmation of a command that moves the valve to the position of this name.
+    static QString positionConfirmation(const QString &position);
 
 private:
     // Released with deleteLater(): the unit panel's layout may hold it.

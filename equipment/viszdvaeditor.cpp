@@ -103,13 +103,13 @@ void VisZdvaEditor::btnClicked()
 {
     const QObject *from = sender();
     if (from == m_auto)
-        setMode(EqZDVA::AutomaticMode, QStringLiteral("Автомат"));
+        setMode(EqZDVA::AutomaticMode);
     else if (from == m_off)
-        setMode(EqZDVA::ManualOffMode, QStringLiteral("Руч.ОТКЛ"));
+        setMode(EqZDVA::ManualOffMode);
     else if (from == m_closed)
-        setMode(EqZDVA::ManualClosedMode, QStringLiteral("Руч.Закрыто"));
+        setMode(EqZDVA::ManualClosedMode);
     else if (from == m_opened)
-        setMode(EqZDVA::ManualOpenMode, QStringLiteral("Руч.Открыто"));
+        setMode(EqZDVA::ManualOpenMode);
     else if (from == blockButton() && m_valve)
         toggleBlocking(m_valve);
     else if (from == titleLabel())
@@ -134,12 +134,33 @@ void VisZdvaEditor::showStateHistory()
                                   info);
 }
 
-void VisZdvaEditor::setMode(int mode, const QString &action)
+void VisZdvaEditor::setMode(int mode)
 {
     EqZDVA *valve = m_valve;
-    // The control word keeps bits of the value read last.
-    if (!valve || !canSend(valve, QStringLiteral("_Control"), &valve->controlTag()))
+    if (!valve)
         return;
-    valve->setControlMode(mode);
-    journal(valve, action);
+    // The machine's right words: automatic as its АВТ, the manual modes under its manual
+    // control; the modes that set the valve moving are confirmed as the machine's are.
+    DeviceCommand command;
+    switch (mode) {
+    case EqZDVA::AutomaticMode:
+        command = {QStringLiteral("АВТ"), QStringLiteral("перевод в режим АВТ"), QStringLiteral("Автомат")};
+        break;
+    case EqZDVA::ManualOffMode:
+        command = {QStringLiteral("Ручное управление~Выкл"), QString(), QStringLiteral("Руч.ОТКЛ")};
+        break;
+    case EqZDVA::ManualClosedMode:
+        command = {QStringLiteral("Ручное управление~Закрыто"), positionConfirmation(valve->closedName()),
+                   QStringLiteral("Руч.Закрыто")};
+        break;
+    case EqZDVA::ManualOpenMode:
+        command = {QStringLiteral("Ручное управление~Открыто"), positionConfirmation(valve->openedName()),
+                   QStringLiteral("Руч.Открыто")};
+        break;
+    default:
+        return;
+    }
+    // The control word keeps bits of the value read last.
+    sendValveCommand(valve, command, QStringLiteral("_Control"), &valve->controlTag(),
+                     [valve, mode] { valve->setControlMode(mode); });
 }

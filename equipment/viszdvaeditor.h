@@ -9,9 +9,8 @@ class EqZDVA;
 
 // The sub-panel of a gate valve in the unit panel: the valve's state as text, its
 // control mode (automatic, manual off, manual closed, manual open) and the blocking of
-// its position sensors. A press on a mode button queues the mode on the valve, when the
-// valve's provider can take it, and journals it; a press on the mode already set does
-// the same again.
+// its position sensors. A press on a mode button sends the mode on the valve sub-panels'
+// road (VisValveEditor); a press on the mode already set does the same again.
 class VisZdvaEditor : public VisValveEditor
 {
     Q_OBJECT
@@ -36,7 +35,7 @@ public:
     void showStateHistory();
 
 private:
-    void setMode(int mode, const QString &action);
+    void setMode(int mode);
     void showPressed(QPushButton *button, bool pressed);
 
     QPushButton *m_auto;

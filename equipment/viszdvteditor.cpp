@@ -48,7 +48,7 @@ VisZdvtEditor::VisZdvtEditor(QObject *parent)
     content->addWidget(statusFrame);
     finishPanel(content);
 
-    DeviceCommandCheck::refuseWheel(m_direction);
+    DeviceCommandCheck::refuseBrowsing(m_direction);
     connect(m_direction, QOverload<int>::of(&QComboBox::activated), this, &VisZdvtEditor::cbxDirectionActivated);
     connect(blockButton(), &QPushButton::pressed, this, &VisZdvtEditor::btnClicked);
     connect(titleLabel(), &QActiveLabel::MouseReleaseEvent, this, &VisZdvtEditor::btnClicked);
@@ -96,8 +96,14 @@ void VisZdvtEditor::btnClicked()
 void VisZdvtEditor::cbxDirectionActivated(int idx)
 {
     EqZDVT *valve = m_valve;
-    if (!valve || !canSend(valve, QStringLiteral("_Control")))
+    // The list holds the valve's directions only.
+    if (!valve || idx < 0 || idx >= valve->directionCount())
         return;
-    if (valve->setDirection(idx))
-        journal(valve, valve->directionText(idx, true));
+    // Automatic control under the machine's right word of its АВТ; a direction, which no
+    // machine has, under "Направление" as a drive's; both set the valve moving.
+    const QString name = valve->directionText(idx, true);
+    const DeviceCommand command =
+        idx == 0 ? DeviceCommand{QStringLiteral("АВТ"), QStringLiteral("перевод в режим АВТ"), name}
+                 : DeviceCommand{QStringLiteral("Направление~") + name, positionConfirmation(name), name};
+    sendValveCommand(valve, command, QStringLiteral("_Control"), nullptr, [valve, idx] { valve->setDirection(idx); });
 }

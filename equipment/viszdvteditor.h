@@ -11,8 +11,9 @@ class QFrame;
 // The sub-panel of a diverter valve in the unit panel: the position as text, an
 // indicator that blinks red and yellow while the valve moves, a list to command a
 // direction or automatic control, and the blocking of its position sensors. A choice in
-// the list or a press on "Блок" is queued on the valve, when its provider can take it,
-// and journalled.
+// the list (a click or Enter on an item of the open list: neither the wheel nor a key
+// of the closed list chooses) or a press on "Блок" goes the valve sub-panels' road
+// (VisValveEditor).
 class VisZdvtEditor : public VisValveEditor
 {
     Q_OBJECT

@@ -8,7 +8,11 @@
 #include "equipment/eqtagbinding.h"
 #include "providers/comm/iwemcurrenttag.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QEvent>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QWidget>
 
 namespace {
@@ -26,6 +30,61 @@ public:
         event->ignore();
         return true;
     }
+};
+
+// The keys a closed combo box turns into a choice of another item.
+bool choosesInAClosedList(const QKeyEvent *key)
+{
+    switch (key->key()) {
+    case Qt::Key_Down:
+        // Alt+Down opens the list: a choice in it is deliberate.
+        return !(key->modifiers() & Qt::AltModifier);
+    case Qt::Key_Up:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        return true;
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        return false;
+    default:
+        // The search: a typed text chooses the next item that starts with it.
+        return !key->text().isEmpty();
+    }
+}
+
+class PlantListKeyFilter : public QObject
+{
+public:
+    explicit PlantListKeyFilter(QComboBox *list)
+        : QObject(list)
+        , m_list(list)
+    {
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        bool chooses = false;
+        if (event->type() == QEvent::KeyPress)
+            chooses = choosesInAClosedList(static_cast<QKeyEvent *>(event));
+        else if (event->type() == QEvent::InputMethod)
+            // A text composed by an input method searches the list as a typed one does.
+            chooses = !static_cast<QInputMethodEvent *>(event)->commitString().isEmpty();
+        // The open list takes its keys in a window of its own.
+        if (!chooses || watched != m_list || m_list->view()->isVisible())
+            return QObject::eventFilter(watched, event);
+        // Not accepted: the application hands a key on to the parents.
+        event->ignore();
+        return true;
+    }
+
+private:
+    QComboBox *m_list;
 };
 
 } // namespace
@@ -88,4 +147,12 @@ void DeviceCommandCheck::refuseWheel(QWidget *input)
     input->installEventFilter(new PlantInputWheelFilter(input));
     if (input->focusPolicy() == Qt::WheelFocus)
         input->setFocusPolicy(Qt::StrongFocus);
+}
+
+void DeviceCommandCheck::refuseBrowsing(QComboBox *list)
+{
+    if (!list)
+        return;
+    refuseWheel(list);
+    list->installEventFilter(new PlantListKeyFilter(list));
 }

@@ -4,6 +4,7 @@
 
 class EqBase;
 struct EqTagBinding;
+class QComboBox;
 class QWidget;
 
 // What a control panel asks at the click, before it journals or queues anything for a
@@ -41,4 +42,12 @@ public:
     // goes on to the parent, so the panel still scrolls, and the widget takes no focus
     // from the wheel; a click and a choice still command.
     static void refuseWheel(QWidget *input);
+    // For a closed list whose choice commands the plant or writes to it: neither the wheel
+    // nor a key chooses. Qt's closed combo box takes the arrows, PageUp, PageDown, Home,
+    // End and a typed letter (its search) as the operator's choice, and an operator who
+    // pages the panel with the list focused would command. Those keys go on to the
+    // parents, so PageDown still pages the panel; the wheel as refuseWheel. Opening the
+    // list (a click, Space, F4, Alt+Down) and a click or Enter on an item of the open
+    // list still command.
+    static void refuseBrowsing(QComboBox *list);
 };

@@ -7,7 +7,7 @@ VisComboboxWdg::VisComboboxWdg(QWidget *parent)
     : QComboBox(parent)
 {
     // Its choice is written to the plant.
-    DeviceCommandCheck::refuseWheel(this);
+    DeviceCommandCheck::refuseBrowsing(this);
     connect(this, qOverload<int>(&QComboBox::currentIndexChanged), this, &VisComboboxWdg::valueChanged);
 }
 

@@ -50,6 +50,24 @@ QString shown(int value, int divisor, int decimals)
     return QString::number(double(value) / divisor, 'f', decimals) + QLatin1Char(' ');
 }
 
+// The command toggles in the order StartToggle, StopToggle, ZeroToggle, with the machine's
+// right words of the like commands; the start, which can set the moistener going, is
+// confirmed as a machine's is.
+struct ToggleCommand
+{
+    EqDA301::Tag tag;
+    void (EqDA301::*set)(int);
+    const char *name;
+    const char *rightWord;
+    const char *confirmation;
+};
+
+const ToggleCommand toggleCommands[] = {
+    {EqDA301::CmdStart, &EqDA301::setCmdStart, "Старт", "Ручное управление~Вкл", "пуск увлажнителя"},
+    {EqDA301::CmdStop, &EqDA301::setCmdStop, "Стоп", "Ручное управление~Выкл", ""},
+    {EqDA301::CmdZero, &EqDA301::setCmdZero, "Обнуление", "Обнуление", ""},
+};
+
 QString tenthsText(double tenths)
 {
     return QString::number(tenths / 10.0, 'f', 1);
@@ -191,11 +209,10 @@ void VisDA301Editor::refreshState()
     }
 }
 
-bool VisDA301Editor::tagReachable(int tag, bool computed) const
+bool VisDA301Editor::tagReachable(EqDA301 *device, int tag, bool computed) const
 {
     const auto which = EqDA301::Tag(tag);
-    return DeviceCommandCheck::confirm(m_equipment, m_equipment->tagName(which), m_panel,
-                                       computed ? &m_equipment->tag(which) : nullptr);
+    return DeviceCommandCheck::confirm(device, device->tagName(which), m_panel, computed ? &device->tag(which) : nullptr);
 }
 
 bool VisDA301Editor::askDecimal(int row, double preset, double minimum, double maximum, double *entry) const
@@ -261,100 +278,148 @@ void VisDA301Editor::setAbsoluteWeight()
 {
 }
 
-void VisDA301Editor::setRequiredDampness()
+bool VisDA301Editor::enterTenths(int row, double preset, double minimum, double maximum, int low, int high,
+                                 int *tenths)
 {
-    if (!m_equipment || !tagReachable(EqDA301::RequiredDampness))
-        return;
     const QPointer<VisDA301Editor> self(this);
     double entry = 0;
     // The dialog runs the event loop: the panel may be gone when it returns.
-    if (!askDecimal(RequiredDampnessRow, m_equipment->requiredDampness() / 10.0, 0, INT_MAX, &entry) || !self)
+    if (!askDecimal(row, preset, minimum, maximum, &entry) || !self)
+        return false;
+    return tenthsWithin(row, entry, low, high, tenths);
+}
+
+void VisDA301Editor::sendSetPoint(int row, int tag, void (EqDA301::*set)(int), const SetPointEntry &enter)
+{
+    // The value goes to the moistener that was clicked, whatever the panel shows later.
+    EqDA301 *device = m_equipment;
+    if (!device)
         return;
-    int tenths = 0;
-    if (!m_equipment || !tenthsWithin(RequiredDampnessRow, entry, 0, INT_MAX, &tenths)
-        || !tagReachable(EqDA301::RequiredDampness))
-        return;
-    m_equipment->setRequiredDampness(tenths);
+    const auto which = EqDA301::Tag(tag);
+    int value = 0;
+    sendCommand(
+        device, {QString::fromUtf8(setPointRightWord(which)), QString(), QString()},
+        [this, device, which] { return tagReachable(device, which); }, [device, set, &value] { (device->*set)(value); },
+        [row, device, &enter, &value](DeviceCommand &command) {
+            QString shown;
+            if (!enter(device, &value, &shown))
+                return false;
+            // The journal keeps the value set.
+            command.journalText = caption(row) + QStringLiteral(" = ") + shown;
+            return true;
+        });
+}
+
+const char *VisDA301Editor::setPointRightWord(int tag)
+{
+    // Both calibration rows set the one register.
+    switch (tag) {
+    case EqDA301::RequiredDampness:
+        return "Уставка~Требуемая влажность";
+    case EqDA301::Calibration:
+        return "Уставка~Калибровка";
+    case EqDA301::Programme:
+    default:
+        return "Уставка~Программа";
+    }
+}
+
+void VisDA301Editor::setRequiredDampness()
+{
+    sendSetPoint(RequiredDampnessRow, EqDA301::RequiredDampness, &EqDA301::setRequiredDampness,
+                 [this](EqDA301 *device, int *value, QString *shown) {
+                     if (!enterTenths(RequiredDampnessRow, device->requiredDampness() / 10.0, 0, INT_MAX, 0, INT_MAX,
+                                      value))
+                         return false;
+                     *shown = tenthsText(*value);
+                     return true;
+                 });
 }
 
 void VisDA301Editor::setCalibration10()
 {
-    if (!m_equipment || !tagReachable(EqDA301::Calibration))
-        return;
-    const QPointer<VisDA301Editor> self(this);
-    double entry = 0;
-    if (!askDecimal(Calibration10Row, m_equipment->calibration() / 10.0, 0, INT_MAX, &entry) || !self)
-        return;
-    int tenths = 0;
-    if (!m_equipment || !tenthsWithin(Calibration10Row, entry, 0, INT_MAX, &tenths)
-        || !tagReachable(EqDA301::Calibration))
-        return;
-    m_equipment->setCalibration(tenths);
+    sendSetPoint(Calibration10Row, EqDA301::Calibration, &EqDA301::setCalibration,
+                 [this](EqDA301 *device, int *value, QString *shown) {
+                     if (!enterTenths(Calibration10Row, device->calibration() / 10.0, 0, INT_MAX, 0, INT_MAX, value))
+                         return false;
+                     *shown = tenthsText(*value);
+                     return true;
+                 });
 }
 
 void VisDA301Editor::setCalibration09()
 {
-    if (!m_equipment || !tagReachable(EqDA301::Calibration))
-        return;
-    const QPointer<VisDA301Editor> self(this);
-    double entry = 0;
-    if (!askDecimal(Calibration09Row, signedCalibration(m_equipment->calibration()) / 10.0, -INT_MAX, INT_MAX,
-                    &entry)
-        || !self)
-        return;
-    // Only -5.0 to +5.0 fit the signed byte; anything else would reach the moistener as
-    // another number (21.0 as -4.6).
-    int tenths = 0;
-    if (!m_equipment || !tenthsWithin(Calibration09Row, entry, -CalibrationLimit, CalibrationLimit, &tenths)
-        || !tagReachable(EqDA301::Calibration))
-        return;
-    m_equipment->setCalibration(calibrationByte(tenths));
+    sendSetPoint(Calibration09Row, EqDA301::Calibration, &EqDA301::setCalibration,
+                 [this](EqDA301 *device, int *value, QString *shown) {
+                     // Only -5.0 to +5.0 fit the signed byte; anything else would reach the
+                     // moistener as another number (21.0 as -4.6).
+                     int tenths = 0;
+                     if (!enterTenths(Calibration09Row, signedCalibration(device->calibration()) / 10.0, -INT_MAX,
+                                      INT_MAX, -CalibrationLimit, CalibrationLimit, &tenths))
+                         return false;
+                     *value = calibrationByte(tenths);
+                     *shown = tenthsText(tenths);
+                     return true;
+                 });
 }
 
 void VisDA301Editor::setProgramme()
 {
-    if (!m_equipment || !tagReachable(EqDA301::Programme))
-        return;
-    const QPointer<VisDA301Editor> self(this);
-    QInputDialog dialog(m_panel);
-    dialog.setWindowTitle(caption(ProgrammeRow));
-    dialog.setLabelText(QString());
-    dialog.setInputMode(QInputDialog::IntInput);
-    dialog.setIntStep(1);
-    dialog.setIntRange(0, FixedMoistureProgramme);
-    dialog.setIntValue(m_equipment->programme());
-    if (WemModal::exec(&dialog) != QDialog::Accepted || !self || !m_equipment)
-        return;
-    const int programme = dialog.intValue();
-    if (programme < 0 || programme > FixedMoistureProgramme) {
-        refuseOutOfRange(ProgrammeRow, QString::number(programme), QStringLiteral("0"),
-                         QString::number(FixedMoistureProgramme));
-        return;
-    }
-    if (!tagReachable(EqDA301::Programme))
-        return;
-    m_equipment->setProgramme(programme);
+    sendSetPoint(ProgrammeRow, EqDA301::Programme, &EqDA301::setProgramme,
+                 [this](EqDA301 *device, int *value, QString *shown) {
+                     const QPointer<VisDA301Editor> self(this);
+                     QInputDialog dialog(m_panel);
+                     dialog.setWindowTitle(caption(ProgrammeRow));
+                     dialog.setLabelText(QString());
+                     dialog.setInputMode(QInputDialog::IntInput);
+                     dialog.setIntStep(1);
+                     dialog.setIntRange(0, FixedMoistureProgramme);
+                     dialog.setIntValue(device->programme());
+                     if (WemModal::exec(&dialog) != QDialog::Accepted || !self)
+                         return false;
+                     const int programme = dialog.intValue();
+                     if (programme < 0 || programme > FixedMoistureProgramme) {
+                         refuseOutOfRange(ProgrammeRow, QString::number(programme), QStringLiteral("0"),
+                                          QString::number(FixedMoistureProgramme));
+                         return false;
+                     }
+                     *value = programme;
+                     *shown = QString::number(programme);
+                     return true;
+                 });
 }
 
 // The toggles are computed from the command registers: each must have been read since the
-// link came back, or a stale 0 would turn "stop" into "start".
+// link came back, or a stale 0 would turn "stop" into "start". The value is decided at the
+// press, and used only once the link check has found its register read.
+void VisDA301Editor::sendToggle(int toggle)
+{
+    EqDA301 *device = m_equipment;
+    if (!device)
+        return;
+    const ToggleCommand &command = toggleCommands[toggle];
+    const int value = device->tag(command.tag).value == 0 ? 1 : 0;
+    // Only a start can set the moistener going; taking it back cannot.
+    const QString confirmation = value ? QString::fromUtf8(command.confirmation) : QString();
+    const QString name = QString::fromUtf8(command.name);
+    sendCommand(device,
+                {QString::fromUtf8(command.rightWord), confirmation,
+                 name + (value ? QStringLiteral(" - Вкл.") : QStringLiteral(" - Выкл."))},
+                [this, device, tag = command.tag] { return tagReachable(device, tag, true); },
+                [device, set = command.set, value] { (device->*set)(value); });
+}
+
 void VisDA301Editor::setStart()
 {
-    if (!m_equipment || !tagReachable(EqDA301::CmdStart, true))
-        return;
-    m_equipment->setCmdStart(m_equipment->cmdStart() == 0 ? 1 : 0);
+    sendToggle(StartToggle);
 }
 
 void VisDA301Editor::setStop()
 {
-    if (!m_equipment || !tagReachable(EqDA301::CmdStop, true))
-        return;
-    m_equipment->setCmdStop(m_equipment->cmdStop() == 0 ? 1 : 0);
+    sendToggle(StopToggle);
 }
 
 void VisDA301Editor::setZero()
 {
-    if (!m_equipment || !tagReachable(EqDA301::CmdZero, true))
-        return;
-    m_equipment->setCmdZero(m_equipment->cmdZero() == 0 ? 1 : 0);
+    sendToggle(ZeroToggle);
 }

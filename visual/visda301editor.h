@@ -4,6 +4,8 @@
 
 #include <QPointer>
 
+#include <functional>
+
 class EqDA301;
 class QActiveLabel;
 class QFrame;
@@ -13,8 +15,10 @@ class QWidget;
 // The sub-panel of a grain moistener in the unit control panel: eleven values of the
 // moistener, four of them set by a click on the value (required moisture, the two
 // calibration values and the programme), and the start, stop and zeroing commands, each
-// a toggle. The moistener's own controller guards its commands: the panel asks no right
-// and writes no journal entry.
+// a toggle. Every command and set-point takes the machine panel's road (sendCommand):
+// the rights check with the machine's right word of the like command ("Уставка~…" for a
+// set-point, asked before the value), the confirmation of a start, and the journal
+// record, with the value set, before it is queued.
 class VisDA301Editor : public VisSubUnitEditor
 {
     Q_OBJECT
@@ -74,10 +78,23 @@ private slots:
     void setZero();
 
 private:
+    // Asks the operator a set-point for the moistener: the value to queue and its text
+    // for the journal; false when cancelled or refused.
+    using SetPointEntry = std::function<bool(EqDA301 *device, int *value, QString *shown)>;
+
     // Whether a value for the moistener's tag (an EqDA301::Tag) can go out now; tells the
     // operator when not. `computed`: the value is computed from the register itself,
     // which must then have been read since the link came back.
-    bool tagReachable(int tag, bool computed = false) const;
+    bool tagReachable(EqDA301 *device, int tag, bool computed = false) const;
+    // A set-point of the row for the tag, queued with `set` once entered.
+    void sendSetPoint(int row, int tag, void (EqDA301::*set)(int), const SetPointEntry &enter);
+    static const char *setPointRightWord(int tag);
+    enum Toggle { StartToggle, StopToggle, ZeroToggle };
+    // The toggle of its command register.
+    void sendToggle(int toggle);
+    // askDecimal, then tenthsWithin [low, high]; false when cancelled, refused or the
+    // panel went meanwhile.
+    bool enterTenths(int row, double preset, double minimum, double maximum, int low, int high, int *tenths);
     // Asks a value with one decimal in the row's dialog; true with the entry accepted.
     bool askDecimal(int row, double preset, double minimum, double maximum, double *entry) const;
     // The entry in tenths when it lies within [minimum, maximum] tenths; otherwise the

@@ -6,7 +6,11 @@
 #include "core/classlogger.h"
 #include "core/filetext.h"
 #include "core/processcontroller.h"
+#include "core/wemdataprovider.h"
+#include "equipment/equipmentgroup.h"
+#include "equipment/equipmentsubunit.h"
 #include "equipment/vismchbcontrolconfirm.h"
+#include "providers/comm/iwemcurrenttag.h"
 #include "providers/db/iwemmessagestore.h"
 
 VisSubUnitEditor::VisSubUnitEditor(QObject *parent)
@@ -67,4 +71,35 @@ bool VisSubUnitEditor::commandPermitted(const QString &deviceTitle, const QStrin
     if (!project->checkRight(WemUser::NOT_CHECK, action, nullptr) || !self)
         return false;
     return confirmation.isEmpty() || VisMchbControlConfirm::askConfirmation(confirmation, tags, bellTagName);
+}
+
+bool VisSubUnitEditor::sendCommand(EquipmentSubUnit *device, DeviceCommand command,
+                                   const std::function<bool()> &canSend, const std::function<void()> &queue,
+                                   const std::function<bool(DeviceCommand &)> &ask)
+{
+    const CommandRun run(this);
+    if (!run.started() || !device)
+        return false;
+    // The modal windows may outlive the panel (the project is closed under them) or
+    // the device.
+    const QPointer<VisSubUnitEditor> self(this);
+    const QPointer<EquipmentSubUnit> target(device);
+    const auto there = [&self, &target] { return self && target; };
+
+    if (!canSend() || !there())
+        return false;
+    const QString fullTitle = device->fullTitle();
+    auto *tags = qobject_cast<IWemCurrentTag *>(device->effectiveDataProvider());
+    const QString bellTag = device->effectiveTagPath() + QLatin1Char('.') + effectiveBeepTagName(device);
+    if (!commandPermitted(fullTitle, command.rightWord, command.confirmation, tags, bellTag) || !there())
+        return false;
+    if (ask && (!ask(command) || !there()))
+        return false;
+    // The link may have gone and come back meanwhile: a command the device would drop,
+    // or one computed from a register not read again, must not be journalled as sent.
+    if (!canSend() || !there())
+        return false;
+    writeUserAction(ModeChangeAction, fullTitle, command.journalText);
+    queue();
+    return true;
 }

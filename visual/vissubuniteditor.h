@@ -5,6 +5,9 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
+
+class EquipmentSubUnit;
 class IWemCurrentTag;
 class ProcessController;
 class VisualProject;
@@ -83,6 +86,26 @@ protected:
     // command can still go out, before it journals and queues it.
     bool commandPermitted(const QString &deviceTitle, const QString &rightWord, const QString &confirmation,
                           IWemCurrentTag *tags, const QString &bellTagName);
+
+    // What a plant command of a device asks and leaves in the journal.
+    struct DeviceCommand
+    {
+        // The right word of commandPermitted: the machine panel's of the like command.
+        QString rightWord;
+        // For a command that can set equipment going; empty: not confirmed.
+        QString confirmation;
+        QString journalText;
+    };
+    // The whole road of a plant command of the device, the same for every sub-panel
+    // that has no road of its own: not while another command of the panel runs; canSend
+    // (whether the device's provider can take it, telling the operator why not);
+    // commandPermitted with the device's full title and the plant's warning bell; `ask`
+    // when given (a value to enter: it may complete the journal text, false drops the
+    // command); canSend again, since the modal windows let the plant refresh; the
+    // journal record; then `queue`. canSend, ask and queue are called only while the
+    // panel and the device are still there. True when the command was queued.
+    bool sendCommand(EquipmentSubUnit *device, DeviceCommand command, const std::function<bool()> &canSend,
+                     const std::function<void()> &queue, const std::function<bool(DeviceCommand &)> &ask = {});
 
 private:
     // Not owned; the panel outlives neither in practice, but a stale pointer must not

@@ -96,6 +96,7 @@
 #include "tests/support/clockdrive.h"
 #include "tests/support/fbtestdb.h"
 #include "tests/support/modalscript.h"
+#include "tests/support/listkeys.h"
 #include "tests/support/platformclick.h"
 #include "tests/support/propertyview.h"
 #include "tests/support/screenfit.h"
@@ -1707,8 +1708,11 @@ private slots:
             if (auto *candidate = qobject_cast<VisZdvaEditor *>(shown))
                 valvePanel = candidate->equipment() == valve ? candidate : valvePanel;
         QVERIFY(valvePanel);
+        // Opening sets the valve moving: confirmed, as a machine's start is.
+        modals.answer(DemoRun::executeWithoutBell());
         QTest::mousePress(valvePanel->openedButton(), Qt::LeftButton);
         QTest::mouseRelease(valvePanel->openedButton(), Qt::LeftButton);
+        QCOMPARE(modals.pending(), 0);
         QVERIFY2(demo.secondsUntil([&] { return valve->state() == 6; }), qPrintable(demo.error));
         QCOMPARE(valve->state(), 6);
         QCOMPARE(valvePicture->shownIndex(), 6);
@@ -1768,7 +1772,10 @@ private slots:
     // The wheel that scrolls a screen or the unit panel passes over the lists, number
     // boxes and sliders on them: the operator's notches over each one, on every screen
     // and in the panel of every unit, command nothing in the plant and write no journal
-    // row, and the unit panel still scrolls under them.
+    // row, and the unit panel still scrolls under them. So do the keys with which a
+    // closed list would choose, on every list that commands the plant, given the keyboard
+    // as the operator gives it (a click, then Escape); PageUp and PageDown page the unit
+    // panel.
     void theWheelCommandsNothing()
     {
         DemoRun demo;
@@ -1802,6 +1809,10 @@ private slots:
         QStringList outside;
         QStringList unscrolled;
         int scrolledPanels = 0;
+        QSet<QWidget *> keyedLists;
+        QStringList unopened;
+        QStringList unpaged;
+        int pagedPanels = 0;
         const auto wheelOver = [&](QWidget *area, const QString &where) {
             for (QWidget *input : area->findChildren<QWidget *>()) {
                 const bool commands = qobject_cast<QComboBox *>(input) || qobject_cast<QAbstractSpinBox *>(input)
@@ -1844,6 +1855,25 @@ private slots:
                     wemtest::platformWheel(input, notches);
                 wheeled << name;
                 wheeledInputs << input;
+
+                auto *list = qobject_cast<QComboBox *>(input);
+                if (!list || (!qobject_cast<VisComboboxWdg *>(list) && !diverterLists.contains(list)))
+                    continue;
+                if (!listkeys::focusClosed(list)) {
+                    unopened << name;
+                    continue;
+                }
+                for (const listkeys::Key &key : listkeys::browsingKeys()) {
+                    const int at = bar ? bar->value() : 0;
+                    listkeys::press(list, key.key, QString::fromUtf8(key.text), key.inputMethod);
+                    const bool paging = key.key == Qt::Key_PageDown || key.key == Qt::Key_PageUp;
+                    if (!bar || !paging || (key.scroll > 0 ? at >= bar->maximum() : at <= bar->minimum()))
+                        continue;
+                    ++pagedPanels;
+                    if (key.scroll > 0 ? bar->value() <= at : bar->value() >= at)
+                        unpaged << QStringLiteral("%1: %2").arg(name, QString::fromUtf8(key.name));
+                }
+                keyedLists << list;
             }
         };
 
@@ -1889,6 +1919,9 @@ private slots:
         QVERIFY(units.size() > 1);
         QVERIFY(!diverterLists.isEmpty());
         QVERIFY(wheeledInputs.contains(diverterLists));
+        QVERIFY2(unopened.isEmpty(), qPrintable(unopened.join("; ")));
+        QVERIFY(keyedLists.contains(diverterLists));
+        QVERIFY(keyedLists.size() > diverterLists.size());
 
         QStringList writes;
         for (const KvBusSimServer::Write &write : demo.sim.writes())
@@ -1898,6 +1931,8 @@ private slots:
         QCOMPARE(journalRows(), rowsBefore);
         QVERIFY(scrolledPanels > 0);
         QVERIFY2(unscrolled.isEmpty(), qPrintable(unscrolled.join("; ")));
+        QVERIFY(pagedPanels > 0);
+        QVERIFY2(unpaged.isEmpty(), qPrintable(unpaged.join("; ")));
     }
 
     void theServicePagesFitTheWindow_data()

@@ -1,9 +1,11 @@
 // The gate-valve sub-panel of the unit panel: what it shows of the valve, and the road
-// of each command: the link check, the queued write after the valve's next read, and
-// the journal record. It asks no right of its own.
+// of each command: the link check, the machine panel's rights check, the confirmation of
+// the modes that set the valve moving, the journal record, and the write after the
+// valve's next read.
 
 #include "tests/support/wemtest.h"
 
+#include "core/vismessagedialog.h"
 #include "equipment/eqzdva.h"
 #include "equipment/qactivelabel.h"
 #include "equipment/viszdvaeditor.h"
@@ -19,9 +21,10 @@ namespace {
 const QString sost = QStringLiteral("Line.ZDVA_K1_Sost");
 const QString control = QStringLiteral("Line.ZDVA_K1_Control");
 const QString blok = QStringLiteral("Line.ZDVA_K1_Blok");
+const QString rights = QStringLiteral("Mchb~Silo 4 Задвижка~Режим работы~");
 
-// Gate valve "Задвижка" (K1) of the unit "Silo 4" with its tags, a message store for the
-// journal, a project whose user sits at the place, and the sub-panel bound to the valve.
+// Gate valve "Задвижка" (K1) of the unit "Silo 4" with its tags and the plant's warning bell, a message store for the journal, a
+// project whose user sits at the place, and the sub-panel bound to the valve.
 struct Panel : PanelPlant
 {
     EqZDVA *valve = add(new EqZDVA);
@@ -30,6 +33,8 @@ struct Panel : PanelPlant
     explicit Panel(int sostValue = 1, int controlValue = 0, int blokValue = 0, bool read = true)
     {
         valve->setTitle(QStringLiteral("Задвижка"));
+        group.setBeepTagName(QStringLiteral("BEEP"));
+        provider.addTag(QStringLiteral("Line.BEEP"), IWemCurrentTag::TagInt, 0);
         provider.addTag(sost, IWemCurrentTag::TagInt, sostValue);
         provider.addTag(control, IWemCurrentTag::TagInt, controlValue);
         provider.addTag(blok, IWemCurrentTag::TagInt, blokValue);
@@ -61,6 +66,38 @@ struct Panel : PanelPlant
         return editor.blockButton();
     }
 };
+
+// The commands of the panel with the right each asks, its confirmation and its record.
+void addCommandRows()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("controlValue");
+    QTest::addColumn<int>("blokValue");
+    QTest::addColumn<QString>("right");
+    QTest::addColumn<QString>("question"); // empty: no confirmation
+    QTest::addColumn<QString>("journal");
+    QTest::addColumn<QString>("tag");
+    QTest::addColumn<int>("written");
+    // The machine's right words: automatic as its АВТ, the manual modes under its manual
+    // control; the modes that set the valve moving are confirmed.
+    QTest::newRow("АВТ") << "auto" << 0x33 << 0 << rights + "АВТ" << "Выполнить перевод в режим АВТ?" << "Автомат"
+                         << control << 0x30;
+    QTest::newRow("ОТКЛ") << "off" << 0x30 << 0 << rights + "Ручное управление~Выкл" << "" << "Руч.ОТКЛ" << control
+                          << 0x31;
+    QTest::newRow("closed: bits 10") << "closed" << 0x1F0 << 0 << rights + "Ручное управление~Закрыто"
+                                     << "Выполнить перевод в положение \"Закрыто\"?" << "Руч.Закрыто" << control
+                                     << 0xF2;
+    QTest::newRow("opened: bits 11") << "opened" << 0x00 << 0 << rights + "Ручное управление~Открыто"
+                                     << "Выполнить перевод в положение \"Открыто\"?" << "Руч.Открыто" << control
+                                     << 0x03;
+    QTest::newRow("the mode set already, again") << "opened" << 0x03 << 0 << rights + "Ручное управление~Открыто"
+                                                 << "Выполнить перевод в положение \"Открыто\"?" << "Руч.Открыто"
+                                                 << control << 0x03;
+    QTest::newRow("Блок on an unblocked valve") << "block" << 0 << 0 << rights + "Блокирование" << ""
+                                                << "Блокирование контроля - Вкл." << blok << 1;
+    QTest::newRow("Блок on a blocked valve") << "block" << 0 << 2 << rights + "Блокирование" << ""
+                                             << "Блокирование контроля - Выкл." << blok << 0;
+}
 
 } // namespace
 
@@ -140,35 +177,38 @@ private slots:
         QCOMPARE(p.editor.titleLabel()->text(), QString("-----"));
     }
 
-    void commandIsQueuedAndJournalled_data()
-    {
-        QTest::addColumn<QString>("button");
-        QTest::addColumn<int>("controlValue");
-        QTest::addColumn<int>("blokValue");
-        QTest::addColumn<QString>("journal");
-        QTest::addColumn<QString>("tag");
-        QTest::addColumn<int>("written");
-        QTest::newRow("АВТ") << "auto" << 0x33 << 0 << "Автомат" << control << 0x30;
-        QTest::newRow("ОТКЛ") << "off" << 0x30 << 0 << "Руч.ОТКЛ" << control << 0x31;
-        QTest::newRow("closed: bits 10") << "closed" << 0x1F0 << 0 << "Руч.Закрыто" << control << 0xF2;
-        QTest::newRow("opened: bits 11") << "opened" << 0x00 << 0 << "Руч.Открыто" << control << 0x03;
-        QTest::newRow("the mode set already, again") << "opened" << 0x03 << 0 << "Руч.Открыто" << control << 0x03;
-        QTest::newRow("Блок on an unblocked valve") << "block" << 0 << 0 << "Блокирование контроля - Вкл." << blok << 1;
-        QTest::newRow("Блок on a blocked valve") << "block" << 0 << 2 << "Блокирование контроля - Выкл." << blok << 0;
-    }
-    void commandIsQueuedAndJournalled()
+    void commandTakesTheRightsCheckConfirmationJournalAndWrite_data() { addCommandRows(); }
+    void commandTakesTheRightsCheckConfirmationJournalAndWrite()
     {
         QFETCH(QString, button);
         QFETCH(int, controlValue);
         QFETCH(int, blokValue);
+        QFETCH(QString, right);
+        QFETCH(QString, question);
         QFETCH(QString, journal);
         QFETCH(QString, tag);
         QFETCH(int, written);
         Panel p;
         p.show(1, controlValue, blokValue);
-        ModalScript modals; // no window: no right is asked
+        // Only the exact operation text passes: a wrong one would bring the refusal.
+        p.allowOnly(right);
+        ModalScript modals;
+        QString asked;
+        bool bellOffered = false;
+        if (!question.isEmpty())
+            modals.answer(confirmCommand(true, &asked, &bellOffered));
+        // What the valve had queued as the journal row was written.
+        QList<bool> queuedAtJournal;
+        p.store.onSavedText = [&] {
+            queuedAtJournal << (p.valve->controlTag().writePending || p.valve->blokTag().writePending);
+        };
+
         QTest::mousePress(p.button(button), Qt::LeftButton);
-        QCOMPARE(modals.seen().size(), 0);
+        QCOMPARE(modals.pending(), 0);
+        QCOMPARE(modals.seen().size(), question.isEmpty() ? 0 : 1);
+        QCOMPARE(asked, question);
+        QCOMPARE(bellOffered, !question.isEmpty());
+
         QCOMPARE(p.store.savedTexts.size(), 1);
         const FakeMessageStore::SavedText &record = p.store.savedTexts.first();
         QCOMPARE(record.messageText, QString("Изменение режима работы"));
@@ -176,19 +216,94 @@ private slots:
         QCOMPARE(record.backColor, 0);
         QCOMPARE(record.objectName, QString("Silo 4 Задвижка"));
         QCOMPARE(record.data, journal);
-        QCOMPARE(record.userId, 5);
+        QCOMPARE(record.userId, 12);
+        // Journalled before it is queued; written at the valve's next refresh.
+        QCOMPARE(queuedAtJournal, QList<bool>{false});
         QVERIFY(p.provider.writesTo(tag).isEmpty());
         p.tick();
         QCOMPARE(p.provider.writesTo(tag), QList<int>{written});
         QCOMPARE(p.provider.writes().size(), 1);
     }
 
+    // Refused by a deny rule for every machine, or nobody logged in: nothing goes out,
+    // no value is asked, only the check's refusal shows.
+    void refusedRightSendsNothing_data() { addCommandRows(); }
+    void refusedRightSendsNothing()
+    {
+        QFETCH(QString, button);
+        QFETCH(int, controlValue);
+        QFETCH(int, blokValue);
+        for (const bool nobody : {false, true}) {
+            Panel p;
+            p.show(1, controlValue, blokValue);
+            if (nobody)
+                p.project.user()->clear();
+            else
+                p.denyOnly(QStringLiteral("Mchb~*"));
+            ModalScript modals;
+            modals.answer(VisMessageDialog::ResultOk);
+            QTest::mousePress(p.button(button), Qt::LeftButton);
+            QCOMPARE(modals.pending(), 0);
+            QCOMPARE(modals.seen().size(), 1);
+            QCOMPARE(modals.seen().first().text, QString("Недостаточно прав на выполнение операции!"));
+            QVERIFY(p.store.savedTexts.isEmpty());
+            p.tick(2);
+            QVERIFY(p.provider.writes().isEmpty());
+        }
+    }
+
+    void declinedConfirmationSendsNothing_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("АВТ") << "auto";
+        QTest::newRow("closed") << "closed";
+        QTest::newRow("opened") << "opened";
+    }
+    void declinedConfirmationSendsNothing()
+    {
+        QFETCH(QString, button);
+        Panel p;
+        p.show(1, 0x01, 0);
+        ModalScript modals;
+        modals.answer(confirmCommand(false));
+        QTest::mousePress(p.button(button), Qt::LeftButton);
+        QCOMPARE(modals.seen().size(), 1);
+        QCOMPARE(modals.seen().first().className, QString("VisMchbControlConfirm"));
+        QVERIFY(p.store.savedTexts.isEmpty());
+        p.tick(2);
+        QVERIFY(p.provider.writes().isEmpty());
+    }
+
+    void secondPressWhileConfirmingSendsOnce()
+    {
+        Panel p;
+        p.show(1, 0x01, 0);
+        ModalScript modals;
+        bool runningWhileAsked = false;
+        modals.answer([&](QDialog *d) {
+            runningWhileAsked = p.editor.isCommandRunning();
+            QTest::mouseRelease(p.editor.openedButton(), Qt::LeftButton);
+            QTest::mousePress(p.editor.openedButton(), Qt::LeftButton);
+            QTest::mousePress(p.editor.offButton(), Qt::LeftButton);
+            QTest::mousePress(p.editor.blockButton(), Qt::LeftButton);
+            return confirmCommand(true)(d);
+        });
+        QTest::mousePress(p.editor.openedButton(), Qt::LeftButton);
+        QCOMPARE(modals.seen().size(), 1);
+        QVERIFY(runningWhileAsked);
+        QVERIFY(!p.editor.isCommandRunning());
+        QCOMPARE(p.journal(), QStringList{"Silo 4 Задвижка|Руч.Открыто"});
+        p.tick();
+        QCOMPARE(p.provider.writesTo(control), QList<int>{0x03});
+        QCOMPARE(p.provider.writes().size(), 1);
+    }
+
     void eachPressIsACommand()
     {
         Panel p;
-        QTest::mousePress(p.editor.autoButton(), Qt::LeftButton);
-        QTest::mouseRelease(p.editor.autoButton(), Qt::LeftButton);
-        QTest::mousePress(p.editor.autoButton(), Qt::LeftButton);
+        QTest::mousePress(p.editor.offButton(), Qt::LeftButton);
+        QTest::mouseRelease(p.editor.offButton(), Qt::LeftButton);
+        QTest::mousePress(p.editor.offButton(), Qt::LeftButton);
         QCOMPARE(p.store.savedTexts.size(), 2);
     }
 

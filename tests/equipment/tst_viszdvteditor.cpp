@@ -1,12 +1,17 @@
 // The diverter-valve sub-panel of the unit panel: the list of directions, the position,
-// the blinking moving indicator, the blocking, and the commands with their journal.
+// the blinking moving indicator, the blocking, and the road of the commands: link check,
+// the machine panel's rights check, confirmation of the commands that set the valve
+// moving, journal record, and the write at the next refresh. Only a deliberate choice in
+// the list commands: neither the wheel nor a key of the closed list.
 
 #include "tests/support/wemtest.h"
 
+#include "core/vismessagedialog.h"
 #include "equipment/eqzdvt.h"
 #include "equipment/qactivelabel.h"
 #include "equipment/viszdvteditor.h"
 #include "tests/support/captionsfit.h"
+#include "tests/support/listkeys.h"
 #include "tests/support/panelplant.h"
 #include "tests/support/modalscript.h"
 #include "tests/support/platformclick.h"
@@ -24,18 +29,24 @@ namespace {
 const QString sost = QStringLiteral("Line.ZDVT_K1_Sost");
 const QString control = QStringLiteral("Line.ZDVT_K1_Control");
 const QString blok = QStringLiteral("Line.ZDVT_K1_Blok");
+const QString rights = QStringLiteral("Mchb~Silo 4 Перекидной~Режим работы~");
 
 // Diverter valve "Перекидной" (K1, directions "Нория", "Силос 2", "Сброс") of the unit
-// "Silo 4", its sub-panel and a message store for the journal.
+// "Silo 4" with the plant's warning bell, its sub-panel and a message store for the
+// journal.
 struct Panel : PanelPlant
 {
     EqZDVT *valve = add(new EqZDVT);
     VisZdvtEditor editor;
+    // Around the sub-panel, in a column taller than it, with room to scroll both ways.
+    QScrollArea area;
 
     Panel()
     {
         valve->setTitle(QStringLiteral("Перекидной"));
         valve->setDirectionNames({"Нория", "Силос 2", "Сброс"});
+        group.setBeepTagName(QStringLiteral("BEEP"));
+        provider.addTag(QStringLiteral("Line.BEEP"), IWemCurrentTag::TagInt, 0);
         provider.addTag(sost, IWemCurrentTag::TagInt, 0);
         provider.addTag(control, IWemCurrentTag::TagInt, 0);
         provider.addTag(blok, IWemCurrentTag::TagInt, 0);
@@ -53,7 +64,60 @@ struct Panel : PanelPlant
         editor.refreshState();
     }
     QColor indicator() const { return editor.movingIndicator()->palette().color(QPalette::Window); }
+    // Shows the sub-panel in the scroll area, the list in the middle of the view.
+    QScrollBar *showScrolled()
+    {
+        auto *column = new QWidget;
+        auto *layout = new QVBoxLayout(column);
+        layout->addSpacing(400);
+        layout->addWidget(editor.widget());
+        layout->addSpacing(400);
+        area.setWidget(column);
+        area.resize(320, 200);
+        area.show();
+        area.ensureWidgetVisible(editor.directionList());
+        return area.verticalScrollBar();
+    }
+    // "click N": a click on item N of the open list; "enter N": Enter on it; "block":
+    // a press on "Блок". False when the list did not open.
+    bool give(const QString &command)
+    {
+        if (command == QLatin1String("block")) {
+            QTest::mousePress(editor.blockButton(), Qt::LeftButton);
+            QTest::mouseRelease(editor.blockButton(), Qt::LeftButton);
+            return true;
+        }
+        const int item = command.section(QLatin1Char(' '), 1).toInt();
+        if (command.startsWith(QLatin1String("click")))
+            return listkeys::clickItem(editor.directionList(), item);
+        return listkeys::enterItem(editor.directionList(), item);
+    }
 };
+
+// The commands of the panel with the right each asks, its confirmation and its record.
+void addCommandRows()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<int>("blokValue");
+    QTest::addColumn<QString>("right");
+    QTest::addColumn<QString>("question"); // empty: no confirmation
+    QTest::addColumn<QString>("journal");
+    QTest::addColumn<QString>("tag");
+    QTest::addColumn<int>("written");
+    // Automatic control under the machine's АВТ, a direction under "Направление".
+    QTest::newRow("Авто clicked") << "click 0" << 0 << rights + "АВТ" << "Выполнить перевод в режим АВТ?" << "Авто"
+                                  << control << 0;
+    QTest::newRow("Авто with Enter") << "enter 0" << 0 << rights + "АВТ" << "Выполнить перевод в режим АВТ?"
+                                     << "Авто" << control << 0;
+    QTest::newRow("Силос 2 clicked") << "click 2" << 0 << rights + "Направление~Силос 2"
+                                     << "Выполнить перевод в положение \"Силос 2\"?" << "Силос 2" << control << 2;
+    QTest::newRow("Сброс with Enter") << "enter 3" << 0 << rights + "Направление~Сброс"
+                                      << "Выполнить перевод в положение \"Сброс\"?" << "Сброс" << control << 3;
+    QTest::newRow("Блок, unblocked") << "block" << 0 << rights + "Блокирование" << ""
+                                     << "Блокирование контроля - Вкл." << blok << 1;
+    QTest::newRow("Блок, blocked") << "block" << 1 << rights + "Блокирование" << ""
+                                   << "Блокирование контроля - Выкл." << blok << 0;
+}
 
 QStringList items(QComboBox *box)
 {
@@ -87,19 +151,9 @@ private slots:
         p.show(1, 1);
         QComboBox *list = p.editor.directionList();
         QCOMPARE(list->currentIndex(), 1);
-        // The sub-panel in a column taller than its scroll area, with room both ways.
-        QScrollArea area;
-        auto *column = new QWidget;
-        auto *layout = new QVBoxLayout(column);
-        layout->addSpacing(400);
-        layout->addWidget(p.editor.widget());
-        layout->addSpacing(400);
-        area.setWidget(column);
-        area.resize(320, 200);
-        area.show();
-        area.ensureWidgetVisible(list);
-        const int before = area.verticalScrollBar()->value();
-        QVERIFY(before > 0 && before < area.verticalScrollBar()->maximum());
+        QScrollBar *bar = p.showScrolled();
+        const int before = bar->value();
+        QVERIFY(before > 0 && before < bar->maximum());
 
         ModalScript modals;
         wemtest::platformWheel(list, notches);
@@ -108,10 +162,47 @@ private slots:
         QVERIFY(p.store.savedTexts.isEmpty());
         p.tick(2);
         QVERIFY(p.provider.writes().isEmpty());
-        const int after = area.verticalScrollBar()->value();
+        const int after = bar->value();
         QVERIFY2(notches < 0 ? after > before : after < before,
                  qPrintable(QStringLiteral("%1 -> %2").arg(before).arg(after)));
         QVERIFY(list->focusPolicy() != Qt::WheelFocus);
+    }
+
+    // Every key with which the closed list would choose another item: none commands the
+    // valve or writes a journal row; the list keeps its item, and the key goes on to the
+    // unit panel, which pages or steps under PageUp, PageDown and the arrows.
+    void aKeyOnTheClosedListCommandsNothingAndGoesToThePanel_data() { listkeys::addBrowsingKeyRows(); }
+    void aKeyOnTheClosedListCommandsNothingAndGoesToThePanel()
+    {
+        QFETCH(int, key);
+        QFETCH(QString, text);
+        QFETCH(bool, inputMethod);
+        QFETCH(int, scroll);
+        Panel p;
+        p.show(1, 1);
+        QComboBox *list = p.editor.directionList();
+        QScrollBar *bar = p.showScrolled();
+        ModalScript modals;
+        QVERIFY(listkeys::focusClosed(list));
+        const int before = bar->value();
+        QVERIFY(before > 0 && before < bar->maximum());
+        auto *panelKeys = new listkeys::KeysArriving(p.editor.widget());
+
+        listkeys::press(list, key, text, inputMethod);
+        QCOMPARE(list->currentIndex(), 1);
+        // A composed text is no key: it goes nowhere else.
+        QCOMPARE(panelKeys->keys, inputMethod ? QList<int>() : QList<int>{key});
+        QCOMPARE(modals.seen().size(), 0);
+        QVERIFY(p.store.savedTexts.isEmpty());
+        p.tick(2);
+        QVERIFY(p.provider.writes().isEmpty());
+        const int after = bar->value();
+        if (scroll > 0)
+            QVERIFY2(after > before, qPrintable(QStringLiteral("%1 -> %2").arg(before).arg(after)));
+        else if (scroll < 0)
+            QVERIFY2(after < before, qPrintable(QStringLiteral("%1 -> %2").arg(before).arg(after)));
+        else
+            QCOMPARE(after, before);
     }
 
     void fitsTheUnitPanelWithItsCaptionsWhole()
@@ -183,26 +274,96 @@ private slots:
         QCOMPARE(p.indicator(), QColor(Qt::lightGray));
     }
 
-    void choosingADirectionQueuesAndJournalsIt_data()
+    void commandTakesTheRightsCheckConfirmationJournalAndWrite_data() { addCommandRows(); }
+    void commandTakesTheRightsCheckConfirmationJournalAndWrite()
     {
-        QTest::addColumn<int>("index");
-        QTest::addColumn<QString>("journal");
-        QTest::newRow("automatic") << 0 << "Авто";
-        QTest::newRow("third direction") << 3 << "Сброс";
-    }
-    void choosingADirectionQueuesAndJournalsIt()
-    {
-        QFETCH(int, index);
+        QFETCH(QString, command);
+        QFETCH(int, blokValue);
+        QFETCH(QString, right);
+        QFETCH(QString, question);
         QFETCH(QString, journal);
+        QFETCH(QString, tag);
+        QFETCH(int, written);
         Panel p;
-        p.show(1, 1);
+        p.show(1, 1, blokValue);
+        p.showScrolled();
+        // Only the exact operation text passes: a wrong one would bring the refusal.
+        p.allowOnly(right);
         ModalScript modals;
-        p.editor.directionList()->setCurrentIndex(index);
-        emit p.editor.directionList()->activated(index);
+        QString asked;
+        bool bellOffered = false;
+        if (!question.isEmpty())
+            modals.answer(confirmCommand(true, &asked, &bellOffered));
+        // What the valve had queued as the journal row was written.
+        QList<bool> queuedAtJournal;
+        p.store.onSavedText = [&] {
+            queuedAtJournal << (p.valve->controlTag().writePending || p.valve->blokTag().writePending);
+        };
+
+        QVERIFY(p.give(command));
+        QCOMPARE(modals.pending(), 0);
+        QCOMPARE(modals.seen().size(), question.isEmpty() ? 0 : 1);
+        QCOMPARE(asked, question);
+        QCOMPARE(bellOffered, !question.isEmpty());
+
         QCOMPARE(p.journal(), QStringList{"Silo 4 Перекидной|" + journal});
         QCOMPARE(p.store.savedTexts.first().messageText, QString("Изменение режима работы"));
+        QCOMPARE(p.store.savedTexts.first().userId, 12);
+        // Journalled before it is queued; written at the valve's next refresh.
+        QCOMPARE(queuedAtJournal, QList<bool>{false});
+        QVERIFY(p.provider.writes().isEmpty());
         p.tick();
-        QCOMPARE(p.provider.writesTo(control), QList<int>{index});
+        QCOMPARE(p.provider.writesTo(tag), QList<int>{written});
+        QCOMPARE(p.provider.writes().size(), 1);
+    }
+
+    // Refused by a deny rule for every machine, or nobody logged in: nothing goes out,
+    // no value is asked, only the check's refusal shows.
+    void refusedRightSendsNothing_data() { addCommandRows(); }
+    void refusedRightSendsNothing()
+    {
+        QFETCH(QString, command);
+        QFETCH(int, blokValue);
+        for (const bool nobody : {false, true}) {
+            Panel p;
+            p.show(1, 1, blokValue);
+            p.showScrolled();
+            if (nobody)
+                p.project.user()->clear();
+            else
+                p.denyOnly(QStringLiteral("Mchb~*"));
+            ModalScript modals;
+            modals.answer(VisMessageDialog::ResultOk);
+            QVERIFY(p.give(command));
+            QCOMPARE(modals.pending(), 0);
+            QCOMPARE(modals.seen().size(), 1);
+            QCOMPARE(modals.seen().first().text, QString("Недостаточно прав на выполнение операции!"));
+            QVERIFY(p.store.savedTexts.isEmpty());
+            p.tick(2);
+            QVERIFY(p.provider.writes().isEmpty());
+        }
+    }
+
+    void declinedConfirmationSendsNothing_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("Авто") << "click 0";
+        QTest::newRow("a direction") << "enter 2";
+    }
+    void declinedConfirmationSendsNothing()
+    {
+        QFETCH(QString, command);
+        Panel p;
+        p.show(1, 1);
+        p.showScrolled();
+        ModalScript modals;
+        modals.answer(confirmCommand(false));
+        QVERIFY(p.give(command));
+        QCOMPARE(modals.seen().size(), 1);
+        QCOMPARE(modals.seen().first().className, QString("VisMchbControlConfirm"));
+        QVERIFY(p.store.savedTexts.isEmpty());
+        p.tick(2);
+        QVERIFY(p.provider.writes().isEmpty());
     }
 
     void blockingTogglesFromTheValueReadLast_data()

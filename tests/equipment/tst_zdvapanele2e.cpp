@@ -1,7 +1,7 @@
 // A gate-valve command from the operator's press to the plant: an operator logged in
 // against a real message database clicks the valve's picture, presses the open button
-// on the valve's sub-panel of the unit panel that opens; the journal row lands in the
-// message database, the control word reaches the KvBus simulator in the cycle that
+// on the valve's sub-panel of the unit panel that opens and confirms it; the journal
+// row lands in the message database, the control word reaches the KvBus simulator in the cycle that
 // follows, and the plant's answer shows on the picture and the panel. A drive on the
 // same line reads its "R210a" settings row from the register "Reg.R210A": the client
 // looks names up ignoring case. Runs embedded and, as equipment/zdvapanele2e@server,
@@ -16,12 +16,14 @@
 #include "equipment/eqfreqdlt.h"
 #include "equipment/eqzdva.h"
 #include "equipment/qactivelabel.h"
+#include "equipment/vismchbcontrolconfirm.h"
 #include "equipment/viszdva.h"
 #include "equipment/viszdvaeditor.h"
 #include "tests/support/modalscript.h"
 #include "tests/support/unitpanelsite.h"
 #include "visual/visuniteditor.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
 #include <memory>
@@ -104,9 +106,21 @@ private slots:
         WemClock::advance(500);
         QCOMPARE(panel->stateLabel()->text(), QString("Закрыто"));
 
-        // "Открыто": no window, the journal row is in the database at once.
+        // "Открыто" sets the valve moving: confirmed, as a machine's start is; then the
+        // journal row is in the database at once.
+        QString asked;
+        modals.answer([&asked](QDialog *d) {
+            auto *dialog = qobject_cast<VisMchbControlConfirm *>(d);
+            if (!dialog)
+                return int(QDialog::Rejected);
+            asked = dialog->questionLabel()->text();
+            dialog->bellOption()->setChecked(false);
+            dialog->executeButton()->click();
+            return dialog->result();
+        });
         QTest::mousePress(panel->openedButton(), Qt::LeftButton);
         QCOMPARE(modals.pending(), 0);
+        QCOMPARE(asked, QString("Выполнить перевод в положение \"Открыто\"?"));
         const QList<WemJournalRecord> rows = site.journalOf(QStringLiteral("Руч.Открыто"));
         QCOMPARE(rows.size(), 1);
         QCOMPARE(rows.first().ruleName, QString("Изменение режима работы"));

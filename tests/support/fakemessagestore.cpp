@@ -40,6 +40,8 @@ void FakeMessageStore::saveMessageText(const QString &messageText, int textColor
 {
     calls << QStringLiteral("saveMessageText");
     savedTexts.append({messageText, textColor, backColor, objectName, data, userId, placeId});
+    if (onSavedText)
+        onSavedText();
 }
 
 bool FakeMessageStore::fillMessagesRules(QList<MessageTag *> &tags, QList<MessageRule *> &rules)

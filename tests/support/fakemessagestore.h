@@ -7,6 +7,8 @@
 #include <QMap>
 #include <QStringList>
 
+#include <functional>
+
 // A message database for tests: records every call with its arguments and answers as
 // the test sets it. It is also a process server that registers itself when started.
 class FakeMessageStore : public WemDataProvider, public IWemMessageStore, public IWemProcessServer
@@ -65,6 +67,8 @@ public:
     QStringList calls;
     QList<PlaceLookup> placeLookups;
     QList<SavedText> savedTexts;
+    // Called as each text is saved, after it is recorded: what stood then.
+    std::function<void()> onSavedText;
     QList<WemMessage *> savedMessages;
     QList<JournalQuery> journalQueries;
     bool opened = false;

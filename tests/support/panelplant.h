@@ -2,12 +2,21 @@
 
 #include "app/visualproject.h"
 #include "core/wemuser.h"
+#include "core/wemuserexrecords.h"
+#include "equipment/vismchbcontrolconfirm.h"
 #include "tests/support/equipmentplant.h"
 #include "tests/support/fakemessagestore.h"
 #include "tests/support/wemtest.h"
 
+#include <QCheckBox>
+#include <QDialog>
 #include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QStringList>
+
+#include <functional>
 
 // A running plant with what a device sub-panel of the unit panel works with: a message
 // store behind the controller for the journal, and a project whose classic user
@@ -25,6 +34,20 @@ struct PanelPlant : EquipmentPlant
                          &store);
         project.user()->setClassic(QStringLiteral("Иванов"), 5, {});
     }
+    // An extended user "Сидоров" (id 12) whose one rule allows exactly this operation:
+    // a command that asks for another right is refused.
+    void allowOnly(const QString &operation) { ruleOnly(operation, true); }
+    // The same user whose one rule denies what the pattern matches.
+    void denyOnly(const QString &pattern) { ruleOnly(pattern, false); }
+    void ruleOnly(const QString &operation, bool allowed)
+    {
+        WemAccessRule rule;
+        rule.places = QStringLiteral("*");
+        rule.expr = operation;
+        rule.allowed = allowed;
+        project.user()->setExtended(QStringLiteral("Сидоров"), 12, QStringLiteral("Весовая"),
+                                    QList<WemAccessRuleList>{WemAccessRuleList{rule}}, {}, {});
+    }
     // The journal records as "object|text", in order.
     QStringList journal() const
     {
@@ -34,3 +57,25 @@ struct PanelPlant : EquipmentPlant
         return texts;
     }
 };
+
+// Answers the confirmation of a command that can set equipment going: records its
+// question and whether it offered the bell, then executes (bell unticked) or cancels.
+inline std::function<int(QDialog *)> confirmCommand(bool execute, QString *question = nullptr,
+                                                    bool *bellOffered = nullptr)
+{
+    return [execute, question, bellOffered](QDialog *d) {
+        auto *dialog = qobject_cast<VisMchbControlConfirm *>(d);
+        if (!dialog)
+            return int(QDialog::Rejected);
+        if (question)
+            *question = dialog->questionLabel()->text();
+        if (bellOffered)
+            *bellOffered = dialog->bellOption()->isEnabled();
+        if (!execute)
+            return int(QDialog::Rejected);
+        QSignalSpy accepted(dialog, &QDialog::accepted);
+        dialog->bellOption()->setChecked(false);
+        dialog->executeButton()->click();
+        return accepted.isEmpty() ? int(QDialog::Rejected) : int(QDialog::Accepted);
+    };
+}

@@ -1,11 +1,17 @@
+// The moistener's sub-panel of the unit panel: its values, the set-point entries and the
+// road of every command and set-point: link check, the machine panel's rights check, the
+// confirmation of a start, the journal record with the value set, and the write at the
+// moistener's next refresh.
+
 #include "tests/support/wemtest.h"
 
 #include "core/classregistry.h"
+#include "core/vismessagedialog.h"
 #include "equipment/eqda301.h"
 #include "equipment/qactivelabel.h"
 #include "tests/support/captioncheck.h"
-#include "tests/support/equipmentplant.h"
 #include "tests/support/modalscript.h"
+#include "tests/support/panelplant.h"
 #include "visual/visda301editor.h"
 #include "visual/visuniteditor.h"
 
@@ -35,9 +41,23 @@ QString tag(const char *name)
     return QStringLiteral("Line.") + QLatin1String(name);
 }
 
+// The binding of the tag: tagNames is in the order of EqDA301::Tag.
+EqDA301::Tag tagOf(const char *name)
+{
+    for (int which = 0; which < EqDA301::TagCount; ++which) {
+        if (qstrcmp(tagNames[which], name) == 0)
+            return EqDA301::Tag(which);
+    }
+    qFatal("no such tag");
+    return EqDA301::TagCount;
+}
+
+const QString rights = QStringLiteral("Mchb~Silo 4 Увлажнитель~Режим работы~");
+
 // The moistener panel of a running plant: the moistener "Увлажнитель" of the unit
-// "Silo 4", every tag present with the values the test sets.
-struct MoistenerPanel : EquipmentPlant
+// "Silo 4", every tag present with the values the test sets, the plant's warning bell,
+// and the panel of a station where "Иванов" is logged in.
+struct MoistenerPanel : PanelPlant
 {
     EqDA301 *device = add(new EqDA301, QStringLiteral("DA1"));
     VisDA301Editor editor;
@@ -47,8 +67,11 @@ struct MoistenerPanel : EquipmentPlant
         device->setTitle(QStringLiteral("Увлажнитель"));
         for (const char *name : tagNames)
             provider.addTag(tag(name), IWemCurrentTag::TagInt, 0);
+        group.setBeepTagName(QStringLiteral("BEEP"));
+        provider.addTag(QStringLiteral("Line.BEEP"), IWemCurrentTag::TagInt, 0);
         run();
         tick();
+        editor.init(&controller, &project);
         editor.setEquipment(device);
     }
     // The moistener reads it at the next tick; the panel shows it at its next refresh.
@@ -60,6 +83,21 @@ struct MoistenerPanel : EquipmentPlant
     }
     QString shown(int row) const { return editor.valueLabel(row)->text(); }
     void clickValue(int row) { QTest::mouseClick(editor.valueLabel(row), Qt::LeftButton); }
+    QPushButton *button(const QString &name) const
+    {
+        return name == QLatin1String("start")  ? editor.startButton()
+               : name == QLatin1String("stop") ? editor.stopButton()
+                                               : editor.zeroButton();
+    }
+    // "start", "stop", "zero": a press on the button; "row N": a click on the value of
+    // row N.
+    void give(const QString &action)
+    {
+        if (action.startsWith(QLatin1String("row")))
+            clickValue(action.section(QLatin1Char(' '), 1).toInt());
+        else
+            QTest::mousePress(button(action), Qt::LeftButton);
+    }
     // Values written to the tag so far (one refresh after they were queued).
     QList<QVariant> writesTo(const char *name)
     {
@@ -108,6 +146,44 @@ std::function<int(QDialog *)> enter(double entry, DialogSeen *seen, bool accept 
         }
         return int(accept ? QDialog::Accepted : QDialog::Rejected);
     };
+}
+
+// The commands and set-points of the panel with the right each asks, its confirmation and
+// its record: the machine's right words of the like commands, "Уставка~…" for a
+// set-point; a start is confirmed, its taking back is not.
+void addCommandRows()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("tagName");
+    QTest::addColumn<int>("current");
+    QTest::addColumn<int>("programme");
+    QTest::addColumn<double>("entry");
+    QTest::addColumn<QString>("right");
+    QTest::addColumn<QString>("question"); // empty: no confirmation
+    QTest::addColumn<QString>("journal");
+    QTest::addColumn<int>("written");
+    const QString start = rights + "Ручное управление~Вкл";
+    const QString stop = rights + "Ручное управление~Выкл";
+    QTest::newRow("Старт") << "start" << "CmdStart" << 0 << 3 << 0.0 << start << "Выполнить пуск увлажнителя?"
+                           << "Старт - Вкл." << 1;
+    QTest::newRow("Старт taken back") << "start" << "CmdStart" << 1 << 3 << 0.0 << start << "" << "Старт - Выкл."
+                                      << 0;
+    QTest::newRow("Стоп") << "stop" << "CmdStop" << 0 << 3 << 0.0 << stop << "" << "Стоп - Вкл." << 1;
+    QTest::newRow("Стоп taken back") << "stop" << "CmdStop" << 1 << 3 << 0.0 << stop << "" << "Стоп - Выкл." << 0;
+    QTest::newRow("Обнуление") << "zero" << "CmdZero" << 0 << 3 << 0.0 << rights + "Обнуление" << ""
+                               << "Обнуление - Вкл." << 1;
+    QTest::newRow("required moisture")
+        << QString("row %1").arg(Row::RequiredDampnessRow) << "RequiredDampness" << 160 << 3 << 14.5
+        << rights + "Уставка~Требуемая влажность" << "" << "Требуемая выходная влажность, % = 14.5" << 145;
+    QTest::newRow("fixed input moisture")
+        << QString("row %1").arg(Row::Calibration10Row) << "Calibration" << 255 << 10 << 12.3
+        << rights + "Уставка~Калибровка" << ""
+        << "Уст. фиксированная влажность продукта на входе (прог=10), % = 12.3" << 123;
+    QTest::newRow("calibration minus 0.5")
+        << QString("row %1").arg(Row::Calibration09Row) << "Calibration" << 255 << 3 << -0.5
+        << rights + "Уставка~Калибровка" << "" << "Уст. калибровочное значение влажности (прог=0-9), % = -0.5" << 251;
+    QTest::newRow("programme") << QString("row %1").arg(Row::ProgrammeRow) << "Programme" << 3 << 3 << 7.0
+                               << rights + "Уставка~Программа" << "" << "Номер программы = 7" << 7;
 }
 
 } // namespace
@@ -386,16 +462,21 @@ private slots:
     {
         QTest::addColumn<QString>("tagName");
         QTest::addColumn<int>("button");
-        QTest::newRow("start") << "CmdStart" << 0;
-        QTest::newRow("stop") << "CmdStop" << 1;
-        QTest::newRow("zero") << "CmdZero" << 2;
+        QTest::addColumn<bool>("confirmed");
+        QTest::newRow("start") << "CmdStart" << 0 << true;
+        QTest::newRow("stop") << "CmdStop" << 1 << false;
+        QTest::newRow("zero") << "CmdZero" << 2 << false;
     }
 
     void commandsToggle()
     {
         QFETCH(QString, tagName);
         QFETCH(int, button);
+        QFETCH(bool, confirmed);
         MoistenerPanel panel;
+        ModalScript modals;
+        if (confirmed)
+            modals.answer(confirmCommand(true));
         const QByteArray name = tagName.toLatin1();
         QPushButton *buttons[] = {panel.editor.startButton(), panel.editor.stopButton(), panel.editor.zeroButton()};
         QPushButton *pressed = buttons[button];
@@ -404,6 +485,7 @@ private slots:
         QVERIFY(!pressed->isDown());
         QTest::mousePress(pressed, Qt::LeftButton);
         QTest::mouseRelease(pressed, Qt::LeftButton);
+        QCOMPARE(modals.pending(), 0);
         QCOMPARE(panel.writesTo(name.constData()), QList<QVariant>{1});
 
         // The moistener reports the command; the button is shown down and the next press
@@ -414,7 +496,9 @@ private slots:
             if (other != pressed)
                 QVERIFY(!other->isDown());
         }
+        // Taking a start back is not confirmed.
         QTest::mousePress(pressed, Qt::LeftButton);
+        QCOMPARE(modals.seen().size(), confirmed ? 1 : 0);
         QCOMPARE(panel.writesTo(name.constData()), (QList<QVariant>{1, 0}));
     }
 
@@ -477,6 +561,7 @@ private slots:
         QFETCH(int, row);
         MoistenerPanel panel;
         QPointer<VisDA301Editor> editor = new VisDA301Editor;
+        editor->init(&panel.controller, &panel.project);
         editor->setEquipment(panel.device);
         QActiveLabel *value = editor->valueLabel(row);
         ModalScript modals;
@@ -491,6 +576,109 @@ private slots:
         QVERIFY(panel.writesTo("RequiredDampness").isEmpty());
         QVERIFY(panel.writesTo("Calibration").isEmpty());
         QVERIFY(panel.writesTo("Programme").isEmpty());
+    }
+
+    // --- The road of the commands and set-points ---
+
+    void commandTakesTheRightsCheckConfirmationJournalAndWrite_data() { addCommandRows(); }
+    void commandTakesTheRightsCheckConfirmationJournalAndWrite()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, tagName);
+        QFETCH(int, current);
+        QFETCH(int, programme);
+        QFETCH(double, entry);
+        QFETCH(QString, right);
+        QFETCH(QString, question);
+        QFETCH(QString, journal);
+        QFETCH(int, written);
+        MoistenerPanel panel;
+        const QByteArray name = tagName.toLatin1();
+        panel.provider.setValue(tag("Programme"), programme);
+        panel.set(name.constData(), current);
+        // Only the exact operation text passes: a wrong one would bring the refusal.
+        panel.allowOnly(right);
+        ModalScript modals;
+        QString asked;
+        bool bellOffered = false;
+        if (!question.isEmpty())
+            modals.answer(confirmCommand(true, &asked, &bellOffered));
+        DialogSeen seen;
+        if (action.startsWith("row"))
+            modals.answer(enter(entry, &seen));
+        // Whether the value was queued as the journal row was written.
+        QList<bool> queuedAtJournal;
+        panel.store.onSavedText = [&] {
+            queuedAtJournal << panel.device->tag(tagOf(name.constData())).writePending;
+        };
+
+        panel.give(action);
+        QCOMPARE(modals.pending(), 0);
+        QCOMPARE(asked, question);
+        QCOMPARE(bellOffered, !question.isEmpty());
+        QCOMPARE(panel.journal(), QStringList{"Silo 4 Увлажнитель|" + journal});
+        QCOMPARE(panel.store.savedTexts.first().messageText, QString("Изменение режима работы"));
+        QCOMPARE(panel.store.savedTexts.first().userId, 12);
+        // Journalled before it is queued; written at the moistener's next refresh.
+        QCOMPARE(queuedAtJournal, QList<bool>{false});
+        QVERIFY(panel.provider.writes().isEmpty());
+        QCOMPARE(panel.writesTo(name.constData()), QList<QVariant>{written});
+        QCOMPARE(panel.provider.writes().size(), 1);
+    }
+
+    // Refused by a deny rule for every machine, or nobody logged in: nothing goes out,
+    // no value is asked, only the check's refusal shows.
+    void refusedRightSendsNothing_data() { addCommandRows(); }
+    void refusedRightSendsNothing()
+    {
+        QFETCH(QString, action);
+        for (const bool nobody : {false, true}) {
+            MoistenerPanel panel;
+            if (nobody)
+                panel.project.user()->clear();
+            else
+                panel.denyOnly(QStringLiteral("Mchb~*"));
+            ModalScript modals;
+            modals.answer(VisMessageDialog::ResultOk);
+            panel.give(action);
+            QCOMPARE(modals.pending(), 0);
+            QCOMPARE(modals.seen().size(), 1);
+            QCOMPARE(modals.seen().first().text, QString("Недостаточно прав на выполнение операции!"));
+            QVERIFY(panel.store.savedTexts.isEmpty());
+            panel.tick(2);
+            QVERIFY(panel.provider.writes().isEmpty());
+        }
+    }
+
+    void declinedStartSendsNothing()
+    {
+        MoistenerPanel panel;
+        ModalScript modals;
+        modals.answer(confirmCommand(false));
+        panel.give(QStringLiteral("start"));
+        QCOMPARE(modals.seen().size(), 1);
+        QCOMPARE(modals.seen().first().className, QString("VisMchbControlConfirm"));
+        QVERIFY(panel.store.savedTexts.isEmpty());
+        panel.tick(2);
+        QVERIFY(panel.provider.writes().isEmpty());
+    }
+
+    void secondPressWhileConfirmingSendsOnce()
+    {
+        MoistenerPanel panel;
+        ModalScript modals;
+        modals.answer([&](QDialog *d) {
+            QTest::mouseRelease(panel.editor.startButton(), Qt::LeftButton);
+            QTest::mousePress(panel.editor.startButton(), Qt::LeftButton);
+            QTest::mousePress(panel.editor.stopButton(), Qt::LeftButton);
+            panel.clickValue(Row::ProgrammeRow);
+            return confirmCommand(true)(d);
+        });
+        panel.give(QStringLiteral("start"));
+        QCOMPARE(modals.seen().size(), 1);
+        QCOMPARE(panel.journal(), QStringList{"Silo 4 Увлажнитель|Старт - Вкл."});
+        QCOMPARE(panel.writesTo("CmdStart"), QList<QVariant>{1});
+        QCOMPARE(panel.provider.writes().size(), 1);
     }
 
     void withoutLinkTheOperatorIsToldAndNothingIsQueued_data()

@@ -6,6 +6,7 @@
 #include "tests/support/fakecardreader.h"
 #include "tests/support/fakemessagestore.h"
 #include "tests/support/indicatorscreen.h"
+#include "tests/support/listkeys.h"
 #include "tests/support/modalscript.h"
 #include "tests/support/platformclick.h"
 #include "visual/vischeckbox.h"
@@ -365,6 +366,63 @@ private slots:
         QCOMPARE(screen.var(4), -1);
         // It takes no focus from the wheel either: a later arrow key would choose.
         QVERIFY(box->focusPolicy() != Qt::WheelFocus);
+    }
+
+    // Every key with which the closed combo box would choose another item: nothing is
+    // asked of the controller, nothing written to the plant, and the key goes on to the
+    // screen (which pages or steps under it where it scrolls).
+    void aKeyOnTheClosedComboBoxWritesNothingAndGoesToTheScreen_data() { listkeys::addBrowsingKeyRows(); }
+    void aKeyOnTheClosedComboBoxWritesNothingAndGoesToTheScreen()
+    {
+        QFETCH(int, key);
+        QFETCH(QString, text);
+        QFETCH(bool, inputMethod);
+        InputScreen screen;
+        screen.run();
+        screen.setVar(4, 1);
+        screen.tick();
+        VisComboboxWdg *box = screen.combo->comboWdg();
+        QCOMPARE(box->currentIndex(), 1);
+        box->window()->show();
+        QVERIFY(listkeys::focusClosed(box));
+        auto *screenKeys = new listkeys::KeysArriving(box->parentWidget());
+
+        listkeys::press(box, key, text, inputMethod);
+        screen.tick();
+        QCOMPARE(box->currentIndex(), 1);
+        QVERIFY(screen.controller->confirmed.isEmpty());
+        QCOMPARE(screen.var(4), -1);
+        // A composed text is no key: it goes nowhere else.
+        QCOMPARE(screenKeys->keys, inputMethod ? QList<int>() : QList<int>{key});
+    }
+
+    // The operator's choice in the open list still writes: a click on an item, or Enter
+    // on the item the arrows walked to in the open list.
+    void aChoiceInTheOpenComboBoxWrites_data()
+    {
+        QTest::addColumn<bool>("click");
+        QTest::addColumn<int>("item");
+        QTest::newRow("a click on Наладка") << true << 2;
+        QTest::newRow("a click on Авто") << true << 0;
+        QTest::newRow("Enter on Наладка") << false << 2;
+        QTest::newRow("Enter on Авто") << false << 0;
+    }
+    void aChoiceInTheOpenComboBoxWrites()
+    {
+        QFETCH(bool, click);
+        QFETCH(int, item);
+        InputScreen screen;
+        screen.run();
+        screen.setVar(4, 1);
+        screen.tick();
+        VisComboboxWdg *box = screen.combo->comboWdg();
+        box->window()->show();
+        QVERIFY(click ? listkeys::clickItem(box, item) : listkeys::enterItem(box, item));
+        QVERIFY(!box->view()->isVisible());
+        QCOMPARE(box->currentIndex(), item);
+        screen.tick();
+        QCOMPARE(screen.controller->confirmed.size(), 1);
+        QCOMPARE(screen.var(4), item);
     }
 
     void withoutAnIndexNothingIsShownAndWritesAreDropped()
