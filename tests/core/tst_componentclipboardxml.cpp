@@ -453,6 +453,36 @@ private slots:
         qDeleteAll(pasted);
     }
 
+    // A pasted list keeps every entry when one field is past int: that field takes its
+    // default alone, and the log names the property, the component and the field.
+    void aPastedFieldPastIntTakesItsDefaultAlone()
+    {
+        LogCapture log;
+        ComponentClipboardXml reader;
+        reader.setLogger(&log.logger);
+        QVERIFY(reader.beginRead(boxText("<object class=\"TestAllProperties\" name=\"A\" fullName=\"R/A\">"
+                                         "<property propname=\"messages\">"
+                                         "<messageDescription><text>t1</text><rule>2</rule><value>90</value></messageDescription>"
+                                         "<messageDescription><text>t2</text><rule>3</rule><value>4294967297</value></messageDescription>"
+                                         "<messageDescription><text>t3</text><rule>1</rule><value>7</value></messageDescription>"
+                                         "</property></object>"),
+                                 box));
+        QList<Component *> pasted;
+        QVERIFY(reader.readComponents(pasted, nullptr));
+        QCOMPARE(pasted.size(), 1);
+        const WemMessageDescriptionList messages = qobject_cast<TestAllProperties *>(pasted.at(0))->messages;
+        QCOMPARE(messages.size(), 3);
+        QCOMPARE(QStringList({messages.at(0).text, messages.at(1).text, messages.at(2).text}),
+                 QStringList({"t1", "t2", "t3"}));
+        QCOMPARE(QList<int>({messages.at(0).rule, messages.at(1).rule, messages.at(2).rule}), QList<int>({2, 3, 1}));
+        QCOMPARE(QList<int>({messages.at(0).value, messages.at(1).value, messages.at(2).value}), QList<int>({90, 0, 7}));
+        QCOMPARE(log.entries.size(), 1);
+        QVERIFY2(log.has(QStringLiteral("property messages of A is set without a part of the stored text: a number "
+                                        "outside the range of int: value of entry 2 takes its default")),
+                 qPrintable(log.entries.join('\n')));
+        qDeleteAll(pasted);
+    }
+
     void classThatCannotBeCreatedIsShown()
     {
         ModalScript modals;
