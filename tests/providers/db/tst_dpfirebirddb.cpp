@@ -1024,7 +1024,8 @@ private slots:
             askedMs = asking.elapsed();
             const int answeredInTheCall = got.count;
             QTest::qWait(20);
-            WemClock::advance(FbAttacher::connectTimeoutMs - 1);
+            // Each read opens a connection of its own, which the stalled relay holds.
+            WemClock::advance(QtSqlWorker::openTimeoutMs - 1);
             QTest::qWait(20);
             const int answeredInTime = got.count;
             WemClock::advance(1);
@@ -1044,7 +1045,8 @@ private slots:
         QVERIFY(proxy);
         QVERIFY(!got.read);
         QVERIFY(got.names.isEmpty());
-        QCOMPARE(got.error, DbFaults::notAnswered(QStringLiteral("База сообщений"), FbAttacher::noAnswerText(server)));
+        QCOMPARE(got.error, DbFaults::notAnswered(QStringLiteral("База сообщений"),
+                                                  FbAttacher::noAnswerText(server, QtSqlWorker::openTimeoutMs)));
         QVERIFY(provider.isFault());
         QCOMPARE(provider.faultText(), got.error);
         QCOMPARE(log.count(sender), 1);
