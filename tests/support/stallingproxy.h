@@ -3,6 +3,8 @@
 #include "tests/support/loopbacklistener.h"
 #include "tests/support/peerrescue.h"
 
+#include "core/wemclock.h"
+
 #include <QString>
 
 #include <atomic>
@@ -61,10 +63,15 @@ public:
     // As slowAnswers, for the answer to the first request of each connection made from now
     // on (0: as any other answer).
     void slowFirstAnswer(int clockMs) { m_firstSlowMs = clockMs; }
-    // When (WemClock::elapsedMs()) the next held answer is due, as the relay saw it at its
-    // last turn; -1 while it holds none that is due later than then. A test that moves the
-    // clock only while this is ahead of it gives the link its delays and nothing else.
-    qint64 nextAnswerDueMs() const { return m_nextDueMs; }
+    // Whether the relay holds an answer that is due later than the clock stands now (as
+    // the relay saw its answers at its last turn). A test that moves the clock only while
+    // it does gives the link its delays and nothing else: the client's and the server's
+    // own work take none of the clock, however long a loaded machine takes over it.
+    bool holdsAnswerAhead() const
+    {
+        const qint64 due = m_nextDueMs;
+        return due >= 0 && due > WemClock::elapsedMs();
+    }
     // Counts of the calls whose answer slowAnswers held, and of those over since: their
     // answer passed, or their connection closed before it did.
     int callsHeld() const { return m_callsHeld; }

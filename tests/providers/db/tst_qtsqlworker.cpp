@@ -266,12 +266,7 @@ private slots:
             return;
         }
 
-        // The clock stands while the link holds no answer: the client's and the server's own
-        // work takes no time of it, however long a loaded machine takes over it.
-        const auto linkStands = [&] {
-            const qint64 due = proxy->nextAnswerDueMs();
-            return due < 0 || due <= WemClock::elapsedMs();
-        };
+        const auto linkStands = [&] { return !proxy->holdsAnswerAhead(); };
         // The direct attach may be told as timed out first and be taken late; the driver's
         // open has one answer.
         const auto over = [&] {
