@@ -731,7 +731,7 @@ private slots:
         const qint64 start = WemClock::elapsedMs();
         provider.open();
         const bool attached =
-            wemtest::advanceUntilHeld([&] { return provider.isOpen(); }, linkStands, 120000, 10, 10000);
+            wemtest::advanceUntilHeld([&] { return provider.isOpen(); }, linkStands, 120000, 10, 30000);
         QVERIFY2(attached, qPrintable(QStringLiteral("%1 after %2 ms of the link")
                                           .arg(provider.faultText())
                                           .arg(WemClock::elapsedMs() - start)));
