@@ -101,9 +101,10 @@ public:
         const int value = text.toInt(&converts);
         if (converts)
             return value;
-        // Past 64 bits the text does not convert at all: still a number past int.
-        static const QRegularExpression wholeNumber(QStringLiteral("^\\s*[+-]?\\d+\\s*$"));
-        if (!filetext::outOfIntegerRange(text, QMetaType::Int) && !wholeNumber.match(text).hasMatch())
+        // A whole number that does not convert is past int, within 64 bits or beyond them.
+        // Any other text reads as 0, as it always has.
+        static const QRegularExpression wholeNumber(QStringLiteral("^\\s*[+-]?[0-9]+\\s*$"));
+        if (!wholeNumber.match(text).hasMatch())
             return value;
         if (!m_text.isNull()) {
             ++m_more;
