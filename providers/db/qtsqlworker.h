@@ -27,10 +27,10 @@ class WemTimer;
 // since for FbAttacher::connectTimeoutMs, of the program's clock (WemClock), fails as a
 // whole, not answered; every statement the Session runs and every row it fetches is an
 // answer, so that a loaded server is waited for however long the whole batch takes while
-// it answers. Until the thread of a batch given up on
-// lets go, work asked for fails at once, so a server that has fallen silent costs one
-// thread, not one per call; a thread that has heard nothing from its server for
-// FbAttacher::forgetAfterMs never returns, and is forgotten so that work runs again.
+// it answers. Until the thread of a batch given up on lets go, work asked for fails at
+// once, so a server that has fallen silent costs one thread, not one per call; a thread
+// that has heard nothing from its server for FbAttacher::forgetAfterMs never returns, and
+// is forgotten so that work runs again.
 // Answers come on the GUI thread, never after their context or the worker is gone.
 class QtSqlWorker : public QObject
 {
@@ -109,7 +109,7 @@ public:
     // The bound of a batch's open. The driver gives the client no connect timeout, and its
     // open is one call for the handshake and the exchanges that follow it (the login's, the
     // attach's): the direct attach's own bound on the handshake, and as long again for those
-    // exchanges, about five, so that a server the direct attach reaches (one that answers the
+    // exchanges, four or five, so that a server the direct attach reaches (one that answers the
     // handshake late, or one behind a link of a second's round trip) is reached here too.
     static constexpr int openTimeoutMs = 2 * IBPP::Database::connectTimeoutSeconds * 1000;
 
