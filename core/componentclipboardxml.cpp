@@ -274,7 +274,8 @@ bool ComponentClipboardXml::readProperty(Component *component)
     const QMetaProperty property = component->metaObject()->property(index);
     if (m_reader.attributes().value(QLatin1String("withheld")) == QLatin1String("true"))
         m_table->addWithheldPassword(component);
-    switch (ComponentXml::readProperty(m_reader, component, property, m_table->pending())) {
+    QString refusedWhy;
+    switch (ComponentXml::readProperty(m_reader, component, property, m_table->pending(), nullptr, &refusedWhy)) {
     case ComponentXml::NoXmlForm:
         return false;
     case ComponentXml::ValueRefused:
@@ -285,9 +286,9 @@ bool ComponentClipboardXml::readProperty(Component *component)
         break;
     case ComponentXml::PartRefused:
         report(WarningMessage, QStringLiteral("clipboard text, line %1: property %2 of %3 is set without a part "
-                                              "of the stored text")
+                                              "of the stored text: %4")
                                    .arg(QString::number(m_reader.lineNumber()), name,
-                                        filetext::cut(component->fullName())));
+                                        filetext::cut(component->fullName()), refusedWhy));
         break;
     case ComponentXml::KeyNotFound:
         report(WarningMessage, QStringLiteral("clipboard text, line %1: property %2 of %3 set to -1: "

@@ -15,6 +15,7 @@
 #include <QMetaEnum>
 #include <QPair>
 #include <QPoint>
+#include <QRegularExpression>
 #include <QSize>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -39,40 +40,6 @@ QString presentText(QXmlStreamReader &reader)
     const QString text = elementText(reader);
     return text.isNull() ? QStringLiteral("") : text;
 }
-
-// The int fields of a compound value: a size, a point, a font's sizes, the entries of a
-// list. Qt reads a field past int as 0 without a word; the first such field is kept here,
-// and the whole value then keeps what it had and is told, as a scalar property past its
-// type is.
-class IntFields
-{
-public:
-    int read(QXmlStreamReader &reader)
-    {
-        const QString field = reader.name().toString();
-        const QString text = elementText(reader);
-        if (m_text.isNull() && filetext::outOfIntegerRange(text, QMetaType::Int)) {
-            m_text = text;
-            m_field = field;
-        }
-        return text.toInt();
-    }
-
-    bool pastRange() const { return !m_text.isNull(); }
-
-    ComponentXml::ReadResult refuse(QString *refusedText, QString *refusedWhy) const
-    {
-        if (refusedText)
-            *refusedText = m_text;
-        if (refusedWhy)
-            *refusedWhy = QStringLiteral("is a number outside the range of int (%1)").arg(m_field);
-        return ComponentXml::ValueRefused;
-    }
-
-private:
-    QString m_text;
-    QString m_field;
-};
 
 QStringList splitLines(const QString &text)
 {
@@ -117,6 +84,68 @@ ComponentXml::ReadResult setValue(Component *component, const QMetaProperty &pro
     return property.write(component, value) ? ComponentXml::ValueSet : ComponentXml::ValueRefused;
 }
 
+// The int fields of a compound value: a size, a point, a font's sizes, the entries of a
+// list. Qt reads a field past int as another number, or as 0, without a word. Such a field
+// takes the default that a new value of its kind has, alone: the other fields and every
+// other entry of the list are kept, as the file has them. The first such field is quoted,
+// named with its entry; any more are counted.
+class IntFields
+{
+public:
+    // `entry`, from 1, is the entry of a list the field belongs to; 0 for a value alone.
+    int read(QXmlStreamReader &reader, int defaultValue, int entry = 0)
+    {
+        const QString field = reader.name().toString();
+        const QString text = elementText(reader);
+        bool converts = false;
+        const int value = text.toInt(&converts);
+        if (converts)
+            return value;
+        // A whole number that does not convert is past int, within 64 bits or beyond them.
+        // Any other text reads as 0, as it always has.
+        static const QRegularExpression wholeNumber(QStringLiteral("^\\s*[+-]?[0-9]+\\s*$"));
+        if (!wholeNumber.match(text).hasMatch())
+            return value;
+        if (!m_text.isNull()) {
+            ++m_more;
+        } else {
+            m_text = text;
+            m_field = entry > 0 ? QStringLiteral("%1 of entry %2").arg(field).arg(entry) : field;
+        }
+        return defaultValue;
+    }
+
+    bool pastRange() const { return !m_text.isNull(); }
+
+    // Sets the value read; a value with a field that took its default is told as a part
+    // refused.
+    ComponentXml::ReadResult set(Component *component, const QMetaProperty &property, const QVariant &value,
+                                 QString *refusedText, QString *refusedWhy) const
+    {
+        const ComponentXml::ReadResult result = setValue(component, property, value);
+        if (result != ComponentXml::ValueSet || !pastRange())
+            return result;
+        if (refusedText)
+            *refusedText = m_text;
+        if (refusedWhy)
+            *refusedWhy = why();
+        return ComponentXml::PartRefused;
+    }
+
+    QString why() const
+    {
+        QString text = QStringLiteral("a number outside the range of int: %1 takes its default").arg(m_field);
+        if (m_more > 0)
+            text += QStringLiteral(" (fields past int in all: %1)").arg(m_more + 1);
+        return text;
+    }
+
+private:
+    QString m_text;
+    QString m_field;
+    int m_more = 0;
+};
+
 ComponentXml::ReadResult readEnum(QXmlStreamReader &reader, Component *component,
                                   const QMetaProperty &property)
 {
@@ -137,37 +166,39 @@ ComponentXml::ReadResult readEnum(QXmlStreamReader &reader, Component *component
 ComponentXml::ReadResult readSize(QXmlStreamReader &reader, Component *component,
                                   const QMetaProperty &property, QString *refusedText, QString *refusedWhy)
 {
-    QSize size(-1, -1);
+    const QSize made;
+    QSize size = made;
     IntFields fields;
     while (reader.readNextStartElement()) {
         if (ComponentXml::isElement(reader, "width"))
-            size.setWidth(fields.read(reader));
+            size.setWidth(fields.read(reader, made.width()));
         else if (ComponentXml::isElement(reader, "height"))
-            size.setHeight(fields.read(reader));
+            size.setHeight(fields.read(reader, made.height()));
         else
             reader.skipCurrentElement();
     }
     if (reader.hasError())
         return ComponentXml::ValueKept;
-    return fields.pastRange() ? fields.refuse(refusedText, refusedWhy) : setValue(component, property, size);
+    return fields.set(component, property, size, refusedText, refusedWhy);
 }
 
 ComponentXml::ReadResult readPoint(QXmlStreamReader &reader, Component *component,
                                    const QMetaProperty &property, QString *refusedText, QString *refusedWhy)
 {
-    QPoint point;
+    const QPoint made;
+    QPoint point = made;
     IntFields fields;
     while (reader.readNextStartElement()) {
         if (ComponentXml::isElement(reader, "x"))
-            point.setX(fields.read(reader));
+            point.setX(fields.read(reader, made.x()));
         else if (ComponentXml::isElement(reader, "y"))
-            point.setY(fields.read(reader));
+            point.setY(fields.read(reader, made.y()));
         else
             reader.skipCurrentElement();
     }
     if (reader.hasError())
         return ComponentXml::ValueKept;
-    return fields.pastRange() ? fields.refuse(refusedText, refusedWhy) : setValue(component, property, point);
+    return fields.set(component, property, point, refusedText, refusedWhy);
 }
 
 ComponentXml::ReadResult readFont(QXmlStreamReader &reader, Component *component,
@@ -185,12 +216,12 @@ ComponentXml::ReadResult readFont(QXmlStreamReader &reader, Component *component
                 font.setFamily(family);
         } else if (ComponentXml::isElement(reader, "size")) {
             // -1 stands for a font sized in pixels: it keeps the default point size (Qt
-            // would only warn about it).
-            const int size = fields.read(reader);
+            // would only warn about it), as a size past int does.
+            const int size = fields.read(reader, -1);
             if (size > 0)
                 font.setPointSize(size);
         } else if (ComponentXml::isElement(reader, "pixelSize")) {
-            const int size = fields.read(reader);
+            const int size = fields.read(reader, -1);
             if (size > 0)
                 font.setPixelSize(size);
         } else if (ComponentXml::isElement(reader, "bold")) {
@@ -205,22 +236,23 @@ ComponentXml::ReadResult readFont(QXmlStreamReader &reader, Component *component
     }
     if (reader.hasError())
         return ComponentXml::ValueKept;
-    if (fields.pastRange())
-        return fields.refuse(refusedText, refusedWhy);
     // A family past the bound is left out alone: the size, weight and style stand, and the
     // font takes the station's family, as one that names none.
-    const ComponentXml::ReadResult result = setValue(component, property, font);
-    if (result != ComponentXml::ValueSet || refusedFamily.isNull())
+    const ComponentXml::ReadResult result = fields.set(component, property, font, refusedText, refusedWhy);
+    if ((result != ComponentXml::ValueSet && result != ComponentXml::PartRefused) || refusedFamily.isNull())
         return result;
     if (refusedText)
         *refusedText = refusedFamily;
-    if (refusedWhy)
-        *refusedWhy = QStringLiteral("a font family is at most %1 characters long").arg(filetext::maxFontFamily);
+    if (refusedWhy) {
+        const QString family = QStringLiteral("a font family is at most %1 characters long").arg(filetext::maxFontFamily);
+        *refusedWhy = fields.pastRange() ? family + QStringLiteral("; ") + fields.why() : family;
+    }
     return ComponentXml::PartRefused;
 }
 
-WemParameter readParameter(QXmlStreamReader &reader, IntFields &fields)
+WemParameter readParameter(QXmlStreamReader &reader, IntFields &fields, int entry)
 {
+    const WemParameter made;
     WemParameter parameter;
     while (reader.readNextStartElement()) {
         if (ComponentXml::isElement(reader, "name"))
@@ -232,15 +264,16 @@ WemParameter readParameter(QXmlStreamReader &reader, IntFields &fields)
         else if (ComponentXml::isElement(reader, "values"))
             parameter.values = splitLines(elementText(reader));
         else if (ComponentXml::isElement(reader, "decimals"))
-            parameter.decimals = fields.read(reader);
+            parameter.decimals = fields.read(reader, made.decimals, entry);
         else
             reader.skipCurrentElement();
     }
     return parameter;
 }
 
-WemMessageDescription readMessageDescription(QXmlStreamReader &reader, IntFields &fields)
+WemMessageDescription readMessageDescription(QXmlStreamReader &reader, IntFields &fields, int entry)
 {
+    const WemMessageDescription made;
     WemMessageDescription description;
     while (reader.readNextStartElement()) {
         if (ComponentXml::isElement(reader, "text"))
@@ -248,9 +281,9 @@ WemMessageDescription readMessageDescription(QXmlStreamReader &reader, IntFields
         else if (ComponentXml::isElement(reader, "tagName"))
             description.tagName = presentText(reader);
         else if (ComponentXml::isElement(reader, "rule"))
-            description.rule = fields.read(reader);
+            description.rule = fields.read(reader, made.rule, entry);
         else if (ComponentXml::isElement(reader, "value"))
-            description.value = fields.read(reader);
+            description.value = fields.read(reader, made.value, entry);
         else
             reader.skipCurrentElement();
     }
@@ -433,46 +466,45 @@ ComponentXml::ReadResult readUserTyped(QXmlStreamReader &reader, Component *owne
         IntFields fields;
         while (reader.readNextStartElement()) {
             if (ComponentXml::isElement(reader, "parameter"))
-                parameters.append(readParameter(reader, fields));
+                parameters.append(readParameter(reader, fields, parameters.size() + 1));
             else
                 reader.skipCurrentElement();
         }
         if (reader.hasError())
             return ComponentXml::ValueKept;
-        return fields.pastRange() ? fields.refuse(refusedText, refusedWhy)
-                                  : setValue(owner, property, QVariant::fromValue(parameters));
+        return fields.set(owner, property, QVariant::fromValue(parameters), refusedText, refusedWhy);
     }
     if (isUserType(type, QStringLiteral("WemMessageDescriptionList"))) {
         WemMessageDescriptionList descriptions;
         IntFields fields;
         while (reader.readNextStartElement()) {
             if (ComponentXml::isElement(reader, "messageDescription"))
-                descriptions.append(readMessageDescription(reader, fields));
+                descriptions.append(readMessageDescription(reader, fields, descriptions.size() + 1));
             else
                 reader.skipCurrentElement();
         }
         if (reader.hasError())
             return ComponentXml::ValueKept;
-        return fields.pastRange() ? fields.refuse(refusedText, refusedWhy)
-                                  : setValue(owner, property, QVariant::fromValue(descriptions));
+        return fields.set(owner, property, QVariant::fromValue(descriptions), refusedText, refusedWhy);
     }
     if (isUserType(type, QStringLiteral("WemPositionSet"))) {
         WemPositionSet positions;
         IntFields fields;
+        const QPoint made;
         // A y without an x of its own repeats the previous x.
-        int x = 0;
+        int x = made.x();
         while (reader.readNextStartElement()) {
+            const int entry = positions.size() + 1;
             if (ComponentXml::isElement(reader, "x"))
-                x = fields.read(reader);
+                x = fields.read(reader, made.x(), entry);
             else if (ComponentXml::isElement(reader, "y"))
-                positions.append(QPoint(x, fields.read(reader)));
+                positions.append(QPoint(x, fields.read(reader, made.y(), entry)));
             else
                 reader.skipCurrentElement();
         }
         if (reader.hasError())
             return ComponentXml::ValueKept;
-        return fields.pastRange() ? fields.refuse(refusedText, refusedWhy)
-                                  : setValue(owner, property, QVariant::fromValue(positions));
+        return fields.set(owner, property, QVariant::fromValue(positions), refusedText, refusedWhy);
     }
     return ComponentXml::NoXmlForm;
 }

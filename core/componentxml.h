@@ -99,7 +99,10 @@ public:
         ValueRefused,    // the text did not convert, the property refused it, or a link held
                          // more than one path; unchanged
         KeyNotFound,     // an enumeration text that is no key; the property became -1
-        PartRefused,     // the value is set without a part of it, which was refused
+        PartRefused,     // the value is set without a part of it, which was refused: a font
+                         // family past its bound, or a field past its range, which takes
+                         // the default of a new value of its kind while the other fields
+                         // and entries stand
         NoXmlForm,       // a type without XML form; the element is not consumed
     };
     // Reads the `property` element at which the reader stands, by the property's declared
@@ -108,7 +111,8 @@ public:
     // A single link is its text or one `link` element; any other content is refused.
     // `refusedText`, when given, receives the stored text of a refused text, link or part;
     // `refusedWhy` why it was refused, where that is more than "does not convert" (a number
-    // the property's type does not hold, a font family past its bound), else nothing.
+    // the property's type does not hold, a font family past its bound, the field and entry
+    // that took its default), else nothing.
     static ReadResult readProperty(QXmlStreamReader &reader, Component *component,
                                    const QMetaProperty &property, PendingRecords &pending,
                                    QString *refusedText = nullptr, QString *refusedWhy = nullptr);

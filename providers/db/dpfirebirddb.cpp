@@ -384,7 +384,7 @@ DpFirebirdDB::Ran DpFirebirdDB::takeReply(Db db, const QString &sender, const Qt
         return Ran::Failed;
     case QtSqlWorker::Outcome::NotAnswered: {
         // The server is named, whether this call or one before it went unanswered.
-        const QString reason = FbAttacher::noAnswerText(m_host);
+        const QString reason = FbAttacher::noAnswerText(m_host, reply.waitedMs);
         const QString text =
             QStringLiteral("%1\n%2\n%3").arg(DbFaults::notAnswered(title(db), reply.error), path, reason);
         if (silence)

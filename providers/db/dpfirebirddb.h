@@ -35,8 +35,9 @@ class ProcessController;
 // tick.
 //
 // The interfaces' calls are synchronous for their callers (the login, the screens'
-// fallbacks): each runs on the database's worker while the caller waits for at most
-// FbAttacher::connectTimeoutMs, the event loop turning without user input; the caller
+// fallbacks): each runs on the database's worker while the caller waits, the event loop
+// turning without user input, for the worker's open (QtSqlWorker::openTimeoutMs) and then
+// for the server's silence of at most FbAttacher::connectTimeoutMs; the caller
 // checks that it still lives after the call. A database that did not answer fails the
 // call and is named in the fault text; a write that got no answer is not reported as
 // done. The message processing, which asks from inside the controller's refresh, is

@@ -11,6 +11,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <atomic>
 #include <utility>
 
@@ -27,6 +28,11 @@ struct QtSqlWorker::Batch
     std::atomic_bool ended{false};
     // WemClock::elapsedMs() of the start, then of the server's last answer.
     std::atomic<qint64> lastAnswerMs{0};
+    // Set by the worker once its open has returned: the open's bound is over, and the
+    // server's silence is measured from its last answer.
+    std::atomic_bool opened{false};
+    // WemClock::elapsedMs() of the start; the GUI thread's alone.
+    qint64 startMs = 0;
     // Read and written on the GUI thread only; null once nobody waits for the batch.
     QPointer<QtSqlWorker> owner;
 };
@@ -182,6 +188,7 @@ void QtSqlWorker::startNext()
             Reply refused;
             refused.outcome = Outcome::NotAnswered;
             refused.error = previousNotAnsweredText();
+            refused.waitedMs = m_abandonedWaitedMs;
             QList<Reply> replies;
             for (int i = 0; i < items.size(); ++i)
                 replies.append(refused);
@@ -196,9 +203,12 @@ void QtSqlWorker::startNext()
     for (const Item &item : qAsConst(m_waiting))
         batch->works.append(item.work);
     batch->owner = this;
-    batch->lastAnswerMs = WemClock::elapsedMs();
+    batch->startMs = WemClock::elapsedMs();
+    batch->lastAnswerMs = batch->startMs;
     m_running = std::exchange(m_waiting, {});
     m_batch = batch;
+    // Looked at every answer time at least: once the open has returned, a server that falls
+    // silent is told within the answer time, not at the end of the open's bound.
     m_timer->start(FbAttacher::connectTimeoutMs);
     if (batch->target.host.isEmpty())
         FbAttacher::prepareEmbeddedEngine();
@@ -206,11 +216,17 @@ void QtSqlWorker::startNext()
     WorkerThreads::start([batch] {
         Batch *const marked = batch.get();
         const auto answered = [marked] { marked->lastAnswerMs = WemClock::elapsedMs(); };
+        // The open has returned, whatever it came to.
+        const auto openEnded = [marked, answered] {
+            answered();
+            marked->opened = true;
+        };
         {
             QSqlDatabase database = QSqlDatabase::addDatabase(batch->target.driver, batch->connectionName);
             // What every work gets when the connection could not be made.
             Reply refused;
             if (!database.isValid()) {
+                openEnded();
                 refused.outcome = Outcome::NoDriver;
             } else {
                 database.setHostName(batch->target.host);
@@ -220,9 +236,9 @@ void QtSqlWorker::startNext()
                 // The Qt driver passes no connect timeout to the client (its options are the
                 // character set and the role alone): an open on a server that takes the
                 // connection and never answers holds this thread, which the GUI thread gives
-                // up on after the answer time and forgets after FbAttacher::forgetAfterMs.
+                // up on after openTimeoutMs and forgets after FbAttacher::forgetAfterMs.
                 const bool attached = database.open();
-                answered();
+                openEnded();
                 if (!attached) {
                     refused.outcome = Outcome::NotOpened;
                     refused.error = database.lastError().text();
@@ -278,20 +294,28 @@ void QtSqlWorker::timedOut()
 {
     if (!m_batch)
         return;
-    // The server has answered since: a slow server, not a silent one.
-    if (const int left = FbAttacher::answerTimeLeftMs(m_batch->lastAnswerMs)) {
-        m_timer->start(left);
+    // Until its open has returned the batch has the open's bound. After it, a server that
+    // has answered since is a slow one, not a silent one.
+    const bool opened = m_batch->opened;
+    const qint64 openedForMs = WemClock::elapsedMs() - m_batch->startMs;
+    const int left = opened ? FbAttacher::answerTimeLeftMs(m_batch->lastAnswerMs)
+                            : int(std::max<qint64>(0, openTimeoutMs - openedForMs));
+    if (left > 0) {
+        m_timer->start(opened ? left : std::min(left, int(FbAttacher::connectTimeoutMs)));
         return;
     }
     // The worker goes on alone; its late answer is dropped, and until its thread ends no
     // batch starts.
     m_batch->owner = nullptr;
     m_abandoned = std::exchange(m_batch, nullptr);
+    m_abandonedWaitedMs = opened ? FbAttacher::connectTimeoutMs : openTimeoutMs;
     m_unanswered = true;
     const QList<Item> items = std::exchange(m_running, {});
     Reply notAnswered;
     notAnswered.outcome = Outcome::NotAnswered;
-    notAnswered.error = FbAttacher::noAnswerText(m_target.host.isEmpty() ? m_target.path : m_target.host);
+    notAnswered.waitedMs = m_abandonedWaitedMs;
+    notAnswered.error =
+        FbAttacher::noAnswerText(m_target.host.isEmpty() ? m_target.path : m_target.host, notAnswered.waitedMs);
     QList<Reply> replies;
     for (int i = 0; i < items.size(); ++i)
         replies.append(notAnswered);

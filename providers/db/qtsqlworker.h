@@ -6,6 +6,8 @@
 #include <QString>
 #include <QVariant>
 
+#include "providers/db/fb/database.h"
+
 #include <functional>
 #include <memory>
 
@@ -21,13 +23,14 @@ class WemTimer;
 // between batches.
 //
 // Work asked for while a batch runs goes with the next one, in the order asked. A batch
-// whose server has been silent for FbAttacher::connectTimeoutMs of the program's clock
-// (WemClock) fails as a whole, not answered; the open, every statement the Session runs
-// and every row it fetches is an answer, so that a loaded server is waited for however
-// long the whole batch takes while it answers. Until the thread of a batch given up on
-// lets go, work asked for fails at once, so a server that has fallen silent costs one
-// thread, not one per call; a thread that has heard nothing from its server for
-// FbAttacher::forgetAfterMs never returns, and is forgotten so that work runs again.
+// whose connection has not opened within openTimeoutMs, or whose server has been silent
+// since for FbAttacher::connectTimeoutMs, of the program's clock (WemClock), fails as a
+// whole, not answered; every statement the Session runs and every row it fetches is an
+// answer, so that a loaded server is waited for however long the whole batch takes while
+// it answers. Until the thread of a batch given up on lets go, work asked for fails at
+// once, so a server that has fallen silent costs one thread, not one per call; a thread
+// that has heard nothing from its server for FbAttacher::forgetAfterMs never returns, and
+// is forgotten so that work runs again.
 // Answers come on the GUI thread, never after their context or the worker is gone.
 class QtSqlWorker : public QObject
 {
@@ -96,8 +99,19 @@ public:
         QString error;
         // See Session::lostLink.
         QString lostLink;
+        // NotAnswered: how long the server was waited for (openTimeoutMs for an open,
+        // FbAttacher::connectTimeoutMs after it); for work refused at once, how long the
+        // batch given up on before was.
+        int waitedMs = 0;
     };
     using Answer = std::function<void(const Reply &reply)>;
+
+    // The bound of a batch's open. The driver gives the client no connect timeout, and its
+    // open is one call for the handshake and the exchanges that follow it (the login's, the
+    // attach's): the direct attach's own bound on the handshake, and as long again for those
+    // exchanges, four or five, so that a server the direct attach reaches (one that answers the
+    // handshake late, or one behind a link of a second's round trip) is reached here too.
+    static constexpr int openTimeoutMs = 2 * IBPP::Database::connectTimeoutSeconds * 1000;
 
     // connectionPrefix starts the name of every connection of this worker.
     QtSqlWorker(QObject *parent, const QString &connectionPrefix);
@@ -151,8 +165,9 @@ private:
     QList<Item> m_waiting;
     QList<Item> m_running;
     std::shared_ptr<Batch> m_batch;
-    // A batch given up on whose thread still runs.
+    // A batch given up on whose thread still runs, and how long it was waited for.
     std::shared_ptr<Batch> m_abandoned;
+    int m_abandonedWaitedMs = 0;
     WemTimer *m_timer;
     quint64 m_serial = 0;
     bool m_unanswered = false;

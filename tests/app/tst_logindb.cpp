@@ -531,8 +531,13 @@ private slots:
         QVERIFY(proxy);
         QCOMPARE(s.station.user()->kind, 0);
         QVERIFY(!s.station.screens->isLoginRunning());
-        const QString silent =
-            QStringLiteral("База пользователей не отвечает. Сервер \"%1\" не ответил за 4 с.").arg(host);
+        // Over Qt's driver the users' list and the mirror user are read on the provider's
+        // worker, whose open the relay holds; the password check attaches directly.
+        const int waitedMs = qtDriver && (beforeTheList || extended) ? QtSqlWorker::openTimeoutMs
+                                                                     : FbAttacher::connectTimeoutMs;
+        const QString silent = QStringLiteral("База пользователей не отвечает. Сервер \"%1\" не ответил за %2 с.")
+                                   .arg(host)
+                                   .arg(waitedMs / 1000);
         if (beforeTheList) {
             QCOMPARE(modals.seen().size(), 1);
             QCOMPARE(modals.seen().first().text, QStringLiteral("Ошибка запроса списка пользователей!\n") + silent);

@@ -91,6 +91,20 @@ QByteArray boxText(const QByteArray &content)
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<WEM_OBJECTS_BOX>\n" + content + "\n</WEM_OBJECTS_BOX>\n";
 }
 
+// Pastes one TestAllProperties "A" holding the property elements given, its warnings into
+// `log`; null when the text does not read as that one component.
+TestAllProperties *pasteOne(const QByteArray &properties, LogCapture &log, QList<Component *> &pasted)
+{
+    ComponentClipboardXml reader;
+    reader.setLogger(&log.logger);
+    if (!reader.beginRead(boxText("<object class=\"TestAllProperties\" name=\"A\" fullName=\"R/A\">" + properties
+                                  + "</object>"),
+                          box)
+        || !reader.readComponents(pasted, nullptr) || pasted.size() != 1)
+        return nullptr;
+    return qobject_cast<TestAllProperties *>(pasted.at(0));
+}
+
 // Reads the clipboard text into `pasted`, the reading alone timed.
 bool readTimed(CpuTimeGrowth &cpu, const QByteArray &text, QList<Component *> &pasted, PasteLinkTable &table)
 {
@@ -439,17 +453,40 @@ private slots:
     void unknownPropertyIsOnlyLogged()
     {
         LogCapture log;
-        ComponentClipboardXml reader;
-        reader.setLogger(&log.logger);
-        QVERIFY(reader.beginRead(boxText("<object class=\"TestAllProperties\" name=\"A\" fullName=\"R/A\">"
-                                         "<property propname=\"noSuch\">1</property>"
-                                         "<property propname=\"number\">5</property></object>"),
-                                 box));
         QList<Component *> pasted;
-        QVERIFY(reader.readComponents(pasted, nullptr));
-        QCOMPARE(pasted.size(), 1);
-        QCOMPARE(qobject_cast<TestAllProperties *>(pasted.at(0))->number, 5);
+        TestAllProperties *a = pasteOne("<property propname=\"noSuch\">1</property>"
+                                        "<property propname=\"number\">5</property>",
+                                        log, pasted);
+        QVERIFY(a);
+        QCOMPARE(a->number, 5);
         QVERIFY(log.has(QStringLiteral("Загрузка компонента: A(TestAllProperties). Свойство не найдено: noSuch. Пропущено...")));
+        qDeleteAll(pasted);
+    }
+
+    // A pasted list keeps every entry when one field is past int: that field takes its
+    // default alone, and the log names the property, the component and the field.
+    void aPastedFieldPastIntTakesItsDefaultAlone()
+    {
+        LogCapture log;
+        QList<Component *> pasted;
+        TestAllProperties *a = pasteOne(
+            "<property propname=\"messages\">"
+            "<messageDescription><text>t1</text><rule>2</rule><value>90</value></messageDescription>"
+            "<messageDescription><text>t2</text><rule>3</rule><value>4294967297</value></messageDescription>"
+            "<messageDescription><text>t3</text><rule>1</rule><value>7</value></messageDescription>"
+            "</property>",
+            log, pasted);
+        QVERIFY(a);
+        const WemMessageDescriptionList messages = a->messages;
+        QCOMPARE(messages.size(), 3);
+        QCOMPARE(QStringList({messages.at(0).text, messages.at(1).text, messages.at(2).text}),
+                 QStringList({"t1", "t2", "t3"}));
+        QCOMPARE(QList<int>({messages.at(0).rule, messages.at(1).rule, messages.at(2).rule}), QList<int>({2, 3, 1}));
+        QCOMPARE(QList<int>({messages.at(0).value, messages.at(1).value, messages.at(2).value}), QList<int>({90, 0, 7}));
+        QCOMPARE(log.entries.size(), 1);
+        QVERIFY2(log.has(QStringLiteral("property messages of A is set without a part of the stored text: a number "
+                                        "outside the range of int: value of entry 2 takes its default")),
+                 qPrintable(log.entries.join('\n')));
         qDeleteAll(pasted);
     }
 

@@ -7,6 +7,7 @@
 #include "tests/support/threadcputime.h"
 #include "tests/support/wemtest.h"
 
+#include "core/classregistry.h"
 #include "core/componentclipboardxml.h"
 #include "core/componentfilexml.h"
 #include "core/filetext.h"
@@ -535,80 +536,190 @@ private slots:
         }
     }
 
-    // The integer fields of a compound value follow the rule of a scalar: a field past int
-    // would be read as 0 without a word, so the whole value keeps what it had and the log
-    // names the property, the field and why.
-    void fieldPastIntKeepsTheCompoundValue_data()
+    // A field past int in a compound value takes the default of a new value of its kind,
+    // alone: the other fields, and every other entry of a list, load as the file has them
+    // and stay so through a save and a load, and the log names the property, the component
+    // and the field. Before, the whole value kept what it had: one number dropped a list.
+    // The kinds are those of the stored properties of every registered class.
+    void aFieldPastIntTakesItsDefaultAlone_data()
     {
         QTest::addColumn<QString>("property");
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("quoted"); // the field's text the warning quotes; empty: no warning
-        QTest::addColumn<QString>("field");
-        QTest::addColumn<QVariant>("value"); // what the property holds then; null: what it had
-        QTest::newRow("size, width 2^32 + 1") << "size" << "<width>4294967297</width><height>5</height>"
-                                              << "4294967297" << "width" << QVariant();
-        QTest::newRow("size, height one below the minimum")
-            << "size" << "<width>3</width><height>-2147483649</height>" << "-2147483649" << "height" << QVariant();
-        QTest::newRow("size, the maximum and the minimum")
-            << "size" << "<width>2147483647</width><height>-2147483648</height>" << "" << ""
-            << QVariant(QSize(2147483647, -2147483647 - 1));
-        QTest::newRow("point, x one past the maximum") << "point" << "<x>2147483648</x><y>4</y>" << "2147483648"
-                                                       << "x" << QVariant();
-        QTest::newRow("point, y 2^32 + 1") << "point" << "<x>4</x><y>4294967297</y>" << "4294967297" << "y"
-                                           << QVariant();
-        QTest::newRow("point, the maximum") << "point" << "<x>2147483647</x><y>-2147483648</y>" << "" << ""
-                                            << QVariant(QPoint(2147483647, -2147483647 - 1));
-        QTest::newRow("font, size past int") << "font" << "<family>Serif</family><size>4294967310</size>"
-                                             << "4294967310" << "size" << QVariant();
-        QTest::newRow("font, pixel size past int") << "font" << "<family>Serif</family><pixelSize>2147483660</pixelSize>"
-                                                   << "2147483660" << "pixelSize" << QVariant();
-        QTest::newRow("parameters, decimals past int")
-            << "parameters" << "<parameter><name>p</name><decimals>4294967298</decimals></parameter>"
-            << "4294967298" << "decimals" << QVariant();
-        QTest::newRow("messages, rule past int")
-            << "messages" << "<messageDescription><text>t</text><rule>2147483648</rule><value>1</value></messageDescription>"
-            << "2147483648" << "rule" << QVariant();
-        QTest::newRow("messages, value below int")
-            << "messages" << "<messageDescription><text>t</text><rule>1</rule><value>-4294967297</value></messageDescription>"
-            << "-4294967297" << "value" << QVariant();
-        QTest::newRow("positions, x past int") << "positions" << "<x>4294967297</x><y>1</y>" << "4294967297" << "x"
-                                               << QVariant();
-        QTest::newRow("positions, y past int") << "positions" << "<x>1</x><y>2</y><y>2147483648</y>" << "2147483648"
-                                               << "y" << QVariant();
+        QTest::addColumn<QString>("told"); // the warning's end: the field and what became of it
+        QTest::addColumn<QString>("value");  // what the property holds, as valueText gives it
+
+        // Three entries of a list, one of them with `bad` in place of the stored text
+        // `good` of one field.
+        const auto threeEntries = [](const QString &entry, int badEntry, const QString &good, const QString &bad) {
+            QString stored;
+            for (int i = 1; i <= 3; ++i) {
+                const QString one = entry.arg(i);
+                stored += i == badEntry ? QString(one).replace(good.arg(i), bad) : one;
+            }
+            return stored;
+        };
+        const QStringList positions{"first", "middle", "last"};
+
+        // The stored parameter i, and as it loads with its decimals at their default.
+        const QString parameter = QStringLiteral("<parameter><name>p%1</name><tagName>T%1</tagName>"
+                                                 "<transform>/10\n+%1</transform><values>off\non%1</values>"
+                                                 "<decimals>%1</decimals></parameter>");
+        const auto parameterText = [](int i, bool defaulted) {
+            return QStringLiteral("{p%1|set|T%1|/10/+%1|off/on%1|%2}").arg(i).arg(defaulted ? 0 : i);
+        };
+        const QString message = QStringLiteral("<messageDescription><text>t%1</text><tagName>T%1</tagName>"
+                                               "<rule>%1</rule><value>9%1</value></messageDescription>");
+        const auto messageText = [](int i, bool ruleDefaulted, bool valueDefaulted) {
+            return QStringLiteral("{t%1|T%1|%2|%3}").arg(i).arg(ruleDefaulted ? 0 : i).arg(valueDefaulted ? 0 : 90 + i);
+        };
+        const QString position = QStringLiteral("<x>%1</x><y>-%1</y>");
+
+        QFont styled;
+        styled.setFamily(QStringLiteral("Serif"));
+        styled.setWeight(QFont::Bold);
+        styled.setItalic(true);
+        const QString styledText = QStringLiteral("Serif/%1/%2/1").arg(styled.pointSize()).arg(int(QFont::Bold));
+
+        QMap<QString, std::function<void()>> rowsOf;
+        rowsOf.insert("QSize", [] {
+            QTest::newRow("size, width, the first field") << "size" << "<width>4294967297</width><height>5</height>"
+                                                          << "4294967297" << "width takes its default" << "-1x5";
+            QTest::newRow("size, height, the last field") << "size" << "<width>3</width><height>-2147483649</height>"
+                                                          << "-2147483649" << "height takes its default" << "3x-1";
+            QTest::newRow("size, width past 64 bits") << "size" << "<width>18446744073709551617</width><height>5</height>"
+                                                      << "18446744073709551617" << "width takes its default" << "-1x5";
+            QTest::newRow("size, the maximum and the minimum")
+                << "size" << "<width>2147483647</width><height>-2147483648</height>" << "" << ""
+                << "2147483647x-2147483648";
+        });
+        rowsOf.insert("QPoint", [] {
+            QTest::newRow("point, x, the first field") << "point" << "<x>2147483648</x><y>4</y>" << "2147483648" << "x takes its default"
+                                                       << "0;4";
+            QTest::newRow("point, y, the last field") << "point" << "<x>4</x><y>4294967297</y>" << "4294967297" << "y takes its default"
+                                                      << "4;0";
+            QTest::newRow("point, the maximum and the minimum") << "point" << "<x>2147483647</x><y>-2147483648</y>"
+                                                                << "" << "" << "2147483647;-2147483648";
+        });
+        rowsOf.insert("QFont", [styledText] {
+            QTest::newRow("font, size between the family and the style")
+                << "font" << "<family>Serif</family><size>4294967310</size><bold/><italic/>" << "4294967310" << "size takes its default"
+                << styledText;
+            QTest::newRow("font, pixel size, the last field")
+                << "font" << "<family>Serif</family><size>-1</size><bold/><italic/><pixelSize>2147483660</pixelSize>"
+                << "2147483660" << "pixelSize takes its default" << styledText;
+        });
+        rowsOf.insert("WemParameterList", [=] {
+            for (int bad = 1; bad <= 3; ++bad) {
+                QStringList texts;
+                for (int i = 1; i <= 3; ++i)
+                    texts << parameterText(i, i == bad);
+                QTest::addRow("parameters, decimals of the %s entry", qPrintable(positions.at(bad - 1)))
+                    << "parameters" << threeEntries(parameter, bad, "<decimals>%1<", "<decimals>4294967298<")
+                    << "4294967298" << QStringLiteral("decimals of entry %1 takes its default").arg(bad) << texts.join(',');
+            }
+        });
+        rowsOf.insert("WemMessageDescriptionList", [=] {
+            for (int bad = 1; bad <= 3; ++bad) {
+                // The rule in the middle entry, the value in the others.
+                const bool rule = bad == 2;
+                QStringList texts;
+                for (int i = 1; i <= 3; ++i)
+                    texts << messageText(i, rule && i == bad, !rule && i == bad);
+                const QString stored = rule ? threeEntries(message, bad, "<rule>%1<", "<rule>2147483648<")
+                                            : threeEntries(message, bad, "<value>9%1<", "<value>-4294967297<");
+                QTest::addRow("messages, %s of the %s entry", rule ? "rule" : "value", qPrintable(positions.at(bad - 1)))
+                    << "messages" << stored << (rule ? "2147483648" : "-4294967297")
+                    << QStringLiteral("%1 of entry %2 takes its default").arg(rule ? "rule" : "value").arg(bad) << texts.join(',');
+            }
+            // Each field past int takes its default; the first is quoted, the others counted.
+            QTest::newRow("messages, fields of two entries")
+                << "messages"
+                << threeEntries(message, 1, "<rule>%1<", "<rule>4294967297<")
+                       .replace("<value>93<", "<value>4294967299<")
+                << "4294967297" << "rule of entry 1 takes its default (fields past int in all: 2)"
+                << messageText(1, true, false) + ',' + messageText(2, false, false) + ',' + messageText(3, false, true);
+        });
+        rowsOf.insert("WemPositionSet", [=] {
+            const QStringList points{"(1,-1)", "(2,-2)", "(3,-3)"};
+            for (int bad = 1; bad <= 3; ++bad) {
+                // The x in the middle entry, the y in the others.
+                const bool x = bad == 2;
+                QStringList texts = points;
+                texts[bad - 1] = x ? QStringLiteral("(0,-%1)").arg(bad) : QStringLiteral("(%1,0)").arg(bad);
+                const QString stored = x ? threeEntries(position, bad, "<x>%1<", "<x>2147483648<")
+                                         : threeEntries(position, bad, "<y>-%1<", "<y>4294967297<");
+                QTest::addRow("positions, %s of the %s entry", x ? "x" : "y", qPrintable(positions.at(bad - 1)))
+                    << "positions" << stored << (x ? "2147483648" : "4294967297")
+                    << QStringLiteral("%1 of entry %2 takes its default").arg(x ? "x" : "y").arg(bad) << texts.join(',');
+            }
+        });
+
+        // Kinds whose stored form holds no integer field: a scalar is refused whole.
+        const QStringList noIntField{"bool", "int", "uint", "float", "double", "QString", "QChar", "QColor",
+                                     "QStringList", "WemLink", "WemLinkList"};
+        QStringList kinds;
+        for (const QMetaObject *meta : componentClasses()) {
+            // This program's own classes: one holds a kind without XML form on purpose.
+            if (QByteArray(meta->className()).startsWith("Test"))
+                continue;
+            for (int i = 0; i < meta->propertyCount(); ++i) {
+                const QMetaProperty property = meta->property(i);
+                const QString kind = QString::fromLatin1(property.typeName());
+                if (property.isStored() && !property.isEnumType() && !noIntField.contains(kind) && !kinds.contains(kind))
+                    kinds << kind;
+            }
+        }
+        kinds.sort();
+        for (const QString &kind : qAsConst(kinds)) {
+            if (rowsOf.contains(kind))
+                rowsOf.value(kind)();
+            else
+                QTest::addRow("%s: a kind without rows", qPrintable(kind)) << QString() << kind << "" << "" << "";
+        }
     }
 
-    void fieldPastIntKeepsTheCompoundValue()
+    void aFieldPastIntTakesItsDefaultAlone()
     {
         QFETCH(QString, property);
         QFETCH(QString, stored);
         QFETCH(QString, quoted);
-        QFETCH(QString, field);
-        QFETCH(QVariant, value);
+        QFETCH(QString, told);
+        QFETCH(QString, value);
+        if (property.isEmpty())
+            QFAIL(qPrintable(QStringLiteral("the stored kind %1 has no rows here").arg(stored)));
         const QByteArray name = property.toLatin1();
+        const QMetaProperty meta = TestAllProperties::staticMetaObject.property(
+            TestAllProperties::staticMetaObject.indexOfProperty(name.constData()));
         const QString file = rootFile(QStringLiteral("fields.xml"), QStringLiteral("<property propname=\"%1\">%2</property>")
                                                                         .arg(property, stored).toUtf8());
         LogCapture log;
         TestAllProperties root;
+        root.setObjectName(QStringLiteral("Root"));
         ComponentFileXml reader;
         reader.setLogger(&log.logger);
         QVERIFY(reader.load(file, &root));
-        const QVariant now = root.property(name.constData());
-        if (value.isValid()) {
-            QCOMPARE(now, value);
-        } else if (now.canConvert<QVariantList>()) {
-            // The lists hold no comparison: every list here starts empty and the file gives one entry.
-            QCOMPARE(now.value<QVariantList>().size(), 0);
-        } else {
-            QCOMPARE(now, TestAllProperties().property(name.constData()));
-        }
+        QCOMPARE(valueText(meta, meta.read(&root)), value);
         if (quoted.isEmpty()) {
             QVERIFY2(log.entries.isEmpty(), qPrintable(log.entries.join('\n')));
         } else {
-            const QString warning = QStringLiteral("property %1 of Root keeps its value: the stored text \"%2\" "
-                                                   "is a number outside the range of int (%3)")
-                                        .arg(property, quoted, field);
-            QVERIFY2(log.has(warning), qPrintable(log.entries.join('\n')));
+            QCOMPARE(log.entries.size(), 1);
+            const QString warning = QStringLiteral("property %1 of Root is set without the stored text \"%2\": "
+                                                   "a number outside the range of int: %3")
+                                        .arg(property, quoted, told);
+            QVERIFY2(log.has(warning), qPrintable(warning + QStringLiteral("\nnot in:\n") + log.entries.join('\n')));
         }
+
+        // Saved and loaded again, every value stands as the file opened had it.
+        ComponentFileXml writer;
+        QVERIFY(writer.save(QStringLiteral("fields-saved.xml"), &root, -1));
+        LogCapture again;
+        TestAllProperties reloaded;
+        ComponentFileXml rereader;
+        rereader.setLogger(&again.logger);
+        QVERIFY(rereader.load(QStringLiteral("fields-saved.xml"), &reloaded));
+        QCOMPARE(valueText(meta, meta.read(&reloaded)), value);
+        QVERIFY2(again.entries.isEmpty(), qPrintable(again.entries.join('\n')));
     }
 
     // A family past the bound is left out alone: the font takes the file's size, weight

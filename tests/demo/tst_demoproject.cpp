@@ -93,6 +93,7 @@
 #include "providers/db/fbattacher.h"
 #include "providers/db/stationdblogin.h"
 #include "tests/app/stationstore.h"
+#include "tests/support/classlogspy.h"
 #include "tests/support/clockdrive.h"
 #include "tests/support/fbtestdb.h"
 #include "tests/support/modalscript.h"
@@ -1339,6 +1340,61 @@ private slots:
         QVERIFY(saveProjectByPages(saved, &opened));
         WemProject reloaded;
         QVERIFY(loadProjectByPages(saved, &reloaded));
+        const QStringList differences = treeDifferences(&opened, &reloaded);
+        QVERIFY2(differences.isEmpty(), qPrintable(differences.join(QLatin1Char('\n'))));
+    }
+
+    // One number past int in the demo's message list: the fourth description of
+    // "SilosMessages" holds a value of 2^32 + 1. The editor opens the project with all four
+    // descriptions, that value at its default, and one warning that names the component,
+    // the property and the field; its save keeps them, and the project read again is the
+    // demo as it was opened but for that one field.
+    void aFieldPastIntLosesNoMessageThroughTheEditorsSave()
+    {
+        QTemporaryDir copy;
+        QVERIFY(copy.isValid());
+        QVERIFY(copyDemoForTemplates(copy));
+        const QString page = copy.filePath(QStringLiteral("elevator.Equipment.vpg"));
+        QFile file(page);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QByteArray bytes = file.readAll();
+        file.close();
+        const QByteArray fourth = "<tagName>WEIGH_W1_Link</tagName><rule>0</rule><value>1</value>";
+        QCOMPARE(bytes.count(fourth), 1);
+        bytes.replace(fourth, "<tagName>WEIGH_W1_Link</tagName><rule>0</rule><value>4294967297</value>");
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(file.write(bytes), qint64(bytes.size()));
+        file.close();
+
+        // The demo as its files have it, the one field at its default.
+        WemProject opened;
+        QVERIFY(loadProjectByPages(demoDir + "/elevator.vpr", &opened));
+        auto *openedMessages = opened.findChild<EqMessages *>(QStringLiteral("SilosMessages"));
+        QVERIFY(openedMessages);
+        WemMessageDescriptionList expected = openedMessages->messages();
+        QCOMPARE(expected.size(), 4);
+        expected[3].value = WemMessageDescription().value;
+        openedMessages->setProperty("messages", QVariant::fromValue(expected));
+
+        ClassLogSpy log;
+        ModalScript modals;
+        {
+            ProjectInspector inspector(nullptr, nullptr, copy.filePath(QStringLiteral("elevator.vpr")));
+            QVERIFY(inspector.project());
+            auto *messages = inspector.project()->findChild<EqMessages *>(QStringLiteral("SilosMessages"));
+            QVERIFY(messages);
+            QCOMPARE(messages->messages(), expected);
+            QCOMPARE(log.count(QStringLiteral("property messages of ")), 1);
+            QCOMPARE(log.count(QStringLiteral("SilosMessages is set without the stored text \"4294967297\""),
+                               QStringLiteral("value of entry 4 takes its default")),
+                     1);
+            inspector.action(QStringLiteral("Сохранить"))->trigger();
+            QVERIFY(!inspector.isChanged());
+        }
+        QVERIFY2(modals.seen().isEmpty(), qPrintable(modals.seen().value(0).text));
+
+        WemProject reloaded;
+        QVERIFY(loadProjectByPages(copy.filePath(QStringLiteral("elevator.vpr")), &reloaded));
         const QStringList differences = treeDifferences(&opened, &reloaded);
         QVERIFY2(differences.isEmpty(), qPrintable(differences.join(QLatin1Char('\n'))));
     }

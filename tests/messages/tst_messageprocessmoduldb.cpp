@@ -223,7 +223,8 @@ private slots:
         qint64 longestRefreshMs = 0;
         {
             StallingProxyRescue rescue(proxy, 3000);
-            for (int second = 0; second < 8; ++second) {
+            // Past the longest bound of a silent server, that of the Qt driver's open.
+            for (int second = 0; second < QtSqlWorker::openTimeoutMs / 1000 + 4; ++second) {
                 QTest::qWait(5);
                 QElapsedTimer refresh;
                 refresh.start();

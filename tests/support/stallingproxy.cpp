@@ -83,6 +83,7 @@ void StallingProxy::closePair(size_t i)
     // for good: a client ends a connection with a last request that has no answer.
     if (m_answerDue.erase(client))
         ++m_callsAnswered;
+    m_firstHeldMs.erase(client);
     ::close(client);
     ::close(m_pairs[i].second);
     m_pairs.erase(m_pairs.begin() + long(i));
@@ -123,6 +124,8 @@ void StallingProxy::run()
                 const sockaddr_in target = loopback(m_target);
                 if (server >= 0 && ::connect(server, reinterpret_cast<const sockaddr *>(&target), sizeof target) == 0) {
                     m_pairs.emplace_back(client, server);
+                    if (const int firstMs = m_firstSlowMs)
+                        m_firstHeldMs[client] = firstMs;
                 } else {
                     ::close(client);
                     if (server >= 0)
@@ -147,10 +150,14 @@ void StallingProxy::run()
             bool open = true;
             if (c.revents & (POLLIN | POLLHUP | POLLERR)) {
                 open = pass(c.fd, s.fd);
+                const auto first = m_firstHeldMs.find(c.fd);
+                const int heldMs = first != m_firstHeldMs.end() ? first->second : slowMs;
+                if (first != m_firstHeldMs.end())
+                    m_firstHeldMs.erase(first);
                 // A request sent while one waits is answered with it. The span counts from
                 // now, not from the turn's start: the clock may have moved during the poll.
-                if (open && slowMs > 0 && !m_answerDue.count(c.fd)) {
-                    m_answerDue[c.fd] = WemClock::elapsedMs() + slowMs;
+                if (open && heldMs > 0 && !m_answerDue.count(c.fd)) {
+                    m_answerDue[c.fd] = WemClock::elapsedMs() + heldMs;
                     ++m_callsHeld;
                 }
             }
@@ -167,5 +174,11 @@ void StallingProxy::run()
             // The poll entries no longer match the pairs: take the rest in the next turn.
             break;
         }
+        const qint64 later = WemClock::elapsedMs();
+        qint64 nextDue = -1;
+        for (const auto &due : m_answerDue)
+            if (due.second > later && (nextDue < 0 || due.second < nextDue))
+                nextDue = due.second;
+        m_nextDueMs = nextDue;
     }
 }

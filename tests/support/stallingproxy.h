@@ -3,6 +3,8 @@
 #include "tests/support/loopbacklistener.h"
 #include "tests/support/peerrescue.h"
 
+#include "core/wemclock.h"
+
 #include <QString>
 
 #include <atomic>
@@ -20,7 +22,9 @@
 // client's requests on but none of the server's answers (the server did the work, the
 // client never hears of it), and cut() closes every relayed connection, as a link that
 // breaks. slowAnswers() holds each answer for a span of WemClock time after the request,
-// as a loaded server that takes that long over every call but answers all along. Relays
+// as a loaded server that takes that long over every call but answers all along, or a
+// link of that round trip; slowFirstAnswer() holds the answer to the first request of each
+// connection (the handshake) for a span of its own. Relays
 // on a thread of its own; the connections close when the proxy goes, and the client's
 // calls then fail.
 class StallingProxy
@@ -56,6 +60,18 @@ public:
     // have gone since the relay passed the request (0: at once again). On the test clock
     // it waits until the test has moved the clock on.
     void slowAnswers(int clockMs) { m_slowMs = clockMs; }
+    // As slowAnswers, for the answer to the first request of each connection made from now
+    // on (0: as any other answer).
+    void slowFirstAnswer(int clockMs) { m_firstSlowMs = clockMs; }
+    // Whether the relay holds an answer that is due later than the clock stands now (as
+    // the relay saw its answers at its last turn). A test that moves the clock only while
+    // it does gives the link its delays and nothing else: the client's and the server's
+    // own work take none of the clock, however long a loaded machine takes over it.
+    bool holdsAnswerAhead() const
+    {
+        const qint64 due = m_nextDueMs;
+        return due >= 0 && due > WemClock::elapsedMs();
+    }
     // Counts of the calls whose answer slowAnswers held, and of those over since: their
     // answer passed, or their connection closed before it did.
     int callsHeld() const { return m_callsHeld; }
@@ -74,6 +90,8 @@ private:
     std::atomic_bool m_holdAnswers{false};
     std::atomic_bool m_cut{false};
     std::atomic_int m_slowMs{0};
+    std::atomic_int m_firstSlowMs{0};
+    std::atomic<qint64> m_nextDueMs{-1};
     std::atomic_int m_callsHeld{0};
     std::atomic_int m_callsAnswered{0};
     // Turns of the relay's loop, each of which reads the flags afresh.
@@ -83,6 +101,9 @@ private:
     // Under slowAnswers: by a connection's client side, when the answer to its first
     // request not answered yet may pass.
     std::map<int, qint64> m_answerDue;
+    // The client sides of connections whose first request has not passed yet, with the
+    // span their first answer is held for.
+    std::map<int, int> m_firstHeldMs;
     std::thread m_thread;
 };
 

@@ -30,6 +30,10 @@ public:
     Database(const QString &server, const QString &path, const QString &user, const QString &password,
              const QString &role = QString(), const QString &charSet = QString());
 
+    // How long an attach waits for a server to answer its connect (the handshake), a
+    // host's or the local one's.
+    static constexpr int connectTimeoutSeconds = 5;
+
     bool isNull() const;
 
     QString server() const;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "providers/db/fb/database.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -50,8 +52,7 @@ public:
     QString password;
     QString role;
     QString charSet;
-    // How long an attach waits for a server to answer, a host's or the local one's.
-    static constexpr int connectTimeoutSeconds = 5;
+    static constexpr int connectTimeoutSeconds = Database::connectTimeoutSeconds;
 
     isc_db_handle handle = 0;
     int dialect = SQL_DIALECT_V6;

@@ -109,6 +109,14 @@ struct Station
     }
     // The test server's port, for a relay to it.
     quint16 serverPort() const { return quint16(messages.host().section('/', 1).toUInt()); }
+    // A relay to the test server, and the provider configured to go through it.
+    std::unique_ptr<StallingProxy> relayed()
+    {
+        auto proxy = std::make_unique<StallingProxy>(serverPort());
+        configure(*provider);
+        provider->setHost(proxy->firebirdHost());
+        return proxy;
+    }
     void connectOwn()
     {
         mdb = messages.database();
@@ -690,6 +698,53 @@ private slots:
         qDeleteAll(held);
     }
 
+    // A server that the direct attach reaches, the provider attaches: its worker's open
+    // through the Qt driver, which follows the direct attach, reaches it too. One server
+    // answers the handshake after 4.5 s, within the attach's connect timeout; one is
+    // behind a link of a second's round trip. The direct attach of each database is told as
+    // timed out first (its alarm) and taken late. The clock moves only while the link holds
+    // an answer, so the provider's bounds see the link's delays and nothing of the machine's
+    // load.
+    void aServerTheDirectAttachReachesIsAttached_data()
+    {
+        QTest::addColumn<int>("handshakeMs");
+        QTest::addColumn<int>("roundTripMs");
+        QTest::newRow("handshake answered after 4.5 s") << 4500 << 0;
+        QTest::newRow("1 s round trip") << 1000 << 1000;
+    }
+    void aServerTheDirectAttachReachesIsAttached()
+    {
+        QFETCH(int, handshakeMs);
+        QFETCH(int, roundTripMs);
+        if (!FbTestDb::serverRun())
+            QSKIP("only through a Firebird server");
+        Station station;
+        QVERIFY2(station.isValid(), qPrintable(station.errorText()));
+        std::unique_ptr<StallingProxy> proxy = station.relayed();
+        QVERIFY(proxy->isListening());
+        proxy->slowFirstAnswer(handshakeMs);
+        proxy->slowAnswers(roundTripMs);
+        const auto linkStands = [&] { return !proxy->holdsAnswerAhead(); };
+        DpFirebirdDB &provider = *station.provider;
+        // One alarm for each database's direct attach given up on at its timeout.
+        Alarms alarms(2);
+        const qint64 start = WemClock::elapsedMs();
+        provider.open();
+        const bool attached =
+            wemtest::advanceUntilHeld([&] { return provider.isOpen(); }, linkStands, 120000, 10, 30000);
+        QVERIFY2(attached, qPrintable(QStringLiteral("%1 after %2 ms of the link")
+                                          .arg(provider.faultText())
+                                          .arg(WemClock::elapsedMs() - start)));
+        QVERIFY(!provider.isFault());
+        QCOMPARE(alarms.modals.seen().size(), 2);
+        for (const ModalScript::Seen &alarm : alarms.modals.seen())
+            QVERIFY2(alarm.text.contains(FbAttacher::noAnswerText(proxy->firebirdHost())), qPrintable(alarm.text));
+        provider.close();
+        // The detaches go over the link too.
+        QVERIFY(wemtest::advanceUntilHeld([] { return WorkerThreads::running() == 0; }, linkStands, 60000, 10, 30000));
+        proxy.reset();
+    }
+
     // --- failures of the data operations ---
 
     void failedOperationRecordsItsFixedText_data()
@@ -1024,7 +1079,8 @@ private slots:
             askedMs = asking.elapsed();
             const int answeredInTheCall = got.count;
             QTest::qWait(20);
-            WemClock::advance(FbAttacher::connectTimeoutMs - 1);
+            // Each read opens a connection of its own, which the stalled relay holds.
+            WemClock::advance(QtSqlWorker::openTimeoutMs - 1);
             QTest::qWait(20);
             const int answeredInTime = got.count;
             WemClock::advance(1);
@@ -1044,7 +1100,8 @@ private slots:
         QVERIFY(proxy);
         QVERIFY(!got.read);
         QVERIFY(got.names.isEmpty());
-        QCOMPARE(got.error, DbFaults::notAnswered(QStringLiteral("База сообщений"), FbAttacher::noAnswerText(server)));
+        QCOMPARE(got.error, DbFaults::notAnswered(QStringLiteral("База сообщений"),
+                                                  FbAttacher::noAnswerText(server, QtSqlWorker::openTimeoutMs)));
         QVERIFY(provider.isFault());
         QCOMPARE(provider.faultText(), got.error);
         QCOMPARE(log.count(sender), 1);
@@ -1172,10 +1229,8 @@ private slots:
             QSKIP("only through a Firebird server");
         Station station;
         QVERIFY2(station.isValid(), qPrintable(station.errorText()));
-        auto proxy = std::make_unique<StallingProxy>(station.serverPort());
+        std::unique_ptr<StallingProxy> proxy = station.relayed();
         QVERIFY(proxy->isListening());
-        station.configure(*station.provider);
-        station.provider->setHost(proxy->firebirdHost());
         struct DriverBack
         {
             ~DriverBack() { DpFirebirdDB::setSqlDriver(QStringLiteral("QIBASE")); }

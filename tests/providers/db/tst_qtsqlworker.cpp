@@ -8,13 +8,16 @@
 
 #include "tests/support/fbtestdb.h"
 #include "tests/support/platformclick.h"
+#include "tests/support/clockdrive.h"
 #include "tests/support/silentserver.h"
+#include "tests/support/stallingproxy.h"
 #include "tests/support/stallmeter.h"
 #include "tests/support/wemtest.h"
 
 #include "core/wemclock.h"
 #include "core/workerthreads.h"
 #include "providers/db/fbattacher.h"
+#include "providers/db/fbdetach.h"
 #include "providers/db/qtsqlworker.h"
 
 #include <QSqlDatabase>
@@ -129,7 +132,7 @@ private slots:
         QVERIFY(waitUntil([&] { return server->connectionCount() == 1; }));
         QVERIFY(replies.isEmpty());
         QVERIFY(worker.isBusy());
-        WemClock::advance(FbAttacher::connectTimeoutMs);
+        WemClock::advance(QtSqlWorker::openTimeoutMs);
         QCOMPARE(replies.size(), 1);
         QCOMPARE(int(replies.first().outcome), int(QtSqlWorker::Outcome::NotAnswered));
         QVERIFY2(replies.first().error.contains(QStringLiteral("не ответил")), qPrintable(replies.first().error));
@@ -148,6 +151,140 @@ private slots:
         server.reset();
         QVERIFY(WorkerThreads::waitForAll(10000));
         QCOMPARE(replies.size(), 2);
+    }
+
+    // A server the direct attach reaches, the Qt driver's open reaches too: one that
+    // answers the handshake late but within the attach's connect timeout, and one behind a
+    // link of a second's round trip for every exchange. A silent one is given up by both,
+    // each at its own bound, and never before the attach's connect timeout by the driver's
+    // open. The clock moves only while the link holds an answer, so the rows take the link's
+    // delays and nothing of the machine's load.
+    void aServerTheDirectAttachReachesTheQtDriverReachesToo_data()
+    {
+        QTest::addColumn<bool>("qtDriver");
+        QTest::addColumn<int>("handshakeMs"); // -1: a server that never answers
+        QTest::addColumn<int>("roundTripMs");
+        for (const bool qtDriver : {false, true}) {
+            const char *path = qtDriver ? "Qt driver" : "direct attach";
+            QTest::addRow("%s, handshake answered after 4.5 s", path) << qtDriver << 4500 << 0;
+            QTest::addRow("%s, 1 s round trip", path) << qtDriver << 1000 << 1000;
+            QTest::addRow("%s, silent server", path) << qtDriver << -1 << 0;
+        }
+    }
+    void aServerTheDirectAttachReachesTheQtDriverReachesToo()
+    {
+        QFETCH(bool, qtDriver);
+        QFETCH(int, handshakeMs);
+        QFETCH(int, roundTripMs);
+
+        std::unique_ptr<FbTestDb> db;
+        std::unique_ptr<StallingProxy> proxy;
+        std::unique_ptr<SilentServer> silent;
+        QString host;
+        QString path = QStringLiteral("silent.fdb");
+        QString user = QStringLiteral("u");
+        QString password = QStringLiteral("p");
+        if (handshakeMs < 0) {
+            silent = std::make_unique<SilentServer>();
+            QVERIFY(silent->isListening());
+            host = QStringLiteral("127.0.0.1/%1").arg(silent->port());
+        } else {
+            if (!FbTestDb::serverRun())
+                QSKIP("only through a Firebird server");
+            db = std::make_unique<FbTestDb>(QStringList{});
+            QVERIFY2(db->isValid(), qPrintable(db->errorText()));
+            proxy = std::make_unique<StallingProxy>(quint16(db->host().section(QLatin1Char('/'), 1).toUInt()));
+            QVERIFY(proxy->isListening());
+            proxy->slowFirstAnswer(handshakeMs);
+            proxy->slowAnswers(roundTripMs);
+            host = proxy->firebirdHost();
+            path = db->path();
+            user = db->user();
+            password = db->password();
+        }
+
+        // What each path came to: reached, or told that the server did not answer.
+        QList<FbAttacher::Outcome> outcomes;
+        QList<QtSqlWorker::Reply> replies;
+        FbAttacher attacher(nullptr, [] {}, [&](FbAttacher::Outcome &outcome) {
+            outcomes << outcome;
+            if (outcome.connected)
+                releaseAttachment(std::exchange(outcome.database, IBPP::Database()), outcome.path,
+                                  QStringLiteral("test"));
+        });
+        QtSqlWorker worker(nullptr, QStringLiteral("LINK"));
+        const qint64 start = WemClock::elapsedMs();
+        if (qtDriver) {
+            worker.switchOn(QtSqlWorker::Target{QStringLiteral("QIBASE"), host, path, user, password});
+            QVERIFY(worker.run(
+                &worker,
+                [](QtSqlWorker::Session &session) {
+                    QSqlQuery query(session.database());
+                    if (!session.run(query, QStringLiteral("SELECT COUNT(*) FROM RDB$DATABASE")) || !session.next(query))
+                        return QVariant();
+                    return query.value(0);
+                },
+                [&](const QtSqlWorker::Reply &reply) { replies << reply; }));
+        } else {
+            attacher.switchOn();
+            QVERIFY(attacher.start(1, IBPP::Database(host, path, user, password)));
+        }
+        const auto reached = [&] {
+            for (const FbAttacher::Outcome &outcome : qAsConst(outcomes))
+                if (outcome.connected)
+                    return true;
+            return !replies.isEmpty() && replies.first().outcome == QtSqlWorker::Outcome::Ran;
+        };
+        const auto told = [&] {
+            return qtDriver ? !replies.isEmpty() && replies.first().outcome != QtSqlWorker::Outcome::Ran
+                            : !outcomes.isEmpty() && outcomes.first().timedOut;
+        };
+        const auto error = [&] {
+            return qtDriver ? (replies.isEmpty() ? QString() : replies.first().error)
+                            : (outcomes.isEmpty() ? QString() : outcomes.last().error);
+        };
+
+        if (silent) {
+            QVERIFY(waitUntil([&] { return silent->connectionCount() == 1; }));
+            const int boundMs = qtDriver ? QtSqlWorker::openTimeoutMs : FbAttacher::connectTimeoutMs;
+            // The driver's open gives up on no server that the direct attach still waits for.
+            if (qtDriver)
+                QVERIFY2(boundMs > IBPP::Database::connectTimeoutSeconds * 1000, qPrintable(QString::number(boundMs)));
+            // Told at its bound, not before.
+            WemClock::advance(boundMs - 1);
+            QCoreApplication::processEvents();
+            QVERIFY2(!told(), qPrintable(error()));
+            WemClock::advance(1);
+            QCoreApplication::processEvents();
+            QVERIFY(told());
+            QCOMPARE(error(), FbAttacher::noAnswerText(host, boundMs));
+            QVERIFY(qtDriver ? worker.isUnanswered() : !attacher.isBusy());
+            worker.switchOff();
+            attacher.switchOff();
+            silent.reset();
+            QVERIFY(WorkerThreads::waitForAll(10000));
+            return;
+        }
+
+        const auto linkStands = [&] { return !proxy->holdsAnswerAhead(); };
+        // The direct attach may be told as timed out first and be taken late; the driver's
+        // open has one answer.
+        const auto over = [&] {
+            return reached() || !replies.isEmpty() || (!outcomes.isEmpty() && !outcomes.last().timedOut);
+        };
+        QVERIFY2(wemtest::advanceUntilHeld(over, linkStands, 60000, 10, 30000),
+                 qPrintable(QStringLiteral("nothing after %1 ms of the link").arg(WemClock::elapsedMs() - start)));
+        QVERIFY2(reached(), qPrintable(QStringLiteral("%1 after %2 ms of the link, %3 exchanges")
+                                           .arg(error())
+                                           .arg(WemClock::elapsedMs() - start)
+                                           .arg(proxy->callsHeld())));
+        if (qtDriver)
+            QCOMPARE(replies.first().value.toInt(), 1);
+        worker.switchOff();
+        attacher.switchOff();
+        // The detaches go over the link too.
+        QVERIFY(wemtest::advanceUntilHeld([] { return WorkerThreads::running() == 0; }, linkStands, 60000, 10, 30000));
+        proxy.reset();
     }
 
     // A batch held silent after its open (a connection the server keeps and never answers
