@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reports/engine/reportbounds.h"
+
 #include <QObject>
 #include <QString>
 #include <QVariant>
@@ -21,6 +23,14 @@ public:
     // Whether the value of a name is fixed when its cell is laid out (and so taken in
     // the first pass and kept), rather than read again in the second pass.
     virtual bool isFirstPassValue(const QString &name) = 0;
+    // What a text made now may still take of the run's memory, in bytes; a cell whose text
+    // would take more fails with textRefusal, the run's refusal. Here, with no run to
+    // count: a run's whole.
+    virtual qint64 bytesLeft() { return ReportBounds::maxRunBytes; }
+    virtual QString textRefusal()
+    {
+        return QStringLiteral("Текст ячейки занял бы в памяти больше %1 МБ.").arg(ReportBounds::maxRunBytes >> 20);
+    }
 };
 
 Q_DECLARE_INTERFACE(ICaclStorage, "wem.report.ICaclStorage")

@@ -22,6 +22,7 @@ Report::Report(QObject *parent)
     : QObject(parent), m_dataStorage(new RpDataStorage(this)), m_drawBox(new ReportDrawBox(this))
 {
     setObjectName(QStringLiteral("Новый отчёт"));
+    m_dataStorage->setRunHeld([this] { return pagesHeld(); }, [this] { return heldRefusal(); });
 }
 
 bool Report::addChild(QObject *child)
@@ -246,11 +247,14 @@ bool Report::beginGeneration()
     m_dataStorage->initRun();
     m_dataStorage->setPageCount(0);
     m_dataStorage->setPageNumber(0);
+    boundReads();
+    m_heldBytes = 0;
+    m_passing = nullptr;
     qDebug() << "page init...";
     m_page->initGeneration(m_dataStorage, m_drawBox, &m_errorString);
+    m_rowBytes = m_dataStorage->rowBytes();
     m_pageOpen = false;
     m_passedPages = 0;
-    m_heldBytes = 0;
     m_runWork = 0;
     if (!m_errorString.isEmpty()) {
         endGeneration(false);
@@ -265,6 +269,7 @@ bool Report::endGeneration(bool done)
 {
     m_stage = Stage::Idle;
     m_pageOpen = false;
+    m_passing = nullptr;
     closeDataSets();
     if (!done)
         dropPages();
@@ -280,14 +285,51 @@ bool Report::sliceSpent()
     return m_sliceWork >= sliceWork || WemClock::elapsedMs() - m_sliceStartMs >= sliceMs;
 }
 
+qint64 Report::pagesHeld() const
+{
+    switch (m_stage) {
+    case Stage::FirstPass:
+        return m_heldBytes + (m_page && m_page->openPage() ? m_page->openPage()->heldBytes() : 0);
+    case Stage::SecondPass:
+        return m_heldBytes + (m_passing ? m_passing->heldBytes() - m_passingBefore : 0);
+    case Stage::Idle:
+        break;
+    }
+    return 0;
+}
+
+void Report::boundReads()
+{
+    // A band that takes room prints no more rows on a page than the page's height holds
+    // strips of its height: more rows than the page limit's pages hold fail the run at the
+    // limit, however many more are read. A band of no height prints them all on its page
+    // (a report of totals), and leaves its data set bound by memory alone.
+    const int limit = ReportBounds::pageLimit(m_maxPageCount);
+    QHash<QString, qint64> rows;
+    if (m_page) {
+        const qint64 pageHeight = m_drawBox->toSize(m_page->width(), m_page->height()).height();
+        for (const RpMainData *band : m_page->mainData()) {
+            const int strip = band->stripHeight(m_drawBox);
+            const qint64 printable = strip > 0 ? qint64(limit) * (pageHeight / strip + 1) : -1;
+            const auto known = rows.find(band->dataSetName());
+            if (known == rows.end())
+                rows.insert(band->dataSetName(), printable);
+            else if (known.value() >= 0)
+                known.value() = printable < 0 ? -1 : qMax(known.value(), printable);
+        }
+    }
+    m_dataStorage->setRunBounds(objectName(), limit, rows);
+}
+
 QString Report::heldRefusal() const
 {
-    return QStringLiteral("Отчёт \"%1\" не сформирован: его страницы заняли бы в памяти больше %2 МБ "
+    return QStringLiteral("Отчёт \"%1\" не сформирован: его страницы и строки данных заняли бы в памяти больше %2 МБ "
                           "(превышено на странице %3). Уменьшите ограничение количества страниц (maxPageCount) "
-                          "или число строк данных, увеличьте высоту полосы строк или уберите из неё лишние ячейки.")
+                          "или число строк данных, увеличьте высоту полосы строк, уберите из неё лишние ячейки "
+                          "или сократите их тексты.")
         .arg(filetext::cut(objectName()))
         .arg(ReportBounds::maxRunBytes >> 20)
-        .arg(m_dataStorage->pageNumber());
+        .arg(m_stage == Stage::SecondPass ? m_passedPages : m_dataStorage->pageNumber());
 }
 
 Report::Slice Report::generationSlice(bool mayPause)
@@ -298,7 +340,7 @@ Report::Slice Report::generationSlice(bool mayPause)
     const RpPage::StepCheck check = [this, mayPause](const RpPageFix *page) {
         // One page of many rows may outgrow the run by itself: the bound stops it there,
         // between two bands.
-        if (m_heldBytes + page->heldBytes() > ReportBounds::maxRunBytes) {
+        if (m_rowBytes + m_heldBytes + page->heldBytes() > ReportBounds::maxRunBytes) {
             m_errorString = heldRefusal();
             return RpPage::Step::Stop;
         }
@@ -343,8 +385,11 @@ Report::Slice Report::generationSlice(bool mayPause)
         bool overLimit = false;
         // A failing second pass (a memo script stopped by the watchdog, an expression
         // that fails) fails the run rather than print a half-made report.
-        const qint64 left = qMax<qint64>(0, ReportBounds::maxRunBytes - (m_heldBytes - before));
+        const qint64 left = qMax<qint64>(0, ReportBounds::maxRunBytes - m_rowBytes - (m_heldBytes - before));
+        m_passing = fix;
+        m_passingBefore = before;
         const bool passed = fix->secondPass(m_dataStorage, m_drawBox, m_errorString, left, &overLimit);
+        m_passing = nullptr;
         m_heldBytes += fix->heldBytes() - before;
         if (overLimit) {
             m_dataStorage->setPageNumber(m_passedPages);
@@ -425,6 +470,7 @@ void Report::generateOffThread(QObject *context, Done done)
         return;
     }
     m_errorString.clear();
+    boundReads();
     for (RpMainData *band : m_page->mainData())
         offThread->bands << band;
     readAheadStep(offThread);

@@ -59,22 +59,25 @@ public:
     // Builds the pages anew (those of the last run are destroyed first), with a second
     // pass over them when the template asks for one; false with the reason in
     // errorString and no pages. Every data set is closed when the run ends. A run makes
-    // no more pages than ReportBounds::pageLimit of maxPageCount, and its pages hold no
-    // more than ReportBounds::maxRunBytes. A run of generateOffThread still out is
+    // no more pages than ReportBounds::pageLimit of maxPageCount, and its pages, the rows
+    // its data sets read and the texts its cells make hold no more than
+    // ReportBounds::maxRunBytes; a data set reads no more rows than its bands could print
+    // within the page limit. A run of generateOffThread still out is
     // replaced: its answer does not come.
     bool generate();
 
     using Done = std::function<void(bool ok)>;
     // As prepare, the databases attached and the SQL lists read off the calling thread
-    // (RpDataStorage::prepareOffThread). As generate, the SQL data sets of the bands read
-    // ahead off the calling thread first, one after another in the bands' order, a read
-    // failed when its server falls silent for FbAttacher::connectTimeoutMs (the attach, the
-    // query or a fetch of its rows unanswered that long), however long a server that keeps
-    // answering takes for the whole of it; the pages of the last run go at once. Then the
-    // pages are built on the calling thread, a long run in slices between its other
-    // events (values and alarms go on meanwhile). done comes on the calling thread (at
-    // once when nothing waits for a database and the run is short), never after context
-    // is gone; a run that another run, generate() or clear() replaced is not answered.
+    // (RpDataStorage::prepareOffThread). As generate, the SQL and CSV data sets of the
+    // bands read ahead off the calling thread first, one after another in the bands'
+    // order, a read failed when its server falls silent for FbAttacher::connectTimeoutMs
+    // (the attach, the query or a fetch of its rows unanswered that long), however long a
+    // server that keeps answering takes for the whole of it; the pages of the last run go
+    // at once. Then the pages are built on the calling thread, a long run in slices
+    // between its other events (values and alarms go on meanwhile). done comes on the
+    // calling thread (at once when nothing waits for a database or a file and the run is
+    // short), never after context is gone; a run that another run, generate() or clear()
+    // replaced is not answered.
     // errorString says why it failed, naming a database that did not answer.
     void prepareOffThread(QObject *context, Done done);
     void generateOffThread(QObject *context, Done done);
@@ -135,8 +138,13 @@ private:
     void generationStep(const std::shared_ptr<OffThreadRun> &offThread);
     // After a band laid out or a page passed: whether the slice is spent.
     bool sliceSpent();
-    // Why the run stops once its pages hold more than they may.
+    // Why the run stops once its pages, rows and texts would hold more than they may.
     QString heldRefusal() const;
+    // What the run's pages hold now, the page being laid out or passed included.
+    qint64 pagesHeld() const;
+    // Tells the data storage the run's bounds: its name, its page limit, and the rows each
+    // data set may read, those its bands could print within the page limit.
+    void boundReads();
     // Why the template cannot be prepared, in m_errorString: true when it cannot.
     bool templateRefusal();
     // Starts a run of the two above: the one out is replaced.
@@ -165,7 +173,12 @@ private:
     bool m_sliced = false;
     bool m_pageOpen = false;
     int m_passedPages = 0;
+    // What the finished pages hold (and the page in its second pass held before it), and
+    // the rows of the data sets, which stay as they are read when the run starts.
     qint64 m_heldBytes = 0;
+    const RpPageFix *m_passing = nullptr;
+    qint64 m_passingBefore = 0;
+    qint64 m_rowBytes = 0;
     qint64 m_runWork = 0;
     qint64 m_sliceWork = 0;
     qint64 m_sliceStartMs = 0;

@@ -1,5 +1,6 @@
 #include "reports/engine/rpdatapart.h"
 
+#include "reports/engine/icaclstorage.h"
 #include "reports/engine/rpdataexpression.h"
 #include "reports/engine/rpdatatext.h"
 
@@ -74,11 +75,21 @@ bool RpDataPart::secondPass(ICaclStorage *storage, QVector<QVariant> *cache, QSt
 {
     if (m_parts.isEmpty())
         return true;
+    // Each part is counted before it is appended: a memo that names a long field many
+    // times would otherwise make a text of gigabytes, or past what a text can hold. The
+    // cell keeps a copy of the text: it is counted twice.
+    const qint64 left = storage ? storage->bytesLeft() : ReportBounds::maxRunBytes;
     QString joined;
     for (RpDataAbstract *part : qAsConst(m_parts)) {
         if (!part->secondPass(storage, cache, errorText))
             return false;
-        joined += part->text(storage);
+        const QString text = part->text(storage);
+        if (2 * qint64(sizeof(QChar)) * (qint64(joined.size()) + text.size()) > left) {
+            if (errorText)
+                *errorText = storage ? storage->textRefusal() : QString();
+            return false;
+        }
+        joined += text;
     }
     m_text = joined;
     return true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/workerthreads.h"
 #include "reports/engine/ilsfilterclass.h"
 
 #include <QObject>
@@ -39,11 +40,33 @@ public:
     // Called when a run ends, also one that stopped early: a data set that holds a
     // cursor or a transaction lets it go. Nothing here.
     virtual void close();
+    // What the rows it holds for the run take in memory, by an estimate that errs high; the
+    // run counts them in what it may hold. None here.
+    virtual qint64 heldBytes() const;
 
     using ReadAnswer = std::function<void(const QString &errorString)>;
-    // Before a run on a screen: a data set whose rows come from a database reads them
-    // here, off the calling thread, and the run's first takes them; answer comes on the
-    // calling thread with the failure's text, empty when read, never after context is
-    // gone. Here (no database): answered at once.
+    // Before a run on a screen: a data set whose rows come from a database or a file reads
+    // them here, off the calling thread, and the run's first takes them; answer comes on
+    // the calling thread with the failure's text, empty when read, never after context is
+    // gone. Here (rows at hand): answered at once.
     virtual void readAhead(RpDataStorage *storage, QObject *context, ReadAnswer answer);
+
+protected:
+    // Why a screen's run that did not read the rows of source (a database, a file) ahead
+    // does not read them on its thread.
+    QString notReadAheadText(const QString &source) const;
+    // Lets the rows go, on a worker when they held a megabyte or more: hundreds of
+    // megabytes of small blocks, the more so blocks another thread took, hold the thread
+    // that frees them for a second or more.
+    template <class Rows>
+    static void releaseRows(Rows &rows, qint64 bytes)
+    {
+        Rows held;
+        held.swap(rows);
+        if (bytes >= releasedOffThreadBytes)
+            WorkerThreads::start([held = std::move(held)] {});
+    }
+
+private:
+    static constexpr qint64 releasedOffThreadBytes = qint64(1) << 20;
 };

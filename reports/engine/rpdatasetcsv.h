@@ -1,14 +1,19 @@
 #pragma once
 
 #include "reports/engine/rpdataset.h"
+#include "reports/engine/rpdatastorage.h"
 
-#include <QList>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <QVector>
 
 // The lines of a text file of ";"-separated values (UTF-8, no quoting): the first line
-// names the fields, each further line is a row. The file is read whole at first.
+// names the fields, each further line is a row. The file is read whole, within the run's
+// bound (RpDataStorage::readBound): a screen reads it ahead of the run off the GUI thread
+// (readAhead); first reads it itself only for a run that is not read ahead (a tool, a
+// test), and there on the calling thread.
 class RpDataSetCsv : public RpDataSet
 {
     Q_OBJECT
@@ -16,26 +21,57 @@ class RpDataSetCsv : public RpDataSet
 public:
     explicit RpDataSetCsv(QObject *parent = nullptr);
 
+    // On the rows read ahead for this run; otherwise reads the file again here.
     void first(RpDataStorage *storage, QString &errorString) override;
     bool next(QString &errorString) override;
     bool eof(QString &errorString) override;
     // The text at the field's column; int 0 where the row is shorter; invalid for an
     // unknown field or at the end.
     QVariant value(const QString &fieldName, QString &errorString) override;
+    // The run is over: its rows go.
+    void close() override;
+    // Reads the file on a worker of its own; stands on the first row once it is read.
+    void readAhead(RpDataStorage *storage, QObject *context, ReadAnswer answer) override;
+    qint64 heldBytes() const override { return m_file.bytes; }
 
     QString fileName() const { return m_fileName; }
 
-    QStringList fieldNames() const { return m_fieldNames; }
-    int rowCount() const { return m_rows.size(); }
+    QStringList fieldNames() const { return m_file.fieldNames; }
+    int rowCount() const { return m_file.rows.size(); }
 
 public slots:
     void setFileName(const QString &fileName) { m_fileName = fileName; }
 
 private:
-    void loadFile(QString &errorString);
+    // A file read whole, or why not: error, or the bound the read stopped at (its rows
+    // dropped then).
+    struct Lines
+    {
+        QStringList fieldNames;
+        QVector<QStringList> rows;
+        // What the rows hold in memory, by an estimate that errs high.
+        qint64 bytes = 0;
+        QString error;
+        bool pastBytes = false;
+        bool pastRows = false;
+    };
+    // Runs on any thread.
+    static Lines readFile(const QString &fileName, const RpReadBound &bound);
+    // Stands on the first of the rows; false with the failure in errorString.
+    bool take(Lines lines, const RpReadBound &bound, QString &errorString);
+    void readAheadDone(quint64 serial, Lines lines);
+    void forgetRows();
 
     QString m_fileName;
-    QStringList m_fieldNames;
-    QList<QList<QVariant>> m_rows;
+    Lines m_file;
     int m_row = 0;
+    // The rows were read ahead for the coming run.
+    bool m_readAhead = false;
+    // Counts the reads ahead: the answer of one that a later one or close replaced is not
+    // taken.
+    quint64 m_readsAhead = 0;
+    // The read ahead that is out: its bound, and whom it answers.
+    RpReadBound m_readBound;
+    QPointer<QObject> m_answerContext;
+    ReadAnswer m_answer;
 };

@@ -34,8 +34,7 @@ void RpDataSetSql::first(RpDataStorage *storage, QString &errorString)
     forgetRows();
     if (storage && storage->rowsReadAhead()) {
         // A screen's run: its thread must not wait on a server.
-        errorString = QStringLiteral("%1\nДанные набора %2 не прочитаны до формирования отчёта.")
-                          .arg(filetext::cut(m_databaseName), filetext::cut(name()));
+        errorString = notReadAheadText(m_databaseName);
         return;
     }
     readHere(storage, errorString);
@@ -64,10 +63,11 @@ void RpDataSetSql::readHere(RpDataStorage *storage, QString &errorString)
     }
     const RpBoundQuery query = storage ? storage->parse(m_query.join(QLatin1Char('\n')), errorString)
                                        : RpBoundQuery{m_query.join(QLatin1Char('\n')), {}};
-    RpSqlRows rows = RpSqlRows::read(database, query);
+    const RpReadBound bound = storage ? storage->readBound(this) : RpReadBound();
+    RpSqlRows rows = RpSqlRows::read(database, query, bound);
     if (own)
         releaseAttachment(database, QStringLiteral("Отключение базы данных отчёта"), QStringLiteral("RpDataSetSql"));
-    take(std::move(rows), errorString);
+    take(std::move(rows), bound, errorString);
 }
 
 void RpDataSetSql::readAhead(RpDataStorage *storage, QObject *context, ReadAnswer answer)
@@ -86,15 +86,17 @@ void RpDataSetSql::readAhead(RpDataStorage *storage, QObject *context, ReadAnswe
         answer(error);
         return;
     }
+    const RpReadBound bound = storage ? storage->readBound(this) : RpReadBound();
     auto rows = std::make_shared<RpSqlRows>();
-    const auto read = [rows, query](IBPP::Database &database, const std::function<void()> &progressed) {
-        *rows = RpSqlRows::read(database, query, progressed);
+    const auto read = [rows, query, bound](IBPP::Database &database, const std::function<void()> &progressed) {
+        *rows = RpSqlRows::read(database, query, bound, progressed);
     };
     const QPointer<RpDataSetSql> self(this);
     const QPointer<QObject> receiver(context);
     const QPointer<RpDbIBPP> db(reportDb);
     const bool ownConnection = !reportDb;
-    const auto done = [self, receiver, db, ownConnection, serial, rows, answer](bool reached, const QString &reason) {
+    const auto done = [self, receiver, db, ownConnection, serial, rows, bound, answer](bool reached,
+                                                                                      const QString &reason) {
         if (!self || !receiver || self->m_readsAhead != serial)
             return;
         QString text;
@@ -105,7 +107,7 @@ void RpDataSetSql::readAhead(RpDataStorage *storage, QObject *context, ReadAnswe
                 text = db->notReachedText(reason);
             else
                 return;
-        } else if (self->take(std::move(*rows), text)) {
+        } else if (self->take(std::move(*rows), bound, text)) {
             self->m_readAhead = true;
         }
         answer(text);
@@ -137,12 +139,19 @@ void RpDataSetSql::readAhead(RpDataStorage *storage, QObject *context, ReadAnswe
         [done](bool ok, const QVariant &, const QString &error) { done(ok, error); });
 }
 
-bool RpDataSetSql::take(RpSqlRows rows, QString &errorString)
+bool RpDataSetSql::take(RpSqlRows rows, const RpReadBound &bound, QString &errorString)
 {
     m_row = 0;
     m_columns.clear();
     if (!rows.error.isEmpty()) {
         fail(rows.error, errorString);
+        return false;
+    }
+    if (rows.cut != RpSqlRows::Cut::None) {
+        m_eof = true;
+        errorString = bound.refusal(rows.cut == RpSqlRows::Cut::Rows ? RpReadBound::Passed::Rows
+                                                                     : RpReadBound::Passed::Bytes,
+                                    name(), QStringLiteral("Ограничьте выборку запроса набора, например по дате."));
         return false;
     }
     m_rows = std::move(rows);
@@ -155,6 +164,7 @@ void RpDataSetSql::forgetRows()
 {
     m_readAhead = false;
     m_hasResult = false;
+    releaseRows(m_rows.rows, m_rows.bytes);
     m_rows = RpSqlRows();
     m_columns.clear();
     m_row = 0;

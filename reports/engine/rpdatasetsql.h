@@ -18,7 +18,8 @@ class FbReads;
 // The rows are read whole (RpSqlRows) and walked in memory; nothing of the database is
 // held between the rows. A screen reads them ahead of the run off the GUI thread
 // (readAhead); first reads them itself only for a run that is not read ahead (a tool, a
-// test), and there on the calling thread.
+// test), and there on the calling thread. Either read stops at the run's bound
+// (RpDataStorage::readBound) and fails with its refusal.
 class RpDataSetSql : public RpDataSet
 {
     Q_OBJECT
@@ -38,6 +39,7 @@ public:
     QVariant value(const QString &fieldName, QString &errorString) override;
     // The run is over: its rows go.
     void close() override;
+    qint64 heldBytes() const override { return m_rows.bytes; }
     // Binds the query now, with the values first would bind (the parameters, and the data
     // sets read before it on their first rows), and reads the rows on the worker of the
     // report database of that name, or on one of its own connection, which it keeps for
@@ -62,8 +64,9 @@ public:
 
 private:
     void readHere(RpDataStorage *storage, QString &errorString);
-    // Stands on the first of the rows; false with the query's failure in errorString.
-    bool take(RpSqlRows rows, QString &errorString);
+    // Stands on the first of the rows; false with the query's failure, or the refusal of
+    // the bound the read stopped at, in errorString.
+    bool take(RpSqlRows rows, const RpReadBound &bound, QString &errorString);
     void forgetRows();
     void fail(const QString &driverMessage, QString &errorString);
 

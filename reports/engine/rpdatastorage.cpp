@@ -1,5 +1,6 @@
 #include "reports/engine/rpdatastorage.h"
 
+#include "core/filetext.h"
 #include "core/wemclock.h"
 #include "reports/engine/ireportcalc.h"
 #include "reports/engine/rpdataset.h"
@@ -337,6 +338,70 @@ void RpDataStorage::initRun()
                 entry.calc->clear();
         }
     }
+}
+
+QString RpReadBound::refusal(Passed passed, const QString &dataSetName, const QString &change) const
+{
+    const QString start = QStringLiteral("Отчёт \"%1\" не сформирован: ").arg(filetext::cut(reportName));
+    if (passed == Passed::Rows)
+        return start
+               + QStringLiteral("в наборе данных \"%1\" больше %2 строк, столько не уместится на %3 страницах "
+                                "(ограничение количества страниц, maxPageCount). %4 Либо увеличьте ограничение "
+                                "количества страниц.")
+                     .arg(filetext::cut(dataSetName))
+                     .arg(rows)
+                     .arg(pageLimit)
+                     .arg(change);
+    return start
+           + QStringLiteral("строки набора данных \"%1\" заняли бы в памяти больше %2 МБ (отчёту отведено %3 МБ). %4")
+                 .arg(filetext::cut(dataSetName))
+                 .arg(qMax<qint64>(0, bytes) >> 20)
+                 .arg(ReportBounds::maxRunBytes >> 20)
+                 .arg(change);
+}
+
+void RpDataStorage::setRunBounds(const QString &reportName, int pageLimit, const QHash<QString, qint64> &rows)
+{
+    m_runName = reportName;
+    m_runPageLimit = pageLimit;
+    m_runRows = rows;
+}
+
+void RpDataStorage::setRunHeld(std::function<qint64()> pagesHeld, std::function<QString()> refusal)
+{
+    m_pagesHeld = std::move(pagesHeld);
+    m_heldRefusal = std::move(refusal);
+}
+
+qint64 RpDataStorage::rowBytes() const
+{
+    qint64 bytes = 0;
+    for (const RpDataSet *set : m_dataSets) {
+        if (set)
+            bytes += set->heldBytes();
+    }
+    return bytes;
+}
+
+RpReadBound RpDataStorage::readBound(const RpDataSet *dataSet) const
+{
+    RpReadBound bound;
+    bound.reportName = m_runName;
+    bound.pageLimit = m_runPageLimit;
+    bound.rows = dataSet ? m_runRows.value(dataSet->name(), -1) : -1;
+    const qint64 own = dataSet ? dataSet->heldBytes() : 0;
+    bound.bytes = ReportBounds::maxRunBytes - (rowBytes() - own) - (m_pagesHeld ? m_pagesHeld() : 0);
+    return bound;
+}
+
+qint64 RpDataStorage::bytesLeft()
+{
+    return ReportBounds::maxRunBytes - rowBytes() - (m_pagesHeld ? m_pagesHeld() : 0);
+}
+
+QString RpDataStorage::textRefusal()
+{
+    return m_heldRefusal ? m_heldRefusal() : ICaclStorage::textRefusal();
 }
 
 QVariant RpDataStorage::value(const QString &name, QString &errorText)

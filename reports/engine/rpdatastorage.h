@@ -1,6 +1,7 @@
 #pragma once
 
 #include "reports/engine/icaclstorage.h"
+#include "reports/engine/reportbounds.h"
 
 #include <QHash>
 #include <QList>
@@ -27,6 +28,24 @@ struct RpBoundQuery
 {
     QString sql;
     QStringList values;
+};
+
+// What a data set may read for one run of its report, and the refusals past it, which name
+// the report and the data set. A data set opened with no run (a tool, a test) may hold a
+// run's whole memory and read any number of rows.
+struct RpReadBound
+{
+    // What its rows may hold in memory: the run's budget less what the run holds besides.
+    qint64 bytes = ReportBounds::maxRunBytes;
+    // The rows its bands could print within the page limit; -1 for any number (a band of no
+    // height prints every row on one page).
+    qint64 rows = -1;
+    QString reportName;
+    int pageLimit = ReportBounds::maxPageLimit;
+
+    enum class Passed { Bytes, Rows };
+    // change says what the data set's author may change to keep within it.
+    QString refusal(Passed passed, const QString &dataSetName, const QString &change) const;
 };
 
 // The run-time data of one report: its databases and data sets (Qt children of the
@@ -75,6 +94,23 @@ public:
     // Resets every registered sum before a run.
     void initRun();
 
+    // The run to come, as the report tells it before its data sets read or open: its name
+    // and page limit, which the refusals quote, and the rows each data set (by name) may
+    // read; a data set not named may read any number.
+    void setRunBounds(const QString &reportName, int pageLimit, const QHash<QString, qint64> &rows);
+    // What the run's pages hold now, the page being laid out included (none when not
+    // given), and the refusal of a run that would hold more than it may, which a cell's
+    // text past what is left gives too.
+    void setRunHeld(std::function<qint64()> pagesHeld, std::function<QString()> refusal);
+    // What the rows of the data sets hold now (RpDataSet::heldBytes).
+    qint64 rowBytes() const;
+    // What the data set may read now: its rows, and the run's memory less what the pages and
+    // the rows of the other data sets hold.
+    RpReadBound readBound(const RpDataSet *dataSet) const;
+    // ReportBounds::maxRunBytes less what the rows and the pages hold.
+    qint64 bytesLeft() override;
+    QString textRefusal() override;
+
     // Names resolve in this order, exactly and case-sensitively: "set.field" (the first
     // point not leading) reads a field of a data set, or an empty text when there is no
     // such data set; a parameter; DATE, TIME, PAGE, PAGECOUNT; anything else is an empty
@@ -120,6 +156,11 @@ private:
     QMap<QString, RpParameter *> m_parameters;
     QHash<RpDataSet *, QList<Registered>> m_calculations;
     bool m_rowsReadAhead = false;
+    QString m_runName;
+    int m_runPageLimit = ReportBounds::maxPageLimit;
+    QHash<QString, qint64> m_runRows;
+    std::function<qint64()> m_pagesHeld;
+    std::function<QString()> m_heldRefusal;
     // Counts the preparations and clears: an answer for an earlier one is not taken.
     quint64 m_preparations = 0;
 };

@@ -73,6 +73,8 @@ public:
     // paused then tells.
     RpPageFix *generatePage(RpDataStorage *storage, bool onlyOnePass, ReportDrawBox *drawBox, QString *errorString,
                             const StepCheck &check = StepCheck(), bool *paused = nullptr);
+    // The page a run is laying out or has paused on; nullptr between pages.
+    const RpPageFix *openPage() const { return m_openPage; }
 
 public slots:
     void setHeight(double height) { m_height = height; }

@@ -40,7 +40,7 @@ bool RpPrmSqlComboBox::prepare(RpDataStorage *storage, QString &errorString)
     }
     QString ignored;
     const RpBoundQuery query = storage->parse(m_query.join(QLatin1Char('\n')), ignored);
-    return takeItems(RpSqlRows::read(database, query), errorString);
+    return takeItems(RpSqlRows::read(database, query, RpReadBound()), errorString);
 }
 
 void RpPrmSqlComboBox::prepareOffThread(RpDataStorage *storage, QObject *context, Answer answer)
@@ -60,7 +60,7 @@ void RpPrmSqlComboBox::prepareOffThread(RpDataStorage *storage, QObject *context
     reportDb->readOffThread(
         this,
         [rows, query](IBPP::Database &database, const std::function<void()> &progressed) {
-            *rows = RpSqlRows::read(database, query, progressed);
+            *rows = RpSqlRows::read(database, query, RpReadBound(), progressed);
         },
         [self, receiver, db, preparation, rows, answer](bool reached, const QString &reason) {
             if (!self || !receiver || !db || self->m_preparations != preparation)
@@ -82,6 +82,14 @@ bool RpPrmSqlComboBox::takeItems(const RpSqlRows &rows, QString &errorString)
     if (!rows.error.isEmpty()) {
         errorString = QStringLiteral("%1\nОшибка выполнения запроса.\n %2")
                           .arg(filetext::cut(m_dbName), filetext::cut(rows.error));
+        return false;
+    }
+    if (rows.cut != RpSqlRows::Cut::None) {
+        // A list of a run's whole memory is past any use; without the bound the read took
+        // the station's memory.
+        errorString = QStringLiteral("Список параметра \"%1\" занял бы в памяти больше %2 МБ. Ограничьте его запрос.")
+                          .arg(filetext::cut(objectName()))
+                          .arg(ReportBounds::maxRunBytes >> 20);
         return false;
     }
     errorString.clear();

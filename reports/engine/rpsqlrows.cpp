@@ -4,6 +4,7 @@
 #include "providers/db/fb/statement.h"
 #include "providers/db/fb/transaction.h"
 #include "reports/engine/rpdatasetsql.h"
+#include "reports/engine/rpgraphicobjectfix.h"
 
 int RpSqlRows::column(const QString &name) const
 {
@@ -18,7 +19,18 @@ int RpSqlRows::column(const QString &name) const
     return -1;
 }
 
-RpSqlRows RpSqlRows::read(IBPP::Database &database, const RpBoundQuery &query, const std::function<void()> &progressed)
+qint64 RpSqlRows::rowBytes(const QVariantList &row)
+{
+    // The list keeps each value in a block of its own; the rows' vector holds the list.
+    const qint64 block = RpGraphicObjectFix::heldStringBytes(QString());
+    qint64 bytes = block + qint64(sizeof(QVariantList));
+    for (const QVariant &value : row)
+        bytes += qint64(sizeof(void *)) + block + RpGraphicObjectFix::heldValueBytes(value);
+    return bytes;
+}
+
+RpSqlRows RpSqlRows::read(IBPP::Database &database, const RpBoundQuery &query, const RpReadBound &bound,
+                          const std::function<void()> &progressed)
 {
     const auto answeredSoFar = [&progressed] {
         if (progressed)
@@ -51,13 +63,26 @@ RpSqlRows RpSqlRows::read(IBPP::Database &database, const RpBoundQuery &query, c
             row.reserve(columns);
             for (int column = 1; column <= columns; ++column)
                 row << RpDataSetSql::columnValue(statement, column);
+            result.bytes += rowBytes(row);
             result.rows << row;
+            // Counted as they come: the rest is never fetched.
+            if (result.bytes > bound.bytes)
+                result.cut = Cut::Bytes;
+            else if (bound.rows >= 0 && result.rows.size() > bound.rows)
+                result.cut = Cut::Rows;
+            if (result.cut != Cut::None) {
+                // Freed here, on the reading thread, not on the screen's.
+                result.rows = QVector<QVariantList>();
+                result.bytes = 0;
+                break;
+            }
         }
         transaction.commit();
         answeredSoFar();
     } catch (const IBPP::Exception &e) {
         transaction.rollback();
-        result.rows.clear();
+        result.rows = QVector<QVariantList>();
+        result.bytes = 0;
         result.error = e.message();
     }
     return result;

@@ -13,7 +13,8 @@
 // The whole result of a report's query, read in one go so that a report walks its rows
 // without the database: a worker reads them while the screen goes on, and nothing of
 // the database is held once they are read. Values are as RpDataSetSql::columnValue
-// converts them.
+// converts them. A read stops at its bound (RpReadBound): a query of years of journal
+// rows would otherwise take the station's memory before a page is made.
 struct RpSqlRows
 {
     // The columns as the server describes them: the alias the select gives, and the name.
@@ -23,6 +24,12 @@ struct RpSqlRows
     // The driver's text when the query failed (the server answered, with an error): the
     // rows read before it are dropped.
     QString error;
+    // Where the read stopped short of the last row: past the memory its rows may hold, or
+    // past the rows it may read. The rows read are dropped then.
+    enum class Cut { None, Bytes, Rows };
+    Cut cut = Cut::None;
+    // What the rows hold in memory, by an estimate that errs high.
+    qint64 bytes = 0;
 
     // The column of that alias, else of that name, compared without regard to case, as
     // the driver finds a column; -1 when none.
@@ -33,6 +40,10 @@ struct RpSqlRows
     // rolls back and ends in error. Throws nothing. Runs on whatever thread holds the
     // database. progressed, when given, is called at every answer of the server (the
     // transaction started, the query prepared and run, each row fetched, the commit).
-    static RpSqlRows read(IBPP::Database &database, const RpBoundQuery &query,
+    // Reading stops once the rows hold more than bound.bytes or are more than bound.rows.
+    static RpSqlRows read(IBPP::Database &database, const RpBoundQuery &query, const RpReadBound &bound,
                           const std::function<void()> &progressed = std::function<void()>());
+    // What a row holds in memory, by an estimate that errs high: its list, a block of each
+    // value, and the value's text.
+    static qint64 rowBytes(const QVariantList &row);
 };

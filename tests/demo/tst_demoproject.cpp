@@ -2368,7 +2368,9 @@ private slots:
         QCOMPARE(tree->topLevelItem(0)->text(0), QStringLiteral("Журнал событий"));
         QCOMPARE(tree->topLevelItem(1)->text(0), QStringLiteral("Приёмка зерна"));
 
+        // The arrivals' file is read on a worker.
         tree->setCurrentItem(tree->topLevelItem(1));
+        QVERIFY(wemtest::waitUntil([page] { return !page->isBusy(); }));
         QVERIFY2(page->report() && page->report()->pageCount() == 1,
                  qPrintable(page->report() ? page->report()->errorString() : QString()));
         QStringList texts = demoMemoTexts(page->report()->page(0));

@@ -25,6 +25,7 @@
 #include "reports/page/visreportpage.h"
 #include "reports/page/visreportpagewdg.h"
 #include "tests/support/classlogspy.h"
+#include "tests/support/fbtestdb.h"
 #include "tests/support/forkedstep.h"
 #include "tests/support/longnamequote.h"
 #include "tests/support/reportbuilder.h"
@@ -305,6 +306,57 @@ bool walkGenerationRefusal(const QString &className, const QString &property, co
     if (className == QLatin1String("RpDataSetCsv") && property == QLatin1String("fileName"))
         return error == QStringLiteral("Ошибка открытия файла!");
     return walkOverMissingDatabase(className) && walkNamesMissingDatabase(value, error);
+}
+
+// Rows of a query that never end, a thousand to the third power, each with a text of two
+// thousand characters, so that few of them fill the memory a run may hold.
+const char *const endlessRowsQuery =
+    "WITH RECURSIVE R (N) AS (SELECT 1 FROM RDB$DATABASE UNION ALL SELECT N + 1 FROM R WHERE N < 1000) "
+    "SELECT 1 AS N, CAST(LPAD('', 2000, 'x') AS VARCHAR(2000)) AS T FROM R A, R B, R C";
+// Lines of ten short values: a line of the file holds thirty times its length as rows.
+constexpr int csvManyLines = 1500000;
+// What a child of a read may take beyond the test program: the run's memory and the
+// database engine's, with room to spare; the rows of a read without bounds pass it.
+constexpr qint64 readChildMemory = qint64(1) << 30;
+
+// The listing "Архив" over the data set "S" of the field N summed, a page limit of a
+// hundred; a band of no height without cells makes it a report of totals only. A report
+// of one pass makes its texts as it lays its cells out.
+Report *readListing(bool totalsOnly, bool twoPasses)
+{
+    Listing spec;
+    spec.dataSet = QStringLiteral("S");
+    spec.rowText = QStringLiteral("[S.N]");
+    spec.sumField = QStringLiteral("N");
+    spec.twoPasses = twoPasses;
+    Report *report = listing(spec);
+    report->setObjectName(QStringLiteral("Архив"));
+    if (totalsOnly) {
+        auto *rows = report->findChild<RpMainData *>(QStringLiteral("RowBand"));
+        rows->setHeight(0);
+        delete rows->takeGraphicObject(report->findChild<RpMemo *>(QStringLiteral("RowText")));
+    }
+    return report;
+}
+
+// Prepares and generates the report in a child process: whether it was made, its pages,
+// its error, and its last page's last text.
+ForkedStep readRun(const std::function<Report *()> &build)
+{
+    return ForkedStep::run(
+        [&] {
+            std::unique_ptr<Report> report(build());
+            const bool made = report->prepare() && report->generate();
+            const QStringList last = report->pageCount() > 0 ? pageTexts(report->page(report->pageCount() - 1))
+                                                             : QStringList();
+            return QStringLiteral("%1%2%3%2%4%2%5")
+                .arg(made)
+                .arg(walkSeparator)
+                .arg(report->pageCount())
+                .arg(report->errorString().left(1000), last.value(last.size() - 1))
+                .toUtf8();
+        },
+        120000, readChildMemory);
 }
 
 } // namespace
@@ -833,6 +885,126 @@ private slots:
         const QString fault2 = wemtest::longNameQuoteFault(labelTexts(panel.get()) + log.entries());
         QVERIFY2(fault2.isEmpty(), qPrintable(fault2));
         QVERIFY2(spent <= panelBoundNs, qPrintable(QStringLiteral("%1 ms").arg(spent / 1000000)));
+    }
+
+    // What a run reads and makes counts in what it may hold. A data set whose rows never end
+    // (a journal's query without its date filter) stops reading once its band could print
+    // no more of them within the page limit, or, under a band of no height, once they hold
+    // the run's memory; a CSV file larger than that is not read at all; a cell that names a
+    // long field a thousand times stops before its text outgrows the run. Each refusal names
+    // the report, and what to change. A report of totals still totals many rows. Each run
+    // goes in a child process of bounded memory: without the bounds a row runs out of it.
+    void readsStayWithinTheRun_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("rows");
+        QTest::addColumn<bool>("totalsOnly");
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<QString>("naming");
+        const QString pastRows = QStringLiteral("Отчёт \"Архив\" не сформирован: в наборе данных \"S\" больше ");
+        const QString pastBytes =
+            QStringLiteral("Отчёт \"Архив\" не сформирован: строки набора данных \"S\" заняли бы в памяти больше ");
+        const QString changes = QStringLiteral("Ограничьте выборку запроса набора, например по дате.");
+        const QString smallerFile = QStringLiteral("Возьмите файл набора меньше.");
+        QTest::newRow("query without end, listing") << "sql" << "endless" << false << pastRows << "maxPageCount";
+        QTest::newRow("query without end, totals only") << "sql" << "endless" << true << pastBytes << changes;
+        QTest::newRow("query without end, list of a parameter")
+            << "list" << "endless" << false << QStringLiteral("Список параметра \"Grain\" занял бы в памяти больше ")
+            << "Ограничьте его запрос.";
+        QTest::newRow("query of 300000 rows, totals only") << "sql" << "300000" << true << QString() << QString();
+        QTest::newRow("file of many lines, listing") << "csv" << "many" << false << pastRows << "maxPageCount";
+        QTest::newRow("file of many lines, totals only") << "csv" << "many" << true << pastBytes << smallerFile;
+        QTest::newRow("file larger than the run's memory") << "csv" << "sparse" << true << pastBytes << smallerFile;
+        // The cell that stopped is named after the refusal.
+        QTest::newRow("memo naming a field of a megabyte 1024 times")
+            << "csv" << "memo" << false
+            << QStringLiteral("Отчёт \"Архив\" не сформирован: его страницы и строки данных заняли бы в памяти больше ")
+            << ":: RowText ::";
+    }
+
+    void readsStayWithinTheRun()
+    {
+        QFETCH(QString, source);
+        QFETCH(QString, rows);
+        QFETCH(bool, totalsOnly);
+        QFETCH(QString, refusal);
+        QFETCH(QString, naming);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString csvPath = folder.filePath(QStringLiteral("rows.csv"));
+        if (source == QLatin1String("csv")) {
+            QFile csv(csvPath);
+            QVERIFY(csv.open(QIODevice::WriteOnly));
+            if (rows == QLatin1String("many")) {
+                QByteArray lines("N;B;C;D;E;F;G;H;I;J\n");
+                for (int i = 0; i < csvManyLines; ++i)
+                    lines += "1;2;3;4;5;6;7;8;9;0\n";
+                QCOMPARE(csv.write(lines), qint64(lines.size()));
+            } else if (rows == QLatin1String("sparse")) {
+                // Holes read as NUL bytes, and take no room on the disk.
+                QVERIFY(csv.resize(ReportBounds::maxRunBytes + (qint64(64) << 20)));
+            } else {
+                QVERIFY(csv.write("N\n" + QByteArray(1 << 20, 'x') + "\n") > 0);
+            }
+        }
+        const QString query = rows == QLatin1String("endless")
+                                  ? QString::fromLatin1(endlessRowsQuery)
+                                  : QStringLiteral("WITH RECURSIVE R (N) AS (SELECT 1 FROM RDB$DATABASE UNION ALL "
+                                                   "SELECT N + 1 FROM R WHERE N < 1000) "
+                                                   "SELECT 1 AS N FROM R A, R B ROWS 300000");
+        // The database is made in the child: the engine must not run in the test program
+        // that forks.
+        std::unique_ptr<FbTestDb> database;
+        const ForkedStep child = readRun([&]() -> Report * {
+            // The values a first pass keeps for the second are counted as if each held its
+            // text alone: a memo of one pass makes its text at once.
+            Report *report = readListing(totalsOnly, rows != QLatin1String("memo"));
+            if (source == QLatin1String("csv")) {
+                auto *csv = new RpDataSetCsv;
+                csv->setObjectName(QStringLiteral("S"));
+                csv->setFileName(csvPath);
+                report->addChild(csv);
+                if (rows == QLatin1String("memo"))
+                    report->findChild<RpMemo *>(QStringLiteral("RowText"))
+                        ->setData({QStringLiteral("[S.N]").repeated(1024)});
+                return report;
+            }
+            database = std::make_unique<FbTestDb>(QStringList());
+            auto *db = new RpDbIBPP;
+            db->setObjectName(QStringLiteral("Db"));
+            db->setHostName(database->host());
+            db->setDatabaseName(database->path());
+            db->setUserName(database->user());
+            db->setPassword(database->password());
+            report->addChild(db);
+            if (source == QLatin1String("list")) {
+                auto *list = new RpPrmSqlComboBox;
+                list->setObjectName(QStringLiteral("Grain"));
+                list->setDbName(QStringLiteral("Db"));
+                list->setQuery({QStringLiteral("SELECT T, T FROM (%1)").arg(query)});
+                report->addChild(list);
+            }
+            auto *set = new RpDataSetSql;
+            set->setObjectName(QStringLiteral("S"));
+            set->setDatabaseName(QStringLiteral("Db"));
+            set->setQuery({query});
+            report->addChild(set);
+            return report;
+        });
+        QVERIFY2(child.returned(), qPrintable(child.description()));
+        const QStringList answer = QString::fromUtf8(child.output()).split(walkSeparator);
+        QCOMPARE(answer.size(), 4);
+        const QString error = answer.at(2);
+        if (refusal.isEmpty()) {
+            QVERIFY2(answer.at(0) == QLatin1String("1"), qPrintable(error));
+            QCOMPARE(answer.at(1).toInt(), 1);
+            QCOMPARE(answer.at(3), QStringLiteral("Итого: 300000"));
+            return;
+        }
+        QVERIFY2(answer.at(0) == QLatin1String("0"), qPrintable(QStringLiteral("%1 pages").arg(answer.at(1))));
+        QCOMPARE(answer.at(1).toInt(), 0);
+        QVERIFY2(error.startsWith(refusal), qPrintable(error));
+        QVERIFY2(error.contains(naming), qPrintable(error));
     }
 
     // A template named in "reports.ini" outside the reports folder: the page refuses it

@@ -503,7 +503,9 @@ private slots:
         page->reportTree()->setCurrentItem(page->reportTree()->topLevelItem(0));
         page->changeReport();
         QVERIFY(page->report());
-        QVERIFY(page->report()->pageCount() > 0);
+        // The data file is read on a worker.
+        QVERIFY(wemtest::waitUntil([page] { return !page->isBusy(); }));
+        QVERIFY2(page->report()->pageCount() > 0, qPrintable(page->report()->errorString()));
         QVERIFY(reportbuild::pageTexts(page->report()->page(0)).contains(QStringLiteral("Приёмка за смену (правка)")));
         page->close();
     }

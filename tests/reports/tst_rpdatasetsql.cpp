@@ -358,21 +358,33 @@ private slots:
 
     void runStoppedEarlyRunsAgainWhole()
     {
-        // A row a page and a limit of one page: the run stops on the second page, its
-        // cursor in the middle of the rows.
+        // A row a page (a band of 20 cm, two of which a page's 29.7 cm never hold) and a
+        // limit of two pages: the four rows are read, and the run stops on the third page,
+        // its cursor in the middle of the rows.
         reportbuild::Listing spec;
         spec.dataSet = QStringLiteral("S");
         spec.rowText = QStringLiteral("[S.CODE]");
         spec.sumField = QStringLiteral("TONS");
         spec.rowHeight = 20.0;
         report = reportbuild::listing(spec);
+        report->setObjectName(QStringLiteral("Зерно"));
         report->addChild(reportDb(*fixture));
         RpDataSetSql *set = sqlSet(QStringLiteral("Db"), QStringLiteral("SELECT CODE, TONS FROM GRAINS ORDER BY TONS"));
         report->addChild(set);
-        report->setMaxPageCount(1);
+        report->setMaxPageCount(2);
         QVERIFY2(report->prepare(), qPrintable(report->errorString()));
         QVERIFY(!report->generate());
-        QCOMPARE(report->errorString(), QStringLiteral("Ограничение количества страниц 1..."));
+        QCOMPARE(report->errorString(), QStringLiteral("Ограничение количества страниц 2..."));
+
+        // A limit of one page: four rows are more than one page could ever print, and the
+        // read stops there, naming the report and the data set.
+        report->setMaxPageCount(1);
+        QVERIFY(!report->generate());
+        const QString refusal = report->errorString();
+        QVERIFY2(refusal.startsWith(QStringLiteral("Отчёт \"Зерно\" не сформирован: в наборе данных \"S\" больше ")),
+                 qPrintable(refusal));
+        QVERIFY2(refusal.contains(QStringLiteral("maxPageCount")), qPrintable(refusal));
+        QCOMPARE(report->pageCount(), 0);
 
         report->setMaxPageCount(10);
         QVERIFY2(report->generate(), qPrintable(report->errorString()));

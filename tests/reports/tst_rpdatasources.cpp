@@ -16,6 +16,7 @@
 #include "reports/engine/rpprmtime.h"
 #include "tests/support/reportbuilder.h"
 #include "tests/support/specialfile.h"
+#include "tests/support/stallmeter.h"
 
 #include <QFile>
 
@@ -164,6 +165,60 @@ private slots:
         file.close();
         set.first(nullptr, error);
         QCOMPARE(set.rowCount(), 2);
+    }
+
+    // A screen's run reads its CSV file off the GUI thread, as it reads the rows of a query:
+    // the thread stays at its events meanwhile, and the run totals every line. The file
+    // read on this thread takes it seconds on a loaded machine.
+    void csvIsReadOffTheGuiThread()
+    {
+        constexpr int lineCount = 600000;
+        QByteArray lines("Name;Weight;Silo;Moment\n");
+        for (int i = 0; i < lineCount; ++i)
+            lines += "Пшеница продовольственная;" + QByteArray::number(i % 7) + ";S" + QByteArray::number(i % 40)
+                     + ";2024-01-01 12:00:00\n";
+        const QString path = writeCsv(lines);
+        QVERIFY(!path.isEmpty());
+        lines = QByteArray();
+        qint64 sum = 0;
+        for (int i = 0; i < lineCount; ++i)
+            sum += i % 7;
+        // What the read would hold the GUI thread for, under the load of this run.
+        const qint64 faultMs = StallMeter::timeOf([&] {
+            RpDataSetCsv here;
+            here.setFileName(path);
+            QString error;
+            here.first(nullptr, error);
+        });
+        reportbuild::Listing spec;
+        spec.sumField = QStringLiteral("Weight");
+        std::unique_ptr<Report> report(reportbuild::listing(spec));
+        // A report of totals only.
+        auto *rows = report->findChild<RpMainData *>(QStringLiteral("RowBand"));
+        rows->setHeight(0);
+        delete rows->takeGraphicObject(report->findChild<RpMemo *>(QStringLiteral("RowText")));
+        auto *csv = new RpDataSetCsv;
+        csv->setObjectName(QStringLiteral("Rows"));
+        csv->setFileName(path);
+        report->addChild(csv);
+        QVERIFY2(report->prepare(), qPrintable(report->errorString()));
+        int answers = 0;
+        bool made = false;
+        StallMeter meter;
+        report->generateOffThread(report.get(), [&](bool ok) {
+            ++answers;
+            made = ok;
+        });
+        QVERIFY(wemtest::waitUntil([&] { return answers > 0; }, 120000));
+        const qint64 stall = meter.longestMs();
+        QVERIFY2(made, qPrintable(report->errorString()));
+        QCOMPARE(answers, 1);
+        QVERIFY2(stall < StallMeter::boundBelow(faultMs),
+                 qPrintable(QStringLiteral("the GUI thread stood still for %1 ms; the file read there takes %2 ms")
+                                .arg(stall)
+                                .arg(faultMs)));
+        QCOMPARE(report->pageCount(), 1);
+        QCOMPARE(reportbuild::pageTexts(report->page(0)).last(), QStringLiteral("Итого: %1").arg(sum));
     }
 
     void outsideDataSet()

@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 
 #include <cerrno>
+#include <cstdlib>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -70,7 +71,13 @@ ForkedStep ForkedStep::run(const std::function<QByteArray()> &step, int timeoutM
             limit.rlim_cur = limit.rlim_max = rlim_t(held + extraMemory);
             setrlimit(RLIMIT_AS, &limit);
         }
-        forkedStepWriteAll(pipeEnds[1], step());
+        try {
+            forkedStepWriteAll(pipeEnds[1], step());
+        } catch (...) {
+            // An exception the step lets out (a memory request refused) ends the child as
+            // it ends a program, rather than carry it on into the rest of the test run.
+            std::abort();
+        }
         // No exit handlers and no buffers of the parent's: only the parent reports.
         ::_exit(0);
     }

@@ -10,7 +10,7 @@
 // fails, telling how the child ended, and the other tests go on. The child sends back the
 // bytes the step returns. It may run for the given time and use the given memory above
 // what the test program had at the fork; past either it ends (a memory request refused,
-// or killed at the time).
+// or killed at the time). An exception out of the step ends it as a crash (SIGABRT).
 //
 // The step runs in a copy of the test program that has only the calling thread: it
 // computes and returns, and checks nothing with QVERIFY or QCOMPARE (those would report
