@@ -11,6 +11,7 @@
 #include "equipment/visfreqeditor.h"
 #include "equipment/vismchbcontrolconfirm.h"
 #include "tests/support/captionsfit.h"
+#include "tests/support/confirmationanswer.h"
 #include "tests/support/panelplant.h"
 #include "tests/support/modalscript.h"
 
@@ -75,27 +76,6 @@ struct Panel : PanelPlant
                                     QList<WemAccessRuleList>{WemAccessRuleList{rule}}, {}, {});
     }
 };
-
-// Answers the confirmation: records its question and whether it offered the bell, then
-// executes (bell unticked) or cancels.
-std::function<int(QDialog *)> confirm(bool execute, QString *question = nullptr, bool *bellOffered = nullptr)
-{
-    return [execute, question, bellOffered](QDialog *d) {
-        auto *dialog = qobject_cast<VisMchbControlConfirm *>(d);
-        if (!dialog)
-            return int(QDialog::Rejected);
-        if (question)
-            *question = dialog->questionLabel()->text();
-        if (bellOffered)
-            *bellOffered = dialog->bellOption()->isEnabled();
-        if (!execute)
-            return int(QDialog::Rejected);
-        QSignalSpy accepted(dialog, &QDialog::accepted);
-        dialog->bellOption()->setChecked(false);
-        dialog->executeButton()->click();
-        return accepted.isEmpty() ? int(QDialog::Rejected) : int(QDialog::Accepted);
-    };
-}
 
 } // namespace
 
@@ -260,7 +240,7 @@ private slots:
         QString asked;
         bool bellOffered = false;
         if (!question.isEmpty())
-            modals.answer(confirm(true, &asked, &bellOffered));
+            modals.answer(answerConfirmation(true, &asked, &bellOffered));
 
         QTest::mousePress(p.button(button), Qt::LeftButton);
         QCOMPARE(modals.pending(), 0);
@@ -348,7 +328,7 @@ private slots:
         p.set("Reg.R2000", 0x21);
         p.show();
         ModalScript modals;
-        modals.answer(confirm(false));
+        modals.answer(answerConfirmation(false));
         QTest::mousePress(p.button(button), Qt::LeftButton);
         QCOMPARE(modals.seen().size(), 1);
         QCOMPARE(modals.seen().first().className, QString("VisMchbControlConfirm"));
@@ -369,7 +349,7 @@ private slots:
             QTest::mouseRelease(p.editor.runButton(), Qt::LeftButton);
             QTest::mousePress(p.editor.runButton(), Qt::LeftButton);
             QTest::mousePress(p.editor.reverseButton(), Qt::LeftButton);
-            return confirm(true)(d);
+            return answerConfirmation(true)(d);
         });
         QTest::mousePress(p.editor.runButton(), Qt::LeftButton);
         QCOMPARE(modals.seen().size(), 1);
@@ -399,7 +379,7 @@ private slots:
         QVERIFY(p.provider.writes().isEmpty());
         QVERIFY(p.store.savedTexts.isEmpty());
         // Read again: now it goes, from the fresh value.
-        modals.answer(confirm(true));
+        modals.answer(answerConfirmation(true));
         QTest::mouseRelease(p.editor.runButton(), Qt::LeftButton);
         QTest::mousePress(p.editor.runButton(), Qt::LeftButton);
         QCOMPARE(modals.seen().size(), 2);
@@ -415,7 +395,7 @@ private slots:
         p.tick();
         p.provider.setReady(true);
         ModalScript modals;
-        modals.answer(confirm(true));
+        modals.answer(answerConfirmation(true));
         QTest::mousePress(p.editor.resetButton(), Qt::LeftButton);
         QCOMPARE(modals.seen().size(), 1);
         p.tick();
