@@ -30,6 +30,7 @@
 #include "users/dpfbuserex.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPointer>
@@ -687,6 +688,53 @@ private slots:
                                  + users.path() + QLatin1Char('\n'))
                      && text.contains(QStringLiteral("no permission for read-write access")),
                  qPrintable(text));
+        QCOMPARE(modals.seen().first().title, QString("WEM"));
+        QCOMPARE(station.user()->kind, 0);
+        QVERIFY(!station.screens->isLoginRunning());
+    }
+
+    // A users' database whose file is not there, or holds no database: the login's box,
+    // titled as its others, names the database and the engine's reason.
+    void aUserStoreThatDoesNotOpenIsNamedWithTheReason_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing file") << "missing" << "No such file or directory";
+        QTest::newRow("damaged file") << "damaged" << "is not a valid database";
+    }
+    void aUserStoreThatDoesNotOpenIsNamedWithTheReason()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, reason);
+        FbTestDb users({FbTestDb::userExSchema()});
+        QVERIFY2(users.isValid(), qPrintable(users.errorText()));
+        const QString path = QFileInfo(users.path()).absolutePath() + QStringLiteral("/users-") + file + ".fdb";
+        if (file == QLatin1String("damaged")) {
+            QFile damaged(path);
+            QVERIFY(damaged.open(QIODevice::WriteOnly));
+            QVERIFY(damaged.write(QByteArray(64 * 1024, '\x5a')) > 0);
+        }
+        DpFBUserEx refused;
+        refused.setHost(users.host());
+        refused.setDbName(path);
+        refused.setUserName(users.user());
+        refused.setPassword(users.password());
+        Station station;
+        station.screens->setUseUserEx(true);
+        station.screens->setUserEx(&refused);
+        station.start();
+        ModalScript modals;
+        modals.answer(1);
+        station.screens->login();
+        // The controller's ticks until the login asks the store to connect; then the
+        // engine's refusal in real time, the clock still.
+        QVERIFY(wemtest::paceClockUntil([&] { return refused.isConnecting() || !modals.seen().isEmpty(); }, 500, 20));
+        QVERIFY(waitUntil([&] { return !modals.seen().isEmpty(); }));
+        QCOMPARE(modals.seen().size(), 1);
+        const QString text = modals.seen().first().text;
+        const QString head =
+            QStringLiteral("Ошибка запроса списка пользователей!\nБаза пользователей не открыта: ") + path + '\n';
+        QVERIFY2(text.startsWith(head) && text.mid(head.size()).contains(reason), qPrintable(text));
         QCOMPARE(modals.seen().first().title, QString("WEM"));
         QCOMPARE(station.user()->kind, 0);
         QVERIFY(!station.screens->isLoginRunning());
