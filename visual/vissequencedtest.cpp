@@ -172,7 +172,7 @@ bool VisSequencedTest::testPermitted(const QList<QPointer<EqMCHB>> &machines)
     if (!first)
         return false;
     const QString route = titles.size() == 1 ? titles.first() : titles.first() + QStringLiteral(" – ") + titles.last();
-    return VisMchbControlConfirm::askConfirmation(QStringLiteral("тест маршрута «%1»").arg(route), first->currentTag(),
+    return VisMchbControlConfirm::askConfirmation(QStringLiteral("тест маршрута\n«%1»").arg(route), first->currentTag(),
                                                   first->effectiveTagPath() + QLatin1Char('.')
                                                       + effectiveBeepTagName(first));
 }

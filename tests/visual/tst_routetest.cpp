@@ -15,6 +15,7 @@
 #include "tests/support/confirmationanswer.h"
 #include "tests/support/modalscript.h"
 #include "tests/support/panelplant.h"
+#include "tests/support/screenfit.h"
 #include "tests/support/stdoutcapture.h"
 #include "visual/visgroupctrl.h"
 #include "visual/visgrouptest.h"
@@ -199,7 +200,7 @@ private slots:
         modals.answer(answerConfirmation(true, &question, &bellOffered));
         QVERIFY(plant.test->doAction(nullptr, {}));
         QCOMPARE(modals.seen().size(), 1);
-        QCOMPARE(question, QString("Выполнить тест маршрута «Шнек 4 – Нория 1»?"));
+        QCOMPARE(question, QString("Выполнить тест маршрута\n«Шнек 4 – Нория 1»?"));
         QVERIFY(bellOffered);
         QVERIFY(plant.store.savedTexts.isEmpty());
 
@@ -222,6 +223,53 @@ private slots:
             QCOMPARE(record.userId, 12);
         }
         QCOMPARE(modals.seen().size(), 1);
+    }
+
+    // The confirmation names the route by its first and last machine, whole however long
+    // their titles.
+    void theConfirmationNamesTheRouteWhole_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("last");
+        QTest::newRow("short titles") << "Шнек 4" << "Нория 1";
+        QTest::newRow("long titles") << "Скребковый конвейер загрузки силосов 3" << "Нория приёмного устройства 1";
+    }
+    void theConfirmationNamesTheRouteWhole()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, last);
+        RouteTestPlant plant;
+        plant.u3->setTitle(first);
+        plant.unit->setTitle(last);
+        plant.runAll();
+        ModalScript modals;
+        QString question;
+        QStringList cut;
+        modals.answer([&](QDialog *d) {
+            cut = screenfit::cutCaptions(d);
+            // The question and the warning below it lie whole in their frame.
+            auto *dialog = qobject_cast<VisMchbControlConfirm *>(d);
+            QWidget *frame = dialog ? dialog->questionLabel()->parentWidget() : nullptr;
+            for (QWidget *part : frame ? frame->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)
+                                       : QList<QWidget *>()) {
+                if (!frame->rect().contains(part->geometry()))
+                    cut << QStringLiteral("%1 at %2,%3 %4x%5 out of its frame %6x%7")
+                               .arg(part->metaObject()->className())
+                               .arg(part->x())
+                               .arg(part->y())
+                               .arg(part->width())
+                               .arg(part->height())
+                               .arg(frame->width())
+                               .arg(frame->height());
+            }
+            if (!qEnvironmentVariableIsEmpty("WEM_SCREENSHOT_DIR"))
+                d->grab().save(qEnvironmentVariable("WEM_SCREENSHOT_DIR") + "/routetest-" + QTest::currentDataTag()
+                               + ".png");
+            return answerConfirmation(false, &question)(d);
+        });
+        QVERIFY(!plant.test->startTests());
+        QCOMPARE(question, QStringLiteral("Выполнить тест маршрута\n«%1 – %2»?").arg(first, last));
+        QCOMPARE(cut.join("; "), QString());
     }
 
     // A machine of the route the user may not command, or that cannot take the commands:
