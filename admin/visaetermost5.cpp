@@ -2,6 +2,7 @@
 
 #include "admin/visadminsettingseditor.h"
 #include "admin/visaetermost5wdg.h"
+#include "core/processcontroller.h"
 
 VisAETermoST5::VisAETermoST5(QObject *parent)
     : VisAEPanel(parent)
@@ -15,7 +16,7 @@ VisAETermoST5::VisAETermoST5()
 
 void VisAETermoST5::start(ProcessController *controller)
 {
-    Q_UNUSED(controller)
+    m_controller = controller;
 }
 
 bool VisAETermoST5::canBeChildOf(Component *parent, int mode)
@@ -35,6 +36,8 @@ QWidget *VisAETermoST5::createWidget()
 {
     auto *page = new VisAETermoST5Wdg;
     page->loadSilos(m_eqSK);
+    auto *editor = qobject_cast<VisAdminSettingsEditor *>(parent());
+    page->setRunContext(editor ? editor->visualProject() : nullptr, m_controller);
     connect(this, &VisAETermoST5::fix, page, &VisAETermoST5Wdg::fixChanges);
     return page;
 }

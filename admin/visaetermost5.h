@@ -3,6 +3,8 @@
 #include "admin/visaepanel.h"
 #include "core/wemlink.h"
 
+#include <QPointer>
+
 // The panel of the version-5 thermometry modules of chosen silos: the modules' tree, the
 // tag server's configuration text for a silo, the search of a suspension and a live test
 // that forces one suspension of one module.
@@ -16,7 +18,8 @@ public:
 
     WemLinkList eqSK() const { return m_eqSK; }
 
-    // Starts no children and connects no actions.
+    // Keeps the controller for the journal of the pages' tests; starts no children and
+    // connects no actions.
     void start(ProcessController *controller) override;
     bool canBeChildOf(Component *parent, int mode) override;
     void copyContentTo(Component *target) override;
@@ -34,4 +37,5 @@ signals:
 
 private:
     WemLinkList m_eqSK;
+    QPointer<ProcessController> m_controller;
 };

@@ -1,9 +1,15 @@
 #include "admin/visaetermost5wdg.h"
 
+#include "app/visualproject.h"
 #include "core/filetext.h"
+#include "core/vismessagedialog.h"
 #include "core/wemtimer.h"
+#include "core/wemuser.h"
 #include "thermo/eqtermombst5.h"
 #include "thermo/eqtermosk.h"
+#include "visual/useractioncontroller.h"
+#include "visual/visadminctrl.h"
+#include "visual/vissubuniteditor.h"
 
 #include <QComboBox>
 #include <QFontMetrics>
@@ -81,10 +87,14 @@ VisAETermoST5Wdg::VisAETermoST5Wdg(QWidget *parent)
 VisAETermoST5Wdg::~VisAETermoST5Wdg()
 {
     // A page that goes mid-test (Escape, the dialog deleted) must not leave a module
-    // forced: its forced state would outlive the dialog by the hold count. A page that
-    // runs no test writes nothing: another station may be testing these modules.
-    if (isTesting())
-        resetModes();
+    // forced: its forced state would outlive the dialog by the hold count.
+    resetModes();
+}
+
+void VisAETermoST5Wdg::setRunContext(VisualProject *project, ProcessController *controller)
+{
+    m_project = project;
+    m_controller = controller;
 }
 
 bool VisAETermoST5Wdg::isTesting() const
@@ -119,13 +129,64 @@ void VisAETermoST5Wdg::fixChanges()
 
 void VisAETermoST5Wdg::resetModes()
 {
+    if (!isTesting())
+        return;
+    m_timer->stop();
+    journal(m_tested, QStringLiteral("Тест подвесок окончен"));
+    m_tested = nullptr;
     for (const QPointer<EqTermoMbST5> &module : qAsConst(m_modules)) {
         if (!module)
             continue;
         module->setTagValue(QStringLiteral(".ModeResetCnt"), 0);
         module->setTagValue(QStringLiteral(".Mode"), 0);
     }
-    m_timer->stop();
+}
+
+bool VisAETermoST5Wdg::testPermitted(bool askCard)
+{
+    const QString operation = VisAdminCtrl::operationName();
+    if (m_project) {
+        // The project's check waits for the card the user's rules ask for and tells a
+        // refusal itself.
+        if (askCard) {
+            const QPointer<VisAETermoST5Wdg> self(this);
+            return m_project->checkRight(WemUser::ADMIN, operation, this) && self;
+        }
+        if (m_project->user()->isPermitted(WemUser::ADMIN, operation))
+            return true;
+    }
+    // Without a project nobody can be asked: no test.
+    VisMessageDialog::alarm(QStringLiteral("Недостаточно прав на выполнение операции!"), QString(), this);
+    return false;
+}
+
+void VisAETermoST5Wdg::journal(EqTermoMbST5 *module, const QString &text)
+{
+    if (!module)
+        return;
+    UserActionController::writeJournal(m_controller, m_project, QString::fromUtf8(ModeChangeAction.messageText),
+                                       ModeChangeAction.textColour, ModeChangeAction.backColour,
+                                       module->objectName(), text);
+}
+
+void VisAETermoST5Wdg::forceSuspension(int index)
+{
+    if (!isTesting() || index == m_pdv) {
+        m_pdv = index;
+        return;
+    }
+    const QPointer<VisAETermoST5Wdg> self(this);
+    const bool permitted = testPermitted(false);
+    if (!self)
+        return;
+    if (!permitted) {
+        // A test its user may no longer run is not held on.
+        resetModes();
+        return;
+    }
+    m_pdv = index;
+    journal(m_tested, QStringLiteral("Тест подвески %1").arg(buttonText(m_tested, m_pdv)));
+    refreshTest();
 }
 
 void VisAETermoST5Wdg::itemChanged(QTreeWidgetItem *current, QTreeWidgetItem *previous)
@@ -230,16 +291,24 @@ void VisAETermoST5Wdg::buildTestPage()
 
 void VisAETermoST5Wdg::moduleTest()
 {
-    auto *module = qobject_cast<EqTermoMbST5 *>(m_objects.object(m_tree->currentItem()));
+    QPointer<EqTermoMbST5> module = qobject_cast<EqTermoMbST5 *>(m_objects.object(m_tree->currentItem()));
     if (!module)
+        return;
+    const QPointer<VisAETermoST5Wdg> self(this);
+    const bool permitted = testPermitted(true);
+    // The card wait runs the event loop: the page, the module or the selection may have
+    // gone meanwhile.
+    if (!self || !permitted || !module || m_module != module)
         return;
     buildTestPage();
     m_caption->setText(module->objectName());
     for (int i = 0; i < suspensions; ++i)
         m_buttons.at(i)->setText(buttonText(module, i));
     m_lower->setCurrentWidget(m_testPage);
-    refreshTest();
+    m_tested = module;
+    journal(module, QStringLiteral("Тест подвески %1").arg(buttonText(module, m_pdv)));
     m_timer->start();
+    refreshTest();
 }
 
 void VisAETermoST5Wdg::btnPdvClicked()
@@ -247,21 +316,21 @@ void VisAETermoST5Wdg::btnPdvClicked()
     const int index = m_buttons.indexOf(qobject_cast<QPushButton *>(sender()));
     if (index < 0)
         return;
-    m_pdv = index;
-    refreshTest();
+    forceSuspension(index);
 }
 
 void VisAETermoST5Wdg::refreshTest()
 {
-    if (!m_module || !m_testPage)
+    EqTermoMbST5 *tested = m_tested;
+    if (!isTesting() || !tested || !m_testPage)
         return;
     const int p = m_pdv;
     m_caption->setText(QStringLiteral("Модуль: %1.   Подвеска: %2.")
-                           .arg(filetext::cut(m_module->objectName()), buttonText(m_module, p)));
+                           .arg(filetext::cut(tested->objectName()), buttonText(tested, p)));
     for (const QPointer<EqTermoMbST5> &module : qAsConst(m_modules)) {
         if (!module)
             continue;
-        if (module == m_module) {
+        if (module == tested) {
             module->setTagValue(QStringLiteral(".ModeForcePdv"), p);
             module->setTagValue(QStringLiteral(".ModeResetCnt"), forcedHoldCount);
             module->setTagValue(QStringLiteral(".Mode"), 1);
@@ -272,9 +341,9 @@ void VisAETermoST5Wdg::refreshTest()
     }
     for (int s = 0; s < sensors; ++s) {
         const QStringList texts = {
-            QString::number(double(m_module->temperature(p, s)), 'f', 1),
-            QString::number(m_module->tagValue(QStringLiteral(".PDV%1.R%2").arg(p).arg(s)) / 10.0, 'f', 1),
-            QString::number(m_module->tagValue(QStringLiteral(".PDV%1.U%2").arg(p).arg(s)))};
+            QString::number(double(tested->temperature(p, s)), 'f', 1),
+            QString::number(tested->tagValue(QStringLiteral(".PDV%1.R%2").arg(p).arg(s)) / 10.0, 'f', 1),
+            QString::number(tested->tagValue(QStringLiteral(".PDV%1.U%2").arg(p).arg(s)))};
         for (int c = 0; c < 3; ++c) {
             QTableWidgetItem *item = m_table->item(sensors - 1 - s, c);
             if (!item) {
@@ -303,7 +372,7 @@ void VisAETermoST5Wdg::findPdv()
             for (int c = 0; c < siloItem->childCount(); ++c) {
                 if (m_objects.object(siloItem->child(c)) == module.data()) {
                     m_tree->setCurrentItem(siloItem->child(c));
-                    m_pdv = index;
+                    forceSuspension(index);
                     return;
                 }
             }

@@ -1,5 +1,7 @@
 #include "core/visprocessctrlmessagebox.h"
 
+#include "core/filetext.h"
+
 #include <QFont>
 #include <QLabel>
 #include <QPalette>
@@ -51,6 +53,10 @@ QString VisProcessCtrlMessageBox::text() const
 void VisProcessCtrlMessageBox::setTitle(QString text)
 {
     m_titleLabel->setText(text);
+    // A window of its own (a tool window over the screens): without a title the desktop
+    // names it after the program. It is named as it reads, on one line.
+    const QString line = text.simplified();
+    setWindowTitle(line.isEmpty() ? QStringLiteral("Сообщение") : filetext::cut(line));
     resize(sizeHint());
 }
 

@@ -16,7 +16,7 @@ public:
     QString title() const;
     QString text() const;
 
-    // Both resize the box to fit its texts.
+    // Both resize the box to fit its texts. The title also names the box's window.
     void setTitle(QString text);
     void setText(QString text);
 

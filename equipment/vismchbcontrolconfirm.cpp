@@ -17,6 +17,10 @@
 
 namespace {
 
+// The frame of the question and the warning.
+constexpr int upperWidth = 477;
+constexpr int upperHeight = 153;
+
 QPointer<VisMchbControlConfirm> &theInstance()
 {
     static QPointer<VisMchbControlConfirm> instance;
@@ -60,7 +64,12 @@ VisMchbControlConfirm::VisMchbControlConfirm(QWidget *parent)
     mayStart->setFont(mayStartFont);
 
     auto *upper = new QFrame;
-    upper->setFixedSize(477, 153);
+    m_upper = upper;
+    // A question longer than a line (a route test names its route) wraps and lengthens
+    // the frame rather than being cut.
+    m_question->setWordWrap(true);
+    upper->setFixedWidth(upperWidth);
+    upper->setMinimumHeight(upperHeight);
     upper->setFrameShape(QFrame::Box);
     upper->setFrameShadow(QFrame::Sunken);
     auto *upperLayout = new QVBoxLayout(upper);
@@ -107,6 +116,13 @@ VisMchbControlConfirm::VisMchbControlConfirm(QWidget *parent)
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
+void VisMchbControlConfirm::setQuestion(const QString &actionText)
+{
+    m_question->setText(QStringLiteral("Выполнить %1?").arg(actionText));
+    m_upper->setMinimumHeight(qMax(upperHeight, m_upper->layout()->totalHeightForWidth(upperWidth)));
+    adjustSize();
+}
+
 VisMchbControlConfirm *VisMchbControlConfirm::instance()
 {
     return theInstance();
@@ -129,7 +145,7 @@ bool VisMchbControlConfirm::askConfirmation(const QString &actionText, IWemCurre
         return false;
     }
 
-    dialog->m_question->setText(QStringLiteral("Выполнить %1?").arg(actionText));
+    dialog->setQuestion(actionText);
 
     dialog->stopBellWait();
     dialog->m_bellIndex = -1;

@@ -8,6 +8,7 @@
 
 class IWemCurrentTag;
 class QCheckBox;
+class QFrame;
 class QLabel;
 class QPushButton;
 class WemTimer;
@@ -55,9 +56,14 @@ private slots:
 
 private:
     explicit VisMchbControlConfirm(QWidget *parent = nullptr);
+    // Asks the question, its frame and the window fitted to its lines.
+    void setQuestion(const QString &actionText);
     void stopBellWait();
 
     QLabel *m_question = nullptr;
+    // The frame of the question and the warning: as high as a question of one line needs,
+    // higher for a longer one.
+    QFrame *m_upper = nullptr;
     QPushButton *m_execute = nullptr;
     QPushButton *m_cancel = nullptr;
     QPushButton *m_focusHolder = nullptr;

@@ -7,6 +7,8 @@
 #include "equipment/eqtelega.h"
 #include "equipment/vistelegactrl.h"
 #include "visual/devicecommandcheck.h"
+#include "visual/useractioncontroller.h"
+#include "visual/vissubuniteditor.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -27,6 +29,12 @@ VisTelegaCtrlEditor::VisTelegaCtrlEditor(QObject *parent)
 VisTelegaCtrlEditor::~VisTelegaCtrlEditor()
 {
     delete m_dialog.data();
+}
+
+void VisTelegaCtrlEditor::start(ProcessController *controller)
+{
+    m_controller = controller;
+    VisBaseEditor::start(controller);
 }
 
 bool VisTelegaCtrlEditor::bindVisual(QObject *component)
@@ -121,5 +129,11 @@ void VisTelegaCtrlEditor::moveTelega()
     if (!DeviceCommandCheck::confirm(trolley, trolley->reqPosTagName(), nullptr)
         || !DeviceCommandCheck::confirm(trolley, trolley->reqZdvTagName(), nullptr))
         return;
+    UserActionController::writeJournal(m_controller, visualProject(), QString::fromUtf8(ModeChangeAction.messageText),
+                                       ModeChangeAction.textColour, ModeChangeAction.backColour, trolley->fullTitle(),
+                                       QStringLiteral("Позиция «%1»: %2, задвижка %3")
+                                           .arg(control->text())
+                                           .arg(control->reqPos())
+                                           .arg(control->reqZdv()));
     control->sendCommand();
 }

@@ -132,15 +132,14 @@ void DpFBUserEx::attachFinished(FbAttacher::Outcome &outcome)
         m_aside->switchOn();
     } else {
         // The driver's text goes to the log; the operator reads of a server that did not
-        // answer, and of a file the engine refused for its rights, which no retry mends
-        // and whose log may not be writable either. Other refusals the log tells.
+        // answer, and of a database the engine refused (its file missing, damaged or
+        // refused for its rights) with the engine's reason: no retry mends it, and the
+        // log may not be writable either.
         logError(UserExStatements::driverMessage(outcome.error), userExConnectSender);
         if (outcome.timedOut)
             m_noAnswer = DbFaults::usersNotAnswered(FbAttacher::noAnswerText(m_host));
-        else if (outcome.refusedByFileRights)
-            m_noAnswer = QStringLiteral("База пользователей не открыта: %1\n%2").arg(filetext::cut(outcome.path), outcome.error);
         else
-            m_noAnswer.clear();
+            m_noAnswer = QStringLiteral("База пользователей не открыта: %1\n%2").arg(filetext::cut(outcome.path), outcome.error);
     }
     answerWaiting(outcome.connected);
 }

@@ -98,9 +98,14 @@ bool VisAdminCtrl::doAction(QObject *visual, UserActionParams params)
     return m_project->user()->kind != 0 ? permittedToUser() : passwordAccepted();
 }
 
+QString VisAdminCtrl::operationName()
+{
+    return QString::fromUtf8(visAdminOperation);
+}
+
 bool VisAdminCtrl::permittedToUser()
 {
-    const QString operation = QString::fromUtf8(visAdminOperation);
+    const QString operation = operationName();
     const QPointer<VisAdminCtrl> self(this);
     const bool carded = m_project->confirmByCard(operation);
     if (!self || !m_project)

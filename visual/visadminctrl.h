@@ -34,6 +34,9 @@ public:
     // The built-in default of the station setting: a hash, never the password itself.
     static QString defaultPasswordHash();
     static QString settingsFile() { return QStringLiteral("wem.ini"); }
+    // The operation whose administration right a logged-in user needs; the settings pages
+    // that act on the plant ask the same.
+    static QString operationName();
     // Whether the entry, lower-cased, matches the stored password (hash or plain). The
     // check runs off the GUI thread while the caller waits with the event loop turning
     // (PasswordCheck): the caller checks that it still lives after the call.

@@ -189,6 +189,16 @@ void VisMchbEditor::showTrend()
                        "фаза=1<br>8-неправильный адрес</td></tr></table>"));
 }
 
+VisMchbEditor::CommandWords VisMchbEditor::manualAlarmWords()
+{
+    return {QStringLiteral("Авария"), QStringLiteral("Руч.АВАРИЯ")};
+}
+
+VisMchbEditor::CommandWords VisMchbEditor::alarmResetWords()
+{
+    return {QStringLiteral("Рестарт"), QStringLiteral("Сброс аварии")};
+}
+
 bool VisMchbEditor::canSend(EqMCHB *machine, const QString &tagSuffix)
 {
     // Every command is computed from the register it writes.
@@ -244,13 +254,13 @@ void VisMchbEditor::runCommand(Command command)
         rightWord = QStringLiteral("Блокирование");
         break;
     case AlarmCommand:
-        rightWord = QStringLiteral("Авария");
-        journalText = QStringLiteral("Руч.АВАРИЯ");
+        rightWord = manualAlarmWords().right;
+        journalText = manualAlarmWords().journal;
         break;
     case RestartCommand:
-        rightWord = QStringLiteral("Рестарт");
+        rightWord = alarmResetWords().right;
         confirmation = QStringLiteral("СБРОС аварии и РЕСТАРТ");
-        journalText = QStringLiteral("Сброс аварии");
+        journalText = alarmResetWords().journal;
         break;
     }
 

@@ -43,6 +43,16 @@ public:
     // The text of a "_Sost" value.
     static QString stateText(int sost);
 
+    // The right word and the journal text of an alarm command: a route test sends the
+    // machine the same commands under the same rights and journal texts.
+    struct CommandWords
+    {
+        QString right;
+        QString journal;
+    };
+    static CommandWords manualAlarmWords();
+    static CommandWords alarmResetWords();
+
     QActiveLabel *titleLabel() const { return m_titleLabel; }
     QLabel *stateLabel() const { return m_stateLabel; }
     QPushButton *autoButton() const { return m_autoButton; }

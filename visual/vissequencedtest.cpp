@@ -4,14 +4,29 @@
 #include "core/classlogger.h"
 #include "core/filetext.h"
 #include "core/processcontroller.h"
+#include "core/vismessagedialog.h"
 #include "core/wemtrace.h"
+#include "core/wemuser.h"
 #include "equipment/eqmchb.h"
+#include "equipment/equipmentgroup.h"
 #include "equipment/equipmentunit.h"
+#include "equipment/vismchbcontrolconfirm.h"
+#include "visual/devicecommandcheck.h"
 #include "visual/visgrouptest.h"
+#include "visual/vismchbeditor.h"
+#include "visual/vissubuniteditor.h"
 
 namespace {
 // The manual-alarm command goes out on this many cycles.
 const int sequencedTestAlarmCycles = 3;
+// The register both commands are computed from and written to.
+const QString sequencedTestControlSuffix = QStringLiteral("_Control");
+const QString sequencedTestNoRight = QStringLiteral("Недостаточно прав на выполнение операции!");
+
+VisMchbEditor::CommandWords commandWords(bool manualAlarm)
+{
+    return manualAlarm ? VisMchbEditor::manualAlarmWords() : VisMchbEditor::alarmResetWords();
+}
 } // namespace
 
 VisSequencedTest::VisSequencedTest(QObject *parent)
@@ -60,7 +75,7 @@ bool VisSequencedTest::machineInAlarm() const
 
 bool VisSequencedTest::startTests()
 {
-    if (!m_started)
+    if (!m_started || m_starting)
         return false;
     VisualProject *project = visualProject();
     if (!project || project->user()->kind == 0) {
@@ -68,10 +83,21 @@ bool VisSequencedTest::startTests()
                    WEM_SENDER);
         return false;
     }
+    const QPointer<VisSequencedTest> self(this);
+    m_starting = true;
+    const bool permitted = testPermitted(routeMachines());
+    // The card waits and the confirmation let the refresh go on: the running test may
+    // have moved on, and the project may have stopped.
+    if (!self)
+        return false;
+    m_starting = false;
+    if (!permitted || !m_started)
+        return false;
     // A machine interrupted after its first manual alarm gets its reset now: the test
     // takes the next unit and would never come back to it.
     if (m_machine && machineInAlarm()) {
-        m_machine->requestAlarmReset();
+        if (!sendCommand(m_machine, AlarmResetCommand))
+            return false;
         m_machine = nullptr;
     }
     for (const WemLink &link : qAsConst(m_usedEqus)) {
@@ -79,26 +105,127 @@ bool VisSequencedTest::startTests()
             m_queue.append(unit);
     }
     m_step = NextUnit;
-    logInfo(QStringLiteral("%1: тест маршрута запущен пользователем %2").arg(filetext::cut(fullName()), filetext::cut(project->user()->name)),
+    project = visualProject();
+    logInfo(QStringLiteral("%1: тест маршрута запущен пользователем %2")
+                .arg(filetext::cut(fullName()), project ? filetext::cut(project->user()->name) : QString()),
             WEM_SENDER);
     return true;
+}
+
+EqMCHB *VisSequencedTest::machineOf(Component *unit)
+{
+    if (!unit)
+        return nullptr;
+    if (auto *machine = qobject_cast<EqMCHB *>(unit))
+        return machine;
+    for (int i = 0; i < unit->childCount(); ++i) {
+        if (auto *machine = qobject_cast<EqMCHB *>(unit->child(i)))
+            return machine;
+    }
+    return nullptr;
+}
+
+QList<QPointer<EqMCHB>> VisSequencedTest::routeMachines() const
+{
+    QList<QPointer<EqMCHB>> machines;
+    for (int i = m_usedEqus.size() - 1; i >= 0; --i) {
+        if (EqMCHB *machine = machineOf(qobject_cast<EquipmentUnit *>(m_usedEqus.at(i).object())))
+            machines.append(machine);
+    }
+    return machines;
+}
+
+bool VisSequencedTest::testPermitted(const QList<QPointer<EqMCHB>> &machines)
+{
+    const QPointer<VisSequencedTest> self(this);
+    QStringList titles;
+    for (const QPointer<EqMCHB> &machine : machines) {
+        for (const bool manualAlarm : {true, false}) {
+            QPointer<VisualProject> project = visualProject();
+            if (!machine || !project)
+                return false;
+            const QString title = machine->fullTitle();
+            // The card the user's rules may want for the operation, once per start.
+            const bool carded =
+                project->confirmByCard(VisSubUnitEditor::commandOperation(title, commandWords(manualAlarm).right));
+            if (!self || !carded)
+                return false;
+            const QString refusal = commandRefusal(machine, manualAlarm ? ManualAlarmCommand : AlarmResetCommand);
+            if (!refusal.isEmpty()) {
+                logWarning(QStringLiteral("%1: тест маршрута не запущен, машина %2: %3")
+                               .arg(filetext::cut(fullName()), filetext::cut(title), refusal),
+                           WEM_SENDER);
+                VisMessageDialog::alarm(
+                    QStringLiteral("Тест маршрута не запущен.\n%1: %2").arg(filetext::cut(title), refusal),
+                    QStringLiteral("WEM"));
+                return false;
+            }
+        }
+        titles << filetext::cut(machine->fullTitle());
+    }
+    // An empty route commands nothing.
+    if (titles.isEmpty())
+        return true;
+    // The resets may restart the machines: the confirmation of a command that can start
+    // equipment, with the bell of the machine tested first.
+    EqMCHB *first = machines.first();
+    if (!first)
+        return false;
+    const QString route = titles.size() == 1 ? titles.first() : titles.first() + QStringLiteral(" – ") + titles.last();
+    return VisMchbControlConfirm::askConfirmation(QStringLiteral("тест маршрута\n«%1»").arg(route), first->currentTag(),
+                                                  first->effectiveTagPath() + QLatin1Char('.')
+                                                      + effectiveBeepTagName(first));
+}
+
+QString VisSequencedTest::commandRefusal(EqMCHB *machine, Command command)
+{
+    VisualProject *project = visualProject();
+    const QString operation = VisSubUnitEditor::commandOperation(
+        machine->fullTitle(), commandWords(command == ManualAlarmCommand).right);
+    if (!project || !project->user()->isPermitted(WemUser::NOT_CHECK, operation))
+        return sequencedTestNoRight;
+    const QString tagName = machine->cachedTagBase() + sequencedTestControlSuffix;
+    return DeviceCommandCheck::refusalText(DeviceCommandCheck::check(machine, tagName, &machine->controlTag()),
+                                           tagName);
+}
+
+bool VisSequencedTest::sendCommand(EqMCHB *machine, Command command)
+{
+    const QString refusal = commandRefusal(machine, command);
+    if (!refusal.isEmpty()) {
+        haltOn(machine, refusal);
+        return false;
+    }
+    UserActionController::writeJournal(processController(), visualProject(),
+                                       QString::fromUtf8(ModeChangeAction.messageText), ModeChangeAction.textColour,
+                                       ModeChangeAction.backColour, machine->fullTitle(),
+                                       commandWords(command == ManualAlarmCommand).journal);
+    if (command == ManualAlarmCommand)
+        machine->requestManualAlarm();
+    else
+        machine->requestAlarmReset();
+    return true;
+}
+
+void VisSequencedTest::haltOn(EqMCHB *machine, const QString &reason)
+{
+    const QString title = filetext::cut(machine->fullTitle());
+    logWarning(QStringLiteral("%1: тест маршрута остановлен, машина %2: %3").arg(filetext::cut(fullName()), title, reason),
+               WEM_SENDER);
+    m_step = Idle;
+    m_queue.clear();
+    m_unit = nullptr;
+    m_machine = nullptr;
+    // A window opened inside the refresh step would hold every later step.
+    const QString text = QStringLiteral("Тест маршрута остановлен.\n%1: %2").arg(title, reason);
+    ProcessController::outsideTick(this, [text] { VisMessageDialog::alarm(text, QStringLiteral("WEM")); });
 }
 
 void VisSequencedTest::takeNextUnit()
 {
     m_unit = m_queue.takeLast();
-    if (!m_unit)
-        return;
-    if (auto *machine = qobject_cast<EqMCHB *>(m_unit.data())) {
+    if (EqMCHB *machine = machineOf(m_unit))
         m_machine = machine;
-        return;
-    }
-    for (int i = 0; i < m_unit->childCount(); ++i) {
-        if (auto *machine = qobject_cast<EqMCHB *>(m_unit->child(i))) {
-            m_machine = machine;
-            return;
-        }
-    }
 }
 
 void VisSequencedTest::refreshState()
@@ -127,14 +254,16 @@ void VisSequencedTest::refreshState()
         m_step = ManualAlarm;
         break;
     case ManualAlarm:
-        m_machine->requestManualAlarm();
+        if (!sendCommand(m_machine, ManualAlarmCommand))
+            return;
         if (m_cycle >= sequencedTestAlarmCycles - 1)
             m_step = AlarmReset;
         else
             ++m_cycle;
         break;
     case AlarmReset:
-        m_machine->requestAlarmReset();
+        if (!sendCommand(m_machine, AlarmResetCommand))
+            return;
         m_step = NextUnit;
         m_machine = nullptr;
         break;

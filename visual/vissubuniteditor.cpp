@@ -66,9 +66,8 @@ bool VisSubUnitEditor::commandPermitted(const QString &deviceTitle, const QStrin
                    WEM_SENDER);
         return false;
     }
-    const QString action = QStringLiteral("Mchb~%1~Режим работы~%2").arg(deviceTitle, rightWord);
     const QPointer<VisSubUnitEditor> self(this);
-    if (!project->checkRight(WemUser::NOT_CHECK, action, nullptr) || !self)
+    if (!project->checkRight(WemUser::NOT_CHECK, commandOperation(deviceTitle, rightWord), nullptr) || !self)
         return false;
     return confirmation.isEmpty() || VisMchbControlConfirm::askConfirmation(confirmation, tags, bellTagName);
 }
@@ -102,4 +101,9 @@ bool VisSubUnitEditor::sendCommand(EquipmentSubUnit *device, DeviceCommand comma
     writeUserAction(ModeChangeAction, fullTitle, command.journalText);
     queue();
     return true;
+}
+
+QString VisSubUnitEditor::commandOperation(const QString &deviceTitle, const QString &rightWord)
+{
+    return QStringLiteral("Mchb~%1~Режим работы~%2").arg(deviceTitle, rightWord);
 }

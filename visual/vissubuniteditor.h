@@ -54,6 +54,10 @@ public:
     // Without a controller or without a store nothing happens.
     void writeUserAction(const UserActionKind &kind, const QString &objectName, const QString &text);
 
+    // The operation whose right a command of the device needs: the same for every road
+    // that sends the command, a sub-panel's button or a route test.
+    static QString commandOperation(const QString &deviceTitle, const QString &rightWord);
+
     // A command is between its press and its end (rights check, confirmation).
     bool isCommandRunning() const { return m_commandRunning; }
 

@@ -1,8 +1,10 @@
 // The ST5 thermometry panel: the tree of silos and modules, the tag server's
 // configuration text, the search of a suspension, and the live test whose mode writes
-// are renewed on every tick and undone on switching, on leaving and when the page goes.
+// are renewed on every tick and undone on switching, on leaving and when the page goes;
+// the test runs for the administration right alone and is journalled before it writes.
 
 #include "tests/admin/adminpanelcheck.h"
+#include "tests/support/fakemessagestore.h"
 #include "tests/support/modalscript.h"
 #include "tests/support/thermosiloplant.h"
 #include "tests/support/wemtest.h"
@@ -10,7 +12,12 @@
 #include "admin/visadmindialog.h"
 #include "admin/visaetermost5.h"
 #include "admin/visaetermost5wdg.h"
+#include "app/visualproject.h"
+#include "core/vismessagedialog.h"
+#include "core/wemuser.h"
+#include "core/wemuserexrecords.h"
 
+#include <QDir>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,17 +31,47 @@
 
 namespace {
 
+// The journal, noting for each record how many writes the plant had taken by then.
+struct OrderedJournal : FakeMessageStore
+{
+    FakeTagProvider *provider = nullptr;
+    QList<int> writesBefore;
+
+    void saveMessageText(const QString &messageText, int textColor, int backColor, const QString &objectName,
+                         const QString &data, int userId, int placeId) override
+    {
+        writesBefore << provider->writes().size();
+        FakeMessageStore::saveMessageText(messageText, textColor, backColor, objectName, data, userId, placeId);
+    }
+    // The records as "object|text".
+    QStringList records() const
+    {
+        QStringList texts;
+        for (const SavedText &t : savedTexts)
+            texts << t.objectName + '|' + t.data;
+        return texts;
+    }
+};
+
 // ThermoSiloPlant's silo "S1" (module "A", tags "TA") and a second silo "S2" with module
 // "B" (tags "TB") and a thermometry module of another kind; both modules answer the
-// mode tags and suspension 2's R and U tags.
+// mode tags and suspension 2's R and U tags. The screens' user "Петров" (id 7) holds the
+// administration right; the controller journals into the store.
 struct TwoSilos
 {
     ThermoSiloPlant one{{"ПДВ1", "", "П3", "П4", "П5", "П6", "П7", "П8", "П9", "П10", "П11"}};
     EqTermoSK *second = one.plant.addToFolder(new EqTermoSK, QStringLiteral("S2"));
     EqTermoMbST5 *b = new EqTermoMbST5;
+    OrderedJournal store;
+    VisualProject project;
 
     TwoSilos()
     {
+        store.provider = &one.plant.provider;
+        const QDir dir(wemtest::workDir());
+        one.plant.controller.setUp(dir.filePath(QStringLiteral("termo.project.ini")),
+                                   dir.filePath(QStringLiteral("wemadmin.ini")), &store);
+        project.user()->setClassic(QStringLiteral("Петров"), 7, {WemUser::ADMIN});
         b->setObjectName("B");
         b->setTagPath("TB");
         b->setNames({"Север", "Юг"});
@@ -49,6 +86,12 @@ struct TwoSilos
         }
     }
     WemLinkList links() { return {WemLink(one.silo), WemLink(), WemLink(second)}; }
+    // The page over both silos, its test asking the screens' user.
+    void open(VisAETermoST5Wdg &page)
+    {
+        page.loadSilos(links());
+        page.setRunContext(&project, &one.plant.controller);
+    }
     // The value last written to the tag (the fake peer does not apply writes), -1 for none.
     int tag(const QString &name)
     {
@@ -117,7 +160,7 @@ private slots:
         plant.one.run(true);
         QVERIFY(plant.one.waitWorking());
         VisAETermoST5Wdg page;
-        page.loadSilos(plant.links());
+        plant.open(page);
         QCOMPARE(page.tree()->topLevelItemCount(), 2);
         QCOMPARE(page.tree()->topLevelItem(1)->childCount(), 1);
 
@@ -162,7 +205,7 @@ private slots:
         plant.one.run(true);
         QVERIFY(plant.one.waitWorking());
         VisAETermoST5Wdg page;
-        page.loadSilos(plant.links());
+        plant.open(page);
         page.tree()->setCurrentItem(page.tree()->topLevelItem(0));
         page.searchEdit()->setText("юг");
         page.searchButton()->click();
@@ -181,19 +224,21 @@ private slots:
         plant.one.run(true);
         QVERIFY(plant.one.waitWorking());
         auto *page = new VisAETermoST5Wdg;
-        page->loadSilos(plant.links());
+        plant.open(*page);
         page->tree()->setCurrentItem(moduleItem(page, 0, 0));
         QCOMPARE(plant.modes(), QString("1/60 2/60"));
         delete page;
         QCOMPARE(plant.modes(), QString("0/0 0/0"));
 
         // Escape in the dialog leaves the panel.
-        VisEditorsGroup group;
+        auto *group = new VisEditorsGroup;
+        plant.project.addChild(group);
         auto *editor = new VisAdminSettingsEditor;
-        group.addChild(editor);
+        group->addChild(editor);
         auto *panel = new VisAETermoST5;
         editor->addChild(panel);
         panel->setEqSK(plant.links());
+        panel->start(&plant.one.plant.controller);
         ModalScript modals;
         modals.answer([&](QDialog *d) {
             auto *dialog = qobject_cast<VisAdminDialog *>(d);
@@ -231,7 +276,7 @@ private slots:
         plant.one.run(true);
         QVERIFY(plant.one.waitWorking());
         auto *page = new VisAETermoST5Wdg;
-        page->loadSilos(plant.links());
+        plant.open(*page);
         for (const QString &step : steps.split(',', Qt::SkipEmptyParts)) {
             if (step == "silo")
                 page->tree()->setCurrentItem(page->tree()->topLevelItem(0));
@@ -244,6 +289,133 @@ private slots:
         plant.one.plant.provider.clearWrites();
         delete page;
         QVERIFY(plant.one.plant.provider.writes().isEmpty());
+    }
+
+    // Each command of the test is journalled as a device command before it is written:
+    // the start on a module, a suspension clicked, the end by a silo's selection, a
+    // suspension found on another module (its start and its suspension), the end by
+    // leaving.
+    void eachCommandOfTheTestIsJournalledBeforeItIsWritten()
+    {
+        TwoSilos plant;
+        plant.one.run(true);
+        QVERIFY(plant.one.waitWorking());
+        VisAETermoST5Wdg page;
+        plant.open(page);
+        FakeTagProvider &provider = plant.one.plant.provider;
+        QList<int> before;
+        const auto act = [&](const std::function<void()> &action) {
+            before << provider.writes().size();
+            action();
+            QVERIFY(provider.writes().size() > before.last());
+        };
+        act([&] { page.tree()->setCurrentItem(moduleItem(&page, 0, 0)); });
+        act([&] { page.suspensionButton(2)->click(); });
+        act([&] { page.tree()->setCurrentItem(page.tree()->topLevelItem(0)); });
+        act([&] {
+            page.searchEdit()->setText("Юг");
+            page.searchButton()->click();
+        });
+        act([&] { page.fixChanges(); });
+        QCOMPARE(plant.store.records(),
+                 (QStringList{"A|Тест подвески 1 : ПДВ1", "A|Тест подвески 3 : П3", "A|Тест подвесок окончен",
+                              "B|Тест подвески 1 : Север", "B|Тест подвески 2 : Юг", "B|Тест подвесок окончен"}));
+        // Each record came before its command's writes; the search's second after the
+        // writes of its first.
+        const QList<int> &at = plant.store.writesBefore;
+        QCOMPARE(at, (QList<int>{before.at(0), before.at(1), before.at(2), before.at(3), at.value(4), before.at(4)}));
+        QVERIFY(at.value(4) > before.at(3));
+        for (const FakeMessageStore::SavedText &record : plant.store.savedTexts) {
+            QCOMPARE(record.messageText, QString("Изменение режима работы"));
+            QCOMPARE(record.userId, 7);
+        }
+        // The renewals of a running test are the command held, not journalled again.
+        page.tree()->setCurrentItem(moduleItem(&page, 0, 0));
+        const int records = plant.store.savedTexts.size();
+        WemClock::advance(3 * VisAETermoST5Wdg::refreshMs);
+        QCOMPARE(plant.store.savedTexts.size(), records);
+    }
+
+    // Whatever road opened the settings (the administration password with nobody logged
+    // in, or a project that wires the page without the guard), the forcing runs for the
+    // administration right alone.
+    void theTestRunsForTheAdministrationRightAlone_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<bool>("runs");
+        QTest::newRow("administration right") << "admin" << true;
+        QTest::newRow("other rights") << "channels" << false;
+        QTest::newRow("nobody logged in") << "nobody" << false;
+        QTest::newRow("no project") << "no project" << false;
+        QTest::newRow("rules allow the administration") << "rules allow" << true;
+        QTest::newRow("rules deny the administration") << "rules deny" << false;
+    }
+    void theTestRunsForTheAdministrationRightAlone()
+    {
+        QFETCH(QString, user);
+        QFETCH(bool, runs);
+        TwoSilos plant;
+        plant.one.run(true);
+        QVERIFY(plant.one.waitWorking());
+        WemUser *current = plant.project.user();
+        const auto rules = [&](const QStringList &texts) {
+            WemAccessRuleList list;
+            for (const QString &text : texts)
+                list << WemAccessRule{QStringLiteral("*"), text.mid(1), text.startsWith('+')};
+            current->setExtended(QStringLiteral("Сидоров"), 12, QStringLiteral("Весовая"),
+                                 QList<WemAccessRuleList>{list}, {}, {});
+        };
+        if (user == "channels")
+            current->setClassic(QStringLiteral("Петров"), 7, {WemUser::CHANNELS});
+        else if (user == "nobody")
+            current->clear();
+        else if (user == "rules allow")
+            rules({"+Администрирование"});
+        else if (user == "rules deny")
+            rules({"+*", "-Администрирование"});
+        VisAETermoST5Wdg page;
+        plant.open(page);
+        if (user == "no project")
+            page.setRunContext(nullptr, &plant.one.plant.controller);
+        plant.one.plant.provider.clearWrites();
+        ModalScript modals;
+        if (!runs)
+            modals.answer(VisMessageDialog::ResultOk);
+        page.tree()->setCurrentItem(moduleItem(&page, 0, 0));
+        QCOMPARE(page.isTesting(), runs);
+        QCOMPARE(modals.seen().size(), runs ? 0 : 1);
+        if (!runs)
+            QCOMPARE(modals.seen().first().text, QString("Недостаточно прав на выполнение операции!"));
+        WemClock::advance(2 * VisAETermoST5Wdg::refreshMs);
+        // A refused test shows no suspensions to pick.
+        QCOMPARE(page.suspensionButton(2) != nullptr, runs);
+        if (runs)
+            page.suspensionButton(2)->click();
+        QCOMPARE(plant.tag("TA.Mode"), runs ? 1 : -1);
+        QCOMPARE(plant.tag("TB.Mode"), runs ? 2 : -1);
+        QCOMPARE(plant.store.savedTexts.size(), runs ? 2 : 0);
+    }
+
+    // A user who no longer holds the right when he picks another suspension ends the
+    // test: the modules go back to normal polling, and the suspension is not forced.
+    void aSuspensionPickedWithoutTheRightEndsTheTest()
+    {
+        TwoSilos plant;
+        plant.one.run(true);
+        QVERIFY(plant.one.waitWorking());
+        VisAETermoST5Wdg page;
+        plant.open(page);
+        page.tree()->setCurrentItem(moduleItem(&page, 0, 0));
+        QVERIFY(page.isTesting());
+        plant.project.user()->clear();
+        ModalScript modals;
+        modals.answer(VisMessageDialog::ResultOk);
+        page.suspensionButton(4)->click();
+        QCOMPARE(modals.seen().size(), 1);
+        QVERIFY(!page.isTesting());
+        QCOMPARE(plant.modes(), QString("0/0 0/0"));
+        QVERIFY(!plant.one.plant.provider.writesTo("TA.ModeForcePdv").contains(4));
+        QCOMPARE(plant.store.records(), (QStringList{"A|Тест подвески 1 : ПДВ1", "A|Тест подвесок окончен"}));
     }
 
     void thePanelIsMadeByNameAndFits() { QCOMPARE(adminPanelFault("VisAETermoST5"), QString()); }

@@ -30,6 +30,7 @@
 #include "users/dpfbuserex.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPointer>
@@ -193,6 +194,38 @@ struct LoginWatch
             ++dialogEnabledWhileChecking;
     }
 };
+
+// Logs in on a station whose extended users' store is the one given, which the engine
+// refuses: the one box the login shows. False with the reason when the login showed
+// other than one box or left a user logged in or the login running.
+bool loginToARefusedStore(DpFBUserEx &store, ModalScript::Seen &box, QString &why)
+{
+    Station station;
+    station.screens->setUseUserEx(true);
+    station.screens->setUserEx(&store);
+    station.start();
+    ModalScript modals;
+    modals.answer(1);
+    station.screens->login();
+    // The controller's ticks until the login asks the store to connect; then the
+    // engine's refusal in real time, the clock still, so that a loaded machine never
+    // turns it into a server that did not answer.
+    if (!wemtest::paceClockUntil([&] { return store.isConnecting() || !modals.seen().isEmpty(); }, 500, 20)
+        || !waitUntil([&] { return !modals.seen().isEmpty(); })) {
+        why = QStringLiteral("the login showed nothing");
+        return false;
+    }
+    if (modals.seen().size() != 1) {
+        why = QStringLiteral("%1 boxes").arg(modals.seen().size());
+        return false;
+    }
+    box = modals.seen().first();
+    if (station.user()->kind != 0 || station.screens->isLoginRunning()) {
+        why = QStringLiteral("a user logged in, or the login still running");
+        return false;
+    }
+    return true;
+}
 } // namespace
 
 class TestLoginDb : public QObject
@@ -674,27 +707,50 @@ private slots:
         DpFBUserEx refused;
         refused.setDbName(users.path());
         refused.setUserName(users.user());
-        Station station;
-        station.screens->setUseUserEx(true);
-        station.screens->setUserEx(&refused);
-        station.start();
-        ModalScript modals;
-        modals.answer(1);
-        station.screens->login();
-        // The controller's ticks until the login asks the store to connect; then the
-        // engine's refusal in real time, the clock still, so that a loaded machine never
-        // turns it into a server that did not answer.
-        QVERIFY(wemtest::paceClockUntil([&] { return refused.isConnecting() || !modals.seen().isEmpty(); }, 500, 20));
-        QVERIFY(waitUntil([&] { return !modals.seen().isEmpty(); }));
-        QCOMPARE(modals.seen().size(), 1);
-        const QString text = modals.seen().first().text;
-        QVERIFY2(text.startsWith(QStringLiteral("Ошибка запроса списка пользователей!\nБаза пользователей не открыта: ")
-                                 + users.path() + QLatin1Char('\n'))
-                     && text.contains(QStringLiteral("no permission for read-write access")),
-                 qPrintable(text));
-        QCOMPARE(modals.seen().first().title, QString("WEM"));
-        QCOMPARE(station.user()->kind, 0);
-        QVERIFY(!station.screens->isLoginRunning());
+        ModalScript::Seen box;
+        QString why;
+        QVERIFY2(loginToARefusedStore(refused, box, why), qPrintable(why));
+        QVERIFY2(box.text.startsWith(QStringLiteral("Ошибка запроса списка пользователей!\nБаза пользователей не открыта: ")
+                                     + users.path() + QLatin1Char('\n'))
+                     && box.text.contains(QStringLiteral("no permission for read-write access")),
+                 qPrintable(box.text));
+        QCOMPARE(box.title, QString("WEM"));
+    }
+
+    // A users' database whose file is not there, or holds no database: the login's box,
+    // titled as its others, names the database and the engine's reason.
+    void aUserStoreThatDoesNotOpenIsNamedWithTheReason_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing file") << "missing" << "No such file or directory";
+        QTest::newRow("damaged file") << "damaged" << "is not a valid database";
+    }
+    void aUserStoreThatDoesNotOpenIsNamedWithTheReason()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, reason);
+        FbTestDb users({FbTestDb::userExSchema()});
+        QVERIFY2(users.isValid(), qPrintable(users.errorText()));
+        const QString path = QFileInfo(users.path()).absolutePath() + QStringLiteral("/users-") + file + ".fdb";
+        if (file == QLatin1String("damaged")) {
+            QFile damaged(path);
+            QVERIFY(damaged.open(QIODevice::WriteOnly));
+            QVERIFY(damaged.write(QByteArray(64 * 1024, '\x5a')) > 0);
+        }
+        DpFBUserEx refused;
+        refused.setHost(users.host());
+        refused.setDbName(path);
+        refused.setUserName(users.user());
+        refused.setPassword(users.password());
+        ModalScript::Seen box;
+        QString why;
+        QVERIFY2(loginToARefusedStore(refused, box, why), qPrintable(why));
+        const QString head =
+            QStringLiteral("Ошибка запроса списка пользователей!\nБаза пользователей не открыта: ") + path + '\n';
+        QVERIFY2(box.text.startsWith(head) && box.text.mid(head.size()).contains(reason),
+                 qPrintable(QStringLiteral("box \"%1\": %2").arg(box.title, box.text)));
+        QCOMPARE(box.title, QString("WEM"));
     }
 
     void aSilentUserStoreNeverHoldsTheScreenAndTheOperatorIsTold()

@@ -18,6 +18,7 @@
 #include "app/visselectfromlistdialog.h"
 #include "app/wemstartup.h"
 #include "core/vismessagedialog.h"
+#include "core/visprocessctrlmessagebox.h"
 #include "core/wemfunctions.h"
 #include "core/wemmodal.h"
 #include "equipment/eqparameters.h"
@@ -210,6 +211,18 @@ private slots:
                  board->showInfo(QStringLiteral("Вход не выполнен"), QStringLiteral("Пользователь не найден"), Qt::white,
                                  Qt::red);
                  return board;
+             })},
+            {"controller state box", made([] {
+                 auto *box = new VisProcessCtrlMessageBox;
+                 box->setTitle(QStringLiteral("Подключение... "));
+                 box->setText(QStringLiteral("База сообщений"));
+                 return box;
+             })},
+            {"controller fault box", made([] {
+                 auto *box = new VisProcessCtrlMessageBox;
+                 box->setTitle(QStringLiteral("База сообщений.\nОшибка выполнения запроса.\n "));
+                 box->setText(QStringLiteral("bool DpIBPPDB::requestPlaceId(const QString&, int&)"));
+                 return box;
              })},
             {"information box", modal([] { VisMessageDialog::info(QStringLiteral("Маршрут собран"), QString()); })},
             {"warning box", modal([] { VisMessageDialog::warning(QStringLiteral("Нет связи"), QString()); })},

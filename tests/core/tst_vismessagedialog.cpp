@@ -368,6 +368,27 @@ private slots:
         QCOMPARE(text->textFormat(), Qt::PlainText);
     }
 
+    // The box is a window of its own over the screens: the desktop shows the title it
+    // reads, on one line, and never the program's name.
+    void stateBoxIsNamedByTheTitleItShows_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("windowTitle");
+        QTest::newRow("a state") << "Подключение... " << "Подключение...";
+        QTest::newRow("a fault of several lines") << "База сообщений.\nОшибка выполнения запроса.\n "
+                                                  << "База сообщений. Ошибка выполнения запроса.";
+        QTest::newRow("a blank title") << " " << "Сообщение";
+    }
+    void stateBoxIsNamedByTheTitleItShows()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, windowTitle);
+        VisProcessCtrlMessageBox box;
+        box.setTitle(title);
+        QCOMPARE(box.title(), title);
+        QCOMPARE(box.windowTitle(), windowTitle);
+    }
+
     void stateBoxGrowsToFitItsTexts()
     {
         VisProcessCtrlMessageBox box;

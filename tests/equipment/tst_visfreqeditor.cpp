@@ -11,6 +11,7 @@
 #include "equipment/visfreqeditor.h"
 #include "equipment/vismchbcontrolconfirm.h"
 #include "tests/support/captionsfit.h"
+#include "tests/support/confirmationanswer.h"
 #include "tests/support/panelplant.h"
 #include "tests/support/modalscript.h"
 
@@ -229,7 +230,7 @@ private slots:
         QString asked;
         bool bellOffered = false;
         if (!question.isEmpty())
-            modals.answer(confirmCommand(true, &asked, &bellOffered));
+            modals.answer(answerConfirmation(true, &asked, &bellOffered));
 
         QTest::mousePress(p.button(button), Qt::LeftButton);
         QCOMPARE(modals.pending(), 0);
@@ -317,7 +318,7 @@ private slots:
         p.set("Reg.R2000", 0x21);
         p.show();
         ModalScript modals;
-        modals.answer(confirmCommand(false));
+        modals.answer(answerConfirmation(false));
         QTest::mousePress(p.button(button), Qt::LeftButton);
         QCOMPARE(modals.seen().size(), 1);
         QCOMPARE(modals.seen().first().className, QString("VisMchbControlConfirm"));
@@ -338,7 +339,7 @@ private slots:
             QTest::mouseRelease(p.editor.runButton(), Qt::LeftButton);
             QTest::mousePress(p.editor.runButton(), Qt::LeftButton);
             QTest::mousePress(p.editor.reverseButton(), Qt::LeftButton);
-            return confirmCommand(true)(d);
+            return answerConfirmation(true)(d);
         });
         QTest::mousePress(p.editor.runButton(), Qt::LeftButton);
         QCOMPARE(modals.seen().size(), 1);
@@ -368,7 +369,7 @@ private slots:
         QVERIFY(p.provider.writes().isEmpty());
         QVERIFY(p.store.savedTexts.isEmpty());
         // Read again: now it goes, from the fresh value.
-        modals.answer(confirmCommand(true));
+        modals.answer(answerConfirmation(true));
         QTest::mouseRelease(p.editor.runButton(), Qt::LeftButton);
         QTest::mousePress(p.editor.runButton(), Qt::LeftButton);
         QCOMPARE(modals.seen().size(), 2);
@@ -384,7 +385,7 @@ private slots:
         p.tick();
         p.provider.setReady(true);
         ModalScript modals;
-        modals.answer(confirmCommand(true));
+        modals.answer(answerConfirmation(true));
         QTest::mousePress(p.editor.resetButton(), Qt::LeftButton);
         QCOMPARE(modals.seen().size(), 1);
         p.tick();

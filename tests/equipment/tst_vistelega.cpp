@@ -117,6 +117,8 @@ struct MoveScreen : TrolleyPlant
             && editors->addChild(unitPanel);
         if (!placed)
             qFatal("MoveScreen: the screen does not fit together");
+        a->setText(QStringLiteral("Силос 2"));
+        station.root->setMessageStore(WemLink(&station.messages));
         run();
         tick();
         station.start();
@@ -504,6 +506,29 @@ private slots:
         QCOMPARE(screenfit::cutCaptions(dialog), QStringList());
     }
 
+    // The move is journalled before it is queued, as a device command of the unit panel:
+    // the trolley, the control's position and both values.
+    void aMoveIsJournalledBeforeItIsQueued()
+    {
+        MoveScreen screen;
+        screen.logIn();
+        ModalScript modals;
+        modals.answer(answerMove(true));
+        emit screen.a->activated();
+        QCOMPARE(modals.pending(), 0);
+        QCOMPARE(screen.station.messages.savedTexts.size(), 1);
+        const FakeMessageStore::SavedText &record = screen.station.messages.savedTexts.first();
+        QCOMPARE(record.messageText, QString("Изменение режима работы"));
+        QCOMPARE(record.textColor, 8454016);
+        QCOMPARE(record.objectName, QString("Silo 4 Тележка 1"));
+        QCOMPARE(record.data, QString("Позиция «Силос 2»: 2, задвижка 1"));
+        QCOMPARE(record.userId, 7);
+        // Queued, not yet written: the trolley writes at its next refresh.
+        QVERIFY(screen.provider.writes().isEmpty());
+        screen.tick();
+        QCOMPARE(screen.provider.writesTo(reqPos), QList<int>{2});
+    }
+
     void nobodyLoggedInNothingHappens()
     {
         MoveScreen screen;
@@ -527,6 +552,7 @@ private slots:
         QVERIFY(!screen.mover->currentControl());
         screen.tick();
         QVERIFY(screen.provider.writes().isEmpty());
+        QVERIFY(screen.station.messages.savedTexts.isEmpty());
     }
 
     void theCardComesBeforeTheRight_data()
@@ -589,6 +615,7 @@ private slots:
         QVERIFY(modals.seen().last().text.contains(QStringLiteral("Команда не отправлена")));
         QVERIFY(!screen.trolley->isReqPosPending());
         QVERIFY(!screen.trolley->isReqZdvPending());
+        QVERIFY(screen.station.messages.savedTexts.isEmpty());
     }
 
     void closingAllEditorsClosesTheDialog()

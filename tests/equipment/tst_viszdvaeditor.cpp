@@ -196,7 +196,7 @@ private slots:
         QString asked;
         bool bellOffered = false;
         if (!question.isEmpty())
-            modals.answer(confirmCommand(true, &asked, &bellOffered));
+            modals.answer(answerConfirmation(true, &asked, &bellOffered));
         // What the valve had queued as the journal row was written.
         QList<bool> queuedAtJournal;
         p.store.onSavedText = [&] {
@@ -265,7 +265,7 @@ private slots:
         Panel p;
         p.show(1, 0x01, 0);
         ModalScript modals;
-        modals.answer(confirmCommand(false));
+        modals.answer(answerConfirmation(false));
         QTest::mousePress(p.button(button), Qt::LeftButton);
         QCOMPARE(modals.seen().size(), 1);
         QCOMPARE(modals.seen().first().className, QString("VisMchbControlConfirm"));
@@ -286,7 +286,7 @@ private slots:
             QTest::mousePress(p.editor.openedButton(), Qt::LeftButton);
             QTest::mousePress(p.editor.offButton(), Qt::LeftButton);
             QTest::mousePress(p.editor.blockButton(), Qt::LeftButton);
-            return confirmCommand(true)(d);
+            return answerConfirmation(true)(d);
         });
         QTest::mousePress(p.editor.openedButton(), Qt::LeftButton);
         QCOMPARE(modals.seen().size(), 1);

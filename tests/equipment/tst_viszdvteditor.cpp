@@ -293,7 +293,7 @@ private slots:
         QString asked;
         bool bellOffered = false;
         if (!question.isEmpty())
-            modals.answer(confirmCommand(true, &asked, &bellOffered));
+            modals.answer(answerConfirmation(true, &asked, &bellOffered));
         // What the valve had queued as the journal row was written.
         QList<bool> queuedAtJournal;
         p.store.onSavedText = [&] {
@@ -357,7 +357,7 @@ private slots:
         p.show(1, 1);
         p.showScrolled();
         ModalScript modals;
-        modals.answer(confirmCommand(false));
+        modals.answer(answerConfirmation(false));
         QVERIFY(p.give(command));
         QCOMPARE(modals.seen().size(), 1);
         QCOMPARE(modals.seen().first().className, QString("VisMchbControlConfirm"));

@@ -4,6 +4,7 @@
 #include "core/wemuser.h"
 #include "core/wemuserexrecords.h"
 #include "equipment/vismchbcontrolconfirm.h"
+#include "tests/support/confirmationanswer.h"
 #include "tests/support/equipmentplant.h"
 #include "tests/support/fakemessagestore.h"
 #include "tests/support/wemtest.h"
@@ -58,24 +59,3 @@ struct PanelPlant : EquipmentPlant
     }
 };
 
-// Answers the confirmation of a command that can set equipment going: records its
-// question and whether it offered the bell, then executes (bell unticked) or cancels.
-inline std::function<int(QDialog *)> confirmCommand(bool execute, QString *question = nullptr,
-                                                    bool *bellOffered = nullptr)
-{
-    return [execute, question, bellOffered](QDialog *d) {
-        auto *dialog = qobject_cast<VisMchbControlConfirm *>(d);
-        if (!dialog)
-            return int(QDialog::Rejected);
-        if (question)
-            *question = dialog->questionLabel()->text();
-        if (bellOffered)
-            *bellOffered = dialog->bellOption()->isEnabled();
-        if (!execute)
-            return int(QDialog::Rejected);
-        QSignalSpy accepted(dialog, &QDialog::accepted);
-        dialog->bellOption()->setChecked(false);
-        dialog->executeButton()->click();
-        return accepted.isEmpty() ? int(QDialog::Rejected) : int(QDialog::Accepted);
-    };
-}

@@ -30,6 +30,7 @@
 #include "users/dpfbuserex.h"
 #include "users/userexstatements.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 
@@ -338,6 +339,38 @@ private slots:
                      qPrintable(told));
             f.store.disconnectUserDb();
         }
+    }
+
+    // A database file that is not there, or that holds no database: the login reads which
+    // database it is and the engine's reason, as for a file refused for its rights.
+    void aDatabaseThatDoesNotOpenIsNamedWithTheReason_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing file") << "missing" << "No such file or directory";
+        QTest::newRow("damaged file") << "damaged" << "is not a valid database";
+    }
+    void aDatabaseThatDoesNotOpenIsNamedWithTheReason()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, reason);
+        StoreFixture f;
+        QVERIFY2(f.db.isValid(), qPrintable(f.db.errorText()));
+        const QString path = QFileInfo(f.db.path()).absolutePath() + QStringLiteral("/users-") + file + ".fdb";
+        if (file == QLatin1String("damaged")) {
+            QFile damaged(path);
+            QVERIFY(damaged.open(QIODevice::WriteOnly));
+            QVERIFY(damaged.write(QByteArray(64 * 1024, '\x5a')) > 0);
+        }
+        f.store.setDbName(path);
+        QList<bool> answers;
+        f.store.connectUserDbLater(this, [&answers](bool connected) { answers << connected; });
+        QVERIFY(wemtest::waitUntil([&] { return !answers.isEmpty(); }));
+        QCOMPARE(answers, QList<bool>{false});
+        const QString told = f.store.noAnswerText();
+        const QString head = QStringLiteral("База пользователей не открыта: ") + path + QLatin1Char('\n');
+        QVERIFY2(told.startsWith(head) && told.mid(head.size()).contains(reason), qPrintable(told));
+        f.store.disconnectUserDb();
     }
 
     void readsOfAClosedStoreFailQuietly()

@@ -476,7 +476,7 @@ private slots:
         MoistenerPanel panel;
         ModalScript modals;
         if (confirmed)
-            modals.answer(confirmCommand(true));
+            modals.answer(answerConfirmation(true));
         const QByteArray name = tagName.toLatin1();
         QPushButton *buttons[] = {panel.editor.startButton(), panel.editor.stopButton(), panel.editor.zeroButton()};
         QPushButton *pressed = buttons[button];
@@ -602,7 +602,7 @@ private slots:
         QString asked;
         bool bellOffered = false;
         if (!question.isEmpty())
-            modals.answer(confirmCommand(true, &asked, &bellOffered));
+            modals.answer(answerConfirmation(true, &asked, &bellOffered));
         DialogSeen seen;
         if (action.startsWith("row"))
             modals.answer(enter(entry, &seen));
@@ -654,7 +654,7 @@ private slots:
     {
         MoistenerPanel panel;
         ModalScript modals;
-        modals.answer(confirmCommand(false));
+        modals.answer(answerConfirmation(false));
         panel.give(QStringLiteral("start"));
         QCOMPARE(modals.seen().size(), 1);
         QCOMPARE(modals.seen().first().className, QString("VisMchbControlConfirm"));
@@ -672,7 +672,7 @@ private slots:
             QTest::mousePress(panel.editor.startButton(), Qt::LeftButton);
             QTest::mousePress(panel.editor.stopButton(), Qt::LeftButton);
             panel.clickValue(Row::ProgrammeRow);
-            return confirmCommand(true)(d);
+            return answerConfirmation(true)(d);
         });
         panel.give(QStringLiteral("start"));
         QCOMPARE(modals.seen().size(), 1);

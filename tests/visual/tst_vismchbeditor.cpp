@@ -10,6 +10,7 @@
 #include "equipment/eqmchb.h"
 #include "equipment/qactivelabel.h"
 #include "equipment/vismchbcontrolconfirm.h"
+#include "tests/support/confirmationanswer.h"
 #include "tests/support/equipmentplant.h"
 #include "tests/support/fakemessagestore.h"
 #include "tests/support/modalscript.h"
@@ -113,26 +114,6 @@ QPushButton *buttonOf(VisMchbEditor &editor, const QString &text)
             return b;
     qFatal("no such button");
     return nullptr;
-}
-
-// Answers the confirmation: records its question, then executes (bell unticked) or
-// cancels.
-std::function<int(QDialog *)> confirm(bool execute, QString *question = nullptr)
-{
-    return [execute, question](QDialog *d) {
-        auto *dialog = qobject_cast<VisMchbControlConfirm *>(d);
-        if (!dialog)
-            return int(QDialog::Rejected);
-        if (question)
-            *question = dialog->questionLabel()->text();
-        if (!execute)
-            return int(QDialog::Rejected);
-        QSignalSpy accepted(dialog, &QDialog::accepted);
-        if (dialog->bellOption()->isEnabled())
-            dialog->bellOption()->setChecked(false);
-        dialog->executeButton()->click();
-        return accepted.isEmpty() ? int(QDialog::Rejected) : int(QDialog::Accepted);
-    };
 }
 
 } // namespace
@@ -304,7 +285,7 @@ private slots:
         ModalScript modals;
         QString asked;
         if (!question.isEmpty())
-            modals.answer(confirm(true, &asked));
+            modals.answer(answerConfirmation(true, &asked));
 
         QTest::mousePress(buttonOf(p.editor, button), Qt::LeftButton);
         QCOMPARE(modals.pending(), 0);
@@ -421,7 +402,7 @@ private slots:
         Panel p;
         p.show(4, controlValue, 0, 0);
         ModalScript modals;
-        modals.answer(confirm(false));
+        modals.answer(answerConfirmation(false));
         QTest::mousePress(buttonOf(p.editor, button), Qt::LeftButton);
         QCOMPARE(modals.seen().size(), 1);
         QVERIFY(p.store.savedTexts.isEmpty());
@@ -518,7 +499,7 @@ private slots:
         QCOMPARE(p.editor.stateLabel()->text(), QString("Работает"));
         QVERIFY(p.editor.blockButton()->isDown());
         if (button == "ВКЛ")
-            modals.answer(confirm(true));
+            modals.answer(answerConfirmation(true));
         QTest::mousePress(buttonOf(p.editor, button), Qt::LeftButton);
         p.tick();
         QCOMPARE(p.writesTo(tag), QList<int>{written});
@@ -595,7 +576,7 @@ private slots:
         bool optionEnabled = true;
         modals.answer([&](QDialog *d) {
             optionEnabled = qobject_cast<VisMchbControlConfirm *>(d)->bellOption()->isEnabled();
-            return confirm(true)(d);
+            return answerConfirmation(true)(d);
         });
         QTest::mousePress(p.editor.restartButton(), Qt::LeftButton);
         QVERIFY(!optionEnabled);
@@ -616,7 +597,7 @@ private slots:
             QTest::mousePress(p.editor.manualOnButton(), Qt::LeftButton);
             QTest::mousePress(p.editor.alarmButton(), Qt::LeftButton);
             QTest::mousePress(p.editor.blockButton(), Qt::LeftButton);
-            return confirm(true)(d);
+            return answerConfirmation(true)(d);
         });
         QTest::mousePress(p.editor.manualOnButton(), Qt::LeftButton);
         QCOMPARE(modals.seen().size(), 1);
