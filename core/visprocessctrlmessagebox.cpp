@@ -1,5 +1,7 @@
 #include "core/visprocessctrlmessagebox.h"
 
+#include "core/filetext.h"
+
 #include <QFont>
 #include <QLabel>
 #include <QPalette>
@@ -50,12 +52,12 @@ QString VisProcessCtrlMessageBox::text() const
 
 void VisProcessCtrlMessageBox::setTitle(QString text)
 {
-    m_titleLabel->setText(text);
+    m_titleLabel->setText(filetext::caption(text));
     resize(sizeHint());
 }
 
 void VisProcessCtrlMessageBox::setText(QString text)
 {
-    m_textLabel->setText(text);
+    m_textLabel->setText(filetext::caption(text));
     resize(sizeHint());
 }

@@ -1,5 +1,6 @@
 #include "equipment/vismchbcontrolconfirm.h"
 
+#include "core/filetext.h"
 #include "core/wemfunctions.h"
 #include "core/classlogger.h"
 #include "core/wemmodal.h"
@@ -129,7 +130,8 @@ bool VisMchbControlConfirm::askConfirmation(const QString &actionText, IWemCurre
         return false;
     }
 
-    dialog->m_question->setText(QStringLiteral("Выполнить %1?").arg(actionText));
+    // The action's text comes from the project file.
+    dialog->m_question->setText(QStringLiteral("Выполнить %1?").arg(filetext::caption(actionText)));
 
     dialog->stopBellWait();
     dialog->m_bellIndex = -1;
