@@ -1,6 +1,7 @@
 #include "app/cardconfirmdialog.h"
 
 #include "app/cardreaderstatus.h"
+#include "core/filetext.h"
 #include "core/wemmodal.h"
 #include "core/wemtimer.h"
 #include "users/iwemcardreader.h"
@@ -65,7 +66,7 @@ QString CardConfirmDialog::confirm(IWemCardReader *reader, const QString &prompt
 {
     auto *dialog = new CardConfirmDialog;
     QString result;
-    dialog->m_message->setText(prompt);
+    dialog->m_message->setText(filetext::caption(prompt));
     dialog->cardReader = reader;
     if (WemModal::exec(dialog) == QDialog::Accepted)
         result = dialog->m_cardCode;

@@ -1,6 +1,7 @@
 #include "app/logindialog.h"
 
 #include "app/cardreaderstatus.h"
+#include "core/filetext.h"
 #include "core/wemtimer.h"
 #include "users/iwemcardreader.h"
 
@@ -66,19 +67,21 @@ LoginDialog::LoginDialog(QWidget *parent)
 
 void LoginDialog::appendUser(const QString &name)
 {
-    m_userList->addItem(name);
+    // A name from the users' database: shown within the display bound, held whole for
+    // the log-in.
+    m_userList->addItem(filetext::caption(name), name);
 }
 
 void LoginDialog::setCurrentUser(const QString &name)
 {
-    const int index = m_userList->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    const int index = m_userList->findData(name, Qt::UserRole, Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (index >= 0)
         m_userList->setCurrentIndex(index);
 }
 
 QString LoginDialog::userName() const
 {
-    return m_userList->currentText();
+    return m_userList->currentData().toString();
 }
 
 QString LoginDialog::password() const

@@ -1,5 +1,6 @@
 #include "app/visinfoboard.h"
 
+#include "core/filetext.h"
 #include "core/wemeventloop.h"
 
 #include <QFontMetrics>
@@ -91,8 +92,8 @@ void VisInfoBoard::fitText()
 void VisInfoBoard::showInfo(const QString &title, const QString &text, const QColor &textColor,
                             const QColor &backgroundColor)
 {
-    m_title->setText(title);
-    m_text->setText(text);
+    m_title->setText(filetext::caption(title));
+    m_text->setText(filetext::caption(text));
     // Shown as a window of its own (no project window to lie over), it is named as it
     // reads, not after the program.
     setWindowTitle(title.trimmed().isEmpty() ? QStringLiteral("Сообщение") : title);

@@ -1,6 +1,7 @@
 #include "app/visselectfromlistdialog.h"
 
 #include "app/visinputdialog.h"
+#include "core/filetext.h"
 #include "core/wemmodal.h"
 
 #include <QHBoxLayout>
@@ -51,7 +52,11 @@ QString VisSelectFromListDialog::selectFromList(const QStringList &list, const Q
     dialog.setWindowTitle(title);
 
     dialog.m_list->clear();
-    dialog.m_list->addItems(list);
+    // Each entry shows within the display bound and holds the whole text it stands for.
+    for (const QString &entry : list) {
+        auto *item = new QListWidgetItem(filetext::caption(entry), dialog.m_list);
+        item->setData(Qt::UserRole, entry);
+    }
     int currentRow = -1;
     for (int row = 0; row < list.size() && currentRow < 0; ++row)
         if (list.at(row).compare(current, Qt::CaseInsensitive) == 0)
@@ -85,7 +90,7 @@ void VisSelectFromListDialog::clickedAdd()
 void VisSelectFromListDialog::clickedOk()
 {
     QListWidgetItem *item = m_list->currentItem();
-    m_selectedText = item ? item->text() : QString();
+    m_selectedText = item ? item->data(Qt::UserRole).toString() : QString();
     m_added = false;
     accept();
 }

@@ -2,6 +2,7 @@
 
 #include "app/wemimagebox.h"
 #include "core/classlogger.h"
+#include "core/filetext.h"
 #include "core/processcontroller.h"
 #include "visual/useractioncontroller.h"
 #include "visual/viscontainer.h"
@@ -23,7 +24,7 @@ WemCtrlButton::WemCtrlButton(QObject *parent)
     setOwnedWidget(m_button);
     m_button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     m_button->setCheckable(false);
-    m_button->setText(m_textUnselected);
+    showCaption(false);
     connect(m_button, &QPushButton::clicked, this, qOverload<bool>(&WemCtrlButton::clicked));
     m_minimumSize = m_button->minimumSize();
     m_maximumSize = m_button->maximumSize();
@@ -82,14 +83,14 @@ void WemCtrlButton::setTextSelected(QString text)
 {
     m_textSelected = text;
     if (m_button && m_button->isChecked())
-        m_button->setText(m_textSelected);
+        showCaption(true);
 }
 
 void WemCtrlButton::setTextUnselected(QString text)
 {
     m_textUnselected = text;
     if (m_button && !m_button->isChecked())
-        m_button->setText(m_textUnselected);
+        showCaption(false);
 }
 
 void WemCtrlButton::setIconOff(const QString &name)
@@ -113,6 +114,13 @@ void WemCtrlButton::setCheckable(bool on)
 {
     if (m_button)
         m_button->setCheckable(on);
+}
+
+void WemCtrlButton::showCaption(bool checked)
+{
+    // The captions come from the project file and stay whole in the properties; the
+    // button lays out only what the display bound lets through.
+    m_button->setText(filetext::caption(checked ? m_textSelected : m_textUnselected));
 }
 
 void WemCtrlButton::rebuildIcon()
@@ -148,13 +156,11 @@ void WemCtrlButton::clicked(bool checked)
     }
     if (!m_button)
         return;
-    if (checked) {
-        m_button->setText(m_textSelected);
+    showCaption(checked);
+    if (checked)
         emit start();
-    } else {
-        m_button->setText(m_textUnselected);
+    else
         emit stop();
-    }
 }
 
 void WemCtrlButton::clicked()

@@ -87,6 +87,8 @@ public slots:
 
 private:
     void rebuildIcon();
+    // The caption of the state, within the display bound.
+    void showCaption(bool checked);
 
     QPointer<QPushButton> m_button;
     QString m_textSelected;

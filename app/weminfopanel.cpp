@@ -1,6 +1,7 @@
 #include "app/weminfopanel.h"
 
 #include "app/weminfopanellabel.h"
+#include "core/filetext.h"
 #include "core/wemfunctions.h"
 #include "core/wemtimer.h"
 #include "equipment/eqvarset.h"
@@ -160,8 +161,9 @@ void WemInfoPanel::UpdateInfoPanel()
     m_blinkPhase = !m_blinkPhase;
     m_timeLabel->setText(
         colouredBold(timeText, m_shown->dateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))));
-    // The text comes from the message rules of the database: shown as text, never as markup.
-    m_textLabel->setText(colouredBold(text, m_shown->text().toHtmlEscaped()));
+    // The text comes from the message rules of the database: shown as text, never as
+    // markup, and within the display bound (the panel lays it out at every blink).
+    m_textLabel->setText(colouredBold(text, filetext::caption(m_shown->text()).toHtmlEscaped()));
 }
 
 void WemInfoPanel::MouseEvent()

@@ -31,6 +31,27 @@ constexpr int maxCaption = 4000;
 // cuts a quote, at maxCaption.
 QString caption(const QString &text);
 
+// The caption of a widget that keeps its text whole and shows caption() of it: the text
+// set, and what the widget was given. Where something else sets the widget's text through
+// the widget's base class (a clear(), a setNum()), the widget's own text counts again.
+class ShownCaption
+{
+public:
+    // Keeps the text and gives what the widget is to show.
+    QString set(const QString &text)
+    {
+        m_whole = text;
+        m_shown = caption(text);
+        return m_shown;
+    }
+    // The whole text while the widget shows what set() gave it, else what it shows.
+    QString whole(const QString &shown) const { return shown == m_shown ? m_whole : shown; }
+
+private:
+    QString m_whole;
+    QString m_shown;
+};
+
 // Whether a text from a file stands for a whole number that the integer type `type` (a
 // QMetaType id) does not hold. Qt converts a text to an integer through 64 bits and cuts
 // the result to the type's width, so that "4294967297" became the int 1 without a word: a

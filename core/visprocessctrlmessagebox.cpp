@@ -52,7 +52,7 @@ QString VisProcessCtrlMessageBox::text() const
 
 void VisProcessCtrlMessageBox::setTitle(QString text)
 {
-    m_titleLabel->setText(text);
+    m_titleLabel->setText(filetext::caption(text));
     // A window of its own (a tool window over the screens): without a title the desktop
     // names it after the program. It is named as it reads, on one line.
     const QString line = text.simplified();
@@ -62,6 +62,6 @@ void VisProcessCtrlMessageBox::setTitle(QString text)
 
 void VisProcessCtrlMessageBox::setText(QString text)
 {
-    m_textLabel->setText(text);
+    m_textLabel->setText(filetext::caption(text));
     resize(sizeHint());
 }

@@ -16,7 +16,9 @@ public:
     QString title() const;
     QString text() const;
 
-    // Both resize the box to fit its texts. The title also names the box's window.
+    // Both resize the box to fit its texts. The texts name the project's and the
+    // database's routes and devices: the box shows them within the display bound, and
+    // title() and text() give what it shows. The title also names the box's window.
     void setTitle(QString text);
     void setText(QString text);
 

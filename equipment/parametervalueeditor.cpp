@@ -1,5 +1,6 @@
 #include "equipment/parametervalueeditor.h"
 
+#include "core/filetext.h"
 #include "core/vismessagedialog.h"
 #include "core/wemfunctions.h"
 #include "core/wemmodal.h"
@@ -56,15 +57,19 @@ ParameterValueEditor::ParameterValueEditor(QWidget *parent)
 
 void ParameterValueEditor::setup(const QVariant &valueList, const QString &caption, QWidget *anchor)
 {
-    m_caption->setText(caption);
+    // The caption and the choices come from the project file: shown within the display
+    // bound, each choice held whole for setValue().
+    m_caption->setText(filetext::caption(caption));
     const QVariant values = valueList.isValid() ? valueList : QVariant(QStringLiteral("0"));
     if (values.userType() == QMetaType::QStringList) {
         m_mode = ListChoice;
         m_line->hide();
         m_values = values.toStringList();
         m_combo->clear();
-        for (const QString &entry : qAsConst(m_values))
-            m_combo->addItem(entry.section(QLatin1Char('='), 1));
+        for (const QString &entry : qAsConst(m_values)) {
+            const QString choice = entry.section(QLatin1Char('='), 1);
+            m_combo->addItem(filetext::caption(choice), choice);
+        }
         m_combo->setCurrentIndex(-1);
         m_combo->show();
         m_combo->setFocus();
@@ -85,7 +90,7 @@ void ParameterValueEditor::setup(const QVariant &valueList, const QString &capti
 void ParameterValueEditor::setValue(const QString &text)
 {
     if (m_mode == ListChoice)
-        m_combo->setCurrentIndex(m_combo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive));
+        m_combo->setCurrentIndex(m_combo->findData(text, Qt::UserRole, Qt::MatchExactly | Qt::MatchCaseSensitive));
     else
         m_line->setText(text);
 }

@@ -1,5 +1,7 @@
 #include "equipment/vismachlabelwidget.h"
 
+#include "core/filetext.h"
+
 #include <QFontMetrics>
 #include <QPainter>
 
@@ -21,6 +23,7 @@ VisMachLabelWidget::VisMachLabelWidget(QWidget *parent)
 void VisMachLabelWidget::setText(const QString &text)
 {
     m_text = text;
+    m_shown = filetext::caption(text);
     measureText();
     repaint();
 }
@@ -60,7 +63,7 @@ void VisMachLabelWidget::setBackgroundColor(const QColor &color)
 void VisMachLabelWidget::measureText()
 {
     const QFontMetrics metrics(QWidget::font());
-    m_textWidth = metrics.horizontalAdvance(m_text);
+    m_textWidth = metrics.horizontalAdvance(m_shown);
     m_textHeight = metrics.ascent() - metrics.descent();
     if (m_angle == 90 || m_angle == 270)
         setFixedSize(m_textHeight + Margin, m_textWidth + Margin);
@@ -94,7 +97,7 @@ void VisMachLabelWidget::paintEvent(QPaintEvent *)
         painter.drawRect(2, 2, w - 6, h - 6);
     }
     painter.setPen(m_textColor);
-    painter.drawText(5, h - 5, m_text);
+    painter.drawText(5, h - 5, m_shown);
     painter.restore();
 }
 

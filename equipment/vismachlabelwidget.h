@@ -8,6 +8,8 @@
 // The bold name of a unit on the scheme, turned by a quarter or half turn where the
 // unit lies that way, with two frames: the cyan outer one marks manual control, the
 // yellow inner one a blocked unit. The owners set the two marks and repaint.
+// The name comes from the project file: the widget keeps it whole and measures and paints
+// only its first filetext::maxCaption characters.
 class VisMachLabelWidget : public QWidget
 {
     Q_OBJECT
@@ -50,6 +52,7 @@ protected:
 
 private:
     QString m_text = QStringLiteral("?");
+    QString m_shown = m_text;
     QColor m_textColor = Qt::white;
     double m_angle = 0;
     int m_textWidth = 0;

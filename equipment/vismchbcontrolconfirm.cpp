@@ -1,5 +1,6 @@
 #include "equipment/vismchbcontrolconfirm.h"
 
+#include "core/filetext.h"
 #include "core/wemfunctions.h"
 #include "core/classlogger.h"
 #include "core/wemmodal.h"
@@ -118,7 +119,8 @@ VisMchbControlConfirm::VisMchbControlConfirm(QWidget *parent)
 
 void VisMchbControlConfirm::setQuestion(const QString &actionText)
 {
-    m_question->setText(QStringLiteral("Выполнить %1?").arg(actionText));
+    // The action's text comes from the project file.
+    m_question->setText(QStringLiteral("Выполнить %1?").arg(filetext::caption(actionText)));
     m_upper->setMinimumHeight(qMax(upperHeight, m_upper->layout()->totalHeightForWidth(upperWidth)));
     adjustSize();
 }

@@ -16,19 +16,12 @@ QColor telegaCtrlRgb(int rgb)
 } // namespace
 
 VisTelegaCtrlWdg::VisTelegaCtrlWdg(QWidget *parent)
-    : QLabel(parent)
+    : VisFramedLabel(parent)
 {
-    // A project's text, shown as it stands.
-    setTextFormat(Qt::PlainText);
     setAlignment(Qt::AlignCenter);
     setFrameStyle(0);
     setAutoFillBackground(true);
     setText(QStringLiteral("0"));
-}
-
-void VisTelegaCtrlWdg::mouseReleaseEvent(QMouseEvent *)
-{
-    emit mouseRelease();
 }
 
 VisTelegaCtrl::VisTelegaCtrl(QObject *parent)

@@ -1,30 +1,25 @@
 #pragma once
 
 #include "core/wemlink.h"
+#include "visual/visframedlabel.h"
 #include "visual/vissubunit.h"
 
 #include <QColor>
 #include <QFont>
 #include <QFrame>
-#include <QLabel>
 #include <QPointer>
 #include <QSize>
 #include <QString>
 
 class EqTelega;
 
-// The label of a trolley position control; it reports every mouse release.
-class VisTelegaCtrlWdg : public QLabel
+// The label of a trolley position control; it reports every mouse release, and shows
+// the project's text as the scheme labels do.
+class VisTelegaCtrlWdg : public VisFramedLabel
 {
     Q_OBJECT
 public:
     explicit VisTelegaCtrlWdg(QWidget *parent = nullptr);
-
-signals:
-    void mouseRelease();
-
-protected:
-    void mouseReleaseEvent(QMouseEvent *event) override;
 };
 
 // A position control of a trolley: a label on the scheme that stands for one requested

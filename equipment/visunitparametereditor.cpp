@@ -1,5 +1,6 @@
 #include "equipment/visunitparametereditor.h"
 
+#include "core/filetext.h"
 #include "core/wemfunctions.h"
 #include "core/wemmodal.h"
 #include "equipment/eqdynamicparameter.h"
@@ -88,7 +89,7 @@ void VisUnitParameterEditor::setParameter(EqDynamicParameter *parameter,
         return;
     m_parameter = parameter;
     m_moduleChannels = moduleChannels;
-    m_caption->setText(parameter->caption());
+    m_caption->setText(filetext::caption(parameter->caption()));
     m_caption->setTextFormat(Qt::PlainText);
     m_caption->setAlignment(Qt::AlignCenter);
 
@@ -120,7 +121,7 @@ void VisUnitParameterEditor::setParameter(EqDynamicParameter *parameter,
         m_optionList->setObjectName(QStringLiteral("optionList"));
         const QStringList options = parameter->valueOptions().toStringList();
         for (const QString &option : options)
-            m_optionList->addItem(option.mid(option.indexOf(QLatin1Char('=')) + 1));
+            m_optionList->addItem(filetext::caption(option.mid(option.indexOf(QLatin1Char('=')) + 1)));
         const int code = parameter->editValue().toInt();
         m_optionList->setCurrentIndex(code >= 0 && code < m_optionList->count() ? code : -1);
         m_box->addWidget(m_optionList);
@@ -210,7 +211,10 @@ void VisUnitParameterEditor::fillModules()
     for (const IOModChanMap *map : qAsConst(*m_moduleChannels))
         titles << channelTextTitle(map->module);
     titles.sort(Qt::CaseSensitive);
-    m_moduleList->addItems(titles);
+    // Each item shows its title within the display bound and holds it whole, for the
+    // look-up of its module.
+    for (const QString &title : qAsConst(titles))
+        m_moduleList->addItem(filetext::caption(title), title);
     moduleChanged();
 }
 
@@ -229,12 +233,12 @@ void VisUnitParameterEditor::moduleChanged()
 {
     if (!m_moduleList || !m_channelList)
         return;
-    const int index = moduleIndex(m_moduleList->currentText());
+    const int index = moduleIndex(m_moduleList->currentData().toString());
     if (index < 0)
         return;
     QStringList titles;
     for (const QString &channel : qAsConst(m_moduleChannels->at(index)->channels))
-        titles << channelTextTitle(channel);
+        titles << filetext::caption(channelTextTitle(channel));
     m_channelList->clear();
     m_channelList->addItems(titles);
 }
@@ -243,7 +247,7 @@ void VisUnitParameterEditor::channelChanged()
 {
     if (m_selectingByTag || !m_moduleList || !m_channelList || !m_tagNameEdit)
         return;
-    const int index = moduleIndex(m_moduleList->currentText());
+    const int index = moduleIndex(m_moduleList->currentData().toString());
     if (index < 0)
         return;
     const IOModChanMap *map = m_moduleChannels->at(index);
@@ -269,7 +273,7 @@ void VisUnitParameterEditor::selectByTag(const QString &text)
     if (!found)
         return;
     m_selectingByTag = true;
-    m_moduleList->setCurrentIndex(m_moduleList->findText(channelTextTitle(found->module)));
+    m_moduleList->setCurrentIndex(m_moduleList->findData(channelTextTitle(found->module)));
     if (!found->channels.isEmpty()) {
         const QString channelName = text.section(QLatin1Char('.'), 1, 1);
         for (int i = 0; i < found->channels.size(); ++i) {

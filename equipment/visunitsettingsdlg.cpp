@@ -102,7 +102,7 @@ void VisUnitSettingsDlg::fillTable()
         if (!row)
             continue;
         if (row->kind() == EqDynamicParameter::HeadingRow) {
-            auto *item = new QTableWidgetItem(row->caption());
+            auto *item = new QTableWidgetItem(filetext::caption(row->caption()));
             item->setBackground(QBrush(Qt::lightGray));
             item->setFlags(Qt::ItemIsEnabled);
             QFont font = item->font();
@@ -111,7 +111,7 @@ void VisUnitSettingsDlg::fillTable()
             m_table->setItem(i, 0, item);
             m_table->setSpan(i, 0, 1, 2);
         } else if (row->kind() >= EqDynamicParameter::IntegerRow) {
-            m_table->setItem(i, 0, new QTableWidgetItem(QStringLiteral("    ") + row->caption()));
+            m_table->setItem(i, 0, new QTableWidgetItem(QStringLiteral("    ") + filetext::caption(row->caption())));
         }
     }
     m_parameters->resetTags();
@@ -142,7 +142,8 @@ void VisUnitSettingsDlg::refreshTable()
             if (!row->isDiscreteChannel())
                 text += QStringLiteral(" a");
         } else {
-            text = row->value().toString();
+            // A string channel shows what the plant sends.
+            text = filetext::caption(row->value().toString());
         }
         if (item->text() != text)
             item->setText(text);

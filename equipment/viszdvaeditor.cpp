@@ -1,5 +1,6 @@
 #include "equipment/viszdvaeditor.h"
 
+#include "core/filetext.h"
 #include "equipment/devicepanelparts.h"
 #include "equipment/eqzdva.h"
 #include "equipment/qactivelabel.h"
@@ -73,8 +74,10 @@ void VisZdvaEditor::setEquipment(EqZDVA *valve)
     showTitle(valve);
     if (!valve)
         return;
-    m_closed->setText(valve->closedName());
-    m_opened->setText(valve->openedName());
+    // The names come from the project file; the buttons lay out what the display bound
+    // lets through.
+    m_closed->setText(filetext::caption(valve->closedName()));
+    m_opened->setText(filetext::caption(valve->openedName()));
 }
 
 void VisZdvaEditor::refreshState()
@@ -84,7 +87,7 @@ void VisZdvaEditor::refreshState()
         stateLabel()->setText(QStringLiteral("???"));
         return;
     }
-    stateLabel()->setText(valve->stateText(valve->state()));
+    stateLabel()->setText(filetext::caption(valve->stateText(valve->state())));
     const int mode = valve->controlMode();
     showPressed(m_auto, mode == EqZDVA::AutomaticMode);
     showPressed(m_off, mode == EqZDVA::ManualOffMode);

@@ -1,5 +1,6 @@
 #include "equipment/viszdvteditor.h"
 
+#include "core/filetext.h"
 #include "equipment/devicepanelparts.h"
 #include "equipment/eqzdvt.h"
 #include "equipment/qactivelabel.h"
@@ -67,7 +68,7 @@ void VisZdvtEditor::setEquipment(EqZDVT *valve)
         return;
     m_direction->clear();
     for (int i = 0; i < valve->directionCount(); ++i)
-        m_direction->addItem(valve->directionText(i, true));
+        m_direction->addItem(filetext::caption(valve->directionText(i, true)));
 }
 
 void VisZdvtEditor::refreshState()
@@ -77,7 +78,7 @@ void VisZdvtEditor::refreshState()
         return;
     const int commanded = valve->controlValue() & 0x7F;
     m_direction->setCurrentIndex(commanded < valve->directionCount() ? commanded : 0);
-    stateLabel()->setText(valve->directionText(valve->state() & 0x7F, false));
+    stateLabel()->setText(filetext::caption(valve->directionText(valve->state() & 0x7F, false)));
     // Moving: the indicator changes colour at every refresh of the unit panel.
     QColor indicator(Qt::lightGray);
     if (valve->state() & 0x80)

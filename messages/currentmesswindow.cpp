@@ -1,5 +1,6 @@
 #include "messages/currentmesswindow.h"
 
+#include "core/filetext.h"
 #include "equipment/eqvarset.h"
 #include "messages/helpwidget.h"
 #include "messages/messageprocessmodul.h"
@@ -75,9 +76,9 @@ void CurrentMessWindow::fillTable()
         const WemAlarmMessage *message = messages.at(row);
         const MessageSchemeWem *scheme = message->scheme();
         // Table items show their text as written: a text from the database is never
-        // read as markup.
+        // read as markup, and is shown within the display bound.
         const QString cells[3] = {message->dateTime().toString(QStringLiteral("dd.MM.yy hh:mm:ss")),
-                                  message->text(), QStringLiteral("пришло")};
+                                  filetext::caption(message->text()), QStringLiteral("пришло")};
         for (int column = 0; column < 3; ++column) {
             auto *item = new QTableWidgetItem(cells[column]);
             item->setBackground(scheme->backgroundColor());

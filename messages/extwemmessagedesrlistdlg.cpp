@@ -1,5 +1,6 @@
 #include "messages/extwemmessagedesrlistdlg.h"
 
+#include "core/filetext.h"
 #include "core/wemmodal.h"
 #include "messages/extmessagedescrdlg.h"
 
@@ -68,9 +69,10 @@ void ExtWemMessageDesrListDlg::fillTable()
     m_table->setRowCount(m_list.size());
     for (int r = 0; r < m_list.size(); ++r) {
         const WemMessageDescription &msgd = m_list.at(r);
-        m_table->setItem(r, 0, new QTableWidgetItem(msgd.text));
-        m_table->setItem(r, 1, new QTableWidgetItem(msgd.tagName));
-        m_table->setItem(r, 2, new QTableWidgetItem(msgd.ruleText()));
+        // The rules come from the database: shown within the display bound.
+        m_table->setItem(r, 0, new QTableWidgetItem(filetext::caption(msgd.text)));
+        m_table->setItem(r, 1, new QTableWidgetItem(filetext::caption(msgd.tagName)));
+        m_table->setItem(r, 2, new QTableWidgetItem(filetext::caption(msgd.ruleText())));
         m_table->setItem(r, 3, new QTableWidgetItem(QString::number(msgd.value)));
     }
 }

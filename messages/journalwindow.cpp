@@ -1,5 +1,6 @@
 #include "messages/journalwindow.h"
 
+#include "core/filetext.h"
 #include "core/wemclock.h"
 #include "core/wemfunctions.h"
 #include "core/wemmodal.h"
@@ -283,7 +284,8 @@ void JournalWindow::showRows(const QVariant &rows, bool ok)
                                             row.data,
                                             row.act};
         for (int column = 0; column < columnCount; ++column) {
-            auto *item = new QTableWidgetItem(cells[column]);
+            // The journal's texts come from the database: shown within the display bound.
+            auto *item = new QTableWidgetItem(filetext::caption(cells[column]));
             if (column == DateColumn)
                 item->setTextAlignment(Qt::AlignCenter);
             item->setBackground(row.backColor);

@@ -1,6 +1,7 @@
 #include "messages/trendsviewer.h"
 
 #include "core/classlogger.h"
+#include "core/filetext.h"
 #include "core/numbertext.h"
 #include "core/runwindows.h"
 #include "core/wemclock.h"
@@ -234,7 +235,8 @@ void TrendsViewer::addGraph(const QString &tag, const QString &legend, const QCo
     m_loader->cancel();
     m_tagNames.append(tag);
     QCPGraph *graph = m_plot->addGraph();
-    graph->setName(legend);
+    // The legend comes from the project; the plot lays it out at every replot.
+    graph->setName(filetext::caption(legend));
     graph->setLineStyle(QCPGraph::lsStepLeft);
     graph->setPen(QPen(colour.isValid() ? colour : QColor(Qt::blue)));
 }
@@ -254,7 +256,7 @@ void TrendsViewer::addGraphWithPlaces(const QString &tag, const QString &legend,
 
 void TrendsViewer::appendInfoText(const QString &text)
 {
-    m_infoLabel->setText(m_infoLabel->text() + text);
+    m_infoLabel->setText(filetext::caption(m_infoLabel->text() + text));
     m_infoLabel->show();
     m_infoLabel->setFixedHeight(m_infoLabel->sizeHint().height());
 }

@@ -1,5 +1,6 @@
 #include "routes/devaddui.h"
 
+#include "core/filetext.h"
 #include "routes/routedevicetable.h"
 #include "routes/routestrace.h"
 
@@ -219,8 +220,9 @@ void DevAddUI::showCurrent()
     if (!device)
         return;
     m_showing = true;
-    m_previous->setText(m_current > 0 ? m_list->at(m_current - 1)->Name : devAddNoName);
-    m_next->setText(m_current + 1 < m_list->size() ? m_list->at(m_current + 1)->Name : devAddNoName);
+    // The neighbours' names come from the database.
+    m_previous->setText(m_current > 0 ? filetext::caption(m_list->at(m_current - 1)->Name) : devAddNoName);
+    m_next->setText(m_current + 1 < m_list->size() ? filetext::caption(m_list->at(m_current + 1)->Name) : devAddNoName);
     m_name->setText(device->Name);
     m_armo->setChecked(device->fl_armo == 1);
     m_prod->setChecked(device->fl_prod == 1);

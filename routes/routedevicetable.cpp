@@ -1,5 +1,6 @@
 #include "routes/routedevicetable.h"
 
+#include "core/filetext.h"
 #include "routes/columnnode.h"
 #include "routes/idataprovider.h"
 #include "routes/routesstatements.h"
@@ -71,6 +72,14 @@ const int routeDeviceValueColumns[] = {
     RouteDeviceTable::ProdColumn,      RouteDeviceTable::SoleOwnerColumn,   RouteDeviceTable::TransparentColumn,
     RouteDeviceTable::ProdStopColumn,  RouteDeviceTable::StartColumn,       RouteDeviceTable::StopColumn};
 
+// A name from the database in a cell that only shows it: the cell lays out what the
+// display bound lets through and holds the whole name, which a row read back keeps.
+void showName(QTableWidgetItem *item, const QString &name)
+{
+    item->setText(filetext::caption(name));
+    item->setData(Qt::UserRole, name);
+}
+
 } // namespace
 
 QStringList RouteDeviceTable::transparencyNames()
@@ -103,9 +112,7 @@ void RouteDeviceTable::insertRow(QTableWidget *table, int row, const StructRoots
     table->insertRow(row);
     table->setItem(row, IdColumn, new QTableWidgetItem(QString::number(record.id)));
     if (nameCell == NameItem) {
-        auto *item = new QTableWidgetItem(record.Name);
-        item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
-        table->setItem(row, NameColumn, item);
+        table->setItem(row, NameColumn, readOnlyItem(record.Name));
     } else {
         auto *edit = new QLineEdit(record.Name);
         edit->setReadOnly(nameCell == ReadOnlyNameEdit || !editable);
@@ -147,7 +154,7 @@ void RouteDeviceTable::showRecord(QTableWidget *table, int row, const StructRoot
         const QSignalBlocker quiet(edit);
         edit->setText(record.Name);
     } else if (QTableWidgetItem *name = table->item(row, NameColumn)) {
-        name->setText(record.Name);
+        showName(name, record.Name);
     }
     for (int c : routeDeviceFlagColumns) {
         if (auto *box = qobject_cast<QCheckBox *>(table->cellWidget(row, c)))
@@ -190,7 +197,7 @@ QString RouteDeviceTable::rowName(const QTableWidget *table, int row)
     if (auto *edit = qobject_cast<QLineEdit *>(table->cellWidget(row, NameColumn)))
         return edit->text();
     const QTableWidgetItem *item = table->item(row, NameColumn);
-    return item ? item->text() : QString();
+    return item ? item->data(Qt::UserRole).toString() : QString();
 }
 
 QHash<int, StructRoots> RouteDeviceTable::snapshot(const RouteRecordList &records)
@@ -257,8 +264,9 @@ QTableWidget *RouteDeviceTable::makeListTable(QWidget *parent, const QStringList
 
 QTableWidgetItem *RouteDeviceTable::readOnlyItem(const QString &text)
 {
-    auto *item = new QTableWidgetItem(text);
+    auto *item = new QTableWidgetItem;
     item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+    showName(item, text);
     return item;
 }
 

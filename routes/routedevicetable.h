@@ -79,7 +79,8 @@ bool storeChanges(IDataProvider *provider, const QList<QVariantList> &updates);
 // A table of names: whole rows selected, one at a time, nothing edited in place, the
 // last column as wide as the table.
 QTableWidget *makeListTable(QWidget *parent, const QStringList &headers);
-// An item that can be selected and not edited.
+// An item that can be selected and not edited. It shows the text within the display bound
+// and holds it whole as its Qt::UserRole data.
 QTableWidgetItem *readOnlyItem(const QString &text);
 
 // Makes the row current in the name column (when it is a row of the table).

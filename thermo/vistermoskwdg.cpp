@@ -1,5 +1,6 @@
 #include "thermo/vistermoskwdg.h"
 
+#include "core/filetext.h"
 #include "thermo/termoformat.h"
 #include "thermo/termovalue.h"
 
@@ -180,7 +181,8 @@ void VisTermoSKWdg::drawCell(QPainter &painter, int column, int entry, CellShape
     QColor textColor;
     QColor backColor;
     formatTemperature(cellValue(column, entry), m_precision, text, textColor, backColor);
-    const QString name = nameAt(column, entry);
+    // A name from the project file; a cell shows a few characters of it at most.
+    const QString name = filetext::caption(nameAt(column, entry));
     const bool flag = cellFlag(column, entry);
 
     painter.setPen(QPen(Qt::black, 3, Qt::SolidLine));

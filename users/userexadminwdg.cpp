@@ -70,9 +70,10 @@ QVBoxLayout *adminListPanel(QListWidget *list, const QString &name, UserExAdminW
     return panel;
 }
 
+// A cell of the users' database: it shows the text within the display bound.
 QTableWidgetItem *adminCell(const QString &text)
 {
-    auto *item = new QTableWidgetItem(text);
+    auto *item = new QTableWidgetItem(filetext::caption(text));
     item->setFlags(item->flags() & ~Qt::ItemIsEditable);
     return item;
 }
@@ -623,8 +624,11 @@ void UserExAdminWdg::showUsers(const QMap<QString, int> &users)
 {
     m_users = users;
     m_usersList->clear();
-    for (auto it = m_users.constBegin(); it != m_users.constEnd(); ++it)
-        m_usersList->addItem(it.key());
+    // Each name shows within the display bound and holds the whole login it stands for.
+    for (auto it = m_users.constBegin(); it != m_users.constEnd(); ++it) {
+        auto *item = new QListWidgetItem(filetext::caption(it.key()), m_usersList);
+        item->setData(Qt::UserRole, it.key());
+    }
 }
 
 void UserExAdminWdg::currentUserChanged(QListWidgetItem *current, QListWidgetItem *previous)
@@ -635,7 +639,7 @@ void UserExAdminWdg::currentUserChanged(QListWidgetItem *current, QListWidgetIte
         clearUserInfo();
         return;
     }
-    selectUser(m_users.value(current->text(), -1));
+    selectUser(m_users.value(current->data(Qt::UserRole).toString(), -1));
 }
 
 void UserExAdminWdg::selectUser(int id)
@@ -693,9 +697,13 @@ void UserExAdminWdg::selectUser(int id)
 
 void UserExAdminWdg::selectUserByName(const QString &name)
 {
-    const QList<QListWidgetItem *> found = m_usersList->findItems(name, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    if (!found.isEmpty())
-        m_usersList->setCurrentItem(found.first());
+    for (int row = 0; row < m_usersList->count(); ++row) {
+        QListWidgetItem *item = m_usersList->item(row);
+        if (item->data(Qt::UserRole).toString() == name) {
+            m_usersList->setCurrentItem(item);
+            return;
+        }
+    }
 }
 
 void UserExAdminWdg::clearUserInfo()
@@ -893,7 +901,7 @@ void UserExAdminWdg::delUser()
     const QListWidgetItem *item = m_usersList->currentItem();
     if (!item)
         return;
-    const int id = m_users.value(item->text(), -1);
+    const int id = m_users.value(item->data(Qt::UserRole).toString(), -1);
     if (id < 0)
         return;
     deleteRecord(QStringLiteral("Удалить ползоватлея '%1'").arg(m_users.key(id)),
@@ -1142,10 +1150,10 @@ void UserExAdminWdg::showGroups(const WemRulesGroupList &groups)
     m_parentChoice->clear();
     m_parentChoice->addItem(QString(), 0);
     for (int i = 0; i < m_groups.size(); ++i) {
-        auto *item = new QListWidgetItem(m_groups.at(i).name);
+        auto *item = new QListWidgetItem(filetext::caption(m_groups.at(i).name));
         item->setData(Qt::UserRole, i);
         m_groupsList->addItem(item);
-        m_parentChoice->addItem(m_groups.at(i).name, m_groups.at(i).id);
+        m_parentChoice->addItem(filetext::caption(m_groups.at(i).name), m_groups.at(i).id);
     }
 }
 
@@ -1461,11 +1469,12 @@ void UserExAdminWdg::selectCellByText(QTableWidget *table, const QString &text)
 {
     if (text.isEmpty())
         return;
-    // Column by column, from the first.
+    // Column by column, from the first; a cell holds the text as it shows it.
+    const QString shown = filetext::caption(text);
     for (int column = 0; column < table->columnCount(); ++column) {
         for (int row = 0; row < table->rowCount(); ++row) {
             const QTableWidgetItem *cell = table->item(row, column);
-            if (cell && cell->text() == text) {
+            if (cell && cell->text() == shown) {
                 table->setCurrentCell(row, column);
                 return;
             }

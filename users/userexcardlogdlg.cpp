@@ -1,6 +1,7 @@
 #include "users/userexcardlogdlg.h"
 
 #include "app/cardreaderstatus.h"
+#include "core/filetext.h"
 #include "core/processcontroller.h"
 #include "core/vismessagedialog.h"
 #include "core/wemclock.h"
@@ -22,9 +23,10 @@ namespace {
 
 enum CardLogColumn { CardLogPlaceColumn = 0, CardLogCodeColumn = 1, CardLogReadColumn = 2, CardLogBindColumn = 3 };
 
+// A cell of the card log from the users' database, shown within the display bound.
 QTableWidgetItem *cardLogCell(const QString &text, bool centred)
 {
-    auto *item = new QTableWidgetItem(text);
+    auto *item = new QTableWidgetItem(filetext::caption(text));
     item->setFlags(item->flags() & ~Qt::ItemIsEditable);
     if (centred)
         item->setTextAlignment(Qt::AlignCenter);

@@ -3,6 +3,7 @@
 #include "app/visualproject.h"
 #include "app/wemimagebox.h"
 #include "app/wemunit.h"
+#include "core/filetext.h"
 #include "core/processcontroller.h"
 #include "core/wemmodal.h"
 #include "core/wemuser.h"
@@ -172,7 +173,7 @@ void VisBunker::update_bunker()
         return;
     // Its parent window may go while it is open, and the dialog with it.
     const QPointer<BunkUpdateUI> dialog = new BunkUpdateUI(QApplication::activeWindow());
-    dialog->nameLabel()->setText(m_bunkName);
+    dialog->nameLabel()->setText(filetext::caption(m_bunkName));
     dialog->stateBox()->setCurrentIndex(m_shownState >= 0 && m_shownState < StateCount ? m_shownState : -1);
     const QPointer<VisBunker> self(this);
     const int result = WemModal::exec(dialog);

@@ -6,6 +6,11 @@ VisCheckBoxWdg::VisCheckBoxWdg(QWidget *parent)
     connect(this, &QCheckBox::toggled, this, &VisCheckBoxWdg::valueChanged);
 }
 
+void VisCheckBoxWdg::setText(const QString &text)
+{
+    QCheckBox::setText(m_caption.set(text));
+}
+
 void VisCheckBoxWdg::showValue(bool checked)
 {
     if (isChecked() == checked)

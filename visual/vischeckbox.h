@@ -1,16 +1,24 @@
 #pragma once
 
+#include "core/filetext.h"
 #include "visual/visvarinputbase.h"
 
 #include <QCheckBox>
 
 // The check box of a VisCheckBox: it reports the operator's ticks, not the ones the
-// refresh makes.
+// refresh makes. It keeps its caption whole and lays out only the first
+// filetext::maxCaption characters; the property stands over QCheckBox's for the script's
+// "cbx.text".
 class VisCheckBoxWdg : public QCheckBox
 {
     Q_OBJECT
+    Q_PROPERTY(QString text READ text WRITE setText)
 public:
     explicit VisCheckBoxWdg(QWidget *parent = nullptr);
+
+    // The whole caption; QCheckBox::text() gives what is shown.
+    QString text() const { return m_caption.whole(QCheckBox::text()); }
+    void setText(const QString &text);
 
     // Shows the state without reporting it; nothing when it is shown already.
     void showValue(bool checked);
@@ -23,6 +31,7 @@ public slots:
 
 private:
     bool m_ownChange = false;
+    filetext::ShownCaption m_caption;
 };
 
 // A check box on one variable: ticked writes 1, cleared writes 0, after the controller's

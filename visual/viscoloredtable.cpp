@@ -1,5 +1,6 @@
 #include "visual/viscoloredtable.h"
 
+#include "core/filetext.h"
 #include "core/processcontroller.h"
 #include "equipment/eqvarset.h"
 #include "visual/viscontainer.h"
@@ -201,7 +202,7 @@ void VisColoredTable::refreshState()
             const ColorEntry entry = entryFor(m_colors, value);
             const QString text = entry.text.compare(QLatin1String("None"), Qt::CaseInsensitive) == 0
                 ? QString::number(double(value) / m_divisor, 'f', 1)
-                : entry.text;
+                : filetext::caption(entry.text);
             // Setting an unchanged value costs a model signal and a repaint per cell.
             if (item->textAlignment() != int(Qt::AlignCenter))
                 item->setTextAlignment(Qt::AlignCenter);

@@ -20,6 +20,11 @@ VisFramedLabel::VisFramedLabel(QWidget *parent)
     setTextFormat(Qt::PlainText);
 }
 
+void VisFramedLabel::setText(const QString &text)
+{
+    QLabel::setText(m_caption.set(text));
+}
+
 QColor VisFramedLabel::textColor() const
 {
     return palette().color(QPalette::WindowText);

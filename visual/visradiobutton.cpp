@@ -7,6 +7,11 @@ VisRadioButtonWdg::VisRadioButtonWdg(QWidget *parent)
     connect(this, &QRadioButton::clicked, this, &VisRadioButtonWdg::sendActive);
 }
 
+void VisRadioButtonWdg::setText(const QString &text)
+{
+    QRadioButton::setText(m_caption.set(text));
+}
+
 VisRadioButton::VisRadioButton(QObject *parent)
     : VisVarInputBase(new VisRadioButtonWdg, QStringLiteral("rbtn"), parent)
 {

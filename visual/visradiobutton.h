@@ -1,22 +1,33 @@
 #pragma once
 
+#include "core/filetext.h"
 #include "visual/visvarinputbase.h"
 
 #include <QRadioButton>
 
 // The radio button of a VisRadioButton: every click is reported as a choice, whatever
-// mark the button shows afterwards; the visual, not Qt, keeps the siblings exclusive.
+// mark the button shows afterwards; the visual, not Qt, keeps the siblings exclusive. It
+// keeps its caption whole and lays out only the first filetext::maxCaption characters;
+// the property stands over QRadioButton's for the script's "rbtn.text".
 class VisRadioButtonWdg : public QRadioButton
 {
     Q_OBJECT
+    Q_PROPERTY(QString text READ text WRITE setText)
 public:
     explicit VisRadioButtonWdg(QWidget *parent = nullptr);
+
+    // The whole caption; QRadioButton::text() gives what is shown.
+    QString text() const { return m_caption.whole(QRadioButton::text()); }
+    void setText(const QString &text);
 
 signals:
     void sendCommand(bool checked);
 
 public slots:
     void sendActive() { emit sendCommand(true); }
+
+private:
+    filetext::ShownCaption m_caption;
 };
 
 // A choice among the radio buttons of one container: a click writes 1 into its variable

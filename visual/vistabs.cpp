@@ -1,10 +1,22 @@
 #include "visual/vistabs.h"
 
 #include "app/visualproject.h"
+#include "core/filetext.h"
 #include "visual/vistabpage.h"
 
 #include <QScrollArea>
 #include <QTabWidget>
+
+namespace {
+
+// A page's title from the project file as its tab shows it: the tab bar lays out every
+// tab's text at each paint.
+QString tabCaption(const VisContainer *page)
+{
+    return filetext::caption(page->title());
+}
+
+} // namespace
 
 VisTabScrollWrapper::VisTabScrollWrapper(QObject *parent)
     : QObject(parent)
@@ -227,7 +239,7 @@ void VisTabs::refreshChildInfo(VisBase *child)
         return;
     const int tab = tabOf(page);
     if (tab >= 0)
-        m_tabs->setTabText(tab, page->title());
+        m_tabs->setTabText(tab, tabCaption(page));
 }
 
 void VisTabs::applyScrollOnWidgets(bool bWayToApply)
@@ -262,9 +274,9 @@ void VisTabs::addTab(VisContainer *page, bool wrapped)
     if (!w)
         return;
     if (wrapped)
-        m_tabs->addTab(m_wrapper->wrap(page), page->title());
+        m_tabs->addTab(m_wrapper->wrap(page), tabCaption(page));
     else
-        m_tabs->addTab(w, page->title());
+        m_tabs->addTab(w, tabCaption(page));
 }
 
 void VisTabs::clearTabs()

@@ -2,6 +2,7 @@
 
 #include "app/wemglobaloptions.h"
 #include "app/wemtoolspanel.h"
+#include "core/filetext.h"
 #include "core/processcontroller.h"
 
 #include <QHash>
@@ -105,7 +106,7 @@ void VisToolLabel::setText(QString text)
 {
     m_text = text;
     if (m_label)
-        m_label->setText(substitute(text));
+        m_label->setText(filetext::caption(substitute(text)));
 }
 
 void VisToolLabel::refreshState()

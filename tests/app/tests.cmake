@@ -53,9 +53,9 @@ set_tests_properties(app/quitsignals@server PROPERTIES
 # A minute each on a half-loaded machine: the stations they start end by signals, some
 # with their servers silent for seconds.
 wem_test_limit(900 app/quitsignals app/quitsignals@server)
-# Every registered class at the limits of its values, each row in a child process: three
-# minutes idle beside the rest of the suite, six and a half with two busy loops per core.
-wem_test_limit(1500 app/extremevalues)
+# Every registered class at the limits of its values, each row in a child process: half a
+# minute beside the builds of others, one minute with sixteen busy loops beside it too.
+wem_test_limit(600 app/extremevalues)
 # The windows as a window manager frames them: on a virtual X server of its own at the
 # smallest screen of a station, under openbox, which the program starts.
 add_executable(tst_framedwindows app/tst_framedwindows.cpp)

@@ -2,8 +2,10 @@
 #include "app/wemproject.h"
 #include "core/classregistry.h"
 #include "core/componentfilexml.h"
+#include "core/filetext.h"
 #include "core/processcontroller.h"
 #include "core/wemmodal.h"
+#include "tests/support/captioncheck.h"
 #include "tests/support/forkedstep.h"
 #include "tests/support/threadcputime.h"
 #include "tests/support/wemtest.h"
@@ -21,20 +23,29 @@
 
 namespace {
 
-// A step in proportion to its input takes milliseconds of the GUI thread's processor
-// time, and a few seconds where it lays out a megabyte text (a label's five at most); the
-// faults this walk finds took tens of seconds (a megabyte caption painted: thirteen to
-// twenty-six), minutes, or never ended. Processor time, not a stopwatch: two busy loops
-// per core beside the test double a step's real time.
+// A sound step takes half a second of the GUI thread's processor time at most (the load of
+// a megabyte in every property), beside sixteen busy loops too; on a machine four times
+// slower and loaded, a few seconds. The faults this bound finds took tens of seconds,
+// minutes, or never ended. Processor time, not a stopwatch: busy loops beside the test
+// multiply a step's real time. A megabyte text laid out takes one to three seconds here,
+// no more than a sound step on a slower machine: the count of the text drawn below finds
+// it.
 constexpr qint64 stepBoundMs = 10000;
 // Processor time misses a step that blocks without it (a lock, a sleep, a read that
-// waits): each step's real time is bounded too. The slowest step, the five seconds of a
-// megabyte caption's paint, took twelve of real time beside two busy loops per core: the
-// bound is five times that, and half the child's.
+// waits): each step's real time is bounded too. The slowest step took a second and a half
+// of real time beside sixteen busy loops; the bound is forty times that, and half the
+// child's.
 constexpr qint64 stepRealBoundMs = 60000;
 // A child that never ends (a step that hangs) is ended at this real time: far more than the
 // five steps take within their bounds on a loaded machine.
 constexpr int childBoundMs = 120000;
+
+// How many characters of text the paint of one visual may draw. A text laid out whole
+// at a megabyte draws a million (and took one to three seconds of processor time alone,
+// ten to twenty of real time loaded); every class with each of its texts a megabyte,
+// shown within the display bound, draws 4117 at most (a silo block: one name and its
+// cells' readings). A count, not a time: it is the same on a slow or a loaded machine.
+constexpr qint64 maxPaintedText = 16 * filetext::maxCaption;
 
 // The address space a child may take beyond the test program's: the script engine
 // reserves gigabytes it never touches as it starts.
@@ -260,7 +271,9 @@ QByteArray stationFile(const QMetaObject *meta, const Host &host, const Extreme 
 }
 
 // What the child reports: one line per step, its processor and its real time in
-// milliseconds ("step load 12 30"), then whatever went wrong.
+// milliseconds ("step load 12 30"); after the paint, how many characters of text the
+// paint of a visual drew at most and the longest text a widget of the visuals holds, with
+// the widget ("text 4210 4001 QLabel \"\""); then whatever went wrong.
 QByteArray walkStation(const QString &fileName)
 {
     // A station keeps its window's place in its settings as it stops: each walk starts
@@ -297,6 +310,20 @@ QByteArray walkStation(const QString &fileName)
                 widget->grab();
         }
     });
+    qint64 drawn = 0;
+    wemtest::HeldText held;
+    for (VisBase *visual : project->findChildren<VisBase *>()) {
+        QWidget *widget = visual->widget();
+        if (!widget)
+            continue;
+        if (widget->isVisible())
+            drawn = qMax(drawn, wemtest::paintedTextLength(widget));
+        const wemtest::HeldText longest = wemtest::longestHeldText(widget);
+        if (longest.length > held.length)
+            held = longest;
+    }
+    report += "text " + QByteArray::number(drawn) + ' ' + QByteArray::number(held.length) + ' ' + held.holder.toUtf8()
+              + '\n';
     step("stop", [&] {
         project->workStop();
         delete project;
@@ -338,7 +365,8 @@ private slots:
 
     // Every stored number of every class at the ends of its range, and every text a
     // megabyte long, as a page file may hold them: the station loads, starts, refreshes
-    // and paints, each step in its bound, and ends.
+    // and paints, each step in its bound, and ends; no visual lays out more of a text than
+    // the display bound lets through.
     void stationBearsExtremeValuesOfEveryClass_data()
     {
         QTest::addColumn<QString>("className");
@@ -377,6 +405,16 @@ private slots:
         QStringList steps;
         for (const QString &line : report.split(QLatin1Char('\n'))) {
             const QStringList parts = line.split(QLatin1Char(' '));
+            if (parts.size() >= 3 && parts.at(0) == QLatin1String("text")) {
+                if (qEnvironmentVariableIsSet("WEM_WALK_TIMES"))
+                    qInfo("%s %s", qPrintable(QTest::currentDataTag()), qPrintable(line));
+                steps << parts.at(0);
+                const QString why =
+                    line + QStringLiteral(": characters a visual's paint drew, then the longest a widget holds\n") + report;
+                QVERIFY2(parts.at(1).toLongLong() <= maxPaintedText, qPrintable(why));
+                QVERIFY2(parts.at(2).toLongLong() <= filetext::maxCaption + 1, qPrintable(why));
+                continue;
+            }
             if (parts.size() != 4 || parts.at(0) != QLatin1String("step"))
                 continue;
             steps << parts.at(1);
@@ -387,7 +425,7 @@ private slots:
             QVERIFY2(parts.at(3).toLongLong() <= stepRealBoundMs,
                      qPrintable(line + QStringLiteral(": ms of processor time, then of real time\n") + report));
         }
-        QVERIFY2(steps == QStringList({"load", "start", "refresh", "paint", "stop"}), qPrintable(report));
+        QVERIFY2(steps == QStringList({"load", "start", "refresh", "paint", "text", "stop"}), qPrintable(report));
     }
 };
 

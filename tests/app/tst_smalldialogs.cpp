@@ -6,6 +6,7 @@
 #include "app/visinfoboard.h"
 #include "app/visinputdialog.h"
 #include "app/visselectfromlistdialog.h"
+#include "core/filetext.h"
 #include "core/wemclock.h"
 #include "core/wemtimer.h"
 
@@ -407,7 +408,8 @@ private slots:
         parent.show();
         board.show();
         wemtest::settleLayout(&board);
-        QCOMPARE(board.textLabel()->text(), text);
+        // A text from a store is laid out within the display bound.
+        QCOMPARE(board.textLabel()->text(), filetext::caption(text));
         if (whole) {
             const QStringList cut = wemtest::clippedCaptions(&board);
             QVERIFY2(cut.isEmpty(), qPrintable(cut.join('\n')));

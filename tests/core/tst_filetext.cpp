@@ -34,6 +34,36 @@ private slots:
         QFETCH(QString, quoted);
         QCOMPARE(filetext::cut(text), quoted);
     }
+
+    // A widget that keeps its text whole gives the whole text back while it shows what it
+    // was given; where its base class set another text (a clear(), a number), that one.
+    void aShownCaptionKeepsTheWholeTextWhileItIsShown_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("replaced");
+        QTest::addColumn<QString>("widgetText");
+        QTest::addColumn<QString>("whole");
+        const QString megabyte(1 << 20, 'a');
+        QTest::newRow("short") << QStringLiteral("Нория 1") << false << QString() << QStringLiteral("Нория 1");
+        QTest::newRow("at the bound") << QString(filetext::maxCaption, 'a') << false << QString()
+                                      << QString(filetext::maxCaption, 'a');
+        QTest::newRow("a megabyte") << megabyte << false << QString() << megabyte;
+        QTest::newRow("a megabyte, then cleared") << megabyte << true << QString() << QString();
+        QTest::newRow("a megabyte, then a number") << megabyte << true << QStringLiteral("12") << QStringLiteral("12");
+    }
+    void aShownCaptionKeepsTheWholeTextWhileItIsShown()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, replaced);
+        QFETCH(QString, widgetText);
+        QFETCH(QString, whole);
+        filetext::ShownCaption caption;
+        QString shown = caption.set(text);
+        QCOMPARE(shown, filetext::caption(text));
+        if (replaced)
+            shown = widgetText;
+        QCOMPARE(caption.whole(shown), whole);
+    }
 };
 
 WEM_TEST_MAIN(TestFileText)

@@ -3,15 +3,21 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFontMetrics>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 #include <QLayout>
+#include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTabBar>
+#include <QTextItem>
 #include <QWidget>
 
 #include <climits>
@@ -67,6 +73,93 @@ QString buttonFault(const QAbstractButton *button)
         return QString();
     return QStringLiteral("button \"%1\" needs %2, has %3")
         .arg(button->text(), sizeText(needed), sizeText(room.size()));
+}
+
+// A paint engine that draws nothing and counts the characters of the text items it is
+// given.
+class TextCountingEngine : public QPaintEngine
+{
+public:
+    TextCountingEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+
+    qint64 characters = 0;
+
+    bool begin(QPaintDevice *) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState &) override {}
+    void drawTextItem(const QPointF &, const QTextItem &item) override { characters += item.text().size(); }
+    void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
+    void drawTiledPixmap(const QRectF &, const QPixmap &, const QPointF &) override {}
+    void drawImage(const QRectF &, const QImage &, const QRectF &, Qt::ImageConversionFlags) override {}
+    void drawPath(const QPainterPath &) override {}
+    void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
+    void drawRects(const QRectF *, int) override {}
+    void drawLines(const QLineF *, int) override {}
+    void drawEllipse(const QRectF &) override {}
+    void drawPoints(const QPointF *, int) override {}
+    Type type() const override { return User; }
+};
+
+class TextCountingDevice : public QPaintDevice
+{
+public:
+    explicit TextCountingDevice(const QSize &size) : m_size(size) {}
+
+    qint64 characters() const { return m_engine.characters; }
+    QPaintEngine *paintEngine() const override { return &m_engine; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth:
+            return m_size.width();
+        case PdmHeight:
+            return m_size.height();
+        case PdmWidthMM:
+            return m_size.width() * 254 / 960;
+        case PdmHeightMM:
+            return m_size.height() * 254 / 960;
+        case PdmNumColors:
+            return INT_MAX;
+        case PdmDepth:
+            return 32;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 96;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(QPaintDevice::devicePixelRatioFScale());
+        }
+        return 0;
+    }
+
+private:
+    QSize m_size;
+    mutable TextCountingEngine m_engine;
+};
+
+// The texts a widget of the kinds that lay out a caption holds.
+QStringList heldTexts(const QWidget *widget)
+{
+    if (const auto *label = qobject_cast<const QLabel *>(widget))
+        return {label->text()};
+    if (const auto *button = qobject_cast<const QAbstractButton *>(widget))
+        return {button->text()};
+    if (const auto *group = qobject_cast<const QGroupBox *>(widget))
+        return {group->title()};
+    QStringList texts;
+    if (const auto *tabs = qobject_cast<const QTabBar *>(widget)) {
+        for (int i = 0; i < tabs->count(); ++i)
+            texts << tabs->tabText(i);
+    } else if (const auto *combo = qobject_cast<const QComboBox *>(widget)) {
+        for (int i = 0; i < combo->count(); ++i)
+            texts << combo->itemText(i);
+    }
+    return texts;
 }
 
 } // namespace
@@ -151,6 +244,33 @@ QStringList blankButtons(QWidget *root)
             faults << QStringLiteral("a blank button, tooltip \"%1\"").arg(button->toolTip());
     }
     return faults;
+}
+
+qint64 paintedTextLength(QWidget *widget)
+{
+    const QSize painted = widget->size().boundedTo(QSize(4096, 4096));
+    if (painted.isEmpty())
+        return 0;
+    TextCountingDevice device(painted);
+    widget->render(&device, QPoint(), QRegion(QRect(QPoint(), painted)));
+    return device.characters();
+}
+
+HeldText longestHeldText(QWidget *root)
+{
+    HeldText longest;
+    QList<QWidget *> widgets = root->findChildren<QWidget *>();
+    widgets.prepend(root);
+    for (const QWidget *widget : qAsConst(widgets)) {
+        for (const QString &text : heldTexts(widget)) {
+            if (text.size() > longest.length) {
+                longest.length = text.size();
+                longest.holder = QStringLiteral("%1 \"%2\"").arg(QLatin1String(widget->metaObject()->className()),
+                                                                  widget->objectName());
+            }
+        }
+    }
+    return longest;
 }
 
 } // namespace wemtest

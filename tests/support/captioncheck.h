@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QStringList>
 
 class QHeaderView;
@@ -26,5 +27,23 @@ QStringList clippedHeadings(const QHeaderView *header);
 // that covers less than a tenth of the icon size (a picture not found draws nothing). One
 // line per fault, naming the button's tooltip.
 QStringList blankButtons(QWidget *root);
+
+// How many characters of text a paint of `widget` lays out and draws, its children's
+// included: every text that reaches the paint engine, counted whole wherever it falls.
+// A paint that lays out a caption of a megabyte draws about a million; one that shows
+// captions within filetext::maxCaption draws a few thousand for each. The widget paints
+// its first 4096 x 4096 pixels, as large as a station's screen, onto a device that only
+// counts: a widget sized to a megabyte text is painted too, no picture made of it.
+qint64 paintedTextLength(QWidget *widget);
+
+// The longest text that a widget under `root` (root included, hidden ones too) holds to
+// lay out: a label's, a button's, a tab's, a combo box item's or a group box's title. A
+// word-wrapped label draws only the lines it has room for, but lays out the whole text.
+struct HeldText
+{
+    int length = 0;
+    QString holder; // class and object name of the widget that holds it
+};
+HeldText longestHeldText(QWidget *root);
 
 } // namespace wemtest
