@@ -14,8 +14,10 @@
 #include "admin/visadminsettingseditor.h"
 #include "admin/visaecompsprobl.h"
 #include "admin/visaecompsproblwdg.h"
+#include "admin/visaecomportswdg.h"
 #include "admin/visaemanagerprcwdg.h"
 #include "admin/visaetaglistwidget.h"
+#include "admin/visaetermost5wdg.h"
 #include "admin/visaeusers.h"
 #include "app/visualproject.h"
 #include "app/wemproject.h"
@@ -28,6 +30,10 @@
 #include "messages/tagslistwdg.h"
 #include "messages/trendsviewer.h"
 #include "messages/visaetrendswidget.h"
+#include "providers/comm/comport.h"
+#include "thermo/eqtermombst5.h"
+#include "thermo/eqtermosk.h"
+#include "users/userexusergroupdlg.h"
 #include "visual/viseditorsgroup.h"
 
 #include <QSettings>
@@ -127,7 +133,10 @@ private:
                 {QStringLiteral("users and rights"), &TestAdminCaptions::usersAndRights},
                 {QStringLiteral("tag sets dialog"), &TestAdminCaptions::tagSetsDialog},
                 {QStringLiteral("tag lists dialog"), &TestAdminCaptions::tagListsDialog},
-                {QStringLiteral("tag table"), &TestAdminCaptions::tagTable}};
+                {QStringLiteral("tag table"), &TestAdminCaptions::tagTable},
+                {QStringLiteral("lines"), &TestAdminCaptions::lines},
+                {QStringLiteral("silos"), &TestAdminCaptions::silos},
+                {QStringLiteral("user's group"), &TestAdminCaptions::usersGroup}};
     }
 
     // The dialog's tree names each panel by its title from the project file.
@@ -280,6 +289,56 @@ private:
         const QString fault = shownFault(&dialog, text);
         QVERIFY2(fault.isEmpty(), qPrintable(fault));
         dialog.close();
+    }
+
+    // The lines' page names a line of the project in its tree and on its page.
+    void lines(const QString &text)
+    {
+        ComPort port;
+        port.setObjectName(text);
+        VisAEComPortsWdg page;
+        page.setPorts({WemLink(&port)});
+        QCOMPARE(page.tree()->topLevelItemCount(), 1);
+        page.tree()->setCurrentItem(page.tree()->topLevelItem(0));
+        QVERIFY(page.titleLabel());
+        const QString fault = shownFault(&page, text);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    }
+
+    // The thermometry page names a silo and its module of the project in its tree and on
+    // its page.
+    void silos(const QString &text)
+    {
+        EqTermoSK silo;
+        silo.setObjectName(text);
+        auto *module = new EqTermoMbST5;
+        module->setObjectName(text);
+        QVERIFY(silo.addChild(module));
+        VisAETermoST5Wdg page;
+        page.loadSilos({WemLink(&silo)});
+        QCOMPARE(page.tree()->topLevelItemCount(), 1);
+        page.tree()->setCurrentItem(page.tree()->topLevelItem(0));
+        const QString fault = shownFault(&page, text);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    }
+
+    // The users' database names a group: the form shows it cut and gives the chosen
+    // group's whole name.
+    void usersGroup(const QString &text)
+    {
+        UserExUserGroupDlg form;
+        WemRulesGroup shift;
+        shift.id = 3;
+        shift.name = QStringLiteral("Смена");
+        WemRulesGroup named;
+        named.id = 4;
+        named.name = text;
+        form.setGroups({shift, named});
+        form.setGroupName(text);
+        QCOMPARE(form.groupId(), 4);
+        QCOMPARE(form.groupName(), text);
+        const QString fault = shownFault(&form, text);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
     }
 
     // The tag table of the project's devices and the tag server's names.
