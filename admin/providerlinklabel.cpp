@@ -1,5 +1,6 @@
 #include "admin/providerlinklabel.h"
 
+#include "core/filetext.h"
 #include "core/iwemprocessserver.h"
 #include "core/wemtimer.h"
 
@@ -39,7 +40,8 @@ QString ProviderLinkLabel::linkText(QObject *provider)
 
 void ProviderLinkLabel::refresh()
 {
-    const QString text = linkText(m_provider.data());
+    // The provider's fault names its host and files as the project gives them.
+    const QString text = filetext::caption(linkText(m_provider.data()));
     if (text != this->text())
         setText(text);
     setVisible(!text.isEmpty());

@@ -1,5 +1,7 @@
 #include "admin/tagplatemodel.h"
 
+#include "core/filetext.h"
+
 #include <QColor>
 
 TagPlateModel::TagPlateModel(QObject *parent)
@@ -42,15 +44,16 @@ QVariant TagPlateModel::data(const QModelIndex &index, int role) const
         }
         switch (index.column()) {
         case 0:
-            return row.isNumbered() ? QString::number(row.module) : row.boardText;
+            return row.isNumbered() ? QString::number(row.module) : filetext::caption(row.boardText);
         case 1:
             if (!row.isNumbered())
-                return row.channelText;
+                return filetext::caption(row.channelText);
             return row.isSeparator() ? QString() : QString::number(row.channel);
+        // The names and descriptions come from the project and the tag server.
         case 2:
-            return row.device;
+            return filetext::caption(row.device);
         case 3:
-            return row.description;
+            return filetext::caption(row.description);
         default:
             return QVariant();
         }

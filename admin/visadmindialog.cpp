@@ -1,6 +1,7 @@
 #include "admin/visadmindialog.h"
 
 #include "admin/visaepanel.h"
+#include "core/filetext.h"
 #include "core/wemfunctions.h"
 #include "core/wemsettings.h"
 
@@ -56,7 +57,8 @@ void VisAdminDialog::addPanel(VisAEPanel *panel)
     const int index = m_panels.size();
     m_panels.append(panel);
     auto *item = new QTreeWidgetItem(0);
-    item->setText(0, panel->title());
+    // The title comes from the project file.
+    item->setText(0, filetext::caption(panel->title()));
     item->setData(0, Qt::UserRole, index);
     m_tree->addTopLevelItem(item);
     QWidget *page = panel->createWidget();

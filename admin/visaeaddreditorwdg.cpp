@@ -1,6 +1,7 @@
 #include "admin/visaeaddreditorwdg.h"
 
 #include "admin/equipmentunits.h"
+#include "core/filetext.h"
 #include "core/wemsettings.h"
 #include "equipment/eqdynamicparameter.h"
 #include "equipment/eqdynamicparameters.h"
@@ -153,7 +154,8 @@ void VisAEAddrEditorwdg::fillTable()
         const int row = record.channel < fixedRows ? record.channel : fixedRows + highChannels.indexOf(record.channel);
         if (row < 0)
             continue;
-        m_table->item(row, 1)->setText(record.unitTitle + QStringLiteral(" : ") + record.caption);
+        // The titles and captions come from the project file.
+        m_table->item(row, 1)->setText(filetext::caption(record.unitTitle + QStringLiteral(" : ") + record.caption));
     }
     m_table->resizeRowsToContents();
 }

@@ -1,6 +1,7 @@
 #include "admin/visaeclienttagmodel.h"
 
 #include "app/visualproject.h"
+#include "core/captionitem.h"
 #include "core/classlogger.h"
 #include "core/filetext.h"
 #include "core/wemuser.h"
@@ -96,10 +97,13 @@ QVariant VisAEClientTagModel::data(const QModelIndex &index, int role) const
         return index.column() == 1 ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter)) : QVariant();
     if (role != Qt::DisplayRole && role != Qt::EditRole)
         return QVariant();
+    // The names and the values come from the client's server: the view lays them out
+    // within the display bound, an editor of the value and a copy take them whole.
+    const auto shown = [role](const QVariant &value) { return role == Qt::DisplayRole ? captionData(value) : value; };
     if (index.column() == 0)
-        return m_names.at(index.row());
+        return shown(m_names.at(index.row()));
     const int tag = tagIndexOf(index.row());
-    return tag < 0 ? QVariant() : tagValue(tag);
+    return tag < 0 ? QVariant() : shown(tagValue(tag));
 }
 
 QVariant VisAEClientTagModel::headerData(int section, Qt::Orientation orientation, int role) const

@@ -2,6 +2,7 @@
 
 #include "admin/providerlinklabel.h"
 #include "admin/visaeclienttagmodel.h"
+#include "core/filetext.h"
 #include "core/vismessagedialog.h"
 #include "core/wemsettings.h"
 
@@ -83,6 +84,8 @@ VisAEClientWdg::VisAEClientWdg(VisAEClientTagModel *model, bool withCrc, int max
 
     connect(m_model, &VisAEClientTagModel::writeRefused, this, &VisAEClientWdg::tellRefusal);
     m_proxy->setSourceModel(m_model);
+    // The filter looks at the whole name, not at what the view shows of it.
+    m_proxy->setFilterRole(Qt::EditRole);
     m_table->setModel(m_proxy);
     m_table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     m_table->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
@@ -167,12 +170,12 @@ void VisAEClientWdg::setValueToAll()
     const QModelIndex current = m_table->currentIndex();
     if (!current.isValid() || current.column() != 1)
         return;
-    const QString value = current.data(Qt::DisplayRole).toString();
+    const QString value = current.data(Qt::EditRole).toString();
     const int rows = m_proxy->rowCount();
     QPointer<VisAEClientWdg> self(this);
     // One click writes live tags of the plant: the administrator confirms how many.
     const int answer =
-        VisMessageDialog::query(QStringLiteral("Записать %1 в %2 тегов?").arg(value).arg(rows), clientPageTitle, this);
+        VisMessageDialog::query(QStringLiteral("Записать %1 в %2 тегов?").arg(filetext::cut(value)).arg(rows), clientPageTitle, this);
     if (!self || answer != VisMessageDialog::ResultYes)
         return;
     // Indexes first: a write may resort the rows under the loop.
@@ -221,7 +224,7 @@ void VisAEClientWdg::tellRefusal(const QString &text)
 
 void VisAEClientWdg::copyTagName()
 {
-    QApplication::clipboard()->setText(m_table->currentIndex().data(Qt::DisplayRole).toString(), QClipboard::Clipboard);
+    QApplication::clipboard()->setText(m_table->currentIndex().data(Qt::EditRole).toString(), QClipboard::Clipboard);
 }
 
 void VisAEClientWdg::saveClientSettings()

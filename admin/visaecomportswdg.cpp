@@ -76,13 +76,14 @@ void VisAEComPortsWdg::setPorts(const WemLinkList &ports)
         auto *port = qobject_cast<ComPort *>(link.object());
         if (!port)
             continue;
-        auto *portItem = new QTreeWidgetItem(m_tree, {port->objectName()});
+        // The names come from the project file.
+        auto *portItem = new QTreeWidgetItem(m_tree, {filetext::caption(port->objectName())});
         m_objects.attach(portItem, port);
         for (int i = 0; i < port->childCount(); ++i) {
             auto *module = qobject_cast<ComPortModule *>(port->child(i));
             if (!module)
                 continue;
-            auto *moduleItem = new QTreeWidgetItem(portItem, {module->objectName()});
+            auto *moduleItem = new QTreeWidgetItem(portItem, {filetext::caption(module->objectName())});
             m_objects.attach(moduleItem, module);
         }
     }
@@ -162,7 +163,7 @@ void VisAEComPortsWdg::buildModulePage()
 void VisAEComPortsWdg::showPort(ComPort *port)
 {
     buildPortPage();
-    m_portTitle->setText(port->objectName());
+    m_portTitle->setText(filetext::caption(port->objectName()));
     m_portName->setEditText(port->portName());
     m_portEnable->setChecked(port->enable());
     m_portEmulation->setChecked(port->emulation());
@@ -172,7 +173,7 @@ void VisAEComPortsWdg::showPort(ComPort *port)
 void VisAEComPortsWdg::showModule(ComPortModule *module)
 {
     buildModulePage();
-    m_moduleTitle->setText(module->objectName());
+    m_moduleTitle->setText(filetext::caption(module->objectName()));
     m_address->setValue(int(module->adress()));
     m_moduleEnable->setChecked(module->enable());
     m_moduleEmulation->setChecked(module->emulate());

@@ -2,6 +2,7 @@
 
 #include "admin/visaepanel.h"
 #include "app/wemproject.h"
+#include "core/captionitem.h"
 #include "core/wemsettings.h"
 
 #include <QHBoxLayout>
@@ -13,9 +14,11 @@
 
 namespace {
 
+// The names and messages come from the project: the cell shows them within the display
+// bound.
 QTableWidgetItem *problemCell(const QString &text)
 {
-    auto *item = new QTableWidgetItem(text);
+    auto *item = new CaptionTableItem(text);
     item->setFlags(item->flags() & ~Qt::ItemIsEditable);
     return item;
 }

@@ -3,6 +3,7 @@
 #include "admin/processes/winprocess.h"
 #include "admin/settingsfileread.h"
 #include "admin/visaeextprogramadd.h"
+#include "core/captionitem.h"
 #include "core/classlogger.h"
 #include "core/cp1251.h"
 #include "core/programprocess.h"
@@ -151,7 +152,8 @@ void VisAEExtProgramWdg::addListItem(const Entry &entry)
     if (!QFileInfo::exists(entry.program()))
         return;
     const QString picture = pictureOf(entry);
-    m_list->addItem(new QListWidgetItem(picture.isEmpty() ? QIcon() : QIcon(picture), entry.name));
+    // The name comes from the list's file: shown within the display bound, read back whole.
+    m_list->addItem(new CaptionListItem(picture.isEmpty() ? QIcon() : QIcon(picture), entry.name));
 }
 
 void VisAEExtProgramWdg::addExtProgr()
@@ -180,7 +182,7 @@ void VisAEExtProgramWdg::delExtProgr()
     QListWidgetItem *item = m_list->currentItem();
     if (!item)
         return;
-    m_entries.remove(item->text());
+    m_entries.remove(item->data(Qt::EditRole).toString());
     delete item;
 }
 
@@ -192,7 +194,7 @@ void VisAEExtProgramWdg::startItemWin(QListWidgetItem *itm)
 {
     if (!itm)
         return;
-    const Entry entry = m_entries.value(itm->text());
+    const Entry entry = m_entries.value(itm->data(Qt::EditRole).toString());
     if (entry.caption.isEmpty()) {
         // The program alone, never a command line for a shell.
         if (!ProgramProcess::startDetachedProgram(entry.program()))

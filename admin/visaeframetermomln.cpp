@@ -1,5 +1,6 @@
 #include "admin/visaeframetermomln.h"
 
+#include "core/captionitem.h"
 #include "core/filetext.h"
 #include "core/vismessagedialog.h"
 #include "providers/comm/comport.h"
@@ -197,7 +198,10 @@ void VisAEFrameTermoMLN::sensorsFromConfig()
 {
     if (!m_module)
         return;
-    m_list->addItems(m_module->sens00());
+    // The codes come from the project file: shown within the display bound, read back
+    // whole.
+    for (const QString &code : m_module->sens00())
+        m_list->addItem(new CaptionListItem(code));
 }
 
 void VisAEFrameTermoMLN::sensorChanged()
@@ -208,7 +212,7 @@ void VisAEFrameTermoMLN::sensorChanged()
             field->clear();
         return;
     }
-    m_sensor->setText(item->text());
+    m_sensor->setText(item->data(Qt::EditRole).toString());
     measureSensor();
 }
 

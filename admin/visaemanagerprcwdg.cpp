@@ -1,6 +1,7 @@
 #include "admin/visaemanagerprcwdg.h"
 
 #include "admin/visaepanel.h"
+#include "core/captionitem.h"
 #include "core/wemmodal.h"
 #include "core/wemsettings.h"
 
@@ -62,8 +63,10 @@ void VisaeManagerPrcwdg::appendRow(const QString &path, const QString &parameter
 {
     const int row = m_table->rowCount();
     m_table->insertRow(row);
-    m_table->setItem(row, 0, new QTableWidgetItem(path));
-    m_table->setItem(row, 1, new QTableWidgetItem(parameters));
+    // The cells show the settings' texts within the display bound; an edit and the save
+    // take them whole.
+    m_table->setItem(row, 0, new CaptionTableItem(path));
+    m_table->setItem(row, 1, new CaptionTableItem(parameters));
     m_table->setCellWidget(row, 2, new QComboBox);
 }
 
@@ -90,8 +93,8 @@ void VisaeManagerPrcwdg::saveSettings()
     for (int row = 0; row < m_table->rowCount(); ++row) {
         const QTableWidgetItem *path = m_table->item(row, 0);
         const QTableWidgetItem *parameter = m_table->item(row, 1);
-        paths << (path ? path->text() : QString());
-        parameters << (parameter ? parameter->text() : QString());
+        paths << (path ? path->data(Qt::EditRole).toString() : QString());
+        parameters << (parameter ? parameter->data(Qt::EditRole).toString() : QString());
     }
     m_settings->setValue(m_group, QLatin1String(pathsKey), paths);
     m_settings->setValue(m_group, QLatin1String(parametersKey), parameters);

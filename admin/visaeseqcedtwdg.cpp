@@ -72,7 +72,7 @@ void VisAESEQCEdtWdg::attach()
     if (isAttached() || !m_attacher->isIdle())
         return;
     if (m_attacher->start(0, m_provider->unattached()))
-        showStatus(QStringLiteral("Подключение к базе маршрутов %1...").arg(m_provider->databasePath()));
+        showStatus(QStringLiteral("Подключение к базе маршрутов %1...").arg(filetext::cut(m_provider->databasePath())));
 }
 
 void VisAESEQCEdtWdg::attached(bool connected, const QString &error)
@@ -117,7 +117,8 @@ void VisAESEQCEdtWdg::tab_changed(int index)
 
 void VisAESEQCEdtWdg::showStatus(const QString &text)
 {
-    m_shell->statusbar->showMessage(text);
+    // The database's answer may quote what the project names.
+    m_shell->statusbar->showMessage(filetext::caption(text));
 }
 
 void VisAESEQCEdtWdg::showEvent(QShowEvent *event)

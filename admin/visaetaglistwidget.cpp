@@ -1,6 +1,7 @@
 #include "admin/visaetaglistwidget.h"
 
 #include "admin/settingsfileread.h"
+#include "core/captionitem.h"
 #include "core/classlogger.h"
 #include "core/settingsfile.h"
 #include "core/wemmodal.h"
@@ -78,11 +79,13 @@ void VisAETagListWidget::appendRow(const QString &group, const QString &name, co
 {
     const int row = m_table->rowCount();
     m_table->insertRow(row);
-    auto *first = new QTableWidgetItem(name);
+    // The cells show the file's texts within the display bound; an edit and the write
+    // take them whole.
+    auto *first = new CaptionTableItem(name);
     first->setData(groupRole, group);
     m_table->setItem(row, 0, first);
-    m_table->setItem(row, 1, new QTableWidgetItem(tags));
-    m_table->setItem(row, 2, new QTableWidgetItem(legend));
+    m_table->setItem(row, 1, new CaptionTableItem(tags));
+    m_table->setItem(row, 2, new CaptionTableItem(legend));
 }
 
 void VisAETagListWidget::refreshView()
@@ -145,7 +148,7 @@ bool VisAETagListWidget::writeConf()
         const QString group = groupName(row);
         auto text = [this, row](int column) {
             const QTableWidgetItem *item = m_table->item(row, column);
-            return item ? item->text() : QString();
+            return item ? item->data(Qt::EditRole).toString() : QString();
         };
         file->beginGroup(group);
         file->setValue(QStringLiteral("name"), text(0));

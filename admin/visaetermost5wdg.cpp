@@ -109,14 +109,15 @@ void VisAETermoST5Wdg::loadSilos(const WemLinkList &silos)
         auto *silo = qobject_cast<EqTermoSK *>(link.object());
         if (!silo)
             continue;
-        auto *siloItem = new QTreeWidgetItem(m_tree, {silo->objectName()});
+        // The names come from the project file.
+        auto *siloItem = new QTreeWidgetItem(m_tree, {filetext::caption(silo->objectName())});
         m_objects.attach(siloItem, silo);
         for (int i = 0; i < silo->childCount(); ++i) {
             auto *module = qobject_cast<EqTermoMbST5 *>(silo->child(i));
             if (!module)
                 continue;
             m_modules.append(module);
-            m_objects.attach(new QTreeWidgetItem(siloItem, {module->objectName()}), module);
+            m_objects.attach(new QTreeWidgetItem(siloItem, {filetext::caption(module->objectName())}), module);
         }
     }
     m_tree->expandAll();
@@ -198,14 +199,14 @@ void VisAETermoST5Wdg::itemChanged(QTreeWidgetItem *current, QTreeWidgetItem *pr
     QObject *object = m_objects.object(current);
     if (auto *silo = qobject_cast<EqTermoSK *>(object)) {
         buildSiloPage();
-        m_siloTitle->setText(silo->objectName());
+        m_siloTitle->setText(filetext::caption(silo->objectName()));
         m_detail->setCurrentWidget(m_siloPage);
     } else if (auto *module = qobject_cast<EqTermoMbST5 *>(object)) {
         buildModulePage();
         m_module = module;
         m_pdv = 0;
-        m_moduleTitle->setText(module->objectName());
-        m_modulePath->setText(module->tagPath());
+        m_moduleTitle->setText(filetext::caption(module->objectName()));
+        m_modulePath->setText(filetext::caption(module->tagPath()));
         m_detail->setCurrentWidget(m_modulePage);
         moduleTest();
     } else {
@@ -301,9 +302,9 @@ void VisAETermoST5Wdg::moduleTest()
     if (!self || !permitted || !module || m_module != module)
         return;
     buildTestPage();
-    m_caption->setText(module->objectName());
+    m_caption->setText(filetext::caption(module->objectName()));
     for (int i = 0; i < suspensions; ++i)
-        m_buttons.at(i)->setText(buttonText(module, i));
+        m_buttons.at(i)->setText(filetext::caption(buttonText(module, i)));
     m_lower->setCurrentWidget(m_testPage);
     m_tested = module;
     journal(module, QStringLiteral("Тест подвески %1").arg(buttonText(module, m_pdv)));
@@ -325,8 +326,9 @@ void VisAETermoST5Wdg::refreshTest()
     if (!isTesting() || !tested || !m_testPage)
         return;
     const int p = m_pdv;
+    // The suspension's name comes from the project file.
     m_caption->setText(QStringLiteral("Модуль: %1.   Подвеска: %2.")
-                           .arg(filetext::cut(tested->objectName()), buttonText(tested, p)));
+                           .arg(filetext::cut(tested->objectName()), filetext::caption(buttonText(tested, p))));
     for (const QPointer<EqTermoMbST5> &module : qAsConst(m_modules)) {
         if (!module)
             continue;

@@ -3,6 +3,7 @@
 #include "admin/visaeadduserwdg.h"
 #include "admin/visaepanel.h"
 #include "app/visualproject.h"
+#include "core/captionitem.h"
 #include "core/classlogger.h"
 #include "core/filetext.h"
 #include "core/processcontroller.h"
@@ -271,7 +272,8 @@ void VisAEUsersWdg::loadUsers()
             m_userList->setRowCount(m_users.size());
             int row = 0;
             for (auto it = m_users.cbegin(); it != m_users.cend(); ++it, ++row) {
-                auto *item = new QTableWidgetItem(it.key());
+                // Shown within the display bound, read back whole.
+                auto *item = new CaptionTableItem(it.key());
                 item->setFlags(item->flags() & ~Qt::ItemIsEditable);
                 m_userList->setItem(row, 0, item);
             }
@@ -308,16 +310,19 @@ void VisAEUsersWdg::createRules()
 void VisAEUsersWdg::showAllRules()
 {
     m_boxes.clear();
+    m_boxRights.clear();
     m_userRules.clear();
     m_ruleList->setRowCount(0);
     m_ruleList->setRowCount(m_allRules.size());
     int row = 0;
     for (auto it = m_allRules.cbegin(); it != m_allRules.cend(); ++it, ++row) {
-        auto *box = new QCheckBox(it.key());
+        // The names come from the users' database.
+        auto *box = new QCheckBox(filetext::caption(it.key()));
         const QString name = it.key();
         connect(box, &QCheckBox::toggled, this, [this, name] { changeUserRules(name); });
         m_ruleList->setCellWidget(row, 0, box);
         m_boxes << box;
+        m_boxRights << name;
     }
     m_selectedId = -1;
     setPendingButtons(false);
@@ -325,7 +330,7 @@ void VisAEUsersWdg::showAllRules()
 
 void VisAEUsersWdg::showUserRules(const QModelIndex &index)
 {
-    const QString name = index.isValid() ? index.data().toString() : QString();
+    const QString name = index.isValid() ? index.data(Qt::EditRole).toString() : QString();
     if (!name.isEmpty())
         loadUserRules(name);
 }
@@ -378,10 +383,10 @@ void VisAEUsersWdg::markUserRule(const QString &name, int id)
 {
     if (name.isEmpty())
         return;
-    for (QCheckBox *box : m_boxes) {
-        if (box->text().compare(name, Qt::CaseInsensitive) == 0) {
-            box->setChecked(true);
-            m_userRules.insert(box->text(), id);
+    for (int i = 0; i < m_boxes.size(); ++i) {
+        if (m_boxRights.at(i).compare(name, Qt::CaseInsensitive) == 0) {
+            m_boxes.at(i)->setChecked(true);
+            m_userRules.insert(m_boxRights.at(i), id);
         }
     }
 }
@@ -405,8 +410,9 @@ void VisAEUsersWdg::procsAddRemRules()
 {
     QList<int> grant;
     QList<int> withdraw;
-    for (QCheckBox *box : m_boxes) {
-        const QString name = box->text();
+    for (int i = 0; i < m_boxes.size(); ++i) {
+        const QCheckBox *box = m_boxes.at(i);
+        const QString name = m_boxRights.at(i);
         if (box->isChecked() && !m_userRules.contains(name) && m_allRules.contains(name))
             grant << m_allRules.value(name);
         else if (!box->isChecked() && m_userRules.contains(name))
@@ -474,7 +480,7 @@ void VisAEUsersWdg::updateUserInDB(const QModelIndex &index)
     if (m_selectedId <= 0)
         return;
     m_editMode = true;
-    m_dialog->setName(index.data().toString());
+    m_dialog->setName(index.data(Qt::EditRole).toString());
     if (runDialog())
         addUserToDB();
 }
@@ -523,7 +529,7 @@ void VisAEUsersWdg::remUserFrmDB()
     if (!store() || !m_permitted)
         return;
     const QModelIndex index = m_userList->currentIndex();
-    const QString name = index.isValid() ? index.data().toString() : QString();
+    const QString name = index.isValid() ? index.data(Qt::EditRole).toString() : QString();
     if (name.isEmpty() || name.compare(supervisor, Qt::CaseInsensitive) == 0)
         return;
     const int id = m_users.value(name, -1);

@@ -106,6 +106,9 @@ private:
     QMap<QString, int> m_userRules;
     QMap<QString, int> m_users;
     QList<QCheckBox *> m_boxes;
+    // The whole name of the right each box stands for; the box shows it within the
+    // display bound.
+    QStringList m_boxRights;
     int m_selectedId = -1; // -1: nobody clicked yet; 0: a name not in the list
     bool m_editMode = false;
     bool m_permitted = false;

@@ -2,6 +2,7 @@
 
 #include "app/visualprojectwidget.h"
 #include "app/visworkplace.h"
+#include "core/filetext.h"
 #include "core/processcontroller.h"
 #include "core/wemfunctions.h"
 #include "core/wemsettings.h"
@@ -77,7 +78,7 @@ void VisAdditionalScreen::start(ProcessController *controller)
     if (controller)
         connect(this, &VisualProject::stopRun, controller, &ProcessController::workStopRequest, Qt::UniqueConnection);
     if (VisualProjectWidget *window = projectWidget()) {
-        window->setWindowTitle(title() + QStringLiteral("(2)"));
+        window->setWindowTitle(filetext::cut(title()) + QStringLiteral("(2)"));
         window->setRunMode();
         if (runInFullScreen())
             window->setWindowState(window->windowState() | Qt::WindowFullScreen);

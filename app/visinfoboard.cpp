@@ -96,7 +96,7 @@ void VisInfoBoard::showInfo(const QString &title, const QString &text, const QCo
     m_text->setText(filetext::caption(text));
     // Shown as a window of its own (no project window to lie over), it is named as it
     // reads, not after the program.
-    setWindowTitle(title.trimmed().isEmpty() ? QStringLiteral("Сообщение") : title);
+    setWindowTitle(title.trimmed().isEmpty() ? QStringLiteral("Сообщение") : filetext::cut(title));
     fitText();
 
     QPalette board = palette();

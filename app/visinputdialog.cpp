@@ -1,5 +1,6 @@
 #include "app/visinputdialog.h"
 
+#include "core/filetext.h"
 #include "core/wemmodal.h"
 
 #include <QHBoxLayout>
@@ -55,7 +56,7 @@ QString VisInputDialog::inputText(QWidget *parent, const QString &title, const Q
     // On the heap and guarded: as a child of parent the dialog goes with it when the
     // parent is deleted while the entry is open.
     QPointer<VisInputDialog> dialog = new VisInputDialog(parent);
-    dialog->setWindowTitle(title);
+    dialog->setWindowTitle(filetext::cut(title));
     dialog->setText(text);
     const bool accepted = WemModal::exec(dialog) == QDialog::Accepted && dialog;
     const QString entered = accepted ? dialog->text() : QString();

@@ -49,7 +49,7 @@ QString VisSelectFromListDialog::selectFromList(const QStringList &list, const Q
                                                 const QString &title, bool *added, bool *ok)
 {
     VisSelectFromListDialog dialog;
-    dialog.setWindowTitle(title);
+    dialog.setWindowTitle(filetext::cut(title));
 
     dialog.m_list->clear();
     // Each entry shows within the display bound and holds the whole text it stands for.

@@ -101,7 +101,7 @@ void VisualProject::start(ProcessController *controller)
                 Qt::UniqueConnection);
     }
     if (m_window) {
-        m_window->setWindowTitle(title());
+        m_window->setWindowTitle(filetext::cut(title()));
         m_window->setRunMode();
         if (m_runInFullScreen)
             m_window->setWindowState(m_window->windowState() | Qt::WindowFullScreen);

@@ -1,6 +1,7 @@
 #include "editor/comptreemodel.h"
 
 #include "core/component.h"
+#include "core/filetext.h"
 
 #include <QVector>
 
@@ -198,10 +199,12 @@ QVariant CompTreeModel::data(const QModelIndex &index, int role) const
     if (!component)
         return QVariant();
     if (role == Qt::DisplayRole) {
+        // The name comes from the project file: the tree lays it out within the display
+        // bound, the class name beside it whole.
+        const QString name = filetext::caption(component->objectName());
         if (m_showClassNames)
-            return component->objectName() + QStringLiteral(" (") +
-                   QString::fromLatin1(component->metaObject()->className()) + QLatin1Char(')');
-        return component->objectName();
+            return name + QStringLiteral(" (") + QString::fromLatin1(component->metaObject()->className()) + QLatin1Char(')');
+        return name;
     }
     if (role == Qt::UserRole)
         return qlonglong(reinterpret_cast<quintptr>(component));

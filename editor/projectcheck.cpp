@@ -1,7 +1,9 @@
 #include "editor/projectcheck.h"
 
+#include "core/captionitem.h"
 #include "core/classlogger.h"
 #include "core/component.h"
+#include "core/filetext.h"
 #include "core/wemfunctions.h"
 #include "core/wemlink.h"
 #include "editor/comptreemodel.h"
@@ -262,8 +264,9 @@ void ProjectCheck::fillEquipmentTree(const Counts &counts)
         const int n = parent ? parent->childCount() : m_tree->topLevelItemCount();
         for (int i = 0; i < n; ++i) {
             QTreeWidgetItem *child = parent ? parent->child(i) : m_tree->topLevelItem(i);
-            if (!index.contains(child->text(0)))
-                index.insert(child->text(0), child);
+            const QString name = child->data(0, Qt::EditRole).toString();
+            if (!index.contains(name))
+                index.insert(name, child);
         }
         return index;
     };
@@ -285,11 +288,12 @@ void ProjectCheck::fillEquipmentTree(const Counts &counts)
             QHash<QString, QTreeWidgetItem *> &children = childrenOf(current);
             QTreeWidgetItem *found = children.value(part);
             if (!found) {
+                // The names come from the project file: shown within the display bound.
                 if (!current) {
-                    found = new QTreeWidgetItem(QStringList{part, part});
+                    found = new CaptionTreeItem(QStringList{part, part});
                     newTopLevel.append(found);
                 } else {
-                    found = new QTreeWidgetItem(QStringList{part});
+                    found = new CaptionTreeItem(QStringList{part});
                     current->addChild(found);
                 }
                 children.insert(part, found);
@@ -367,7 +371,7 @@ void ProjectCheck::treeEqItemClick()
             cell = new QTableWidgetItem;
             m_table->setItem(n, 0, cell);
         }
-        cell->setText(Component::fullName(linking.at(n)));
+        cell->setText(filetext::caption(Component::fullName(linking.at(n))));
         cell->setData(Qt::UserRole, QVariant::fromValue(linking.at(n)));
         cell->setFlags(cell->flags() & ~Qt::ItemIsEditable);
     }

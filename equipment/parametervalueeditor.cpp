@@ -135,7 +135,7 @@ QString ParameterValueEditor::editParameter(EqParameters *parameters, int n, QWi
     QPointer<ParameterValueEditor> self(this);
     m_abandoned = false;
     // A list without a title of its own would leave the window to the desktop's naming.
-    setWindowTitle(parameters->title().isEmpty() ? QStringLiteral("Значение параметра") : parameters->title());
+    setWindowTitle(parameters->title().isEmpty() ? QStringLiteral("Значение параметра") : filetext::cut(parameters->title()));
     setup(parameters->parameterValueList(n), parameters->parameterName(n), anchor);
     setValue(parameters->parameterText(n));
     const int answer = WemModal::exec(this);

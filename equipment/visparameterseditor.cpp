@@ -1,6 +1,7 @@
 #include "equipment/visparameterseditor.h"
 
 #include "app/visualproject.h"
+#include "core/filetext.h"
 #include "core/processcontroller.h"
 #include "core/vismessagedialog.h"
 #include "core/wemuser.h"
@@ -111,7 +112,7 @@ void VisParametersEditor::showTable()
     }
     m_tableDialog->fill(m_currentParameters);
     refreshState();
-    m_tableDialog->setWindowTitle(m_currentParameters->title());
+    m_tableDialog->setWindowTitle(filetext::cut(m_currentParameters->title()));
     m_tableDialog->show();
 }
 

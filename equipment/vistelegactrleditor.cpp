@@ -1,6 +1,7 @@
 #include "equipment/vistelegactrleditor.h"
 
 #include "app/visualproject.h"
+#include "core/filetext.h"
 #include "core/vismessagedialog.h"
 #include "core/wemmodal.h"
 #include "core/wemuser.h"
@@ -79,7 +80,7 @@ void VisTelegaCtrlEditor::showEditor()
 
     if (!m_dialog)
         createDialog();
-    m_dialog->setWindowTitle(control->linkedTrolley()->title());
+    m_dialog->setWindowTitle(filetext::cut(control->linkedTrolley()->title()));
     const int answer = WemModal::exec(m_dialog);
     if (!self || answer != QDialog::Accepted)
         return;

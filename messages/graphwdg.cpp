@@ -1,5 +1,6 @@
 #include "messages/graphwdg.h"
 
+#include "core/captionitem.h"
 #include "core/wemfunctions.h"
 #include "messages/trendcolors.h"
 #include "messages/trendsviewer.h"
@@ -56,7 +57,7 @@ void GraphWdg::clickeItem(QTreeWidgetItem *item, int column)
     Q_UNUSED(column)
     if (!item)
         return;
-    const QString name = item->text(0);
+    const QString name = item->data(0, Qt::EditRole).toString();
     const QStringList fields = m_sets.value(name);
     if (fields.size() < 3)
         return;
@@ -93,8 +94,10 @@ void GraphWdg::showEvent(QShowEvent *event)
     // Filled anew at every show, so that a restored window lists each set once.
     m_tree->clear();
     QList<QTreeWidgetItem *> items;
+    // The names come from the lists' file: shown within the display bound, read back
+    // whole.
     for (const QString &name : m_sets.keys())
-        items.append(new QTreeWidgetItem(QStringList{name}));
+        items.append(new CaptionTreeItem(QStringList{name}));
     m_tree->insertTopLevelItems(0, items);
 }
 

@@ -1,5 +1,6 @@
 #include "messages/itagshistviewer.h"
 
+#include "core/filetext.h"
 #include "providers/db/iwemtaghistory.h"
 
 ITagsHistViewer::ITagsHistViewer(QWidget *parent)
@@ -32,6 +33,6 @@ void ITagsHistViewer::prepareAsWindow(const QString &title)
     setWindowFlags(Qt::Window | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     setWindowModality(Qt::ApplicationModal);
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(title);
+    setWindowTitle(filetext::cut(title));
     resize(600, 400);
 }

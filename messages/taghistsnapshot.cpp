@@ -1,5 +1,6 @@
 #include "messages/taghistsnapshot.h"
 
+#include "core/captionitem.h"
 #include "core/classlogger.h"
 #include "core/cp1251.h"
 #include "core/filetext.h"
@@ -204,7 +205,9 @@ void TagHistSnapShot::buildModel()
         QString current = familyKey(m_records.first().tagName);
         if (model->columnCount() < 1)
             model->setColumnCount(1);
-        model->setHorizontalHeaderItem(0, new QStandardItem(current));
+        // The headings are the plant's tag names and the project's legends: shown within
+        // the display bound.
+        model->setHorizontalHeaderItem(0, new CaptionStandardItem(current));
         int column = 0;
         int row = -1;
         for (const TagHistRecord &record : qAsConst(m_records)) {
@@ -225,7 +228,7 @@ void TagHistSnapShot::buildModel()
         if (model->columnCount() > column + 1)
             model->setColumnCount(column + 1);
         for (int i = 0; i < m_legends.size() && i < model->columnCount(); ++i)
-            model->setHorizontalHeaderItem(i, new QStandardItem(m_legends.at(i)));
+            model->setHorizontalHeaderItem(i, new CaptionStandardItem(m_legends.at(i)));
     }
     QAbstractItemModel *old = m_table->model();
     m_table->setModel(model);

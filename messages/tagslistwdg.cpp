@@ -1,5 +1,6 @@
 #include "messages/tagslistwdg.h"
 
+#include "core/captionitem.h"
 #include "core/wemfunctions.h"
 #include "messages/taghistsnapshot.h"
 
@@ -44,7 +45,7 @@ void TagsListWdg::clickeItem(QTreeWidgetItem *item, int column)
     Q_UNUSED(column)
     if (!item)
         return;
-    const QString name = item->text(0);
+    const QString name = item->data(0, Qt::EditRole).toString();
     if (!m_groups.contains(name))
         return;
     const QPair<QString, QString> group = m_groups.value(name);
@@ -76,7 +77,9 @@ void TagsListWdg::showEvent(QShowEvent *event)
     // Filled anew at every show, so that a restored dialog lists each group once.
     m_tree->clear();
     QList<QTreeWidgetItem *> items;
+    // The names come from the lists' file: shown within the display bound, read back
+    // whole.
     for (const QString &name : m_groups.keys())
-        items.append(new QTreeWidgetItem(QStringList{name}));
+        items.append(new CaptionTreeItem(QStringList{name}));
     m_tree->insertTopLevelItems(0, items);
 }

@@ -183,7 +183,7 @@ TrendsViewer *TrendsViewer::createWindow(IWemTagHistory *history, const QString 
 {
     auto *viewer = new TrendsViewer;
     viewer->setTagHistory(history);
-    viewer->setWindowTitle(title);
+    viewer->setWindowTitle(filetext::cut(title));
     viewer->m_refreshPeriodButton->setVisible(showRefreshPeriodButton);
     if (refreshPeriod > 0)
         viewer->m_refreshPeriod = refreshPeriod;
@@ -528,7 +528,8 @@ bool TrendsViewer::drawPlotPage(QPrinter *printer, QCustomPlot *plot, const QStr
     QFont font(QStringLiteral("Verdana"), 12);
     painter.setFont(font);
     const int h = painter.fontInfo().pixelSize();
-    painter.drawText(m, m + h, QStringLiteral("График: %1").arg(title));
+    // The title names the project's trend or suspension: printed within the display bound.
+    painter.drawText(m, m + h, QStringLiteral("График: %1").arg(filetext::caption(title)));
     const int y2 = m + h + h / 2 + h;
     const QDateTime lower = QDateTime::fromSecsSinceEpoch(qint64(plot->xAxis->range().lower));
     const QDateTime upper = QDateTime::fromSecsSinceEpoch(qint64(plot->xAxis->range().upper));

@@ -1,5 +1,6 @@
 #include "messages/visaetrendswidget.h"
 
+#include "core/captionitem.h"
 #include "core/classlogger.h"
 #include "core/filetext.h"
 #include "core/settingsfile.h"
@@ -60,15 +61,17 @@ void VisAETrendsWidget::appendRow(const QString &name, const QString &colourText
 {
     const int row = m_table->rowCount();
     m_table->insertRow(row);
-    auto *nameItem = new QTableWidgetItem(name);
+    // The cells show the file's texts within the display bound; an edit and the write
+    // take them whole.
+    auto *nameItem = new CaptionTableItem(name);
     nameItem->setData(trendsRowGroupRole, group);
     m_table->setItem(row, 0, nameItem);
     auto *picker = new ColorListEditor;
     picker->setColor(QColor(colourText));
     picker->setProperty(trendsRowColourText, colourText);
     m_table->setCellWidget(row, 1, picker);
-    m_table->setItem(row, 2, new QTableWidgetItem(tags));
-    m_table->setItem(row, 3, new QTableWidgetItem(legend));
+    m_table->setItem(row, 2, new CaptionTableItem(tags));
+    m_table->setItem(row, 3, new CaptionTableItem(legend));
 }
 
 void VisAETrendsWidget::addItem()
@@ -141,7 +144,7 @@ void VisAETrendsWidget::writeTable(QSettings &file)
                 nameItem->setData(trendsRowGroupRole, group);
         }
         file.beginGroup(group);
-        file.setValue(QStringLiteral("name"), nameItem ? nameItem->text() : QString());
+        file.setValue(QStringLiteral("name"), nameItem ? nameItem->data(Qt::EditRole).toString() : QString());
         auto *picker = qobject_cast<ColorListEditor *>(m_table->cellWidget(row, 1));
         QString colourText;
         if (picker && picker->color().isValid())
@@ -149,8 +152,8 @@ void VisAETrendsWidget::writeTable(QSettings &file)
         else if (picker)
             colourText = picker->property(trendsRowColourText).toString();
         file.setValue(QStringLiteral("color"), colourText);
-        file.setValue(QStringLiteral("tags"), m_table->item(row, 2) ? m_table->item(row, 2)->text() : QString());
-        file.setValue(QStringLiteral("legend"), m_table->item(row, 3) ? m_table->item(row, 3)->text() : QString());
+        file.setValue(QStringLiteral("tags"), m_table->item(row, 2) ? m_table->item(row, 2)->data(Qt::EditRole).toString() : QString());
+        file.setValue(QStringLiteral("legend"), m_table->item(row, 3) ? m_table->item(row, 3)->data(Qt::EditRole).toString() : QString());
         file.endGroup();
     }
     file.sync();

@@ -1,4 +1,5 @@
 #include "propedit/extlistdialog.h"
+#include "core/filetext.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -62,7 +63,7 @@ ExtListDialog::ExtListDialog(QWidget *parent, const QString &title, const QStrin
     layout->addWidget(m_table);
     layout->addLayout(buttons);
 
-    setWindowTitle(title);
+    setWindowTitle(filetext::cut(title));
     setMinimumSize(600, 100);
     resize(700, 150);
 }
@@ -122,7 +123,8 @@ void ExtListDialog::fillTable()
                 cell = new QTableWidgetItem;
                 m_table->setItem(row, column, cell);
             }
-            cell->setText(cellText(row, column));
+            // The list's texts come from the project file: shown within the display bound.
+            cell->setText(filetext::caption(cellText(row, column)));
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "propedit/pewwemlink.h"
 
 #include "core/component.h"
+#include "core/filetext.h"
 #include "propedit/componentchoice.h"
 
 #include <QHBoxLayout>
@@ -28,7 +29,8 @@ PewWemLink::PewWemLink(QWidget *parent, Component *root)
 void PewWemLink::setLink(const WemLink &link)
 {
     m_link = link;
-    m_label->setText(m_link.name());
+    // The name comes from the project file.
+    m_label->setText(filetext::caption(m_link.name()));
 }
 
 void PewWemLink::selectComponent()
@@ -41,7 +43,7 @@ void PewWemLink::selectComponent()
         return;
     if (accepted)
         m_link = WemLink(chosen);
-    m_label->setText(m_link.name());
+    m_label->setText(filetext::caption(m_link.name()));
     if (accepted)
         emit commitData();
     else

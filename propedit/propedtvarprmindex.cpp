@@ -1,5 +1,6 @@
 #include "propedit/propedtvarprmindex.h"
 
+#include "core/filetext.h"
 #include "equipment/eqparameters.h"
 #include "equipment/eqvarset.h"
 #include "propedit/linkedcomponent.h"
@@ -76,7 +77,7 @@ QWidget *PropEdtVarPrmIndex::createEditor(QWidget *parent)
     box->addItem(QStringLiteral("-1") + separator());
     const QStringList list = names();
     for (int i = 0; i < list.size(); ++i)
-        box->addItem(QString::number(i) + separator() + list.at(i));
+        box->addItem(QString::number(i) + separator() + filetext::caption(list.at(i)));
     return box;
 }
 
@@ -121,6 +122,6 @@ QString PropEdtVarPrmIndex::cellText(const QVariant &shown) const
     bool isNumber = false;
     const int n = shown.toInt(&isNumber);
     if (isNumber)
-        text += separator() + names().value(n);
+        text += separator() + filetext::caption(names().value(n));
     return text;
 }

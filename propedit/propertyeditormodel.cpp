@@ -1,5 +1,6 @@
 #include "propedit/propertyeditormodel.h"
 
+#include "core/captionitem.h"
 #include "core/component.h"
 #include "propedit/propedt.h"
 #include "messages/propedtwemmessagesdescr.h"
@@ -279,11 +280,18 @@ QVariant PropertyEditorModel::data(const QModelIndex &index, int role) const
         return QVariant();
     if (role != Qt::DisplayRole && role != Qt::EditRole)
         return QVariant();
+    QVariant value;
     if (index.column() == 0)
-        return item->name();
-    if (index.column() == 1)
-        return item->value(current, role == Qt::DisplayRole);
-    return QVariant();
+        value = item->name();
+    else if (index.column() == 1)
+        value = item->value(current, role == Qt::DisplayRole);
+    if (role == Qt::EditRole)
+        return value;
+    // The values and names come from the project file: the inspector lays them out within
+    // the display bound (a list as the delegate joins it), an editor takes them whole.
+    if (value.userType() == QMetaType::QStringList)
+        return filetext::caption(value.toStringList().join(QStringLiteral(", ")));
+    return captionData(value);
 }
 
 bool PropertyEditorModel::setData(const QModelIndex &index, const QVariant &value, int role)

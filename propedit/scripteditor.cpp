@@ -1,5 +1,6 @@
 #include "propedit/scripteditor.h"
 
+#include "core/filetext.h"
 #include "core/vismessagedialog.h"
 #include "core/wemfunctions.h"
 #include "equipment/eqparameters.h"
@@ -53,7 +54,8 @@ void fillNameTable(QTableWidget *table, const QStringList &names)
         auto *index = new QTableWidgetItem(QString::number(i));
         index->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         index->setFlags(index->flags() & ~Qt::ItemIsEditable);
-        auto *name = new QTableWidgetItem(names.at(i));
+        // The names come from the project file.
+        auto *name = new QTableWidgetItem(filetext::caption(names.at(i)));
         name->setFlags(name->flags() & ~Qt::ItemIsEditable);
         table->setItem(i, 0, index);
         table->setItem(i, 1, name);
@@ -236,7 +238,7 @@ void ScriptEditor::cursorPositionChanged()
     if (tagOfCallAt(text, pos, QStringLiteral("obj.getVar("), m_varSet ? &varNames : nullptr, &tag)
         || tagOfCallAt(text, pos, QStringLiteral("obj.getParameterValue("),
                        m_parameterList ? &parameterNames : nullptr, &tag))
-        m_tagName->setText(tag);
+        m_tagName->setText(filetext::caption(tag));
     else
         m_tagName->clear();
 }

@@ -222,7 +222,8 @@ void WemObjectInspector::showPropertyHelp(const QString &name)
     if (!m_hints)
         return;
     m_currentPropertyName = name;
-    m_helpLabel->setText(m_inspected ? m_hints->hintText(m_inspected, name) : QString());
+    // The hints come from a file of the installation.
+    m_helpLabel->setText(m_inspected ? filetext::caption(m_hints->hintText(m_inspected, name)) : QString());
 }
 
 void WemObjectInspector::refreshHelp()

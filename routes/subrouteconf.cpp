@@ -145,9 +145,7 @@ void SubRouteConf::fillGroups()
         auto *id = new QTableWidgetItem;
         id->setData(subRouteIdRole, group->id);
         m_groupsTable->setItem(i, 0, id);
-        auto *name = new QTableWidgetItem(group->Name);
-        name->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
-        m_groupsTable->setItem(i, 1, name);
+        m_groupsTable->setItem(i, 1, RouteDeviceTable::readOnlyItem(group->Name));
         // Shown only: nothing stores the two flags or the text of a group.
         int column = 2;
         for (int flag : {group->rootbegin, group->rootend}) {
@@ -156,9 +154,7 @@ void SubRouteConf::fillGroups()
             box->setEnabled(false);
             m_groupsTable->setCellWidget(i, column++, box);
         }
-        auto *descr = new QTableWidgetItem(group->Descr);
-        descr->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
-        m_groupsTable->setItem(i, 4, descr);
+        m_groupsTable->setItem(i, 4, RouteDeviceTable::readOnlyItem(group->Descr));
     }
 }
 

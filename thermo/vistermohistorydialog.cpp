@@ -1,5 +1,6 @@
 #include "thermo/vistermohistorydialog.h"
 
+#include "core/filetext.h"
 #include "core/wemclock.h"
 #include "core/wemmodal.h"
 #include "core/wemtimer.h"
@@ -159,7 +160,7 @@ VisTermoHistoryDialog *VisTermoHistoryDialog::create(IWemTermoHistory *history, 
 {
     auto *dialog = new VisTermoHistoryDialog;
     dialog->m_history.reset(history);
-    dialog->setWindowTitle(pdvName);
+    dialog->setWindowTitle(filetext::cut(pdvName));
     dialog->m_pdvName = pdvName;
     dialog->m_precision = precision;
     dialog->m_pdvSensors = sensors < 0 ? sensorCount : std::min(sensors, int(sensorCount));

@@ -1,5 +1,6 @@
 #include "users/userexadminwdg.h"
 
+#include "core/captionitem.h"
 #include "core/classlogger.h"
 #include "core/filetext.h"
 #include "core/processcontroller.h"
@@ -684,7 +685,10 @@ void UserExAdminWdg::selectUser(int id)
             m_passwordEdit->setText(m_userPassword);
             m_placesEdit->setText(m_userPlaces);
             m_cardsList->clear();
-            m_cardsList->addItems(m_userCards);
+            // A card code comes from the users' database and the reader: the administrator
+            // sees it within the display bound, the deletion takes it whole.
+            for (const QString &card : qAsConst(m_userCards))
+                m_cardsList->addItem(new CaptionListItem(card));
             showUserGroups(page->groups);
             showUserRules(page->rules);
         },
@@ -970,8 +974,8 @@ void UserExAdminWdg::delUserCard()
     if (!item)
         return;
     const int userId = m_userId;
-    const QString code = item->text();
-    deleteRecord(QStringLiteral("Удалить карту ползоватлея '%1'?").arg(code),
+    const QString code = item->data(Qt::EditRole).toString();
+    deleteRecord(QStringLiteral("Удалить карту ползоватлея '%1'?").arg(filetext::cut(code)),
                  QStringLiteral("WEM - Удаление карты ползователя"),
                  [userId, code](IWemUserEx &userStore) { return userStore.delUserCard(userId, code); },
                  [this, userId] { selectUser(userId); });

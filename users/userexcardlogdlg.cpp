@@ -1,6 +1,7 @@
 #include "users/userexcardlogdlg.h"
 
 #include "app/cardreaderstatus.h"
+#include "core/captionitem.h"
 #include "core/filetext.h"
 #include "core/processcontroller.h"
 #include "core/vismessagedialog.h"
@@ -23,10 +24,11 @@ namespace {
 
 enum CardLogColumn { CardLogPlaceColumn = 0, CardLogCodeColumn = 1, CardLogReadColumn = 2, CardLogBindColumn = 3 };
 
-// A cell of the card log from the users' database, shown within the display bound.
+// A cell of the card log from the users' database, shown within the display bound and
+// read back whole.
 QTableWidgetItem *cardLogCell(const QString &text, bool centred)
 {
-    auto *item = new QTableWidgetItem(filetext::caption(text));
+    auto *item = new CaptionTableItem(text);
     item->setFlags(item->flags() & ~Qt::ItemIsEditable);
     if (centred)
         item->setTextAlignment(Qt::AlignCenter);
@@ -181,8 +183,8 @@ void UserExCardLogDlg::showCardLog(const WemCardLogRecordList &records)
 void UserExCardLogDlg::changeCardCode()
 {
     const QTableWidgetItem *cell = m_table->item(m_table->currentRow(), CardLogCodeColumn);
-    m_cardCode = cell ? cell->text() : QString();
-    m_codeLabel->setText(m_cardCode);
+    m_cardCode = cell ? cell->data(Qt::EditRole).toString() : QString();
+    m_codeLabel->setText(filetext::caption(m_cardCode));
 }
 
 void UserExCardLogDlg::selectCard()
@@ -249,6 +251,6 @@ void UserExCardLogDlg::pollReader()
     }
     m_timer->stop();
     m_cardCode = code;
-    m_codeLabel->setText(code);
+    m_codeLabel->setText(filetext::caption(code));
     accept();
 }

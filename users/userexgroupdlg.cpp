@@ -1,5 +1,7 @@
 #include "users/userexgroupdlg.h"
 
+#include "core/filetext.h"
+
 #include <QComboBox>
 #include <QLineEdit>
 
@@ -18,8 +20,9 @@ void UserExGroupDlg::setGroupData(const QString &name, const WemRulesGroupList &
     m_name->setText(name);
     m_parent->clear();
     m_parent->addItem(QString(), 0);
+    // The names come from the users' database.
     for (const WemRulesGroup &group : groups)
-        m_parent->addItem(group.name, group.id);
+        m_parent->addItem(filetext::caption(group.name), group.id);
     m_parent->setCurrentIndex(0);
 }
 

@@ -1,7 +1,14 @@
 #include "users/userexusergroupdlg.h"
 
+#include "core/filetext.h"
+
 #include <QComboBox>
 #include <QLineEdit>
+
+namespace {
+// The whole name of a group; the choice shows it within the display bound.
+constexpr int groupNameRole = Qt::UserRole + 1;
+} // namespace
 
 UserExUserGroupDlg::UserExUserGroupDlg(QWidget *parent)
     : UserExFormDialog(QStringLiteral("Группа"), parent)
@@ -16,13 +23,15 @@ UserExUserGroupDlg::UserExUserGroupDlg(QWidget *parent)
 void UserExUserGroupDlg::setGroups(const WemRulesGroupList &groups)
 {
     m_group->clear();
-    for (const WemRulesGroup &group : groups)
-        m_group->addItem(group.name, group.id);
+    for (const WemRulesGroup &group : groups) {
+        m_group->addItem(filetext::caption(group.name), group.id);
+        m_group->setItemData(m_group->count() - 1, group.name, groupNameRole);
+    }
 }
 
 void UserExUserGroupDlg::setGroupName(const QString &name)
 {
-    m_group->setCurrentIndex(m_group->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive));
+    m_group->setCurrentIndex(m_group->findData(name, groupNameRole, Qt::MatchExactly | Qt::MatchCaseSensitive));
 }
 
 void UserExUserGroupDlg::setPlaces(const QString &places)
@@ -42,7 +51,7 @@ int UserExUserGroupDlg::groupId() const
 
 QString UserExUserGroupDlg::groupName() const
 {
-    return hasGroup() ? m_group->currentText() : QString();
+    return hasGroup() ? m_group->currentData(groupNameRole).toString() : QString();
 }
 
 QString UserExUserGroupDlg::places() const

@@ -1,5 +1,6 @@
 #include "visual/visroutedevsstate.h"
 
+#include "core/filetext.h"
 #include "core/processcontroller.h"
 #include "core/runwindows.h"
 #include "equipment/eqroutedevsstate.h"
@@ -128,7 +129,7 @@ void VisRouteDevsState::requestActivation()
     view->setAttribute(Qt::WA_DeleteOnClose);
     view->setModel(m_model);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    view->setWindowTitle(m_eqMessages.name());
+    view->setWindowTitle(filetext::cut(m_eqMessages.name()));
     view->resize(360, 240);
     RunWindows::tie(view, this);
     view->show();

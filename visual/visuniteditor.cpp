@@ -2,6 +2,7 @@
 
 #include "app/visualproject.h"
 #include "app/wemunit.h"
+#include "core/filetext.h"
 #include "core/wemuser.h"
 #include "core/classlogger.h"
 #include "core/processcontroller.h"
@@ -384,7 +385,7 @@ void VisUnitEditor::placePanel()
         // the picture clicked, always as wide as the column and its scroll bar, which the
         // window manager's frame may yet call for when it takes its height.
         const QString title = m_unit ? m_unit->title().trimmed() : QString();
-        m_panel->setWindowTitle(title.isEmpty() ? QStringLiteral("Агрегат") : title);
+        m_panel->setWindowTitle(title.isEmpty() ? QStringLiteral("Агрегат") : filetext::cut(title));
         m_mainLayout->activate();
         const QRect area = screenAreaOf(m_clicked);
         const int panelWidth = PanelWidth + m_scroll->verticalScrollBar()->sizeHint().width();

@@ -1,6 +1,7 @@
 #include "editor/actions/compsignalsmodel.h"
 
 #include "core/component.h"
+#include "core/filetext.h"
 #include "core/wemaction.h"
 
 #include <QMetaMethod>
@@ -195,10 +196,11 @@ QVariant CompSignalsModel::data(const QModelIndex &index, int role) const
     auto *row = qobject_cast<ActionOfSignal *>(node);
     if (!row)
         return node->objectName();
-    // A receiver gone (or the sender itself) has no path: the row shows "/slot".
+    // A receiver gone (or the sender itself) has no path: the row shows "/slot". The path
+    // names the project's components: shown within the display bound.
     QObject *receiver = row->action ? row->action->receiver() : nullptr;
     const QString path = receiver && m_sender ? relativePath(m_sender, receiver) : QString();
-    return path + QLatin1Char('/') + row->objectName();
+    return filetext::caption(path + QLatin1Char('/') + row->objectName());
 }
 
 QVariant CompSignalsModel::headerData(int section, Qt::Orientation orientation, int role) const

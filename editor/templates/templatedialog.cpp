@@ -387,7 +387,8 @@ QTreeWidgetItem *TemplateDialog::getTLTreeItem(QString str)
     for (const QString &section : str.split(QLatin1Char('/'))) {
         QTreeWidgetItem *&found = m_listItems[qMakePair(item, section)];
         if (!found) {
-            found = new QTreeWidgetItem(QStringList(section));
+            // The sections name the templates' files.
+            found = new QTreeWidgetItem(QStringList(filetext::caption(section)));
             if (item)
                 item->addChild(found);
             else
@@ -782,7 +783,8 @@ QTreeWidgetItem *TemplateDialog::addToNavigator(QWidget *wdg, QString pageName, 
     // let go (see removePartPages).
     wdg->hide();
     m_pages->addWidget(wdg);
-    auto *created = new QTreeWidgetItem(QStringList(pageName));
+    // The page's name comes from the template's file.
+    auto *created = new QTreeWidgetItem(QStringList(filetext::caption(pageName)));
     if (parent) {
         parent->addChild(created);
         m_partPages.insert(created, wdg);

@@ -1,5 +1,7 @@
 #include "templateparametr.h"
 
+#include "core/filetext.h"
+
 TemplateParametr::TemplateParametr(QObject *parent)
     : QObject(parent)
 {
@@ -17,5 +19,5 @@ void TemplateParametr::setType(const QString &typeWord)
 
 QString TemplateParametr::displayTitle() const
 {
-    return m_title.isEmpty() ? objectName() : m_title;
+    return filetext::caption(m_title.isEmpty() ? objectName() : m_title);
 }

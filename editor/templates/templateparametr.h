@@ -24,7 +24,8 @@ public:
     void setOptions(const QString &options) { m_options = options; }
     QString title() const { return m_title; }
     void setTitle(const QString &title) { m_title = title; }
-    // The title, or the name when the title is empty.
+    // The title, or the name when the title is empty, as a page shows it: within the
+    // display bound.
     QString displayTitle() const;
 
 private:

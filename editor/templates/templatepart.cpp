@@ -81,7 +81,7 @@ void TemplatePart::connectLogger(StepLogger *logger)
 
 QString TemplatePart::displayTitle() const
 {
-    return m_title.isEmpty() ? objectName() : m_title;
+    return filetext::caption(m_title.isEmpty() ? objectName() : m_title);
 }
 
 int TemplatePart::childPartCount() const

@@ -40,6 +40,8 @@ public:
     void setComponent(Component *component);
 
     void connectLogger(StepLogger *logger);
+    // The title, or the name when the title is empty, as a page shows it: within the
+    // display bound.
     QString displayTitle() const;
     int childPartCount() const;
     TemplatePart *childPart(int index) const;

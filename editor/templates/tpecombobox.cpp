@@ -1,5 +1,6 @@
 #include "editor/templates/tpecombobox.h"
 
+#include "core/filetext.h"
 #include "editor/templates/templateparametr.h"
 
 #include <QComboBox>
@@ -22,18 +23,22 @@ void TPEComboBox::open()
     // A parameter read without options has none; an empty text is one empty option.
     const QStringList options = m_parameter->options().isNull() ? QStringList()
                                                                  : m_parameter->options().split(QLatin1Char(';'));
-    m_combo->addItems(options);
+    // The options come from the template's file: each shows within the display bound and
+    // holds its whole text, which the choice sets.
+    for (const QString &option : options)
+        m_combo->addItem(filetext::caption(option), option);
     // Not findText: it would take the first item for an empty value only by accident of
     // its flags; the value must match an option exactly or nothing is current.
     m_combo->setCurrentIndex(options.indexOf(m_parameter->value()));
     // Connected only now, so that showing the stored choice is no change.
-    connect(m_combo, &QComboBox::currentTextChanged, this, &TPEComboBox::changeValue, Qt::UniqueConnection);
+    connect(m_combo, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &TPEComboBox::changeValue,
+            Qt::UniqueConnection);
 }
 
 void TPEComboBox::changeValue()
 {
     if (!m_parameter)
         return;
-    m_parameter->setValue(m_combo->currentText());
+    m_parameter->setValue(m_combo->currentData().toString());
     emit dataChange(this);
 }

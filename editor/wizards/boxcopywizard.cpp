@@ -1,6 +1,7 @@
 #include "editor/wizards/boxcopywizard.h"
 
 #include "core/component.h"
+#include "core/filetext.h"
 #include "core/wemlink.h"
 #include "core/wemmodal.h"
 #include "editor/comptreeselectionmodel.h"
@@ -24,7 +25,7 @@ void fillView(QListWidget *view, const QList<Component *> &components)
     QStringList names;
     names.reserve(components.size());
     for (Component *component : components)
-        names << component->fullName();
+        names << filetext::caption(component->fullName()); // the names come from the project file
     view->clear();
     view->addItems(names);
 }

@@ -174,7 +174,8 @@ void BoxPasteWizard::showItem(int index)
         m_name->setText(QStringLiteral("?"));
         return;
     }
-    m_name->setText(object->objectName());
+    // The button shows the name within the display bound; its click takes it whole.
+    m_name->setText(filetext::caption(object->objectName()));
     Component *parent = defaultParent(object);
     m_parent->setText(parent ? parent->fullName() : QString());
 }
@@ -209,7 +210,8 @@ Component *BoxPasteWizard::defaultParent(Component *object)
 
 void BoxPasteWizard::baseNameToFindStr()
 {
-    m_search->setText(m_name->text());
+    Component *object = current();
+    m_search->setText(object ? object->objectName() : m_name->text());
 }
 
 Component *BoxPasteWizard::chosenParent() const

@@ -1,6 +1,7 @@
 #include "editor/wizards/copyunitwizard.h"
 
 #include "app/wemunit.h"
+#include "core/filetext.h"
 #include "core/wemlink.h"
 #include "editor/comptreemodel.h"
 #include "equipment/eqbase.h"
@@ -144,7 +145,8 @@ void CopyUnitWizard::setSource(WemUnit *unit, VisBase *target, CompTreeModel *mo
     m_model = model;
     if (unit) {
         const QString name = unit->objectName();
-        m_baseName->setText(name);
+        // The button shows the name within the display bound; its click takes it whole.
+        m_baseName->setText(filetext::caption(name));
         m_curName->setText(name.section(QLatin1Char('_'), -1));
         m_newName->setFocus();
     }
@@ -160,7 +162,7 @@ WemUnit *CopyUnitWizard::createdUnit() const
 
 void CopyUnitWizard::setBaseName()
 {
-    m_curName->setText(m_baseName->text());
+    m_curName->setText(m_sourceUnit ? m_sourceUnit->objectName() : m_baseName->text());
 }
 
 void CopyUnitWizard::on_buttonBox_accepted()

@@ -1,5 +1,6 @@
 #include "reports/designer/reporttreemodel.h"
 
+#include "core/filetext.h"
 #include "reports/designer/rmoreport.h"
 #include "reports/engine/report.h"
 #include "reports/engine/rpband.h"
@@ -196,8 +197,10 @@ QVariant ReportTreeModel::data(const QModelIndex &index, int role) const
     ReportModelObject *object = objectOf(index);
     if (!object)
         return QVariant();
+    // The objects' names come from the report's file: the tree lays them out within the
+    // display bound.
     if (role == Qt::DisplayRole)
-        return object->displayText();
+        return filetext::caption(object->displayText());
     if (role == Qt::UserRole)
         return QVariant::fromValue(quint64(quintptr(object)));
     return QVariant();

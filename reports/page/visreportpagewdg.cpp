@@ -133,7 +133,8 @@ QTreeWidgetItem *VisReportPageWdg::addBranch(const QString &title)
 {
     QTreeWidgetItem *item = nullptr;
     for (const QString &part : title.split(QLatin1Char('/'))) {
-        auto *next = new QTreeWidgetItem(QStringList{part});
+        // The titles come from the list of reports.
+        auto *next = new QTreeWidgetItem(QStringList{filetext::caption(part)});
         if (item)
             item->addChild(next);
         else
@@ -249,17 +250,26 @@ void VisReportPageWdg::buildParameterEditors()
             auto *box = new QComboBox;
             box->setFixedWidth(box->sizeHint().width());
             const int index = list->index();
-            connect(box, &QComboBox::currentTextChanged, list, &RpPrmComboBox::setValueByText);
-            box->addItems(list->items());
+            // The choices come from the report's file: each shows within the display bound
+            // and holds its whole text, which the parameter takes.
+            connect(box, QOverload<int>::of(&QComboBox::currentIndexChanged), list,
+                    [list, box](int chosen) { list->setValueByText(box->itemData(chosen).toString()); });
+            for (const QString &item : list->items())
+                box->addItem(filetext::caption(item), item);
             box->setCurrentIndex(index);
             editor = box;
         } else if (auto *sqlList = qobject_cast<RpPrmSqlComboBox *>(parameter)) {
             auto *box = new QComboBox;
             box->setFixedWidth(box->sizeHint().width());
             const QString current = sqlList->descriptionOf(sqlList->valueText());
-            connect(box, &QComboBox::currentTextChanged, sqlList, &RpPrmSqlComboBox::setValueByText);
-            box->addItems(sqlList->descriptions());
-            box->setCurrentText(current);
+            // The descriptions come from the database: as the choices of a list above.
+            connect(box, QOverload<int>::of(&QComboBox::currentIndexChanged), sqlList,
+                    [sqlList, box](int chosen) { sqlList->setValueByText(box->itemData(chosen).toString()); });
+            for (const QString &description : sqlList->descriptions())
+                box->addItem(filetext::caption(description), description);
+            const int shown = box->findData(current);
+            if (shown >= 0)
+                box->setCurrentIndex(shown);
             editor = box;
         }
         if (!editor)

@@ -1,3 +1,6 @@
+#include "admin/visadmindialog.h"
+#include "admin/visadminsettingseditor.h"
+#include "admin/visaepanel.h"
 #include "app/visualproject.h"
 #include "app/wemproject.h"
 #include "core/classregistry.h"
@@ -18,6 +21,7 @@
 #include <QHash>
 #include <QMetaProperty>
 #include <QPixmap>
+#include <QTreeWidget>
 #include <QWidget>
 #include <memory>
 
@@ -37,7 +41,7 @@ constexpr qint64 stepBoundMs = 10000;
 // child's.
 constexpr qint64 stepRealBoundMs = 60000;
 // A child that never ends (a step that hangs) is ended at this real time: far more than the
-// five steps take within their bounds on a loaded machine.
+// steps take within their bounds on a loaded machine.
 constexpr int childBoundMs = 120000;
 
 // How many characters of text the paint of one visual may draw. A text laid out whole
@@ -270,10 +274,32 @@ QByteArray stationFile(const QMetaObject *meta, const Host &host, const Extreme 
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + walked.toUtf8() + "\n";
 }
 
+// The administration's settings dialogs of the station, as the editor opens them, each
+// page shown in turn: their panels are components, not visuals, and their pages exist
+// only while the dialog is open.
+QList<QWidget *> openAdministration(WemProject *project)
+{
+    QList<QWidget *> dialogs;
+    for (VisAdminSettingsEditor *editor : project->findChildren<VisAdminSettingsEditor *>()) {
+        auto *dialog = new VisAdminDialog;
+        for (int i = 0; i < editor->childCount(); ++i) {
+            if (auto *panel = qobject_cast<VisAEPanel *>(editor->child(i)))
+                dialog->addPanel(panel);
+        }
+        dialog->resize(1024, 768);
+        dialog->show();
+        for (int i = 0; i < dialog->tree()->topLevelItemCount(); ++i)
+            dialog->tree()->setCurrentItem(dialog->tree()->topLevelItem(i));
+        dialogs << dialog;
+    }
+    return dialogs;
+}
+
 // What the child reports: one line per step, its processor and its real time in
-// milliseconds ("step load 12 30"); after the paint, how many characters of text the
-// paint of a visual drew at most and the longest text a widget of the visuals holds, with
-// the widget ("text 4210 4001 QLabel \"\""); then whatever went wrong.
+// milliseconds ("step load 12 30"); after the paint and the administration's pages, how
+// many characters of text the paint of a visual or of a page drew at most and the longest
+// text a widget of the visuals or the pages holds, with the widget ("text 4210 4001
+// QLabel \"\""); then whatever went wrong.
 QByteArray walkStation(const QString &fileName)
 {
     // A station keeps its window's place in its settings as it stops: each walk starts
@@ -310,12 +336,16 @@ QByteArray walkStation(const QString &fileName)
                 widget->grab();
         }
     });
+    QList<QWidget *> pages;
+    step("pages", [&] { pages = openAdministration(project); });
+    QList<QWidget *> shown = pages;
+    for (VisBase *visual : project->findChildren<VisBase *>()) {
+        if (QWidget *widget = visual->widget())
+            shown << widget;
+    }
     qint64 drawn = 0;
     wemtest::HeldText held;
-    for (VisBase *visual : project->findChildren<VisBase *>()) {
-        QWidget *widget = visual->widget();
-        if (!widget)
-            continue;
+    for (QWidget *widget : qAsConst(shown)) {
         if (widget->isVisible())
             drawn = qMax(drawn, wemtest::paintedTextLength(widget));
         const wemtest::HeldText longest = wemtest::longestHeldText(widget);
@@ -325,6 +355,7 @@ QByteArray walkStation(const QString &fileName)
     report += "text " + QByteArray::number(drawn) + ' ' + QByteArray::number(held.length) + ' ' + held.holder.toUtf8()
               + '\n';
     step("stop", [&] {
+        qDeleteAll(pages);
         project->workStop();
         delete project;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -364,9 +395,9 @@ private slots:
     }
 
     // Every stored number of every class at the ends of its range, and every text a
-    // megabyte long, as a page file may hold them: the station loads, starts, refreshes
-    // and paints, each step in its bound, and ends; no visual lays out more of a text than
-    // the display bound lets through.
+    // megabyte long, as a page file may hold them: the station loads, starts, refreshes,
+    // paints and opens the administration's pages, each step in its bound, and ends; no
+    // visual and no page lays out more of a text than the display bound lets through.
     void stationBearsExtremeValuesOfEveryClass_data()
     {
         QTest::addColumn<QString>("className");
@@ -425,7 +456,7 @@ private slots:
             QVERIFY2(parts.at(3).toLongLong() <= stepRealBoundMs,
                      qPrintable(line + QStringLiteral(": ms of processor time, then of real time\n") + report));
         }
-        QVERIFY2(steps == QStringList({"load", "start", "refresh", "paint", "text", "stop"}), qPrintable(report));
+        QVERIFY2(steps == QStringList({"load", "start", "refresh", "paint", "pages", "text", "stop"}), qPrintable(report));
     }
 };
 

@@ -1,6 +1,8 @@
 #include "editor/comptreemodel.h"
 #include "editor/comptreeselectionmodel.h"
 #include "editor/wemtreeview.h"
+#include "core/filetext.h"
+#include "tests/support/captioncheck.h"
 #include "tests/support/testcomponents.h"
 #include "tests/support/wemtest.h"
 
@@ -69,6 +71,8 @@ private slots:
     void componentIndexGivesTheWholeTreeMatch();
     void selectionByComponent();
     void viewKeysAndCurrentRow();
+    void longNamesAreShownWithinTheDisplayBound_data();
+    void longNamesAreShownWithinTheDisplayBound();
 };
 
 void TstCompTreeModel::structureFollowsTheChildLists()
@@ -284,6 +288,42 @@ void TstCompTreeModel::viewKeysAndCurrentRow()
     QVERIFY(current.count() >= 1);
     QCOMPARE(current.last().at(0).value<QModelIndex>(), b);
     QCOMPARE(current.last().at(1).value<QModelIndex>(), b);
+}
+
+// A name of a megabyte in the project file: the tree lays out what the display bound lets
+// through, with the class beside it, and finds the component by itself, not by its name.
+void TstCompTreeModel::longNamesAreShownWithinTheDisplayBound_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::addColumn<bool>("classNames");
+    for (const bool classNames : {false, true}) {
+        QTest::addRow("the bound%s", classNames ? ", class names" : "") << filetext::maxCaption << classNames;
+        QTest::addRow("a megabyte%s", classNames ? ", class names" : "") << (1 << 20) << classNames;
+    }
+}
+
+void TstCompTreeModel::longNamesAreShownWithinTheDisplayBound()
+{
+    QFETCH(int, length);
+    QFETCH(bool, classNames);
+    const QString name = QStringLiteral("Нория ").repeated(length / 6 + 1).left(length - 1) + QLatin1Char('#');
+    Tree t;
+    t.b->setObjectName(name);
+    CompTreeModel model;
+    model.setShowClassNames(classNames);
+    model.setRoot(&t.root);
+    WemTreeView view;
+    view.setModel(&model);
+    view.expandAll();
+    view.resize(400, 300);
+    view.show();
+    const wemtest::HeldText held = wemtest::longestHeldText(&view);
+    const int suffix = classNames ? int(qstrlen(" (TestComponent)")) : 0;
+    QVERIFY2(held.length <= filetext::maxCaption + 1 + suffix, qPrintable(QString::number(held.length)));
+    const QModelIndex shown = componentIndex(&model, t.b);
+    QVERIFY(shown.data().toString().startsWith(filetext::caption(name)));
+    QCOMPARE(CompTreeModel::componentOf(shown), t.b);
+    QCOMPARE(t.b->objectName(), name);
 }
 
 WEM_TEST_MAIN(TstCompTreeModel)

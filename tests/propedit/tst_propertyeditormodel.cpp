@@ -1,3 +1,5 @@
+#include "core/filetext.h"
+#include "tests/support/captioncheck.h"
 #include "tests/support/modalscript.h"
 #include "tests/support/propertyview.h"
 #include "tests/support/testallproperties.h"
@@ -379,6 +381,45 @@ private slots:
         model.setObjects({&a, &b});
         QVERIFY(model.rowCount() > 20);
         model.refresh();
+    }
+
+    // A megabyte name or value of the project file is laid out within the display bound;
+    // the cell's editor opens with the whole text, and what it commits is written whole.
+    void longTextsAreShownCutAndEditedWhole_data()
+    {
+        QTest::addColumn<QString>("property");
+        QTest::addColumn<int>("length");
+        for (const char *property : {"objectName", "onlyPump"}) {
+            QTest::addRow("%s, the bound", property) << QString::fromLatin1(property) << filetext::maxCaption;
+            QTest::addRow("%s, past the bound", property) << QString::fromLatin1(property) << 5 * filetext::maxCaption;
+            QTest::addRow("%s, a megabyte", property) << QString::fromLatin1(property) << (1 << 20);
+        }
+    }
+    void longTextsAreShownCutAndEditedWhole()
+    {
+        QFETCH(QString, property);
+        QFETCH(int, length);
+        const QString text = QStringLiteral("Нория ").repeated(length / 6 + 1).left(length - 1) + QLatin1Char('#');
+        Pump pump;
+        QVERIFY(pump.setProperty(qPrintable(property), text));
+        PropertyView view({&pump});
+        view.view.resize(800, 600);
+        view.view.show();
+        const wemtest::HeldText shown = wemtest::longestHeldText(&view.view);
+        QVERIFY2(shown.length <= filetext::maxCaption + 1, qPrintable(QString::number(shown.length)));
+        const QModelIndex cell = view.cell(property);
+        QCOMPARE(cell.data(Qt::DisplayRole).toString(), filetext::caption(text));
+        // A line edit holds no more than its maximum length (32767 characters): a longer
+        // value opens cut there, and its editor closed untouched writes nothing.
+        auto *edit = view.openEditor<QLineEdit>(cell);
+        QVERIFY(edit);
+        const int held = edit->maxLength();
+        QCOMPARE(edit->text(), text.left(held));
+        const QString typed = text + QLatin1Char('!');
+        if (typed.size() <= held)
+            edit->setText(typed);
+        view.commit(cell, edit);
+        QCOMPARE(pump.property(qPrintable(property)).toString(), typed.size() <= held ? typed : text);
     }
 
     void viewEditsAPlainValueInEveryObject()

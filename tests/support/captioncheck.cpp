@@ -1,6 +1,8 @@
 #include "tests/support/captioncheck.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemModel>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -142,6 +144,54 @@ private:
     mutable TextCountingEngine m_engine;
 };
 
+// How many cells of an item view's model are read: every cell of the views the tests
+// and a station's pages fill, without walking a table of a plant's every tag.
+constexpr int maxReadCells = 20000;
+
+// A text an item view lays out for a cell or a heading: a string, or a list as the
+// delegate joins it.
+void addShownText(const QVariant &value, QStringList &texts)
+{
+    if (value.userType() == QMetaType::QString)
+        texts << value.toString();
+    else if (value.userType() == QMetaType::QStringList)
+        texts << value.toStringList().join(QStringLiteral(", "));
+}
+
+// The texts the cells under `parent` and their children show, depth first.
+void addCellTexts(const QAbstractItemModel *model, const QModelIndex &parent, QStringList &texts, int &cells)
+{
+    const int rows = model->rowCount(parent);
+    const int columns = model->columnCount(parent);
+    for (int row = 0; row < rows && cells < maxReadCells; ++row) {
+        for (int column = 0; column < columns && cells < maxReadCells; ++column, ++cells) {
+            const QModelIndex index = model->index(row, column, parent);
+            addShownText(index.data(Qt::DisplayRole), texts);
+            if (column == 0 && model->hasChildren(index))
+                addCellTexts(model, index, texts, cells);
+        }
+    }
+}
+
+// The texts an item view lays out: its cells' and its headings'. A header view is a view
+// of its table's model and is read with the table.
+QStringList viewTexts(const QAbstractItemView *view)
+{
+    QStringList texts;
+    const QAbstractItemModel *model = view->model();
+    if (!model || qobject_cast<const QHeaderView *>(view))
+        return texts;
+    int cells = 0;
+    addCellTexts(model, view->rootIndex(), texts, cells);
+    const int columns = model->columnCount(view->rootIndex());
+    for (int column = 0; column < columns; ++column)
+        addShownText(model->headerData(column, Qt::Horizontal, Qt::DisplayRole), texts);
+    const int rows = qMin(model->rowCount(view->rootIndex()), maxReadCells);
+    for (int row = 0; row < rows; ++row)
+        addShownText(model->headerData(row, Qt::Vertical, Qt::DisplayRole), texts);
+    return texts;
+}
+
 // The texts a widget of the kinds that lay out a caption holds.
 QStringList heldTexts(const QWidget *widget)
 {
@@ -158,6 +208,8 @@ QStringList heldTexts(const QWidget *widget)
     } else if (const auto *combo = qobject_cast<const QComboBox *>(widget)) {
         for (int i = 0; i < combo->count(); ++i)
             texts << combo->itemText(i);
+    } else if (const auto *view = qobject_cast<const QAbstractItemView *>(widget)) {
+        texts = viewTexts(view);
     }
     return texts;
 }

@@ -37,8 +37,10 @@ QStringList blankButtons(QWidget *root);
 qint64 paintedTextLength(QWidget *widget);
 
 // The longest text that a widget under `root` (root included, hidden ones too) holds to
-// lay out: a label's, a button's, a tab's, a combo box item's or a group box's title. A
-// word-wrapped label draws only the lines it has room for, but lays out the whole text.
+// lay out: a label's, a button's, a tab's, a combo box item's, a group box's title, an
+// item view's cell's or heading's (the first 20000 cells of a view). A word-wrapped label
+// draws only the lines it has room for, but lays out the whole text; a cell draws its
+// text elided, but lays it out whole to elide it.
 struct HeldText
 {
     int length = 0;

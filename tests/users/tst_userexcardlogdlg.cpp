@@ -3,6 +3,8 @@
 // question, and a dialog without a store or a reader. Runs embedded and, as
 // users/userexcardlogdlg@server, through a Firebird server.
 
+#include "core/filetext.h"
+#include "tests/support/captioncheck.h"
 #include "tests/support/fakecardreader.h"
 #include "tests/support/fakeuserexstore.h"
 #include "tests/support/modalscript.h"
@@ -176,6 +178,30 @@ private slots:
         WemClock::advance(UserExCardLogDlg::pollIntervalMs);
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QCOMPARE(dialog.cardCode(), QString("CD34"));
+    }
+
+    // The reader's code is shown to the administrator within the display bound and chosen
+    // whole (the store keeps 64 characters of a code; the reader sends what it reads).
+    void aLongCodeIsShownCutAndChosenWhole_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::newRow("the bound") << filetext::maxCaption;
+        QTest::newRow("a megabyte") << (1 << 20);
+    }
+    void aLongCodeIsShownCutAndChosenWhole()
+    {
+        QFETCH(int, length);
+        const QString code = QStringLiteral("AB12").repeated(length / 4 + 1).left(length);
+        FakeCardReader reader;
+        UserExCardLogDlg dialog;
+        dialog.setServices(nullptr, &reader);
+        WemClock::advance(UserExCardLogDlg::pollIntervalMs);
+        reader.presentCard(code);
+        WemClock::advance(UserExCardLogDlg::pollIntervalMs);
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(dialog.cardCode(), code);
+        QCOMPARE(dialog.codeLabel()->text(), filetext::caption(code));
+        QVERIFY(wemtest::longestHeldText(&dialog).length <= filetext::maxCaption + 1);
     }
 
     void emptyingTheLogAsksFirst()
