@@ -44,8 +44,10 @@
 
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <memory>
+#include <unistd.h>
 
 using namespace reportbuild;
 
@@ -84,6 +86,55 @@ Report *boundsListing(int count)
     report->addChild(rows);
     report->pageTemplate()->pageHeader()->addChild(shape(QStringLiteral("Frame"), RpShape::rectangle, {0, 0}, {17, 1}));
     return report;
+}
+
+// The thermometry report's shape: rows of a hanger's name and its six temperatures, each
+// temperature with the demo's script, which names a sensor's fault or marks a reading
+// past the thresholds; without the scripts when scripted is false. The test data set
+// reads a field named like a number as that number: a fault, readings above, within and
+// below the thresholds.
+Report *thermometryListing(int rowCount, bool scripted)
+{
+    Report *report = boundsListing(rowCount);
+    report->setNeedTwoPasses(false);
+    report->setMaxPageCount(ReportBounds::maxPageLimit);
+    auto *rows = report->findChild<RpMainData *>(QStringLiteral("RowBand"));
+    rows->setHeight(0.6);
+    report->findChild<RpMemo *>(QStringLiteral("RowText"))->setSize({3, 0.6});
+    const QStringList readings{QStringLiteral("3010"), QStringLiteral("40"), QStringLiteral("20"),
+                               QStringLiteral("3001"), QStringLiteral("36"), QStringLiteral("10")};
+    for (int i = 0; i < readings.size(); ++i) {
+        const QString field = QStringLiteral("Rows.%1").arg(readings.at(i));
+        RpMemo *cell = memo(QStringLiteral("T%1").arg(i + 1), QStringLiteral("[%1]").arg(field), {3.0 + 2 * i, 0},
+                            {2, 0.6});
+        if (scripted)
+            cell->setScript({QStringLiteral("var t = parseFloat(String(memo.getValue(\"%1\")));").arg(field),
+                             QStringLiteral("if (isNaN(t)) {"),
+                             QStringLiteral("} else if (t >= 3000) {"),
+                             QStringLiteral("    memo.setText(t == 3010 ? \"КЗ\" : t == 3011 ? \"ОБР\" : "
+                                            "t == 3012 ? \"?\" : t == 3013 ? \"Д?\" : t == 3001 ? \"ОС\" : "
+                                            "t == 3000 ? \"М?\" : \"\");"),
+                             QStringLiteral("} else if (t > 35) {"),
+                             QStringLiteral("    memo.setBackgroundColor(0xff8080);"),
+                             QStringLiteral("} else if (t < 15) {"),
+                             QStringLiteral("    memo.setBackgroundColor(0x80c0ff);"),
+                             QStringLiteral("}")});
+        rows->addChild(cell);
+    }
+    return report;
+}
+
+// The bytes the process has in memory; 0 when they cannot be read.
+qint64 residentBytes()
+{
+    FILE *statm = std::fopen("/proc/self/statm", "r");
+    if (!statm)
+        return 0;
+    long size = 0;
+    long resident = 0;
+    const int read = std::fscanf(statm, "%ld %ld", &size, &resident);
+    std::fclose(statm);
+    return read == 2 ? qint64(resident) * sysconf(_SC_PAGESIZE) : 0;
 }
 
 // The texts of the labels of a widget, in their order.
@@ -627,6 +678,64 @@ private slots:
         QCOMPARE(answer.at(1).toInt(), 0);
         QVERIFY2(error.startsWith(QStringLiteral("Отчёт \"Архив\" не сформирован")), qPrintable(error));
         QVERIFY2(error.contains(QStringLiteral("maxPageCount")), qPrintable(error));
+    }
+
+    // A script in every temperature cell of a thermometry listing: what the run holds
+    // beyond the same run without scripts, measured in a child process, is no more than
+    // what its estimate adds for the scripts. Each script once left the engine a record
+    // of its cell that the estimate did not count: such a run estimated at 484 MB held
+    // 976 MB.
+    void scriptedCellsHoldNoMoreThanTheEstimateCounts()
+    {
+        const int rowCount = 6000;
+        qint64 held[2] = {0, 0};
+        qint64 estimated[2] = {0, 0};
+        for (const bool scripted : {false, true}) {
+            std::unique_ptr<Report> report(thermometryListing(rowCount, scripted));
+            QVERIFY2(report->prepare(), qPrintable(report->errorString()));
+            const ForkedStep child = ForkedStep::run([&] {
+                // A short run of another report first brings in the code that runs, which
+                // is no part of what a run holds; it keeps its pages and engines, so that
+                // the run measured takes no memory it freed.
+                std::unique_ptr<Report> first(thermometryListing(100, scripted));
+                if (first->prepare())
+                    first->generate();
+                const qint64 before = residentBytes();
+                const bool generated = report->generate();
+                const qint64 grown = residentBytes() - before;
+                qint64 estimate = 0;
+                for (int i = 0; i < report->pageCount(); ++i)
+                    estimate += report->page(i)->heldBytes();
+                const QStringList texts = reportTexts(report.get());
+                return QStringLiteral("%1 %2 %3 %4 %5")
+                    .arg(generated)
+                    .arg(texts.count(QStringLiteral("КЗ")))
+                    .arg(texts.count(QStringLiteral("ОС")))
+                    .arg(grown)
+                    .arg(estimate)
+                    .toUtf8();
+            });
+            QVERIFY2(child.returned(), qPrintable(child.description()));
+            const QStringList answer = QString::fromUtf8(child.output()).split(QLatin1Char(' '));
+            QCOMPARE(answer.size(), 5);
+            QCOMPARE(answer.at(0), QStringLiteral("1"));
+            // The scripts ran in every cell.
+            QCOMPARE(answer.at(1).toInt(), scripted ? rowCount : 0);
+            QCOMPARE(answer.at(2).toInt(), scripted ? rowCount : 0);
+            held[scripted] = answer.at(3).toLongLong();
+            estimated[scripted] = answer.at(4).toLongLong();
+        }
+        QVERIFY2(held[0] > 0, "no memory measured");
+        const qint64 scriptsHold = held[1] - held[0];
+        const qint64 scriptsCounted = estimated[1] - estimated[0];
+        const QString measured =
+            QStringLiteral("the scripts held %1 KB, their estimate %2 KB (a run of %3 KB, estimated at %4 KB)")
+                .arg(scriptsHold >> 10)
+                .arg(scriptsCounted >> 10)
+                .arg(held[1] >> 10)
+                .arg(estimated[1] >> 10);
+        qInfo("%s", qPrintable(measured));
+        QVERIFY2(scriptsHold <= scriptsCounted, qPrintable(measured));
     }
 
     // Every stored number of every class, set through the reader to the ends of int, to
