@@ -286,7 +286,7 @@ QString Report::heldRefusal() const
                           "(превышено на странице %3). Уменьшите ограничение количества страниц (maxPageCount) "
                           "или число строк данных, увеличьте высоту полосы строк или уберите из неё лишние ячейки.")
         .arg(filetext::cut(objectName()))
-        .arg(ReportBounds::maxRunBytes >> 20)
+        .arg(ReportBounds::runBytes() >> 20)
         .arg(m_dataStorage->pageNumber());
 }
 
@@ -298,7 +298,7 @@ Report::Slice Report::generationSlice(bool mayPause)
     const RpPage::StepCheck check = [this, mayPause](const RpPageFix *page) {
         // One page of many rows may outgrow the run by itself: the bound stops it there,
         // between two bands.
-        if (m_heldBytes + page->heldBytes() > ReportBounds::maxRunBytes) {
+        if (m_heldBytes + page->heldBytes() > ReportBounds::runBytes()) {
             m_errorString = heldRefusal();
             return RpPage::Step::Stop;
         }
@@ -343,7 +343,7 @@ Report::Slice Report::generationSlice(bool mayPause)
         bool overLimit = false;
         // A failing second pass (a memo script stopped by the watchdog, an expression
         // that fails) fails the run rather than print a half-made report.
-        const qint64 left = qMax<qint64>(0, ReportBounds::maxRunBytes - (m_heldBytes - before));
+        const qint64 left = qMax<qint64>(0, ReportBounds::runBytes() - (m_heldBytes - before));
         const bool passed = fix->secondPass(m_dataStorage, m_drawBox, m_errorString, left, &overLimit);
         m_heldBytes += fix->heldBytes() - before;
         if (overLimit) {

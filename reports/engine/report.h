@@ -60,7 +60,7 @@ public:
     // pass over them when the template asks for one; false with the reason in
     // errorString and no pages. Every data set is closed when the run ends. A run makes
     // no more pages than ReportBounds::pageLimit of maxPageCount, and its pages hold no
-    // more than ReportBounds::maxRunBytes. A run of generateOffThread still out is
+    // more than ReportBounds::runBytes. A run of generateOffThread still out is
     // replaced: its answer does not come.
     bool generate();
 
