@@ -26,10 +26,10 @@ public:
     // What a text made now may still take of the run's memory, in bytes; a cell whose text
     // would take more fails with textRefusal, the run's refusal. Here, with no run to
     // count: a run's whole.
-    virtual qint64 bytesLeft() { return ReportBounds::maxRunBytes; }
+    virtual qint64 bytesLeft() { return ReportBounds::runBytes(); }
     virtual QString textRefusal()
     {
-        return QStringLiteral("Текст ячейки занял бы в памяти больше %1 МБ.").arg(ReportBounds::maxRunBytes >> 20);
+        return QStringLiteral("Текст ячейки занял бы в памяти больше %1 МБ.").arg(ReportBounds::runBytes() >> 20);
     }
 };
 

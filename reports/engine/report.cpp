@@ -328,7 +328,7 @@ QString Report::heldRefusal() const
                           "или число строк данных, увеличьте высоту полосы строк, уберите из неё лишние ячейки "
                           "или сократите их тексты.")
         .arg(filetext::cut(objectName()))
-        .arg(ReportBounds::maxRunBytes >> 20)
+        .arg(ReportBounds::runBytes() >> 20)
         .arg(m_stage == Stage::SecondPass ? m_passedPages : m_dataStorage->pageNumber());
 }
 
@@ -340,7 +340,7 @@ Report::Slice Report::generationSlice(bool mayPause)
     const RpPage::StepCheck check = [this, mayPause](const RpPageFix *page) {
         // One page of many rows may outgrow the run by itself: the bound stops it there,
         // between two bands.
-        if (m_rowBytes + m_heldBytes + page->heldBytes() > ReportBounds::maxRunBytes) {
+        if (m_rowBytes + m_heldBytes + page->heldBytes() > ReportBounds::runBytes()) {
             m_errorString = heldRefusal();
             return RpPage::Step::Stop;
         }
@@ -385,7 +385,7 @@ Report::Slice Report::generationSlice(bool mayPause)
         bool overLimit = false;
         // A failing second pass (a memo script stopped by the watchdog, an expression
         // that fails) fails the run rather than print a half-made report.
-        const qint64 left = qMax<qint64>(0, ReportBounds::maxRunBytes - m_rowBytes - (m_heldBytes - before));
+        const qint64 left = qMax<qint64>(0, ReportBounds::runBytes() - m_rowBytes - (m_heldBytes - before));
         m_passing = fix;
         m_passingBefore = before;
         const bool passed = fix->secondPass(m_dataStorage, m_drawBox, m_errorString, left, &overLimit);

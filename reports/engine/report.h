@@ -61,7 +61,7 @@ public:
     // errorString and no pages. Every data set is closed when the run ends. A run makes
     // no more pages than ReportBounds::pageLimit of maxPageCount, and its pages, the rows
     // its data sets read and the texts its cells make hold no more than
-    // ReportBounds::maxRunBytes; a data set reads no more rows than its bands could print
+    // ReportBounds::runBytes; a data set reads no more rows than its bands could print
     // within the page limit. A run of generateOffThread still out is
     // replaced: its answer does not come.
     bool generate();

@@ -101,11 +101,25 @@ QString boundsObjectRefusal(const QObject *object)
     return QString();
 }
 
+int boundsRunPages = ReportBounds::maxPageLimit;
+qint64 boundsRunBytes = ReportBounds::maxRunBytes;
+
 } // namespace
 
 int ReportBounds::pageLimit(int templateLimit)
 {
-    return qMin(templateLimit, maxPageLimit);
+    return qMin(templateLimit, boundsRunPages);
+}
+
+qint64 ReportBounds::runBytes()
+{
+    return boundsRunBytes;
+}
+
+void ReportBounds::setRunLimits(int pages, qint64 bytes)
+{
+    boundsRunPages = pages > 0 && pages < maxPageLimit ? pages : maxPageLimit;
+    boundsRunBytes = bytes > 0 && bytes < maxRunBytes ? bytes : maxRunBytes;
 }
 
 QString ReportBounds::refusal(QObject *root)

@@ -31,8 +31,14 @@ public:
     // reaches the bound after some two thousand pages.
     static constexpr qint64 maxRunBytes = qint64(512) << 20;
 
-    // The page limit a run goes by: the template's, no higher than maxPageLimit.
+    // The page limit a run goes by: the template's, no higher than maxPageLimit, or than
+    // the lower limit set for tests (setRunLimits).
     static int pageLimit(int templateLimit);
+    // What the pages of a run may hold: maxRunBytes, or the lower bound set for tests.
+    static qint64 runBytes();
+    // Lower bounds for the runs to come, which keep a test's runs to the bounds short on
+    // a slow machine; 0 (or a value above the station's bound) puts the station's back.
+    static void setRunLimits(int pages, qint64 bytes);
 
     // Empty when every length, font size and the page limit of the template under root
     // (its objects as the template file stores them) lie within bounds; otherwise the

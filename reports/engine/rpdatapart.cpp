@@ -78,7 +78,7 @@ bool RpDataPart::secondPass(ICaclStorage *storage, QVector<QVariant> *cache, QSt
     // Each part is counted before it is appended: a memo that names a long field many
     // times would otherwise make a text of gigabytes, or past what a text can hold. The
     // cell keeps a copy of the text: it is counted twice.
-    const qint64 left = storage ? storage->bytesLeft() : ReportBounds::maxRunBytes;
+    const qint64 left = storage ? storage->bytesLeft() : ReportBounds::runBytes();
     QString joined;
     for (RpDataAbstract *part : qAsConst(m_parts)) {
         if (!part->secondPass(storage, cache, errorText))

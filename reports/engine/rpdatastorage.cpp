@@ -356,7 +356,7 @@ QString RpReadBound::refusal(Passed passed, const QString &dataSetName, const QS
            + QStringLiteral("строки набора данных \"%1\" заняли бы в памяти больше %2 МБ (отчёту отведено %3 МБ). %4")
                  .arg(filetext::cut(dataSetName))
                  .arg(qMax<qint64>(0, bytes) >> 20)
-                 .arg(ReportBounds::maxRunBytes >> 20)
+                 .arg(ReportBounds::runBytes() >> 20)
                  .arg(change);
 }
 
@@ -390,13 +390,13 @@ RpReadBound RpDataStorage::readBound(const RpDataSet *dataSet) const
     bound.pageLimit = m_runPageLimit;
     bound.rows = dataSet ? m_runRows.value(dataSet->name(), -1) : -1;
     const qint64 own = dataSet ? dataSet->heldBytes() : 0;
-    bound.bytes = ReportBounds::maxRunBytes - (rowBytes() - own) - (m_pagesHeld ? m_pagesHeld() : 0);
+    bound.bytes = ReportBounds::runBytes() - (rowBytes() - own) - (m_pagesHeld ? m_pagesHeld() : 0);
     return bound;
 }
 
 qint64 RpDataStorage::bytesLeft()
 {
-    return ReportBounds::maxRunBytes - rowBytes() - (m_pagesHeld ? m_pagesHeld() : 0);
+    return ReportBounds::runBytes() - rowBytes() - (m_pagesHeld ? m_pagesHeld() : 0);
 }
 
 QString RpDataStorage::textRefusal()

@@ -36,7 +36,7 @@ struct RpBoundQuery
 struct RpReadBound
 {
     // What its rows may hold in memory: the run's budget less what the run holds besides.
-    qint64 bytes = ReportBounds::maxRunBytes;
+    qint64 bytes = ReportBounds::runBytes();
     // The rows its bands could print within the page limit; -1 for any number (a band of no
     // height prints every row on one page).
     qint64 rows = -1;
@@ -107,7 +107,7 @@ public:
     // What the data set may read now: its rows, and the run's memory less what the pages and
     // the rows of the other data sets hold.
     RpReadBound readBound(const RpDataSet *dataSet) const;
-    // ReportBounds::maxRunBytes less what the rows and the pages hold.
+    // ReportBounds::runBytes() less what the rows and the pages hold.
     qint64 bytesLeft() override;
     QString textRefusal() override;
 

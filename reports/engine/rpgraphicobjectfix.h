@@ -39,8 +39,8 @@ public:
     QRectF drawAreaRect() const { return m_drawAreaRect; }
 
     // The memory the object holds, by an estimate that errs on the high side: the object
-    // with its fields and what the allocator adds to each block; a memo adds its texts and
-    // the values it keeps for its second pass.
+    // with its fields and what the allocator adds to each block; a memo adds its texts, the
+    // values it keeps for its second pass and what its script leaves.
     virtual qint64 heldBytes() const;
     static qint64 heldStringBytes(const QString &text);
     static qint64 heldValueBytes(const QVariant &value);

@@ -36,13 +36,42 @@ bool RpMemo::prepare(QObject *storage, ReportDrawBox *, QString *errorString)
     return true;
 }
 
+void RpMemo::setScript(const QStringList &script)
+{
+    m_script = script;
+    m_scriptProgram = QScriptProgram();
+}
+
 QScriptEngine *RpMemo::scriptEngine()
 {
     if (!m_scriptEngine) {
         m_scriptEngine = new QScriptEngine(this);
         m_scriptWatchdog = new ScriptWatchdog(m_scriptEngine, m_scriptEngine);
+        // The prototype of every wrapper, from the wrapper of an object deleted at once,
+        // which the engine forgets with it.
+        QObject probe;
+        m_qobjectPrototype = m_scriptEngine->newQObject(&probe).prototype();
     }
     return m_scriptEngine;
+}
+
+QScriptProgram RpMemo::scriptProgram()
+{
+    if (m_scriptProgram.isNull())
+        m_scriptProgram = QScriptProgram(m_script.join(QLatin1Char('\n')));
+    return m_scriptProgram;
+}
+
+QScriptValue RpMemo::scriptObject(QObject *copy)
+{
+    QScriptEngine *engine = scriptEngine();
+    // The engine keeps a record of each object that newQObject(object) wraps until the
+    // object is deleted, and walks every record at each garbage collection: a script in
+    // every cell of a run left a record of some 500 bytes per cell, and made the run slow
+    // down with every page it made. A plain object turned into a wrapper leaves none.
+    QScriptValue object = engine->newObject();
+    object.setPrototype(m_qobjectPrototype);
+    return engine->newQObject(object, copy);
 }
 
 ScriptWatchdog *RpMemo::scriptWatchdog()
@@ -57,6 +86,8 @@ void RpMemo::resetScriptEngine()
     // it stays until that script has ended.
     if (!m_scriptEngine || (m_scriptWatchdog && m_scriptWatchdog->isRunning()))
         return;
+    m_qobjectPrototype = QScriptValue();
+    m_scriptProgram = QScriptProgram();
     delete m_scriptEngine;
     m_scriptEngine = nullptr;
     m_scriptWatchdog = nullptr;

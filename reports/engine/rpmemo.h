@@ -5,6 +5,8 @@
 #include <QColor>
 #include <QFont>
 #include <QMargins>
+#include <QScriptProgram>
+#include <QScriptValue>
 #include <QStringList>
 
 class QScriptEngine;
@@ -67,7 +69,7 @@ public:
     Options frameLine() const { return m_frameLine; }
     double frameWidth() const { return m_frameWidth; }
     QStringList script() const { return m_script; }
-    void setScript(const QStringList &script) { m_script = script; }
+    void setScript(const QStringList &script);
 
     // The margins in device pixels (left, top, right, bottom).
     QMargins margins(ReportDrawBox *drawBox) const;
@@ -85,6 +87,13 @@ public:
     // budget of scripts.
     QScriptEngine *scriptEngine();
     ScriptWatchdog *scriptWatchdog();
+    bool hasScriptEngine() const { return m_scriptEngine; }
+    // The script's lines as one program, parsed once for all the copies of a run: parsed
+    // anew for each copy, it took most of a short script's time.
+    QScriptProgram scriptProgram();
+    // What the script sees as "memo" while it runs for the generated copy: a new script
+    // object of the engine over the copy, garbage once the script is done with it.
+    QScriptValue scriptObject(QObject *copy);
     // Drops the engine with every global that earlier scripts set: each run of a report
     // starts from fresh globals, so generating again prints the same.
     void resetScriptEngine();
@@ -117,6 +126,9 @@ private:
     int m_cacheSize = 0;
     QScriptEngine *m_scriptEngine = nullptr;
     ScriptWatchdog *m_scriptWatchdog = nullptr;
+    QScriptProgram m_scriptProgram;
+    // The prototype of the engine's QObject wrappers (toString, findChild).
+    QScriptValue m_qobjectPrototype;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(RpMemo::Options)

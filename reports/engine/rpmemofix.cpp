@@ -10,9 +10,22 @@
 
 #include <QPainter>
 #include <QScriptEngine>
+#include <QScriptProgram>
 #include <QTextOption>
 
 #include <cmath>
+
+namespace {
+
+// What a copy's script leaves with the copy: the script's wrapper of the copy is garbage
+// once the script is done, but the weak reference it took stays as long as the copy (a
+// block of 16 bytes, 32 with the allocator's share).
+constexpr qint64 scriptedCopyBytes = 32;
+// A memo's script engine: 0.35 MB when new, and up to 1.0 MB, as measured, once the
+// wrappers it keeps as garbage between two collections have grown to their usual number.
+constexpr qint64 scriptEngineBytes = qint64(5) << 18;
+
+} // namespace
 
 RpMemoFix::RpMemoFix(QObject *parent) : RpGraphicObjectFix(parent) {}
 
@@ -64,13 +77,17 @@ bool RpMemoFix::secondPass(ICaclStorage *storage, bool useCache, ReportDrawBox *
     }
     m_text = m_memo->dataPart()->text(storage).split(QLatin1Char('\n'));
 
-    const QString script = m_memo->script().join(QLatin1Char('\n'));
-    if (script.isEmpty())
+    const QScriptProgram script = m_memo->scriptProgram();
+    if (script.sourceCode().isEmpty())
         return true;
     m_storage = storage;
+    // The first copy that runs the script makes the memo's engine: it holds the engine's
+    // share of the run.
+    m_scriptBytes = scriptedCopyBytes + (m_memo->hasScriptEngine() ? 0 : scriptEngineBytes);
     QScriptEngine *engine = m_memo->scriptEngine();
     QScriptValue global = engine->globalObject();
-    global.setProperty(QStringLiteral("memo"), engine->newQObject(this), global.propertyFlags(QStringLiteral("memo")));
+    global.setProperty(QStringLiteral("memo"), m_memo->scriptObject(this),
+                       global.propertyFlags(QStringLiteral("memo")));
     const ScriptWatchdog::Result run = m_memo->scriptWatchdog()->evaluate(script);
     m_storage = nullptr;
     switch (run.outcome) {
@@ -100,7 +117,7 @@ bool RpMemoFix::secondPass(ICaclStorage *storage, bool useCache, ReportDrawBox *
 
 qint64 RpMemoFix::heldBytes() const
 {
-    qint64 bytes = RpGraphicObjectFix::heldBytes();
+    qint64 bytes = RpGraphicObjectFix::heldBytes() + m_scriptBytes;
     for (const QString &line : m_text)
         bytes += heldStringBytes(line);
     for (const QVariant &value : m_cache)

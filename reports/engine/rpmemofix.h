@@ -66,4 +66,6 @@ private:
     QVector<QVariant> m_cache;
     QColor m_textColor;
     QColor m_backgroundColor;
+    // What running the script added to what the copy holds (heldBytes).
+    qint64 m_scriptBytes = 0;
 };

@@ -10,7 +10,9 @@ wem_add_test(reports reportgenerate)
 wem_add_test(reports reportbounds)
 # The walk edits template files as documents.
 target_link_libraries(tst_reportbounds PRIVATE Qt5::Xml)
-# Every report class at the limits of its values, each row in a child process: 40 s idle.
+# Every report class at the limits of its values, each row in a child process: 13 s idle,
+# 40 to 55 s beside sixteen busy loops. Eight runs of the memory bound that never end
+# take eight minutes before their children are stopped.
 wem_test_limit(600 reports/reportbounds)
 wem_add_db_test(reports visreportpage)
 wem_add_test(reports arithmetic)

@@ -45,8 +45,11 @@
 
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <limits>
+#include <malloc.h>
 #include <memory>
+#include <unistd.h>
 
 using namespace reportbuild;
 
@@ -55,19 +58,30 @@ namespace {
 const double notANumber = std::numeric_limits<double>::quiet_NaN();
 const double infinity = std::numeric_limits<double>::infinity();
 
-// A band that took no room put every row of its data set on one page, where the page
-// limit never stopped the run: two million rows took 8.5 to 11 s of processor time, and
-// a memo of a megabyte of text 0.6 to 1.2 s for each page it printed on. A sound step of
-// the walk takes half a second at the most; two seconds of the processor time of its thread, which a
-// loaded machine hardly changes, keep the two apart.
-constexpr qint64 walkStepBoundNs = qint64(2) * 1000 * 1000 * 1000;
+// The processor time of its thread a step of the walk may take, which a loaded machine
+// hardly changes. A sound step takes 75 ms at the most: printing five pages twice (an
+// image and a PDF) with a memo of a megabyte in their header, cut to what a cell paints.
+// Painted whole, the megabyte took 2.2 s. A band that took no room, with every row on
+// one page until the run's memory was spent, took 1.0 to 1.4 s for two million rows; its
+// failure, which names the memory rather than the page limit, tells it surely. A second
+// keeps a machine four times slower clear of the bound, and the painting above it.
+constexpr qint64 walkStepBoundNs = qint64(1000) * 1000 * 1000;
 // Between the parts of a walk's answer: failures' texts hold line breaks.
 const QChar walkSeparator(0x1f);
 // Rows of the data set when the walk generates once more.
 constexpr int walkManyRows = 2000000;
-// A panel that quoted a 4 MB memo name whole took 10.6 s to lay out, one that quoted a
-// 4 MB path 19.9 s; a panel of cut names takes milliseconds.
-constexpr qint64 panelBoundNs = qint64(2) * 1000 * 1000 * 1000;
+// The page limit of the walk's runs, set for the test: a template's limit above it runs
+// as it, and the run of two million rows stops there rather than at the station's ten
+// thousand pages, which took 0.4 s.
+constexpr int walkPageLimit = 1000;
+// The real time a run of runHoldsABoundedMemory may take in its child: a sound one takes
+// 0.6 s at the most, a few seconds beside sixteen busy loops; one that is not stopped
+// runs until its memory is spent, or for ever. Eight rows that all ran for ever would
+// still end within the program's time limit.
+constexpr int runChildMs = 60000;
+// The processor time of laying out and painting the report page's panel. A panel of cut
+// names takes 5 ms; one that quoted a name or a path of 4 MB whole, 2.6 s.
+constexpr qint64 panelBoundNs = qint64(500) * 1000 * 1000;
 
 // A name or a path of 4 MB, as longNameQuoteFault looks for it.
 QString longName()
@@ -85,6 +99,57 @@ Report *boundsListing(int count)
     report->addChild(rows);
     report->pageTemplate()->pageHeader()->addChild(shape(QStringLiteral("Frame"), RpShape::rectangle, {0, 0}, {17, 1}));
     return report;
+}
+
+// The thermometry report's shape: rows of a hanger's name and its six temperatures, each
+// temperature with the demo's script, which names a sensor's fault or marks a reading
+// past the thresholds; without the scripts when scripted is false. The test data set
+// reads a field named like a number as that number: a fault, readings above, within and
+// below the thresholds.
+Report *thermometryListing(int rowCount, bool scripted)
+{
+    Report *report = boundsListing(rowCount);
+    report->setNeedTwoPasses(false);
+    report->setMaxPageCount(ReportBounds::maxPageLimit);
+    auto *rows = report->findChild<RpMainData *>(QStringLiteral("RowBand"));
+    rows->setHeight(0.6);
+    report->findChild<RpMemo *>(QStringLiteral("RowText"))->setSize({3, 0.6});
+    const QStringList readings{QStringLiteral("3010"), QStringLiteral("40"), QStringLiteral("20"),
+                               QStringLiteral("3001"), QStringLiteral("36"), QStringLiteral("10")};
+    for (int i = 0; i < readings.size(); ++i) {
+        const QString field = QStringLiteral("Rows.%1").arg(readings.at(i));
+        RpMemo *cell = memo(QStringLiteral("T%1").arg(i + 1), QStringLiteral("[%1]").arg(field), {3.0 + 2 * i, 0},
+                            {2, 0.6});
+        if (scripted)
+            cell->setScript({QStringLiteral("var t = parseFloat(String(memo.getValue(\"%1\")));").arg(field),
+                             QStringLiteral("if (isNaN(t)) {"),
+                             QStringLiteral("} else if (t >= 3000) {"),
+                             QStringLiteral("    memo.setText(t == 3010 ? \"КЗ\" : t == 3011 ? \"ОБР\" : "
+                                            "t == 3012 ? \"?\" : t == 3013 ? \"Д?\" : t == 3001 ? \"ОС\" : "
+                                            "t == 3000 ? \"М?\" : \"\");"),
+                             QStringLiteral("} else if (t > 35) {"),
+                             QStringLiteral("    memo.setBackgroundColor(0xff8080);"),
+                             QStringLiteral("} else if (t < 15) {"),
+                             QStringLiteral("    memo.setBackgroundColor(0x80c0ff);"),
+                             QStringLiteral("}")});
+        rows->addChild(cell);
+    }
+    return report;
+}
+
+// The bytes the process has in memory, once the allocator has given back what it holds
+// free; 0 when they cannot be read.
+qint64 residentBytes()
+{
+    malloc_trim(0);
+    FILE *statm = std::fopen("/proc/self/statm", "r");
+    if (!statm)
+        return 0;
+    long size = 0;
+    long resident = 0;
+    const int read = std::fscanf(statm, "%ld %ld", &size, &resident);
+    std::fclose(statm);
+    return read == 2 ? qint64(resident) * sysconf(_SC_PAGESIZE) : 0;
 }
 
 // The texts of the labels of a widget, in their order.
@@ -375,6 +440,8 @@ private slots:
         engine.evaluate(QStringLiteral("1 + 1"));
     }
 
+    void cleanup() { ReportBounds::setRunLimits(0, 0); }
+
     // The data set of the listing never ends: a template that got past preparation with
     // such a band would fill one page for ever.
     void lengthOutOfBoundsIsRefusedWhenPrepared_data()
@@ -602,7 +669,9 @@ private slots:
     // would take gigabytes is refused once they hold more than the run may, naming the
     // report and what to change; the longest listing the page limit allows is still made.
     // Each run goes in a child process of bounded memory: without the bound a row runs
-    // out of it, or for minutes.
+    // out of it, or for minutes. The refusals run under a bound of 64 MB set for the test,
+    // an eighth of the station's, which keeps them short on a slow machine; the longest
+    // listing runs under the station's.
     void runHoldsABoundedMemory_data()
     {
         QTest::addColumn<double>("pageSide");
@@ -611,25 +680,32 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("twoPasses");
         QTest::addColumn<int>("rowCount");
+        QTest::addColumn<int>("budgetMb");
         QTest::addColumn<bool>("refused");
         // pageSide 0: A4. The texts are made anew for every row, as a database's are.
         const QString name = QStringLiteral("[Rows.Name]");
         const QString longField = QStringLiteral("[Rows.%1].").arg(QString(10000, QLatin1Char('n')));
         const QString longText = QString(10000, QLatin1Char('n')) + name;
-        QTest::newRow("A4, rows of half a millimetre, one memo") << 0.0 << 0.05 << 1 << name << true << INT_MAX << true;
-        QTest::newRow("ten memos a row") << 0.0 << 0.05 << 10 << name << true << INT_MAX << true;
-        QTest::newRow("a page of ten metres square") << 1000.0 << 0.05 << 10 << name << false << INT_MAX << true;
-        QTest::newRow("rows' band of no height") << 0.0 << 0.0 << 1 << name << true << INT_MAX << true;
+        const int testMb = 64;
+        QTest::newRow("A4, rows of half a millimetre, one memo")
+            << 0.0 << 0.05 << 1 << name << true << INT_MAX << testMb << true;
+        QTest::newRow("ten memos a row") << 0.0 << 0.05 << 10 << name << true << INT_MAX << testMb << true;
+        QTest::newRow("a page of ten metres square")
+            << 1000.0 << 0.05 << 10 << name << false << INT_MAX << testMb << true;
+        QTest::newRow("rows' band of no height") << 0.0 << 0.0 << 1 << name << true << INT_MAX << testMb << true;
         QTest::newRow("values of ten thousand characters, one pass")
-            << 0.0 << 1.0 << 1 << longField << false << INT_MAX << true;
+            << 0.0 << 1.0 << 1 << longField << false << INT_MAX << testMb << true;
         QTest::newRow("values of ten thousand characters, two passes")
-            << 0.0 << 1.0 << 1 << longField << true << INT_MAX << true;
-        // The values kept for the second pass are short: the texts grow only in it.
-        const int longestListing = 22 + 23 * (ReportBounds::maxPageLimit - 2) + 10;
+            << 0.0 << 1.0 << 1 << longField << true << INT_MAX << testMb << true;
+        // The values kept for the second pass are short: the texts grow only in it. The
+        // rows of 500 pages hold 6 MB after the first pass, 230 MB of texts after the
+        // second.
+        const int rowsOf500Pages = 22 + 23 * 498 + 10;
         QTest::newRow("texts of ten thousand characters made in the second pass")
-            << 0.0 << 1.0 << 1 << longText << true << longestListing << true;
+            << 0.0 << 1.0 << 1 << longText << true << rowsOf500Pages << testMb << true;
+        const int longestListing = 22 + 23 * (ReportBounds::maxPageLimit - 2) + 10;
         QTest::newRow("the longest listing the page limit allows")
-            << 0.0 << 1.0 << 1 << name << true << longestListing << false;
+            << 0.0 << 1.0 << 1 << name << true << longestListing << int(ReportBounds::maxRunBytes >> 20) << false;
     }
 
     void runHoldsABoundedMemory()
@@ -640,7 +716,11 @@ private slots:
         QFETCH(QString, text);
         QFETCH(bool, twoPasses);
         QFETCH(int, rowCount);
+        QFETCH(int, budgetMb);
         QFETCH(bool, refused);
+        const qint64 budget = qint64(budgetMb) << 20;
+        ReportBounds::setRunLimits(0, budget);
+        QCOMPARE(ReportBounds::runBytes(), budget);
         std::unique_ptr<Report> report(boundsListing(rowCount));
         report->setObjectName(QStringLiteral("Архив"));
         report->setNeedTwoPasses(twoPasses);
@@ -655,6 +735,7 @@ private slots:
         for (int i = 1; i < memos; ++i)
             rows->addChild(memo(QStringLiteral("Column%1").arg(i), text, {i * 1.5, 0}, {1.5, rowHeight}));
         QVERIFY2(report->prepare(), qPrintable(report->errorString()));
+        // A run not stopped at its bound runs out of memory at four times the bound.
         const ForkedStep child = ForkedStep::run(
             [&] {
                 const bool generated = report->generate();
@@ -665,7 +746,7 @@ private slots:
                     .arg(report->errorString().left(1000))
                     .toUtf8();
             },
-            120000, qint64(2) << 30);
+            runChildMs, qMax(qint64(512) << 20, 4 * budget));
         QVERIFY2(child.returned(), qPrintable(child.description()));
         const QStringList answer = QString::fromUtf8(child.output()).split(walkSeparator);
         QCOMPARE(answer.size(), 3);
@@ -678,7 +759,66 @@ private slots:
         QVERIFY2(answer.at(0) == QLatin1String("0"), qPrintable(QStringLiteral("%1 pages").arg(answer.at(1))));
         QCOMPARE(answer.at(1).toInt(), 0);
         QVERIFY2(error.startsWith(QStringLiteral("Отчёт \"Архив\" не сформирован")), qPrintable(error));
+        QVERIFY2(error.contains(QStringLiteral("больше %1 МБ").arg(budgetMb)), qPrintable(error));
         QVERIFY2(error.contains(QStringLiteral("maxPageCount")), qPrintable(error));
+    }
+
+    // A script in every temperature cell of a thermometry listing: what the run holds
+    // beyond the same run without scripts, measured in a child process, is no more than
+    // what its estimate adds for the scripts. Each script once left the engine a record
+    // of its cell that the estimate did not count: such a run estimated at 484 MB held
+    // 976 MB.
+    void scriptedCellsHoldNoMoreThanTheEstimateCounts()
+    {
+        const int rowCount = 6000;
+        qint64 held[2] = {0, 0};
+        qint64 estimated[2] = {0, 0};
+        for (const bool scripted : {false, true}) {
+            std::unique_ptr<Report> report(thermometryListing(rowCount, scripted));
+            QVERIFY2(report->prepare(), qPrintable(report->errorString()));
+            const ForkedStep child = ForkedStep::run([&] {
+                // A short run of another report first brings in the code that runs, which
+                // is no part of what a run holds; it keeps its pages and engines, so that
+                // the run measured takes no memory it freed.
+                std::unique_ptr<Report> first(thermometryListing(100, scripted));
+                if (first->prepare())
+                    first->generate();
+                const qint64 before = residentBytes();
+                const bool generated = report->generate();
+                const qint64 grown = residentBytes() - before;
+                qint64 estimate = 0;
+                for (int i = 0; i < report->pageCount(); ++i)
+                    estimate += report->page(i)->heldBytes();
+                const QStringList texts = reportTexts(report.get());
+                return QStringLiteral("%1 %2 %3 %4 %5")
+                    .arg(generated)
+                    .arg(texts.count(QStringLiteral("КЗ")))
+                    .arg(texts.count(QStringLiteral("ОС")))
+                    .arg(grown)
+                    .arg(estimate)
+                    .toUtf8();
+            });
+            QVERIFY2(child.returned(), qPrintable(child.description()));
+            const QStringList answer = QString::fromUtf8(child.output()).split(QLatin1Char(' '));
+            QCOMPARE(answer.size(), 5);
+            QCOMPARE(answer.at(0), QStringLiteral("1"));
+            // The scripts ran in every cell.
+            QCOMPARE(answer.at(1).toInt(), scripted ? rowCount : 0);
+            QCOMPARE(answer.at(2).toInt(), scripted ? rowCount : 0);
+            held[scripted] = answer.at(3).toLongLong();
+            estimated[scripted] = answer.at(4).toLongLong();
+        }
+        QVERIFY2(held[0] > 0, "no memory measured");
+        const qint64 scriptsHold = held[1] - held[0];
+        const qint64 scriptsCounted = estimated[1] - estimated[0];
+        const QString measured =
+            QStringLiteral("the scripts held %1 KB, their estimate %2 KB (a run of %3 KB, estimated at %4 KB)")
+                .arg(scriptsHold >> 10)
+                .arg(scriptsCounted >> 10)
+                .arg(held[1] >> 10)
+                .arg(estimated[1] >> 10);
+        qInfo("%s", qPrintable(measured));
+        QVERIFY2(scriptsHold <= scriptsCounted, qPrintable(measured));
     }
 
     // Every stored number of every class, set through the reader to the ends of int, to
@@ -767,6 +907,7 @@ private slots:
             QVERIFY2(filter.save(file, report.get()), qPrintable(LSFilter::errorString()));
         }
         QVERIFY(walkSetValue(file, className, property, part, value));
+        ReportBounds::setRunLimits(walkPageLimit, 0);
         const ForkedStep child = ForkedStep::run([&] { return walkRun(file, folder.path()); }, 60000);
         QVERIFY2(child.returned(), qPrintable(child.description()));
         QStringList answer = QString::fromUtf8(child.output()).split(walkSeparator);
@@ -871,7 +1012,6 @@ private slots:
         Report shown;
         QObject context;
         std::unique_ptr<QWidget> panel;
-        const qint64 start = threadCpuTime();
         loadReportTemplate(&shown, file, &context, [&](bool ok, const QString &title, const QString &text) {
             if (!ok) {
                 panel.reset(createReportErrorPanel(title, text));
@@ -880,6 +1020,7 @@ private slots:
             generateReportView(&shown, &context, [&](QWidget *view) { panel.reset(view); });
         });
         QVERIFY(panel);
+        const qint64 start = threadCpuTime();
         panel->grab();
         const qint64 spent = threadCpuTime() - start;
         const QString fault2 = wemtest::longNameQuoteFault(labelTexts(panel.get()) + log.entries());
@@ -1018,7 +1159,6 @@ private slots:
         ini.write("[reports]\nOutside=/" + longName().toUtf8() + "\n");
         ini.close();
         VisReportPage page;
-        const qint64 start = threadCpuTime();
         page.setReportsPath(folder.path());
         auto *widget = qobject_cast<VisReportPageWdg *>(page.widget());
         QVERIFY(widget);
@@ -1026,6 +1166,7 @@ private slots:
         widget->reportTree()->setCurrentItem(widget->reportTree()->topLevelItem(0));
         QWidget *shownPanel = widget->findChild<QScrollArea *>()->widget();
         QVERIFY(shownPanel);
+        const qint64 start = threadCpuTime();
         shownPanel->grab();
         const qint64 spent = threadCpuTime() - start;
         const QString fault = wemtest::longNameQuoteFault(labelTexts(shownPanel));

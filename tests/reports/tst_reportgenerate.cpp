@@ -22,6 +22,7 @@
 #include <climits>
 #include <limits>
 #include <QPainter>
+#include <QScriptEngine>
 #include <QSignalSpy>
 #include <QTimer>
 
@@ -402,6 +403,57 @@ private slots:
                 colours << fix->textColor().name() + QLatin1Char('/') + fix->backgroundColor().name();
         }
         QCOMPARE(colours, (QStringList{"#000000/#000010", "#000000/#000020", "#ff0000/#000030", "#ff0000/#000040"}));
+    }
+
+    // The engine of a memo's script keeps no record of a generated cell once the cell's
+    // script has run. Such a record stayed until the cell was deleted, and every garbage
+    // collection walked them all: a run of a script in every cell slowed down with each
+    // page it made (12,000 rows 8.8 s, 48,000 rows 53.9 s) and held twice what it counted.
+    // A record shows as the cell's connection to the engine. What the script sees as
+    // "memo" is still the cell's wrapper, with the prototype of every wrapped object.
+    void scriptEngineKeepsNoRecordOfTheCells_data()
+    {
+        QTest::addColumn<bool>("twoPasses");
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("one pass") << false << "memo.setText(memo.getValue('Rows.Weight') > 0 ? 'да' : 'нет');"
+                                  << "да";
+        QTest::newRow("two passes") << true << "memo.setText(typeof memo.findChild + ' ' + String(memo).split('(')[0]);"
+                                    << "function RpMemoFix";
+        QTest::newRow("cells kept in a global") << true
+                                                << "if (typeof cells == 'undefined') cells = [];"
+                                                   "cells.push(memo); memo.setText(String(cells.length > 0));"
+                                                << "true";
+    }
+
+    void scriptEngineKeepsNoRecordOfTheCells()
+    {
+        QFETCH(bool, twoPasses);
+        QFETCH(QString, script);
+        QFETCH(QString, text);
+        Listing spec;
+        spec.twoPasses = twoPasses;
+        GenerateFixture fixture(100, spec);
+        RpMemo *memo = fixture.memoNamed(QStringLiteral("RowText"));
+        memo->setScript({script});
+        QVERIFY(fixture.prepare());
+        QVERIFY2(fixture.report->generate(), qPrintable(fixture.report->errorString()));
+        QVERIFY(memo->hasScriptEngine());
+        QScriptEngine *engine = memo->scriptEngine();
+        int cells = 0;
+        int recorded = 0;
+        for (int i = 0; i < fixture.report->pageCount(); ++i) {
+            for (RpGraphicObjectFix *object : fixture.report->page(i)->objects()) {
+                auto *cell = qobject_cast<RpMemoFix *>(object);
+                if (!cell || cell->memo() != memo)
+                    continue;
+                ++cells;
+                QCOMPARE(cell->text(), QStringList{text});
+                recorded += QObject::disconnect(cell, SIGNAL(destroyed(QObject *)), engine, nullptr) ? 1 : 0;
+            }
+        }
+        QCOMPARE(cells, 100);
+        QCOMPARE(recorded, 0);
     }
 
     void brokenScriptsAreLoggedAndRunawaysStopped_data()

@@ -14,6 +14,9 @@
 
 namespace {
 
+// The exit code of a child whose step threw.
+constexpr int forkedStepThrew = 125;
+
 // The address space the process holds now, in bytes; 0 when it cannot be read.
 qint64 forkedStepAddressSpace()
 {
@@ -74,9 +77,7 @@ ForkedStep ForkedStep::run(const std::function<QByteArray()> &step, int timeoutM
         try {
             forkedStepWriteAll(pipeEnds[1], step());
         } catch (...) {
-            // An exception the step lets out (a memory request refused) ends the child as
-            // it ends a program, rather than carry it on into the rest of the test run.
-            std::abort();
+            ::_exit(forkedStepThrew);
         }
         // No exit handlers and no buffers of the parent's: only the parent reports.
         ::_exit(0);
@@ -121,6 +122,8 @@ ForkedStep ForkedStep::run(const std::function<QByteArray()> &step, int timeoutM
         result.m_code = WTERMSIG(status);
     } else if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
         result.m_ending = Returned;
+    } else if (WIFEXITED(status) && WEXITSTATUS(status) == forkedStepThrew) {
+        result.m_ending = Threw;
     } else {
         result.m_ending = ExitedOtherwise;
         result.m_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -139,6 +142,8 @@ QString ForkedStep::description() const
         return QStringLiteral("exited with code %1").arg(m_code);
     case TimedOut:
         return QStringLiteral("still running after %1 s").arg(m_timeoutMs / 1000);
+    case Threw:
+        return QStringLiteral("ended on an exception");
     case NotStarted:
         break;
     }

@@ -18,7 +18,10 @@
 class ForkedStep
 {
 public:
-    enum Ending { Returned, Crashed, ExitedOtherwise, TimedOut, NotStarted };
+    // Threw: the step let an exception out, std::bad_alloc where a memory request was
+    // refused; the child ends there rather than run the rest of the tests as a second
+    // test program.
+    enum Ending { Returned, Crashed, ExitedOtherwise, TimedOut, NotStarted, Threw };
 
     static ForkedStep run(const std::function<QByteArray()> &step, int timeoutMs = 60000,
                           qint64 extraMemory = qint64(1) << 30);
@@ -27,7 +30,7 @@ public:
     bool returned() const { return m_ending == Returned; }
     QByteArray output() const { return m_output; }
     // "returned", "killed by signal 11 (Segmentation fault)", "still running after 60 s",
-    // for a failure message.
+    // "ended on an exception", for a failure message.
     QString description() const;
 
 private:

@@ -114,6 +114,8 @@ private slots:
         QTest::newRow("runs past the time") << 4 << int(ForkedStep::TimedOut) << "still running after 1 s"
                                             << QByteArray();
         QTest::newRow("exits") << 5 << int(ForkedStep::ExitedOtherwise) << "exited with code 3" << QByteArray();
+        QTest::newRow("memory refused to a new") << 6 << int(ForkedStep::Threw) << "ended on an exception"
+                                                 << QByteArray();
     }
     void forkedStepTellsHowTheChildEnded()
     {
@@ -141,6 +143,9 @@ private slots:
                     return QByteArray("late");
                 case 5:
                     ::_exit(3);
+                case 6:
+                    // Twice the allowance, as a string would ask for it.
+                    return QByteArray(64 << 20, 'x');
                 default:
                     return QByteArray("done");
                 }
