@@ -2027,7 +2027,8 @@ private slots:
         QTRY_VERIFY(!window->findChild<QObject *>(QStringLiteral("wemRefitWhenFramed"), Qt::FindDirectChildrenOnly));
         window->resize(demo.screens->size());
         admin->showMe();
-        QCoreApplication::processEvents();
+        // Laid out once its page shows, in turns of the event loop of their own.
+        waitUntil([&] { return frame->isVisible() && frame->parentWidget()->rect().contains(frame->geometry()); });
         QVERIFY(frame->isVisible());
         QVERIFY2(frame->parentWidget()->rect().contains(frame->geometry()),
                  qPrintable(QString("%1x%2").arg(frame->parentWidget()->width()).arg(frame->parentWidget()->height())));
