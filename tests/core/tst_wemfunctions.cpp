@@ -126,7 +126,9 @@ private slots:
         QTest::addColumn<int>("restPerPiece"); // characters of the rest after the match, per piece before it
         QTest::newRow("plain pieces before a long rest") << "Насос%1" << 1000 << 500;
         // As many as the compiled patterns kept: a list of more compiles its pieces anew.
-        QTest::newRow("wildcard pieces") << "Насос%1?" << 400 << 0;
+        // Compiling each piece anew costs in proportion too, only more: the rest copied
+        // at every ";" is what grows as the square.
+        QTest::newRow("wildcard pieces before a long rest") << "Насос%1?" << 400 << 500;
     }
     void wildcardListGrowsInProportionToItsPieces()
     {

@@ -264,6 +264,13 @@ const QString machineBase = QStringLiteral("Trans.MCHB_K3");
 
 using wemtest::waitUntil;
 
+// A tab's page that shows and fills its tab set's room: its tab set lays it out only once
+// it shows, in a turn of the event loop of its own.
+bool laidOutOnItsTab(QWidget *page)
+{
+    return page && page->isVisible() && page->parentWidget() && page->geometry() == page->parentWidget()->rect();
+}
+
 void saveScreenshot(QWidget *widget, const QString &name)
 {
     const QString dir = qEnvironmentVariable("WEM_SCREENSHOT_DIR");
@@ -1144,7 +1151,9 @@ private slots:
         delete historyDialog;
         thermoPanel->closeEditor();
 
-        // The service screens, each on a tab of its own in the tab "Сервис", whole on the screen.
+        // The service screens, each on a tab of its own in the tab "Сервис", whole on the screen
+        // as it shows there. A page is laid out only once it shows; until then it keeps the
+        // size it was made with, or any its tab set had while it showed before.
         auto *tabs = screens->findChild<VisTabs *>(QStringLiteral("Tabs"));
         auto *service = screens->findChild<VisTabs *>(QStringLiteral("Service"));
         QVERIFY(tabs && service);
@@ -1156,16 +1165,26 @@ private slots:
                                               screens->findChild<VisTesterModules *>(QStringLiteral("DioTester")),
                                               screens->findChild<VisTesterMdlDat *>(QStringLiteral("DatTester")),
                                               screens->findChild<VisTesterMdlRKS *>(QStringLiteral("RksTester"))};
+        tabs->setCurrentPage(serviceTab);
         for (VisBase *screen : serviceScreens) {
             QVERIFY(screen);
-            QVERIFY(service->tabOf(qobject_cast<VisBase *>(screen->parent())) >= 0);
+            auto *page = qobject_cast<VisBase *>(screen->parent());
+            const int pageTab = service->tabOf(page);
+            QVERIFY(pageTab >= 0);
+            service->setCurrentPage(pageTab);
+            QVERIFY2(waitUntil([&] { return laidOutOnItsTab(page->widget()) && screen->widget()->isVisible(); }),
+                     qPrintable(screen->objectName()));
             const QSize size = screen->widget()->size();
             QVERIFY2(size.width() <= 1200 && size.height() <= 780, qPrintable(screen->objectName()));
             const QSize needed = screen->widget()->minimumSizeHint();
             QVERIFY2(needed.width() <= size.width() && needed.height() <= size.height(),
-                     qPrintable(screen->objectName()));
+                     qPrintable(QStringLiteral("%1: %2x%3 shown, %4x%5 needed")
+                                    .arg(screen->objectName())
+                                    .arg(size.width())
+                                    .arg(size.height())
+                                    .arg(needed.width())
+                                    .arg(needed.height())));
         }
-        tabs->setCurrentPage(serviceTab);
         service->setCurrentPage(1);
         saveScreenshot(screens->projectWidget(), "demo-service.png");
         tabs->setCurrentPage(0);
@@ -2011,7 +2030,7 @@ private slots:
         auto *shown = demo.screens->findChild<VisTabPage *>(page);
         QVERIFY(shown);
         shown->showMe();
-        QCoreApplication::processEvents();
+        QVERIFY(waitUntil([&] { return laidOutOnItsTab(shown->widget()); }));
         QWidget *window = demo.screens->projectWidget();
         QVERIFY(window->width() <= 1024 && window->height() <= 768);
         QVERIFY(shown->widget()->isVisible());
@@ -2034,39 +2053,49 @@ private slots:
                                       }),
                        controls.end());
         QVERIFY(controls.size() >= 5);
-        QStringList cut;
-        for (QWidget *control : controls) {
-            // The whole control in view, not only a spin box's text cursor as
-            // ensureWidgetVisible brings.
-            for (QWidget *up = control->parentWidget(); up; up = up->parentWidget())
-                if (auto *area = qobject_cast<QScrollArea *>(up)) {
-                    const QPoint middle = control->mapTo(area->widget(), control->rect().center());
-                    area->ensureVisible(middle.x(), middle.y(), control->width() / 2 + 1,
-                                        control->height() / 2 + 1);
+        const auto cutControls = [&] {
+            QStringList cut;
+            for (QWidget *control : controls) {
+                // The whole control in view, not only a spin box's text cursor as
+                // ensureWidgetVisible brings.
+                for (QWidget *up = control->parentWidget(); up; up = up->parentWidget())
+                    if (auto *area = qobject_cast<QScrollArea *>(up)) {
+                        const QPoint middle = control->mapTo(area->widget(), control->rect().center());
+                        area->ensureVisible(middle.x(), middle.y(), control->width() / 2 + 1,
+                                            control->height() / 2 + 1);
+                    }
+                const QString name = QStringLiteral("%1 \"%2\" %3,%4 %5x%6")
+                                         .arg(control->metaObject()->className(), control->property("text").toString())
+                                         .arg(control->mapTo(window, QPoint()).x())
+                                         .arg(control->mapTo(window, QPoint()).y())
+                                         .arg(control->width())
+                                         .arg(control->height());
+                // Whole within each widget it lies in, up to the window.
+                for (QWidget *up = control->parentWidget(); up; up = up->parentWidget()) {
+                    const QRect inUp(control->mapTo(up, QPoint()), control->size());
+                    if (!up->rect().contains(inUp)) {
+                        cut << QStringLiteral("%1 beyond %2 %3x%4").arg(name, up->metaObject()->className())
+                                   .arg(up->width())
+                                   .arg(up->height());
+                        break;
+                    }
+                    if (up == window)
+                        break;
                 }
-            const QString name = QStringLiteral("%1 \"%2\" %3,%4 %5x%6")
-                                     .arg(control->metaObject()->className(), control->property("text").toString())
-                                     .arg(control->mapTo(window, QPoint()).x())
-                                     .arg(control->mapTo(window, QPoint()).y())
-                                     .arg(control->width())
-                                     .arg(control->height());
-            // Whole within each widget it lies in, up to the window.
-            for (QWidget *up = control->parentWidget(); up; up = up->parentWidget()) {
-                const QRect inUp(control->mapTo(up, QPoint()), control->size());
-                if (!up->rect().contains(inUp)) {
-                    cut << QStringLiteral("%1 beyond %2 %3x%4").arg(name, up->metaObject()->className())
-                               .arg(up->width())
-                               .arg(up->height());
-                    break;
-                }
-                if (up == window)
-                    break;
+                const QString caption = control->property("text").toString();
+                if ((qobject_cast<QLabel *>(control) || qobject_cast<QAbstractButton *>(control))
+                    && control->fontMetrics().horizontalAdvance(caption) > control->contentsRect().width())
+                    cut << QStringLiteral("%1 narrower than its caption").arg(name);
             }
-            const QString caption = control->property("text").toString();
-            if ((qobject_cast<QLabel *>(control) || qobject_cast<QAbstractButton *>(control))
-                && control->fontMetrics().horizontalAdvance(caption) > control->contentsRect().width())
-                cut << QStringLiteral("%1 narrower than its caption").arg(name);
-        }
+            return cut;
+        };
+        // Laid out once the page shows, and again as the frames within take their room: each
+        // in a turn of the event loop of its own, as many as a loaded machine needs.
+        QStringList cut;
+        waitUntil([&] {
+            cut = cutControls();
+            return cut.isEmpty();
+        });
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join("; ")));
     }
 
@@ -2089,7 +2118,8 @@ private slots:
         QTRY_VERIFY(!window->findChild<QObject *>(QStringLiteral("wemRefitWhenFramed"), Qt::FindDirectChildrenOnly));
         window->resize(demo.screens->size());
         admin->showMe();
-        QCoreApplication::processEvents();
+        // Laid out once its page shows, in turns of the event loop of their own.
+        waitUntil([&] { return frame->isVisible() && frame->parentWidget()->rect().contains(frame->geometry()); });
         QVERIFY(frame->isVisible());
         QVERIFY2(frame->parentWidget()->rect().contains(frame->geometry()),
                  qPrintable(QString("%1x%2").arg(frame->parentWidget()->width()).arg(frame->parentWidget()->height())));

@@ -61,7 +61,9 @@ start_of() { sed 's/.*) //' "/proc/$1/stat" 2>/dev/null | cut -d' ' -f20; }
 # shown and ended, when its station was started and when the demo ended (seconds, with
 # fractions); took, the whole run in whole seconds. Its output is $WORK/demo.log. A test
 # that sets DEMO_WATCH_MEANWHILE to a function's name has it called at each look while the
-# demo runs, after the processes are noted.
+# demo runs, after the processes are noted. A test that sets DEMO_WATCH_SAID to a text has
+# said set as well: when the demo's output first held it (seconds, with fractions; empty
+# where it never did).
 # What the demo's start may take before its station's timer runs, beyond the timer: it makes
 # seven databases and starts the plant and the simulator, a few seconds idle but more than a
 # minute with two busy loops per core beside it. Only a demo that hangs comes near it.
@@ -69,6 +71,9 @@ SETUP_ALLOWANCE=300
 demo_watch_run() { # NAME=value...
   local pid program begun
   started=$(date +%s)
+  # Emptied here, not only by the redirection below: the background job makes that one in
+  # its own time, and the first looks would read the output of the run before.
+  : >"$WORK/demo.log"
   env -u DISPLAY -u WAYLAND_DISPLAY WEM_BUILD="$WORK/build" WEM_DEMO_BUILT=1 "$@" \
     WEM_DEMO_SECONDS=$TIMER WEM_DEMO_SCREENSHOT="$WORK/demo.png" \
     timeout -k 5 $((TIMER + SETUP_ALLOWANCE)) bash "$ROOT/scripts/demo.sh" >"$WORK/demo.log" 2>&1 &
@@ -76,10 +81,12 @@ demo_watch_run() { # NAME=value...
 
   declare -gA seen=() began=()
   station= plant= modules=
-  shown=
+  shown= said=
   while kill -0 "$DEMO_PID" 2>/dev/null; do
     # The station's timer starts as the demo starts it.
     [ -z "$shown" ] && grep -q "^No display: running on a virtual X server" "$WORK/demo.log" 2>/dev/null && shown=$(date +%s.%N)
+    [ -n "${DEMO_WATCH_SAID:-}" ] && [ -z "$said" ] && grep -qF "$DEMO_WATCH_SAID" "$WORK/demo.log" 2>/dev/null \
+      && said=$(date +%s.%N)
     for pid in $(own_processes); do
       # Read again until it runs its program: a process seen between its fork and its exec
       # still shows the shell's command line.
@@ -104,6 +111,20 @@ demo_watch_run() { # NAME=value...
   DEMO_PID=
   ended=$(date +%s.%N)
   took=$(($(date +%s) - started))
+  # Said between the last look and the end.
+  if [ -n "${DEMO_WATCH_SAID:-}" ] && [ -z "$said" ] && grep -qF "$DEMO_WATCH_SAID" "$WORK/demo.log" 2>/dev/null; then
+    said=$ended
+  fi
+}
+
+# How long the demo ran on after it said DEMO_WATCH_SAID (seconds, one decimal), in
+# after; false, and a failure, where it never said it.
+demo_watch_ran_after_said() {
+  if [ -z "$said" ]; then
+    fail "the demo never said \"$DEMO_WATCH_SAID\""
+    return 1
+  fi
+  after=$(awk -v a="$said" -v b="$ended" 'BEGIN { printf "%.1f", b - a }')
 }
 
 # How long the station ran, as ran (seconds, one decimal), said in a line; false, and a

@@ -4,8 +4,8 @@
 #   demo user "Оператор" (what "Пользователи" does) and changed the operators' rules: the
 #   start puts the demo user back and the demo's rules with him, keeps what was added, and
 #   "Оператор" logs in with the password it prints;
-# - where the demo's rules cannot be applied (the store lacks their table): the demo ends at
-#   once with the reason, starting no station, and leaves the database as it was.
+# - where the demo's rules cannot be applied (the store lacks their table): the demo ends on
+#   the refusal with the reason, starting no station, and leaves the database as it was.
 #
 # As the demo exit test: on the programs of this build, in a run folder of its own. Without
 # the demo's programs (a partial build) the check is skipped: code 77.
@@ -95,15 +95,23 @@ fi
 echo "-- the demo's rules cannot be applied"
 before=$failures
 if demo_users_store "DROP TABLE GROUPRULES;"; then
+  # The start makes its other databases and starts the plant and the simulator before it
+  # readies the users' (a minute and more on a loaded machine): the demo is timed from its
+  # refusal on. Then it only ends the programs it started; one that went on would start
+  # its station, which runs the timer out.
+  DEMO_WATCH_SAID="the users database $RUN/users.fdb could not be readied"
   demo_watch_run
   echo "the demo ended with code $code after $took s"
   [ "$code" -ne 0 ] || fail "the demo ended with code 0 on a users database it could not ready"
   [ "$code" -ne 124 ] && [ "$code" -ne 137 ] || fail "the demo had to be stopped"
-  [ "$took" -lt $((TIMER / 2)) ] || fail "the demo ran $took s: it did not end at once"
+  if demo_watch_ran_after_said; then
+    echo "it ended $after s after it said that it could not ready the users database"
+    awk -v after="$after" -v timer="$TIMER" 'BEGIN { exit !(after < timer / 3) }' \
+      || fail "the demo ran $after s after it could not ready the users database: it did not end at once"
+  fi
+  DEMO_WATCH_SAID=
   [ -z "$shown" ] && [ -z "$station" ] || fail "the demo started its station"
   grep -qF "GROUPRULES" "$WORK/demo.log" || fail "the demo did not say why"
-  grep -qF "the users database $RUN/users.fdb could not be readied" "$WORK/demo.log" \
-    || fail "the demo did not say which database it could not ready"
   [ "$(added_by_hand)" = "1 1 1 " ] || fail "what was added by hand is not kept (user, card, group: $(added_by_hand))"
   demo_watch_left
 fi

@@ -156,15 +156,17 @@ private slots:
         QCOMPARE(child.output(), output);
     }
 
-    // The meter tells a GUI thread that turns from one held past the bound the tests set
-    // for a silent peer's wait, and forgets at a reset what came before.
+    // The meter tells a GUI thread that turns from one held as long as a silent peer would
+    // hold it, and forgets at a reset what came before. The hold is the fault's, not the
+    // bound's: a stall counts from the ping the watcher sends, which a loaded machine
+    // sends late.
     void stallMeterSeesABlockedGuiThread()
     {
         const qint64 bound = StallMeter::silentPeerBoundMs;
         StallMeter meter;
         pumpFor(30);
         QVERIFY2(meter.longestMs() < bound, qPrintable(QString::number(meter.longestMs())));
-        QThread::msleep(bound + 20);
+        QThread::msleep(StallMeter::silentPeerMs);
         pumpFor(10);
         QVERIFY2(meter.longestMs() >= bound, qPrintable(QString::number(meter.longestMs())));
         meter.reset();
@@ -177,7 +179,7 @@ private slots:
         const qint64 bound = StallMeter::silentPeerBoundMs;
         StallMeter meter;
         pumpFor(10);
-        QThread::msleep(bound + 20);
+        QThread::msleep(StallMeter::silentPeerMs);
         meter.reset();
         pumpFor(30);
         QVERIFY2(meter.longestMs() < bound, qPrintable(QString::number(meter.longestMs())));
@@ -188,7 +190,7 @@ private slots:
         const qint64 bound = StallMeter::silentPeerBoundMs;
         StallMeter meter;
         pumpFor(10);
-        QThread::msleep(bound + 20);
+        QThread::msleep(StallMeter::silentPeerMs);
         // Nothing has turned the event loop yet: the waiting ping counts all the same.
         QVERIFY2(meter.longestMs() >= bound, qPrintable(QString::number(meter.longestMs())));
     }
@@ -215,8 +217,10 @@ private slots:
             [&] { released = true; }, rescueMs);
         QVERIFY(released);
         QVERIFY2((stall >= StallMeter::silentPeerBoundMs) == pastTheBound, qPrintable(QString::number(stall)));
+        // Nearly the whole hold: the call starts after the rescue's count has begun, and
+        // the watcher's ping may leave late, each by moments on a loaded machine.
         if (pastTheBound)
-            QVERIFY2(stall >= rescueMs - 10, qPrintable(QString::number(stall)));
+            QVERIFY2(stall >= rescueMs - rescueMs / 10, qPrintable(QString::number(stall)));
     }
 
     void timeOfIsTheCallsRealTime()
