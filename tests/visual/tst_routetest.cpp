@@ -6,6 +6,7 @@
 
 #include "tests/support/wemtest.h"
 
+#include "app/cardconfirmdialog.h"
 #include "app/visualproject.h"
 #include "core/classlogger.h"
 #include "core/classregistry.h"
@@ -13,6 +14,7 @@
 #include "core/wemuserexrecords.h"
 #include "equipment/eqmchb.h"
 #include "tests/support/confirmationanswer.h"
+#include "tests/support/fakecardreader.h"
 #include "tests/support/modalscript.h"
 #include "tests/support/panelplant.h"
 #include "tests/support/screenfit.h"
@@ -223,6 +225,45 @@ private slots:
             QCOMPARE(record.userId, 12);
         }
         QCOMPARE(modals.seen().size(), 1);
+    }
+
+    // Rules that want a card for commands of the route's machines: the card is asked once
+    // for the whole start, before its one confirmation, however many of the test's
+    // commands want it; then every command goes.
+    void theCardIsAskedOncePerStart_data()
+    {
+        QTest::addColumn<QString>("carded"); // the operations the rules want the card for
+        QTest::addColumn<int>("cards");
+        QTest::newRow("every machine command") << "Mchb~*" << 1;
+        QTest::newRow("the manual alarms") << "Mchb~*~Режим работы~Авария" << 1;
+        QTest::newRow("the last machine's reset alone") << operation("Нория 1", "Рестарт") << 1;
+        QTest::newRow("none of the test's commands") << "Seqc~*" << 0;
+    }
+    void theCardIsAskedOncePerStart()
+    {
+        QFETCH(QString, carded);
+        QFETCH(int, cards);
+        RouteTestPlant plant;
+        FakeCardReader reader;
+        plant.project.setCardReader(WemLink(&reader));
+        makeCardUser(plant.project.user(), carded);
+        plant.runAll();
+        ModalScript modals;
+        for (int i = 0; i < cards; ++i)
+            modals.answer(layCardAfter(reader, [] { WemClock::advance(CardConfirmDialog::pollIntervalMs); }));
+        modals.answer(answerConfirmation(true));
+        QVERIFY(plant.test->doAction(nullptr, {}));
+        QStringList asked;
+        for (const auto &seen : modals.seen())
+            asked << seen.className;
+        QStringList expected;
+        for (int i = 0; i < cards; ++i)
+            expected << QStringLiteral("CardConfirmDialog");
+        QCOMPARE(asked, expected << QStringLiteral("VisMchbControlConfirm"));
+        QCOMPARE(modals.pending(), 0);
+        plant.tick(15);
+        QCOMPARE(plant.commands().size(), 8);
+        QCOMPARE(modals.seen().size(), cards + 1);
     }
 
     // The confirmation names the route by its first and last machine, whole however long
