@@ -205,6 +205,11 @@ private slots:
         QCOMPARE(question, QString("Выполнить тест маршрута\n«Шнек 4 – Нория 1»?"));
         QVERIFY(bellOffered);
         QVERIFY(plant.store.savedTexts.isEmpty());
+        // Whether a command was queued as each journal row was written.
+        QList<bool> queuedAtJournal;
+        plant.store.onSavedText = [&] {
+            queuedAtJournal << (plant.m1->controlTag().writePending || plant.m3->controlTag().writePending);
+        };
 
         for (int i = 0; i < 15; ++i) {
             plant.tick();
@@ -219,6 +224,7 @@ private slots:
                                               "Шнек 4|" + resetText, "Нория 1|" + alarmText, "Нория 1|" + alarmText,
                                               "Нория 1|" + alarmText, "Нория 1|" + resetText}));
         QCOMPARE(plant.commands().size(), 8);
+        QCOMPARE(queuedAtJournal, QVector<bool>(8, false).toList());
         for (const FakeMessageStore::SavedText &record : plant.store.savedTexts) {
             QCOMPARE(record.messageText, QString("Изменение режима работы"));
             QCOMPARE(record.textColor, 8454016);
