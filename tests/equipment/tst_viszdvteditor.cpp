@@ -342,7 +342,7 @@ private slots:
 
     // A direction whose name the file indents is the name as written in the list, the
     // right's word, the confirmation and the journal: a rule that denies it by that name
-    // refuses it, one that allows exactly it lets it go.
+    // after one that allows everything refuses it, one that allows exactly it lets it go.
     void anIndentedDirectionIsTheNameAsWritten_data()
     {
         QTest::addColumn<bool>("denied");
@@ -359,7 +359,7 @@ private slots:
         p.show(1, 1);
         p.showScrolled();
         if (denied)
-            p.denyOnly(QStringLiteral("Mchb~*~Режим работы~Направление~На силосы"));
+            p.rules({"+*", "-Mchb~*~Режим работы~Направление~На силосы"});
         else
             p.allowOnly(rights + "Направление~На силосы");
         ModalScript modals;

@@ -96,20 +96,6 @@ struct RouteTestPlant : PanelPlant
         project.workStop();
         group.workStop();
     }
-    // An extended user whose rules, in order, allow ("+") or deny ("-") the operations.
-    void rules(const QStringList &rules)
-    {
-        WemAccessRuleList list;
-        for (const QString &text : rules) {
-            WemAccessRule rule;
-            rule.places = QStringLiteral("*");
-            rule.expr = text.mid(1);
-            rule.allowed = text.startsWith('+');
-            list << rule;
-        }
-        project.user()->setExtended(QStringLiteral("Сидоров"), 12, QStringLiteral("Весовая"),
-                                    QList<WemAccessRuleList>{list}, {}, {});
-    }
     // The button's press, the operator confirming the test.
     bool startConfirmed()
     {
