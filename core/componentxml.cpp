@@ -52,8 +52,10 @@ bool namedInClassInfo(const QMetaObject *meta, const char *key, const char *prop
 {
     for (int i = 0; i < meta->classInfoCount(); ++i) {
         const QMetaClassInfo info = meta->classInfo(i);
-        if (qstrcmp(info.name(), key) == 0
-            && QString::fromLatin1(info.value()).split(QLatin1Char(','), Qt::SkipEmptyParts).contains(QLatin1String(propertyName)))
+        if (qstrcmp(info.name(), key) != 0)
+            continue;
+        const QStringList names = QString::fromLatin1(info.value()).split(QLatin1Char(','), Qt::SkipEmptyParts);
+        if (names.contains(QLatin1String(propertyName)))
             return true;
     }
     return false;
