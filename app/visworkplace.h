@@ -13,6 +13,8 @@
 class VisWorkPlace : public VisBase
 {
     Q_OBJECT
+    // Read without the file's indentation, as the place names and patterns they match are.
+    Q_CLASSINFO("nameLists", "placeNameExt,messageFilter")
     Q_PROPERTY(QString placeName READ placeName WRITE setPlaceName)
     Q_PROPERTY(QStringList placeNameExt READ placeNameExt WRITE setPlaceNameExt)
     Q_PROPERTY(QStringList messageFilter READ messageFilter WRITE setMessageFilter)

@@ -46,6 +46,38 @@ QStringList splitLines(const QString &text)
     return text.split(lineFeed, Qt::KeepEmptyParts);
 }
 
+// The class info `key` of the class or any class it derives from names the property
+// (names separated by commas).
+bool namedInClassInfo(const QMetaObject *meta, const char *key, const char *propertyName)
+{
+    for (int i = 0; i < meta->classInfoCount(); ++i) {
+        const QMetaClassInfo info = meta->classInfo(i);
+        if (qstrcmp(info.name(), key) != 0)
+            continue;
+        const QStringList names = QString::fromLatin1(info.value()).split(QLatin1Char(','), Qt::SkipEmptyParts);
+        if (names.contains(QLatin1String(propertyName)))
+            return true;
+    }
+    return false;
+}
+
+// An entry of a name list without the blanks before it: a file laid out by hand indents
+// the entries under their element, and a name never begins with a blank (it would be
+// another name in the rights' words and the journal). Scripts and texts keep theirs.
+QStringList listEntries(const QMetaObject *meta, const char *propertyName, const QString &text)
+{
+    QStringList lines = splitLines(text);
+    if (!namedInClassInfo(meta, "nameLists", propertyName))
+        return lines;
+    for (QString &line : lines) {
+        int start = 0;
+        while (start < line.size() && (line.at(start) == QLatin1Char(' ') || line.at(start) == QLatin1Char('\t')))
+            ++start;
+        line.remove(0, start);
+    }
+    return lines;
+}
+
 bool isUserType(int type, const QString &name)
 {
     return type != 0 && type == userPropertyTypeId(name);
@@ -579,11 +611,7 @@ bool ComponentXml::isPasswordName(const QString &propertyName)
 
 bool ComponentXml::holdsPasswordHash(const QMetaObject *meta, const char *propertyName)
 {
-    const int index = meta->indexOfClassInfo("passwordHashes");
-    if (index < 0)
-        return false;
-    const QString names = QString::fromLatin1(meta->classInfo(index).value());
-    return names.split(QLatin1Char(','), Qt::SkipEmptyParts).contains(QLatin1String(propertyName));
+    return namedInClassInfo(meta, "passwordHashes", propertyName);
 }
 
 bool ComponentXml::writeProperties(QXmlStreamWriter &writer, Component *component, LinkForm links,
@@ -731,7 +759,7 @@ ComponentXml::ReadResult ComponentXml::readProperty(QXmlStreamReader &reader, Co
         const QString text = elementText(reader);
         if (reader.hasError() || text.isEmpty())
             return ValueKept;
-        return setValue(component, property, splitLines(text));
+        return setValue(component, property, listEntries(component->metaObject(), property.name(), text));
     }
     default:
         break;

@@ -17,6 +17,8 @@
 class EqVarSet : public EqBase
 {
     Q_OBJECT
+    // Read without the file's indentation, as tag names are.
+    Q_CLASSINFO("nameLists", "varNames")
     Q_PROPERTY(QChar tagRootId READ tagRootId WRITE setTagRootId)
     Q_PROPERTY(QStringList varNames READ varNames WRITE setVarNames)
 public:

@@ -14,6 +14,8 @@
 class EqZDVT : public EqValve
 {
     Q_OBJECT
+    // Read without the file's indentation: the names go into the rights' words and the journal.
+    Q_CLASSINFO("nameLists", "directionNames")
     Q_PROPERTY(QStringList directionNames READ directionNames WRITE setDirectionNames)
 public:
     Q_INVOKABLE explicit EqZDVT(QObject *parent = nullptr);

@@ -34,6 +34,8 @@ private:
 class VisComboBox : public VisVarInputBase
 {
     Q_OBJECT
+    // The items are read without the file's indentation; the script keeps its own.
+    Q_CLASSINFO("nameLists", "items")
     Q_PROPERTY(QStringList items READ items WRITE setItems)
     Q_PROPERTY(QPoint pos READ pos WRITE setPos)
     Q_PROPERTY(QSize size READ size WRITE setSize)

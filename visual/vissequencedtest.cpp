@@ -16,6 +16,8 @@
 #include "visual/vismchbeditor.h"
 #include "visual/vissubuniteditor.h"
 
+#include <algorithm>
+
 namespace {
 // The manual-alarm command goes out on this many cycles.
 const int sequencedTestAlarmCycles = 3;
@@ -138,18 +140,30 @@ QList<QPointer<EqMCHB>> VisSequencedTest::routeMachines() const
 bool VisSequencedTest::testPermitted(const QList<QPointer<EqMCHB>> &machines)
 {
     const QPointer<VisSequencedTest> self(this);
+    // One card for the whole start, as one confirmation: asked for the first of the test's
+    // operations for which the user's rules want it.
+    QStringList operations;
+    for (const QPointer<EqMCHB> &machine : machines) {
+        if (!machine)
+            return false;
+        for (const bool manualAlarm : {true, false})
+            operations << VisSubUnitEditor::commandOperation(machine->fullTitle(), commandWords(manualAlarm).right);
+    }
+    VisualProject *project = visualProject();
+    if (!project)
+        return false;
+    const auto carded = std::find_if(operations.cbegin(), operations.cend(), [project](const QString &operation) {
+        return project->user()->needsCardConfirm(operation);
+    });
+    // The card wait runs the event loop: the machines, the project and the test may be gone.
+    if (carded != operations.cend() && (!project->confirmByCard(*carded) || !self))
+        return false;
     QStringList titles;
     for (const QPointer<EqMCHB> &machine : machines) {
         for (const bool manualAlarm : {true, false}) {
-            QPointer<VisualProject> project = visualProject();
-            if (!machine || !project)
+            if (!machine || !visualProject())
                 return false;
             const QString title = machine->fullTitle();
-            // The card the user's rules may want for the operation, once per start.
-            const bool carded =
-                project->confirmByCard(VisSubUnitEditor::commandOperation(title, commandWords(manualAlarm).right));
-            if (!self || !carded)
-                return false;
             const QString refusal = commandRefusal(machine, manualAlarm ? ManualAlarmCommand : AlarmResetCommand);
             if (!refusal.isEmpty()) {
                 logWarning(QStringLiteral("%1: тест маршрута не запущен, машина %2: %3")

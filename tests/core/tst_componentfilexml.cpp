@@ -866,6 +866,54 @@ private slots:
         QVERIFY(check(&root));
     }
 
+    // A name list laid out by hand, its entries indented under the element (the demo's
+    // diverter directions): each entry is read without the blanks before it, and a save
+    // and a load give the names back as read. A script keeps its indentation.
+    void aNameListIsReadWithoutTheFilesIndentation_data()
+    {
+        QTest::addColumn<QByteArray>("className");
+        QTest::addColumn<QByteArray>("property");
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QStringList>("read");
+        QTest::newRow("diverter directions as the demo lays them out")
+            << QByteArray("EqZDVT") << QByteArray("directionNames") << QByteArray("На конвейер 2\n    На силосы")
+            << QStringList{"На конвейер 2", "На силосы"};
+        QTest::newRow("entries on lines of their own, tabs, blanks after a name")
+            << QByteArray("EqZDVT") << QByteArray("directionNames") << QByteArray("\n\t\tНория \n \t Сброс\n    ")
+            << QStringList{"", "Нория ", "Сброс", ""};
+        QTest::newRow("variable names") << QByteArray("EqVarSet") << QByteArray("varNames")
+                                        << QByteArray("V1\n        V2") << QStringList{"V1", "V2"};
+        QTest::newRow("further work places") << QByteArray("VisWorkPlace") << QByteArray("placeNameExt")
+                                             << QByteArray("Весовая\n    Лаборатория")
+                                             << QStringList{"Весовая", "Лаборатория"};
+        QTest::newRow("message filter") << QByteArray("VisWorkPlace") << QByteArray("messageFilter")
+                                        << QByteArray("Priem*\n    ~Priem.Z*") << QStringList{"Priem*", "~Priem.Z*"};
+        QTest::newRow("combo box items") << QByteArray("VisComboBox") << QByteArray("items")
+                                         << QByteArray("Силос 1\n    Силос 2") << QStringList{"Силос 1", "Силос 2"};
+        QTest::newRow("a script keeps its indentation")
+            << QByteArray("VisComboBox") << QByteArray("script") << QByteArray("if (x)\n    y();")
+            << QStringList{"if (x)", "    y();"};
+    }
+    void aNameListIsReadWithoutTheFilesIndentation()
+    {
+        QFETCH(QByteArray, className);
+        QFETCH(QByteArray, property);
+        QFETCH(QByteArray, text);
+        QFETCH(QStringList, read);
+        std::unique_ptr<Component> first(createComponent(className.constData()));
+        QVERIFY(first);
+        const QString path = rootFile(QStringLiteral("namelist.xml"),
+                                      "    <property propname=\"" + property + "\">" + text + "</property>", className);
+        QVERIFY(loadResolved(path, first.get()));
+        QCOMPARE(first->property(property.constData()).toStringList(), read);
+
+        ComponentFileXml writer;
+        QVERIFY(writer.save(QStringLiteral("namelist-saved.xml"), first.get(), -1));
+        std::unique_ptr<Component> second(createComponent(className.constData()));
+        QVERIFY(loadResolved(QStringLiteral("namelist-saved.xml"), second.get()));
+        QCOMPARE(second->property(property.constData()).toStringList(), read);
+    }
+
     void depthLimitWritesBareElementsBelowIt_data()
     {
         QTest::addColumn<int>("limit");

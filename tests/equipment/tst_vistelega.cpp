@@ -514,8 +514,14 @@ private slots:
         screen.logIn();
         ModalScript modals;
         modals.answer(answerMove(true));
+        // Whether either request was queued as the journal row was written.
+        QList<bool> queuedAtJournal;
+        screen.station.messages.onSavedText = [&] {
+            queuedAtJournal << (screen.trolley->isReqPosPending() || screen.trolley->isReqZdvPending());
+        };
         emit screen.a->activated();
         QCOMPARE(modals.pending(), 0);
+        QCOMPARE(queuedAtJournal, QList<bool>{false});
         QCOMPARE(screen.station.messages.savedTexts.size(), 1);
         const FakeMessageStore::SavedText &record = screen.station.messages.savedTexts.first();
         QCOMPARE(record.messageText, QString("Изменение режима работы"));

@@ -6,6 +6,7 @@
 
 #include "tests/support/wemtest.h"
 
+#include "core/componentfilexml.h"
 #include "core/vismessagedialog.h"
 #include "equipment/eqzdvt.h"
 #include "equipment/qactivelabel.h"
@@ -17,6 +18,8 @@
 #include "tests/support/platformclick.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
@@ -117,6 +120,26 @@ void addCommandRows()
                                      << "Блокирование контроля - Вкл." << blok << 1;
     QTest::newRow("Блок, blocked") << "block" << 1 << rights + "Блокирование" << ""
                                    << "Блокирование контроля - Выкл." << blok << 0;
+}
+
+// The valve as a project file lays it out by hand (the demo's): the second direction
+// on a line of its own, indented.
+bool loadIndentedDirections(EqZDVT *valve)
+{
+    const QString path = QDir(wemtest::workDir()).filePath(QStringLiteral("indented.Equipment.vpg"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    file.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+               "            <object class=\"EqZDVT\" name=\"K1\">\n"
+               "                <property propname=\"title\">Перекидной</property>\n"
+               "                <property propname=\"tagName\">K1</property>\n"
+               "                <property propname=\"directionNames\">На конвейер 2\n"
+               "    На силосы</property>\n"
+               "            </object>\n");
+    file.close();
+    ComponentFileXml xml;
+    return xml.load(path, valve) && xml.resolveLinks();
 }
 
 QStringList items(QComboBox *box)
@@ -315,6 +338,50 @@ private slots:
         p.tick();
         QCOMPARE(p.provider.writesTo(tag), QList<int>{written});
         QCOMPARE(p.provider.writes().size(), 1);
+    }
+
+    // A direction whose name the file indents is the name as written in the list, the
+    // right's word, the confirmation and the journal: a rule that denies it by that name
+    // after one that allows everything refuses it, one that allows exactly it lets it go.
+    void anIndentedDirectionIsTheNameAsWritten_data()
+    {
+        QTest::addColumn<bool>("denied");
+        QTest::newRow("denied by its name for every machine") << true;
+        QTest::newRow("allowed by its name alone") << false;
+    }
+    void anIndentedDirectionIsTheNameAsWritten()
+    {
+        QFETCH(bool, denied);
+        Panel p;
+        QVERIFY(loadIndentedDirections(p.valve));
+        p.editor.setEquipment(p.valve);
+        QCOMPARE(items(p.editor.directionList()), (QStringList{"Авто", "На конвейер 2", "На силосы"}));
+        p.show(1, 1);
+        p.showScrolled();
+        if (denied)
+            p.rules({"+*", "-Mchb~*~Режим работы~Направление~На силосы"});
+        else
+            p.allowOnly(rights + "Направление~На силосы");
+        ModalScript modals;
+        QString asked;
+        if (denied)
+            modals.answer(VisMessageDialog::ResultOk);
+        else
+            modals.answer(answerConfirmation(true, &asked));
+
+        QVERIFY(p.give(QStringLiteral("click 2")));
+        QCOMPARE(modals.pending(), 0);
+        QCOMPARE(modals.seen().size(), 1);
+        p.tick();
+        if (denied) {
+            QCOMPARE(modals.seen().first().text, QString("Недостаточно прав на выполнение операции!"));
+            QVERIFY(p.store.savedTexts.isEmpty());
+            QVERIFY(p.provider.writes().isEmpty());
+        } else {
+            QCOMPARE(asked, QString("Выполнить перевод в положение \"На силосы\"?"));
+            QCOMPARE(p.journal(), QStringList{"Silo 4 Перекидной|На силосы"});
+            QCOMPARE(p.provider.writesTo(control), QList<int>{2});
+        }
     }
 
     // Refused by a deny rule for every machine, or nobody logged in: nothing goes out,

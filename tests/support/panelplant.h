@@ -49,6 +49,20 @@ struct PanelPlant : EquipmentPlant
         project.user()->setExtended(QStringLiteral("Сидоров"), 12, QStringLiteral("Весовая"),
                                     QList<WemAccessRuleList>{WemAccessRuleList{rule}}, {}, {});
     }
+    // The same user whose rules, in order, allow ("+") or deny ("-") the operations.
+    void rules(const QStringList &rules)
+    {
+        WemAccessRuleList list;
+        for (const QString &text : rules) {
+            WemAccessRule rule;
+            rule.places = QStringLiteral("*");
+            rule.expr = text.mid(1);
+            rule.allowed = text.startsWith(QLatin1Char('+'));
+            list << rule;
+        }
+        project.user()->setExtended(QStringLiteral("Сидоров"), 12, QStringLiteral("Весовая"),
+                                    QList<WemAccessRuleList>{list}, {}, {});
+    }
     // The journal records as "object|text", in order.
     QStringList journal() const
     {

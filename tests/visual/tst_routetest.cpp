@@ -6,6 +6,7 @@
 
 #include "tests/support/wemtest.h"
 
+#include "app/cardconfirmdialog.h"
 #include "app/visualproject.h"
 #include "core/classlogger.h"
 #include "core/classregistry.h"
@@ -13,6 +14,7 @@
 #include "core/wemuserexrecords.h"
 #include "equipment/eqmchb.h"
 #include "tests/support/confirmationanswer.h"
+#include "tests/support/fakecardreader.h"
 #include "tests/support/modalscript.h"
 #include "tests/support/panelplant.h"
 #include "tests/support/screenfit.h"
@@ -93,20 +95,6 @@ struct RouteTestPlant : PanelPlant
         running = false;
         project.workStop();
         group.workStop();
-    }
-    // An extended user whose rules, in order, allow ("+") or deny ("-") the operations.
-    void rules(const QStringList &rules)
-    {
-        WemAccessRuleList list;
-        for (const QString &text : rules) {
-            WemAccessRule rule;
-            rule.places = QStringLiteral("*");
-            rule.expr = text.mid(1);
-            rule.allowed = text.startsWith('+');
-            list << rule;
-        }
-        project.user()->setExtended(QStringLiteral("Сидоров"), 12, QStringLiteral("Весовая"),
-                                    QList<WemAccessRuleList>{list}, {}, {});
     }
     // The button's press, the operator confirming the test.
     bool startConfirmed()
@@ -203,6 +191,11 @@ private slots:
         QCOMPARE(question, QString("Выполнить тест маршрута\n«Шнек 4 – Нория 1»?"));
         QVERIFY(bellOffered);
         QVERIFY(plant.store.savedTexts.isEmpty());
+        // Whether a command was queued as each journal row was written.
+        QList<bool> queuedAtJournal;
+        plant.store.onSavedText = [&] {
+            queuedAtJournal << (plant.m1->controlTag().writePending || plant.m3->controlTag().writePending);
+        };
 
         for (int i = 0; i < 15; ++i) {
             plant.tick();
@@ -217,12 +210,52 @@ private slots:
                                               "Шнек 4|" + resetText, "Нория 1|" + alarmText, "Нория 1|" + alarmText,
                                               "Нория 1|" + alarmText, "Нория 1|" + resetText}));
         QCOMPARE(plant.commands().size(), 8);
+        QCOMPARE(queuedAtJournal, QVector<bool>(8, false).toList());
         for (const FakeMessageStore::SavedText &record : plant.store.savedTexts) {
             QCOMPARE(record.messageText, QString("Изменение режима работы"));
             QCOMPARE(record.textColor, 8454016);
             QCOMPARE(record.userId, 12);
         }
         QCOMPARE(modals.seen().size(), 1);
+    }
+
+    // Rules that want a card for commands of the route's machines: the card is asked once
+    // for the whole start, before its one confirmation, however many of the test's
+    // commands want it; then every command goes.
+    void theCardIsAskedOncePerStart_data()
+    {
+        QTest::addColumn<QString>("carded"); // the operations the rules want the card for
+        QTest::addColumn<int>("cards");
+        QTest::newRow("every machine command") << "Mchb~*" << 1;
+        QTest::newRow("the manual alarms") << "Mchb~*~Режим работы~Авария" << 1;
+        QTest::newRow("the last machine's reset alone") << operation("Нория 1", "Рестарт") << 1;
+        QTest::newRow("none of the test's commands") << "Seqc~*" << 0;
+    }
+    void theCardIsAskedOncePerStart()
+    {
+        QFETCH(QString, carded);
+        QFETCH(int, cards);
+        RouteTestPlant plant;
+        FakeCardReader reader;
+        plant.project.setCardReader(WemLink(&reader));
+        makeCardUser(plant.project.user(), carded);
+        plant.runAll();
+        ModalScript modals;
+        for (int i = 0; i < cards; ++i)
+            modals.answer(layCardAfter(reader, [] { WemClock::advance(CardConfirmDialog::pollIntervalMs); }));
+        modals.answer(answerConfirmation(true));
+        QVERIFY(plant.test->doAction(nullptr, {}));
+        QStringList asked;
+        for (const auto &seen : modals.seen())
+            asked << seen.className;
+        QStringList expected;
+        for (int i = 0; i < cards; ++i)
+            expected << QStringLiteral("CardConfirmDialog");
+        QCOMPARE(asked, expected << QStringLiteral("VisMchbControlConfirm"));
+        QCOMPARE(modals.pending(), 0);
+        plant.tick(15);
+        QCOMPARE(plant.commands().size(), 8);
+        QCOMPARE(modals.seen().size(), cards + 1);
     }
 
     // The confirmation names the route by its first and last machine, whole however long
