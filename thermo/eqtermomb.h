@@ -20,6 +20,8 @@ class EqTermoSK;
 class EqTermoMB : public EqBase
 {
     Q_OBJECT
+    // Read without the file's indentation: a suspension is found by its name as written.
+    Q_CLASSINFO("nameLists", "names")
     Q_PROPERTY(WemLink module READ module WRITE setModule NOTIFY moduleChanged)
     Q_PROPERTY(QStringList names READ names WRITE setNames NOTIFY namesChanged)
 public:

@@ -18,6 +18,8 @@
 class VisTermoSK : public VisBase
 {
     Q_OBJECT
+    // Read without the file's indentation: a cell finds its suspension by the name as written.
+    Q_CLASSINFO("nameLists", "bunkName")
     Q_PROPERTY(QPoint pos READ pos WRITE setPos NOTIFY posChanged)
     Q_PROPERTY(VisTermoSKWdg::SKType type READ type WRITE setType NOTIFY typeChanged)
     Q_PROPERTY(uint lineCount READ lineCount WRITE setLineCount NOTIFY lineCountChanged)

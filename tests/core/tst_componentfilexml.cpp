@@ -890,6 +890,11 @@ private slots:
                                         << QByteArray("Priem*\n    ~Priem.Z*") << QStringList{"Priem*", "~Priem.Z*"};
         QTest::newRow("combo box items") << QByteArray("VisComboBox") << QByteArray("items")
                                          << QByteArray("Силос 1\n    Силос 2") << QStringList{"Силос 1", "Силос 2"};
+        QTest::newRow("thermometry module's suspensions")
+            << QByteArray("EqTermoMbST5") << QByteArray("names") << QByteArray("С1-1\n    С1-2")
+            << QStringList{"С1-1", "С1-2"};
+        QTest::newRow("silo cells' suspensions") << QByteArray("VisTermoSK") << QByteArray("bunkName")
+                                                 << QByteArray("С1-1\n\tС1-2") << QStringList{"С1-1", "С1-2"};
         QTest::newRow("a script keeps its indentation")
             << QByteArray("VisComboBox") << QByteArray("script") << QByteArray("if (x)\n    y();")
             << QStringList{"if (x)", "    y();"};
