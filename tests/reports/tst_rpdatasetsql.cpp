@@ -608,6 +608,7 @@ private slots:
             own.disconnect();
         }
         FB_CATCH_DRIVER
+        qInfo("%lld rows given for %d presses, %lld a read", given, presses, rowsOfARead);
         QVERIFY2(given >= rowsOfARead && given <= 2 * rowsOfARead,
                  qPrintable(QStringLiteral("%1 rows given for %2 presses, %3 a read").arg(given).arg(presses).arg(rowsOfARead)));
     }

@@ -239,7 +239,7 @@ private slots:
         QVERIFY(set.fieldNames().isEmpty());
         QCOMPARE(set.heldBytes(), qint64(0));
         qInfo("close: %lld us of this thread; the names let go here: %lld us", spentNs / 1000, faultNs / 1000);
-        QVERIFY2(spentNs < faultNs / 2, qPrintable(QStringLiteral("the close took %1 us of this thread; letting the "
+        QVERIFY2(spentNs < faultNs / 4, qPrintable(QStringLiteral("the close took %1 us of this thread; letting the "
                                                                  "names go here takes %2 us")
                                                       .arg(spentNs / 1000)
                                                       .arg(faultNs / 1000)));
