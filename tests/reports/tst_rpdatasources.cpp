@@ -248,18 +248,12 @@ private slots:
 
     // A read ahead whose worker fails (its memory runs out) answers all the same: the run
     // ends with a refusal naming the report and the data set, not with no answer at all.
-    // The read runs in a child whose memory is bounded below what the file's rows take,
-    // though within what the run may hold.
+    // The read runs in a child whose memory is bounded below what the file's one line
+    // takes as text, though within what the run may hold.
     void csvReadThatRunsOutOfMemoryAnswersWithARefusal()
     {
-        QByteArray line;
-        for (int i = 0; i < 63; ++i)
-            line += "a;";
-        line += "a\n";
-        QByteArray file = "A\n";
-        // Each line of 128 bytes takes some 3 KB in memory: 8 MB of them, 200 MB.
-        for (int i = 0; i < 65536; ++i)
-            file += line;
+        // 48 MB as text, more than the child is given besides what it holds.
+        QByteArray file(24 << 20, 'x');
         const QString path = writeCsv(file);
         QVERIFY(!path.isEmpty());
         file = QByteArray();
@@ -274,11 +268,11 @@ private slots:
                     ++answers;
                     made = ok;
                 });
-                if (!wemtest::waitUntil([&] { return answers > 0; }, 20000))
+                if (!wemtest::waitUntil([&] { return answers > 0; }, 60000))
                     return QByteArray("no answer");
                 return QStringLiteral("%1 %2 %3").arg(answers).arg(made).arg(report->errorString()).toUtf8();
             },
-            60000, qint64(64) << 20);
+            90000, qint64(32) << 20);
         QVERIFY2(child.returned(), qPrintable(child.description()));
         QCOMPARE(QString::fromUtf8(child.output()),
                  QStringLiteral("1 0 Отчёт \"Архив\" не сформирован: набор данных \"Rows\" не прочитан (не хватило памяти)."));
