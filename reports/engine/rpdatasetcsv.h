@@ -10,9 +10,9 @@
 #include <QVector>
 
 // The lines of a text file of ";"-separated values (UTF-8, no quoting): the first line
-// names the fields, each further line is a row. A line ends in "\n", "\r\n" or "\r"
-// alone. The file is read whole, within the run's
-// bound (RpDataStorage::readBound): a screen reads it ahead of the run off the GUI thread
+// names the fields, each further line is a row; a line ends in "\n", "\r\n" or "\r"
+// alone. The file is read whole, within the run's bound (RpDataStorage::readBound), the
+// field names counted as a row is: a screen reads it ahead of the run off the GUI thread
 // (readAhead); first reads it itself only for a run that is not read ahead (a tool, a
 // test), and there on the calling thread.
 class RpDataSetCsv : public RpDataSet
