@@ -7,7 +7,9 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <exception>
 #include <mutex>
+#include <new>
 #include <thread>
 #include <unistd.h>
 
@@ -63,16 +65,53 @@ void uncountOne()
 
 void start(std::function<void()> work)
 {
+    start(std::move(work), nullptr);
+}
+
+void start(std::function<void()> work, std::function<void(const QString &failure)> failed)
+{
     countOne();
-    std::thread([work = std::move(work)]() mutable {
+    std::thread([work = std::move(work), failed = std::move(failed)]() mutable {
+        bool threw = false;
+        QString failure;
         try {
             work();
         } catch (...) {
-            // A worker must not take the program down; its caller learns nothing came.
+            // A worker must not take the program down.
+            threw = true;
+            try {
+                if (failed)
+                    failure = failureText();
+            } catch (...) {
+                failure = QStringLiteral("сбой без описания");
+            }
         }
+        // What the work held goes first: memory that ran out is back for the answer.
         work = nullptr;
+        if (threw && failed) {
+            try {
+                failed(failure);
+            } catch (...) {
+            }
+        }
+        failed = nullptr;
         uncountOne();
     }).detach();
+}
+
+QString failureText()
+{
+    if (!std::current_exception())
+        return QString();
+    try {
+        std::rethrow_exception(std::current_exception());
+    } catch (const std::bad_alloc &) {
+        return QStringLiteral("не хватило памяти");
+    } catch (const std::exception &e) {
+        return QString::fromLocal8Bit(e.what());
+    } catch (...) {
+    }
+    return QStringLiteral("сбой без описания");
 }
 
 bool waitForAll(int timeoutMs)

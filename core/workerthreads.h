@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <functional>
 
 // Worker threads that nobody joins: an attach or a read handed off the GUI thread, whose
@@ -16,8 +18,16 @@ namespace WorkerThreads {
 // have all fallen silent still ends well within the quit signals' end bound.
 constexpr int exitWaitMs = 3000;
 
-// Runs work on a new thread of its own, counted until it returns.
+// Runs work on a new thread of its own, counted until it returns. An exception out of
+// work ends the thread quietly: the program goes on, and the work's caller hears nothing.
 void start(std::function<void()> work);
+// As start, for a caller that waits for the work's answer: should work throw, failed runs
+// on the same thread, once work and what it holds have gone, with what failed
+// (failureText), so that it answers the caller all the same.
+void start(std::function<void()> work, std::function<void(const QString &failure)> failed);
+// What the exception being handled says, as a refusal quotes it: "не хватило памяти" for a
+// memory request refused, the exception's own text otherwise. For a catch block.
+QString failureText();
 // For a thread of another kind (a QThread with a loop of its own) that may be inside a
 // client library as the program ends: countOne, on the thread that starts it, counts it
 // as a worker until its work calls uncountOne as it ends, once for each countOne.

@@ -18,6 +18,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <utility>
+
 Report::Report(QObject *parent)
     : QObject(parent), m_dataStorage(new RpDataStorage(this)), m_drawBox(new ReportDrawBox(this))
 {
@@ -76,6 +78,7 @@ void Report::clear()
     // A run still out is over: its answer is not taken.
     ++m_runs;
     m_busy = false;
+    m_waitingRun.reset();
     // The generated pages read their template objects: they go first.
     dropPages();
     // Refused pages of an earlier load go too: nothing else would ever reach them.
@@ -473,11 +476,27 @@ void Report::generateOffThread(QObject *context, Done done)
     boundReads();
     for (RpMainData *band : m_page->mainData())
         offThread->bands << band;
+    // What a run replaced still reads is of no use: it stops at its next row.
+    for (RpDataSet *set : m_dataStorage->dataSets()) {
+        if (set && set->isReadingAhead())
+            set->close();
+    }
     readAheadStep(offThread);
 }
 
 void Report::readAheadStep(const std::shared_ptr<OffThreadRun> &offThread)
 {
+    // One read at a time, also across runs: a read still out, of a run replaced, holds
+    // what it has read until it is back, and the run goes on only then. However often a
+    // run is asked for meanwhile, the reads hold no more than one run may.
+    for (RpDataSet *set : m_dataStorage->dataSets()) {
+        if (set && set->isReadingAhead()) {
+            m_waitingRun = offThread;
+            connect(set, &RpDataSet::readAheadEnded, this, &Report::readAheadBack,
+                    Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
+            return;
+        }
+    }
     const QPointer<Report> self(this);
     while (!offThread->bands.isEmpty()) {
         RpMainData *band = offThread->bands.takeFirst();
@@ -513,6 +532,13 @@ void Report::readAheadStep(const std::shared_ptr<OffThreadRun> &offThread)
     }
     m_sliced = true;
     generationStep(offThread);
+}
+
+void Report::readAheadBack()
+{
+    const std::shared_ptr<OffThreadRun> waiting = std::exchange(m_waitingRun, nullptr);
+    if (waiting && isCurrent(*waiting))
+        readAheadStep(waiting);
 }
 
 void Report::generationStep(const std::shared_ptr<OffThreadRun> &offThread)

@@ -77,7 +77,9 @@ public:
     // between its other events (values and alarms go on meanwhile). done comes on the
     // calling thread (at once when nothing waits for a database or a file and the run is
     // short), never after context is gone; a run that another run, generate() or clear()
-    // replaced is not answered.
+    // replaced is not answered. The reads of a run replaced by another stop at their next
+    // row, and the other reads once they are back: one read at a time, however often a
+    // run is asked for.
     // errorString says why it failed, naming a database that did not answer.
     void prepareOffThread(QObject *context, Done done);
     void generateOffThread(QObject *context, Done done);
@@ -152,6 +154,8 @@ private:
     void finishRun(const std::shared_ptr<OffThreadRun> &offThread, bool ok);
     bool isCurrent(const OffThreadRun &offThread) const;
     void readAheadStep(const std::shared_ptr<OffThreadRun> &offThread);
+    // A read ahead came back: the run that waits for it goes on.
+    void readAheadBack();
     void dropPages();
     void closeDataSets();
     void resetScripts();
@@ -184,4 +188,6 @@ private:
     qint64 m_sliceStartMs = 0;
     // Counts the runs and clears: an answer for an earlier one is not taken.
     quint64 m_runs = 0;
+    // The run that waits for the reads of one it replaced to come back.
+    std::shared_ptr<OffThreadRun> m_waitingRun;
 };

@@ -4,10 +4,14 @@
 #include "reports/engine/ilsfilterclass.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QVariant>
 
+#include <atomic>
 #include <functional>
+#include <memory>
+#include <utility>
 
 class IRpDataSetExt;
 class RpDataStorage;
@@ -21,6 +25,7 @@ class RpDataSet : public QObject, public ILSFilterClass
     Q_INTERFACES(ILSFilterClass)
 public:
     explicit RpDataSet(QObject *parent = nullptr);
+    ~RpDataSet() override;
 
     // A data set takes no children.
     bool addChild(QObject *child) override;
@@ -50,8 +55,40 @@ public:
     // the calling thread with the failure's text, empty when read, never after context is
     // gone. Here (rows at hand): answered at once.
     virtual void readAhead(RpDataStorage *storage, QObject *context, ReadAnswer answer);
+    // A read ahead is still out on a worker, also one that a later read, close or a run
+    // that replaced its own gave up on: what it read is held until it is back.
+    bool isReadingAhead() const { return m_readsOut > 0; }
+
+signals:
+    // A read ahead came back (isReadingAhead may have turned false).
+    void readAheadEnded();
 
 protected:
+    // What a read ahead carries to its worker: whether it is to stop (at its next row;
+    // its rows are not taken then), and its count among the reads out. It is back once
+    // its answer has come to this thread (back()), or, should no answer come, once its
+    // last copy has gone with the work; stopped from then on.
+    class ReadOut
+    {
+    public:
+        explicit ReadOut(RpDataSet *set) : m_set(set) {}
+        ~ReadOut();
+        ReadOut(const ReadOut &) = delete;
+        ReadOut &operator=(const ReadOut &) = delete;
+        bool stopped() const { return m_stop.load(); }
+        void stop() { m_stop = true; }
+        // On the data set's thread.
+        void back();
+
+    private:
+        QPointer<RpDataSet> m_set;
+        std::atomic<bool> m_stop{false};
+        std::atomic<bool> m_back{false};
+    };
+    // A read ahead goes out: the reads out before it stop.
+    std::shared_ptr<ReadOut> sendReadOut();
+    // The reads out stop (the run they read for is over).
+    void stopReadsOut();
     // Why a screen's run that did not read the rows of source (a database, a file) ahead
     // does not read them on its thread.
     QString notReadAheadText(const QString &source) const;
@@ -61,12 +98,16 @@ protected:
     template <class Rows>
     static void releaseRows(Rows &rows, qint64 bytes)
     {
-        Rows held;
-        held.swap(rows);
+        Rows held = std::exchange(rows, Rows());
         if (bytes >= releasedOffThreadBytes)
             WorkerThreads::start([held = std::move(held)] {});
     }
 
 private:
+    void readBack();
+
     static constexpr qint64 releasedOffThreadBytes = qint64(1) << 20;
+    int m_readsOut = 0;
+    // The newest read out.
+    std::weak_ptr<ReadOut> m_readOut;
 };

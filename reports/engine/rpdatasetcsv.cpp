@@ -13,15 +13,29 @@
 
 namespace {
 
-// One line of the file: white space around it dropped, read as UTF-8 up to a NUL byte,
-// cut at every ";" with empty parts kept.
-QStringList csvSplitLine(QByteArray line)
+// One line of the file as a row is made of it: white space around it dropped, and no
+// further than a NUL byte.
+void csvCutLine(QByteArray &line)
 {
-    QByteArray bytes = std::move(line).trimmed();
-    const int nul = bytes.indexOf('\0');
+    line = std::move(line).trimmed();
+    const int nul = line.indexOf('\0');
     if (nul >= 0)
-        bytes.truncate(nul);
-    return QString::fromUtf8(bytes).split(QLatin1Char(';'));
+        line.truncate(nul);
+}
+
+// The line read as UTF-8, cut at every ";" with empty parts kept.
+QStringList csvSplitLine(const QByteArray &line)
+{
+    QStringList row;
+    int from = 0;
+    for (;;) {
+        const int semicolon = line.indexOf(';', from);
+        const int end = semicolon < 0 ? line.size() : semicolon;
+        row.append(QString::fromUtf8(line.constData() + from, end - from));
+        if (semicolon < 0)
+            return row;
+        from = semicolon + 1;
+    }
 }
 
 // What a row holds in memory, by an estimate that errs high: its list, and each text with
@@ -34,24 +48,86 @@ qint64 csvRowBytes(const QStringList &row)
     return bytes;
 }
 
-// The next line of the file, its end included, into line; false when it is longer than
-// maxBytes (line then holds its start).
-bool csvReadLine(QFile &file, qint64 maxBytes, QByteArray &line)
+// The least the row of a cut line holds, as csvRowBytes counts it, read off its bytes
+// before any text is made of them: each character of UTF-8 is one of the text's (a
+// continuation byte adds none, a four-byte sequence two). A line whose row would hold more
+// than is left is so refused without its texts made.
+qint64 csvLineLeastBytes(const QByteArray &line)
 {
-    line.clear();
-    char chunk[65536];
-    while (!file.atEnd()) {
-        const qint64 got = file.readLine(chunk, sizeof chunk);
-        if (got <= 0)
-            break;
-        line.append(chunk, int(got));
-        if (line.size() > maxBytes)
-            return false;
-        if (chunk[got - 1] == '\n')
-            break;
+    const qint64 part = qint64(sizeof(QString)) + RpGraphicObjectFix::heldStringBytes(QString());
+    qint64 bytes = RpGraphicObjectFix::heldStringBytes(QString()) + qint64(sizeof(QStringList)) + part;
+    qint64 characters = 0;
+    for (const char c : line) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte == ';')
+            bytes += part;
+        else if ((byte & 0xC0) != 0x80)
+            characters += byte >= 0xF0 && byte <= 0xF4 ? 2 : 1;
     }
-    return true;
+    return bytes + characters * qint64(sizeof(QChar));
 }
+
+// The lines of a file, whichever end each has: "\n", "\r\n", or "\r" alone, as old exports
+// end theirs.
+class CsvLineReader
+{
+public:
+    explicit CsvLineReader(QFile &file) : m_file(file) {}
+
+    enum class Got { Line, End, TooLong };
+    // The next line, without its end, into line; TooLong when it is longer than maxBytes
+    // (line then holds its start).
+    Got next(qint64 maxBytes, QByteArray &line)
+    {
+        line.clear();
+        bool any = false;
+        for (;;) {
+            if (m_at >= m_chunk.size()) {
+                m_chunk = m_file.read(chunkBytes);
+                m_at = 0;
+                if (m_chunk.isEmpty())
+                    return any ? Got::Line : Got::End;
+            }
+            if (m_lineFeedEnds) {
+                // The "\n" of a "\r\n": the end of the line before.
+                m_lineFeedEnds = false;
+                if (m_chunk.at(m_at) == '\n') {
+                    ++m_at;
+                    continue;
+                }
+            }
+            any = true;
+            const char *from = m_chunk.constData() + m_at;
+            const int left = m_chunk.size() - m_at;
+            int length = 0;
+            while (length < left && from[length] != '\n' && from[length] != '\r')
+                ++length;
+            if (line.size() + qint64(length) > maxBytes) {
+                line.append(from, int(maxBytes - line.size()));
+                return Got::TooLong;
+            }
+            line.append(from, length);
+            m_at += length;
+            m_read += length;
+            if (length < left) {
+                m_lineFeedEnds = from[length] == '\r';
+                ++m_at;
+                ++m_read;
+                return Got::Line;
+            }
+        }
+    }
+    // The bytes of the file taken so far, the lines' ends included.
+    qint64 read() const { return m_read; }
+
+private:
+    static constexpr int chunkBytes = 65536;
+    QFile &m_file;
+    QByteArray m_chunk;
+    int m_at = 0;
+    qint64 m_read = 0;
+    bool m_lineFeedEnds = false;
+};
 
 } // namespace
 
@@ -69,10 +145,11 @@ void RpDataSetCsv::first(RpDataStorage *storage, QString &errorString)
         return;
     }
     const RpReadBound bound = storage ? storage->readBound(this) : RpReadBound();
-    take(readFile(m_fileName, bound), bound, errorString);
+    take(readFile(m_fileName, bound, nullptr), bound, errorString);
 }
 
-RpDataSetCsv::Lines RpDataSetCsv::readFile(const QString &fileName, const RpReadBound &bound)
+RpDataSetCsv::Lines RpDataSetCsv::readFile(const QString &fileName, const RpReadBound &bound,
+                                           const ReadOut *out)
 {
     Lines lines;
     // A pipe or a device is refused before it is opened, naming the file: the open of a
@@ -82,32 +159,42 @@ RpDataSetCsv::Lines RpDataSetCsv::readFile(const QString &fileName, const RpRead
         return lines;
     }
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    if (!file.open(QIODevice::ReadOnly)) {
         lines.error = QStringLiteral("Ошибка открытия файла!");
         return lines;
     }
     // Its rows would hold at least as much as the file, but for blanks around the lines:
     // a file larger than the memory left is not read at all, and one that grows meanwhile
     // is read no further than that.
-    qint64 fileLeft = bound.bytes;
-    if (file.size() > fileLeft) {
+    if (file.size() > bound.bytes) {
         lines.pastBytes = true;
         return lines;
     }
-    if (file.atEnd())
-        return lines;
+    CsvLineReader reader(file);
     QByteArray line;
-    bool whole = csvReadLine(file, fileLeft, line);
-    fileLeft -= line.size();
-    lines.fieldNames = csvSplitLine(std::move(line));
-    while (whole && !file.atEnd()) {
-        whole = csvReadLine(file, fileLeft, line);
-        if (!whole)
+    bool header = true;
+    // The header counts as a row does: a file of one long line is all header.
+    while (!(out && out->stopped())) {
+        const qint64 left = qMin(bound.bytes - reader.read(), bound.bytes - lines.bytes);
+        const CsvLineReader::Got got = reader.next(left, line);
+        if (got == CsvLineReader::Got::End)
             break;
-        fileLeft -= line.size();
-        QStringList row = csvSplitLine(std::move(line));
+        if (got == CsvLineReader::Got::TooLong) {
+            lines.pastBytes = true;
+            break;
+        }
+        csvCutLine(line);
+        if (lines.bytes + csvLineLeastBytes(line) > bound.bytes) {
+            lines.pastBytes = true;
+            break;
+        }
+        QStringList row = csvSplitLine(line);
         lines.bytes += csvRowBytes(row);
-        lines.rows.append(std::move(row));
+        if (header)
+            lines.fieldNames = std::move(row);
+        else
+            lines.rows.append(std::move(row));
+        header = false;
         // Counted as they come: the rest of the file is never read.
         if (lines.bytes > bound.bytes) {
             lines.pastBytes = true;
@@ -118,9 +205,10 @@ RpDataSetCsv::Lines RpDataSetCsv::readFile(const QString &fileName, const RpRead
             break;
         }
     }
-    lines.pastBytes = lines.pastBytes || !whole;
-    if (lines.pastBytes || lines.pastRows) {
+    if (lines.pastBytes || lines.pastRows || (out && out->stopped())) {
+        // Let go here, on the reading thread.
         lines.rows = QVector<QStringList>();
+        lines.fieldNames = QStringList();
         lines.bytes = 0;
     }
     return lines;
@@ -145,8 +233,8 @@ bool RpDataSetCsv::take(Lines lines, const RpReadBound &bound, QString &errorStr
 void RpDataSetCsv::forgetRows()
 {
     m_readAhead = false;
-    releaseRows(m_file.rows, m_file.bytes);
-    m_file = Lines();
+    // The field names with the rows: a header may be as large.
+    releaseRows(m_file, m_file.bytes);
     m_row = 0;
 }
 
@@ -161,24 +249,38 @@ void RpDataSetCsv::readAhead(RpDataStorage *storage, QObject *context, ReadAnswe
     // and bound, and hands back the lines.
     const QPointer<RpDataSetCsv> self(this);
     QObject *app = QCoreApplication::instance();
-    WorkerThreads::start([self, app, serial, fileName = m_fileName, bound = m_readBound] {
-        auto lines = std::make_shared<Lines>(readFile(fileName, bound));
+    const std::shared_ptr<ReadOut> out = sendReadOut();
+    const auto handBack = [self, app, serial, out](Lines lines) {
+        auto handed = std::make_shared<Lines>(std::move(lines));
         QMetaObject::invokeMethod(
             app,
-            [self, serial, lines] {
+            [self, serial, out, handed] {
                 if (self)
-                    self->readAheadDone(serial, std::move(*lines));
+                    self->readAheadDone(serial, std::move(*handed), *out);
             },
             Qt::QueuedConnection);
-    });
+    };
+    WorkerThreads::start(
+        [handBack, out, fileName = m_fileName, bound = m_readBound] {
+            handBack(readFile(fileName, bound, out.get()));
+        },
+        [handBack, name = name(), reportName = m_readBound.reportName](const QString &failure) {
+            // What the read took is let go by now.
+            Lines failed;
+            failed.error = QStringLiteral("Отчёт \"%1\" не сформирован: набор данных \"%2\" не прочитан (%3).")
+                               .arg(filetext::cut(reportName), filetext::cut(name), failure);
+            handBack(std::move(failed));
+        });
 }
 
-void RpDataSetCsv::readAheadDone(quint64 serial, Lines lines)
+void RpDataSetCsv::readAheadDone(quint64 serial, Lines lines, ReadOut &out)
 {
     if (serial != m_readsAhead || !m_answerContext) {
-        releaseRows(lines.rows, lines.bytes);
+        releaseRows(lines, lines.bytes);
+        out.back();
         return;
     }
+    out.back();
     const ReadAnswer answer = std::move(m_answer);
     m_answer = ReadAnswer();
     QString error;
@@ -191,6 +293,7 @@ void RpDataSetCsv::close()
 {
     // A read still out belongs to a run that is over.
     ++m_readsAhead;
+    stopReadsOut();
     m_answer = ReadAnswer();
     forgetRows();
 }

@@ -10,8 +10,9 @@
 #include <QVector>
 
 // The lines of a text file of ";"-separated values (UTF-8, no quoting): the first line
-// names the fields, each further line is a row. The file is read whole, within the run's
-// bound (RpDataStorage::readBound): a screen reads it ahead of the run off the GUI thread
+// names the fields, each further line is a row; a line ends in "\n", "\r\n" or "\r"
+// alone. The file is read whole, within the run's bound (RpDataStorage::readBound), the
+// field names counted as a row is: a screen reads it ahead of the run off the GUI thread
 // (readAhead); first reads it itself only for a run that is not read ahead (a tool, a
 // test), and there on the calling thread.
 class RpDataSetCsv : public RpDataSet
@@ -32,6 +33,7 @@ public:
     void close() override;
     // Reads the file on a worker of its own; stands on the first row once it is read.
     void readAhead(RpDataStorage *storage, QObject *context, ReadAnswer answer) override;
+    // The rows and the field names.
     qint64 heldBytes() const override { return m_file.bytes; }
 
     QString fileName() const { return m_fileName; }
@@ -49,17 +51,17 @@ private:
     {
         QStringList fieldNames;
         QVector<QStringList> rows;
-        // What the rows hold in memory, by an estimate that errs high.
+        // What the field names and the rows hold in memory, by an estimate that errs high.
         qint64 bytes = 0;
         QString error;
         bool pastBytes = false;
         bool pastRows = false;
     };
-    // Runs on any thread.
-    static Lines readFile(const QString &fileName, const RpReadBound &bound);
+    // Runs on any thread; stops, with nothing, once out (when given) is stopped.
+    static Lines readFile(const QString &fileName, const RpReadBound &bound, const ReadOut *out);
     // Stands on the first of the rows; false with the failure in errorString.
     bool take(Lines lines, const RpReadBound &bound, QString &errorString);
-    void readAheadDone(quint64 serial, Lines lines);
+    void readAheadDone(quint64 serial, Lines lines, ReadOut &out);
     void forgetRows();
 
     QString m_fileName;

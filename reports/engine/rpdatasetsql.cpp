@@ -88,15 +88,24 @@ void RpDataSetSql::readAhead(RpDataStorage *storage, QObject *context, ReadAnswe
     }
     const RpReadBound bound = storage ? storage->readBound(this) : RpReadBound();
     auto rows = std::make_shared<RpSqlRows>();
-    const auto read = [rows, query, bound](IBPP::Database &database, const std::function<void()> &progressed) {
-        *rows = RpSqlRows::read(database, query, bound, progressed);
+    const std::shared_ptr<ReadOut> out = sendReadOut();
+    const auto read = [rows, query, bound, out](IBPP::Database &database, const std::function<void()> &progressed) {
+        // A read given up on ends at the server's next answer, its rows dropped there as
+        // a failed query's are.
+        *rows = RpSqlRows::read(database, query, bound, [&progressed, &out] {
+            if (progressed)
+                progressed();
+            if (out->stopped())
+                throw IBPP::Exception(QStringLiteral("RpDataSetSql::readAhead"), QStringLiteral("Чтение прервано."));
+        });
     };
     const QPointer<RpDataSetSql> self(this);
     const QPointer<QObject> receiver(context);
     const QPointer<RpDbIBPP> db(reportDb);
     const bool ownConnection = !reportDb;
-    const auto done = [self, receiver, db, ownConnection, serial, rows, bound, answer](bool reached,
-                                                                                      const QString &reason) {
+    const auto done = [self, receiver, db, ownConnection, serial, rows, bound, answer, out](bool reached,
+                                                                                           const QString &reason) {
+        out->back();
         if (!self || !receiver || self->m_readsAhead != serial)
             return;
         QString text;
@@ -222,5 +231,6 @@ void RpDataSetSql::close()
 {
     // A read still out belongs to a run that is over.
     ++m_readsAhead;
+    stopReadsOut();
     forgetRows();
 }

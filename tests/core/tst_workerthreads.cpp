@@ -8,6 +8,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <new>
+#include <stdexcept>
 #include <thread>
 
 namespace {
@@ -49,6 +52,50 @@ private slots:
         WorkerThreads::start([] { throw 1; });
         QVERIFY(WorkerThreads::waitForAll(5000));
         QCOMPARE(WorkerThreads::running(), 0);
+    }
+
+    // A caller that waits for the work's answer is answered when the work throws: the
+    // failure, named, comes to it on the worker once the work has gone, and only then.
+    void aWorkerThatFailsAnswersItsCaller_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("returns") << 0 << QString();
+        QTest::newRow("memory ran out") << 1 << "не хватило памяти";
+        QTest::newRow("an exception with its text") << 2 << "диск недоступен";
+        QTest::newRow("something else thrown") << 3 << "сбой без описания";
+    }
+    void aWorkerThatFailsAnswersItsCaller()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, failure);
+        auto held = std::make_shared<int>(0);
+        std::atomic_int failures{0};
+        std::atomic_bool heldWhenFailed{false};
+        QString told;
+        std::weak_ptr<int> watched = held;
+        WorkerThreads::start(
+            [kind, held = std::move(held)] {
+                switch (kind) {
+                case 1:
+                    throw std::bad_alloc();
+                case 2:
+                    throw std::runtime_error("диск недоступен");
+                case 3:
+                    throw 3;
+                default:
+                    break;
+                }
+            },
+            [&](const QString &text) {
+                heldWhenFailed = !watched.expired();
+                told = text;
+                ++failures;
+            });
+        QVERIFY(WorkerThreads::waitForAll(5000));
+        QCOMPARE(failures.load(), failure.isEmpty() ? 0 : 1);
+        QCOMPARE(told, failure);
+        QVERIFY(!heldWhenFailed);
     }
 
     // The application object, as it goes, waits for a worker still running, and for a

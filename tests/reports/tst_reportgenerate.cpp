@@ -219,6 +219,72 @@ private slots:
         QVERIFY(fixture.report->isPrepared());
     }
 
+    // A run asked for while a read of the run out is still out waits for that read to come
+    // back (told to stop) before it reads: one read out at a time, however often a run is
+    // asked for, also where the run replaced had read its first data set and reads the
+    // next. The runs between, replaced while they waited, read nothing; only the last run
+    // answers.
+    void aRunWaitsForTheReadOfTheRunItReplaced_data()
+    {
+        QTest::addColumn<int>("presses");
+        QTest::addColumn<bool>("firstSetRead");
+        QTest::newRow("asked twice") << 2 << false;
+        QTest::newRow("asked twelve times") << 12 << false;
+        QTest::newRow("asked twelve times, the first data set read") << 12 << true;
+    }
+
+    void aRunWaitsForTheReadOfTheRunItReplaced()
+    {
+        QFETCH(int, presses);
+        QFETCH(bool, firstSetRead);
+        std::unique_ptr<Report> report(listing());
+        auto *rows = new FakeReadAheadSet(generateRows(3));
+        rows->setObjectName(QStringLiteral("Rows"));
+        report->addChild(rows);
+        auto *other = new FakeReadAheadSet(generateRows(2));
+        other->setObjectName(QStringLiteral("Other"));
+        report->addChild(other);
+        auto *otherBand = band<RpMainData>(QStringLiteral("OtherBand"), 1.0,
+                                           {memo(QStringLiteral("OtherText"), QStringLiteral("[Other.Name]"))});
+        otherBand->setDataSetName(QStringLiteral("Other"));
+        report->pageTemplate()->addChild(otherBand);
+        QVERIFY2(report->prepare(), qPrintable(report->errorString()));
+        const auto readsOut = [&] { return rows->readsOut() + other->readsOut(); };
+        QVector<int> answers(presses, 0);
+        bool made = false;
+        const auto press = [&](int i) {
+            report->generateOffThread(report.get(), [&answers, &made, i](bool ok) {
+                ++answers[i];
+                made = ok;
+            });
+        };
+        press(0);
+        QCOMPARE(rows->readsOut(), 1);
+        if (firstSetRead) {
+            QVERIFY(rows->comeBack());
+            QCOMPARE(other->readsOut(), 1);
+        }
+        for (int i = 1; i < presses; ++i) {
+            press(i);
+            QCoreApplication::processEvents();
+            QCOMPARE(readsOut(), 1);
+        }
+        // The reads come back one at a time, as the test lets them.
+        for (int back = 0; back < 10 && answers.last() == 0; ++back) {
+            QCOMPARE(readsOut(), 1);
+            QVERIFY(rows->comeBack() || other->comeBack());
+            QCoreApplication::processEvents();
+        }
+        QVERIFY2(made, qPrintable(report->errorString()));
+        QCOMPARE(answers, QVector<int>(presses - 1, 0) << 1);
+        QCOMPARE(rows->mostReadsOut, 1);
+        QCOMPARE(other->mostReadsOut, 1);
+        QCOMPARE(rows->readsAsked, 2);
+        QCOMPARE(other->readsAsked, firstSetRead ? 2 : 1);
+        QCOMPARE(readsOut(), 0);
+        QVERIFY(!report->isBusy());
+    }
+
     // A long run of the screen goes on between the other events of its thread: the call
     // returns before the answer, timers fire while the pages are built, and the pages are
     // those of a run made in one call. A run replaced on the way answers nothing, and the

@@ -4,6 +4,7 @@
 // reports/rpdatasetsql@server.
 
 #include "tests/support/clockdrive.h"
+#include "tests/support/fbrows.h"
 #include "tests/support/fbtestdb.h"
 #include "tests/support/silentserver.h"
 #include "tests/support/stallingproxy.h"
@@ -22,6 +23,8 @@
 #include "tests/support/reportfakes.h"
 
 #include <QDateTime>
+
+#include <vector>
 
 namespace {
 
@@ -559,6 +562,55 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(cleared.count, 0);
         QCOMPARE(later.count, 1);
+    }
+
+    // Each press of the page's refresh while a query's rows are read asks for a run: the
+    // run out is replaced, its read told to stop at its next row, and the next read goes out
+    // only once that one is back. Read as the presses came, the later reads waited together
+    // behind the first, each to hold all its rows. The server counts the rows it gave (a
+    // sequence taken for each): here no more than two reads' worth, the one stopped and
+    // the last.
+    void aRunAskedForAgainWaitsForTheQueryReadOut()
+    {
+        IBPP::Database own = fixture->database();
+        qint64 rowsOfARead = 0;
+        const QString from = QStringLiteral("FROM RDB$TYPES A CROSS JOIN (SELECT FIRST 60 1 AS ONE FROM RDB$TYPES) B");
+        try {
+            own.connect();
+            FbRows::run(own, QStringLiteral("CREATE SEQUENCE ROWS_GIVEN"));
+            rowsOfARead = FbRows::one(own, QStringLiteral("SELECT COUNT(*) ") + from).toLongLong();
+        }
+        FB_CATCH_DRIVER
+        QVERIFY(rowsOfARead > 5000);
+        report = grainListing();
+        // A report of totals only: every row is read.
+        auto *rows = report->findChild<RpMainData *>(QStringLiteral("RowBand"));
+        rows->setHeight(0);
+        delete rows->takeGraphicObject(report->findChild<RpMemo *>(QStringLiteral("RowText")));
+        report->addChild(reportDb(*fixture));
+        report->addChild(sqlSet(QStringLiteral("Db"), QStringLiteral("SELECT 'x' AS CODE, GEN_ID(ROWS_GIVEN, 1) AS TONS ")
+                                                          + from));
+        OffThreadAnswer prepared;
+        report->prepareOffThread(report, prepared.done());
+        QVERIFY(wemtest::waitUntil([&] { return prepared.count > 0; }));
+        QVERIFY2(prepared.ok, qPrintable(report->errorString()));
+        constexpr int presses = 6;
+        std::vector<OffThreadAnswer> generated(presses);
+        for (OffThreadAnswer &answer : generated)
+            report->generateOffThread(report, answer.done());
+        QVERIFY(wemtest::waitUntil([&] { return generated.back().count > 0; }, 120000));
+        QVERIFY2(generated.back().ok, qPrintable(report->errorString()));
+        for (int i = 0; i < presses - 1; ++i)
+            QCOMPARE(generated.at(size_t(i)).count, 0);
+        qint64 given = 0;
+        try {
+            given = FbRows::one(own, QStringLiteral("SELECT GEN_ID(ROWS_GIVEN, 0) FROM RDB$DATABASE")).toLongLong();
+            own.disconnect();
+        }
+        FB_CATCH_DRIVER
+        qInfo("%lld rows given for %d presses, %lld a read", given, presses, rowsOfARead);
+        QVERIFY2(given >= rowsOfARead && given <= 2 * rowsOfARead,
+                 qPrintable(QStringLiteral("%1 rows given for %2 presses, %3 a read").arg(given).arg(presses).arg(rowsOfARead)));
     }
 
     void offThreadFailuresEndAsTexts_data()

@@ -4,8 +4,10 @@
 
 #include "tests/support/wemtest.h"
 
+#include "core/workerthreads.h"
 #include "reports/engine/irpdatasetext.h"
 #include "reports/engine/report.h"
+#include "reports/engine/reportbounds.h"
 #include "reports/engine/rpclassfactory.h"
 #include "reports/engine/rpdatasetcsv.h"
 #include "reports/engine/rpdatasetext.h"
@@ -14,13 +16,16 @@
 #include "reports/engine/rpprmcombobox.h"
 #include "reports/engine/rpprmdate.h"
 #include "reports/engine/rpprmtime.h"
+#include "tests/support/forkedstep.h"
 #include "tests/support/reportbuilder.h"
 #include "tests/support/specialfile.h"
-#include "tests/support/stallmeter.h"
+#include "tests/support/threadcputime.h"
+#include "tests/support/threadreadbytes.h"
 
 #include <QFile>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -69,6 +74,22 @@ QString writeCsv(const QByteArray &bytes)
     return path;
 }
 
+// A report of totals only over the CSV file at path, data set "Rows", summing its Weight.
+Report *csvTotals(const QString &path)
+{
+    reportbuild::Listing spec;
+    spec.sumField = QStringLiteral("Weight");
+    Report *report = reportbuild::listing(spec);
+    auto *rows = report->findChild<RpMainData *>(QStringLiteral("RowBand"));
+    rows->setHeight(0);
+    delete rows->takeGraphicObject(report->findChild<RpMemo *>(QStringLiteral("RowText")));
+    auto *csv = new RpDataSetCsv;
+    csv->setObjectName(QStringLiteral("Rows"));
+    csv->setFileName(path);
+    report->addChild(csv);
+    return report;
+}
+
 } // namespace
 
 class TestRpDataSources : public QObject
@@ -76,6 +97,8 @@ class TestRpDataSources : public QObject
     Q_OBJECT
 
 private slots:
+    void cleanup() { ReportBounds::setRunLimits(0, 0); }
+
     void csvReadsRowsAsTexts_data()
     {
         QTest::addColumn<QByteArray>("file");
@@ -95,6 +118,10 @@ private slots:
         QTest::newRow("empty first line names the empty field") << QByteArray("\nx\n") << "" << QVariantList{"x"};
         QTest::newRow("a NUL byte ends the line") << QByteArray("A\nab\0cd\n", 8) << "A" << QVariantList{"ab"};
         QTest::newRow("header only") << QByteArray("A;B\n") << "A" << QVariantList{};
+        QTest::newRow("lines ending in \\r alone, as old exports end them")
+            << QByteArray("A;B\r1;2\r3;4\r") << "B" << QVariantList{"2", "4"};
+        QTest::newRow("\\r\\n, \\r and \\n mixed, an empty line between")
+            << QByteArray("A\r\n1\r2\n3\r\n\r\n4") << "A" << QVariantList{"1", "2", "3", "", "4"};
     }
 
     void csvReadsRowsAsTexts()
@@ -115,6 +142,174 @@ private slots:
         QCOMPARE(read, values);
         QVERIFY(!set.next(error));
         QCOMPARE(set.value(field, error), QVariant());
+    }
+
+    // The field names count in what a data set holds, as its rows do: a file of one line is
+    // all header, and one whose header would hold more than the run may is refused naming
+    // its data set, as is a further data set on such a file once both would hold more
+    // together. What is refused holds nothing; what is read counts its header.
+    void csvHeaderCountsInWhatTheRunHolds_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<int>("sets");
+        QTest::addColumn<int>("refused");
+        const auto fields = [](int count) {
+            QByteArray line;
+            for (int i = 0; i < count; ++i)
+                line += "ab;";
+            return line;
+        };
+        // Each field of three bytes holds some sixty in memory.
+        QTest::newRow("a header of many fields past the bound") << fields(30000) << 1 << 0;
+        QTest::newRow("a header of one long text past the bound") << QByteArray(600 * 1024, 'x') + "\n1\n" << 1 << 0;
+        QTest::newRow("two data sets on one file, each header within, both past")
+            << fields(10000) + "\n1\n" << 2 << 1;
+        QTest::newRow("a header within the bound") << fields(5000) << 1 << -1;
+    }
+
+    void csvHeaderCountsInWhatTheRunHolds()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(int, sets);
+        QFETCH(int, refused);
+        constexpr qint64 budget = qint64(1) << 20;
+        ReportBounds::setRunLimits(0, budget);
+        const QString path = writeCsv(file);
+        QVERIFY(!path.isEmpty());
+        RpDataStorage storage;
+        storage.setRunBounds(QStringLiteral("Архив"), ReportBounds::maxPageLimit, {});
+        std::vector<std::unique_ptr<RpDataSetCsv>> read;
+        for (int i = 0; i < sets; ++i) {
+            read.push_back(std::make_unique<RpDataSetCsv>());
+            read.back()->setObjectName(QStringLiteral("Set%1").arg(i));
+            read.back()->setFileName(path);
+            storage.appendDataSet(read.back().get());
+        }
+        for (int i = 0; i < sets; ++i) {
+            RpDataSetCsv &set = *read.at(size_t(i));
+            QString error;
+            set.first(&storage, error);
+            if (i == refused) {
+                QVERIFY2(error.startsWith(QStringLiteral("Отчёт \"Архив\" не сформирован: строки набора данных \"Set%1\" "
+                                                         "заняли бы в памяти больше")
+                                              .arg(i)),
+                         qPrintable(error));
+                QCOMPARE(set.heldBytes(), qint64(0));
+                QVERIFY(set.fieldNames().isEmpty());
+                continue;
+            }
+            QVERIFY2(error.isEmpty(), qPrintable(error));
+            // At least the two bytes of each character of its names.
+            QVERIFY2(set.heldBytes() > 2 * file.indexOf('\n'), qPrintable(QString::number(set.heldBytes())));
+        }
+        QVERIFY(storage.rowBytes() <= budget);
+    }
+
+    // The field names go as the rows go once a run is over: off the GUI thread, where a
+    // header of a hundred megabytes held it for a second. What the close costs this thread
+    // is held against what letting the same names go here costs it, in processor time of
+    // this thread (whatever else the machine runs).
+    void csvHeaderIsLetGoOffTheGuiThread()
+    {
+        constexpr int fieldCount = 200000;
+        QByteArray header;
+        for (int i = 0; i < fieldCount; ++i)
+            header += "f" + QByteArray::number(i) + ";";
+        header += "last\n1\n";
+        RpDataSetCsv set;
+        set.setFileName(writeCsv(header));
+        QString error;
+        set.first(nullptr, error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(set.fieldNames().size(), fieldCount + 1);
+        QCOMPARE(set.rowCount(), 1);
+        qint64 faultNs = 0;
+        {
+            QStringList names;
+            names.reserve(fieldCount + 1);
+            for (const QString &name : set.fieldNames())
+                names << QString(name.constData(), name.size());
+            const qint64 start = threadCpuTime();
+            names = QStringList();
+            faultNs = threadCpuTime() - start;
+        }
+        const qint64 start = threadCpuTime();
+        set.close();
+        const qint64 spentNs = threadCpuTime() - start;
+        QVERIFY(set.fieldNames().isEmpty());
+        QCOMPARE(set.heldBytes(), qint64(0));
+        qInfo("close: %lld us of this thread; the names let go here: %lld us", spentNs / 1000, faultNs / 1000);
+        QVERIFY2(spentNs < faultNs / 4, qPrintable(QStringLiteral("the close took %1 us of this thread; letting the "
+                                                                 "names go here takes %2 us")
+                                                      .arg(spentNs / 1000)
+                                                      .arg(faultNs / 1000)));
+        QVERIFY(WorkerThreads::waitForAll(30000));
+    }
+
+    // A read ahead whose worker fails (its memory runs out) answers all the same: the run
+    // ends with a refusal naming the report and the data set, not with no answer at all.
+    // The read runs in a child whose memory is bounded below what the file's one line
+    // takes as text, though within what the run may hold.
+    void csvReadThatRunsOutOfMemoryAnswersWithARefusal()
+    {
+        // 48 MB as text, more than the child is given besides what it holds.
+        QByteArray file(24 << 20, 'x');
+        const QString path = writeCsv(file);
+        QVERIFY(!path.isEmpty());
+        file = QByteArray();
+        std::unique_ptr<Report> report(csvTotals(path));
+        report->setObjectName(QStringLiteral("Архив"));
+        QVERIFY2(report->prepare(), qPrintable(report->errorString()));
+        const ForkedStep child = ForkedStep::run(
+            [&] {
+                int answers = 0;
+                bool made = false;
+                report->generateOffThread(report.get(), [&](bool ok) {
+                    ++answers;
+                    made = ok;
+                });
+                if (!wemtest::waitUntil([&] { return answers > 0; }, 60000))
+                    return QByteArray("no answer");
+                return QStringLiteral("%1 %2 %3").arg(answers).arg(made).arg(report->errorString()).toUtf8();
+            },
+            90000, qint64(32) << 20);
+        QVERIFY2(child.returned(), qPrintable(child.description()));
+        QCOMPARE(QString::fromUtf8(child.output()),
+                 QStringLiteral("1 0 Отчёт \"Архив\" не сформирован: набор данных \"Rows\" не прочитан (не хватило памяти)."));
+    }
+
+    // Each press of the page's refresh while a CSV file is read asks for a run: the run out
+    // is replaced, its read told to stop, and the next read goes out only once that one is
+    // back. Read as the presses come, as many files would be held as there were presses.
+    void aRunAskedForAgainWaitsForTheCsvReadOut()
+    {
+        constexpr int lineCount = 40000;
+        QByteArray lines("Name;Weight\n");
+        for (int i = 0; i < lineCount; ++i)
+            lines += "Пшеница продовольственная;" + QByteArray::number(i % 7) + "\n";
+        const QString path = writeCsv(lines);
+        QVERIFY(!path.isEmpty());
+        qint64 sum = 0;
+        for (int i = 0; i < lineCount; ++i)
+            sum += i % 7;
+        std::unique_ptr<Report> report(csvTotals(path));
+        QVERIFY2(report->prepare(), qPrintable(report->errorString()));
+        QVERIFY(WorkerThreads::waitForAll(30000));
+        constexpr int presses = 8;
+        QVector<int> answers(presses, 0);
+        bool made = false;
+        for (int i = 0; i < presses; ++i) {
+            report->generateOffThread(report.get(), [&answers, &made, i](bool ok) {
+                ++answers[i];
+                made = ok;
+            });
+            QVERIFY2(WorkerThreads::running() <= 1,
+                     qPrintable(QStringLiteral("%1 reads out after %2 presses").arg(WorkerThreads::running()).arg(i + 1)));
+        }
+        QVERIFY(wemtest::waitUntil([&] { return answers.last() > 0; }, 120000));
+        QVERIFY2(made, qPrintable(report->errorString()));
+        QCOMPARE(answers, (QVector<int>(presses - 1, 0) << 1));
+        QCOMPARE(reportbuild::pageTexts(report->page(0)).last(), QStringLiteral("Итого: %1").arg(sum));
     }
 
     void csvMissingFileFails()
@@ -168,57 +363,48 @@ private slots:
     }
 
     // A screen's run reads its CSV file off the GUI thread, as it reads the rows of a query:
-    // the thread stays at its events meanwhile, and the run totals every line. The file
-    // read on this thread takes it seconds on a loaded machine.
+    // the GUI thread reads none of the file's bytes, as the system counts what each thread
+    // reads (whatever the machine's load), and the run totals every line.
     void csvIsReadOffTheGuiThread()
     {
-        constexpr int lineCount = 600000;
+        constexpr int lineCount = 40000;
         QByteArray lines("Name;Weight;Silo;Moment\n");
         for (int i = 0; i < lineCount; ++i)
             lines += "Пшеница продовольственная;" + QByteArray::number(i % 7) + ";S" + QByteArray::number(i % 40)
                      + ";2024-01-01 12:00:00\n";
         const QString path = writeCsv(lines);
         QVERIFY(!path.isEmpty());
+        const qint64 fileBytes = lines.size();
         lines = QByteArray();
         qint64 sum = 0;
         for (int i = 0; i < lineCount; ++i)
             sum += i % 7;
-        // What the read would hold the GUI thread for, under the load of this run.
-        const qint64 faultMs = StallMeter::timeOf([&] {
-            RpDataSetCsv here;
-            here.setFileName(path);
-            QString error;
-            here.first(nullptr, error);
-        });
-        reportbuild::Listing spec;
-        spec.sumField = QStringLiteral("Weight");
-        std::unique_ptr<Report> report(reportbuild::listing(spec));
-        // A report of totals only.
-        auto *rows = report->findChild<RpMainData *>(QStringLiteral("RowBand"));
-        rows->setHeight(0);
-        delete rows->takeGraphicObject(report->findChild<RpMemo *>(QStringLiteral("RowText")));
-        auto *csv = new RpDataSetCsv;
-        csv->setObjectName(QStringLiteral("Rows"));
-        csv->setFileName(path);
-        report->addChild(csv);
+        std::unique_ptr<Report> report(csvTotals(path));
         QVERIFY2(report->prepare(), qPrintable(report->errorString()));
-        int answers = 0;
-        bool made = false;
-        StallMeter meter;
-        report->generateOffThread(report.get(), [&](bool ok) {
-            ++answers;
-            made = ok;
-        });
-        QVERIFY(wemtest::waitUntil([&] { return answers > 0; }, 120000));
-        const qint64 stall = meter.longestMs();
-        QVERIFY2(made, qPrintable(report->errorString()));
-        QCOMPARE(answers, 1);
-        QVERIFY2(stall < StallMeter::boundBelow(faultMs),
-                 qPrintable(QStringLiteral("the GUI thread stood still for %1 ms; the file read there takes %2 ms")
-                                .arg(stall)
-                                .arg(faultMs)));
-        QCOMPARE(report->pageCount(), 1);
-        QCOMPARE(reportbuild::pageTexts(report->page(0)).last(), QStringLiteral("Итого: %1").arg(sum));
+        // The first run brings in what a run reads besides the file (the fonts of its
+        // pages), on whichever thread: the second is counted.
+        for (int run = 0; run < 2; ++run) {
+            const qint64 readBefore = threadReadBytes();
+            QVERIFY2(readBefore >= 0, "the system does not tell what a thread reads");
+            int answers = 0;
+            bool made = false;
+            report->generateOffThread(report.get(), [&](bool ok) {
+                ++answers;
+                made = ok;
+            });
+            QVERIFY(wemtest::waitUntil([&] { return answers > 0; }, 120000));
+            const qint64 read = threadReadBytes() - readBefore;
+            QVERIFY2(made, qPrintable(report->errorString()));
+            QCOMPARE(answers, 1);
+            QCOMPARE(report->pageCount(), 1);
+            QCOMPARE(reportbuild::pageTexts(report->page(0)).last(), QStringLiteral("Итого: %1").arg(sum));
+            qInfo("run %d: the GUI thread read %lld bytes; the file has %lld", run, read, fileBytes);
+            if (run == 1)
+                QVERIFY2(read < fileBytes / 2,
+                         qPrintable(QStringLiteral("the GUI thread read %1 bytes during the run; the file has %2")
+                                        .arg(read)
+                                        .arg(fileBytes)));
+        }
     }
 
     void outsideDataSet()

@@ -65,6 +65,31 @@ bool FakeRowSet::setExtDataSource(IRpDataSetExt *newSource)
     return true;
 }
 
+void FakeReadAheadSet::readAhead(RpDataStorage *, QObject *context, ReadAnswer answer)
+{
+    ++readsAsked;
+    m_reads.append(Read{sendReadOut(), ++m_serial, context, std::move(answer)});
+    mostReadsOut = qMax(mostReadsOut, m_reads.size());
+}
+
+void FakeReadAheadSet::close()
+{
+    ++m_serial;
+    stopReadsOut();
+    FakeRowSet::close();
+}
+
+bool FakeReadAheadSet::comeBack()
+{
+    if (m_reads.isEmpty())
+        return false;
+    const Read read = m_reads.takeFirst();
+    read.out->back();
+    if (read.serial == m_serial && read.context)
+        read.answer(QString());
+    return true;
+}
+
 bool FakeParameter::prepare(RpDataStorage *, QString &errorString)
 {
     if (journal)

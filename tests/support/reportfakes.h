@@ -25,6 +25,8 @@
 #include <QTime>
 #include <QVariant>
 
+#include <memory>
+
 // A database that connects, or fails with failText; every call is written to journal.
 class FakeReportDb : public RpDbIBPP
 {
@@ -75,6 +77,36 @@ public:
     IRpDataSetExt *source = nullptr;
     // Written into errorString by value().
     QString valueError;
+};
+
+// Rows read ahead as a worker reads them, each read held out until the test lets it come
+// back (comeBack): counts the reads out now and at most. A read comes back answered while
+// it is the run's; one that a later read or close replaced comes back unanswered.
+class FakeReadAheadSet : public FakeRowSet
+{
+    Q_OBJECT
+public:
+    using FakeRowSet::FakeRowSet;
+
+    void readAhead(RpDataStorage *storage, QObject *context, ReadAnswer answer) override;
+    void close() override;
+    // The oldest read out comes back; false when none is out.
+    bool comeBack();
+    int readsOut() const { return m_reads.size(); }
+
+    int mostReadsOut = 0;
+    int readsAsked = 0;
+
+private:
+    struct Read
+    {
+        std::shared_ptr<ReadOut> out;
+        quint64 serial = 0;
+        QPointer<QObject> context;
+        ReadAnswer answer;
+    };
+    QList<Read> m_reads;
+    quint64 m_serial = 0;
 };
 
 // A parameter holding a text; prepare fails with failText when it is set.
