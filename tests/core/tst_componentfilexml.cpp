@@ -799,7 +799,7 @@ private slots:
         ComponentFileXml reader;
         reader.setLogger(&log.logger);
         QVERIFY(reader.load(file, root.get()));
-        QCOMPARE(meta.read(root.get()), meta.read(expected.get()));
+        QCOMPARE(valueText(meta, meta.read(root.get())), valueText(meta, meta.read(expected.get())));
         const QString warning = QStringLiteral("property %1 of Root is set without the stored text \"%2\": "
                                                "a number outside the range of int: %3 takes its default")
                                     .arg(QLatin1String(property), tooBig, QLatin1String(names[past]));
