@@ -127,6 +127,7 @@ public:
     bool setUserPriveleges(int id, const QList<int> &rights) override;
     bool resetUserPriveleges(int id, const QList<int> &rights) override;
     IBPP::Database userStoreHandle() override;
+    // While the message database is not attached, why not.
     QString noAnswerText() override;
     bool addPrivelege(int id, const QString &name, const QString &info);
 

@@ -199,9 +199,8 @@ void DpIBPPDB::attachFinished(FbAttacher::Outcome &outcome)
         m_attachFault.worked(DbFaults::answersAgain(title(db)), QLatin1String(senderConnect));
         handle(db) = outcome.database;
         connectFault = false;
-        if (db == Db::Messages)
-            m_messagesNotOpened.clear();
         if (db == Db::Messages) {
+            m_messagesNotOpened.clear();
             m_aside->switchOn();
             attachNext();
         }

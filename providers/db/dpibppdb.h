@@ -127,7 +127,8 @@ public:
     bool setUserPriveleges(int id, const QList<int> &rights) override;
     bool resetUserPriveleges(int id, const QList<int> &rights) override;
     IBPP::Database userStoreHandle() override;
-    // Set by the password check and the calls that run aside.
+    // Set by the password check and the calls that run aside; while the message database
+    // is not attached, why not.
     QString noAnswerText() override;
     bool addPrivelege(int id, const QString &name, const QString &info);
 
