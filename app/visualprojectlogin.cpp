@@ -202,7 +202,8 @@ void VisualProjectLogin::loginUserClassic()
         return;
     }
     if (!store->isUserStoreActive()) {
-        failUserList(QStringLiteral("2"));
+        // As for the extended store: the operator reads which database and why.
+        failUserList(QStringLiteral("2"), store->noAnswerText());
         return;
     }
     // Read off the GUI thread where the store reads a database server: the project may be

@@ -1,5 +1,6 @@
 #include "core/componentxml.h"
 
+#include "core/classregistry.h"
 #include "core/component.h"
 #include "core/filetext.h"
 #include "core/passwordhash.h"
@@ -20,6 +21,8 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 #include <limits>
+#include <memory>
+#include <optional>
 #include <type_traits>
 
 namespace {
@@ -124,8 +127,11 @@ ComponentXml::ReadResult setValue(Component *component, const QMetaProperty &pro
 class IntFields
 {
 public:
+    // The field's number; none when it is past int, which is then noted for the warning.
     // `entry`, from 1, is the entry of a list the field belongs to; 0 for a value alone.
-    int read(QXmlStreamReader &reader, int defaultValue, int entry = 0)
+    // `outcome` says what the field past int leaves, for the warning.
+    std::optional<int> take(QXmlStreamReader &reader, int entry = 0,
+                            const QString &outcome = QStringLiteral("takes its default"))
     {
         const QString field = reader.name().toString();
         const QString text = elementText(reader);
@@ -143,8 +149,15 @@ public:
         } else {
             m_text = text;
             m_field = entry > 0 ? QStringLiteral("%1 of entry %2").arg(field).arg(entry) : field;
+            m_outcome = outcome;
         }
-        return defaultValue;
+        return std::nullopt;
+    }
+
+    // The field's number, or `defaultValue` for one past int.
+    int read(QXmlStreamReader &reader, int defaultValue, int entry = 0)
+    {
+        return take(reader, entry).value_or(defaultValue);
     }
 
     bool pastRange() const { return !m_text.isNull(); }
@@ -166,7 +179,7 @@ public:
 
     QString why() const
     {
-        QString text = QStringLiteral("a number outside the range of int: %1 takes its default").arg(m_field);
+        QString text = QStringLiteral("a number outside the range of int: %1 %2").arg(m_field, m_outcome);
         if (m_more > 0)
             text += QStringLiteral(" (fields past int in all: %1)").arg(m_more + 1);
         return text;
@@ -175,8 +188,71 @@ public:
 private:
     QString m_text;
     QString m_field;
+    QString m_outcome;
     int m_more = 0;
 };
+
+// What a new object of the component's class holds in the property: a size's or a point's
+// field past int takes it, where the kind's own default (a size of -1) would hide a visual
+// or move it elsewhere. Made once per class and property: a file may hold many such fields.
+// Invalid for a class the registry cannot make.
+QVariant classDefault(const Component *component, const QMetaProperty &property)
+{
+    const QMetaObject *meta = component->metaObject();
+    thread_local QHash<QPair<const QMetaObject *, int>, QVariant> known;
+    const QPair<const QMetaObject *, int> key(meta, property.propertyIndex());
+    const auto found = known.constFind(key);
+    if (found != known.constEnd())
+        return found.value();
+    QVariant value;
+    const std::unique_ptr<Component> made(createComponent(meta->className()));
+    if (made && made->metaObject() == meta)
+        value = property.read(made.get());
+    known.insert(key, value);
+    return value;
+}
+
+// The int field of a size or a point that an element of the stored value names.
+template <typename Pair>
+struct PairField
+{
+    const char *element;
+    int &(Pair::*field)();
+};
+
+// A size or a point: a field the file leaves out keeps the kind's default, as it always
+// has; a field past int takes the class's own default for it, the other field stands.
+template <typename Pair>
+ComponentXml::ReadResult readPair(QXmlStreamReader &reader, Component *component, const QMetaProperty &property,
+                                  const PairField<Pair> (&fieldsOf)[2], QString *refusedText, QString *refusedWhy)
+{
+    Pair pair;
+    bool past[2] = {false, false};
+    IntFields fields;
+    while (reader.readNextStartElement()) {
+        const int at = ComponentXml::isElement(reader, fieldsOf[0].element) ? 0
+                       : ComponentXml::isElement(reader, fieldsOf[1].element) ? 1
+                                                                              : -1;
+        if (at < 0) {
+            reader.skipCurrentElement();
+            continue;
+        }
+        const std::optional<int> value = fields.take(reader);
+        past[at] = !value;
+        if (value)
+            (pair.*fieldsOf[at].field)() = *value;
+    }
+    if (reader.hasError())
+        return ComponentXml::ValueKept;
+    if (past[0] || past[1]) {
+        Pair made = classDefault(component, property).template value<Pair>();
+        for (int at = 0; at < 2; ++at) {
+            if (past[at])
+                (pair.*fieldsOf[at].field)() = (made.*fieldsOf[at].field)();
+        }
+    }
+    return fields.set(component, property, QVariant::fromValue(pair), refusedText, refusedWhy);
+}
 
 ComponentXml::ReadResult readEnum(QXmlStreamReader &reader, Component *component,
                                   const QMetaProperty &property)
@@ -198,39 +274,15 @@ ComponentXml::ReadResult readEnum(QXmlStreamReader &reader, Component *component
 ComponentXml::ReadResult readSize(QXmlStreamReader &reader, Component *component,
                                   const QMetaProperty &property, QString *refusedText, QString *refusedWhy)
 {
-    const QSize made;
-    QSize size = made;
-    IntFields fields;
-    while (reader.readNextStartElement()) {
-        if (ComponentXml::isElement(reader, "width"))
-            size.setWidth(fields.read(reader, made.width()));
-        else if (ComponentXml::isElement(reader, "height"))
-            size.setHeight(fields.read(reader, made.height()));
-        else
-            reader.skipCurrentElement();
-    }
-    if (reader.hasError())
-        return ComponentXml::ValueKept;
-    return fields.set(component, property, size, refusedText, refusedWhy);
+    static const PairField<QSize> fields[2] = {{"width", &QSize::rwidth}, {"height", &QSize::rheight}};
+    return readPair(reader, component, property, fields, refusedText, refusedWhy);
 }
 
 ComponentXml::ReadResult readPoint(QXmlStreamReader &reader, Component *component,
                                    const QMetaProperty &property, QString *refusedText, QString *refusedWhy)
 {
-    const QPoint made;
-    QPoint point = made;
-    IntFields fields;
-    while (reader.readNextStartElement()) {
-        if (ComponentXml::isElement(reader, "x"))
-            point.setX(fields.read(reader, made.x()));
-        else if (ComponentXml::isElement(reader, "y"))
-            point.setY(fields.read(reader, made.y()));
-        else
-            reader.skipCurrentElement();
-    }
-    if (reader.hasError())
-        return ComponentXml::ValueKept;
-    return fields.set(component, property, point, refusedText, refusedWhy);
+    static const PairField<QPoint> fields[2] = {{"x", &QPoint::rx}, {"y", &QPoint::ry}};
+    return readPair(reader, component, property, fields, refusedText, refusedWhy);
 }
 
 ComponentXml::ReadResult readFont(QXmlStreamReader &reader, Component *component,
@@ -307,18 +359,31 @@ WemMessageDescription readMessageDescription(QXmlStreamReader &reader, IntFields
 {
     const WemMessageDescription made;
     WemMessageDescription description;
+    bool ruleFits = true;
+    bool valueFits = true;
     while (reader.readNextStartElement()) {
-        if (ComponentXml::isElement(reader, "text"))
+        if (ComponentXml::isElement(reader, "text")) {
             description.text = presentText(reader);
-        else if (ComponentXml::isElement(reader, "tagName"))
+        } else if (ComponentXml::isElement(reader, "tagName")) {
             description.tagName = presentText(reader);
-        else if (ComponentXml::isElement(reader, "rule"))
-            description.rule = fields.read(reader, made.rule, entry);
-        else if (ComponentXml::isElement(reader, "value"))
-            description.value = fields.read(reader, made.value, entry);
-        else
+        } else if (ComponentXml::isElement(reader, "rule")) {
+            const std::optional<int> rule = fields.take(reader, entry, QStringLiteral("takes a rule that never holds"));
+            description.rule = rule.value_or(made.rule);
+            ruleFits = rule.has_value();
+        } else if (ComponentXml::isElement(reader, "value")) {
+            const std::optional<int> value =
+                fields.take(reader, entry, QStringLiteral("takes its default and the rule one that never holds"));
+            description.value = value.value_or(made.value);
+            valueFits = value.has_value();
+        } else {
             reader.skipCurrentElement();
+        }
     }
+    // Another rule than the file's, or a number or mask that is not the file's, would hold
+    // where the engineer did not mean it to: "нет связи" while the link is good, "почти
+    // полон" at every level. The description is kept, to be mended, and never holds.
+    if (!ruleFits || !valueFits)
+        description.rule = WemMessageDescription::ruleNever;
     return description;
 }
 

@@ -12,6 +12,8 @@ public:
     QString tagName;
     // Condition kind 0 to 5 (see ruleName); any other number is never met.
     int rule = 0;
+    // A rule that is never met: a description whose stored rule or value could not be read.
+    static constexpr int ruleNever = -1;
     // Comparison value, or the bit mask of rules 4 and 5.
     int value = 0;
 

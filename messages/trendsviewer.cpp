@@ -274,7 +274,7 @@ void TrendsViewer::clearTrends()
 void TrendsViewer::setRefreshPeriod(int seconds)
 {
     if (seconds > 0)
-        m_refreshPeriod = seconds;
+        m_refreshPeriod = qMin(seconds, maxRefreshSeconds);
     restartTimer();
 }
 

@@ -14,6 +14,8 @@
 #include <QVariant>
 #include <QWidget>
 
+#include <limits>
+
 class IWemTagHistory;
 class QCustomPlot;
 class QIcon;
@@ -38,6 +40,9 @@ public:
     // Bounds of the window width in seconds: zooming stops there.
     static constexpr int minWindowSeconds = 10;
     static constexpr int maxWindowSeconds = 366 * 86400;
+    // The longest refresh period: its milliseconds still fit the timer's int. A longer one
+    // wrapped to another, down to a timer that fires without pause.
+    static constexpr int maxRefreshSeconds = std::numeric_limits<int>::max() / 1000;
 
     explicit TrendsViewer(QWidget *parent = nullptr);
     ~TrendsViewer() override;
@@ -74,7 +79,8 @@ public:
     // Appends the text (plain or our own HTML) below the plot and shows it.
     void appendInfoText(const QString &text);
     void clearTrends();
-    // A period above 0 becomes the refresh period; the timer restarts in any case.
+    // A period above 0 becomes the refresh period, at most maxRefreshSeconds; the timer
+    // restarts in any case.
     void setRefreshPeriod(int seconds);
     int refreshPeriod() const { return m_refreshPeriod; }
     void stopTimer();

@@ -7,11 +7,15 @@
 #include "core/settingsfile.h"
 #include "core/wemfunctions.h"
 #include "messages/graphwdg.h"
+#include "messages/trendsviewer.h"
 #include "providers/db/iwemtaghistory.h"
 #include "visual/visbase.h"
 #include "visual/visgroupctrl.h"
 
+#include <QRegularExpression>
 #include <QSettings>
+
+#include <limits>
 
 namespace {
 
@@ -141,10 +145,24 @@ void VisGraphController::addFileSets(GraphWdg *window) const
     const QStringList groups = file->childGroups();
     for (const QString &group : groups) {
         file->beginGroup(group);
+        const QString stored = file->value(QStringLiteral("refreshTime"), 1).toString().trimmed();
         bool ok = false;
-        int refreshTime = file->value(QStringLiteral("refreshTime"), 1).toInt(&ok);
-        if (!ok)
+        int refreshTime = stored.toInt(&ok);
+        // A period longer than the viewer's timer holds, past int too, is told here, where
+        // the file is known; the viewer holds it at its longest. Any other text that is no
+        // number is 1 s, as it always was.
+        static const QRegularExpression wholePositive(QStringLiteral("^\\+?[0-9]+$"));
+        if (ok ? refreshTime > TrendsViewer::maxRefreshSeconds : wholePositive.match(stored).hasMatch()) {
+            logWarning(QStringLiteral("Файл графиков \"%1\", группа [%2]: refreshTime = %3 с длиннее, чем держит таймер; "
+                                      "взято %4 с")
+                           .arg(filetext::cut(path), filetext::cut(group), filetext::cut(stored))
+                           .arg(TrendsViewer::maxRefreshSeconds),
+                       WEM_SENDER);
+            if (!ok)
+                refreshTime = std::numeric_limits<int>::max();
+        } else if (!ok) {
             refreshTime = 1;
+        }
         window->addTrendSet(file->value(QStringLiteral("name")).toString(),
                             file->value(QStringLiteral("tags")).toString(),
                             file->value(QStringLiteral("color"), QStringLiteral("Qt::blue")).toString(),

@@ -139,7 +139,7 @@ void DpFBUserEx::attachFinished(FbAttacher::Outcome &outcome)
         if (outcome.timedOut)
             m_noAnswer = DbFaults::usersNotAnswered(FbAttacher::noAnswerText(m_host));
         else
-            m_noAnswer = QStringLiteral("База пользователей не открыта: %1\n%2").arg(filetext::cut(outcome.path), outcome.error);
+            m_noAnswer = DbFaults::notOpened(QStringLiteral("База пользователей"), filetext::cut(outcome.path), outcome.error);
     }
     answerWaiting(outcome.connected);
 }

@@ -22,6 +22,11 @@ QString DbFaults::usersNotAnswered(const QString &reason)
     return notAnswered(QStringLiteral("База пользователей"), reason);
 }
 
+QString DbFaults::notOpened(const QString &title, const QString &path, const QString &reason)
+{
+    return QStringLiteral("%1 не открыта: %2\n%3").arg(title, path, reason);
+}
+
 QString DbFaults::requestFailed(const QString &server)
 {
     return QStringLiteral("Запрос к серверу \"%1\" не выполнен.").arg(server);

@@ -16,6 +16,9 @@ QString queryFailed(const QString &title, const QString &detail);
 QString notAnswered(const QString &title, const QString &reason);
 // The same for the users' database, as the login and the users page say it.
 QString usersNotAnswered(const QString &reason);
+// "<title> не открыта: <path>\n<reason>": a database that the server or the engine refused
+// to attach (its file missing, damaged or refused for its rights), with the engine's reason.
+QString notOpened(const QString &title, const QString &path, const QString &reason);
 // The reason of a database whose server failed a request instead of answering it (the
 // driver's own text goes to the log).
 QString requestFailed(const QString &server);

@@ -2,6 +2,7 @@
 
 #include "core/classlogger.h"
 #include "core/dataprovidersgroup.h"
+#include "core/filetext.h"
 #include "core/processcontroller.h"
 #include "core/vismessagedialog.h"
 #include "providers/db/fb/exception.h"
@@ -130,6 +131,7 @@ void DpFirebirdDB::close()
     closeDb(Db::Messages);
     closeDb(Db::Tags);
     m_usersNoAnswer.clear();
+    m_messagesNotOpened.clear();
     // A fault after the next open is news again.
     m_faultAlarmed = false;
     m_rulesSilence.reset();
@@ -243,7 +245,7 @@ void DpFirebirdDB::attachFinished(FbAttacher::Outcome &outcome)
 {
     const Db db = Db(outcome.tag);
     if (!outcome.connected) {
-        connectFailed(outcome.path, outcome.error);
+        connectFailed(db, outcome.path, outcome.error, outcome.timedOut);
         return;
     }
     // The driver attaches on its own; this attachment only showed that it can. Its detach
@@ -280,7 +282,7 @@ void DpFirebirdDB::workerOpened(Db db, const QString &path, const QtSqlWorker::R
     case QtSqlWorker::Outcome::NotOpened:
     case QtSqlWorker::Outcome::NotAnswered:
         worker(db)->switchOff();
-        connectFailed(path, reply.error);
+        connectFailed(db, path, reply.error, reply.outcome == QtSqlWorker::Outcome::NotAnswered);
         return;
     case QtSqlWorker::Outcome::Forgotten:
         return;
@@ -288,6 +290,7 @@ void DpFirebirdDB::workerOpened(Db db, const QString &path, const QtSqlWorker::R
     if (db == Db::Messages) {
         m_messagesAttached = true;
         m_messagesPath = path;
+        m_messagesNotOpened.clear();
     } else {
         m_tagsAttached = true;
         m_tagsPath = path;
@@ -298,8 +301,11 @@ void DpFirebirdDB::workerOpened(Db db, const QString &path, const QtSqlWorker::R
         attachNext();
 }
 
-void DpFirebirdDB::connectFailed(const QString &path, const QString &reason)
+void DpFirebirdDB::connectFailed(Db db, const QString &path, const QString &reason, bool unanswered)
 {
+    if (db == Db::Messages)
+        m_messagesNotOpened = unanswered ? DbFaults::notAnswered(title(db), reason)
+                                         : DbFaults::notOpened(title(db), filetext::cut(path), reason);
     lastError = QStringLiteral(" невозможно установить соединение c \n") + path;
     connectFault = true;
     if (!m_faultAlarmed)
@@ -315,6 +321,7 @@ QString DpFirebirdDB::driverMissingText()
 void DpFirebirdDB::driverMissing()
 {
     lastError = driverMissingText();
+    m_messagesNotOpened = lastError;
     connectFault = true;
     if (!m_faultAlarmed)
         logError(lastError, QStringLiteral("DpFirebirdDB::connectDatabase"));

@@ -127,7 +127,8 @@ public:
     bool setUserPriveleges(int id, const QList<int> &rights) override;
     bool resetUserPriveleges(int id, const QList<int> &rights) override;
     IBPP::Database userStoreHandle() override;
-    QString noAnswerText() override { return m_usersNoAnswer; }
+    // While the message database is not attached, why not.
+    QString noAnswerText() override;
     bool addPrivelege(int id, const QString &name, const QString &info);
 
     // IWemMessageStore
@@ -212,7 +213,8 @@ private:
     // as attached.
     void openOnWorker(Db db, const QString &path);
     void workerOpened(Db db, const QString &path, const QtSqlWorker::Reply &reply);
-    void connectFailed(const QString &path, const QString &reason);
+    // `unanswered`: the server gave no answer in time; otherwise it refused the database.
+    void connectFailed(Db db, const QString &path, const QString &reason, bool unanswered);
     static QString driverMissingText();
     void driverMissing();
     // One alarm per fault: until the provider attaches or is closed, a failure raises none.
@@ -263,6 +265,8 @@ private:
     // What noAnswerText answers: set when a users' call got no answer, cleared when one
     // is answered.
     QString m_usersNoAnswer;
+    // Why the message database, which holds the users, did not open at its last attach.
+    QString m_messagesNotOpened;
 
     QtSqlWorker *m_messagesWork = nullptr;
     QtSqlWorker *m_tagsWork = nullptr;

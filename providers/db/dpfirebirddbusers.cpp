@@ -77,6 +77,14 @@ void DpFirebirdDB::noOperation()
 {
 }
 
+QString DpFirebirdDB::noAnswerText()
+{
+    // The users live in the message database: while it is not attached, why not.
+    if (isActive(Db::Messages) || !m_usersNoAnswer.isEmpty())
+        return m_usersNoAnswer;
+    return m_messagesNotOpened.isEmpty() ? closedText(Db::Messages) : m_messagesNotOpened;
+}
+
 QMap<QString, int> DpFirebirdDB::getUsers()
 {
     queryFault = false;

@@ -1,6 +1,7 @@
 #include "providers/db/dpibppdb.h"
 
 #include "core/classlogger.h"
+#include "core/filetext.h"
 #include "core/processcontroller.h"
 #include "core/dataprovidersgroup.h"
 #include "providers/db/dbfaults.h"
@@ -23,6 +24,10 @@ namespace {
 
 const char *const senderConnect = "DpIBPPDB::dbConnect";
 const char *const senderClose = "DpIBPPDB::dbClose";
+// The message database as the operator reads it, and what a read still out hears when it
+// is closed.
+const QString messagesTitle = QStringLiteral("База сообщений");
+const QString messagesClosed = QStringLiteral("База сообщений закрыта.");
 
 } // namespace
 
@@ -107,6 +112,7 @@ void DpIBPPDB::close()
     dbClose(Db::Messages);
     dbClose(Db::Tags);
     m_usersNoAnswer.clear();
+    m_messagesNotOpened.clear();
     // A fault of before the close is not carried into the next open.
     m_attachFault.reset();
     m_asideSilence.reset();
@@ -194,6 +200,7 @@ void DpIBPPDB::attachFinished(FbAttacher::Outcome &outcome)
         handle(db) = outcome.database;
         connectFault = false;
         if (db == Db::Messages) {
+            m_messagesNotOpened.clear();
             m_aside->switchOn();
             attachNext();
         }
@@ -203,6 +210,10 @@ void DpIBPPDB::attachFinished(FbAttacher::Outcome &outcome)
     m_attachFault.failed(QStringLiteral("%1\n%2").arg(title(db), outcome.error), QLatin1String(senderConnect));
     setFault(DbFaults::connectionFailed(), outcome.faultState());
     connectFault = true;
+    if (db == Db::Messages)
+        m_messagesNotOpened = outcome.timedOut
+                                  ? DbFaults::notAnswered(messagesTitle, outcome.error)
+                                  : DbFaults::notOpened(messagesTitle, filetext::cut(outcome.path), outcome.error);
 }
 
 void DpIBPPDB::dbClose(Db db)
@@ -210,12 +221,20 @@ void DpIBPPDB::dbClose(Db db)
     if (db == Db::Messages) {
         m_aside->switchOff();
         // The worker forgets them: the message processing would wait for them for ever.
-        m_rulesRequests.refuseAll(QStringLiteral("База сообщений закрыта."));
+        m_rulesRequests.refuseAll(messagesClosed);
     }
     releaseAttachment(std::exchange(handle(db), IBPP::Database()), title(db), QLatin1String(senderClose));
 }
 
 // --- the query procedure ---
+
+QString DpIBPPDB::noAnswerText()
+{
+    // The users live in the message database: while it is not attached, why not.
+    if (isConnected(Db::Messages) || !m_usersNoAnswer.isEmpty())
+        return m_usersNoAnswer;
+    return m_messagesNotOpened.isEmpty() ? messagesClosed : m_messagesNotOpened;
+}
 
 QString DpIBPPDB::title(Db db)
 {

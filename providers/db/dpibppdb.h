@@ -127,8 +127,9 @@ public:
     bool setUserPriveleges(int id, const QList<int> &rights) override;
     bool resetUserPriveleges(int id, const QList<int> &rights) override;
     IBPP::Database userStoreHandle() override;
-    // Set by the password check and the calls that run aside.
-    QString noAnswerText() override { return m_usersNoAnswer; }
+    // Set by the password check and the calls that run aside; while the message database
+    // is not attached, why not.
+    QString noAnswerText() override;
     bool addPrivelege(int id, const QString &name, const QString &info);
 
     // IWemMessageStore
@@ -266,6 +267,8 @@ private:
     // is attached, and off with it.
     FbReads *m_aside = nullptr;
     QString m_usersNoAnswer;
+    // Why the message database, which holds the users, did not open at its last attach.
+    QString m_messagesNotOpened;
     // A database cannot be attached; runAside's server does not answer; the rules cannot
     // be read.
     DbFaultEpisode m_attachFault;

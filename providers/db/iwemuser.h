@@ -53,8 +53,10 @@ public:
 
     // Empty while the users' database answers. Once a call found it not answering (no
     // answer in time, or a failure where an answer was due) and until a call is answered
-    // again: what the operator reads, naming the database and its server. The login asks
-    // it after a refusal, so that a silent database is not taken for a wrong password.
+    // again: what the operator reads, naming the database and its server. While the store
+    // is not active: why, naming the database (not opened, with its path and the engine's
+    // reason, not answering, or closed). The login asks it after a refusal, so that a
+    // silent database is not taken for a wrong password, nor a closed one told by a number.
     virtual QString noAnswerText() { return QString(); }
 
     // A handle, not attached, on the users' database with the store's login, for a

@@ -188,7 +188,11 @@ private slots:
         QTest::newRow("no database linked") << "unlinked" << "Ошибка запроса id рабочего места!" << "1";
         QTest::newRow("database closed") << "closed" << "Ошибка запроса id рабочего места!" << "2";
         QTest::newRow("work place lookup fails") << "places" << "Ошибка запроса id рабочего места!" << "3";
-        QTest::newRow("user store closed") << "users closed" << "Ошибка запроса списка пользователей!" << "2";
+        // A store that is not active says which database and why, in a box titled as the
+        // login's others, not by a bare number.
+        QTest::newRow("user store closed") << "users closed"
+                                           << "Ошибка запроса списка пользователей!\n" + FakeUserStore().notOpenedText
+                                           << "WEM";
         QTest::newRow("no users") << "no users" << "Ошибка запроса списка пользователей!" << "3";
         QTest::newRow("linked object is no user store") << "no user store"
                                                         << "Ошибка запроса списка пользователей!" << "1";

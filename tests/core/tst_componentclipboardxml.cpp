@@ -464,7 +464,8 @@ private slots:
     }
 
     // A pasted list keeps every entry when one field is past int: that field takes its
-    // default alone, and the log names the property, the component and the field.
+    // default alone, its description a rule that never holds (at 0 it would hold where it
+    // was not meant to), and the log names the property, the component and the field.
     void aPastedFieldPastIntTakesItsDefaultAlone()
     {
         LogCapture log;
@@ -481,11 +482,13 @@ private slots:
         QCOMPARE(messages.size(), 3);
         QCOMPARE(QStringList({messages.at(0).text, messages.at(1).text, messages.at(2).text}),
                  QStringList({"t1", "t2", "t3"}));
-        QCOMPARE(QList<int>({messages.at(0).rule, messages.at(1).rule, messages.at(2).rule}), QList<int>({2, 3, 1}));
+        QCOMPARE(QList<int>({messages.at(0).rule, messages.at(1).rule, messages.at(2).rule}),
+                 QList<int>({2, WemMessageDescription::ruleNever, 1}));
         QCOMPARE(QList<int>({messages.at(0).value, messages.at(1).value, messages.at(2).value}), QList<int>({90, 0, 7}));
         QCOMPARE(log.entries.size(), 1);
         QVERIFY2(log.has(QStringLiteral("property messages of A is set without a part of the stored text: a number "
-                                        "outside the range of int: value of entry 2 takes its default")),
+                                        "outside the range of int: value of entry 2 takes its default and the rule "
+                                        "one that never holds")),
                  qPrintable(log.entries.join('\n')));
         qDeleteAll(pasted);
     }

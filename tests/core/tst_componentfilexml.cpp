@@ -540,6 +540,9 @@ private slots:
     // alone: the other fields, and every other entry of a list, load as the file has them
     // and stay so through a save and a load, and the log names the property, the component
     // and the field. Before, the whole value kept what it had: one number dropped a list.
+    // A size's or a point's field takes the class's own default (here the kind's; every
+    // class is walked below). A message description with a field past int takes a rule
+    // that never holds: with its rule or its value at 0 it held where it was not meant to.
     // The kinds are those of the stored properties of every registered class.
     void aFieldPastIntTakesItsDefaultAlone_data()
     {
@@ -570,8 +573,11 @@ private slots:
         };
         const QString message = QStringLiteral("<messageDescription><text>t%1</text><tagName>T%1</tagName>"
                                                "<rule>%1</rule><value>9%1</value></messageDescription>");
-        const auto messageText = [](int i, bool ruleDefaulted, bool valueDefaulted) {
-            return QStringLiteral("{t%1|T%1|%2|%3}").arg(i).arg(ruleDefaulted ? 0 : i).arg(valueDefaulted ? 0 : 90 + i);
+        const auto messageText = [](int i, bool rulePast, bool valuePast) {
+            return QStringLiteral("{t%1|T%1|%2|%3}")
+                .arg(i)
+                .arg(rulePast || valuePast ? WemMessageDescription::ruleNever : i)
+                .arg(valuePast ? 0 : 90 + i);
         };
         const QString position = QStringLiteral("<x>%1</x><y>-%1</y>");
 
@@ -630,14 +636,16 @@ private slots:
                                             : threeEntries(message, bad, "<value>9%1<", "<value>-4294967297<");
                 QTest::addRow("messages, %s of the %s entry", rule ? "rule" : "value", qPrintable(positions.at(bad - 1)))
                     << "messages" << stored << (rule ? "2147483648" : "-4294967297")
-                    << QStringLiteral("%1 of entry %2 takes its default").arg(rule ? "rule" : "value").arg(bad) << texts.join(',');
+                    << (rule ? QStringLiteral("rule of entry %1 takes a rule that never holds").arg(bad)
+                             : QStringLiteral("value of entry %1 takes its default and the rule one that never holds").arg(bad))
+                    << texts.join(',');
             }
             // Each field past int takes its default; the first is quoted, the others counted.
             QTest::newRow("messages, fields of two entries")
                 << "messages"
                 << threeEntries(message, 1, "<rule>%1<", "<rule>4294967297<")
                        .replace("<value>93<", "<value>4294967299<")
-                << "4294967297" << "rule of entry 1 takes its default (fields past int in all: 2)"
+                << "4294967297" << "rule of entry 1 takes a rule that never holds (fields past int in all: 2)"
                 << messageText(1, true, false) + ',' + messageText(2, false, false) + ',' + messageText(3, false, true);
         });
         rowsOf.insert("WemPositionSet", [=] {
@@ -720,6 +728,82 @@ private slots:
         QVERIFY(rereader.load(QStringLiteral("fields-saved.xml"), &reloaded));
         QCOMPARE(valueText(meta, meta.read(&reloaded)), value);
         QVERIFY2(again.entries.isEmpty(), qPrintable(again.entries.join('\n')));
+    }
+
+    // A size's or a point's field past int takes what a new object of the class holds in
+    // that field, the other field standing as the file has it, and it is told as any field
+    // past int. The kind's own default, a width of -1, hid the visual: a width of 4294967297
+    // left "Пуск приёмки" 0 wide, gone from its screen. Every registered class with a stored
+    // size or point, each of its fields in turn.
+    void aSizeOrPointFieldPastIntTakesTheClassDefault_data()
+    {
+        QTest::addColumn<QByteArray>("className");
+        QTest::addColumn<QByteArray>("property");
+        QTest::addColumn<int>("past"); // the field past int: 0 the width or x, 1 the height or y
+        int walked = 0;
+        for (const QMetaObject *meta : componentClasses()) {
+            // This program's own classes hold the kind's defaults.
+            if (QByteArray(meta->className()).startsWith("Test"))
+                continue;
+            for (int i = 0; i < meta->propertyCount(); ++i) {
+                const QMetaProperty property = meta->property(i);
+                const int type = property.userType();
+                if (!property.isStored() || !property.isWritable() || (type != QMetaType::QSize && type != QMetaType::QPoint))
+                    continue;
+                for (int past = 0; past < 2; ++past) {
+                    QTest::addRow("%s.%s, %s", meta->className(), property.name(),
+                                  type == QMetaType::QSize ? (past ? "height" : "width") : (past ? "y" : "x"))
+                        << QByteArray(meta->className()) << QByteArray(property.name()) << past;
+                    ++walked;
+                }
+            }
+        }
+        if (walked == 0)
+            QTest::newRow("no registered class with a size or a point") << QByteArray() << QByteArray() << 0;
+    }
+
+    void aSizeOrPointFieldPastIntTakesTheClassDefault()
+    {
+        QFETCH(QByteArray, className);
+        QFETCH(QByteArray, property);
+        QFETCH(int, past);
+        QVERIFY2(!className.isEmpty(), "the walk found no class to load");
+        const std::unique_ptr<Component> made(createComponent(className.constData()));
+        QVERIFY(made);
+        const QMetaProperty meta = made->metaObject()->property(made->metaObject()->indexOfProperty(property.constData()));
+        const bool isSize = meta.userType() == QMetaType::QSize;
+        const QVariant madeValue = meta.read(made.get());
+        // The other field holds a number of its own.
+        const int stored = 137;
+        int fields[2] = {isSize ? madeValue.toSize().width() : madeValue.toPoint().x(),
+                         isSize ? madeValue.toSize().height() : madeValue.toPoint().y()};
+        fields[1 - past] = stored;
+        const QVariant expectedValue = isSize ? QVariant(QSize(fields[0], fields[1])) : QVariant(QPoint(fields[0], fields[1]));
+        // What the class makes of that value when it is set as the file's would be.
+        const std::unique_ptr<Component> expected(createComponent(className.constData()));
+        QVERIFY(meta.write(expected.get(), expectedValue));
+
+        const char *names[2] = {isSize ? "width" : "x", isSize ? "height" : "y"};
+        const QString tooBig = QStringLiteral("4294967297");
+        const QString text = QStringLiteral("<%1>%2</%1><%3>%4</%3>")
+                                 .arg(QLatin1String(names[0]), past == 0 ? tooBig : QString::number(stored),
+                                      QLatin1String(names[1]), past == 1 ? tooBig : QString::number(stored));
+        const QString file = rootFile(QStringLiteral("classfields.xml"),
+                                      QStringLiteral("<property propname=\"%1\">%2</property>")
+                                          .arg(QLatin1String(property), text)
+                                          .toUtf8(),
+                                      className);
+        LogCapture log;
+        const std::unique_ptr<Component> root(createComponent(className.constData()));
+        root->setObjectName(QStringLiteral("Root"));
+        ComponentFileXml reader;
+        reader.setLogger(&log.logger);
+        QVERIFY(reader.load(file, root.get()));
+        QCOMPARE(valueText(meta, meta.read(root.get())), valueText(meta, meta.read(expected.get())));
+        const QString warning = QStringLiteral("property %1 of Root is set without the stored text \"%2\": "
+                                               "a number outside the range of int: %3 takes its default")
+                                    .arg(QLatin1String(property), tooBig, QLatin1String(names[past]));
+        QVERIFY2(log.has(warning), qPrintable(warning + QStringLiteral("\nnot in:\n") + log.entries.join('\n')));
     }
 
     // A family past the bound is left out alone: the font takes the file's size, weight

@@ -1365,9 +1365,10 @@ private slots:
 
     // One number past int in the demo's message list: the fourth description of
     // "SilosMessages" holds a value of 2^32 + 1. The editor opens the project with all four
-    // descriptions, that value at its default, and one warning that names the component,
-    // the property and the field; its save keeps them, and the project read again is the
-    // demo as it was opened but for that one field.
+    // descriptions, that value at its default and its description one that never holds
+    // (at 0 "Весовой дозатор: нет связи" showed while the link was good), and one warning
+    // that names the component, the property and the field; its save keeps them, and the
+    // project read again is the demo as it was opened but for that one description.
     void aFieldPastIntLosesNoMessageThroughTheEditorsSave()
     {
         QTemporaryDir copy;
@@ -1393,6 +1394,7 @@ private slots:
         WemMessageDescriptionList expected = openedMessages->messages();
         QCOMPARE(expected.size(), 4);
         expected[3].value = WemMessageDescription().value;
+        expected[3].rule = WemMessageDescription::ruleNever;
         openedMessages->setProperty("messages", QVariant::fromValue(expected));
 
         ClassLogSpy log;
@@ -1403,6 +1405,9 @@ private slots:
             auto *messages = inspector.project()->findChild<EqMessages *>(QStringLiteral("SilosMessages"));
             QVERIFY(messages);
             QCOMPARE(messages->messages(), expected);
+            // Whatever the link tag says, the fourth description holds not.
+            for (int link : {0, 1, -1, 4})
+                QVERIFY2(!messages->messages().at(3).test(link), qPrintable(QString::number(link)));
             QCOMPARE(log.count(QStringLiteral("property messages of ")), 1);
             QCOMPARE(log.count(QStringLiteral("SilosMessages is set without the stored text \"4294967297\""),
                                QStringLiteral("value of entry 4 takes its default")),

@@ -1,6 +1,7 @@
 // The graph controller and its trend-set window: the sets of the trend-set file or of a
 // visual's selection, the curves a click on a set draws, and the dark colours.
 
+#include "tests/support/classlogspy.h"
 #include "tests/support/faketaghistory.h"
 #include "tests/support/wemtest.h"
 
@@ -13,6 +14,7 @@
 #include "messages/visgraphcontroller.h"
 #include "visual/visgroupctrl.h"
 
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTreeWidget>
@@ -165,6 +167,65 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!s.controller.window());
         QVERIFY(!viewer);
+    }
+
+    // A refresh time whose milliseconds the timer's int does not hold wrapped to another
+    // period, down to a timer of 0 ms that read the archive without pause: it is told, and
+    // held at the longest the timer holds. A time of 0 or below leaves the viewer's period,
+    // and a text that is no number gives 1 s, as they always did.
+    void aRefreshTimePastTheTimerIsToldAndHeldAtTheLongest_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<int>("period");
+        QTest::addColumn<bool>("told");
+        const int longest = TrendsViewer::maxRefreshSeconds;
+        QCOMPARE(longest, 2147483);
+        QTest::newRow("the longest") << QString::number(longest) << longest << false;
+        QTest::newRow("one past the longest") << QString::number(longest + 1) << longest << true;
+        QTest::newRow("the largest int") << "2147483647" << longest << true;
+        QTest::newRow("past int") << "4294967297" << longest << true;
+        QTest::newRow("past 64 bits") << "18446744073709551617" << longest << true;
+        // The window's viewer starts at 2 s.
+        QTest::newRow("zero") << "0" << 2 << false;
+        QTest::newRow("negative") << "-5" << 2 << false;
+        QTest::newRow("no number") << "x" << 1 << false;
+    }
+
+    void aRefreshTimePastTheTimerIsToldAndHeldAtTheLongest()
+    {
+        QFETCH(QString, stored);
+        QFETCH(int, period);
+        QFETCH(bool, told);
+        StartedController s;
+        s.writeSet("trends.ini", "plot0", {{"name", "Сушилка"}, {"tags", "A"}, {"refreshTime", stored}});
+        // The spy takes the logger over; the log is the test's own again after it.
+        const auto logFolder = qScopeGuard([] { initClassLogger("./logs/"); });
+        ClassLogSpy log;
+        QVERIFY(s.controller.doAction(nullptr, {}));
+        GraphWdg *window = s.controller.window();
+        QVERIFY(window);
+        QCOMPARE(window->tree()->topLevelItemCount(), 1);
+        window->clickeItem(window->tree()->topLevelItem(0), 0);
+        TrendsViewer *viewer = window->viewer();
+        QCOMPARE(viewer->refreshPeriod(), period);
+        QCOMPARE(log.count(QStringLiteral("refreshTime = %1 с").arg(stored)), told ? 1 : 0);
+        if (told)
+            QCOMPARE(log.count(QStringLiteral("trends.ini"), QStringLiteral("взято %1 с").arg(period)), 1);
+
+        // The viewer reads the archive once a period, and not before.
+        QVERIFY(wemtest::waitUntil([&] { return !viewer->isLoading(); }));
+        viewer->autoRefreshButton()->setChecked(true);
+        QVERIFY(wemtest::waitUntil([&] { return !viewer->isLoading(); }));
+        s.archive.clearReads();
+        const qint64 periodMs = qint64(period) * 1000;
+        // A second first: a timer of 0 ms fires in it over and over.
+        const qint64 first = qMin<qint64>(999, periodMs - 1);
+        WemClock::advance(first);
+        QCOMPARE(s.archive.readCount(), 0);
+        WemClock::advance(periodMs - 1 - first);
+        QCOMPARE(s.archive.readCount(), 0);
+        WemClock::advance(1);
+        QVERIFY(wemtest::waitUntil([&] { return s.archive.readCount() > 0; }));
     }
 
     void aSelectionIsShownOnceThenTheFileAgain()

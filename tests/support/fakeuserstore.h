@@ -10,7 +10,8 @@
 
 // The users and numbered rights of a message database, in memory. Tests script users
 // with addScriptedUser, switch the store off with active = false (every operation then
-// answers its failure value) and read back what was asked in calls.
+// answers its failure value, and noAnswerText says notOpenedText) and read back what was
+// asked in calls.
 class FakeUserStore : public WemDataProvider, public IWemUser
 {
     Q_OBJECT
@@ -52,6 +53,9 @@ public:
     // answers again.
     QStringList silentOperations;
     QString silentText = QStringLiteral("База пользователей не отвечает. Сервер \"тест\" не ответил за 4 с.");
+    // Why the store is not active, as a provider whose message database did not open says it.
+    QString notOpenedText = QStringLiteral("База сообщений не открыта: /var/lib/wem/WEMMES.FDB\n"
+                                           "I/O error during \"open\" operation: No such file or directory");
 
     bool isUserStoreActive() override;
     void noOperation() override;
@@ -67,7 +71,7 @@ public:
     QString getPrivById(int id) override;
     bool setUserPriveleges(int id, const QList<int> &rights) override;
     bool resetUserPriveleges(int id, const QList<int> &rights) override;
-    QString noAnswerText() override { return m_noAnswer; }
+    QString noAnswerText() override { return active || !m_noAnswer.isEmpty() ? m_noAnswer : notOpenedText; }
 
 private:
     // Whether the operation gets no answer, kept for noAnswerText.

@@ -456,6 +456,8 @@ void MessageDbContract::unconnectedAnswersFailureValues()
         QVERIFY(!store->isActive());
     } else if (operation == QLatin1String("isUserStoreActive")) {
         QVERIFY(!user->isUserStoreActive());
+        // The login names the database of the users, and why it cannot read them.
+        QCOMPARE(user->noAnswerText(), QStringLiteral("База сообщений закрыта."));
     } else if (operation == QLatin1String("tagHistoryIsActive")) {
         QVERIFY(!history->isActive());
     } else if (operation == QLatin1String("getUsers")) {

@@ -495,6 +495,12 @@ private slots:
         QCOMPARE(station.provider->faultText(), failedConnection(later));
         QVERIFY(station.provider->stateText().isEmpty());
         QCOMPARE(log.count(later, QStringLiteral("DpFirebirdDB::connectDatabase")), 1);
+        // The login, which reads the users there, tells the operator which database did
+        // not open and the engine's reason.
+        const QString head = QStringLiteral("База сообщений не открыта: ") + later + QLatin1Char('\n');
+        const QString why = station.provider->noAnswerText();
+        QVERIFY2(why.startsWith(head) && why.mid(head.size()).contains(QStringLiteral("No such file or directory")),
+                 qPrintable(why));
         // The tag archive is not tried while the message database is missing.
         QVERIFY(!running.shown(QStringLiteral("Подключение к базе тегов...")));
         QVERIFY(!QSqlDatabase::contains(station.provider->tagsConnectionName()));
@@ -513,6 +519,7 @@ private slots:
         });
         QVERIFY(working);
         QVERIFY(station.provider->isOpen());
+        QCOMPARE(station.provider->noAnswerText(), QString());
         QCOMPARE(alarms.modals.seen().size(), 1);
         station.provider->workStop();
     }

@@ -391,6 +391,12 @@ private slots:
         QCOMPARE(station.provider.stateText(), later);
         QCOMPARE(log.count(QStringLiteral("DpIBPPDB::dbConnect")), 1);
         QCOMPARE(log.count(QStringLiteral("База тегов.")), 0);
+        // The login, which reads the users there, tells the operator which database did
+        // not open and the engine's reason.
+        const QString head = QStringLiteral("База сообщений не открыта: ") + later + QLatin1Char('\n');
+        const QString why = station.provider.noAnswerText();
+        QVERIFY2(why.startsWith(head) && why.mid(head.size()).contains(QStringLiteral("No such file or directory")),
+                 qPrintable(why));
         // A retry that fails as the first did is not logged again.
         for (int retry = 0; retry < 2; ++retry) {
             WemClock::advance(DpIBPPDB::retryIntervalMs);
@@ -407,8 +413,10 @@ private slots:
         QVERIFY(!station.provider.isFault());
         QVERIFY(station.provider.isOnline());
         QCOMPARE(log.count(QStringLiteral("DpIBPPDB::dbConnect"), QStringLiteral("База данных снова отвечает.")), 1);
+        QCOMPARE(station.provider.noAnswerText(), QString());
         station.provider.close();
         QVERIFY(!station.provider.isOpen());
+        QCOMPARE(station.provider.noAnswerText(), QStringLiteral("База сообщений закрыта."));
     }
 
     // A database whose file the engine may not write, as in a run folder on a read-only
