@@ -4,6 +4,8 @@
 
 #include "tests/support/wemtest.h"
 
+#include "core/classregistry.h"
+#include "core/componentfilexml.h"
 #include "core/dataprovidersgroup.h"
 #include "core/wemclock.h"
 #include "providers/comm/comport.h"
@@ -31,6 +33,7 @@
 #include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QImage>
@@ -43,6 +46,7 @@
 #include <QTableWidget>
 #include <QTextEdit>
 
+#include <climits>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -302,6 +306,69 @@ private slots:
             QCOMPARE(screen->size(), QSize(500, 300));
             QCOMPARE(widget->geometry(), QRect(10, 10, 390, 240));
             widget->setParent(nullptr);
+        }
+    }
+
+    void screensStoredTooSmallToShowLoadShown_data()
+    {
+        QTest::addColumn<QSize>("stored");
+        // -1 for a side a new screen has.
+        QTest::addColumn<QSize>("loaded");
+        QTest::newRow("as stored") << QSize(500, 400) << QSize(500, 400);
+        QTest::newRow("the narrowest") << QSize(1, 1) << QSize(1, 1);
+        QTest::newRow("negative width, saved by a shrink beyond the page")
+            << QSize(-3, 400) << QSize(-1, 400);
+        QTest::newRow("no width") << QSize(0, 400) << QSize(-1, 400);
+        QTest::newRow("negative height") << QSize(500, -1) << QSize(500, -1);
+        QTest::newRow("both") << QSize(INT_MIN, -7) << QSize(-1, -1);
+    }
+
+    // A side stored below the one pixel a screen shows at the least, which would hide it
+    // for good, loads as the side of a new screen; the other side stays as stored, and a
+    // save and load give back what was loaded.
+    void screensStoredTooSmallToShowLoadShown()
+    {
+        QFETCH(QSize, stored);
+        QFETCH(QSize, loaded);
+        // The file's types, links among them.
+        registerComponentClasses();
+        VisTesterMdlFind finder;
+        VisTesterModules dio;
+        VisTesterMdlDat dat;
+        VisTesterMdlRKS rks;
+        for (VisServiceFrame *screen : std::initializer_list<VisServiceFrame *>{&finder, &dio, &dat, &rks}) {
+            const QString className = QString::fromLatin1(screen->metaObject()->className());
+            const QSize made = screen->size();
+            QVERIFY(made.width() > 0 && made.height() > 0);
+            const QSize expected(loaded.width() < 0 ? made.width() : loaded.width(),
+                                 loaded.height() < 0 ? made.height() : loaded.height());
+            const QString path = QDir(wemtest::workDir()).filePath(QStringLiteral("stored-%1.xml").arg(className));
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<object class=\"%1\" name=\"Screen\">"
+                                      "<property propname=\"pos\"><x>10</x><y>10</y></property>"
+                                      "<property propname=\"size\"><width>%2</width><height>%3</height></property>"
+                                      "</object>\n")
+                           .arg(className)
+                           .arg(stored.width())
+                           .arg(stored.height())
+                           .toUtf8());
+            file.close();
+            QVERIFY(ComponentFileXml().load(path, screen));
+            QCOMPARE(screen->size(), expected);
+            QWidget page;
+            page.resize(1000, 700);
+            screen->widget()->setParent(&page);
+            page.show();
+            QCoreApplication::processEvents();
+            QCOMPARE(screen->widget()->geometry(), QRect(QPoint(10, 10), expected.boundedTo(QSize(990, 690))));
+            ComponentFileXml saving;
+            QVERIFY2(saving.save(path, screen, -1), qPrintable(saving.saveError()));
+            screen->widget()->setParent(nullptr);
+            std::unique_ptr<QObject> reopened(screen->metaObject()->newInstance());
+            QVERIFY(qobject_cast<Component *>(reopened.get()));
+            QVERIFY(ComponentFileXml().load(path, qobject_cast<Component *>(reopened.get())));
+            QCOMPARE(reopened->property("size").toSize(), expected);
         }
     }
 
