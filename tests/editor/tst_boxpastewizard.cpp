@@ -1136,9 +1136,9 @@ private slots:
 
     // The demo's receiving-line unit (visual unit and equipment unit) pasted into another
     // project's screen and equipment: its pictures point to the pasted devices after a
-    // save and a load, 12 pixels right of and below the copied ones. The search text is
-    // replaced in names and tags only: "1" renames the machine and its sensor, tags
-    // included, while "N1" leaves the sensor its name and the original's tag.
+    // save and a load, 12 pixels right of and below the copied ones. "1" renames the
+    // machine and its sensor, tags included, while "N1" leaves the sensor its name and the
+    // original's tag.
     void demoUnitKeepsItsLinksInAnotherProject_data()
     {
         QTest::addColumn<QString>("search");
