@@ -343,16 +343,20 @@ private slots:
             const QSize expected(loaded.width() < 0 ? made.width() : loaded.width(),
                                  loaded.height() < 0 ? made.height() : loaded.height());
             const QString path = QDir(wemtest::workDir()).filePath(QStringLiteral("stored-%1.xml").arg(className));
+            // The screen's file as the editor saves it, with the size the shrink stored.
+            screen->setPos(QPoint(10, 10));
+            screen->setSize(QSize(500, 400));
+            ComponentFileXml saving;
+            QVERIFY2(saving.save(path, screen, -1), qPrintable(saving.saveError()));
             QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QByteArray text = file.readAll();
+            file.close();
+            QCOMPARE(text.count("<width>500</width>") + text.count("<height>400</height>"), 2);
+            text.replace("<width>500</width>", "<width>" + QByteArray::number(stored.width()) + "</width>");
+            text.replace("<height>400</height>", "<height>" + QByteArray::number(stored.height()) + "</height>");
             QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            file.write(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<object class=\"%1\" name=\"Screen\">"
-                                      "<property propname=\"pos\"><x>10</x><y>10</y></property>"
-                                      "<property propname=\"size\"><width>%2</width><height>%3</height></property>"
-                                      "</object>\n")
-                           .arg(className)
-                           .arg(stored.width())
-                           .arg(stored.height())
-                           .toUtf8());
+            QCOMPARE(file.write(text), qint64(text.size()));
             file.close();
             QVERIFY(ComponentFileXml().load(path, screen));
             QCOMPARE(screen->size(), expected);
@@ -362,7 +366,6 @@ private slots:
             page.show();
             QCoreApplication::processEvents();
             QCOMPARE(screen->widget()->geometry(), QRect(QPoint(10, 10), expected.boundedTo(QSize(990, 690))));
-            ComponentFileXml saving;
             QVERIFY2(saving.save(path, screen, -1), qPrintable(saving.saveError()));
             screen->widget()->setParent(nullptr);
             std::unique_ptr<QObject> reopened(screen->metaObject()->newInstance());
