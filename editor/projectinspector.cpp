@@ -272,6 +272,9 @@ void ProjectInspector::createActions()
                  &ProjectInspector::findVisualComponent);
     m_findNext = own(QStringLiteral("Продолжить поиск"), QStringLiteral("Find next"), QKeySequence(Qt::Key_F3),
                      &ProjectInspector::findNextVisualComponent);
+    // No menu of the bar holds these two, and a key reaches only an action some widget of
+    // the window holds: the window itself does.
+    addActions({m_copyToClipboard, m_pasteFromClipboard});
 }
 
 void ProjectInspector::createMenus()

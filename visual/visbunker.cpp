@@ -188,6 +188,15 @@ void VisBunker::update_bunker()
         m_stateController->setBunkerState(m_bunkName, state, int(m_bunkType));
 }
 
+void VisBunker::replaceInName(const QString &from, const QString &to, int flags)
+{
+    VisSubUnit::replaceInName(from, to, flags);
+    // Read by people beside the label (the state dialog, the journal): renamed as the
+    // label's text is, so that the two keep naming the same bunker.
+    replaceNamePart(m_bunkName, from, to, flags);
+    underscoresToDots(m_bunkName, flags);
+}
+
 void VisBunker::copyContentTo(Component *target)
 {
     VisSubUnit::copyContentTo(target);

@@ -61,6 +61,9 @@ public:
 
     QPoint pos() override;
     QList<ComponentProblem> problems(int kind) override;
+    // The bunker name takes the replacement too: a pasted unit's picture then acts on the
+    // bunker its renamed label names, not on the original's.
+    void replaceInName(const QString &from, const QString &to, int flags) override;
     void start(ProcessController *controller) override;
     void workStop() override;
     void copyContentTo(Component *target) override;

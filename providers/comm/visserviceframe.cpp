@@ -1,5 +1,7 @@
 #include "providers/comm/visserviceframe.h"
 
+#include "core/classlogger.h"
+#include "core/filetext.h"
 #include "visual/viscontainer.h"
 
 #include <QEvent>
@@ -18,6 +20,7 @@ VisServiceFrame::VisServiceFrame(QObject *parent)
     m_room->setWidgetResizable(true);
     m_room->setWidget(m_frame);
     m_size = m_room->size();
+    m_madeSize = m_size;
     m_fitted = m_room->geometry();
     // Projects made for a wider screen place the frame beyond the edge of the page: it is
     // cut to the page's room, and follows the page as it is resized.
@@ -38,17 +41,19 @@ bool VisServiceFrame::canBeChildOf(Component *parent, int)
 namespace {
 
 // One axis of the stored rectangle after the widget went from `fitted` to `now` (start and
-// length): a move carries the stored side along whole. A resize puts an end it moved where
-// the widget has it, but an end that lies beyond the page shows at the page's edge: one
-// left there, or moved only within the part the page cuts away, keeps its stored place.
-void follow(int fittedStart, int fittedLength, int nowStart, int nowLength, int &start, int &length)
+// length), on a page that ends at `pageEnd`: a move carries the stored side along whole. A
+// resize puts an end it moved where the widget has it, but an end that lies beyond the page
+// shows at the page's edge (at the widget's start, when that too lies beyond): one left
+// there, or moved only within the part the page cuts away, keeps its stored place. No
+// resize makes the side shorter than the smallest the frame shows.
+void follow(int fittedStart, int fittedLength, int nowStart, int nowLength, int pageEnd, int &start, int &length)
 {
     if (nowLength != fittedLength) {
         const qint64 fittedEnd = qint64(fittedStart) + fittedLength;
         const qint64 nowEnd = qint64(nowStart) + nowLength;
         const qint64 storedEnd = qint64(start) + length;
-        const bool endKept = storedEnd > fittedEnd ? nowEnd >= fittedEnd : nowEnd == fittedEnd;
-        length = endKept ? int(qBound<qint64>(0, storedEnd - nowStart, INT_MAX)) : nowLength;
+        const bool endKept = storedEnd > fittedEnd ? nowEnd >= qMin<qint64>(fittedEnd, pageEnd) : nowEnd == fittedEnd;
+        length = int(qBound<qint64>(VisServiceFrame::smallestSide, endKept ? storedEnd - nowStart : nowLength, INT_MAX));
     }
     start = nowStart;
 }
@@ -84,6 +89,20 @@ QSize VisServiceFrame::size() const
 void VisServiceFrame::setSize(QSize size)
 {
     takeEdits();
+    if (size.width() < smallestSide || size.height() < smallestSide) {
+        const QSize asked = size;
+        if (size.width() < smallestSide)
+            size.setWidth(m_madeSize.width());
+        if (size.height() < smallestSide)
+            size.setHeight(m_madeSize.height());
+        logWarning(QStringLiteral("%1: size %2 x %3 would hide the frame; it takes %4 x %5")
+                       .arg(filetext::cut(fullName()))
+                       .arg(asked.width())
+                       .arg(asked.height())
+                       .arg(size.width())
+                       .arg(size.height()),
+                   WEM_SENDER);
+    }
     if (m_size == size)
         return;
     m_size = size;
@@ -131,8 +150,8 @@ void VisServiceFrame::placed(QPoint &pos, QSize &size) const
     // Only on a page does the widget show the stored place: a window's is the desktop's,
     // and a page that lays its children out places them itself.
     if (m_container && !laidOut() && now != m_fitted) {
-        follow(m_fitted.x(), m_fitted.width(), now.x(), now.width(), x, width);
-        follow(m_fitted.y(), m_fitted.height(), now.y(), now.height(), y, height);
+        follow(m_fitted.x(), m_fitted.width(), now.x(), now.width(), m_container->width(), x, width);
+        follow(m_fitted.y(), m_fitted.height(), now.y(), now.height(), m_container->height(), y, height);
     }
     pos = QPoint(x, y);
     size = QSize(width, height);

@@ -16,6 +16,10 @@ class VisServiceFrame : public VisBase
 {
     Q_OBJECT
 public:
+    // The narrowest side a frame shows: the editor's shrink stops there, and a stored side
+    // below it (a file saved while the shrink went further) takes a new frame's side.
+    static constexpr int smallestSide = 1;
+
     QWidget *widget() override;
     bool canBeChildOf(Component *parent, int mode) override;
     // As the project placed it, even where the container leaves less room; a move or
@@ -50,6 +54,7 @@ private:
     QPointer<QWidget> m_container;
     QPoint m_pos;
     QSize m_size;
+    QSize m_madeSize;
     // The room's geometry after the last fit, as Qt made it.
     QRect m_fitted;
     bool m_fitting = false;

@@ -23,6 +23,8 @@
 #include "equipment/equipmentunit.h"
 #include "providers/db/dpfirebirddb.h"
 #include "visual/visadminctrl.h"
+#include "visual/bunkerstatecontroller.h"
+#include "visual/visbunker.h"
 #include "visual/visgroupctrl.h"
 #include "visual/vissubunit.h"
 
@@ -1134,9 +1136,9 @@ private slots:
 
     // The demo's receiving-line unit (visual unit and equipment unit) pasted into another
     // project's screen and equipment: its pictures point to the pasted devices after a
-    // save and a load, 12 pixels right of and below the copied ones. The search text is
-    // replaced in names and tags only: "1" renames the machine and its sensor, tags
-    // included, while "N1" leaves the sensor its name and the original's tag.
+    // save and a load, 12 pixels right of and below the copied ones. "1" renames the
+    // machine and its sensor, tags included, while "N1" leaves the sensor its name and the
+    // original's tag.
     void demoUnitKeepsItsLinksInAnotherProject_data()
     {
         QTest::addColumn<QString>("search");
@@ -1190,6 +1192,65 @@ private slots:
         QCOMPARE(at("Equipment/Line1/N2/N2")->property("tagName").toString(), QStringLiteral("N2"));
         QCOMPARE(at("Equipment/Line1/N2/" + sensor)->property("tagName").toString(), sensorTag);
         QCOMPARE(posOf(at("Screens/Tabs/Page1/UN2/N2")), picture + QPoint(12, 12));
+    }
+
+    // The demo's receiving-line unit pasted into the demo itself the README's way ("1"
+    // into "2", the unit and its equipment applied, the rest skipped): the copy's labels
+    // and titles take the replacement, and its pit acts on the bunker its label names,
+    // under the demo's one bunker controller, while the original keeps its own.
+    void demoUnitPastedBesideItselfActsOnItsOwnBunker()
+    {
+        ProjectEditor demo;
+        QVERIFY(demo.loadProject(demoPath()));
+        auto at = [&demo](const QString &path) { return unitplant::at(demo.project(), path); };
+        Component *unit = at("Screens/Tabs/Priem/UN1");
+        QVERIFY(unit);
+        demo.selectionModel()->selectComponents({unit}, QItemSelectionModel::ClearAndSelect);
+        ModalScript modals;
+        modals.answer([](QDialog *d) {
+            qobject_cast<BoxCopyWizard *>(d)->linkedBox()->setChecked(true);
+            return int(QDialog::Accepted);
+        });
+        demo.componentCopyToClipboard();
+        QStringList applied;
+        QStringList skipped;
+        modals.answer([&](QDialog *d) {
+            auto *wizard = qobject_cast<BoxPasteWizard *>(d);
+            wizard->searchEdit()->setText("1");
+            wizard->replaceEdit()->setText("2");
+            for (int i = 0; i < 2; ++i) {
+                applied << wizard->current()->objectName();
+                wizard->applyButton()->click();
+            }
+            while (wizard->skipButton()->isEnabled()) {
+                skipped << wizard->current()->objectName();
+                wizard->skipButton()->click();
+            }
+            return int(QDialog::Rejected);
+        });
+        demo.componentPasteFromClipboard();
+        QCOMPARE(modals.pending(), 0);
+        QCOMPARE(applied, (QStringList{"UN1", "N1"}));
+        QCOMPARE(skipped, QStringList{"Bunkers"});
+
+        Component *copy = at("Screens/Tabs/Priem/UN2");
+        QVERIFY(copy);
+        QCOMPARE(linked(copy), at("Equipment/Priem/N2"));
+        QCOMPARE(at("Equipment/Priem/N2")->property("title").toString(), QStringLiteral("Нория 2"));
+        QCOMPARE(at("Screens/Tabs/Priem/UN2/Name")->property("text").toString(), QStringLiteral("Нория 2"));
+        QCOMPARE(at("Screens/Tabs/Priem/UN2/PitName")->property("text").toString(), QStringLiteral("Бункер 2"));
+        auto *pit = qobject_cast<VisBunker *>(at("Screens/Tabs/Priem/UN2/Pit"));
+        QVERIFY(pit);
+        QCOMPARE(pit->bunkName(), QStringLiteral("Бункер 2"));
+        // The controller skipped stays as it was: the starts it guards still look at the
+        // original's pit alone.
+        auto *bunkers = qobject_cast<BunkerStateController *>(at("Screens/Controllers/Bunkers"));
+        QVERIFY(bunkers);
+        QCOMPARE(pit->controller().object(), bunkers);
+        QCOMPARE(bunkers->usedVisBunks().size(), 1);
+        QCOMPARE(bunkers->usedVisBunks().first().object(), at("Screens/Tabs/Priem/UN1/Pit"));
+        QCOMPARE(qobject_cast<VisBunker *>(at("Screens/Tabs/Priem/UN1/Pit"))->bunkName(), QStringLiteral("Бункер 1"));
+        QCOMPARE(at("Screens/Tabs/Priem/UN1/PitName")->property("text").toString(), QStringLiteral("Бункер 1"));
     }
 };
 

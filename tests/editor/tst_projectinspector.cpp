@@ -6,7 +6,10 @@
 #include "editor/projecteditor.h"
 #include "editor/projectinspector.h"
 #include "editor/templates/templatedialog.h"
+#include "editor/visualeditor.h"
 #include "editor/wemtreeview.h"
+#include "editor/wizards/boxcopywizard.h"
+#include "editor/wizards/boxpastewizard.h"
 #include "editor/actions/wemslotsviewer.h"
 #include "propedit/helpbrowset.h"
 #include "propedit/propertyeditormodel.h"
@@ -22,6 +25,9 @@
 #include <QDockWidget>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -94,6 +100,7 @@ private slots:
     void recentOrderAndHistoryMenu();
     void menusAndShortcuts();
     void contextMenuFollowsTheCurrentComponent();
+    void clipboardKeysCopyAndPasteInTheWindow();
     void changedMarkFollowsEdits();
     void saveQuestionAnswers_data();
     void saveQuestionAnswers();
@@ -273,6 +280,65 @@ void TstProjectInspector::contextMenuFollowsTheCurrentComponent()
     visual.insert(13, QStringLiteral("-"));
     visual.insert(14, QStringLiteral("Отобразить"));
     QCOMPARE(modals.seenMenus().value(1), visual);
+}
+
+// Ctrl+Shift+C and Ctrl+Shift+V, shown beside the tree's context menu entries, open the
+// copy and paste wizards from the keyboard, also while the window is kept above the
+// visual editor, whose own actions bear the same keys.
+void TstProjectInspector::clipboardKeysCopyAndPasteInTheWindow()
+{
+    const QString plant = plantCopy(QStringLiteral("clipboardkeys"));
+    ProjectInspector inspector(nullptr, nullptr, plant);
+    ProjectEditor *editor = inspector.editor();
+    auto at = [editor](const QString &path) { return unitplant::at(editor->project(), path); };
+    const auto press = [&inspector](Qt::Key key) {
+        QApplication::setActiveWindow(&inspector);
+        QVERIFY(QTest::qWaitForWindowActive(&inspector));
+        inspector.treeView()->setFocus();
+        QTest::keyClick(inspector.treeView(), key, Qt::ControlModifier | Qt::ShiftModifier);
+    };
+    inspector.show();
+    for (const bool aboveTheVisualEditor : {false, true}) {
+        const QString replacement = aboveTheVisualEditor ? QStringLiteral("M12_8") : QStringLiteral("M12_7");
+        if (aboveTheVisualEditor) {
+            editor->selectComponent(at(QStringLiteral("Screens/Tabs/Page1")));
+            inspector.action(QStringLiteral("Отобразить"))->trigger();
+            QVERIFY(inspector.visualEditor());
+            emit inspector.visualEditor()->winActivate(inspector.visualEditor());
+            QCOMPARE(inspector.parentWidget(), inspector.visualEditor());
+        }
+        editor->selectComponent(at(unit));
+        ModalScript modals;
+        QStringList listed;
+        modals.answer([&listed](QDialog *d) {
+            auto *wizard = qobject_cast<BoxCopyWizard *>(d);
+            if (!wizard)
+                return -1;
+            for (int i = 0; i < wizard->componentView()->count(); ++i)
+                listed << wizard->componentView()->item(i)->text();
+            return int(QDialog::Accepted);
+        });
+        press(Qt::Key_C);
+        QCOMPARE(modals.seen().size(), 1);
+        QCOMPARE(modals.seen().first().className, QStringLiteral("BoxCopyWizard"));
+        QCOMPARE(listed.value(0), at(unit)->fullName());
+
+        editor->selectComponent(at(QStringLiteral("Screens/Tabs/Page1")));
+        modals.answer([&replacement](QDialog *d) {
+            auto *wizard = qobject_cast<BoxPasteWizard *>(d);
+            if (!wizard)
+                return -1;
+            wizard->searchEdit()->setText(QStringLiteral("M12_3"));
+            wizard->replaceEdit()->setText(replacement);
+            wizard->applyButton()->click();
+            return int(QDialog::Rejected);
+        });
+        press(Qt::Key_V);
+        QCOMPARE(modals.seen().size(), 2);
+        QCOMPARE(modals.seen().at(1).className, QStringLiteral("BoxPasteWizard"));
+        QCOMPARE(modals.pending(), 0);
+        QVERIFY(at(QStringLiteral("Screens/Tabs/Page1/vu_") + replacement));
+    }
 }
 
 void TstProjectInspector::changedMarkFollowsEdits()

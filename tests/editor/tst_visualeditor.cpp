@@ -554,10 +554,11 @@ void TstVisualEditor::cornerDragResizesOnTheGrid()
 void TstVisualEditor::serviceFramesKeepWhatTheEditorDoes_data()
 {
     QTest::addColumn<QByteArray>("className");
+    QTest::addColumn<QPoint>("placedPos");
     QTest::addColumn<QSize>("placedSize");
     QTest::addColumn<QString>("action");
     // The Ctrl+arrows pressed along each axis, or the way of the mouse; then the
-    // Shift+arrows pressed (grow).
+    // Shift+arrows pressed (grow); "shift, keys" presses the Shift+arrows first.
     QTest::addColumn<QPoint>("offset");
     QTest::addColumn<QPoint>("grow");
     QTest::addColumn<QPoint>("pos");
@@ -565,6 +566,7 @@ void TstVisualEditor::serviceFramesKeepWhatTheEditorDoes_data()
     struct Edit
     {
         const char *row;
+        QPoint placedPos;
         QSize placedSize;
         const char *action;
         QPoint offset;
@@ -572,28 +574,44 @@ void TstVisualEditor::serviceFramesKeepWhatTheEditorDoes_data()
         QPoint pos;
         QSize size;
     };
-    // Placed at (10, 10) on a page of 1000 x 700: whole on it at 500 x 400, cut to
+    // On a page of 1000 x 700: placed at (10, 10), whole on it at 500 x 400, cut to
     // 990 x 690 at the demo's 1180 x 760. An end beyond the page's edge stays where it
-    // was stored while the edit leaves it there.
+    // was stored while the edit leaves it there. Placed by a project for a wider screen
+    // beyond the page's edge, the frame shows nothing there, and 10 wide at x = 990: no
+    // shrink takes a side below the one pixel the frame shows at the least.
+    const QPoint inside(10, 10);
     const QSize whole(500, 400);
     const QSize cut(1180, 760);
+    const QPoint beyond(1100, 10);
+    const QPoint below(10, 800);
+    const QPoint atTheEdge(990, 10);
     const Edit edits[] = {
-        {"Ctrl+Right x30", whole, "keys", QPoint(30, 0), QPoint(), QPoint(40, 10), QSize(500, 400)},
-        {"Shift+Down x20", whole, "keys", QPoint(), QPoint(0, 20), QPoint(10, 10), QSize(500, 420)},
-        {"Ctrl+Right x30, Shift+Down x20", whole, "keys", QPoint(30, 0), QPoint(0, 20), QPoint(40, 10),
+        {"Ctrl+Right x30", inside, whole, "keys", QPoint(30, 0), QPoint(), QPoint(40, 10), QSize(500, 400)},
+        {"Shift+Down x20", inside, whole, "keys", QPoint(), QPoint(0, 20), QPoint(10, 10), QSize(500, 420)},
+        {"Ctrl+Right x30, Shift+Down x20", inside, whole, "keys", QPoint(30, 0), QPoint(0, 20), QPoint(40, 10),
          QSize(500, 420)},
-        {"drag by (24, 16)", whole, "drag", QPoint(24, 16), QPoint(), QPoint(34, 26), QSize(500, 400)},
-        {"bottom-right handle by (20, 12)", whole, "bottomRight", QPoint(20, 12), QPoint(), QPoint(10, 10),
+        {"drag by (24, 16)", inside, whole, "drag", QPoint(24, 16), QPoint(), QPoint(34, 26), QSize(500, 400)},
+        {"bottom-right handle by (20, 12)", inside, whole, "bottomRight", QPoint(20, 12), QPoint(), QPoint(10, 10),
          QSize(520, 412)},
-        {"top-left handle by (-8, -4)", whole, "topLeft", QPoint(-8, -4), QPoint(), QPoint(2, 6), QSize(508, 404)},
-        {"cut: Ctrl+Right x30", cut, "keys", QPoint(30, 0), QPoint(), QPoint(40, 10), QSize(1180, 760)},
-        {"cut: Shift+Down x20", cut, "keys", QPoint(), QPoint(0, 20), QPoint(10, 10), QSize(1180, 760)},
-        {"cut: Shift+Left x20", cut, "keys", QPoint(), QPoint(-20, 0), QPoint(10, 10), QSize(970, 760)},
-        {"cut: drag by (24, 16)", cut, "drag", QPoint(24, 16), QPoint(), QPoint(34, 26), QSize(1180, 760)},
-        {"cut: bottom-right handle by (-100, -48)", cut, "bottomRight", QPoint(-100, -48), QPoint(), QPoint(10, 10),
-         QSize(890, 642)},
-        {"cut: top-left handle by (20, 12)", cut, "topLeft", QPoint(20, 12), QPoint(), QPoint(30, 22),
+        {"top-left handle by (-8, -4)", inside, whole, "topLeft", QPoint(-8, -4), QPoint(), QPoint(2, 6),
+         QSize(508, 404)},
+        {"cut: Ctrl+Right x30", inside, cut, "keys", QPoint(30, 0), QPoint(), QPoint(40, 10), QSize(1180, 760)},
+        {"cut: Shift+Down x20", inside, cut, "keys", QPoint(), QPoint(0, 20), QPoint(10, 10), QSize(1180, 760)},
+        {"cut: Shift+Left x20", inside, cut, "keys", QPoint(), QPoint(-20, 0), QPoint(10, 10), QSize(970, 760)},
+        {"cut: drag by (24, 16)", inside, cut, "drag", QPoint(24, 16), QPoint(), QPoint(34, 26), QSize(1180, 760)},
+        {"cut: bottom-right handle by (-100, -48)", inside, cut, "bottomRight", QPoint(-100, -48), QPoint(),
+         QPoint(10, 10), QSize(890, 642)},
+        {"cut: top-left handle by (20, 12)", inside, cut, "topLeft", QPoint(20, 12), QPoint(), QPoint(30, 22),
          QSize(1160, 748)},
+        {"beyond: Shift+Left x3", beyond, whole, "keys", QPoint(), QPoint(-3, 0), beyond, whole},
+        {"beyond: Shift+Left x3, Ctrl+Left x150", beyond, whole, "shift, keys", QPoint(-150, 0), QPoint(-3, 0),
+         QPoint(950, 10), whole},
+        {"beyond: Shift+Up x3", below, whole, "keys", QPoint(), QPoint(0, -3), below, whole},
+        {"beyond: Shift+Up x3, Ctrl+Up x150", below, whole, "shift, keys", QPoint(0, -150), QPoint(0, -3),
+         QPoint(10, 650), whole},
+        {"at the edge: Shift+Left x11", atTheEdge, whole, "keys", QPoint(), QPoint(-11, 0), atTheEdge,
+         QSize(1, 400)},
+        {"at the edge: Shift+Left x9", atTheEdge, whole, "keys", QPoint(), QPoint(-9, 0), atTheEdge, QSize(1, 400)},
     };
     registerComponentClasses();
     int classes = 0;
@@ -603,11 +621,22 @@ void TstVisualEditor::serviceFramesKeepWhatTheEditorDoes_data()
         ++classes;
         for (const Edit &e : edits)
             QTest::addRow("%s: %s", meta->className(), e.row)
-                << QByteArray(meta->className()) << e.placedSize << QString::fromLatin1(e.action) << e.offset
-                << e.grow << e.pos << e.size;
+                << QByteArray(meta->className()) << e.placedPos << e.placedSize << QString::fromLatin1(e.action)
+                << e.offset << e.grow << e.pos << e.size;
     }
     QCOMPARE(classes, 4);
 }
+
+namespace {
+
+// What a page shows of a frame stored at pos with size: the part on the page, nothing of
+// a side beyond its edge.
+QRect shownOnPage(const QPoint &pos, const QSize &size, const QSize &page)
+{
+    return QRect(pos, size.boundedTo(page - QSize(pos.x(), pos.y())).expandedTo(QSize(0, 0)));
+}
+
+} // namespace
 
 // The module finder and testers show the stored rectangle cut to their page: what the
 // editor's keys, drags and handles do to the widget is what is stored, kept through a
@@ -615,6 +644,7 @@ void TstVisualEditor::serviceFramesKeepWhatTheEditorDoes_data()
 void TstVisualEditor::serviceFramesKeepWhatTheEditorDoes()
 {
     QFETCH(QByteArray, className);
+    QFETCH(QPoint, placedPos);
     QFETCH(QSize, placedSize);
     QFETCH(QString, action);
     QFETCH(QPoint, offset);
@@ -626,25 +656,25 @@ void TstVisualEditor::serviceFramesKeepWhatTheEditorDoes()
     auto *frame = qobject_cast<VisServiceFrame *>(createComponent(className.constData()));
     QVERIFY(frame);
     s.add(frame, s.page, QStringLiteral("Frame"));
-    QVERIFY(frame->setProperty("pos", QPoint(10, 10)));
+    QVERIFY(frame->setProperty("pos", placedPos));
     QVERIFY(frame->setProperty("size", placedSize));
     QWidget *widget = frame->widget();
-    auto shows = [&](const QSize &page) {
-        return QRect(pos, size.boundedTo(page - QSize(pos.x(), pos.y())));
-    };
-    QCOMPARE(widget->geometry(), QRect(QPoint(10, 10), placedSize.boundedTo(QSize(990, 690))));
+    QCOMPARE(widget->geometry(), shownOnPage(placedPos, placedSize, QSize(1000, 700)));
     s.select({frame}, frame);
     QCOMPARE(handleTarget(s.view, 0), widget);
 
-    if (action == QLatin1String("keys")) {
+    if (action.endsWith(QLatin1String("keys"))) {
         const auto press = [&](const QPoint &steps, Qt::KeyboardModifier modifier) {
             for (int i = 0; i < qAbs(steps.x()); ++i)
                 key(widget, steps.x() > 0 ? Qt::Key_Right : Qt::Key_Left, modifier);
             for (int i = 0; i < qAbs(steps.y()); ++i)
                 key(widget, steps.y() > 0 ? Qt::Key_Down : Qt::Key_Up, modifier);
         };
+        if (action.startsWith(QLatin1String("shift")))
+            press(grow, Qt::ShiftModifier);
         press(offset, Qt::ControlModifier);
-        press(grow, Qt::ShiftModifier);
+        if (!action.startsWith(QLatin1String("shift")))
+            press(grow, Qt::ShiftModifier);
     } else if (action == QLatin1String("drag")) {
         drag(widget, offset);
     } else {
@@ -656,17 +686,17 @@ void TstVisualEditor::serviceFramesKeepWhatTheEditorDoes()
     QCoreApplication::sendPostedEvents();
     QCOMPARE(frame->property("pos").toPoint(), pos);
     QCOMPARE(frame->property("size").toSize(), size);
-    QCOMPARE(widget->geometry(), shows(QSize(1000, 700)));
+    QCOMPARE(widget->geometry(), shownOnPage(pos, size, QSize(1000, 700)));
     // The handles stand around what shows.
     QCOMPARE(s.view.handleSets().first()->elements().at(VisEdtElement::BottomRight)->geometry().topLeft(),
              widget->geometry().bottomRight() - QPoint(3, 3));
 
     // A page resized cuts what was edited, and gives the rest back as it grows.
-    for (const QSize &page : {QSize(520, 420), QSize(1000, 700)}) {
+    for (const QSize &page : {QSize(520, 420), QSize(1000, 700), QSize(1700, 1300)}) {
         s.page->setSize(page);
         QCOMPARE(frame->property("pos").toPoint(), pos);
         QCOMPARE(frame->property("size").toSize(), size);
-        QCOMPARE(widget->geometry(), shows(page));
+        QCOMPARE(widget->geometry(), shownOnPage(pos, size, page));
     }
 
     const QString path = QDir(wemtest::workDir()).filePath(QStringLiteral("frames/plant.vpr"));

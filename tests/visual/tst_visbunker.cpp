@@ -32,6 +32,7 @@
 #include "visual/visbunker.h"
 #include "visual/visbutton.h"
 #include "visual/visgroupctrl.h"
+#include "visual/vismchlabel.h"
 #include "visual/vistabpage.h"
 #include "visual/vistabs.h"
 
@@ -334,6 +335,50 @@ private slots:
         QVERIFY(!controller.canBeChildOf(&page, 1));
         std::unique_ptr<Component> madeController(createComponent("BunkerStateController"));
         QVERIFY(qobject_cast<BunkerStateController *>(madeController.get()));
+    }
+
+    void theBunkerNameIsRenamedAsItsLabel_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<int>("flags");
+        QTest::addColumn<QString>("renamed");
+        QTest::newRow("the unit's number") << "Бункер 1" << "1" << "2" << 0 << "Бункер 2";
+        QTest::newRow("another name's part") << "Бункер 1" << "N1" << "N2" << 0 << "Бункер 1";
+        QTest::newRow("underscores to dots") << "Бункер_1" << "1" << "2" << (1 << 8) << "Бункер.2";
+        QTest::newRow("dots in the search as underscores") << "Бункер 1_1" << "1.1" << "1.2" << (1 << 16)
+                                                              << "Бункер 1.2";
+        QTest::newRow("dots to underscores in object names only") << "Бункер 1.1" << "1.1" << "2.1" << 1
+                                                                     << "Бункер 2.1";
+    }
+
+    // The paste's rename: the bunker name takes the replacement as the label beside it
+    // does, so that the picture acts on the bunker its label names.
+    void theBunkerNameIsRenamedAsItsLabel()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(int, flags);
+        QFETCH(QString, renamed);
+        WemUnit unit;
+        unit.setObjectName(QStringLiteral("UN1"));
+        auto *bunker = new VisBunker;
+        bunker->setObjectName(QStringLiteral("Pit1"));
+        bunker->setBunkName(name);
+        auto *label = new VisMchLabel;
+        label->setObjectName(QStringLiteral("PitName"));
+        label->setText(name);
+        QVERIFY(unit.addChild(bunker) && unit.addChild(label));
+        bunker->replaceInName(from, to, flags);
+        label->replaceInName(from, to, flags);
+        QCOMPARE(bunker->bunkName(), renamed);
+        QCOMPARE(label->text(), renamed);
+        QString objectName = QStringLiteral("Pit1");
+        replaceNamePart(objectName, from, to, flags);
+        dotsToUnderscores(objectName, flags);
+        QCOMPARE(bunker->objectName(), objectName);
     }
 
     void theDialogFitsAndListsTheFourStates()

@@ -4,6 +4,8 @@
 
 #include "tests/support/wemtest.h"
 
+#include "core/classregistry.h"
+#include "core/componentfilexml.h"
 #include "core/dataprovidersgroup.h"
 #include "core/wemclock.h"
 #include "providers/comm/comport.h"
@@ -31,6 +33,7 @@
 #include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QImage>
@@ -43,6 +46,7 @@
 #include <QTableWidget>
 #include <QTextEdit>
 
+#include <climits>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -302,6 +306,72 @@ private slots:
             QCOMPARE(screen->size(), QSize(500, 300));
             QCOMPARE(widget->geometry(), QRect(10, 10, 390, 240));
             widget->setParent(nullptr);
+        }
+    }
+
+    void screensStoredTooSmallToShowLoadShown_data()
+    {
+        QTest::addColumn<QSize>("stored");
+        // -1 for a side a new screen has.
+        QTest::addColumn<QSize>("loaded");
+        QTest::newRow("as stored") << QSize(500, 400) << QSize(500, 400);
+        QTest::newRow("the narrowest") << QSize(1, 1) << QSize(1, 1);
+        QTest::newRow("negative width, saved by a shrink beyond the page")
+            << QSize(-3, 400) << QSize(-1, 400);
+        QTest::newRow("no width") << QSize(0, 400) << QSize(-1, 400);
+        QTest::newRow("negative height") << QSize(500, -1) << QSize(500, -1);
+        QTest::newRow("both") << QSize(INT_MIN, -7) << QSize(-1, -1);
+    }
+
+    // A side stored below the one pixel a screen shows at the least, which would hide it
+    // for good, loads as the side of a new screen; the other side stays as stored, and a
+    // save and load give back what was loaded.
+    void screensStoredTooSmallToShowLoadShown()
+    {
+        QFETCH(QSize, stored);
+        QFETCH(QSize, loaded);
+        // The file's types, links among them.
+        registerComponentClasses();
+        VisTesterMdlFind finder;
+        VisTesterModules dio;
+        VisTesterMdlDat dat;
+        VisTesterMdlRKS rks;
+        for (VisServiceFrame *screen : std::initializer_list<VisServiceFrame *>{&finder, &dio, &dat, &rks}) {
+            const QString className = QString::fromLatin1(screen->metaObject()->className());
+            const QSize made = screen->size();
+            QVERIFY(made.width() > 0 && made.height() > 0);
+            const QSize expected(loaded.width() < 0 ? made.width() : loaded.width(),
+                                 loaded.height() < 0 ? made.height() : loaded.height());
+            const QString path = QDir(wemtest::workDir()).filePath(QStringLiteral("stored-%1.xml").arg(className));
+            // The screen's file as the editor saves it, with the size the shrink stored.
+            screen->setPos(QPoint(10, 10));
+            screen->setSize(QSize(500, 400));
+            ComponentFileXml saving;
+            QVERIFY2(saving.save(path, screen, -1), qPrintable(saving.saveError()));
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QByteArray text = file.readAll();
+            file.close();
+            QCOMPARE(text.count("<width>500</width>") + text.count("<height>400</height>"), 2);
+            text.replace("<width>500</width>", "<width>" + QByteArray::number(stored.width()) + "</width>");
+            text.replace("<height>400</height>", "<height>" + QByteArray::number(stored.height()) + "</height>");
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QCOMPARE(file.write(text), qint64(text.size()));
+            file.close();
+            QVERIFY(ComponentFileXml().load(path, screen));
+            QCOMPARE(screen->size(), expected);
+            QWidget page;
+            page.resize(1000, 700);
+            screen->widget()->setParent(&page);
+            page.show();
+            QCoreApplication::processEvents();
+            QCOMPARE(screen->widget()->geometry(), QRect(QPoint(10, 10), expected.boundedTo(QSize(990, 690))));
+            QVERIFY2(saving.save(path, screen, -1), qPrintable(saving.saveError()));
+            screen->widget()->setParent(nullptr);
+            std::unique_ptr<QObject> reopened(screen->metaObject()->newInstance());
+            QVERIFY(qobject_cast<Component *>(reopened.get()));
+            QVERIFY(ComponentFileXml().load(path, qobject_cast<Component *>(reopened.get())));
+            QCOMPARE(reopened->property("size").toSize(), expected);
         }
     }
 
