@@ -135,6 +135,33 @@ private:
         return grains;
     }
 
+    // A relay to the test's server that can fall silent or slow, the grain listing over it
+    // (grainListingAt) prepared through it, and its list; failure says what failed, empty
+    // when nothing did.
+    struct Relayed
+    {
+        std::unique_ptr<StallingProxy> proxy;
+        RpPrmSqlComboBox *grains = nullptr;
+        QString failure;
+    };
+    Relayed prepareThroughRelay(const QString &query)
+    {
+        Relayed relayed;
+        relayed.proxy = std::make_unique<StallingProxy>(quint16(fixture->host().section(QLatin1Char('/'), 1).toUInt()));
+        if (!relayed.proxy->isListening()) {
+            relayed.failure = QStringLiteral("the relay does not listen");
+            return relayed;
+        }
+        relayed.grains = grainListingAt(relayed.proxy->firebirdHost(), query);
+        OffThreadAnswer prepared;
+        report->prepareOffThread(report, prepared.done());
+        if (!wemtest::waitUntil([&] { return prepared.count > 0; }))
+            relayed.failure = QStringLiteral("the preparation did not answer");
+        else if (!prepared.ok)
+            relayed.failure = report->errorString();
+        return relayed;
+    }
+
     // Reads the grain list again, or the rows of a run, off the thread.
     void readOffThread(bool list, RpPrmSqlComboBox *grains, OffThreadAnswer &answer)
     {
@@ -682,15 +709,12 @@ private slots:
         QFETCH(bool, list);
         if (!FbTestDb::serverRun())
             QSKIP("only through a Firebird server");
-        auto proxy = std::make_unique<StallingProxy>(quint16(fixture->host().section(QLatin1Char('/'), 1).toUInt()));
-        QVERIFY(proxy->isListening());
+        Relayed relayed = prepareThroughRelay(QStringLiteral("SELECT CODE, TONS FROM GRAINS"));
+        QVERIFY2(relayed.failure.isEmpty(), qPrintable(relayed.failure));
+        std::unique_ptr<StallingProxy> &proxy = relayed.proxy;
+        RpPrmSqlComboBox *grains = relayed.grains;
         const QString host = proxy->firebirdHost();
-        RpPrmSqlComboBox *grains = grainListingAt(host, QStringLiteral("SELECT CODE, TONS FROM GRAINS"));
         OffThreadAnswer answer;
-        report->prepareOffThread(report, answer.done());
-        QVERIFY(wemtest::waitUntil([&] { return answer.count > 0; }));
-        QVERIFY2(answer.ok, qPrintable(report->errorString()));
-        answer = OffThreadAnswer();
         report->generateOffThread(report, answer.done());
         QVERIFY(wemtest::waitUntil([&] { return answer.count > 0; }));
         QVERIFY2(answer.ok, qPrintable(report->errorString()));
@@ -739,14 +763,12 @@ private slots:
         if (!FbTestDb::serverRun())
             QSKIP("only through a Firebird server");
         constexpr int everyAnswerMs = 3000;
-        auto proxy = std::make_unique<StallingProxy>(quint16(fixture->host().section(QLatin1Char('/'), 1).toUInt()));
-        QVERIFY(proxy->isListening());
+        Relayed relayed = prepareThroughRelay(QStringLiteral("SELECT CODE, TONS FROM GRAINS ORDER BY TONS"));
+        QVERIFY2(relayed.failure.isEmpty(), qPrintable(relayed.failure));
+        std::unique_ptr<StallingProxy> &proxy = relayed.proxy;
+        RpPrmSqlComboBox *grains = relayed.grains;
         const QString host = proxy->firebirdHost();
-        RpPrmSqlComboBox *grains = grainListingAt(host, QStringLiteral("SELECT CODE, TONS FROM GRAINS ORDER BY TONS"));
         OffThreadAnswer answer;
-        report->prepareOffThread(report, answer.done());
-        QVERIFY(wemtest::waitUntil([&] { return answer.count > 0; }));
-        QVERIFY2(answer.ok, qPrintable(report->errorString()));
 
         proxy->slowAnswers(everyAnswerMs);
         StallMeter meter;
@@ -834,14 +856,12 @@ private slots:
         // A short read bound keeps a run past it short; it lies well past the answer time.
         FbAttacher::setReadAnswerBound(read ? 0 : 3 * FbAttacher::connectTimeoutMs);
         const auto boundBack = qScopeGuard([] { FbAttacher::setReadAnswerBound(0); });
-        auto proxy = std::make_unique<StallingProxy>(quint16(fixture->host().section(QLatin1Char('/'), 1).toUInt()));
-        QVERIFY(proxy->isListening());
+        Relayed relayed = prepareThroughRelay(QStringLiteral("SELECT CODE, TONS FROM GRAINS ORDER BY TONS"));
+        QVERIFY2(relayed.failure.isEmpty(), qPrintable(relayed.failure));
+        std::unique_ptr<StallingProxy> &proxy = relayed.proxy;
+        RpPrmSqlComboBox *grains = relayed.grains;
         const QString host = proxy->firebirdHost();
-        RpPrmSqlComboBox *grains = grainListingAt(host, QStringLiteral("SELECT CODE, TONS FROM GRAINS ORDER BY TONS"));
         OffThreadAnswer answer;
-        report->prepareOffThread(report, answer.done());
-        QVERIFY(wemtest::waitUntil([&] { return answer.count > 0; }));
-        QVERIFY2(answer.ok, qPrintable(report->errorString()));
 
         StallingProxyRescue rescue(proxy);
         if (silent)

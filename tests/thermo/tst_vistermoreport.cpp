@@ -109,6 +109,37 @@ QStringList termoRedPanel(VisTermoReportWdg *widget)
     return texts;
 }
 
+// The archive page over the rows of ThermoArchiveRows, its provider attached through a relay
+// that can fall silent or slow (StallingProxy), at the rows' moment.
+struct ArchiveThroughRelay
+{
+    ThermoArchiveRows rows;
+    std::unique_ptr<StallingProxy> proxy;
+    VisTermoReport page;
+    ProcessController controller;
+
+    // Empty when the provider attached through the relay and the page started on it;
+    // otherwise what failed.
+    QString open()
+    {
+        if (!rows.open())
+            return rows.thermo.file.errorText();
+        proxy = std::make_unique<StallingProxy>(rows.thermo.serverPort());
+        if (!proxy->isListening())
+            return QStringLiteral("the relay does not listen");
+        if (!rows.thermo.attachThrough(proxy->firebirdHost()))
+            return QStringLiteral("the provider did not attach through the relay");
+        rows.provider().setObjectName(QStringLiteral("ThermoDb"));
+        page.setReportsPath(demoReports());
+        page.setDataBase(WemLink(&rows.provider()));
+        page.start(&controller);
+        widget()->dateEdit()->setDate(QDate(2024, 5, 10));
+        widget()->timeEdit()->setTime(QTime(8, 0));
+        return QString();
+    }
+    VisTermoReportWdg *widget() { return page.reportWidget(); }
+};
+
 // Whether a rendered page holds a pixel near the colour.
 bool termoPageHas(const QImage &image, QRgb colour)
 {
@@ -502,22 +533,11 @@ private slots:
         QFETCH(bool, readBefore);
         if (!FbTestDb::serverRun())
             QSKIP("only through a Firebird server");
-        ThermoArchiveRows rows;
-        QVERIFY2(rows.open(), qPrintable(rows.thermo.file.errorText()));
-        auto proxy = std::make_unique<StallingProxy>(rows.thermo.serverPort());
-        QVERIFY(proxy->isListening());
-        QVERIFY(rows.thermo.attachThrough(proxy->firebirdHost()));
-        DpTermoDB &provider = rows.provider();
-        provider.setObjectName(QStringLiteral("ThermoDb"));
-
-        VisTermoReport page;
-        page.setReportsPath(demoReports());
-        page.setDataBase(WemLink(&provider));
-        ProcessController controller;
-        page.start(&controller);
-        VisTermoReportWdg *widget = page.reportWidget();
-        widget->dateEdit()->setDate(QDate(2024, 5, 10));
-        widget->timeEdit()->setTime(QTime(8, 0));
+        ArchiveThroughRelay archive;
+        const QString failed = archive.open();
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        std::unique_ptr<StallingProxy> &proxy = archive.proxy;
+        VisTermoReportWdg *widget = archive.widget();
         if (readBefore) {
             widget->archiveButton()->click();
             QVERIFY(wemtest::waitUntil([&] { return !widget->isLoading(); }));
@@ -541,11 +561,11 @@ private slots:
         QCOMPARE(panel.value(0), QStringLiteral("Ошибка формирования отчёта!"));
         QVERIFY2(panel.value(1).contains(QStringLiteral("База данных термометрии \"ThermoDb\"")), qPrintable(panel.join('\n')));
         QVERIFY2(panel.value(1).contains(QStringLiteral("не отвечает")), qPrintable(panel.join('\n')));
-        QVERIFY2(panel.value(1).contains(rows.thermo.file.path()), qPrintable(panel.join('\n')));
+        QVERIFY2(panel.value(1).contains(archive.rows.thermo.file.path()), qPrintable(panel.join('\n')));
 
         // The server gone, what waited for it ends.
         proxy.reset();
-        rows.thermo.provider->close();
+        archive.rows.thermo.provider->close();
         QVERIFY(WorkerThreads::waitForAll(10000));
     }
 
@@ -568,23 +588,12 @@ private slots:
         // A short read bound keeps a read past it short; it lies well past the answer time.
         FbAttacher::setReadAnswerBound(read ? 0 : 3 * FbAttacher::connectTimeoutMs);
         const auto boundBack = qScopeGuard([] { FbAttacher::setReadAnswerBound(0); });
-        ThermoArchiveRows rows;
-        QVERIFY2(rows.open(), qPrintable(rows.thermo.file.errorText()));
-        auto proxy = std::make_unique<StallingProxy>(rows.thermo.serverPort());
-        QVERIFY(proxy->isListening());
+        ArchiveThroughRelay archive;
+        const QString failed = archive.open();
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        std::unique_ptr<StallingProxy> &proxy = archive.proxy;
         const QString host = proxy->firebirdHost();
-        QVERIFY(rows.thermo.attachThrough(host));
-        DpTermoDB &provider = rows.provider();
-        provider.setObjectName(QStringLiteral("ThermoDb"));
-
-        VisTermoReport page;
-        page.setReportsPath(demoReports());
-        page.setDataBase(WemLink(&provider));
-        ProcessController controller;
-        page.start(&controller);
-        VisTermoReportWdg *widget = page.reportWidget();
-        widget->dateEdit()->setDate(QDate(2024, 5, 10));
-        widget->timeEdit()->setTime(QTime(8, 0));
+        VisTermoReportWdg *widget = archive.widget();
         // The report's reads attach first.
         widget->archiveButton()->click();
         QVERIFY(wemtest::waitUntil([&] { return !widget->isLoading(); }));
@@ -625,7 +634,7 @@ private slots:
             }
         }
         proxy.reset();
-        rows.thermo.provider->close();
+        archive.rows.thermo.provider->close();
         QVERIFY(WorkerThreads::waitForAll(10000));
     }
 
