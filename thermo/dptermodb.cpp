@@ -629,6 +629,12 @@ bool DpTermoDB::readHistoryThrough(const std::shared_ptr<Link> &link, const QStr
 
 bool DpTermoDB::readDataSet(QObject *context, const QString &sql, const QVariantList &values, DataSetAnswer answer)
 {
+    return readDataSet(context, sql, values, RpReadBound(), std::move(answer));
+}
+
+bool DpTermoDB::readDataSet(QObject *context, const QString &sql, const QVariantList &values,
+                            const RpReadBound &bound, DataSetAnswer answer)
+{
     struct Result
     {
         bool ok = false;
@@ -643,38 +649,46 @@ bool DpTermoDB::readDataSet(QObject *context, const QString &sql, const QVariant
     const QString key = QStringLiteral("data set of %1").arg(quintptr(context));
     const bool asked = m_reads->read(
         key, context,
-        [sql, values, result](IBPP::Database &db) {
+        FbReads::MarkedRead([sql, values, bound, result](IBPP::Database &db, const std::function<void()> &progressed) {
             IBPP::Transaction transaction;
             try {
                 transaction = termoDbTransaction(db, IBPP::AccessMode::Read);
                 transaction.start();
+                progressed();
                 IBPP::Statement statement(db, transaction);
                 statement.prepare(sql);
+                progressed();
                 for (int i = 0; i < values.size(); ++i)
                     termoDbBind(statement, i + 1, values[i]);
                 statement.execute();
-                result->rows = TermoDataSet::fetchAll(statement);
+                progressed();
+                result->rows = TermoDataSet::fetchAll(statement, bound, progressed);
                 statement.close();
                 transaction.commit();
                 result->ok = true;
             } catch (const IBPP::Exception &e) {
+                result->rows = TermoDataSet();
                 result->error = e.message();
                 transaction.rollback();
             }
             return QVariant();
-        },
-        [self, ticket, result](bool answered, const QVariant &, const QString &error) {
+        }),
+        [self, ticket, result](bool read, const QVariant &, const QString &error) {
             if (!self || !self->m_dataSetsOut.take(ticket))
                 return;
+            // A read given up on a server that works (a slow query) is answered as a failed
+            // query: the server is not lost, and error says how long the query took. Its
+            // worker may still write the result.
+            const bool slow = !read && !self->m_reads->isUnanswered();
             // Queued also when the read failed at once, inside read().
             if (QObject *receiver = ticket->context)
                 QMetaObject::invokeMethod(
                     receiver,
-                    [ticket, result, answered, error] {
-                        if (answered)
+                    [ticket, result, read, slow, error] {
+                        if (read)
                             AnswersOut<DataSetAnswer>::answer(ticket, true, result->ok, result->rows, result->error);
                         else
-                            AnswersOut<DataSetAnswer>::answer(ticket, false, false, TermoDataSet(), error);
+                            AnswersOut<DataSetAnswer>::answer(ticket, slow, false, TermoDataSet(), error);
                     },
                     Qt::QueuedConnection);
         });

@@ -115,13 +115,19 @@ public:
     Store archiveStore() const;
 
     // The rows of a query, with the values bound in order (int, qint64, double, text,
-    // QDateTime, QDate, QTime; an invalid variant is NULL). Answered on the GUI thread,
-    // never after the context is gone: answered false when the database did not answer in
-    // time or could not be reached (error says why), also when the provider closes first,
-    // else ok false when the query failed (error is the driver's text), else the rows.
+    // QDateTime, QDate, QTime; an invalid variant is NULL), read within bound
+    // (TermoDataSet::fetchAll) as a report's SQL rows are: the query is waited for while the
+    // server answers (FbReads::MarkedRead). Answered on the GUI thread, never after the
+    // context is gone: answered false when the database did not answer in time or could
+    // not be reached (error says why), also when the provider closes first, else ok false
+    // when the query failed (error is the driver's text) or took longer than a server that
+    // works is waited for (error says so), else the rows, none when they passed the bound.
     // False, answering nothing, while closed.
     using DataSetAnswer =
         std::function<void(bool answered, bool ok, const TermoDataSet &rows, const QString &error)>;
+    bool readDataSet(QObject *context, const QString &sql, const QVariantList &values, const RpReadBound &bound,
+                     DataSetAnswer answer);
+    // As readDataSet within a run's whole memory.
     bool readDataSet(QObject *context, const QString &sql, const QVariantList &values, DataSetAnswer answer);
 
     // Whether the last store used up its attempts.

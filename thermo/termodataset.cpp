@@ -2,11 +2,16 @@
 
 #include "providers/db/fb/columnvalue.h"
 #include "providers/db/fb/statement.h"
+#include "reports/engine/rpgraphicobjectfix.h"
+#include "reports/engine/rpsqlrows.h"
 
 #include <limits>
 
-TermoDataSet TermoDataSet::fetchAll(IBPP::Statement &statement)
+TermoDataSet TermoDataSet::fetchAll(IBPP::Statement &statement, const RpReadBound &bound,
+                                   const std::function<void()> &progressed)
 {
+    // A row's marks of NULL are a vector of their own beside its values.
+    const qint64 nullsBytes = RpGraphicObjectFix::heldStringBytes(QString()) + qint64(sizeof(QVector<bool>));
     TermoDataSet rows;
     const int columns = statement.columns();
     for (int c = 1; c <= columns; ++c) {
@@ -14,6 +19,8 @@ TermoDataSet TermoDataSet::fetchAll(IBPP::Statement &statement)
         rows.m_names << statement.columnName(c);
     }
     while (statement.fetch()) {
+        if (progressed)
+            progressed();
         QVariantList values;
         QVector<bool> nulls;
         values.reserve(columns);
@@ -30,8 +37,19 @@ TermoDataSet TermoDataSet::fetchAll(IBPP::Statement &statement)
             values.append(value);
             nulls.append(isNull);
         }
+        rows.m_bytes += RpSqlRows::rowBytes(values) + nullsBytes + nulls.size();
         rows.m_values.append(values);
         rows.m_nulls.append(nulls);
+        // Counted as they come: the rest is never fetched, and what was is freed here, on
+        // the reading thread.
+        RpReadBound::Passed passed;
+        if (bound.isPassed(rows.m_values.size(), rows.m_bytes, &passed)) {
+            rows.m_passed = passed;
+            rows.m_values = QVector<QVariantList>();
+            rows.m_nulls = QVector<QVector<bool>>();
+            rows.m_bytes = 0;
+            break;
+        }
     }
     return rows;
 }

@@ -184,6 +184,7 @@ void VisTermoReportWdg::refreshReport()
         const QTime time = m_timeEdit->time();
         m_storedData.setMoment(QDateTime(m_dateEdit->date(), QTime(time.hour(), time.minute())));
         m_report->setExtDataSource(QStringLiteral("DS"), &m_storedData);
+        m_storedData.setReadBound(QStringLiteral("DS"), m_report->readBound(QStringLiteral("DS")));
         m_report->setParameterValue(QStringLiteral("DateFrom"), m_dateEdit->date());
         m_report->setParameterValue(QStringLiteral("TimeFrom"), time);
         replacePageArea(createReportWaitPanel(QStringLiteral("Чтение архива термометрии...")));

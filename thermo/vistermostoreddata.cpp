@@ -1,11 +1,19 @@
 #include "thermo/vistermostoreddata.h"
 
 #include "core/component.h"
+#include "core/workerthreads.h"
 #include "core/filetext.h"
 #include "thermo/dptermodb.h"
 #include "thermo/eqtermosk.h"
 
 #include <QRegularExpression>
+
+namespace {
+
+// Rows of a megabyte or more go off the GUI thread, as a report's SQL rows do.
+constexpr qint64 releasedOffThreadBytes = qint64(1) << 20;
+
+} // namespace
 
 VisTermoStoredData::VisTermoStoredData(QObject *parent)
     : QObject(parent)
@@ -55,11 +63,26 @@ QString VisTermoStoredData::statement(int *markers) const
     return sql;
 }
 
+void VisTermoStoredData::setReadBound(const QString &dataSetName, const RpReadBound &bound)
+{
+    m_dataSetName = dataSetName;
+    m_bound = bound;
+}
+
+void VisTermoStoredData::takeRows(TermoDataSet rows)
+{
+    std::swap(rows, m_rows);
+    // Hundreds of thousands of rows hold the thread that frees them for a good part of a
+    // second.
+    if (rows.heldBytes() >= releasedOffThreadBytes)
+        WorkerThreads::start([held = std::move(rows)] {});
+}
+
 void VisTermoStoredData::load(std::function<void()> done)
 {
     const quint64 load = ++m_loads;
     m_loading = true;
-    m_rows = TermoDataSet();
+    takeRows(TermoDataSet());
     m_atEnd = true;
     Component *target = m_dataBaseLink.object();
     auto *database = qobject_cast<DpTermoDB *>(target);
@@ -88,17 +111,21 @@ void VisTermoStoredData::load(std::function<void()> done)
     const QString where = filetext::cut(database->host().isEmpty()
                                             ? database->dataBase()
                                             : database->host() + QLatin1Char(':') + database->dataBase());
+    const RpReadBound bound = m_bound.value_or(RpReadBound());
     const bool asked = database->readDataSet(
-        this, sql, values,
-        [this, load, done, name, where](bool answered, bool ok, const TermoDataSet &rows, const QString &error) {
+        this, sql, values, bound,
+        [this, load, done, name, where, bound](bool answered, bool ok, const TermoDataSet &rows, const QString &error) {
             if (load != m_loads)
                 return;
             m_loading = false;
-            m_rows = rows;
+            takeRows(rows);
             if (!answered)
                 m_loadError = QStringLiteral("База данных термометрии \"%1\" (%2) не отвечает.\n%3").arg(name, where, error);
             else if (!ok)
                 m_loadError = QStringLiteral("Ошибка открытия набора данных.\n%1").arg(error);
+            else if (const std::optional<RpReadBound::Passed> passed = rows.passed())
+                m_loadError = bound.refusal(*passed, m_dataSetName,
+                                            QStringLiteral("Ограничьте выборку запроса архива термометрии."));
             else
                 m_loadError.clear();
             if (done)

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class DpTermoDB;
 
@@ -18,13 +19,15 @@ class DpTermoDB;
 // to the database as a bound value (a quoted '%1' included), never as text of the
 // statement.
 //
-// The rows are read whole off the GUI thread (load), and the report's run then goes over
-// them. A load that failed makes the run fail with its reason: a `dataBase` link that
-// leads to no thermometry database (named), a database not connected or that does not
-// answer (named, with its path), a query the database refused. So does a field the query
-// lacks. A NULL reads as an empty text. So does a sensor field "T<n>" beyond the sensor
-// count of the row's suspension ("NAME") in the linked silos: the archive keeps a 0 there,
-// which is no reading.
+// The rows are read whole off the GUI thread (load), within the bound of the report's run
+// (setReadBound), and the report's run then goes over them, counting them in its memory
+// (heldBytes). A load that failed makes the run fail with its reason: a `dataBase` link
+// that leads to no thermometry database (named), a database not connected or that does
+// not answer (named, with its path), a query the database refused or that took longer
+// than a server that works is waited for, rows past the bound (the refusal of the bound,
+// naming the data set). So does a field the query lacks. A NULL reads as an empty text.
+// So does a sensor field "T<n>" beyond the sensor count of the row's suspension ("NAME")
+// in the linked silos: the archive keeps a 0 there, which is no reading.
 class VisTermoStoredData : public QObject, public IRpDataSetExt
 {
     Q_OBJECT
@@ -47,6 +50,9 @@ public:
     // placeholder a parameter marker. `markers` receives their number.
     QString statement(int *markers = nullptr) const;
 
+    // What the loads to come may read, and the name of the report's data set that shows
+    // the rows, which a refusal names. Until set: a run's whole memory, any number of rows.
+    void setReadBound(const QString &dataSetName, const RpReadBound &bound);
     // Reads the rows at the moment; done runs on the GUI thread once they are there or it
     // is known why not, never after this set is gone. A load asked before the last one
     // was answered takes its place: only the newest one's done runs.
@@ -60,6 +66,7 @@ public:
     QVariant value(const QString &fieldName, QString &errorString) override;
     // Ends the run; the rows stay for the next one.
     void close() override;
+    qint64 heldBytes() const override { return m_rows.heldBytes(); }
 
 private:
     // Whether the field is a sensor the current row's suspension does not have.
@@ -67,10 +74,15 @@ private:
 
     // Ends a load without rows, for the reason given; done comes queued, as from a read.
     void failLoad(const QString &reason, const std::function<void()> &done);
+    // Takes rows in place of those held, which go off the GUI thread when they are many.
+    void takeRows(TermoDataSet rows);
 
     bool m_atEnd = true;
     int m_row = 0;
     TermoDataSet m_rows;
+    QString m_dataSetName;
+    // Unset: a bound made at each load, within the run's memory as it is then.
+    std::optional<RpReadBound> m_bound;
     // Why the last load gave no rows; the run fails with it.
     QString m_loadError = QStringLiteral("Архив термометрии ещё не прочитан.");
     bool m_loading = false;

@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <atomic>
 #include <utility>
 
@@ -30,6 +31,23 @@ void fbAttacherLetGo(IBPP::Database &database)
     releaseAttachment(std::exchange(database, IBPP::Database()), QStringLiteral("Подключение к базе данных."),
                       QStringLiteral("FbAttacher"));
 }
+
+// A probe's work: the connect, told as answered when the server answered it, also with a
+// refusal (a login it does not know is an answer too).
+void probeConnect(IBPP::Database &database, const std::function<void()> &answered)
+{
+    try {
+        database.connect();
+    } catch (const IBPP::Exception &e) {
+        if (!e.isUnanswered())
+            answered();
+        throw;
+    }
+    answered();
+}
+
+std::atomic_int fbAttacherProbesOut{0};
+std::atomic_int fbAttacherReadAnswerBoundMs{FbAttacher::readAnswerTimeoutMs};
 
 } // namespace
 
@@ -51,8 +69,23 @@ struct FbAttacher::Job
     std::atomic_bool answered{false};
     // WemClock::elapsedMs() of the start, then of the work's last mark of progress.
     std::atomic<qint64> lastAnswerMs{0};
+    // Set by the work's first mark: its attachment has answered.
+    std::atomic_bool marked{false};
+    // Set once nobody waits for the work: its next mark throws.
+    std::atomic_bool forgotten{false};
+    // The GUI thread's alone: WemClock::elapsedMs() of the last probe its server answered.
+    qint64 probeAnsweredMs = 0;
     // Null once nobody waits for this job (the attacher gone, switched off, timed out).
     QPointer<FbAttacher> owner;
+
+    // The work's mark of an answer of its server, on the worker.
+    void mark()
+    {
+        if (forgotten)
+            throw IBPP::Exception(QStringLiteral("FbAttacher"), QStringLiteral("the read was given up"));
+        lastAnswerMs = WemClock::elapsedMs();
+        marked = true;
+    }
 };
 
 FbAttacher::FbAttacher(QObject *parent, std::function<void()> retry, Finished finished)
@@ -75,6 +108,21 @@ FbAttacher::FbAttacher(QObject *parent, std::function<void()> retry, Finished fi
 FbAttacher::~FbAttacher()
 {
     abandon();
+}
+
+int FbAttacher::readAnswerBoundMs()
+{
+    return fbAttacherReadAnswerBoundMs;
+}
+
+void FbAttacher::setReadAnswerBound(int ms)
+{
+    fbAttacherReadAnswerBoundMs = ms > 0 && ms < readAnswerTimeoutMs ? ms : readAnswerTimeoutMs;
+}
+
+int FbAttacher::probesOut()
+{
+    return fbAttacherProbesOut;
 }
 
 void FbAttacher::switchOn()
@@ -143,8 +191,7 @@ bool FbAttacher::start(int tag, const IBPP::Database &database, MarkedWork work)
             if (job->work) {
                 Job *self = job.get();
                 job->work(
-                    job->database, [self] { self->answered = true; },
-                    [self] { self->lastAnswerMs = WemClock::elapsedMs(); });
+                    job->database, [self] { self->answered = true; }, [self] { self->mark(); });
             } else {
                 job->database.connect();
             }
@@ -178,6 +225,7 @@ void FbAttacher::jobFinished(const std::shared_ptr<Job> &job)
     if (job == m_job) {
         m_job.reset();
         m_connectTimer->stop();
+        dropProbe();
     } else if (job == m_abandoned) {
         m_abandoned.reset();
         // Given up on after the timeout, it attached after all: a server that is slow is
@@ -195,6 +243,7 @@ void FbAttacher::jobFinished(const std::shared_ptr<Job> &job)
     outcome.tag = job->tag;
     outcome.path = job->database.path();
     outcome.connected = job->connected;
+    outcome.answered = job->answered;
     outcome.error = job->driverError;
     outcome.refusedByFileRights = !job->connected && job->refusedByFileRights;
     if (job->connected)
@@ -209,20 +258,104 @@ void FbAttacher::timedOut()
     // The server has answered and the worker goes on with its work: its result comes.
     if (!m_job || m_job->answered)
         return;
+    // Its attachment has answered: a statement of it is waited for as long as its server works.
+    if (m_job->marked) {
+        watchStatement();
+        return;
+    }
     // The work has heard from the server since: a slow server, not a silent one. Its
     // silence is measured again from its last answer.
     if (const int left = answerTimeLeftMs(m_job->lastAnswerMs)) {
         m_connectTimer->start(left);
         return;
     }
+    giveUp(noAnswerText(m_job->database.server()), false);
+}
+
+void FbAttacher::watchStatement()
+{
+    const qint64 now = WemClock::elapsedMs();
+    const qint64 lastAnswerMs = m_job->lastAnswerMs;
+    const qint64 givenUpMs = lastAnswerMs + readAnswerBoundMs();
+    if (now >= givenUpMs) {
+        // A probe out tells first whether the server works at all.
+        if (m_probe)
+            return;
+        const QString server = m_job->database.server();
+        giveUp(slowAnswerText(server.isEmpty() ? m_job->database.path() : server, readAnswerBoundMs()), true);
+        return;
+    }
+    const auto probeDueMs = [this, lastAnswerMs] {
+        return std::max(lastAnswerMs, m_job->probeAnsweredMs) + connectTimeoutMs;
+    };
+    if (!m_probe && now >= probeDueMs())
+        probe();
+    // While a probe is out, its answer or its own timeout tells.
+    const qint64 nextMs = m_probe ? givenUpMs : std::min(givenUpMs, probeDueMs());
+    m_connectTimer->start(int(std::max<qint64>(1, nextMs - now)));
+}
+
+void FbAttacher::probe()
+{
+    // A database of this process: no network between that could fall silent.
+    if (m_job->database.server().isEmpty()) {
+        m_job->probeAnsweredMs = WemClock::elapsedMs();
+        return;
+    }
+    const std::weak_ptr<Job> probed = m_job;
+    // A probe of its own each time: one whose worker still waits for its host is let go, and
+    // holds up no later one.
+    m_probe = new FbAttacher(this, nullptr, [this, probed](Outcome &outcome) {
+        const bool answered = outcome.connected || outcome.answered;
+        fbAttacherLetGo(outcome.database);
+        // Told from the event loop, off the probe's own call, which the answer may delete.
+        QMetaObject::invokeMethod(
+            this, [this, probed, answered] { probeTold(probed, answered); }, Qt::QueuedConnection);
+    });
+    ++fbAttacherProbesOut;
+    m_probe->switchOn();
+    // A fresh attacher starts at once.
+    m_probe->start(0, m_job->database.unattachedCopy(), Work(probeConnect));
+}
+
+void FbAttacher::probeTold(const std::weak_ptr<Job> &probed, bool answered)
+{
+    const std::shared_ptr<Job> job = probed.lock();
+    if (!m_probe || !job || job != m_job)
+        return;
+    dropProbe();
+    if (m_job->answered)
+        return;
+    if (!answered) {
+        giveUp(noAnswerText(m_job->database.server()), false);
+        return;
+    }
+    m_job->probeAnsweredMs = WemClock::elapsedMs();
+    watchStatement();
+}
+
+void FbAttacher::dropProbe()
+{
+    if (!m_probe)
+        return;
+    --fbAttacherProbesOut;
+    // Its worker, should it still wait for its host, ends on its own; its attachment is let go.
+    delete std::exchange(m_probe, nullptr);
+}
+
+void FbAttacher::giveUp(const QString &error, bool slow)
+{
     Outcome outcome;
     outcome.tag = m_job->tag;
     outcome.path = m_job->database.path();
     outcome.timedOut = true;
-    outcome.error = noAnswerText(m_job->database.server());
+    outcome.slow = slow;
+    outcome.error = error;
+    m_connectTimer->stop();
+    dropProbe();
+    m_job->forgotten = true;
     // Its worker still waits for the host, and no new attach starts before it ends or is
     // forgotten; should it attach before, its attachment comes as a late outcome.
-    m_connectTimer->stop();
     m_abandoned = m_job;
     m_job.reset();
     if (m_finished)
@@ -245,15 +378,25 @@ QString FbAttacher::noAnswerText(const QString &server, int waitedMs)
     return QStringLiteral("Сервер \"%1\" не ответил за %2 с.").arg(server).arg(waitedMs / 1000);
 }
 
+QString FbAttacher::slowAnswerText(const QString &server, int waitedMs)
+{
+    return QStringLiteral("Запрос выполнялся дольше %2 с: сервер \"%1\" работает, но результата запроса за это "
+                          "время не дал.")
+        .arg(server)
+        .arg(waitedMs / 1000);
+}
+
 void FbAttacher::abandon()
 {
     m_connectTimer->stop();
+    dropProbe();
     // Nobody waits for a late attachment any more.
     if (m_abandoned)
         m_abandoned->owner = nullptr;
     if (!m_job)
         return;
     m_job->owner = nullptr;
+    m_job->forgotten = true;
     if (!m_job->finished)
         m_abandoned = m_job;
     m_job.reset();

@@ -28,7 +28,16 @@ class WemTimer;
 // missing database, completing its schema) takes what a loaded server needs. Work that
 // goes on talking with the server instead (reads of a report's rows) marks each of its
 // answers, and the timeout then measures the server's silence since the last of them,
-// not the length of the work.
+// not the length of the work. Once it has marked (its attachment answered), a statement
+// of it may take readAnswerTimeoutMs before its next answer: a query that sorts millions
+// of rows gives none before its first row. Whether such a server still works is asked
+// meanwhile, once the work has been without an answer for connectTimeoutMs, by an attach
+// of its own with the attach's own bound (a probe), again connectTimeoutMs after each
+// answer of one. A server that leaves a probe unanswered is silent, and the work is given
+// up at once as not answered; one that answers every probe is slow, and the work is given
+// up only after readAnswerTimeoutMs, told as a query that took that long on a server that
+// works. A work given up stops at its next mark (the mark throws), so that a read nobody
+// waits for does not go on fetching rows.
 //
 // The process controller opens a provider once, as it connects. So while the attacher is
 // switched on (from the provider's open to its close) it calls the provider's retry every
@@ -41,6 +50,11 @@ public:
     static constexpr int retryIntervalMs = 5000;
     // Far beyond the attach's own timeout and the network client's connect timeout.
     static constexpr int forgetAfterMs = 60000;
+    // What a statement of marked work may take without an answer on a server that answers
+    // its probes: a report's query that sorts millions of rows before the first takes
+    // seconds, on a loaded server far longer. As long as forgetAfterMs: a read given up
+    // for it is forgotten as the next one starts.
+    static constexpr int readAnswerTimeoutMs = 60000;
 
     struct Outcome
     {
@@ -51,8 +65,14 @@ public:
         // Attached when connected; the provider keeps it or lets it go.
         IBPP::Database database;
         bool connected = false;
-        // Given up after connectTimeoutMs.
+        // Given up after connectTimeoutMs, or after readAnswerBoundMs on a slow server.
         bool timedOut = false;
+        // Timed out on a server that answered every probe: a query that took too long, not
+        // a silent server.
+        bool slow = false;
+        // The work told that the server answered its connect (answered()), with an
+        // attachment or a definite refusal.
+        bool answered = false;
         // Why it failed: the driver's text, or that the server did not answer in time.
         QString error;
         // The engine refused the database's file for its rights (IBPP::Exception::
@@ -74,7 +94,9 @@ public:
     using Work = std::function<void(IBPP::Database &database, const std::function<void()> &answered)>;
     // As Work, with progressed(), which the work calls on the worker at every answer of the
     // server after the connect (a statement run, rows fetched): until answered(), the attach
-    // is given up only once connectTimeoutMs have passed since the start or the last mark.
+    // is given up once connectTimeoutMs have passed since the start without a mark, and after
+    // the first mark as the class's comment tells. Once the work is given up, progressed()
+    // throws IBPP::Exception.
     using MarkedWork = std::function<void(IBPP::Database &database, const std::function<void()> &answered,
                                           const std::function<void()> &progressed)>;
 
@@ -115,6 +137,18 @@ public:
     // The log's text of a server that has not answered within connectTimeoutMs, or within
     // the time a caller waited.
     static QString noAnswerText(const QString &server, int waitedMs = connectTimeoutMs);
+    // The text of work given up on a server that works, whose query gave no answer within
+    // waitedMs.
+    static QString slowAnswerText(const QString &server, int waitedMs);
+    // readAnswerTimeoutMs, or the lower bound set for tests.
+    static int readAnswerBoundMs();
+    // A lower bound for the reads to come, which keeps a test of a slow server short; 0
+    // (or a value above readAnswerTimeoutMs) puts readAnswerTimeoutMs back.
+    static void setReadAnswerBound(int ms);
+    // Probes out now, in the whole program: a test that moves its clock on while a server
+    // that works is probed waits for none to be out, so that a probe, which runs in real
+    // time, is not given up for the clock alone.
+    static int probesOut();
     // The text of a request refused at once while a worker given up on for its timeout
     // still waits for its host.
     static QString previousNotAnsweredText();
@@ -124,6 +158,15 @@ private:
 
     void jobFinished(const std::shared_ptr<Job> &job);
     void timedOut();
+    // The job has marked: gives it up once readAnswerBoundMs have passed since its last
+    // mark, probes its server once it has given no sign for connectTimeoutMs, and waits
+    // for whichever comes first.
+    void watchStatement();
+    void probe();
+    void probeTold(const std::weak_ptr<Job> &job, bool answered);
+    void dropProbe();
+    // Gives the attach under way up: its outcome timed out, with error.
+    void giveUp(const QString &error, bool slow);
     // Forgets the attach under way and the one given up on; their workers end on their own
     // and their results are dropped.
     void abandon();
@@ -137,4 +180,6 @@ private:
     std::shared_ptr<Job> m_abandoned;
     WemTimer *m_connectTimer = nullptr;
     WemTimer *m_retryTimer = nullptr;
+    // The attach of the probe out, one of its own for each probe.
+    FbAttacher *m_probe = nullptr;
 };

@@ -145,7 +145,8 @@ void FbReads::startNext()
         }
         // The timeout covers the reads too: a select the server never finishes is a
         // server that does not answer, and a marked read is given up once its server has
-        // fallen silent.
+        // fallen silent, or once its query has gone without an answer past the bound of a
+        // server that works (FbAttacher::readAnswerTimeoutMs).
         answered();
     };
     const bool started = m_attacher->start(tag, database, FbAttacher::MarkedWork(work));
@@ -180,7 +181,8 @@ void FbReads::finished(FbAttacher::Outcome &outcome)
     const QList<Item> items = std::exchange(m_running, {});
     if (outcome.connected)
         m_database = outcome.database;
-    m_unanswered = outcome.timedOut || !outcome.connected;
+    // A slow server works: what it owes is the answer to one query, not the database.
+    m_unanswered = !outcome.slow && (outcome.timedOut || !outcome.connected);
     QList<bool> ok;
     QVariantList values;
     QStringList errors;

@@ -21,8 +21,11 @@
 // every second while the server is slow keeps one read waiting, not a queue. A batch whose
 // server has not answered within FbAttacher::connectTimeoutMs fails as a whole, and until
 // its worker lets go, the reads asked for fail at once; a read that marks its progress
-// (MarkedRead) has that time afresh from each of its marks. Answers come on the GUI
-// thread, never after their context or the runner is gone.
+// (MarkedRead) is waited for while its server answers, each of its statements up to
+// FbAttacher::readAnswerTimeoutMs on a server that answers the probes meanwhile (a slow
+// one, which leaves isUnanswered false), and fails at once on one that does not (a
+// silent one). Answers come on the GUI thread, never after their context or the runner
+// is gone.
 class FbReads : public QObject
 {
     Q_OBJECT
@@ -32,6 +35,7 @@ public:
     // As Read, for a read that talks with the server at length (a report's rows): it calls
     // progressed() at every answer of the server (the statement run, each row fetched), so
     // that a server that keeps answering is waited for however long the whole read takes.
+    // progressed() throws IBPP::Exception once nobody waits for the read.
     using MarkedRead = std::function<QVariant(IBPP::Database &database, const std::function<void()> &progressed)>;
     // Whether the read ran, what it gave, and the driver's text or the timeout when not.
     using Answer = std::function<void(bool ok, const QVariant &value, const QString &error)>;
@@ -48,9 +52,10 @@ public:
     bool isOn() const { return m_attacher->isOn(); }
     // A batch runs on the worker.
     bool isBusy() const { return m_attacher->isBusy(); }
-    // The last batch went without the server's answer, timed out or not attached, and none
-    // has been answered since: the database is lost to the provider, whose own attachment
-    // may still look attached. Cleared by switchOff.
+    // The last batch went without the server's answer, timed out on a silent server or not
+    // attached, and none has been answered since: the database is lost to the provider,
+    // whose own attachment may still look attached. Cleared by switchOff. A read given up
+    // on a slow server leaves it false: that server works.
     bool isUnanswered() const { return m_unanswered; }
 
     // False, asking nothing, while switched off.

@@ -17,6 +17,9 @@ public:
     // A run has ended, also one that stopped in the middle of the rows: a source that
     // holds a cursor lets it go.
     virtual void close() {}
+    // What the rows it holds for the run take in memory, by an estimate that errs high
+    // (RpDataSet::heldBytes): a source that holds them counts them in the run's memory.
+    virtual qint64 heldBytes() const { return 0; }
 };
 
 Q_DECLARE_INTERFACE(IRpDataSetExt, "wem.report.IRpDataSetExt")

@@ -120,6 +120,12 @@ bool Report::setExtDataSource(const QString &dataSetName, IRpDataSetExt *source)
     return m_dataStorage->setExtDataSource(dataSetName, source);
 }
 
+RpReadBound Report::readBound(const QString &dataSetName)
+{
+    boundReads();
+    return m_dataStorage->readBound(m_dataStorage->dataSet(dataSetName));
+}
+
 bool Report::removeDatabase(RpDbIBPP *database)
 {
     return m_dataStorage->removeDatabase(database);

@@ -19,6 +19,7 @@ class RpPage;
 class RpPageFix;
 class RpPageWidget;
 class RpParameter;
+struct RpReadBound;
 
 // The root of a report template: one page template with its bands, and beside it the
 // report's parameters, databases and data sets (the last two in its data storage).
@@ -70,9 +71,11 @@ public:
     // As prepare, the databases attached and the SQL lists read off the calling thread
     // (RpDataStorage::prepareOffThread). As generate, the SQL and CSV data sets of the
     // bands read ahead off the calling thread first, one after another in the bands'
-    // order, a read failed when its server falls silent for FbAttacher::connectTimeoutMs
-    // (the attach, the query or a fetch of its rows unanswered that long), however long a
-    // server that keeps answering takes for the whole of it; the pages of the last run go
+    // order, a read failed when its server falls silent (the attach unanswered for
+    // FbAttacher::connectTimeoutMs, the query or a fetch of its rows while the server
+    // leaves a probe unanswered too), or when its query goes without an answer for
+    // FbAttacher::readAnswerTimeoutMs on a server that works, however long a server that
+    // keeps answering takes for the whole of it; the pages of the last run go
     // at once. Then the pages are built on the calling thread, a long run in slices
     // between its other events (values and alarms go on meanwhile). done comes on the
     // calling thread (at once when nothing waits for a database or a file and the run is
@@ -105,6 +108,10 @@ public:
     // Hands an outside row source to the data set of that name; false when there is none
     // or it takes no source.
     bool setExtDataSource(const QString &dataSetName, IRpDataSetExt *source);
+    // What the data set of that name may read for the next run, by the run's bounds as
+    // generate sets them (RpDataStorage::readBound): for an outside source that reads its
+    // rows before the run.
+    RpReadBound readBound(const QString &dataSetName);
     // Take the first occurrence out of its list; nothing is destroyed.
     bool removeDatabase(RpDbIBPP *database);
     bool removeDataSet(RpDataSet *dataSet);

@@ -41,6 +41,11 @@ void RpDataSetExt::close()
         m_source->close();
 }
 
+qint64 RpDataSetExt::heldBytes() const
+{
+    return m_source ? m_source->heldBytes() : 0;
+}
+
 bool RpDataSetExt::setExtDataSource(IRpDataSetExt *source)
 {
     m_source = source;

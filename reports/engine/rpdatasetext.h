@@ -20,6 +20,8 @@ public:
     QVariant value(const QString &fieldName, QString &errorString) override;
     // Passed on to the source.
     void close() override;
+    // The source's rows.
+    qint64 heldBytes() const override;
     // Takes any source, a null one too.
     bool setExtDataSource(IRpDataSetExt *source) override;
 

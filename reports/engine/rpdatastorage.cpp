@@ -340,6 +340,17 @@ void RpDataStorage::initRun()
     }
 }
 
+bool RpReadBound::isPassed(qint64 rowCount, qint64 heldBytes, Passed *passed) const
+{
+    if (heldBytes > bytes)
+        *passed = Passed::Bytes;
+    else if (rows >= 0 && rowCount > rows)
+        *passed = Passed::Rows;
+    else
+        return false;
+    return true;
+}
+
 QString RpReadBound::refusal(Passed passed, const QString &dataSetName, const QString &change) const
 {
     const QString start = QStringLiteral("Отчёт \"%1\" не сформирован: ").arg(filetext::cut(reportName));

@@ -44,6 +44,9 @@ struct RpReadBound
     int pageLimit = ReportBounds::maxPageLimit;
 
     enum class Passed { Bytes, Rows };
+    // Whether rowCount rows that hold heldBytes in memory are past the bound, and which
+    // part of it they passed (the memory first); false with passed untouched when within.
+    bool isPassed(qint64 rowCount, qint64 heldBytes, Passed *passed) const;
     // change says what the data set's author may change to keep within it.
     QString refusal(Passed passed, const QString &dataSetName, const QString &change) const;
 };

@@ -15,9 +15,10 @@
 //
 // A screen connects it with connectOffThread: the attachment then lives on a worker of
 // its own (FbReads), and the report's reads run there through readOffThread, so that a
-// server that does not answer never holds the screen; a server that falls silent for
-// FbAttacher::connectTimeoutMs during a read fails it, however long a server that keeps
-// answering takes for the whole of it. connectDb, with handle(), is the
+// server that does not answer never holds the screen; a server that falls silent during a
+// read fails it within twice FbAttacher::connectTimeoutMs, however long a server that
+// keeps answering takes for the whole of it, and a query of a server that works may take
+// FbAttacher::readAnswerTimeoutMs before its first row. connectDb, with handle(), is the
 // same on the calling thread, for a caller that may wait (a tool, a test).
 class RpDbIBPP : public QObject, public ILSFilterClass
 {
@@ -53,10 +54,11 @@ public:
     // gone; at once when the attach cannot begin.
     virtual void connectOffThread(QObject *context, Answer answer);
     // Runs read on the worker's attachment (once connectOffThread succeeded) and answers
-    // whether the server was reached, with the reason when not (the driver's text, or
-    // that the server did not answer in time). read calls progressed at every answer of
-    // the server (FbReads::MarkedRead), and throws nothing: what the server answered it
-    // keeps in what it captured. The answer comes as connectOffThread's.
+    // whether the server was reached, with the reason when not (the driver's text, that
+    // the server did not answer in time, or that the query took too long on a server that
+    // works). read calls progressed at every answer of the server (FbReads::MarkedRead),
+    // and throws nothing: what the server answered it keeps in what it captured. The
+    // answer comes as connectOffThread's.
     using Read = std::function<void(IBPP::Database &database, const std::function<void()> &progressed)>;
     void readOffThread(QObject *context, const Read &read, Answer answer);
     // The text of a failure to reach the database, as connectDb writes it.

@@ -66,11 +66,9 @@ RpSqlRows RpSqlRows::read(IBPP::Database &database, const RpBoundQuery &query, c
             result.bytes += rowBytes(row);
             result.rows << row;
             // Counted as they come: the rest is never fetched.
-            if (result.bytes > bound.bytes)
-                result.cut = Cut::Bytes;
-            else if (bound.rows >= 0 && result.rows.size() > bound.rows)
-                result.cut = Cut::Rows;
-            if (result.cut != Cut::None) {
+            RpReadBound::Passed passed;
+            if (bound.isPassed(result.rows.size(), result.bytes, &passed)) {
+                result.cut = passed == RpReadBound::Passed::Bytes ? Cut::Bytes : Cut::Rows;
                 // Freed here, on the reading thread, not on the screen's.
                 result.rows = QVector<QVariantList>();
                 result.bytes = 0;

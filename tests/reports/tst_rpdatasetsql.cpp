@@ -23,6 +23,7 @@
 #include "tests/support/reportfakes.h"
 
 #include <QDateTime>
+#include <QScopeGuard>
 
 #include <vector>
 
@@ -135,6 +136,33 @@ private:
         report->addChild(grains);
         report->addChild(sqlSet(QStringLiteral("Db"), query));
         return grains;
+    }
+
+    // A relay to the test's server that can fall silent or slow, the grain listing over it
+    // (grainListingAt) prepared through it, and its list; failure says what failed, empty
+    // when nothing did.
+    struct Relayed
+    {
+        std::unique_ptr<StallingProxy> proxy;
+        RpPrmSqlComboBox *grains = nullptr;
+        QString failure;
+    };
+    Relayed prepareThroughRelay(const QString &query)
+    {
+        Relayed relayed;
+        relayed.proxy = std::make_unique<StallingProxy>(quint16(fixture->host().section(QLatin1Char('/'), 1).toUInt()));
+        if (!relayed.proxy->isListening()) {
+            relayed.failure = QStringLiteral("the relay does not listen");
+            return relayed;
+        }
+        relayed.grains = grainListingAt(relayed.proxy->firebirdHost(), query);
+        OffThreadAnswer prepared;
+        report->prepareOffThread(report, prepared.done());
+        if (!wemtest::waitUntil([&] { return prepared.count > 0; }))
+            relayed.failure = QStringLiteral("the preparation did not answer");
+        else if (!prepared.ok)
+            relayed.failure = report->errorString();
+        return relayed;
     }
 
     // Reads the grain list again, or the rows of a run, off the thread.
@@ -733,15 +761,12 @@ private slots:
         QFETCH(bool, list);
         if (!FbTestDb::serverRun())
             QSKIP("only through a Firebird server");
-        auto proxy = std::make_unique<StallingProxy>(quint16(fixture->host().section(QLatin1Char('/'), 1).toUInt()));
-        QVERIFY(proxy->isListening());
+        Relayed relayed = prepareThroughRelay(QStringLiteral("SELECT CODE, TONS FROM GRAINS"));
+        QVERIFY2(relayed.failure.isEmpty(), qPrintable(relayed.failure));
+        std::unique_ptr<StallingProxy> &proxy = relayed.proxy;
+        RpPrmSqlComboBox *grains = relayed.grains;
         const QString host = proxy->firebirdHost();
-        RpPrmSqlComboBox *grains = grainListingAt(host, QStringLiteral("SELECT CODE, TONS FROM GRAINS"));
         OffThreadAnswer answer;
-        report->prepareOffThread(report, answer.done());
-        QVERIFY(wemtest::waitUntil([&] { return answer.count > 0; }));
-        QVERIFY2(answer.ok, qPrintable(report->errorString()));
-        answer = OffThreadAnswer();
         report->generateOffThread(report, answer.done());
         QVERIFY(wemtest::waitUntil([&] { return answer.count > 0; }));
         QVERIFY2(answer.ok, qPrintable(report->errorString()));
@@ -753,7 +778,9 @@ private slots:
         readOffThread(list, grains, answer);
         if (!list)
             QCOMPARE(report->pageCount(), 0);
-        QVERIFY(wemtest::advanceUntil([&] { return answer.count > 0; }, FbAttacher::connectTimeoutMs * 2));
+        // The attachment's silence, then the question whether the server works left
+        // unanswered as long.
+        QVERIFY(wemtest::advanceUntil([&] { return answer.count > 0; }, FbAttacher::connectTimeoutMs * 3));
         QCoreApplication::processEvents();
         QVERIFY2(meter.longestMs() < StallMeter::silentPeerBoundMs, qPrintable(QString::number(meter.longestMs())));
         QVERIFY(!answer.ok);
@@ -768,8 +795,9 @@ private slots:
     // A loaded server takes 3 s of the clock over every call of a read, so that the whole
     // read takes far longer than the answer time, but it answers all along: the rows of a
     // run and the list of a parameter are read whole, and the screen is held up by none.
-    // Should it fall silent midway, the read fails the answer time after its last answer,
-    // naming the database and its server.
+    // Should it fall silent midway, the read fails twice the answer time after its last
+    // answer (the silence, then the question whether the server works unanswered as
+    // long), naming the database and its server.
     void slowServerIsWaitedForWhileItAnswers_data()
     {
         QTest::addColumn<bool>("list");
@@ -787,14 +815,12 @@ private slots:
         if (!FbTestDb::serverRun())
             QSKIP("only through a Firebird server");
         constexpr int everyAnswerMs = 3000;
-        auto proxy = std::make_unique<StallingProxy>(quint16(fixture->host().section(QLatin1Char('/'), 1).toUInt()));
-        QVERIFY(proxy->isListening());
+        Relayed relayed = prepareThroughRelay(QStringLiteral("SELECT CODE, TONS FROM GRAINS ORDER BY TONS"));
+        QVERIFY2(relayed.failure.isEmpty(), qPrintable(relayed.failure));
+        std::unique_ptr<StallingProxy> &proxy = relayed.proxy;
+        RpPrmSqlComboBox *grains = relayed.grains;
         const QString host = proxy->firebirdHost();
-        RpPrmSqlComboBox *grains = grainListingAt(host, QStringLiteral("SELECT CODE, TONS FROM GRAINS ORDER BY TONS"));
         OffThreadAnswer answer;
-        report->prepareOffThread(report, answer.done());
-        QVERIFY(wemtest::waitUntil([&] { return answer.count > 0; }));
-        QVERIFY2(answer.ok, qPrintable(report->errorString()));
 
         proxy->slowAnswers(everyAnswerMs);
         StallMeter meter;
@@ -817,6 +843,11 @@ private slots:
         }
         if (silentAfterCalls > 0) {
             QCOMPARE(answer.count, 0);
+            WemClock::advance(FbAttacher::connectTimeoutMs - 1);
+            QCoreApplication::processEvents();
+            QCOMPARE(answer.count, 0);
+            // The server is asked whether it works, and leaves the question unanswered as long.
+            WemClock::advance(1);
             WemClock::advance(FbAttacher::connectTimeoutMs - 1);
             QCoreApplication::processEvents();
             QCOMPARE(answer.count, 0);
@@ -843,6 +874,94 @@ private slots:
             const QStringList texts = reportbuild::reportTexts(report);
             for (const QString &row : {"W 10", "R 20", "O 30", "X 40"})
                 QVERIFY2(texts.contains(row), qPrintable(texts.join(" | ")));
+        }
+    }
+
+    // A query whose first row comes long after the attach's answer time, as a sort of
+    // millions of rows does: on a server that works (it takes and answers a new attachment
+    // meanwhile) the rows are read, however long past the answer time; past the read bound
+    // the run fails told as a slow query on a server that works; on a server that has
+    // fallen silent it fails told as silent. The screen is held up by none.
+    void firstRowLongAfterTheAnswerTimeIsToldSlowOrSilent_data()
+    {
+        QTest::addColumn<bool>("list");
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<int>("firstAnswerMs");
+        const int late = 2 * FbAttacher::connectTimeoutMs + 1000;
+        const int never = 24 * 3600 * 1000;
+        QTest::newRow("rows of a run, first row late: read") << false << "works" << late;
+        QTest::newRow("list of a parameter, first row late: read") << true << "works" << late;
+        QTest::newRow("rows of a run past the read bound: slow") << false << "works" << never;
+        QTest::newRow("list of a parameter past the read bound: slow") << true << "works" << never;
+        QTest::newRow("rows of a run, server silent: silent") << false << "silent" << never;
+    }
+
+    void firstRowLongAfterTheAnswerTimeIsToldSlowOrSilent()
+    {
+        QFETCH(bool, list);
+        QFETCH(QString, server);
+        QFETCH(int, firstAnswerMs);
+        if (!FbTestDb::serverRun())
+            QSKIP("only through a Firebird server");
+        const bool silent = server == QLatin1String("silent");
+        const bool read = firstAnswerMs < FbAttacher::readAnswerTimeoutMs;
+        // A short read bound keeps a run past it short; it lies well past the answer time.
+        FbAttacher::setReadAnswerBound(read ? 0 : 3 * FbAttacher::connectTimeoutMs);
+        const auto boundBack = qScopeGuard([] { FbAttacher::setReadAnswerBound(0); });
+        Relayed relayed = prepareThroughRelay(QStringLiteral("SELECT CODE, TONS FROM GRAINS ORDER BY TONS"));
+        QVERIFY2(relayed.failure.isEmpty(), qPrintable(relayed.failure));
+        std::unique_ptr<StallingProxy> &proxy = relayed.proxy;
+        RpPrmSqlComboBox *grains = relayed.grains;
+        const QString host = proxy->firebirdHost();
+        OffThreadAnswer answer;
+
+        StallingProxyRescue rescue(proxy);
+        if (silent)
+            proxy->stall();
+        else
+            proxy->slowNextAnswerOfOpenConnections(firstAnswerMs);
+        StallMeter meter;
+        const qint64 askedMs = WemClock::elapsedMs();
+        readOffThread(list, grains, answer);
+        // The clock stands while a server that works is asked (in real time) whether it
+        // does, and once the held first answer has passed: the rest of the read then takes
+        // none of the clock, however long a loaded machine takes over it.
+        QVERIFY(wemtest::advanceUntilHeld(
+            [&] { return answer.count > 0; },
+            [&] {
+                return (!silent && FbAttacher::probesOut() > 0)
+                       || (proxy && proxy->callsHeld() > 0 && !proxy->holdsAnswerAhead());
+            },
+            2 * FbAttacher::readAnswerBoundMs()));
+        const qint64 answeredAfterMs = WemClock::elapsedMs() - askedMs;
+        QCoreApplication::processEvents();
+        QVERIFY2(meter.longestMs() < StallMeter::silentPeerBoundMs, qPrintable(QString::number(meter.longestMs())));
+        QCOMPARE(answer.count, 1);
+        const QString error = list ? answer.error : report->errorString();
+        if (read) {
+            QVERIFY2(answer.ok, qPrintable(error));
+            QVERIFY2(answeredAfterMs >= firstAnswerMs, qPrintable(QString::number(answeredAfterMs)));
+            if (list) {
+                QCOMPARE(grains->values(), (QStringList{"W", "R", "O", "X"}));
+            } else {
+                const QStringList texts = reportbuild::reportTexts(report);
+                for (const QString &row : {"W 10", "R 20", "O 30", "X 40"})
+                    QVERIFY2(texts.contains(row), qPrintable(texts.join(" | ")));
+            }
+            return;
+        }
+        QVERIFY(!answer.ok);
+        if (!list)
+            QCOMPARE(report->pageCount(), 0);
+        QVERIFY2(error.endsWith(QStringLiteral("\n: Db")), qPrintable(error));
+        if (silent) {
+            QVERIFY2(error.contains(FbAttacher::noAnswerText(host)), qPrintable(error));
+            QVERIFY2(answeredAfterMs < FbAttacher::readAnswerBoundMs(), qPrintable(QString::number(answeredAfterMs)));
+        } else {
+            QVERIFY2(error.contains(FbAttacher::slowAnswerText(host, FbAttacher::readAnswerBoundMs())),
+                     qPrintable(error));
+            QVERIFY2(!error.contains(FbAttacher::noAnswerText(host)), qPrintable(error));
+            QVERIFY2(answeredAfterMs >= FbAttacher::readAnswerBoundMs(), qPrintable(QString::number(answeredAfterMs)));
         }
     }
 };

@@ -69,6 +69,14 @@ void StallingProxy::holdAnswers()
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
+void StallingProxy::slowNextAnswerOfOpenConnections(int clockMs)
+{
+    m_openSlowMs = clockMs;
+    // Taken by the relay at the start of a turn.
+    while (m_thread.joinable() && m_openSlowMs >= 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
 void StallingProxy::closeAll()
 {
     while (!m_pairs.empty())
@@ -95,6 +103,14 @@ void StallingProxy::run()
         ++m_turns;
         if (m_cut.exchange(false))
             closeAll();
+        if (const int openSlowMs = m_openSlowMs.exchange(-1); openSlowMs >= 0) {
+            for (const auto &pair : m_pairs) {
+                if (openSlowMs > 0)
+                    m_firstHeldMs[pair.first] = openSlowMs;
+                else
+                    m_firstHeldMs.erase(pair.first);
+            }
+        }
         const bool stalled = m_stalled;
         const bool holding = m_holdAnswers;
         const int slowMs = m_slowMs;

@@ -63,6 +63,11 @@ public:
     // As slowAnswers, for the answer to the first request of each connection made from now
     // on (0: as any other answer).
     void slowFirstAnswer(int clockMs) { m_firstSlowMs = clockMs; }
+    // As slowAnswers, for the answer to the next request of each connection open now, while
+    // the connections made later answer at once: a server that works long over a statement
+    // of an attachment it has (a query that sorts millions of rows before its first), and
+    // meanwhile takes and answers a new attachment. Returns once the relay holds them so.
+    void slowNextAnswerOfOpenConnections(int clockMs);
     // Whether the relay holds an answer that is due later than the clock stands now (as
     // the relay saw its answers at its last turn). A test that moves the clock only while
     // it does gives the link its delays and nothing else: the client's and the server's
@@ -91,6 +96,8 @@ private:
     std::atomic_bool m_cut{false};
     std::atomic_int m_slowMs{0};
     std::atomic_int m_firstSlowMs{0};
+    // Asked of the relay by slowNextAnswerOfOpenConnections, -1 when not asked.
+    std::atomic_int m_openSlowMs{-1};
     std::atomic<qint64> m_nextDueMs{-1};
     std::atomic_int m_callsHeld{0};
     std::atomic_int m_callsAnswered{0};
@@ -101,8 +108,9 @@ private:
     // Under slowAnswers: by a connection's client side, when the answer to its first
     // request not answered yet may pass.
     std::map<int, qint64> m_answerDue;
-    // The client sides of connections whose first request has not passed yet, with the
-    // span their first answer is held for.
+    // The client sides of connections whose first request (or next request, for those
+    // open at slowNextAnswerOfOpenConnections) has not passed yet, with the span its answer
+    // is held for.
     std::map<int, int> m_firstHeldMs;
     std::thread m_thread;
 };

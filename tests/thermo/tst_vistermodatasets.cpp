@@ -10,12 +10,19 @@
 #include "tests/support/wemtest.h"
 
 #include "core/wemclock.h"
+#include "providers/db/fb/statement.h"
+#include "providers/db/fb/transaction.h"
+#include "reports/engine/report.h"
+#include "reports/engine/reportbounds.h"
 #include "reports/engine/rpdatasetext.h"
+#include "reports/engine/rpdatastorage.h"
 #include "thermo/dptermodb.h"
 #include "thermo/eqtermombst5.h"
 #include "thermo/eqtermosk.h"
 #include "thermo/vistermocurrentdataset.h"
 #include "thermo/vistermostoreddata.h"
+
+#include <QScopeGuard>
 
 namespace {
 
@@ -445,6 +452,85 @@ private slots:
         QVERIFY2(failure.contains(QStringLiteral("\"Rows.NOPE\"")), qPrintable(failure));
         QVERIFY2(!failure.contains(QStringLiteral("Rows.NAME")), qPrintable(failure));
         provider.close();
+    }
+
+    // The stored rows count in the memory of the report's run as a report's SQL rows do,
+    // and an archive whose rows would hold more than the run may is read no further: the
+    // run fails with the bound's refusal, which names the report and the data set.
+    void storedRowsCountInTheRunAndStopAtItsBound_data()
+    {
+        QTest::addColumn<int>("budgetKb");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("within the run's memory: counted in it") << 0 << false;
+        QTest::newRow("past the run's memory: refused naming the data set") << 1024 << true;
+    }
+    void storedRowsCountInTheRunAndStopAtItsBound()
+    {
+        QFETCH(int, budgetKb);
+        QFETCH(bool, refused);
+        // Some two megabytes of rows, one a suspension.
+        constexpr int suspensions = 3000;
+        FbTestDb db({FbTestDb::thermoSchema()}, QStringLiteral("thermo.fdb"));
+        QVERIFY2(db.isValid(), qPrintable(db.errorText()));
+        {
+            IBPP::Database database = db.database();
+            database.connect();
+            IBPP::Transaction transaction(database);
+            transaction.start();
+            IBPP::Statement statement(database, transaction);
+            statement.execute(QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= %1) DO BEGIN "
+                                             "INSERT INTO PDV (ID, NAME) VALUES (:I, 'П' || :I); "
+                                             "INSERT INTO TEMPERATURE (IDPDV, DT, T1, T2, T3, T4, T5, T6) "
+                                             "VALUES (:I, '2024-05-10 08:05:00', 11, 12, 13, 14, 15, 16); "
+                                             "I = I + 1; END END")
+                                  .arg(suspensions));
+            transaction.commit();
+            database.disconnect();
+        }
+        ReportBounds::setRunLimits(0, qint64(budgetKb) << 10);
+        const auto limitsBack = qScopeGuard([] { ReportBounds::setRunLimits(0, 0); });
+        DpTermoDB provider;
+        provider.setHost(db.host());
+        provider.setDataBase(db.path());
+        provider.open();
+        QVERIFY(wemtest::waitUntil([&] { return provider.isOpen(); }));
+
+        reportbuild::Listing spec;
+        spec.rowText = QStringLiteral("[Rows.NAME] [Rows.T1]");
+        spec.sumField = QStringLiteral("T1");
+        spec.rowHeight = 0.5;
+        std::unique_ptr<Report> report(reportbuild::listing(spec));
+        report->setObjectName(QStringLiteral("Архив"));
+        report->setMaxPageCount(ReportBounds::maxPageLimit);
+        auto *rows = new RpDataSetExt;
+        rows->setObjectName(QStringLiteral("Rows"));
+        report->addChild(rows);
+        VisTermoStoredData set;
+        set.setDataBase(WemLink(&provider));
+        set.setMoment(storedDay);
+        QVERIFY(report->setExtDataSource(QStringLiteral("Rows"), &set));
+        QVERIFY2(report->prepare(), qPrintable(report->errorString()));
+        set.setReadBound(QStringLiteral("Rows"), report->readBound(QStringLiteral("Rows")));
+        QVERIFY(loadStored(set));
+        const bool generated = report->generate();
+        provider.close();
+        if (refused) {
+            QVERIFY(!generated);
+            const QString failure = report->errorString();
+            QVERIFY2(failure.contains(QStringLiteral("Отчёт \"Архив\" не сформирован: строки набора данных "
+                                                     "\"Rows\" заняли бы в памяти больше 1 МБ")),
+                     qPrintable(failure));
+            QCOMPARE(set.heldBytes(), qint64(0));
+            return;
+        }
+        QVERIFY2(generated, qPrintable(report->errorString()));
+        QString error;
+        set.first(error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        // Each row holds at least its nine archive columns' values.
+        QVERIFY2(set.heldBytes() > qint64(suspensions) * 9 * qint64(sizeof(QVariant)),
+                 qPrintable(QString::number(set.heldBytes())));
+        QCOMPARE(report->dataStorage()->rowBytes(), set.heldBytes());
     }
 };
 

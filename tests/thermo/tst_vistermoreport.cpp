@@ -42,6 +42,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QPushButton>
 #include <QSettings>
 #include <QSpinBox>
@@ -107,6 +108,37 @@ QStringList termoRedPanel(VisTermoReportWdg *widget)
         texts << label->text();
     return texts;
 }
+
+// The archive page over the rows of ThermoArchiveRows, its provider attached through a relay
+// that can fall silent or slow (StallingProxy), at the rows' moment.
+struct ArchiveThroughRelay
+{
+    ThermoArchiveRows rows;
+    std::unique_ptr<StallingProxy> proxy;
+    VisTermoReport page;
+    ProcessController controller;
+
+    // Empty when the provider attached through the relay and the page started on it;
+    // otherwise what failed.
+    QString open()
+    {
+        if (!rows.open())
+            return rows.thermo.file.errorText();
+        proxy = std::make_unique<StallingProxy>(rows.thermo.serverPort());
+        if (!proxy->isListening())
+            return QStringLiteral("the relay does not listen");
+        if (!rows.thermo.attachThrough(proxy->firebirdHost()))
+            return QStringLiteral("the provider did not attach through the relay");
+        rows.provider().setObjectName(QStringLiteral("ThermoDb"));
+        page.setReportsPath(demoReports());
+        page.setDataBase(WemLink(&rows.provider()));
+        page.start(&controller);
+        widget()->dateEdit()->setDate(QDate(2024, 5, 10));
+        widget()->timeEdit()->setTime(QTime(8, 0));
+        return QString();
+    }
+    VisTermoReportWdg *widget() { return page.reportWidget(); }
+};
 
 // Whether a rendered page holds a pixel near the colour.
 bool termoPageHas(const QImage &image, QRgb colour)
@@ -501,22 +533,11 @@ private slots:
         QFETCH(bool, readBefore);
         if (!FbTestDb::serverRun())
             QSKIP("only through a Firebird server");
-        ThermoArchiveRows rows;
-        QVERIFY2(rows.open(), qPrintable(rows.thermo.file.errorText()));
-        auto proxy = std::make_unique<StallingProxy>(rows.thermo.serverPort());
-        QVERIFY(proxy->isListening());
-        QVERIFY(rows.thermo.attachThrough(proxy->firebirdHost()));
-        DpTermoDB &provider = rows.provider();
-        provider.setObjectName(QStringLiteral("ThermoDb"));
-
-        VisTermoReport page;
-        page.setReportsPath(demoReports());
-        page.setDataBase(WemLink(&provider));
-        ProcessController controller;
-        page.start(&controller);
-        VisTermoReportWdg *widget = page.reportWidget();
-        widget->dateEdit()->setDate(QDate(2024, 5, 10));
-        widget->timeEdit()->setTime(QTime(8, 0));
+        ArchiveThroughRelay archive;
+        const QString failed = archive.open();
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        std::unique_ptr<StallingProxy> &proxy = archive.proxy;
+        VisTermoReportWdg *widget = archive.widget();
         if (readBefore) {
             widget->archiveButton()->click();
             QVERIFY(wemtest::waitUntil([&] { return !widget->isLoading(); }));
@@ -530,19 +551,90 @@ private slots:
                                                           [&] { proxy.reset(); });
         QVERIFY2(clicked < StallMeter::silentPeerBoundMs, qPrintable(QString::number(clicked)));
         QVERIFY(termoRedPanel(widget).join('\n').contains(QStringLiteral("Чтение архива термометрии")));
+        // The attachment's silence, then (once the report's reads have attached) the question
+        // whether the server works left unanswered as long.
         QVERIFY(wemtest::advanceUntil([&] { return termoRedPanel(widget).size() > 1; },
-                                      FbAttacher::connectTimeoutMs + 1000));
+                                      2 * FbAttacher::connectTimeoutMs + 1000));
         QVERIFY2(meter.longestMs() < StallMeter::silentPeerBoundMs, qPrintable(QString::number(meter.longestMs())));
         meter.stop();
         const QStringList panel = termoRedPanel(widget);
         QCOMPARE(panel.value(0), QStringLiteral("Ошибка формирования отчёта!"));
         QVERIFY2(panel.value(1).contains(QStringLiteral("База данных термометрии \"ThermoDb\"")), qPrintable(panel.join('\n')));
         QVERIFY2(panel.value(1).contains(QStringLiteral("не отвечает")), qPrintable(panel.join('\n')));
-        QVERIFY2(panel.value(1).contains(rows.thermo.file.path()), qPrintable(panel.join('\n')));
+        QVERIFY2(panel.value(1).contains(archive.rows.thermo.file.path()), qPrintable(panel.join('\n')));
 
         // The server gone, what waited for it ends.
         proxy.reset();
-        rows.thermo.provider->close();
+        archive.rows.thermo.provider->close();
+        QVERIFY(WorkerThreads::waitForAll(10000));
+    }
+
+    // The archive's query takes long before its first row on a server that works (it takes
+    // and answers a new attachment meanwhile): the report comes however long past the
+    // attach's answer time; past the read bound the red page tells a query that took too
+    // long on a server that works, not a database that does not answer.
+    void archiveFromASlowServerIsWaitedForAndToldSlow_data()
+    {
+        QTest::addColumn<int>("firstAnswerMs");
+        QTest::newRow("first row late: read") << 2 * FbAttacher::connectTimeoutMs + 1000;
+        QTest::newRow("no first row within the read bound: told slow") << 24 * 3600 * 1000;
+    }
+    void archiveFromASlowServerIsWaitedForAndToldSlow()
+    {
+        QFETCH(int, firstAnswerMs);
+        if (!FbTestDb::serverRun())
+            QSKIP("only through a Firebird server");
+        const bool read = firstAnswerMs < FbAttacher::readAnswerTimeoutMs;
+        // A short read bound keeps a read past it short; it lies well past the answer time.
+        FbAttacher::setReadAnswerBound(read ? 0 : 3 * FbAttacher::connectTimeoutMs);
+        const auto boundBack = qScopeGuard([] { FbAttacher::setReadAnswerBound(0); });
+        ArchiveThroughRelay archive;
+        const QString failed = archive.open();
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        std::unique_ptr<StallingProxy> &proxy = archive.proxy;
+        const QString host = proxy->firebirdHost();
+        VisTermoReportWdg *widget = archive.widget();
+        // The report's reads attach first.
+        widget->archiveButton()->click();
+        QVERIFY(wemtest::waitUntil([&] { return !widget->isLoading(); }));
+        QVERIFY2(termoRedPanel(widget).isEmpty(), qPrintable(termoRedPanel(widget).join('\n')));
+
+        {
+            StallingProxyRescue rescue(proxy);
+            proxy->slowNextAnswerOfOpenConnections(firstAnswerMs);
+            StallMeter meter;
+            const qint64 askedMs = WemClock::elapsedMs();
+            widget->refreshButton()->click();
+            QVERIFY(widget->isLoading());
+            // The clock stands while the server is asked (in real time) whether it works, and
+            // once the held first answer has passed.
+            QVERIFY(wemtest::advanceUntilHeld(
+                [&] { return !widget->isLoading(); },
+                [&] {
+                    return FbAttacher::probesOut() > 0
+                           || (proxy && proxy->callsHeld() > 0 && !proxy->holdsAnswerAhead());
+                },
+                2 * FbAttacher::readAnswerBoundMs()));
+            const qint64 answeredAfterMs = WemClock::elapsedMs() - askedMs;
+            QVERIFY(wemtest::waitUntil([&] { return widget->report() && !widget->report()->isBusy(); }));
+            QVERIFY2(meter.longestMs() < StallMeter::silentPeerBoundMs, qPrintable(QString::number(meter.longestMs())));
+            meter.stop();
+            const QStringList panel = termoRedPanel(widget);
+            if (read) {
+                QVERIFY2(panel.isEmpty(), qPrintable(panel.join('\n')));
+                QVERIFY(widget->report()->pageCount() > 0);
+                QVERIFY2(answeredAfterMs >= firstAnswerMs, qPrintable(QString::number(answeredAfterMs)));
+            } else {
+                QCOMPARE(panel.value(0), QStringLiteral("Ошибка формирования отчёта!"));
+                QVERIFY2(panel.value(1).contains(FbAttacher::slowAnswerText(host, FbAttacher::readAnswerBoundMs())),
+                         qPrintable(panel.join('\n')));
+                QVERIFY2(!panel.value(1).contains(QStringLiteral("не отвечает")), qPrintable(panel.join('\n')));
+                QVERIFY2(answeredAfterMs >= FbAttacher::readAnswerBoundMs(),
+                         qPrintable(QString::number(answeredAfterMs)));
+            }
+        }
+        proxy.reset();
+        archive.rows.thermo.provider->close();
         QVERIFY(WorkerThreads::waitForAll(10000));
     }
 

@@ -29,6 +29,13 @@ bool Database::isNull() const
     return !d;
 }
 
+Database Database::unattachedCopy() const
+{
+    if (!d)
+        return Database();
+    return Database(d->server, d->path, d->user, d->password, d->role, d->charSet);
+}
+
 QString Database::server() const
 {
     return d ? d->server : QString();

@@ -35,6 +35,9 @@ public:
     static constexpr int connectTimeoutSeconds = 5;
 
     bool isNull() const;
+    // A handle of the same database, login and character set, not connected: its connect
+    // makes an attachment of its own. Empty for an empty handle.
+    Database unattachedCopy() const;
 
     QString server() const;
     QString path() const;

@@ -92,6 +92,24 @@ bool Exception::isRefusedByFileRights() const
            || osText == QLatin1String("Read-only file system") || osText == QLatin1String("Access is denied.");
 }
 
+bool Exception::isUnanswered() const
+{
+    switch (engine) {
+    case isc_network_error:
+    case isc_net_read_err:
+    case isc_net_write_err:
+    case isc_net_connect_err:
+    case isc_conn_lost:
+    case isc_lost_db_connection:
+    case isc_att_shutdown:
+    case isc_shutdown:
+    case isc_connect_reject:
+        return true;
+    default:
+        return false;
+    }
+}
+
 const char *Exception::what() const noexcept
 {
     return whatText.constData();

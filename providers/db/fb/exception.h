@@ -41,6 +41,10 @@ public:
     // file system's refuse writing (the engine then says it has no permission for
     // read-write access), or the file may not be opened at all.
     bool isRefusedByFileRights() const;
+    // The server was not reached or gave no answer: the network failed, the connection was
+    // lost or shut down, or the connect was rejected (as the client says of a server that
+    // took the connection and never answered it). Any other failure is the server's answer.
+    bool isUnanswered() const;
 
     // Context and message, UTF-8.
     const char *what() const noexcept override;

@@ -21,7 +21,7 @@ wem_add_test(providers/db fbembeddedattach)
 # The server run's Firebird root points the client's network at the test server, the
 # local server of a path without a host.
 wem_add_db_test(providers/db fblocalserver)
-wem_add_test(providers/db fbreads)
+wem_add_db_test(providers/db fbreads)
 wem_add_test(providers/db answersout)
 wem_add_db_test(providers/db qtsqlworker)
 wem_add_test(providers/db localtimeepoch)

@@ -1,11 +1,14 @@
 // The screens' reads off the GUI thread: a server that leaves them unanswered is known as
 // such until a read of it is answered again, or the reads are switched off; a read that
-// marks its progress, given up only once its server falls silent; and a caller that waits
-// for its read with the event loop turning.
+// marks its progress, given up only once its server falls silent or its query passes the
+// read bound on a server that works, told apart; and a caller that waits for its read with
+// the event loop turning.
 
 #include "tests/support/fbtestdb.h"
 #include "tests/support/platformclick.h"
+#include "tests/support/clockdrive.h"
 #include "tests/support/silentserver.h"
+#include "tests/support/stallingproxy.h"
 #include "tests/support/stallmeter.h"
 #include "tests/support/wemtest.h"
 
@@ -97,22 +100,39 @@ private slots:
     }
 
     // A read that marks every answer of its server (a report's rows, fetched on a loaded
-    // server) is waited for however long it takes while the answers keep coming, and is
-    // given up the answer time after the last of them once they stop.
-    void aMarkedReadIsGivenUpOnlyWhenItsServerFallsSilent_data()
+    // server) is waited for however long it takes while the answers keep coming. Once they
+    // stop, its server is asked whether it works: a server that works (a query that sorts
+    // long before its next row) is waited for up to the read bound, far past the attach's
+    // own, and the read is then told as slow; one that has fallen silent is told as silent
+    // as soon as it leaves the question unanswered.
+    void aMarkedReadIsGivenUpAsSlowOrSilentAfterItsLastAnswer_data()
     {
-        QTest::addColumn<bool>("fallsSilent");
-        QTest::newRow("answers all along: read to its end") << false;
-        QTest::newRow("falls silent: given up after its last answer") << true;
+        QTest::addColumn<QString>("after");
+        QTest::newRow("answers all along: read to its end") << "answers";
+        QTest::newRow("server works: given up as slow past the read bound") << "slow";
+        QTest::newRow("server falls silent: given up as silent") << "silent";
     }
-    void aMarkedReadIsGivenUpOnlyWhenItsServerFallsSilent()
+    void aMarkedReadIsGivenUpAsSlowOrSilentAfterItsLastAnswer()
     {
-        QFETCH(bool, fallsSilent);
+        QFETCH(QString, after);
         constexpr int marks = 3;
         constexpr int everyMs = 3000;
         FbTestDb db({});
         QVERIFY2(db.isValid(), qPrintable(db.errorText()));
-        FbReads reads(nullptr, [&] { return db.database(); });
+        std::unique_ptr<StallingProxy> proxy;
+        if (after == QLatin1String("silent")) {
+            if (!FbTestDb::serverRun())
+                QSKIP("only through a Firebird server");
+            proxy = std::make_unique<StallingProxy>(quint16(db.host().section(QLatin1Char('/'), 1).toUInt()));
+            QVERIFY(proxy->isListening());
+        }
+        const QString host = proxy ? proxy->firebirdHost() : db.host();
+        // A short read bound keeps the test short; it lies well past the attach's.
+        FbAttacher::setReadAnswerBound(3 * FbAttacher::connectTimeoutMs);
+        const auto boundBack = qScopeGuard([] { FbAttacher::setReadAnswerBound(0); });
+        FbReads reads(nullptr, [&] {
+            return IBPP::Database(host, db.path(), db.user(), db.password(), QString(), QStringLiteral("WIN1251"));
+        });
         reads.switchOn();
         // The test lets the read answer once it has moved the clock on; the read tells it
         // has marked, so that the clock moves on from the mark.
@@ -125,17 +145,18 @@ private slots:
         bool ok = false;
         QVariant value;
         QString error;
+        const bool answersAllAlong = after == QLatin1String("answers");
         QVERIFY(reads.read(
             QString(), &context,
             FbReads::MarkedRead(
-                [moved, marked, fallsSilent](IBPP::Database &, const std::function<void()> &progressed) {
+                [moved, marked, answersAllAlong](IBPP::Database &, const std::function<void()> &progressed) {
                     marked->release();
                     for (int i = 0; i < marks; ++i) {
                         moved->acquire();
                         progressed();
                         marked->release();
                     }
-                    if (fallsSilent)
+                    if (!answersAllAlong)
                         moved->acquire();
                     return QVariant(42);
                 }),
@@ -154,14 +175,28 @@ private slots:
             moved->release();
             QVERIFY(marked->tryAcquire(1, 30000));
         }
-        if (fallsSilent) {
-            WemClock::advance(FbAttacher::connectTimeoutMs - 1);
-            QCoreApplication::processEvents();
-            QCOMPARE(answers, 0);
-            WemClock::advance(1);
+        const qint64 lastMarkMs = WemClock::elapsedMs();
+        if (after == QLatin1String("slow")) {
+            // The clock stands while the server is asked (in real time) whether it works.
+            QVERIFY(wemtest::advanceUntilHeld([&] { return answers > 0; }, [] { return FbAttacher::probesOut() > 0; },
+                                              2 * FbAttacher::readAnswerBoundMs()));
+            const qint64 waitedMs = WemClock::elapsedMs() - lastMarkMs;
+            QVERIFY2(waitedMs >= FbAttacher::readAnswerBoundMs(), qPrintable(QString::number(waitedMs)));
             QCOMPARE(answers, 1);
             QVERIFY(!ok);
-            QCOMPARE(error, FbAttacher::noAnswerText(db.host()));
+            QCOMPARE(error,
+                     FbAttacher::slowAnswerText(host.isEmpty() ? db.path() : host, FbAttacher::readAnswerBoundMs()));
+            QVERIFY(!reads.isUnanswered());
+            moved->release();
+        } else if (after == QLatin1String("silent")) {
+            StallingProxyRescue rescue(proxy);
+            proxy->stall();
+            QVERIFY(wemtest::advanceUntil([&] { return answers > 0; }, 2 * FbAttacher::readAnswerBoundMs()));
+            const qint64 waitedMs = WemClock::elapsedMs() - lastMarkMs;
+            QVERIFY2(waitedMs < FbAttacher::readAnswerBoundMs(), qPrintable(QString::number(waitedMs)));
+            QCOMPARE(answers, 1);
+            QVERIFY(!ok);
+            QCOMPARE(error, FbAttacher::noAnswerText(host));
             QVERIFY(reads.isUnanswered());
             moved->release();
         } else {
@@ -172,6 +207,7 @@ private slots:
             QVERIFY(!reads.isUnanswered());
         }
         reads.switchOff();
+        proxy.reset();
         QVERIFY(WorkerThreads::waitForAll(10000));
     }
 
