@@ -1,5 +1,6 @@
 #include "core/passwordcheck.h"
 
+#include "core/classlogger.h"
 #include "core/passwordhash.h"
 #include "core/wemeventloop.h"
 #include "core/wemtimer.h"
@@ -10,6 +11,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 
 namespace PasswordCheck {
 
@@ -24,7 +26,27 @@ struct Job
     std::atomic<Phase> phase{Phase::Fetching};
     Outcome outcome = Outcome::Unchecked;
     QString hash;
+    // Why no hash was made.
+    QString failure;
 };
+
+std::mutex &hashLock()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+Hash &hashInUse()
+{
+    static Hash hash;
+    return hash;
+}
+
+Hash currentHash()
+{
+    std::lock_guard<std::mutex> guard(hashLock());
+    return hashInUse() ? hashInUse() : Hash(PasswordHash::hash);
+}
 
 // Wakes the waiting GUI thread: its loop sleeps until an event comes.
 void wake()
@@ -133,13 +155,30 @@ QString hashOf(const QString &password)
 {
     auto job = std::make_shared<Job>();
     job->phase = Phase::Checking;
-    WorkerThreads::start([job, password] {
-        job->hash = PasswordHash::hash(password);
-        moveOn(*job, Phase::Done);
-    });
+    WorkerThreads::start(
+        [job, password, hash = currentHash()] {
+            job->hash = hash(password);
+            moveOn(*job, Phase::Done);
+        },
+        [job](const QString &failure) {
+            // Only this thread moves the phase: a hash handed over already stands.
+            if (job->phase == Phase::Done)
+                return;
+            job->failure = failure;
+            moveOn(*job, Phase::Done);
+        });
     Phase phase = Phase::Checking;
     waitFor(*job, 0, phase);
+    if (!job->failure.isEmpty())
+        logError(QStringLiteral("Хэш нового пароля не получен: %1.").arg(job->failure),
+                 QStringLiteral("PasswordCheck::hashOf"));
     return job->hash;
+}
+
+void setHash(Hash hash)
+{
+    std::lock_guard<std::mutex> guard(hashLock());
+    hashInUse() = std::move(hash);
 }
 
 Busy::Busy(QWidget *window)

@@ -40,8 +40,14 @@ using Upgrade = std::function<void(const QString &password)>;
 Outcome wait(const QString &password, Fetch fetch, Upgrade upgrade, int peerTimeoutMs);
 // Against a stored password at hand (a hash or a plain text).
 Outcome wait(const QString &password, const QString &stored);
-// The hash of a new password (PasswordHash::hash).
+// The hash of a new password, made on a worker while the caller waits. Empty when the
+// hashing failed (memory ran out, say): the reason goes to the log, the password never.
+// An empty hash is no password to store: the caller writes nothing.
 QString hashOf(const QString &password);
+// How hashOf hashes: PasswordHash::hash. A test puts another in its place (one that
+// fails as a refused memory request makes it fail), and an empty one puts it back.
+using Hash = std::function<QString(const QString &password)>;
+void setHash(Hash hash);
 
 // While it lives, the window (a dialog with its buttons) takes no input, so that nothing
 // starts a second login or check while one waits.

@@ -169,14 +169,20 @@ WemRuleRecord userExRuleRecord(int id, int ownerId, int ord, const QString &expr
 }
 
 // The text that goes into PSW for a new password: its hash, or the password itself when
-// the column is too narrow for a hash (an older database).
+// the column is too narrow for a hash (an older database). A hash that could not be made
+// (empty) refuses the write as a failed statement does: an empty PSW would be a user
+// without a password.
 QString userExStoredPassword(IBPP::Statement &statement, const QString &password, const QString &hashed)
 {
     // Only described, never run: the width tells an older database from ours.
     statement.prepare(QStringLiteral("select psw from users"));
     const int columnWidth = statement.columnSize(1);
-    if (columnWidth >= PasswordHash::maxHashLength)
+    if (columnWidth >= PasswordHash::maxHashLength) {
+        if (hashed.isEmpty())
+            throw IBPP::Exception(QStringLiteral("userExStoredPassword"),
+                                  QStringLiteral("Хэш пароля не получен: пароль не записан."));
         return hashed;
+    }
     logWarning(QStringLiteral("Пароль сохранён открытым текстом: поле PSW (%1 символов) слишком узкое для хэша")
                    .arg(columnWidth),
                QStringLiteral("QString DpFBUserEx::storedPassword(IBPP::Statement&, const QString&, const QString&)"));

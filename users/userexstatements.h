@@ -95,7 +95,8 @@ public:
     bool delCardRule(int id) override;
 
     // The writes of a new password with its hash made beforehand (hashed, empty when the
-    // attachment is not connected): the store makes it off the GUI thread.
+    // attachment is not connected): the store makes it off the GUI thread. An empty hash
+    // where one is stored fails the write: nothing is written.
     int addUserInfoHashed(const QString &name, const QString &descr, const QString &psw, const QString &hashed,
                           const QString &places);
     bool updateUserInfoHashed(int id, const QString &name, const QString &descr, const QString &psw,

@@ -234,7 +234,14 @@ QList<WemUser::Privilege> DpFirebirdDB::getUserPrivileges(int id)
 QString DpFirebirdDB::hashOfNewPassword(const QString &password)
 {
     // Nothing is written while the database is not attached: no hash is made for it.
-    return isActive(Db::Messages) ? PasswordCheck::hashOf(password) : QString();
+    if (!isActive(Db::Messages))
+        return QString();
+    const QString hashed = PasswordCheck::hashOf(password);
+    // Nor when no hash came: an empty PSW would be a user without a password.
+    if (hashed.isEmpty())
+        logError(QStringLiteral("Хэш пароля не получен: пароль не записан."),
+                 QStringLiteral("DpFirebirdDB::hashOfNewPassword"));
+    return hashed;
 }
 
 bool DpFirebirdDB::addUser(const QString &name, const QString &password, const QString &info)
@@ -247,8 +254,10 @@ bool DpFirebirdDB::addUser(const QString &name, const QString &password, const Q
     if (!self)
         return false;
     const QString sql = QStringLiteral("INSERT INTO USERS (NAME, PSW, INFO) VALUES (?, ?, ?)");
-    const Ran ran = runWaiting(Db::Messages, QStringLiteral("DpFirebirdDB::addUser"),
-                               dpFirebirdDBWrite(sql, {name, hashed, info}));
+    // No hash, no write (a closed database fails the write all the same).
+    const Ran ran = hashed.isEmpty() ? Ran::Failed
+                                     : runWaiting(Db::Messages, QStringLiteral("DpFirebirdDB::addUser"),
+                                                  dpFirebirdDBWrite(sql, {name, hashed, info}));
     if (ran == Ran::Failed)
         setQueryFault(QStringLiteral(" невозможно добавить пользователя \n база сообщений"));
     return ran == Ran::Done;
@@ -272,8 +281,9 @@ bool DpFirebirdDB::setUserPsw(int id, const QString &password)
     if (!self)
         return false;
     const QString sql = QStringLiteral("UPDATE USERS SET PSW = ? WHERE (IDUSER = ?)");
-    const Ran ran = runWaiting(Db::Messages, QStringLiteral("DpFirebirdDB::setUserPsw"),
-                               dpFirebirdDBWrite(sql, {hashed, id}));
+    const Ran ran = hashed.isEmpty() ? Ran::Failed
+                                     : runWaiting(Db::Messages, QStringLiteral("DpFirebirdDB::setUserPsw"),
+                                                  dpFirebirdDBWrite(sql, {hashed, id}));
     if (ran == Ran::Failed)
         setQueryFault(QStringLiteral(" невозможно сменить пароль пользователя \n база сообщений"));
     return ran == Ran::Done;

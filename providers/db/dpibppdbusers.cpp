@@ -150,8 +150,9 @@ bool DpIBPPDB::isUserPasswordCorrect(int id, const QString &password)
 void DpIBPPDB::upgradePlainPassword(int id, const QString &password, int columnBytes)
 {
     const QPointer<DpIBPPDB> self(this);
-    const QString hashed = PasswordCheck::hashOf(password);
-    if (self)
+    const QString hashed = hashOfNewPassword(password);
+    // No hash came: the plain value stays, as it does when the column is too narrow.
+    if (self && !hashed.isEmpty())
         replacePlainPassword(messagesDb, id, password, hashed, columnBytes);
 }
 
@@ -211,7 +212,14 @@ QList<WemUser::Privilege> DpIBPPDB::getLoginPrivileges(int id)
 QString DpIBPPDB::hashOfNewPassword(const QString &password)
 {
     // Nothing is written while the database is not attached: no hash is made for it.
-    return isConnected(Db::Messages) ? PasswordCheck::hashOf(password) : QString();
+    if (!isConnected(Db::Messages))
+        return QString();
+    const QString hashed = PasswordCheck::hashOf(password);
+    // Nor when no hash came: an empty PSW would be a user without a password.
+    if (hashed.isEmpty())
+        logError(queryFailureText(Db::Messages, QStringLiteral("хэш пароля не получен, пароль не записан")),
+                 QStringLiteral("DpIBPPDB::hashOfNewPassword"));
+    return hashed;
 }
 
 bool DpIBPPDB::runUserWrite(const QString &operation, const Attempt &attempt)
@@ -231,6 +239,11 @@ bool DpIBPPDB::addUser(const QString &name, const QString &password, const QStri
     const QString hashed = hashOfNewPassword(password);
     if (!self || !guard(Db::Messages, senderAddUser))
         return false;
+    if (hashed.isEmpty()) {
+        queryFault = true;
+        setFault(queryFailureText(Db::Messages, QString()), senderAddUser);
+        return false;
+    }
     QueryOptions options;
     options.access = IBPP::AccessMode::Write;
     return runAside(senderAddUser, options, [name, hashed, info](IBPP::Statement &statement) {
@@ -251,8 +264,13 @@ bool DpIBPPDB::setUserPsw(int id, const QString &password)
 {
     const QPointer<DpIBPPDB> self(this);
     const QString hashed = hashOfNewPassword(password);
-    if (!self)
+    if (!self || !guard(Db::Messages, senderSetUserPsw))
         return false;
+    if (hashed.isEmpty()) {
+        queryFault = true;
+        setFault(queryFailureText(Db::Messages, QString()), senderSetUserPsw);
+        return false;
+    }
     return runUserWrite(senderSetUserPsw, [&](IBPP::Statement &statement) {
         UserSql::updatePassword(statement, id, hashed);
         return true;

@@ -116,6 +116,8 @@ struct JournalWriter::State
 
     // Set to end a wait between attaches at once.
     std::atomic_bool wake{false};
+    // Under journalLock(): a test's step before each attempt.
+    std::function<void(const JournalWriter::Entry &)> beforeAttempt;
 
     // The writer's attachment: used by the running worker only, and by the GUI thread
     // only under the lock while no worker runs.
@@ -147,6 +149,15 @@ struct AttemptOutcome
 
 // Posts the call to the GUI thread, to run while the writer lives.
 void post(const std::shared_ptr<JournalWriter::State> &state, std::function<void(JournalWriter &)> call);
+
+// The part of the entry's write that comes next.
+JournalWriter::Step nextStep(const JournalWriterItem &item)
+{
+    using Step = JournalWriter::Step;
+    if (item.entry.kind == JournalWriter::Entry::Kind::Alarm)
+        return Step::Alarm;
+    return item.kindId > 0 ? Step::Message : Step::Kind;
+}
 
 int lookUpKind(IBPP::Statement &statement, const QString &text)
 {
@@ -310,9 +321,7 @@ AttemptOutcome attempt(IBPP::Database &database, const JournalWriter::Target &ta
     using Step = JournalWriter::Step;
     const JournalWriter::Entry &entry = item.entry;
     AttemptOutcome outcome;
-    outcome.step = entry.kind == JournalWriter::Entry::Kind::Alarm ? Step::Alarm
-        : item.kindId > 0                                          ? Step::Message
-                                                                   : Step::Kind;
+    outcome.step = nextStep(item);
     if (outcome.step == Step::Message && entry.objectName.isEmpty()) {
         outcome.result = Result::NoObject;
         return outcome;
@@ -481,6 +490,12 @@ void JournalWriter::keepAttached(bool keep)
     releaseAttachment(std::move(idle), QStringLiteral("База сообщений."), QStringLiteral("JournalWriter"));
 }
 
+void JournalWriter::setBeforeAttempt(std::function<void(const Entry &)> step)
+{
+    std::lock_guard<std::mutex> guard(journalLock());
+    m_state->beforeAttempt = std::move(step);
+}
+
 bool JournalWriter::isIdle() const
 {
     std::lock_guard<std::mutex> guard(journalLock());
@@ -498,30 +513,93 @@ void JournalWriter::startWorkerLocked(const std::shared_ptr<State> &state)
     if (state->running || state->abandoned || state->queue.empty())
         return;
     state->running = true;
-    WorkerThreads::start([state] { runWorker(state); });
+    WorkerThreads::start([state] { runWorker(state); },
+                         [state](const QString &failure) { workerFailed(state, failure); });
+}
+
+IBPP::Database JournalWriter::stopWorkerLocked(const std::shared_ptr<State> &state)
+{
+    state->running = false;
+    IBPP::Database idle;
+    if (!state->keepAttached)
+        idle = std::exchange(state->database, IBPP::Database());
+    if (state->retired && state->queue.empty()) {
+        std::vector<std::shared_ptr<State>> &all = states();
+        all.erase(std::remove(all.begin(), all.end(), state), all.end());
+    }
+    journalChanged().notify_all();
+    return idle;
+}
+
+// A worker that threw (memory ran out, say) must not leave the journal for ever unwritten
+// behind a worker that seems to run. The entry first in line counts an attempt failed, as
+// a refused one does, and is lost once its attempts are used up: a fault that comes back
+// every time costs that entry, never the queue behind it. A worker of its own writes on.
+void JournalWriter::workerFailed(const std::shared_ptr<State> &state, const QString &failure)
+{
+    bool counted = false;
+    bool lost = false;
+    Entry entry;
+    Step step = Step::Alarm;
+    {
+        std::lock_guard<std::mutex> guard(journalLock());
+        if (!state->abandoned && !state->queue.empty()) {
+            JournalWriterItem &head = state->queue.front();
+            counted = true;
+            ++head.failures;
+            lost = head.failures >= std::max(1, state->target.attempts);
+            entry = head.entry;
+            step = nextStep(head);
+            if (lost) {
+                state->queue.pop_front();
+                publishUnwrittenLocked();
+            }
+        }
+    }
+    // Told before the next worker tells anything, as it happened.
+    if (counted) {
+        Failure cause;
+        cause.driverText = failure;
+        tellAttemptFailed(state, entry, step, cause, lost);
+    }
+    IBPP::Database idle;
+    {
+        std::lock_guard<std::mutex> guard(journalLock());
+        state->running = false;
+        if (state->abandoned || state->queue.empty())
+            idle = stopWorkerLocked(state);
+        else
+            startWorkerLocked(state);
+    }
+    disconnectQuietly(idle);
+}
+
+void JournalWriter::tellAttemptFailed(const std::shared_ptr<State> &state, const Entry &entry, Step step,
+                                      const Failure &failure, bool lost)
+{
+    post(state, [entry, step, failure, lost](JournalWriter &writer) {
+        if (writer.m_events.attemptFailed)
+            writer.m_events.attemptFailed(entry, step, failure);
+        if (lost && writer.m_events.lost)
+            writer.m_events.lost(entry, step, failure);
+    });
 }
 
 void JournalWriter::runWorker(const std::shared_ptr<State> &state)
 {
     for (;;) {
         JournalWriterItem item;
+        std::function<void(const Entry &)> beforeAttempt;
         {
             std::unique_lock<std::mutex> guard(journalLock());
             if (state->abandoned || state->queue.empty()) {
-                state->running = false;
-                IBPP::Database idle;
-                if (!state->keepAttached)
-                    idle = std::exchange(state->database, IBPP::Database());
-                if (state->retired && state->queue.empty()) {
-                    std::vector<std::shared_ptr<State>> &all = states();
-                    all.erase(std::remove(all.begin(), all.end(), state), all.end());
-                }
-                journalChanged().notify_all();
+                IBPP::Database idle = stopWorkerLocked(state);
                 guard.unlock();
                 disconnectQuietly(idle);
                 return;
             }
             item = state->queue.front();
+            beforeAttempt = state->beforeAttempt;
         }
 
         if (state->database.isNull() || !state->database.connected()) {
@@ -550,6 +628,8 @@ void JournalWriter::runWorker(const std::shared_ptr<State> &state)
             state->linkReported = false;
         }
 
+        if (beforeAttempt)
+            beforeAttempt(item.entry);
         const AttemptOutcome outcome = attempt(state->database, state->target, item);
         const Entry entry = item.entry;
         bool done = false;
@@ -574,12 +654,7 @@ void JournalWriter::runWorker(const std::shared_ptr<State> &state)
         case Result::Refused:
             ++item.failures;
             done = item.failures >= std::max(1, state->target.attempts);
-            post(state, [entry, outcome, done](JournalWriter &writer) {
-                if (writer.m_events.attemptFailed)
-                    writer.m_events.attemptFailed(entry, outcome.step, outcome.failure);
-                if (done && writer.m_events.lost)
-                    writer.m_events.lost(entry, outcome.step, outcome.failure);
-            });
+            tellAttemptFailed(state, entry, outcome.step, outcome.failure, done);
             break;
         case Result::Unsure:
             break;

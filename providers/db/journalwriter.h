@@ -10,6 +10,10 @@
 #include <memory>
 #include <vector>
 
+namespace IBPP {
+class Database;
+}
+
 // Writes the message journal (alarm events and operator text messages into MESSAGES)
 // for both message-database providers off the GUI thread, so that a message server that
 // falls silent never holds the operator's screen, nor the station's end.
@@ -22,7 +26,8 @@
 // written, in order, once the server answers again.
 //
 // An attempt that the database refuses is tried again up to `attempts` times in all, then
-// the entry is reported lost. An attempt that finds the attachment gone (server down or
+// the entry is reported lost; so is one that fails in the writer itself (memory ran out,
+// say), and a new worker goes on with the queue. An attempt that finds the attachment gone (server down or
 // restarted, link lost) costs no attempt: the entry stays first, and the worker attaches
 // anew every retryIntervalMs until the server takes it.
 //
@@ -129,6 +134,9 @@ public:
     // Whether the attachment stays between entries (while the provider is open); else it
     // goes once the queue is empty.
     void keepAttached(bool keep);
+    // For a test: runs on the worker before each attempt at an entry. What it throws ends
+    // the worker as a fault of its own would (memory ran out, say).
+    void setBeforeAttempt(std::function<void(const Entry &)> step);
     // Nothing queued, nothing being written, no outcome still on its way.
     bool isIdle() const;
     int queued() const;
@@ -158,6 +166,14 @@ private:
     static void runWorker(const std::shared_ptr<State> &state);
     // Starts the worker unless one runs; call with the state's lock held.
     static void startWorkerLocked(const std::shared_ptr<State> &state);
+    // The worker ends; what it lets go of is handed back, to be let go without the lock.
+    // Call with the state's lock held.
+    static IBPP::Database stopWorkerLocked(const std::shared_ptr<State> &state);
+    // The worker threw (failure: what failed) and is gone.
+    static void workerFailed(const std::shared_ptr<State> &state, const QString &failure);
+    // An attempt at the entry failed; lost when it was its last.
+    static void tellAttemptFailed(const std::shared_ptr<State> &state, const Entry &entry, Step step,
+                                  const Failure &failure, bool lost);
     // Makes unwrittenLines anew from every queue; call with the lock held.
     static void publishUnwrittenLocked();
 

@@ -1,3 +1,5 @@
+#include "tests/support/classlogspy.h"
+#include "tests/support/failinghash.h"
 #include "tests/support/platformclick.h"
 #include "tests/support/stallmeter.h"
 #include "tests/support/wemtest.h"
@@ -15,6 +17,8 @@
 
 #include <atomic>
 #include <memory>
+#include <new>
+#include <stdexcept>
 
 namespace {
 
@@ -328,6 +332,31 @@ private slots:
         QCOMPARE(hashes, 0);
         QVERIFY(hash.startsWith(QStringLiteral("$pbkdf2-sha256$%1$").arg(PasswordHash::defaultIterations)));
         QCOMPARE(PasswordHash::check(QStringLiteral("Новый"), hash), PasswordHash::Result::Match);
+    }
+
+    // A hashing that fails (memory ran out, say) answers all the same: no hash, the reason
+    // in the log, the password nowhere in it.
+    void aNewPasswordWhoseHashingFailsIsAnsweredWithoutAHash_data()
+    {
+        QTest::addColumn<bool>("memory");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("memory ran out") << true << "не хватило памяти";
+        QTest::newRow("an exception with its text") << false << "нет источника случайных чисел";
+    }
+    void aNewPasswordWhoseHashingFailsIsAnsweredWithoutAHash()
+    {
+        QFETCH(bool, memory);
+        QFETCH(QString, reason);
+        const FailingHash failing([memory] {
+            if (memory)
+                throw std::bad_alloc();
+            throw std::runtime_error("нет источника случайных чисел");
+        });
+        ClassLogSpy log;
+        const QString hash = PasswordCheck::hashOf(QStringLiteral("Секрет-9"));
+        QVERIFY(hash.isEmpty());
+        QCOMPARE(log.count(QStringLiteral("Хэш нового пароля не получен: %1.").arg(reason)), 1);
+        QCOMPARE(log.count(QStringLiteral("Секрет-9")), 0);
     }
 };
 

@@ -3,6 +3,7 @@
 // of a user at a work place and the decision made from them, and how failures are
 // reported. Runs embedded and, as users/dpfbuserex@server, through a Firebird server.
 
+#include "tests/support/failinghash.h"
 #include "tests/support/fbtestdb.h"
 #include "tests/support/readonlyfolder.h"
 #include "tests/support/longnamequote.h"
@@ -597,6 +598,46 @@ private slots:
         QVERIFY(!store.isUserPasswordCorrect(QStringLiteral("Иванов"), QStringLiteral("Секрет-1")));
         QVERIFY(store.isUserPasswordCorrect(QStringLiteral("Иванов"), QStringLiteral("Новый")));
         QVERIFY(log.isEmpty());
+    }
+
+    // A new password whose hash could not be made (memory ran out) is written nowhere: an
+    // empty PSW would be a user without a password. The write fails as a failed statement
+    // does, named, and the rows stay as they were.
+    void aPasswordWithoutItsHashIsNotWritten_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::newRow("new user")
+            << "virtual int DpFBUserEx::addUserInfo(const QString&, const QString&, const QString&, const QString&)";
+        QTest::newRow("new password") << "virtual bool DpFBUserEx::updateUserInfo(int, const QString&, const "
+                                         "QString&, const QString&, const QString&)";
+    }
+    void aPasswordWithoutItsHashIsNotWritten()
+    {
+        QFETCH(QString, source);
+        OPEN_STORE(fixture);
+        DpFBUserEx &store = fixture.store;
+        QCOMPARE(store.addUserInfo(QStringLiteral("Иванов"), QStringLiteral("Иванов И."), QStringLiteral("Секрет-1"),
+                                   place),
+                 0);
+        const int id = fixture.userId(QStringLiteral("Иванов"));
+        const QStringList before = fixture.column(QStringLiteral("select name || '|' || descr || '|' || psw from users"));
+        log.clear();
+        {
+            const FailingHash failing;
+            if (source.contains(QStringLiteral("addUserInfo")))
+                QCOMPARE(store.addUserInfo(QStringLiteral("Петров"), QString(), QStringLiteral("Новый-2"), place), -1);
+            else
+                QVERIFY(!store.updateUserInfo(id, QStringLiteral("Иванов"), QStringLiteral("Иванов И. И."),
+                                              QStringLiteral("Новый-2"), place));
+        }
+        QCOMPARE(fixture.column(QStringLiteral("select name || '|' || descr || '|' || psw from users")), before);
+        QCOMPARE(store.failCount(), 1);
+        QCOMPARE(log.size(), 1);
+        QVERIFY2(log.first().contains(QStringLiteral("<< ") + source + QStringLiteral(" >>")), qPrintable(log.first()));
+        QVERIFY2(log.first().contains(QStringLiteral("Хэш пароля не получен: пароль не записан.")),
+                 qPrintable(log.first()));
+        QVERIFY(!log.first().contains(QStringLiteral("Новый-2")));
+        QVERIFY(store.isUserPasswordCorrect(QStringLiteral("Иванов"), QStringLiteral("Секрет-1")));
     }
 
     void plainPasswordOfAnOlderDatabaseIsReplacedByItsHash()

@@ -4,6 +4,7 @@
 // and, as providers/db/dpfirebirddb@server, through a Firebird server.
 
 #include "tests/support/classlogspy.h"
+#include "tests/support/failinghash.h"
 #include "tests/support/fakeprocessclient.h"
 #include "tests/support/fbrows.h"
 #include "tests/support/fbtestdb.h"
@@ -1598,6 +1599,45 @@ private slots:
         // Either way the password still opens the door, and only it.
         QVERIFY(station.provider->isUserPasswordCorrect(4, QStringLiteral("Пароль1")));
         QVERIFY(!station.provider->isUserPasswordCorrect(4, stored + QStringLiteral("x")));
+    }
+
+    // A new password whose hash could not be made (memory ran out) is written nowhere: an
+    // empty PSW would be a user without a password. The write fails with its fixed text,
+    // and the log says why, never the password.
+    void aPasswordWithoutItsHashIsNotWritten_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("new user") << "addUser" << " невозможно добавить пользователя \n база сообщений";
+        QTest::newRow("new password") << "setUserPsw" << " невозможно сменить пароль пользователя \n база сообщений";
+    }
+    void aPasswordWithoutItsHashIsNotWritten()
+    {
+        QFETCH(QString, operation);
+        QFETCH(QString, fault);
+        OPEN_STATION(station);
+        try {
+            run(station.mdb, QStringLiteral("INSERT INTO USERS (IDUSER, NAME, PSW) VALUES (7, 'old', 'старый')"));
+        }
+        FB_CATCH_DRIVER
+        ClassLogSpy log;
+        {
+            const FailingHash failing;
+            if (operation == QLatin1String("addUser"))
+                QVERIFY(!station.provider->addUser(QStringLiteral("Петров"), QStringLiteral("новый"), QString()));
+            else
+                QVERIFY(!station.provider->setUserPsw(7, QStringLiteral("новый")));
+        }
+        try {
+            QCOMPARE(rows(station.mdb, QStringLiteral("SELECT IDUSER, NAME, PSW FROM USERS")),
+                     QStringList{QStringLiteral("7|old|старый")});
+        }
+        FB_CATCH_DRIVER
+        QCOMPARE(log.count(QStringLiteral("Хэш нового пароля не получен: не хватило памяти.")), 1);
+        QCOMPARE(log.count(QStringLiteral("Хэш пароля не получен: пароль не записан.")), 1);
+        QVERIFY(!log.entries().join(QString()).contains(QStringLiteral("новый")));
+        QVERIFY(station.provider->isFault());
+        QCOMPARE(station.provider->faultText(), fault);
     }
 
     void passwordChangedBetweenTheCheckAndTheUpgradeStands()

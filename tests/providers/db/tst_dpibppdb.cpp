@@ -4,6 +4,7 @@
 // providers/db/dpibppdb@server, through a Firebird server.
 
 #include "tests/support/classlogspy.h"
+#include "tests/support/failinghash.h"
 #include "tests/support/fakeprocessclient.h"
 #include "tests/support/fbrows.h"
 #include "tests/support/fbtestdb.h"
@@ -1423,6 +1424,44 @@ private slots:
         QVERIFY(station.provider.getUsers().isEmpty());
         for (const QString &entry : log.entries()) {
             QVERIFY2(!entry.contains(password) && !entry.contains(QStringLiteral("новый")), qPrintable(entry));
+        }
+    }
+
+    // A new password whose hash could not be made (memory ran out) is written nowhere: an
+    // empty PSW would be a user without a password. A write fails as a failed query does,
+    // a plain password's upgrade leaves the plain value; the log says why, never the
+    // password.
+    void aPasswordWithoutItsHashIsNotWritten_data()
+    {
+        QTest::addColumn<QString>("operation"); // the state text of a failed write
+        QTest::newRow("new user") << "DpIBPPDB::addUser";
+        QTest::newRow("new password") << "DpIBPPDB::setUserPsw";
+        QTest::newRow("plain password's upgrade") << "";
+    }
+    void aPasswordWithoutItsHashIsNotWritten()
+    {
+        QFETCH(QString, operation);
+        OPEN_STATION(station);
+        run(station.mdb, QStringLiteral("INSERT INTO USERS (IDUSER, NAME, PSW) VALUES (7, 'old', 'старый')"));
+        LogSpy log;
+        {
+            const FailingHash failing;
+            if (operation == QLatin1String("DpIBPPDB::addUser"))
+                QVERIFY(!station.provider.addUser(QStringLiteral("Петров"), QStringLiteral("новый"), QString()));
+            else if (operation == QLatin1String("DpIBPPDB::setUserPsw"))
+                QVERIFY(!station.provider.setUserPsw(7, QStringLiteral("новый")));
+            else
+                station.provider.upgradePlainPassword(7, QStringLiteral("старый"), PasswordHash::maxHashLength);
+        }
+        QCOMPARE(rows(station.mdb, QStringLiteral("SELECT IDUSER, NAME, PSW FROM USERS")),
+                 QStringList{QStringLiteral("7|old|старый")});
+        QCOMPARE(log.count(QStringLiteral("Хэш нового пароля не получен: не хватило памяти.")), 1);
+        QCOMPARE(log.count(QStringLiteral("хэш пароля не получен, пароль не записан")), 1);
+        QVERIFY(!log.entries().join(QString()).contains(QStringLiteral("новый")));
+        QCOMPARE(station.provider.isFault(), !operation.isEmpty());
+        if (!operation.isEmpty()) {
+            QCOMPARE(station.provider.faultText(), QStringLiteral("База сообщений.\nОшибка выполнения запроса.\n "));
+            QCOMPARE(station.provider.stateText(), operation);
         }
     }
 

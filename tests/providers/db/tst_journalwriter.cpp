@@ -27,7 +27,9 @@
 #include <QTextCodec>
 #include <QThread>
 
+#include <atomic>
 #include <memory>
+#include <new>
 
 using FbRows::one;
 using FbRows::rows;
@@ -140,6 +142,70 @@ void providerRows()
         QSKIP("only through a Firebird server");                                                      \
     Station station(kind);                                                                            \
     QVERIFY2(station.isValid(), qPrintable(station.errorText()))
+
+// A writer of the test's own on a message database, telling its outcomes as lines:
+// "failed|<data>|<driver text>", "lost|<data>|<driver text>", "written|<data>".
+struct OwnWriter
+{
+    FbTestDb messages{{FbTestDb::messagesSchema()}, QStringLiteral("messages.fdb")};
+    IBPP::Database own;
+    QStringList told;
+    std::unique_ptr<JournalWriter> writer;
+
+    OwnWriter()
+    {
+        if (!messages.isValid())
+            return;
+        JournalWriter::Target target;
+        target.host = messages.host();
+        target.path = messages.path();
+        target.user = messages.user();
+        target.password = messages.password();
+        target.charSet = QStringLiteral("WIN1251");
+        JournalWriter::Events events;
+        events.attemptFailed = [this](const JournalWriter::Entry &entry, JournalWriter::Step,
+                                      const JournalWriter::Failure &failure) {
+            told << QStringLiteral("failed|%1|%2").arg(entry.data, failure.driverText);
+        };
+        events.lost = [this](const JournalWriter::Entry &entry, JournalWriter::Step,
+                             const JournalWriter::Failure &failure) {
+            told << QStringLiteral("lost|%1|%2").arg(entry.data, failure.driverText);
+        };
+        events.written = [this](const JournalWriter::Entry &entry) { told << QStringLiteral("written|") + entry.data; };
+        writer = std::make_unique<JournalWriter>(target, events);
+        writer->keepAttached(false);
+        try {
+            own = messages.database();
+            own.connect();
+        } catch (const IBPP::Exception &) {
+            writer.reset();
+        }
+    }
+    bool isValid() const { return writer != nullptr; }
+    // An operator's message "Пуск" on "Нория 1" with the data given.
+    void write(const QString &data)
+    {
+        JournalWriter::Entry entry;
+        entry.kind = JournalWriter::Entry::Kind::Text;
+        entry.time = WemClock::now();
+        entry.text = QStringLiteral("Пуск");
+        entry.objectName = QStringLiteral("Нория 1");
+        entry.data = data;
+        writer->write(entry);
+    }
+    QStringList journal()
+    {
+        return rows(own, QStringLiteral("SELECT M.ACT, L.NAME, T.DESCR, M.DATA FROM MESSAGES M "
+                                        "JOIN MESLIST L ON L.IDMSG = M.IDMSG "
+                                        "JOIN MESTAGS T ON T.IDTAG = M.IDTAG ORDER BY M.IDM"));
+    }
+    ~OwnWriter()
+    {
+        writer.reset();
+        if (!own.isNull() && own.connected())
+            own.disconnect();
+    }
+};
 
 // Moves the test clock on until the writer is done: it waits on that clock before it
 // attaches again.
@@ -291,6 +357,47 @@ private slots:
         QVERIFY(writtenAfterRetries(station));
         QCOMPARE(station.journal(), QStringList{QStringLiteral("A|Авария|Нория 1|<null>")});
         QCOMPARE(log.count(QStringLiteral("Сообщение не сохранено.")), 0);
+    }
+
+    // A worker that throws (memory ran out, say) loses no message silently and holds up
+    // the journal no longer: the entry first in line counts one attempt failed, and is
+    // written at the next; one that throws at every attempt is lost once its attempts are
+    // used up, and the entry behind it is written. The writer then comes to rest.
+    void aWorkerThatThrowsCostsItsEntryOneAttempt_data()
+    {
+        QTest::addColumn<int>("throws"); // attempts at the first entry that throw
+        QTest::addColumn<QStringList>("told");
+        QTest::addColumn<QStringList>("journal");
+        const QString failed = QStringLiteral("failed|первое|не хватило памяти");
+        QTest::newRow("one attempt") << 1
+                                     << QStringList{failed, QStringLiteral("written|первое"),
+                                                    QStringLiteral("written|второе")}
+                                     << QStringList{QStringLiteral("M|Пуск|Нория 1|первое"),
+                                                    QStringLiteral("M|Пуск|Нория 1|второе")};
+        QTest::newRow("every attempt") << 1000
+                                       << QStringList{failed, failed, failed,
+                                                      QStringLiteral("lost|первое|не хватило памяти"),
+                                                      QStringLiteral("written|второе")}
+                                       << QStringList{QStringLiteral("M|Пуск|Нория 1|второе")};
+    }
+    void aWorkerThatThrowsCostsItsEntryOneAttempt()
+    {
+        QFETCH(int, throws);
+        QFETCH(QStringList, told);
+        QFETCH(QStringList, journal);
+        OwnWriter own;
+        QVERIFY2(own.isValid(), qPrintable(own.messages.errorText()));
+        auto thrown = std::make_shared<std::atomic_int>(0);
+        own.writer->setBeforeAttempt([thrown, throws](const JournalWriter::Entry &entry) {
+            if (entry.data == QStringLiteral("первое") && thrown->fetch_add(1) < throws)
+                throw std::bad_alloc();
+        });
+        own.write(QStringLiteral("первое"));
+        own.write(QStringLiteral("второе"));
+        // At rest within a second or two; a worker that never ends holds it for ever.
+        QVERIFY(waitUntil([&] { return own.writer->isIdle(); }, 60000));
+        QCOMPARE(own.told, told);
+        QCOMPARE(own.journal(), journal);
     }
 
     // At the end of the program the messages the silent server never took are told in
