@@ -179,7 +179,11 @@ void VisualProjectLogin::endLogin()
 void VisualProjectLogin::failUserList(const QString &caption, const QString &why)
 {
     m_activeFlag = false;
-    const QString text = QStringLiteral("Ошибка запроса списка пользователей!");
+    tellFailure(QStringLiteral("Ошибка запроса списка пользователей!"), caption, why);
+}
+
+void VisualProjectLogin::tellFailure(const QString &text, const QString &caption, const QString &why)
+{
     if (why.isEmpty()) {
         logWarning(QStringLiteral("%1 (%2)").arg(text, caption), WEM_SENDER);
         VisMessageDialog::alarm(text, caption, window());
@@ -555,7 +559,9 @@ IWemMessageStore *VisualProjectLogin::activeMessageStore(const QString &failure)
         return nullptr;
     }
     if (!store->isActive()) {
-        VisMessageDialog::alarm(failure, QStringLiteral("2"), window());
+        // The work place is looked up first: when the message database did not open, this
+        // is the box the operator reads, and it says which database and why.
+        tellFailure(failure, QStringLiteral("2"), userStoreNoAnswer());
         return nullptr;
     }
     return store;
@@ -574,7 +580,7 @@ int VisualProjectLogin::getPlaceId()
         return -1;
     m_placeId = placeId;
     if (m_placeId == -1)
-        VisMessageDialog::alarm(failure, QStringLiteral("3"), window());
+        tellFailure(failure, QStringLiteral("3"), userStoreNoAnswer());
     return m_placeId;
 }
 

@@ -95,6 +95,9 @@ private:
     // No user list to offer (the caption tells where it failed): no login is wanted
     // any more, and the operator is told, with why when the store said so.
     void failUserList(const QString &caption, const QString &why = QString());
+    // Tells the operator of a failed step: with why, when the store said so, in a box
+    // titled as the login's others; else under the caption that tells where it failed.
+    void tellFailure(const QString &text, const QString &caption, const QString &why);
     // The stores behind userInfoProvider, or null after telling the operator why not.
     IWemUser *activeUserStore();
     // What the message database's user store says of a call it did not answer; empty

@@ -58,7 +58,9 @@ public:
     {
         return users.resetUserPriveleges(id, rights);
     }
-    QString noAnswerText() override { return users.noAnswerText(); }
+    // What the provider says of a work place look-up it did not answer (placesFail).
+    QString placesNoAnswer;
+    QString noAnswerText() override { return placesNoAnswer.isEmpty() ? users.noAnswerText() : placesNoAnswer; }
 };
 
 inline void deletePostedObjects()

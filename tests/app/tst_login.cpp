@@ -185,9 +185,15 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("caption");
 
-        QTest::newRow("no database linked") << "unlinked" << "Ошибка запроса id рабочего места!" << "1";
-        QTest::newRow("database closed") << "closed" << "Ошибка запроса id рабочего места!" << "2";
-        QTest::newRow("work place lookup fails") << "places" << "Ошибка запроса id рабочего места!" << "3";
+        const QString place = QStringLiteral("Ошибка запроса id рабочего места!");
+        QTest::newRow("no database linked") << "unlinked" << place << "1";
+        // The work place is looked up before the users: when the message database did not
+        // open, this box is the one the operator reads, and it names the database and why.
+        QTest::newRow("database closed") << "closed" << place + "\n" + FakeUserStore().notOpenedText << "WEM";
+        QTest::newRow("database closed, no reason given") << "closed silently" << place << "2";
+        QTest::newRow("work place lookup unanswered") << "places silent" << place + "\n" + FakeUserStore().silentText
+                                                      << "WEM";
+        QTest::newRow("work place lookup fails, no reason given") << "places" << place << "3";
         // A store that is not active says which database and why, in a box titled as the
         // login's others, not by a bare number.
         QTest::newRow("user store closed") << "users closed"
@@ -206,18 +212,25 @@ private slots:
         Station station;
         FakeMessageStore journalOnly;
         station.messages.users.addScriptedUser("Иванов", 5, "");
-        if (breakage == "unlinked")
+        if (breakage == "unlinked") {
             station.screens->setUserInfoProvider(WemLink());
-        else if (breakage == "closed")
+        } else if (breakage == "closed") {
+            // As a provider: its users live in the message database and close with it.
             station.messages.active = false;
-        else if (breakage == "places")
-            station.messages.placesFail = true;
-        else if (breakage == "users closed")
             station.messages.users.active = false;
-        else if (breakage == "no users")
+        } else if (breakage == "closed silently") {
+            station.messages.active = false;
+        } else if (breakage.startsWith("places")) {
+            station.messages.placesFail = true;
+            if (breakage == "places silent")
+                station.messages.placesNoAnswer = FakeUserStore().silentText;
+        } else if (breakage == "users closed") {
+            station.messages.users.active = false;
+        } else if (breakage == "no users") {
             station.messages.users.users.clear();
-        else if (breakage == "no user store")
+        } else if (breakage == "no user store") {
             station.screens->setUserInfoProvider(&journalOnly);
+        }
         station.start();
         ModalScript modals;
         modals.answer(1);

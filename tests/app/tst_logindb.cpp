@@ -14,6 +14,7 @@
 #include "core/workerthreads.h"
 #include "providers/db/dpfirebirddb.h"
 #include "providers/db/dpibppdb.h"
+#include "providers/db/fbattacher.h"
 #include "providers/db/fb/databasedata.h"
 #include "providers/db/journalwriter.h"
 #include "providers/db/stationdblogin.h"
@@ -677,8 +678,10 @@ private slots:
             QCOMPARE(s.station.user()->kind, 0);
             QVERIFY(!s.station.screens->isLoginRunning());
             QCOMPARE(modals.seen().size(), 1);
-            QCOMPARE(modals.seen().first().text, QString("Ошибка запроса id рабочего места!"));
-            QCOMPARE(modals.seen().first().title, QString("3"));
+            QCOMPARE(modals.seen().first().text,
+                     QStringLiteral("Ошибка запроса id рабочего места!\nБаза пользователей не отвечает. ")
+                         + FbAttacher::noAnswerText(proxy->firebirdHost()));
+            QCOMPARE(modals.seen().first().title, QString("WEM"));
             QVERIFY(s.provider.isFault());
             QCOMPARE(s.provider.faultText(), QString("База сообщений.\nОшибка выполнения запроса.\n "));
             QCOMPARE(s.provider.stateText(), QString("bool DpIBPPDB::requestPlaceId(const QString&, int&)"));
@@ -690,6 +693,46 @@ private slots:
         JournalWriter::finishAll(1000);
         QVERIFY(wemtest::paceClockUntil([] { return WorkerThreads::running() == 0; },
                                         JournalWriter::retryIntervalMs, 20));
+    }
+
+    // The message database did not open: the classic login's first step, the work place,
+    // finds it closed, and the operator reads which database and the engine's reason.
+    void aMessageDatabaseThatDidNotOpenIsNamedWithTheReason_data()
+    {
+        QTest::addColumn<bool>("qtDriver");
+        QTest::newRow("IBPP") << false;
+        QTest::newRow("Qt's driver") << true;
+    }
+    void aMessageDatabaseThatDidNotOpenIsNamedWithTheReason()
+    {
+        QFETCH(bool, qtDriver);
+        DbStation s;
+        QVERIFY2(s.isValid(), qPrintable(s.errorText()));
+        const QString missing = QFileInfo(s.messagesDb.path()).absolutePath() + QStringLiteral("/missing.fdb");
+        MessageDbProvider &provider = qtDriver ? s.useQtDriver() : static_cast<MessageDbProvider &>(s.provider);
+        auto *server = qobject_cast<IWemProcessServer *>(&provider);
+        provider.setProperty("dbMessages", missing);
+        ModalScript modals;
+        // Over Qt's driver the provider alarms of the failed attach itself, once.
+        if (qtDriver)
+            modals.answer(1);
+        server->open();
+        QVERIFY(waitUntil([&] { return !server->isOnline() && modals.pending() == 0; }));
+        QVERIFY(!server->isOpen());
+        const int alarmed = modals.seen().size();
+        s.station.start();
+        modals.answer(1);
+        s.station.loginNow();
+
+        QCOMPARE(modals.seen().size(), alarmed + 1);
+        const ModalScript::Seen box = modals.seen().last();
+        const QString head =
+            QStringLiteral("Ошибка запроса id рабочего места!\nБаза сообщений не открыта: ") + missing + '\n';
+        QVERIFY2(box.text.startsWith(head) && box.text.mid(head.size()).contains("No such file or directory"),
+                 qPrintable(QStringLiteral("box \"%1\": %2").arg(box.title, box.text)));
+        QCOMPARE(box.title, QString("WEM"));
+        QCOMPARE(s.station.user()->kind, 0);
+        QVERIFY(!s.station.screens->isLoginRunning());
     }
 
     // A users' database whose file the engine may not write, as in a run folder on a
