@@ -579,9 +579,10 @@ int VisualProjectLogin::getPlaceId()
     if (!self)
         return -1;
     m_placeId = placeId;
-    if (m_placeId == -1)
+    // After the box the project may be gone: the answer is the local one.
+    if (placeId == -1)
         tellFailure(failure, QStringLiteral("3"), userStoreNoAnswer());
-    return m_placeId;
+    return placeId;
 }
 
 bool VisualProjectLogin::getExtPlaceId()

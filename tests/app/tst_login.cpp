@@ -710,6 +710,27 @@ private slots:
         QVERIFY(station.messages.savedTexts.isEmpty());
     }
 
+    // The run ends while the operator reads why the work place was not found: the login
+    // touches nothing of the project afterwards (a read of it shows under valgrind).
+    void aProjectStoppedDuringTheWorkPlaceBoxEndsTheLogin()
+    {
+        Station station;
+        station.messages.placesFail = true;
+        station.messages.placesNoAnswer = FakeUserStore().silentText;
+        station.start();
+        QPointer<VisualProject> screens(station.screens);
+        ModalScript modals;
+        modals.answer([&](QDialog *) {
+            delete station.root.data();
+            return 1;
+        });
+        station.loginNow();
+        QVERIFY(screens.isNull());
+        QCOMPARE(modals.seen().size(), 1);
+        QCOMPARE(modals.seen().first().text, "Ошибка запроса id рабочего места!\n" + FakeUserStore().silentText);
+        QVERIFY(station.messages.savedTexts.isEmpty());
+    }
+
     void logoutWithNobodyLoggedInJournalsNothing_data()
     {
         QTest::addColumn<bool>("withStore");
