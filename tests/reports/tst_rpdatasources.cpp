@@ -19,7 +19,7 @@
 #include "tests/support/forkedstep.h"
 #include "tests/support/reportbuilder.h"
 #include "tests/support/specialfile.h"
-#include "tests/support/threadcputime.h"
+#include "tests/support/threadfreedbytes.h"
 #include "tests/support/threadreadbytes.h"
 
 #include <QFile>
@@ -206,9 +206,9 @@ private slots:
     }
 
     // The field names go as the rows go once a run is over: off the GUI thread, where a
-    // header of a hundred megabytes held it for a second. What the close costs this thread
-    // is held against what letting the same names go here costs it, in processor time of
-    // this thread (whatever else the machine runs).
+    // header of a hundred megabytes held it for a second. What the close frees on this
+    // thread, as the allocator counts it, is held against what letting the same names go
+    // here frees (whatever else the machine runs).
     void csvHeaderIsLetGoOffTheGuiThread()
     {
         constexpr int fieldCount = 200000;
@@ -223,26 +223,28 @@ private slots:
         QVERIFY2(error.isEmpty(), qPrintable(error));
         QCOMPARE(set.fieldNames().size(), fieldCount + 1);
         QCOMPARE(set.rowCount(), 1);
-        qint64 faultNs = 0;
+        qint64 namesBytes = 0;
         {
             QStringList names;
             names.reserve(fieldCount + 1);
             for (const QString &name : set.fieldNames())
                 names << QString(name.constData(), name.size());
-            const qint64 start = threadCpuTime();
+            const qint64 before = threadFreedBytes();
             names = QStringList();
-            faultNs = threadCpuTime() - start;
+            namesBytes = threadFreedBytes() - before;
         }
-        const qint64 start = threadCpuTime();
+        // Each name's block at the least.
+        QVERIFY2(namesBytes > qint64(fieldCount) * 32, qPrintable(QString::number(namesBytes)));
+        const qint64 before = threadFreedBytes();
         set.close();
-        const qint64 spentNs = threadCpuTime() - start;
+        const qint64 freedHere = threadFreedBytes() - before;
         QVERIFY(set.fieldNames().isEmpty());
         QCOMPARE(set.heldBytes(), qint64(0));
-        qInfo("close: %lld us of this thread; the names let go here: %lld us", spentNs / 1000, faultNs / 1000);
-        QVERIFY2(spentNs < faultNs / 4, qPrintable(QStringLiteral("the close took %1 us of this thread; letting the "
-                                                                 "names go here takes %2 us")
-                                                      .arg(spentNs / 1000)
-                                                      .arg(faultNs / 1000)));
+        qInfo("close: %lld bytes freed on this thread; the names let go here: %lld", freedHere, namesBytes);
+        QVERIFY2(freedHere < namesBytes / 100,
+                 qPrintable(QStringLiteral("the close freed %1 bytes on this thread; the names hold %2")
+                                .arg(freedHere)
+                                .arg(namesBytes)));
         QVERIFY(WorkerThreads::waitForAll(30000));
     }
 
