@@ -248,6 +248,48 @@ private slots:
         QVERIFY(WorkerThreads::waitForAll(30000));
     }
 
+    // What a CSV data set says it holds bounds what its rows hold in memory, whatever the
+    // alphabet: a text read from UTF-8 keeps the room of a character for each byte. What
+    // the close lets go, as the allocator counts it on this thread (rows of less than a
+    // megabyte go where they are), is no more than the data set said it held.
+    void csvHeldBytesBoundWhatTheRowsHold_data()
+    {
+        QTest::addColumn<QString>("letter");
+        QTest::newRow("Latin") << QStringLiteral("w");
+        QTest::newRow("Cyrillic") << QStringLiteral("ж");
+        QTest::newRow("Chinese") << QStringLiteral("麦");
+        QTest::newRow("four-byte characters") << QStringLiteral("🌾");
+    }
+
+    void csvHeldBytesBoundWhatTheRowsHold()
+    {
+        QFETCH(QString, letter);
+        constexpr int rowCount = 200;
+        constexpr int letters = 250;
+        const QByteArray text = letter.repeated(letters).toUtf8();
+        QByteArray lines("Name;Kind\n");
+        for (int i = 0; i < rowCount; ++i)
+            lines += text + ";" + text + "\n";
+        RpDataSetCsv set;
+        set.setFileName(writeCsv(lines));
+        QString error;
+        set.first(nullptr, error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(set.rowCount(), rowCount);
+        QCOMPARE(set.value(QStringLiteral("Kind"), error).toString(), QString::fromUtf8(text));
+        const qint64 held = set.heldBytes();
+        const qint64 before = threadFreedBytes();
+        set.close();
+        const qint64 freed = threadFreedBytes() - before;
+        QVERIFY(WorkerThreads::waitForAll(30000));
+        qInfo("%s: %lld bytes held by the count, %lld let go", qPrintable(letter), held, freed);
+        // The texts went here: their characters at the least.
+        QVERIFY2(freed >= qint64(rowCount) * 2 * letters * letter.size() * qint64(sizeof(QChar)),
+                 qPrintable(QString::number(freed)));
+        QVERIFY2(held >= freed,
+                 qPrintable(QStringLiteral("the data set said it held %1 bytes; its rows let go %2").arg(held).arg(freed)));
+    }
+
     // A read ahead whose worker fails (its memory runs out) answers all the same: the run
     // ends with a refusal naming the report and the data set, not with no answer at all.
     // The read runs in a child whose memory is bounded below what the file's one line
