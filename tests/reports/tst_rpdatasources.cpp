@@ -23,6 +23,7 @@
 #include "tests/support/threadreadbytes.h"
 
 #include <QFile>
+#include <QRandomGenerator>
 
 #include <memory>
 #include <vector>
@@ -288,6 +289,91 @@ private slots:
                  qPrintable(QString::number(freed)));
         QVERIFY2(held >= freed,
                  qPrintable(QStringLiteral("the data set said it held %1 bytes; its rows let go %2").arg(held).arg(freed)));
+    }
+
+    // A line whose row would hold more than is left is refused before its texts are made,
+    // by the least its row holds, read off its bytes: never more than the row made of it
+    // holds, whatever the bytes (cut short, overlong, surrogates, a byte order mark, which
+    // the decoder drops at a text's start), and all of it where the decoder makes a
+    // character of each byte (stray continuation bytes, bytes that start nothing).
+    void csvLeastRowBytesNeverPassWhatTheRowHolds_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<bool>("whole");
+        QTest::newRow("Latin") << QByteArray("Wheat;12;;S1") << true;
+        QTest::newRow("Cyrillic") << QStringLiteral("Пшеница;Ёлка").toUtf8() << true;
+        QTest::newRow("Chinese") << QStringLiteral("小麦;玉米").toUtf8() << true;
+        QTest::newRow("four-byte characters") << QStringLiteral("🌾🌽;a🌾").toUtf8() << true;
+        QTest::newRow("stray continuation bytes") << QByteArray(4096, '\x80') << true;
+        QTest::newRow("stray bytes between letters") << QByteArray("a\x80z\xBF;\x9F;\xD0\x96\x80") << true;
+        QTest::newRow("bytes that start nothing") << QByteArray("\xF5;\xF8\x88\x80\x80\x80;\xFE\xFF;\xC0\x80;\xC1\xBF")
+                                                 << true;
+        QTest::newRow("sequences cut short") << QByteArray("\xC2;\xE0\xA0;\xF0\x90\x80;\xE1" "A\x80;\xF0" "A;\xF0")
+                                             << false;
+        QTest::newRow("overlong forms") << QByteArray("\xE0\x80\x80;\xE0\x9F\xBF;\xF0\x8F\xBF\xBF;\xF0\x80\x80\x80")
+                                        << false;
+        QTest::newRow("surrogates") << QByteArray("\xED\xA0\x80\xED\xB0\x80;\xED\xBF\xBF") << false;
+        QTest::newRow("past U+10FFFF") << QByteArray("\xF4\x90\x80\x80;\xF7\xBF\xBF\xBF") << false;
+        QTest::newRow("a byte order mark at a field's start, and elsewhere")
+            << QByteArray("\xEF\xBB\xBF" "a;\xEF\xBB\xBF;b\xEF\xBB\xBF;\xEF\xBB\xBF\xEF\xBB\xBF") << false;
+        QTest::newRow("a byte order mark cut short") << QByteArray("\xEF\xBB;\xEF\xBB" "A") << false;
+        QByteArray random(65536, '\0');
+        QRandomGenerator generator(20240501);
+        for (char &byte : random)
+            byte = char(generator.bounded(256));
+        QTest::newRow("random bytes") << random << false;
+    }
+
+    void csvLeastRowBytesNeverPassWhatTheRowHolds()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(bool, whole);
+        // What the row holds at the least: its texts given no room beyond their characters.
+        QStringList texts;
+        for (const QString &text : RpDataSetCsv::splitLine(line))
+            texts << QString(text.constData(), text.size());
+        const qint64 held = RpDataSetCsv::rowBytes(texts);
+        const qint64 least = RpDataSetCsv::leastRowBytes(line);
+        QVERIFY2(least <= held, qPrintable(QStringLiteral("least %1, the row holds %2").arg(least).arg(held)));
+        if (whole)
+            QCOMPARE(least, held);
+    }
+
+    // A line of stray continuation bytes, a character each once decoded, whose row would
+    // hold more than the run may, is refused before it is decoded, naming the data set. The
+    // read runs in a child whose memory holds the line but not its texts as well.
+    void csvLineOfStrayBytesIsRefusedBeforeItIsDecoded()
+    {
+        constexpr int lineBytes = 24 << 20;
+        // Written in pieces: a block of the line's size, once freed, would stay with this
+        // program, and a child of a later test would find its memory there.
+        const QString path = writeCsv(QByteArray());
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::Append));
+        const QByteArray piece(1 << 20, '\x80');
+        for (int written = 0; written < lineBytes; written += piece.size())
+            QCOMPARE(file.write(piece), qint64(piece.size()));
+        file.close();
+        // The file is within what the run may hold, its row of 48 MB is not.
+        ReportBounds::setRunLimits(0, qint64(lineBytes) * 3 / 2);
+        const ForkedStep child = ForkedStep::run(
+            [&] {
+                RpDataStorage storage;
+                storage.setRunBounds(QStringLiteral("Архив"), ReportBounds::maxPageLimit, {});
+                RpDataSetCsv set;
+                set.setObjectName(QStringLiteral("Rows"));
+                set.setFileName(path);
+                storage.appendDataSet(&set);
+                QString error;
+                set.first(&storage, error);
+                return QStringLiteral("%1 %2").arg(set.heldBytes()).arg(error).toUtf8();
+            },
+            90000, qint64(40) << 20);
+        QVERIFY2(child.returned(), qPrintable(child.description()));
+        const QString output = QString::fromUtf8(child.output());
+        QVERIFY2(output.startsWith(QStringLiteral("0 Отчёт \"Архив\" не сформирован: строки набора данных \"Rows\" "
+                                                  "заняли бы в памяти больше")),
+                 qPrintable(output));
     }
 
     // A read ahead whose worker fails (its memory runs out) answers all the same: the run
