@@ -200,8 +200,12 @@ private slots:
                 continue;
             }
             QVERIFY2(error.isEmpty(), qPrintable(error));
-            // At least the two bytes of each character of its names.
-            QVERIFY2(set.heldBytes() > 2 * file.indexOf('\n'), qPrintable(QString::number(set.heldBytes())));
+            // At least the two bytes of each character of its names, the whole file where it
+            // is one line.
+            const int headerEnd = file.indexOf('\n');
+            const qint64 headerBytes = headerEnd < 0 ? file.size() : headerEnd;
+            QVERIFY2(set.heldBytes() > 2 * headerBytes,
+                     qPrintable(QStringLiteral("%1 held for a header of %2 bytes").arg(set.heldBytes()).arg(headerBytes)));
         }
         QVERIFY(storage.rowBytes() <= budget);
     }
