@@ -595,9 +595,10 @@ private slots:
     // Each press of the page's refresh while a query's rows are read asks for a run: the
     // run out is replaced, its read told to stop at its next row, and the next read goes out
     // only once that one is back. Read as the presses came, the later reads waited together
-    // behind the first, each to hold all its rows. The server counts the rows it gave (a
-    // sequence taken for each): here no more than two reads' worth, the one stopped and
-    // the last.
+    // behind the first, each to hold all its rows; left to run on, the replaced read would
+    // fetch all its rows besides the last read's. The server counts the rows it gave (a
+    // sequence taken for each): the last read's, and what the stopped one took before it
+    // stopped.
     void aRunAskedForAgainWaitsForTheQueryReadOut()
     {
         IBPP::Database own = fixture->database();
@@ -637,7 +638,7 @@ private slots:
         }
         FB_CATCH_DRIVER
         qInfo("%lld rows given for %d presses, %lld a read", given, presses, rowsOfARead);
-        QVERIFY2(given >= rowsOfARead && given <= 2 * rowsOfARead,
+        QVERIFY2(given >= rowsOfARead && given - rowsOfARead < rowsOfARead / 2,
                  qPrintable(QStringLiteral("%1 rows given for %2 presses, %3 a read").arg(given).arg(presses).arg(rowsOfARead)));
     }
 

@@ -414,7 +414,10 @@ private slots:
 
     // Each press of the page's refresh while a CSV file is read asks for a run: the run out
     // is replaced, its read told to stop, and the next read goes out only once that one is
-    // back. Read as the presses come, as many files would be held as there were presses.
+    // back. Read as the presses come, as many files would be held as there were presses;
+    // left to run on, the replaced read would read the whole file besides the last. What
+    // the program reads meanwhile, as the system counts it, is the file once and what the
+    // stopped read took before it stopped.
     void aRunAskedForAgainWaitsForTheCsvReadOut()
     {
         constexpr int lineCount = 40000;
@@ -423,15 +426,28 @@ private slots:
             lines += "Пшеница продовольственная;" + QByteArray::number(i % 7) + "\n";
         const QString path = writeCsv(lines);
         QVERIFY(!path.isEmpty());
+        const qint64 fileBytes = lines.size();
         qint64 sum = 0;
         for (int i = 0; i < lineCount; ++i)
             sum += i % 7;
         std::unique_ptr<Report> report(csvTotals(path));
         QVERIFY2(report->prepare(), qPrintable(report->errorString()));
         QVERIFY(WorkerThreads::waitForAll(30000));
+        // A run beforehand brings in what a run reads besides the file (the fonts of its page).
+        bool made = false;
+        int answered = 0;
+        report->generateOffThread(report.get(), [&](bool ok) {
+            ++answered;
+            made = ok;
+        });
+        QVERIFY(wemtest::waitUntil([&] { return answered > 0; }, 120000));
+        QVERIFY2(made, qPrintable(report->errorString()));
+        QVERIFY(WorkerThreads::waitForAll(30000));
+        const qint64 readBefore = processReadBytes();
+        QVERIFY2(readBefore >= 0, "the system does not tell what the program reads");
         constexpr int presses = 8;
         QVector<int> answers(presses, 0);
-        bool made = false;
+        made = false;
         for (int i = 0; i < presses; ++i) {
             report->generateOffThread(report.get(), [&answers, &made, i](bool ok) {
                 ++answers[i];
@@ -441,9 +457,16 @@ private slots:
                      qPrintable(QStringLiteral("%1 reads out after %2 presses").arg(WorkerThreads::running()).arg(i + 1)));
         }
         QVERIFY(wemtest::waitUntil([&] { return answers.last() > 0; }, 120000));
+        QVERIFY(WorkerThreads::waitForAll(30000));
+        const qint64 replacedRead = processReadBytes() - readBefore - fileBytes;
         QVERIFY2(made, qPrintable(report->errorString()));
         QCOMPARE(answers, (QVector<int>(presses - 1, 0) << 1));
         QCOMPARE(reportbuild::pageTexts(report->page(0)).last(), QStringLiteral("Итого: %1").arg(sum));
+        qInfo("the replaced read read %lld bytes; the file has %lld", replacedRead, fileBytes);
+        QVERIFY2(replacedRead < fileBytes / 2,
+                 qPrintable(QStringLiteral("besides the last read's file, %1 bytes were read; the file has %2")
+                                .arg(replacedRead)
+                                .arg(fileBytes)));
     }
 
     void csvMissingFileFails()
