@@ -312,8 +312,8 @@ private slots:
         QTest::newRow("stray bytes between letters") << QByteArray("a\x80z\xBF;\x9F;\xD0\x96\x80") << true;
         QTest::newRow("bytes that start nothing") << QByteArray("\xF5;\xF8\x88\x80\x80\x80;\xFE\xFF;\xC0\x80;\xC1\xBF")
                                                  << true;
-        QTest::newRow("sequences cut short") << QByteArray("\xC2;\xE0\xA0;\xF0\x90\x80;\xE1" "A\x80;\xF0" "A;\xF0")
-                                             << false;
+        QTest::newRow("sequences cut short") << QByteArray("\xC2;\xE0\xA0;\xF0\x90\x80;\xE1" "A\x80") << false;
+        QTest::newRow("a four-byte lead cut short") << QByteArray("\xF0" "A;\xF0") << false;
         QTest::newRow("overlong forms") << QByteArray("\xE0\x80\x80;\xE0\x9F\xBF;\xF0\x8F\xBF\xBF;\xF0\x80\x80\x80")
                                         << false;
         QTest::newRow("surrogates") << QByteArray("\xED\xA0\x80\xED\xB0\x80;\xED\xBF\xBF") << false;
@@ -345,10 +345,12 @@ private slots:
 
     // A line of stray continuation bytes, a character each once decoded, whose row would
     // hold more than the run may, is refused before it is decoded, naming the data set. The
-    // read runs in a child whose memory holds the line but not its texts as well.
+    // read runs in a child whose memory holds the line but not its text as well: the text
+    // of 120 MB is past what any of the allocator's arenas holds in the room it has taken
+    // (64 MB each), and would take new memory.
     void csvLineOfStrayBytesIsRefusedBeforeItIsDecoded()
     {
-        constexpr int lineBytes = 24 << 20;
+        constexpr int lineBytes = 60 << 20;
         // Written in pieces: a block of the line's size, once freed, would stay with this
         // program, and a child of a later test would find its memory there.
         const QString path = writeCsv(QByteArray());
@@ -358,7 +360,7 @@ private slots:
         for (int written = 0; written < lineBytes; written += piece.size())
             QCOMPARE(file.write(piece), qint64(piece.size()));
         file.close();
-        // The file is within what the run may hold, its row of 48 MB is not.
+        // The file is within what the run may hold, its row is not.
         ReportBounds::setRunLimits(0, qint64(lineBytes) * 3 / 2);
         const ForkedStep child = ForkedStep::run(
             [&] {
@@ -372,7 +374,9 @@ private slots:
                 set.first(&storage, error);
                 return QStringLiteral("%1 %2").arg(set.heldBytes()).arg(error).toUtf8();
             },
-            90000, qint64(40) << 20);
+            // The line as it is read takes 64 MB.
+            90000, qint64(96) << 20);
+        QFile::remove(path);
         QVERIFY2(child.returned(), qPrintable(child.description()));
         const QString output = QString::fromUtf8(child.output());
         QVERIFY2(output.startsWith(QStringLiteral("0 Отчёт \"Архив\" не сформирован: строки набора данных \"Rows\" "
