@@ -23,6 +23,22 @@ void csvCutLine(QByteArray &line)
         line.truncate(nul);
 }
 
+// Calls part(from, end) with the bounds of each part of the line between its ";", empty
+// parts kept.
+template <class Part>
+void csvForEachPart(const QByteArray &line, Part part)
+{
+    int from = 0;
+    for (;;) {
+        const int semicolon = line.indexOf(';', from);
+        const int end = semicolon < 0 ? line.size() : semicolon;
+        part(from, end);
+        if (semicolon < 0)
+            return;
+        from = semicolon + 1;
+    }
+}
+
 // The length of the well-formed UTF-8 sequence that starts at from, 0 where none does.
 int csvSequenceLength(const uchar *from, const uchar *end)
 {
@@ -141,15 +157,10 @@ RpDataSetCsv::RpDataSetCsv(QObject *parent) : RpDataSet(parent) {}
 QStringList RpDataSetCsv::splitLine(const QByteArray &line)
 {
     QStringList row;
-    int from = 0;
-    for (;;) {
-        const int semicolon = line.indexOf(';', from);
-        const int end = semicolon < 0 ? line.size() : semicolon;
+    csvForEachPart(line, [&](int from, int end) {
         row.append(QString::fromUtf8(line.constData() + from, end - from));
-        if (semicolon < 0)
-            return row;
-        from = semicolon + 1;
-    }
+    });
+    return row;
 }
 
 qint64 RpDataSetCsv::rowBytes(const QStringList &row)
@@ -166,16 +177,11 @@ qint64 RpDataSetCsv::leastRowBytes(const QByteArray &line)
     const qint64 part = qint64(sizeof(QString)) + RpGraphicObjectFix::heldStringBytes(QString());
     qint64 bytes = RpGraphicObjectFix::heldStringBytes(QString()) + qint64(sizeof(QStringList));
     const auto *data = reinterpret_cast<const uchar *>(line.constData());
-    int from = 0;
-    for (;;) {
-        const int semicolon = line.indexOf(';', from);
-        const int end = semicolon < 0 ? line.size() : semicolon;
-        // Each part is read by itself, as splitLine reads it.
+    // Each part is read by itself, as splitLine reads it.
+    csvForEachPart(line, [&](int from, int end) {
         bytes += part + csvDecodedCharacters(data + from, data + end) * qint64(sizeof(QChar));
-        if (semicolon < 0)
-            return bytes;
-        from = semicolon + 1;
-    }
+    });
+    return bytes;
 }
 
 void RpDataSetCsv::first(RpDataStorage *storage, QString &errorString)
