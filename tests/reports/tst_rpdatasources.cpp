@@ -424,7 +424,9 @@ private slots:
     // stopped read took before it stopped.
     void aRunAskedForAgainWaitsForTheCsvReadOut()
     {
-        constexpr int lineCount = 40000;
+        // Six megabytes: what a read takes before it is told to stop, a few of its blocks of
+        // 64 KB on a loaded machine, stays far below half of them.
+        constexpr int lineCount = 120000;
         QByteArray lines("Name;Weight\n");
         for (int i = 0; i < lineCount; ++i)
             lines += "Пшеница продовольственная;" + QByteArray::number(i % 7) + "\n";
