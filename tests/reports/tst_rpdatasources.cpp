@@ -419,13 +419,14 @@ private slots:
     // Each press of the page's refresh while a CSV file is read asks for a run: the run out
     // is replaced, its read told to stop, and the next read goes out only once that one is
     // back. Read as the presses come, as many files would be held as there were presses;
-    // left to run on, the replaced read would read the whole file besides the last. What
-    // the program reads meanwhile, as the system counts it, is the file once and what the
-    // stopped read took before it stopped.
+    // left to run on, the replaced read would read the rest of its file besides the last
+    // read's. What the program reads from the second press on, as the system counts it, is
+    // the last read's file and what the stopped read took after its stop: no more than the
+    // rest of the block it was in, however far it had come before.
     void aRunAskedForAgainWaitsForTheCsvReadOut()
     {
-        // Six megabytes: what a read takes before it is told to stop, a few of its blocks of
-        // 64 KB on a loaded machine, stays far below half of them.
+        // Six megabytes, which the read replaced has still to read once the second press
+        // comes, unless the machine held that press back for as long as a whole read.
         constexpr int lineCount = 120000;
         QByteArray lines("Name;Weight\n");
         for (int i = 0; i < lineCount; ++i)
@@ -454,24 +455,28 @@ private slots:
         constexpr int presses = 8;
         QVector<int> answers(presses, 0);
         made = false;
+        qint64 readAtStop = -1;
         for (int i = 0; i < presses; ++i) {
             report->generateOffThread(report.get(), [&answers, &made, i](bool ok) {
                 ++answers[i];
                 made = ok;
             });
+            if (i == 1)
+                readAtStop = processReadBytes();
             QVERIFY2(WorkerThreads::running() <= 1,
                      qPrintable(QStringLiteral("%1 reads out after %2 presses").arg(WorkerThreads::running()).arg(i + 1)));
         }
         QVERIFY(wemtest::waitUntil([&] { return answers.last() > 0; }, 120000));
         QVERIFY(WorkerThreads::waitForAll(30000));
-        const qint64 replacedRead = processReadBytes() - readBefore - fileBytes;
+        const qint64 afterStop = processReadBytes() - readAtStop - fileBytes;
         QVERIFY2(made, qPrintable(report->errorString()));
         QCOMPARE(answers, (QVector<int>(presses - 1, 0) << 1));
         QCOMPARE(reportbuild::pageTexts(report->page(0)).last(), QStringLiteral("Итого: %1").arg(sum));
-        qInfo("the replaced read read %lld bytes; the file has %lld", replacedRead, fileBytes);
-        QVERIFY2(replacedRead < fileBytes / 2,
-                 qPrintable(QStringLiteral("besides the last read's file, %1 bytes were read; the file has %2")
-                                .arg(replacedRead)
+        qInfo("the replaced read read %lld bytes before its stop, %lld after; the file has %lld",
+              readAtStop - readBefore, afterStop, fileBytes);
+        QVERIFY2(afterStop < fileBytes / 8,
+                 qPrintable(QStringLiteral("after the stop, %1 bytes were read besides the last read's file of %2")
+                                .arg(afterStop)
                                 .arg(fileBytes)));
     }
 
