@@ -23,48 +23,69 @@ void csvCutLine(QByteArray &line)
         line.truncate(nul);
 }
 
-// The line read as UTF-8, cut at every ";" with empty parts kept.
-QStringList csvSplitLine(const QByteArray &line)
+// Calls part(from, end) with the bounds of each part of the line between its ";", empty
+// parts kept.
+template <class Part>
+void csvForEachPart(const QByteArray &line, Part part)
 {
-    QStringList row;
     int from = 0;
     for (;;) {
         const int semicolon = line.indexOf(';', from);
         const int end = semicolon < 0 ? line.size() : semicolon;
-        row.append(QString::fromUtf8(line.constData() + from, end - from));
+        part(from, end);
         if (semicolon < 0)
-            return row;
+            return;
         from = semicolon + 1;
     }
 }
 
-// What a row holds in memory, by an estimate that errs high: its list, and each text with
-// its place in the list.
-qint64 csvRowBytes(const QStringList &row)
+// The length of the well-formed UTF-8 sequence that starts at from, 0 where none does.
+int csvSequenceLength(const uchar *from, const uchar *end)
 {
-    qint64 bytes = RpGraphicObjectFix::heldStringBytes(QString()) + qint64(sizeof(QStringList));
-    for (const QString &value : row)
-        bytes += qint64(sizeof(QString)) + RpGraphicObjectFix::heldStringBytes(value);
-    return bytes;
+    const uchar lead = *from;
+    if (lead < 0x80)
+        return 1;
+    int length = 0;
+    // The second byte's range shuts out overlong forms, surrogates and what lies past U+10FFFF.
+    uchar low = 0x80;
+    uchar high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        low = lead == 0xE0 ? 0xA0 : low;
+        high = lead == 0xED ? 0x9F : high;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        low = lead == 0xF0 ? 0x90 : low;
+        high = lead == 0xF4 ? 0x8F : high;
+    } else {
+        return 0;
+    }
+    if (end - from < length || from[1] < low || from[1] > high)
+        return 0;
+    for (int i = 2; i < length; ++i) {
+        if ((from[i] & 0xC0) != 0x80)
+            return 0;
+    }
+    return length;
 }
 
-// The least the row of a cut line holds, as csvRowBytes counts it, read off its bytes
-// before any text is made of them: each character of UTF-8 is one of the text's (a
-// continuation byte adds none, a four-byte sequence two). A line whose row would hold more
-// than is left is so refused without its texts made.
-qint64 csvLineLeastBytes(const QByteArray &line)
+// The characters the text of the bytes from `from` to `end` has, as Qt's decoder makes
+// them: one of each well-formed sequence (a pair of surrogates of a four-byte one), a
+// U+FFFD of each byte of anything else (a stray continuation byte, an overlong form, a
+// surrogate, a sequence cut short), and none of a byte order mark the text starts with.
+qint64 csvDecodedCharacters(const uchar *from, const uchar *end)
 {
-    const qint64 part = qint64(sizeof(QString)) + RpGraphicObjectFix::heldStringBytes(QString());
-    qint64 bytes = RpGraphicObjectFix::heldStringBytes(QString()) + qint64(sizeof(QStringList)) + part;
+    if (end - from >= 3 && from[0] == 0xEF && from[1] == 0xBB && from[2] == 0xBF)
+        from += 3;
     qint64 characters = 0;
-    for (const char c : line) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte == ';')
-            bytes += part;
-        else if ((byte & 0xC0) != 0x80)
-            characters += byte >= 0xF0 && byte <= 0xF4 ? 2 : 1;
+    while (from < end) {
+        const int length = csvSequenceLength(from, end);
+        characters += length == 4 ? 2 : 1;
+        from += qMax(length, 1);
     }
-    return bytes + characters * qint64(sizeof(QChar));
+    return characters;
 }
 
 // The lines of a file, whichever end each has: "\n", "\r\n", or "\r" alone, as old exports
@@ -133,6 +154,36 @@ private:
 
 RpDataSetCsv::RpDataSetCsv(QObject *parent) : RpDataSet(parent) {}
 
+QStringList RpDataSetCsv::splitLine(const QByteArray &line)
+{
+    QStringList row;
+    csvForEachPart(line, [&](int from, int end) {
+        row.append(QString::fromUtf8(line.constData() + from, end - from));
+    });
+    return row;
+}
+
+qint64 RpDataSetCsv::rowBytes(const QStringList &row)
+{
+    // Its list, and each text with its place in the list.
+    qint64 bytes = RpGraphicObjectFix::heldStringBytes(QString()) + qint64(sizeof(QStringList));
+    for (const QString &value : row)
+        bytes += qint64(sizeof(QString)) + RpGraphicObjectFix::heldStringBytes(value);
+    return bytes;
+}
+
+qint64 RpDataSetCsv::leastRowBytes(const QByteArray &line)
+{
+    const qint64 part = qint64(sizeof(QString)) + RpGraphicObjectFix::heldStringBytes(QString());
+    qint64 bytes = RpGraphicObjectFix::heldStringBytes(QString()) + qint64(sizeof(QStringList));
+    const auto *data = reinterpret_cast<const uchar *>(line.constData());
+    // Each part is read by itself, as splitLine reads it.
+    csvForEachPart(line, [&](int from, int end) {
+        bytes += part + csvDecodedCharacters(data + from, data + end) * qint64(sizeof(QChar));
+    });
+    return bytes;
+}
+
 void RpDataSetCsv::first(RpDataStorage *storage, QString &errorString)
 {
     m_row = 0;
@@ -184,12 +235,13 @@ RpDataSetCsv::Lines RpDataSetCsv::readFile(const QString &fileName, const RpRead
             break;
         }
         csvCutLine(line);
-        if (lines.bytes + csvLineLeastBytes(line) > bound.bytes) {
+        // A line whose row would hold more than is left is refused without its texts made.
+        if (lines.bytes + leastRowBytes(line) > bound.bytes) {
             lines.pastBytes = true;
             break;
         }
-        QStringList row = csvSplitLine(line);
-        lines.bytes += csvRowBytes(row);
+        QStringList row = splitLine(line);
+        lines.bytes += rowBytes(row);
         if (header)
             lines.fieldNames = std::move(row);
         else

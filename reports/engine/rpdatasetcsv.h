@@ -41,6 +41,17 @@ public:
     QStringList fieldNames() const { return m_file.fieldNames; }
     int rowCount() const { return m_file.rows.size(); }
 
+    // The row of a line as the data set makes it: cut at every ";" with empty parts kept,
+    // each part read as UTF-8 by itself.
+    static QStringList splitLine(const QByteArray &line);
+    // What a row holds in memory, by an estimate that errs high: its list, and each text
+    // with its place in the list.
+    static qint64 rowBytes(const QStringList &row);
+    // The least rowBytes of the row of line, read off its bytes before any text is made:
+    // each text counted by the characters the decoder makes of its part, whatever room it
+    // is given beyond them.
+    static qint64 leastRowBytes(const QByteArray &line);
+
 public slots:
     void setFileName(const QString &fileName) { m_fileName = fileName; }
 

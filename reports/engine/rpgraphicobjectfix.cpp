@@ -22,7 +22,10 @@ qint64 RpGraphicObjectFix::heldBytes() const
 
 qint64 RpGraphicObjectFix::heldStringBytes(const QString &text)
 {
-    return blockBytes + qint64(text.size()) * qint64(sizeof(QChar));
+    // The room the block was made with, which may be far more than the text: UTF-8 read
+    // into a text keeps a character's room for each byte (twice the characters of
+    // Cyrillic, three times those of Chinese).
+    return blockBytes + qint64(qMax(text.size(), text.capacity())) * qint64(sizeof(QChar));
 }
 
 qint64 RpGraphicObjectFix::heldValueBytes(const QVariant &value)

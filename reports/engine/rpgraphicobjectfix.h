@@ -42,6 +42,7 @@ public:
     // with its fields and what the allocator adds to each block; a memo adds its texts, the
     // values it keeps for its second pass and what its script leaves.
     virtual qint64 heldBytes() const;
+    // A text's block: its characters, or the room it was given where that is more.
     static qint64 heldStringBytes(const QString &text);
     static qint64 heldValueBytes(const QVariant &value);
 

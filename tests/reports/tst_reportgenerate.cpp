@@ -219,11 +219,11 @@ private slots:
         QVERIFY(fixture.report->isPrepared());
     }
 
-    // A run asked for while a read of the run out is still out waits for that read to come
-    // back (told to stop) before it reads: one read out at a time, however often a run is
-    // asked for, also where the run replaced had read its first data set and reads the
-    // next. The runs between, replaced while they waited, read nothing; only the last run
-    // answers.
+    // A run asked for while a read of the run out is still out tells that read to stop and
+    // waits for it to come back before it reads: one read out at a time, however often a
+    // run is asked for, also where the run replaced had read its first data set and reads
+    // the next. The runs between, replaced while they waited, read nothing; only the last
+    // run answers.
     void aRunWaitsForTheReadOfTheRunItReplaced_data()
     {
         QTest::addColumn<int>("presses");
@@ -281,6 +281,9 @@ private slots:
         QCOMPARE(other->mostReadsOut, 1);
         QCOMPARE(rows->readsAsked, 2);
         QCOMPARE(other->readsAsked, firstSetRead ? 2 : 1);
+        // The read replaced came back stopped; those whose rows a run took did not.
+        QCOMPARE(rows->stoppedWhenBack, firstSetRead ? (QVector<bool>{false, false}) : (QVector<bool>{true, false}));
+        QCOMPARE(other->stoppedWhenBack, firstSetRead ? (QVector<bool>{true, false}) : (QVector<bool>{false}));
         QCOMPARE(readsOut(), 0);
         QVERIFY(!report->isBusy());
     }

@@ -595,9 +595,10 @@ private slots:
     // Each press of the page's refresh while a query's rows are read asks for a run: the
     // run out is replaced, its read told to stop at its next row, and the next read goes out
     // only once that one is back. Read as the presses came, the later reads waited together
-    // behind the first, each to hold all its rows. The server counts the rows it gave (a
-    // sequence taken for each): here no more than two reads' worth, the one stopped and
-    // the last.
+    // behind the first, each to hold all its rows; left to run on, the replaced read would
+    // fetch the rest of its rows besides the last read's. The server counts the rows it gave
+    // (a sequence taken for each): from the second press on, the last read's, and what the
+    // stopped one took after its stop, however far it had come before.
     void aRunAskedForAgainWaitsForTheQueryReadOut()
     {
         IBPP::Database own = fixture->database();
@@ -610,6 +611,12 @@ private slots:
         }
         FB_CATCH_DRIVER
         QVERIFY(rowsOfARead > 5000);
+        const auto rowsGiven = [&own](qint64 &given) {
+            try {
+                given = FbRows::one(own, QStringLiteral("SELECT GEN_ID(ROWS_GIVEN, 0) FROM RDB$DATABASE")).toLongLong();
+            }
+            FB_CATCH_DRIVER
+        };
         report = grainListing();
         // A report of totals only: every row is read.
         auto *rows = report->findChild<RpMainData *>(QStringLiteral("RowBand"));
@@ -624,21 +631,35 @@ private slots:
         QVERIFY2(prepared.ok, qPrintable(report->errorString()));
         constexpr int presses = 6;
         std::vector<OffThreadAnswer> generated(presses);
-        for (OffThreadAnswer &answer : generated)
-            report->generateOffThread(report, answer.done());
+        qint64 givenAtStop = -1;
+        for (int i = 0; i < presses; ++i) {
+            report->generateOffThread(report, generated.at(size_t(i)).done());
+            if (i == 1)
+                rowsGiven(givenAtStop);
+            if (QTest::currentTestFailed())
+                return;
+        }
         QVERIFY(wemtest::waitUntil([&] { return generated.back().count > 0; }, 120000));
         QVERIFY2(generated.back().ok, qPrintable(report->errorString()));
         for (int i = 0; i < presses - 1; ++i)
             QCOMPARE(generated.at(size_t(i)).count, 0);
         qint64 given = 0;
+        rowsGiven(given);
+        if (QTest::currentTestFailed())
+            return;
         try {
-            given = FbRows::one(own, QStringLiteral("SELECT GEN_ID(ROWS_GIVEN, 0) FROM RDB$DATABASE")).toLongLong();
             own.disconnect();
         }
         FB_CATCH_DRIVER
-        qInfo("%lld rows given for %d presses, %lld a read", given, presses, rowsOfARead);
-        QVERIFY2(given >= rowsOfARead && given <= 2 * rowsOfARead,
-                 qPrintable(QStringLiteral("%1 rows given for %2 presses, %3 a read").arg(given).arg(presses).arg(rowsOfARead)));
+        const qint64 afterStop = given - givenAtStop - rowsOfARead;
+        qInfo("%lld rows given for %d presses, %lld by the second, %lld a read", given, presses, givenAtStop,
+              rowsOfARead);
+        QVERIFY2(given >= rowsOfARead && afterStop < rowsOfARead / 8,
+                 qPrintable(QStringLiteral("%1 rows given for %2 presses, %3 by the second, %4 a read")
+                                .arg(given)
+                                .arg(presses)
+                                .arg(givenAtStop)
+                                .arg(rowsOfARead)));
     }
 
     void offThreadFailuresEndAsTexts_data()

@@ -19,10 +19,11 @@
 #include "tests/support/forkedstep.h"
 #include "tests/support/reportbuilder.h"
 #include "tests/support/specialfile.h"
-#include "tests/support/threadcputime.h"
+#include "tests/support/threadfreedbytes.h"
 #include "tests/support/threadreadbytes.h"
 
 #include <QFile>
+#include <QRandomGenerator>
 
 #include <memory>
 #include <vector>
@@ -199,16 +200,20 @@ private slots:
                 continue;
             }
             QVERIFY2(error.isEmpty(), qPrintable(error));
-            // At least the two bytes of each character of its names.
-            QVERIFY2(set.heldBytes() > 2 * file.indexOf('\n'), qPrintable(QString::number(set.heldBytes())));
+            // At least the two bytes of each character of its names, the whole file where it
+            // is one line.
+            const int headerEnd = file.indexOf('\n');
+            const qint64 headerBytes = headerEnd < 0 ? file.size() : headerEnd;
+            QVERIFY2(set.heldBytes() > 2 * headerBytes,
+                     qPrintable(QStringLiteral("%1 held for a header of %2 bytes").arg(set.heldBytes()).arg(headerBytes)));
         }
         QVERIFY(storage.rowBytes() <= budget);
     }
 
     // The field names go as the rows go once a run is over: off the GUI thread, where a
-    // header of a hundred megabytes held it for a second. What the close costs this thread
-    // is held against what letting the same names go here costs it, in processor time of
-    // this thread (whatever else the machine runs).
+    // header of a hundred megabytes held it for a second. What the close frees on this
+    // thread, as the allocator counts it, is held against what letting the same names go
+    // here frees (whatever else the machine runs).
     void csvHeaderIsLetGoOffTheGuiThread()
     {
         constexpr int fieldCount = 200000;
@@ -223,27 +228,160 @@ private slots:
         QVERIFY2(error.isEmpty(), qPrintable(error));
         QCOMPARE(set.fieldNames().size(), fieldCount + 1);
         QCOMPARE(set.rowCount(), 1);
-        qint64 faultNs = 0;
+        qint64 namesBytes = 0;
         {
             QStringList names;
             names.reserve(fieldCount + 1);
             for (const QString &name : set.fieldNames())
                 names << QString(name.constData(), name.size());
-            const qint64 start = threadCpuTime();
+            const qint64 before = threadFreedBytes();
             names = QStringList();
-            faultNs = threadCpuTime() - start;
+            namesBytes = threadFreedBytes() - before;
         }
-        const qint64 start = threadCpuTime();
+        // Each name's block at the least.
+        QVERIFY2(namesBytes > qint64(fieldCount) * 32, qPrintable(QString::number(namesBytes)));
+        const qint64 before = threadFreedBytes();
         set.close();
-        const qint64 spentNs = threadCpuTime() - start;
+        const qint64 freedHere = threadFreedBytes() - before;
         QVERIFY(set.fieldNames().isEmpty());
         QCOMPARE(set.heldBytes(), qint64(0));
-        qInfo("close: %lld us of this thread; the names let go here: %lld us", spentNs / 1000, faultNs / 1000);
-        QVERIFY2(spentNs < faultNs / 4, qPrintable(QStringLiteral("the close took %1 us of this thread; letting the "
-                                                                 "names go here takes %2 us")
-                                                      .arg(spentNs / 1000)
-                                                      .arg(faultNs / 1000)));
+        qInfo("close: %lld bytes freed on this thread; the names let go here: %lld", freedHere, namesBytes);
+        QVERIFY2(freedHere < namesBytes / 100,
+                 qPrintable(QStringLiteral("the close freed %1 bytes on this thread; the names hold %2")
+                                .arg(freedHere)
+                                .arg(namesBytes)));
         QVERIFY(WorkerThreads::waitForAll(30000));
+    }
+
+    // What a CSV data set says it holds bounds what its rows hold in memory, whatever the
+    // alphabet: a text read from UTF-8 keeps the room of a character for each byte. What
+    // the close lets go, as the allocator counts it on this thread (rows of less than a
+    // megabyte go where they are), is no more than the data set said it held.
+    void csvHeldBytesBoundWhatTheRowsHold_data()
+    {
+        QTest::addColumn<QString>("letter");
+        QTest::newRow("Latin") << QStringLiteral("w");
+        QTest::newRow("Cyrillic") << QStringLiteral("ж");
+        QTest::newRow("Chinese") << QStringLiteral("麦");
+        QTest::newRow("four-byte characters") << QStringLiteral("🌾");
+    }
+
+    void csvHeldBytesBoundWhatTheRowsHold()
+    {
+        QFETCH(QString, letter);
+        constexpr int rowCount = 200;
+        constexpr int letters = 250;
+        const QByteArray text = letter.repeated(letters).toUtf8();
+        QByteArray lines("Name;Kind\n");
+        for (int i = 0; i < rowCount; ++i)
+            lines += text + ";" + text + "\n";
+        RpDataSetCsv set;
+        set.setFileName(writeCsv(lines));
+        QString error;
+        set.first(nullptr, error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(set.rowCount(), rowCount);
+        QCOMPARE(set.value(QStringLiteral("Kind"), error).toString(), QString::fromUtf8(text));
+        const qint64 held = set.heldBytes();
+        const qint64 before = threadFreedBytes();
+        set.close();
+        const qint64 freed = threadFreedBytes() - before;
+        QVERIFY(WorkerThreads::waitForAll(30000));
+        qInfo("%s: %lld bytes held by the count, %lld let go", qPrintable(letter), held, freed);
+        // The texts went here: their characters at the least.
+        QVERIFY2(freed >= qint64(rowCount) * 2 * letters * letter.size() * qint64(sizeof(QChar)),
+                 qPrintable(QString::number(freed)));
+        QVERIFY2(held >= freed,
+                 qPrintable(QStringLiteral("the data set said it held %1 bytes; its rows let go %2").arg(held).arg(freed)));
+    }
+
+    // A line whose row would hold more than is left is refused before its texts are made,
+    // by the least its row holds, read off its bytes: never more than the row made of it
+    // holds, whatever the bytes (cut short, overlong, surrogates, a byte order mark, which
+    // the decoder drops at a text's start), and all of it where the decoder makes a
+    // character of each byte (stray continuation bytes, bytes that start nothing).
+    void csvLeastRowBytesNeverPassWhatTheRowHolds_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<bool>("whole");
+        QTest::newRow("Latin") << QByteArray("Wheat;12;;S1") << true;
+        QTest::newRow("Cyrillic") << QStringLiteral("Пшеница;Ёлка").toUtf8() << true;
+        QTest::newRow("Chinese") << QStringLiteral("小麦;玉米").toUtf8() << true;
+        QTest::newRow("four-byte characters") << QStringLiteral("🌾🌽;a🌾").toUtf8() << true;
+        QTest::newRow("stray continuation bytes") << QByteArray(4096, '\x80') << true;
+        QTest::newRow("stray bytes between letters") << QByteArray("a\x80z\xBF;\x9F;\xD0\x96\x80") << true;
+        QTest::newRow("bytes that start nothing") << QByteArray("\xF5;\xF8\x88\x80\x80\x80;\xFE\xFF;\xC0\x80;\xC1\xBF")
+                                                 << true;
+        QTest::newRow("sequences cut short") << QByteArray("\xC2;\xE0\xA0;\xF0\x90\x80;\xE1" "A\x80") << false;
+        QTest::newRow("a four-byte lead cut short") << QByteArray("\xF0" "A;\xF0") << false;
+        QTest::newRow("overlong forms") << QByteArray("\xE0\x80\x80;\xE0\x9F\xBF;\xF0\x8F\xBF\xBF;\xF0\x80\x80\x80")
+                                        << false;
+        QTest::newRow("surrogates") << QByteArray("\xED\xA0\x80\xED\xB0\x80;\xED\xBF\xBF") << false;
+        QTest::newRow("past U+10FFFF") << QByteArray("\xF4\x90\x80\x80;\xF7\xBF\xBF\xBF") << false;
+        QTest::newRow("a byte order mark at a field's start, and elsewhere")
+            << QByteArray("\xEF\xBB\xBF" "a;\xEF\xBB\xBF;b\xEF\xBB\xBF;\xEF\xBB\xBF\xEF\xBB\xBF") << false;
+        QTest::newRow("a byte order mark cut short") << QByteArray("\xEF\xBB;\xEF\xBB" "A") << false;
+        QByteArray random(65536, '\0');
+        QRandomGenerator generator(20240501);
+        for (char &byte : random)
+            byte = char(generator.bounded(256));
+        QTest::newRow("random bytes") << random << false;
+    }
+
+    void csvLeastRowBytesNeverPassWhatTheRowHolds()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(bool, whole);
+        // What the row holds at the least: its texts given no room beyond their characters.
+        QStringList texts;
+        for (const QString &text : RpDataSetCsv::splitLine(line))
+            texts << QString(text.constData(), text.size());
+        const qint64 held = RpDataSetCsv::rowBytes(texts);
+        const qint64 least = RpDataSetCsv::leastRowBytes(line);
+        QVERIFY2(least <= held, qPrintable(QStringLiteral("least %1, the row holds %2").arg(least).arg(held)));
+        if (whole)
+            QCOMPARE(least, held);
+    }
+
+    // A line of stray continuation bytes, a character each once decoded, whose row would
+    // hold more than the run may, is refused before it is decoded, naming the data set. The
+    // read runs in a child whose memory holds the line but not its text as well: the text
+    // of 120 MB is past what any of the allocator's arenas holds in the room it has taken
+    // (64 MB each), and would take new memory.
+    void csvLineOfStrayBytesIsRefusedBeforeItIsDecoded()
+    {
+        constexpr int lineBytes = 60 << 20;
+        // Written in pieces: a block of the line's size, once freed, would stay with this
+        // program, and a child of a later test would find its memory there.
+        const QString path = writeCsv(QByteArray());
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::Append));
+        const QByteArray piece(1 << 20, '\x80');
+        for (int written = 0; written < lineBytes; written += piece.size())
+            QCOMPARE(file.write(piece), qint64(piece.size()));
+        file.close();
+        // The file is within what the run may hold, its row is not.
+        ReportBounds::setRunLimits(0, qint64(lineBytes) * 3 / 2);
+        const ForkedStep child = ForkedStep::run(
+            [&] {
+                RpDataStorage storage;
+                storage.setRunBounds(QStringLiteral("Архив"), ReportBounds::maxPageLimit, {});
+                RpDataSetCsv set;
+                set.setObjectName(QStringLiteral("Rows"));
+                set.setFileName(path);
+                storage.appendDataSet(&set);
+                QString error;
+                set.first(&storage, error);
+                return QStringLiteral("%1 %2").arg(set.heldBytes()).arg(error).toUtf8();
+            },
+            // The line as it is read takes 64 MB.
+            90000, qint64(96) << 20);
+        QFile::remove(path);
+        QVERIFY2(child.returned(), qPrintable(child.description()));
+        const QString output = QString::fromUtf8(child.output());
+        QVERIFY2(output.startsWith(QStringLiteral("0 Отчёт \"Архив\" не сформирован: строки набора данных \"Rows\" "
+                                                  "заняли бы в памяти больше")),
+                 qPrintable(output));
     }
 
     // A read ahead whose worker fails (its memory runs out) answers all the same: the run
@@ -280,36 +418,66 @@ private slots:
 
     // Each press of the page's refresh while a CSV file is read asks for a run: the run out
     // is replaced, its read told to stop, and the next read goes out only once that one is
-    // back. Read as the presses come, as many files would be held as there were presses.
+    // back. Read as the presses come, as many files would be held as there were presses;
+    // left to run on, the replaced read would read the rest of its file besides the last
+    // read's. What the program reads from the second press on, as the system counts it, is
+    // the last read's file and what the stopped read took after its stop: no more than the
+    // rest of the block it was in, however far it had come before.
     void aRunAskedForAgainWaitsForTheCsvReadOut()
     {
-        constexpr int lineCount = 40000;
+        // Six megabytes, which the read replaced has still to read once the second press
+        // comes, unless the machine held that press back for as long as a whole read.
+        constexpr int lineCount = 120000;
         QByteArray lines("Name;Weight\n");
         for (int i = 0; i < lineCount; ++i)
             lines += "Пшеница продовольственная;" + QByteArray::number(i % 7) + "\n";
         const QString path = writeCsv(lines);
         QVERIFY(!path.isEmpty());
+        const qint64 fileBytes = lines.size();
         qint64 sum = 0;
         for (int i = 0; i < lineCount; ++i)
             sum += i % 7;
         std::unique_ptr<Report> report(csvTotals(path));
         QVERIFY2(report->prepare(), qPrintable(report->errorString()));
         QVERIFY(WorkerThreads::waitForAll(30000));
+        // A run beforehand brings in what a run reads besides the file (the fonts of its page).
+        bool made = false;
+        int answered = 0;
+        report->generateOffThread(report.get(), [&](bool ok) {
+            ++answered;
+            made = ok;
+        });
+        QVERIFY(wemtest::waitUntil([&] { return answered > 0; }, 120000));
+        QVERIFY2(made, qPrintable(report->errorString()));
+        QVERIFY(WorkerThreads::waitForAll(30000));
+        const qint64 readBefore = processReadBytes();
+        QVERIFY2(readBefore >= 0, "the system does not tell what the program reads");
         constexpr int presses = 8;
         QVector<int> answers(presses, 0);
-        bool made = false;
+        made = false;
+        qint64 readAtStop = -1;
         for (int i = 0; i < presses; ++i) {
             report->generateOffThread(report.get(), [&answers, &made, i](bool ok) {
                 ++answers[i];
                 made = ok;
             });
+            if (i == 1)
+                readAtStop = processReadBytes();
             QVERIFY2(WorkerThreads::running() <= 1,
                      qPrintable(QStringLiteral("%1 reads out after %2 presses").arg(WorkerThreads::running()).arg(i + 1)));
         }
         QVERIFY(wemtest::waitUntil([&] { return answers.last() > 0; }, 120000));
+        QVERIFY(WorkerThreads::waitForAll(30000));
+        const qint64 afterStop = processReadBytes() - readAtStop - fileBytes;
         QVERIFY2(made, qPrintable(report->errorString()));
         QCOMPARE(answers, (QVector<int>(presses - 1, 0) << 1));
         QCOMPARE(reportbuild::pageTexts(report->page(0)).last(), QStringLiteral("Итого: %1").arg(sum));
+        qInfo("the replaced read read %lld bytes before its stop, %lld after; the file has %lld",
+              readAtStop - readBefore, afterStop, fileBytes);
+        QVERIFY2(afterStop < fileBytes / 8,
+                 qPrintable(QStringLiteral("after the stop, %1 bytes were read besides the last read's file of %2")
+                                .arg(afterStop)
+                                .arg(fileBytes)));
     }
 
     void csvMissingFileFails()

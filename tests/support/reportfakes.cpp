@@ -84,6 +84,7 @@ bool FakeReadAheadSet::comeBack()
     if (m_reads.isEmpty())
         return false;
     const Read read = m_reads.takeFirst();
+    stoppedWhenBack << read.out->stopped();
     read.out->back();
     if (read.serial == m_serial && read.context)
         read.answer(QString());

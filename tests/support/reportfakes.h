@@ -96,6 +96,8 @@ public:
 
     int mostReadsOut = 0;
     int readsAsked = 0;
+    // For each read come back, in turn: whether it had been told to stop.
+    QVector<bool> stoppedWhenBack;
 
 private:
     struct Read

@@ -3,13 +3,13 @@
 #include <QFile>
 #include <QtGlobal>
 
-// The bytes the calling thread has read through read() and its kin since it began, as the
-// system counts them (rchar of /proc/thread-self/io): what a step read on this thread,
-// whatever else the machine runs meanwhile. -1 where the system does not tell. Reading the
-// count adds the hundred bytes or so of the count itself.
-inline qint64 threadReadBytes()
+// The bytes read through read() and its kin as the system counts them (rchar of the io
+// file of /proc): what a step read, whatever else the machine runs meanwhile. -1 where
+// the system does not tell. Reading the count adds the hundred bytes or so of the count
+// itself.
+inline qint64 readBytesCounted(const QString &ioFile)
 {
-    QFile io(QStringLiteral("/proc/thread-self/io"));
+    QFile io(ioFile);
     if (!io.open(QIODevice::ReadOnly))
         return -1;
     const QList<QByteArray> lines = io.readAll().split('\n');
@@ -21,4 +21,17 @@ inline qint64 threadReadBytes()
         return isNumber ? bytes : -1;
     }
     return -1;
+}
+
+// What the calling thread has read since it began.
+inline qint64 threadReadBytes()
+{
+    return readBytesCounted(QStringLiteral("/proc/thread-self/io"));
+}
+
+// What the whole test program has read since it began, its workers that have ended
+// included.
+inline qint64 processReadBytes()
+{
+    return readBytesCounted(QStringLiteral("/proc/self/io"));
 }
