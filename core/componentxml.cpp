@@ -64,19 +64,25 @@ bool namedInClassInfo(const QMetaObject *meta, const char *key, const char *prop
     return false;
 }
 
-// An entry of a name list without the blanks before it: a file laid out by hand indents
-// the entries under their element, and a name never begins with a blank (it would be
-// another name in the rights' words and the journal). Scripts and texts keep theirs.
+// An entry of a name list without the blanks and tabs around it: a file laid out by hand
+// indents the entries under their element, and may leave a blank after a name where it
+// cannot be seen; a name never begins or ends with one (it would be another name in the
+// rights' words and the journal, shown as the same). An entry of blanks alone is an
+// empty one, in its place. Scripts and texts keep theirs.
 QStringList listEntries(const QMetaObject *meta, const char *propertyName, const QString &text)
 {
     QStringList lines = splitLines(text);
     if (!namedInClassInfo(meta, "nameLists", propertyName))
         return lines;
+    const auto isBlank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
     for (QString &line : lines) {
         int start = 0;
-        while (start < line.size() && (line.at(start) == QLatin1Char(' ') || line.at(start) == QLatin1Char('\t')))
+        while (start < line.size() && isBlank(line.at(start)))
             ++start;
-        line.remove(0, start);
+        int end = line.size();
+        while (end > start && isBlank(line.at(end - 1)))
+            --end;
+        line = line.mid(start, end - start);
     }
     return lines;
 }
@@ -824,7 +830,12 @@ ComponentXml::ReadResult ComponentXml::readProperty(QXmlStreamReader &reader, Co
         const QString text = elementText(reader);
         if (reader.hasError() || text.isEmpty())
             return ValueKept;
-        return setValue(component, property, listEntries(component->metaObject(), property.name(), text));
+        const QStringList entries = listEntries(component->metaObject(), property.name(), text);
+        // A name list of blanks alone is as empty: set as one empty entry, it would be
+        // written empty and read back as the property's own value.
+        if (entries.size() == 1 && entries.first().isEmpty())
+            return ValueKept;
+        return setValue(component, property, entries);
     }
     default:
         break;

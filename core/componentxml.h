@@ -110,7 +110,8 @@ public:
     // ends on the element's end tag, or earlier when the stream breaks (see hasError).
     // A single link is its text or one `link` element; any other content is refused.
     // A string list the class names in its class info "nameLists" (names separated by
-    // commas) takes each line without the blanks that begin it.
+    // commas) takes each line without the blanks and tabs around it; one of blanks alone
+    // is an empty entry, and a list of blanks alone sets nothing, as empty content.
     // `refusedText`, when given, receives the stored text of a refused text, link or part;
     // `refusedWhy` why it was refused, where that is more than "does not convert" (a number
     // the property's type does not hold, a font family past its bound, the field and entry

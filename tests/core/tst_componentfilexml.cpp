@@ -951,8 +951,12 @@ private slots:
     }
 
     // A name list laid out by hand, its entries indented under the element (the demo's
-    // diverter directions): each entry is read without the blanks before it, and a save
-    // and a load give the names back as read. A script keeps its indentation.
+    // diverter directions), or with a blank left after a name: each entry is read without
+    // the blanks and tabs around it, and a save and a load give the names back as read.
+    // An entry of blanks alone is an empty one, where it stands: nothing in it is a name.
+    // A list of blanks alone sets nothing, as empty content does: read as one empty entry
+    // it would be written empty, and read back as the property's own value. A script
+    // keeps its blanks.
     void aNameListIsReadWithoutTheFilesIndentation_data()
     {
         QTest::addColumn<QByteArray>("className");
@@ -962,26 +966,41 @@ private slots:
         QTest::newRow("diverter directions as the demo lays them out")
             << QByteArray("EqZDVT") << QByteArray("directionNames") << QByteArray("На конвейер 2\n    На силосы")
             << QStringList{"На конвейер 2", "На силосы"};
+        QTest::newRow("a blank after a name, the last one too")
+            << QByteArray("EqZDVT") << QByteArray("directionNames") << QByteArray("На конвейер 2 \nНа силосы ")
+            << QStringList{"На конвейер 2", "На силосы"};
+        QTest::newRow("tabs after a name") << QByteArray("EqZDVT") << QByteArray("directionNames")
+                                           << QByteArray("Нория\t\nСброс \t\t") << QStringList{"Нория", "Сброс"};
+        QTest::newRow("blanks and tabs at both ends, inner blanks kept")
+            << QByteArray("EqZDVT") << QByteArray("directionNames") << QByteArray(" \tСилос  2 \t\n\t Сброс  ")
+            << QStringList{"Силос  2", "Сброс"};
         QTest::newRow("entries on lines of their own, tabs, blanks after a name")
             << QByteArray("EqZDVT") << QByteArray("directionNames") << QByteArray("\n\t\tНория \n \t Сброс\n    ")
-            << QStringList{"", "Нория ", "Сброс", ""};
+            << QStringList{"", "Нория", "Сброс", ""};
+        QTest::newRow("an empty entry in its place") << QByteArray("EqZDVT") << QByteArray("directionNames")
+                                                     << QByteArray("Нория\n\nСброс") << QStringList{"Нория", "", "Сброс"};
+        QTest::newRow("an entry of blanks alone is an empty one")
+            << QByteArray("EqZDVT") << QByteArray("directionNames") << QByteArray("Нория\n \t \nСброс")
+            << QStringList{"Нория", "", "Сброс"};
+        QTest::newRow("a list of blanks alone sets nothing")
+            << QByteArray("EqZDVT") << QByteArray("directionNames") << QByteArray(" \t  ") << QStringList{};
         QTest::newRow("variable names") << QByteArray("EqVarSet") << QByteArray("varNames")
-                                        << QByteArray("V1\n        V2") << QStringList{"V1", "V2"};
+                                        << QByteArray("V1 \n        V2") << QStringList{"V1", "V2"};
         QTest::newRow("further work places") << QByteArray("VisWorkPlace") << QByteArray("placeNameExt")
-                                             << QByteArray("Весовая\n    Лаборатория")
+                                             << QByteArray("Весовая\t\n    Лаборатория ")
                                              << QStringList{"Весовая", "Лаборатория"};
         QTest::newRow("message filter") << QByteArray("VisWorkPlace") << QByteArray("messageFilter")
-                                        << QByteArray("Priem*\n    ~Priem.Z*") << QStringList{"Priem*", "~Priem.Z*"};
+                                        << QByteArray("Priem* \n    ~Priem.Z*") << QStringList{"Priem*", "~Priem.Z*"};
         QTest::newRow("combo box items") << QByteArray("VisComboBox") << QByteArray("items")
-                                         << QByteArray("Силос 1\n    Силос 2") << QStringList{"Силос 1", "Силос 2"};
+                                         << QByteArray("Силос 1 \n    Силос 2") << QStringList{"Силос 1", "Силос 2"};
         QTest::newRow("thermometry module's suspensions")
-            << QByteArray("EqTermoMbST5") << QByteArray("names") << QByteArray("С1-1\n    С1-2")
+            << QByteArray("EqTermoMbST5") << QByteArray("names") << QByteArray("С1-1 \n    С1-2")
             << QStringList{"С1-1", "С1-2"};
         QTest::newRow("silo cells' suspensions") << QByteArray("VisTermoSK") << QByteArray("bunkName")
-                                                 << QByteArray("С1-1\n\tС1-2") << QStringList{"С1-1", "С1-2"};
-        QTest::newRow("a script keeps its indentation")
-            << QByteArray("VisComboBox") << QByteArray("script") << QByteArray("if (x)\n    y();")
-            << QStringList{"if (x)", "    y();"};
+                                                 << QByteArray("С1-1\t\n\tС1-2") << QStringList{"С1-1", "С1-2"};
+        QTest::newRow("a script keeps its blanks")
+            << QByteArray("VisComboBox") << QByteArray("script") << QByteArray("if (x) \n    y();\t")
+            << QStringList{"if (x) ", "    y();\t"};
     }
     void aNameListIsReadWithoutTheFilesIndentation()
     {
