@@ -280,9 +280,10 @@ bool ComponentClipboardXml::readProperty(Component *component)
         return false;
     case ComponentXml::ValueRefused:
         report(WarningMessage, QStringLiteral("clipboard text, line %1: property %2 of %3 keeps its value: "
-                                              "the stored text does not convert")
+                                              "the stored text %4")
                                    .arg(QString::number(m_reader.lineNumber()), name,
-                                        filetext::cut(component->fullName())));
+                                        filetext::cut(component->fullName()),
+                                        refusedWhy.isEmpty() ? QStringLiteral("does not convert") : refusedWhy));
         break;
     case ComponentXml::PartRefused:
         report(WarningMessage, QStringLiteral("clipboard text, line %1: property %2 of %3 is set without a part "

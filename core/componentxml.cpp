@@ -1,6 +1,5 @@
 #include "core/componentxml.h"
 
-#include "core/classregistry.h"
 #include "core/component.h"
 #include "core/filetext.h"
 #include "core/passwordhash.h"
@@ -21,7 +20,6 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 #include <limits>
-#include <memory>
 #include <optional>
 #include <type_traits>
 
@@ -64,19 +62,25 @@ bool namedInClassInfo(const QMetaObject *meta, const char *key, const char *prop
     return false;
 }
 
-// An entry of a name list without the blanks before it: a file laid out by hand indents
-// the entries under their element, and a name never begins with a blank (it would be
-// another name in the rights' words and the journal). Scripts and texts keep theirs.
+// An entry of a name list without the blanks and tabs around it: a file laid out by hand
+// indents the entries under their element, and may leave a blank after a name where it
+// cannot be seen; a name never begins or ends with one (it would be another name in the
+// rights' words and the journal, shown as the same). An entry of blanks alone is an
+// empty one, in its place. Scripts and texts keep theirs.
 QStringList listEntries(const QMetaObject *meta, const char *propertyName, const QString &text)
 {
     QStringList lines = splitLines(text);
     if (!namedInClassInfo(meta, "nameLists", propertyName))
         return lines;
+    const auto isBlank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
     for (QString &line : lines) {
         int start = 0;
-        while (start < line.size() && (line.at(start) == QLatin1Char(' ') || line.at(start) == QLatin1Char('\t')))
+        while (start < line.size() && isBlank(line.at(start)))
             ++start;
-        line.remove(0, start);
+        int end = line.size();
+        while (end > start && isBlank(line.at(end - 1)))
+            --end;
+        line = line.mid(start, end - start);
     }
     return lines;
 }
@@ -177,40 +181,33 @@ public:
         return ComponentXml::PartRefused;
     }
 
+    // For a value whose every field is past int: nothing is set, and the value is told as
+    // refused for them, the first field named.
+    ComponentXml::ReadResult keep(QString *refusedText, QString *refusedWhy) const
+    {
+        if (refusedText)
+            *refusedText = m_text;
+        if (refusedWhy)
+            *refusedWhy = QStringLiteral("is a number outside the range of int: %1").arg(m_field) + more();
+        return ComponentXml::ValueRefused;
+    }
+
     QString why() const
     {
-        QString text = QStringLiteral("a number outside the range of int: %1 %2").arg(m_field, m_outcome);
-        if (m_more > 0)
-            text += QStringLiteral(" (fields past int in all: %1)").arg(m_more + 1);
-        return text;
+        return QStringLiteral("a number outside the range of int: %1 %2").arg(m_field, m_outcome) + more();
     }
 
 private:
+    QString more() const
+    {
+        return m_more > 0 ? QStringLiteral(" (fields past int in all: %1)").arg(m_more + 1) : QString();
+    }
+
     QString m_text;
     QString m_field;
     QString m_outcome;
     int m_more = 0;
 };
-
-// What a new object of the component's class holds in the property: a size's or a point's
-// field past int takes it, where the kind's own default (a size of -1) would hide a visual
-// or move it elsewhere. Made once per class and property: a file may hold many such fields.
-// Invalid for a class the registry cannot make.
-QVariant classDefault(const Component *component, const QMetaProperty &property)
-{
-    const QMetaObject *meta = component->metaObject();
-    thread_local QHash<QPair<const QMetaObject *, int>, QVariant> known;
-    const QPair<const QMetaObject *, int> key(meta, property.propertyIndex());
-    const auto found = known.constFind(key);
-    if (found != known.constEnd())
-        return found.value();
-    QVariant value;
-    const std::unique_ptr<Component> made(createComponent(meta->className()));
-    if (made && made->metaObject() == meta)
-        value = property.read(made.get());
-    known.insert(key, value);
-    return value;
-}
 
 // The int field of a size or a point that an element of the stored value names.
 template <typename Pair>
@@ -221,7 +218,15 @@ struct PairField
 };
 
 // A size or a point: a field the file leaves out keeps the kind's default, as it always
-// has; a field past int takes the class's own default for it, the other field stands.
+// has. A field past int takes what the object shows in it without the property, the
+// other field standing: that is what it holds before the property is read, for a reader
+// places an object, its widget parented and shown (fitted to its size hint), before it
+// reads its properties. The kind's own default (a size of -1) would hide a visual or move
+// it, and a new object's (a window's 640 x 480) would stretch it over the scheme. With
+// both fields past int the property is left as if the file did not hold it: set, even to
+// what it holds, it would keep a widget not yet shown from fitting itself when it shows.
+// (An object read before it is placed, the outermost of a paste, holds its unplaced
+// value; with one field past int that value stands, and its widget does not fit itself.)
 template <typename Pair>
 ComponentXml::ReadResult readPair(QXmlStreamReader &reader, Component *component, const QMetaProperty &property,
                                   const PairField<Pair> (&fieldsOf)[2], QString *refusedText, QString *refusedWhy)
@@ -244,12 +249,12 @@ ComponentXml::ReadResult readPair(QXmlStreamReader &reader, Component *component
     }
     if (reader.hasError())
         return ComponentXml::ValueKept;
+    if (past[0] && past[1])
+        return fields.keep(refusedText, refusedWhy);
     if (past[0] || past[1]) {
-        Pair made = classDefault(component, property).template value<Pair>();
-        for (int at = 0; at < 2; ++at) {
-            if (past[at])
-                (pair.*fieldsOf[at].field)() = (made.*fieldsOf[at].field)();
-        }
+        Pair held = property.read(component).template value<Pair>();
+        const int at = past[0] ? 0 : 1;
+        (pair.*fieldsOf[at].field)() = (held.*fieldsOf[at].field)();
     }
     return fields.set(component, property, QVariant::fromValue(pair), refusedText, refusedWhy);
 }
@@ -824,7 +829,12 @@ ComponentXml::ReadResult ComponentXml::readProperty(QXmlStreamReader &reader, Co
         const QString text = elementText(reader);
         if (reader.hasError() || text.isEmpty())
             return ValueKept;
-        return setValue(component, property, listEntries(component->metaObject(), property.name(), text));
+        const QStringList entries = listEntries(component->metaObject(), property.name(), text);
+        // A name list of blanks alone is as empty: set as one empty entry, it would be
+        // written empty and read back as the property's own value.
+        if (entries.size() == 1 && entries.first().isEmpty())
+            return ValueKept;
+        return setValue(component, property, entries);
     }
     default:
         break;

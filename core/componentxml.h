@@ -96,13 +96,15 @@ public:
     enum ReadResult {
         ValueSet,
         ValueKept,       // the form says "nothing to set" (an empty string list, an empty link)
-        ValueRefused,    // the text did not convert, the property refused it, or a link held
-                         // more than one path; unchanged
+        ValueRefused,    // the text did not convert, the property refused it, a link held
+                         // more than one path, or each field of a size or a point is past
+                         // int; unchanged
         KeyNotFound,     // an enumeration text that is no key; the property became -1
         PartRefused,     // the value is set without a part of it, which was refused: a font
                          // family past its bound, or a field past its range, which takes
-                         // the default of a new value of its kind while the other fields
-                         // and entries stand
+                         // the default of a new value of its kind (a size's or a point's
+                         // field what the object shows in it without the property) while
+                         // the other fields and entries stand
         NoXmlForm,       // a type without XML form; the element is not consumed
     };
     // Reads the `property` element at which the reader stands, by the property's declared
@@ -110,7 +112,8 @@ public:
     // ends on the element's end tag, or earlier when the stream breaks (see hasError).
     // A single link is its text or one `link` element; any other content is refused.
     // A string list the class names in its class info "nameLists" (names separated by
-    // commas) takes each line without the blanks that begin it.
+    // commas) takes each line without the blanks and tabs around it; one of blanks alone
+    // is an empty entry, and a list of blanks alone sets nothing, as empty content.
     // `refusedText`, when given, receives the stored text of a refused text, link or part;
     // `refusedWhy` why it was refused, where that is more than "does not convert" (a number
     // the property's type does not hold, a font family past its bound, the field and entry

@@ -12,6 +12,7 @@
 #include "core/pastelinktable.h"
 #include "core/wemaction.h"
 #include "core/wemsystemlogger.h"
+#include "visual/visbase.h"
 
 #include <QMessageBox>
 #include <memory>
@@ -491,6 +492,107 @@ private slots:
                                         "one that never holds")),
                  qPrintable(log.entries.join('\n')));
         qDeleteAll(pasted);
+    }
+
+    // A pasted size's or point's field past int takes what the object holds in it before
+    // the property is read (here what an earlier element of the text set), the other field
+    // standing; with both past int the property keeps its value. Either way the log names
+    // the property, the component and the field.
+    void aPastedSizeOrPointFieldPastIntTakesWhatTheObjectHolds_data()
+    {
+        QTest::addColumn<QByteArray>("properties");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("size, width") << QByteArray("<property propname=\"size\"><width>3</width><height>5</height></property>"
+                                                   "<property propname=\"size\"><width>4294967297</width><height>8</height>"
+                                                   "</property>")
+                                     << "3x8"
+                                     << "is set without a part of the stored text: a number outside the range of int: "
+                                        "width takes its default";
+        QTest::newRow("size, both") << QByteArray("<property propname=\"size\"><width>3</width><height>5</height></property>"
+                                                  "<property propname=\"size\"><width>4294967297</width>"
+                                                  "<height>-4294967297</height></property>")
+                                    << "3x5"
+                                    << "keeps its value: the stored text is a number outside the range of int: width "
+                                       "(fields past int in all: 2)";
+        QTest::newRow("point, y") << QByteArray("<property propname=\"point\"><x>4</x><y>6</y></property>"
+                                                "<property propname=\"point\"><x>9</x><y>2147483648</y></property>")
+                                  << "9;6"
+                                  << "is set without a part of the stored text: a number outside the range of int: "
+                                     "y takes its default";
+        QTest::newRow("point, both") << QByteArray("<property propname=\"point\"><x>4</x><y>6</y></property>"
+                                                   "<property propname=\"point\"><x>2147483648</x><y>2147483648</y>"
+                                                   "</property>")
+                                     << "4;6"
+                                     << "keeps its value: the stored text is a number outside the range of int: x "
+                                        "(fields past int in all: 2)";
+    }
+    void aPastedSizeOrPointFieldPastIntTakesWhatTheObjectHolds()
+    {
+        QFETCH(QByteArray, properties);
+        QFETCH(QString, value);
+        QFETCH(QString, told);
+        LogCapture log;
+        QList<Component *> pasted;
+        TestAllProperties *a = pasteOne(properties, log, pasted);
+        QVERIFY(a);
+        const QString shown = properties.contains("size")
+            ? QStringLiteral("%1x%2").arg(a->size.width()).arg(a->size.height())
+            : QStringLiteral("%1;%2").arg(a->point.x()).arg(a->point.y());
+        qDeleteAll(pasted);
+        QCOMPARE(shown, value);
+        QCOMPARE(log.entries.size(), 1);
+        const QString warning = QStringLiteral("property %1 of A %2")
+                                    .arg(properties.contains("size") ? "size" : "point", told);
+        QVERIFY2(log.has(warning), qPrintable(warning + QStringLiteral("\nnot in:\n") + log.entries.join('\n')));
+    }
+
+    // A pasted visual is read before it is placed. With both fields of its size past int
+    // the size is left out, and the visual fits itself where it is placed, as one pasted
+    // without a size does; set to what it held, a window's 640 x 480, it would stretch
+    // over its page.
+    void aPastedSizePastIntInBothFieldsFitsWhereItIsPlaced()
+    {
+        const auto placedSize = [](const QByteArray &properties, LogCapture &log) {
+            ComponentClipboardXml reader;
+            reader.setLogger(&log.logger);
+            QList<Component *> pasted;
+            if (!reader.beginRead(boxText("<object class=\"VisLabel\" name=\"L\" fullName=\"R/L\">"
+                                          "<property propname=\"text\">Пуск приёмки</property>"
+                                          + properties + "</object>"),
+                                  box)
+                || !reader.readComponents(pasted, nullptr) || pasted.size() != 1) {
+                qDeleteAll(pasted);
+                return QSize();
+            }
+            // Placed as the paste places it: on a free page, which shows it.
+            const std::unique_ptr<Component> tabs(createComponent("VisTabs"));
+            Component *page = createComponent("VisTabPage");
+            if (!tabs->addChild(page) || !page->addChild(pasted.at(0))) {
+                delete page;
+                qDeleteAll(pasted);
+                return QSize();
+            }
+            QWidget *window = qobject_cast<VisBase *>(tabs.get())->widget();
+            window->show();
+            const bool shown = QTest::qWaitForWindowExposed(window);
+            const QSize size = pasted.at(0)->property("size").toSize();
+            window->hide();
+            return shown ? size : QSize();
+        };
+        LogCapture without;
+        const QSize fitted = placedSize(QByteArray(), without);
+        QVERIFY(fitted.isValid());
+        QVERIFY2(without.entries.isEmpty(), qPrintable(without.entries.join('\n')));
+        LogCapture log;
+        QCOMPARE(placedSize("<property propname=\"size\"><width>4294967297</width><height>-4294967297</height>"
+                            "</property>",
+                            log),
+                 fitted);
+        QCOMPARE(log.entries.size(), 1);
+        const QString warning = QStringLiteral("property size of L keeps its value: the stored text is a number outside "
+                                               "the range of int: width (fields past int in all: 2)");
+        QVERIFY2(log.has(warning), qPrintable(warning + QStringLiteral("\nnot in:\n") + log.entries.join('\n')));
     }
 
     void classThatCannotBeCreatedIsShown()

@@ -13,6 +13,7 @@
 #include "core/filetext.h"
 #include "core/wemaction.h"
 #include "core/wemsystemlogger.h"
+#include "visual/visbase.h"
 
 #include <QDialog>
 #include <QGuiApplication>
@@ -20,6 +21,7 @@
 #include <QFile>
 #include <QMap>
 #include <QMetaProperty>
+#include <QPointer>
 #include <QRegularExpression>
 #include <cerrno>
 #include <functional>
@@ -172,6 +174,94 @@ bool loadResolved(const QString &path, Component *root)
         return false;
     return xml.resolveLinks();
 }
+
+// One object of a class, placed and shown as a project places and shows it: read with
+// the screens around it from a project file, each object added to its parent before its
+// properties are read, and the screens' window shown as a run shows it. The object stands
+// in the first place that takes its class: a free page of a tab set (the scheme's
+// visuals), a unit on such a page (the pictures of its devices), the screens' root, the
+// tool panel, the groups of panels, of controls, of work places and of tests. The screens'
+// root itself stands under the project.
+struct ShownObject
+{
+    std::unique_ptr<Component> project;
+    Component *placed = nullptr;
+    QPointer<QWidget> window;
+    LogCapture log;
+    QString failure;
+
+    ShownObject() = default;
+    ShownObject(const ShownObject &) = delete;
+    ShownObject &operator=(const ShownObject &) = delete;
+    ~ShownObject()
+    {
+        if (window)
+            window->hide();
+    }
+
+    // `content` goes into the object's element.
+    bool load(const QByteArray &className, const QByteArray &content)
+    {
+        static const QList<QByteArrayList> places{{"VisTabs", "VisTabPage"}, {"VisTabs", "VisTabPage", "WemUnit"},
+                                                  {}, {"WemToolsPanel"}, {"VisEditorsGroup"}, {"VisGroupCtrl"},
+                                                  {"VisWorkPlaceGroup"}, {"VisGroupTest"}};
+        for (const QByteArrayList &place : places) {
+            if (loadAt(className, className == "VisualProject" ? QByteArrayList() : place, content))
+                return true;
+            if (!failure.isEmpty())
+                return false;
+        }
+        failure = QStringLiteral("no place on the screens takes a %1").arg(QLatin1String(className));
+        return false;
+    }
+
+    QVariant value(const QByteArray &property) const { return placed->property(property.constData()); }
+
+private:
+    bool loadAt(const QByteArray &className, const QByteArrayList &place, const QByteArray &content)
+    {
+        if (window)
+            window->hide();
+        placed = nullptr;
+        project.reset(createComponent("WemProject"));
+        log.entries.clear();
+        const bool isScreens = className == "VisualProject";
+        QByteArray file = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<object class=\"WemProject\" name=\"Plant\">\n"
+                          "<object class=\"VisualProject\" name=\"Screens\">\n";
+        if (isScreens) {
+            file += content;
+        } else {
+            for (int i = 0; i < place.size(); ++i)
+                file += "<object class=\"" + place.at(i) + "\" name=\"Place" + QByteArray::number(i) + "\">\n";
+            file += "<object class=\"" + className + "\" name=\"Placed\">" + content + "</object>\n";
+            for (int i = 0; i < place.size(); ++i)
+                file += "</object>\n";
+        }
+        file += "</object>\n</object>\n";
+        writeBytes(QStringLiteral("placed.xml"), file);
+        ComponentFileXml reader;
+        reader.setLogger(&log.logger);
+        if (!reader.load(QStringLiteral("placed.xml"), project.get()) || !reader.resolveLinks()) {
+            failure = QStringLiteral("the file does not load:\n") + QString::fromUtf8(file);
+            return false;
+        }
+        auto *screens = project->findChild<VisBase *>(QStringLiteral("Screens"));
+        placed = isScreens ? screens : project->findChild<Component *>(QStringLiteral("Placed"));
+        if (!placed)
+            return false;
+        window = screens ? screens->widget() : nullptr;
+        if (!window) {
+            failure = QStringLiteral("the screens have no window");
+            return false;
+        }
+        window->show();
+        if (!QTest::qWaitForWindowExposed(window)) {
+            failure = QStringLiteral("the screens' window is not shown");
+            return false;
+        }
+        return true;
+    }
+};
 
 using Setup = std::function<void(TestAllProperties *root, Component *outside)>;
 using Check = std::function<bool(TestAllProperties *reloaded)>;
@@ -540,10 +630,11 @@ private slots:
     // alone: the other fields, and every other entry of a list, load as the file has them
     // and stay so through a save and a load, and the log names the property, the component
     // and the field. Before, the whole value kept what it had: one number dropped a list.
-    // A size's or a point's field takes the class's own default (here the kind's; every
-    // class is walked below). A message description with a field past int takes a rule
-    // that never holds: with its rule or its value at 0 it held where it was not meant to.
-    // The kinds are those of the stored properties of every registered class.
+    // A size's or a point's field takes what the object shows in it without the property
+    // (here the kind's default; every class, placed and shown, is walked below). A message
+    // description with a field past int takes a rule that never holds: with its rule or its
+    // value at 0 it held where it was not meant to. The kinds are those of the stored
+    // properties of every registered class.
     void aFieldPastIntTakesItsDefaultAlone_data()
     {
         QTest::addColumn<QString>("property");
@@ -730,16 +821,19 @@ private slots:
         QVERIFY2(again.entries.isEmpty(), qPrintable(again.entries.join('\n')));
     }
 
-    // A size's or a point's field past int takes what a new object of the class holds in
-    // that field, the other field standing as the file has it, and it is told as any field
-    // past int. The kind's own default, a width of -1, hid the visual: a width of 4294967297
-    // left "Пуск приёмки" 0 wide, gone from its screen. Every registered class with a stored
-    // size or point, each of its fields in turn.
-    void aSizeOrPointFieldPastIntTakesTheClassDefault_data()
+    // A size's or a point's field past int takes what the object shows in that field
+    // without the property, the other field standing as the file has it; with both fields
+    // past int the object shows what it shows without the property. Each is told as any
+    // field past int. The kind's own default, a width of -1, hid the visual: a width of
+    // 4294967297 left "Пуск приёмки" 0 wide, gone from its screen; a new object's, a
+    // window's 640 pixels, stretched a trolley's control, 11 pixels wide on its page,
+    // over the scheme. Every registered class with a stored size or point, placed and
+    // shown as a project places and shows it, each field in turn and both.
+    void aSizeOrPointFieldPastIntShowsAsWithoutTheProperty_data()
     {
         QTest::addColumn<QByteArray>("className");
         QTest::addColumn<QByteArray>("property");
-        QTest::addColumn<int>("past"); // the field past int: 0 the width or x, 1 the height or y
+        QTest::addColumn<int>("past"); // the field past int: 0 the width or x, 1 the height or y, 2 both
         int walked = 0;
         for (const QMetaObject *meta : componentClasses()) {
             // This program's own classes hold the kind's defaults.
@@ -750,9 +844,10 @@ private slots:
                 const int type = property.userType();
                 if (!property.isStored() || !property.isWritable() || (type != QMetaType::QSize && type != QMetaType::QPoint))
                     continue;
-                for (int past = 0; past < 2; ++past) {
-                    QTest::addRow("%s.%s, %s", meta->className(), property.name(),
-                                  type == QMetaType::QSize ? (past ? "height" : "width") : (past ? "y" : "x"))
+                const char *fields[3] = {type == QMetaType::QSize ? "width" : "x", type == QMetaType::QSize ? "height" : "y",
+                                         "both"};
+                for (int past = 0; past < 3; ++past) {
+                    QTest::addRow("%s.%s, %s", meta->className(), property.name(), fields[past])
                         << QByteArray(meta->className()) << QByteArray(property.name()) << past;
                     ++walked;
                 }
@@ -762,48 +857,53 @@ private slots:
             QTest::newRow("no registered class with a size or a point") << QByteArray() << QByteArray() << 0;
     }
 
-    void aSizeOrPointFieldPastIntTakesTheClassDefault()
+    void aSizeOrPointFieldPastIntShowsAsWithoutTheProperty()
     {
         QFETCH(QByteArray, className);
         QFETCH(QByteArray, property);
         QFETCH(int, past);
         QVERIFY2(!className.isEmpty(), "the walk found no class to load");
-        const std::unique_ptr<Component> made(createComponent(className.constData()));
-        QVERIFY(made);
-        const QMetaProperty meta = made->metaObject()->property(made->metaObject()->indexOfProperty(property.constData()));
-        const bool isSize = meta.userType() == QMetaType::QSize;
-        const QVariant madeValue = meta.read(made.get());
-        // The other field holds a number of its own.
-        const int stored = 137;
-        int fields[2] = {isSize ? madeValue.toSize().width() : madeValue.toPoint().x(),
-                         isSize ? madeValue.toSize().height() : madeValue.toPoint().y()};
-        fields[1 - past] = stored;
-        const QVariant expectedValue = isSize ? QVariant(QSize(fields[0], fields[1])) : QVariant(QPoint(fields[0], fields[1]));
-        // What the class makes of that value when it is set as the file's would be.
-        const std::unique_ptr<Component> expected(createComponent(className.constData()));
-        QVERIFY(meta.write(expected.get(), expectedValue));
 
+        ShownObject without;
+        QVERIFY2(without.load(className, QByteArray()), qPrintable(without.failure));
+        const QVariant absent = without.value(property);
+        const bool isSize = absent.userType() == QMetaType::QSize;
+        QVERIFY2(isSize || absent.userType() == QMetaType::QPoint, absent.typeName());
         const char *names[2] = {isSize ? "width" : "x", isSize ? "height" : "y"};
+        const int absentFields[2] = {isSize ? absent.toSize().width() : absent.toPoint().x(),
+                                     isSize ? absent.toSize().height() : absent.toPoint().y()};
+        const auto stored = [&](const QString &width, const QString &height) {
+            return QStringLiteral("<property propname=\"%1\"><%2>%3</%2><%4>%5</%4></property>")
+                .arg(QLatin1String(property), QLatin1String(names[0]), width, QLatin1String(names[1]), height)
+                .toUtf8();
+        };
+
+        // The other field holds a number of its own; the one past int shows what it shows
+        // without the property, as if the file held that.
         const QString tooBig = QStringLiteral("4294967297");
-        const QString text = QStringLiteral("<%1>%2</%1><%3>%4</%3>")
-                                 .arg(QLatin1String(names[0]), past == 0 ? tooBig : QString::number(stored),
-                                      QLatin1String(names[1]), past == 1 ? tooBig : QString::number(stored));
-        const QString file = rootFile(QStringLiteral("classfields.xml"),
-                                      QStringLiteral("<property propname=\"%1\">%2</property>")
-                                          .arg(QLatin1String(property), text)
-                                          .toUtf8(),
-                                      className);
-        LogCapture log;
-        const std::unique_ptr<Component> root(createComponent(className.constData()));
-        root->setObjectName(QStringLiteral("Root"));
-        ComponentFileXml reader;
-        reader.setLogger(&log.logger);
-        QVERIFY(reader.load(file, root.get()));
-        QCOMPARE(valueText(meta, meta.read(root.get())), valueText(meta, meta.read(expected.get())));
-        const QString warning = QStringLiteral("property %1 of Root is set without the stored text \"%2\": "
-                                               "a number outside the range of int: %3 takes its default")
-                                    .arg(QLatin1String(property), tooBig, QLatin1String(names[past]));
-        QVERIFY2(log.has(warning), qPrintable(warning + QStringLiteral("\nnot in:\n") + log.entries.join('\n')));
+        const QString other = QStringLiteral("137");
+        QVariant expected = absent;
+        if (past < 2) {
+            ShownObject written;
+            const QString known = QString::number(absentFields[past]);
+            QVERIFY2(written.load(className, past == 0 ? stored(known, other) : stored(other, known)),
+                     qPrintable(written.failure));
+            expected = written.value(property);
+        }
+
+        ShownObject read;
+        QVERIFY2(read.load(className, stored(past == 1 ? other : tooBig, past == 0 ? other : tooBig)),
+                 qPrintable(read.failure));
+        QCOMPARE(valueText(QMetaProperty(), read.value(property)), valueText(QMetaProperty(), expected));
+
+        const QString warning = past < 2
+            ? QStringLiteral("property %1 of %2 is set without the stored text \"%3\": "
+                             "a number outside the range of int: %4 takes its default")
+                  .arg(QLatin1String(property), read.placed->fullName(), tooBig, QLatin1String(names[past]))
+            : QStringLiteral("property %1 of %2 keeps its value: the stored text \"%3\" is a number outside "
+                             "the range of int: %4 (fields past int in all: 2)")
+                  .arg(QLatin1String(property), read.placed->fullName(), tooBig, QLatin1String(names[0]));
+        QVERIFY2(read.log.has(warning), qPrintable(warning + QStringLiteral("\nnot in:\n") + read.log.entries.join('\n')));
     }
 
     // A family past the bound is left out alone: the font takes the file's size, weight
@@ -951,8 +1051,12 @@ private slots:
     }
 
     // A name list laid out by hand, its entries indented under the element (the demo's
-    // diverter directions): each entry is read without the blanks before it, and a save
-    // and a load give the names back as read. A script keeps its indentation.
+    // diverter directions), or with a blank left after a name: each entry is read without
+    // the blanks and tabs around it, and a save and a load give the names back as read.
+    // An entry of blanks alone is an empty one, where it stands: nothing in it is a name.
+    // A list of blanks alone sets nothing, as empty content does: read as one empty entry
+    // it would be written empty, and read back as the property's own value. A script
+    // keeps its blanks.
     void aNameListIsReadWithoutTheFilesIndentation_data()
     {
         QTest::addColumn<QByteArray>("className");
@@ -962,26 +1066,41 @@ private slots:
         QTest::newRow("diverter directions as the demo lays them out")
             << QByteArray("EqZDVT") << QByteArray("directionNames") << QByteArray("На конвейер 2\n    На силосы")
             << QStringList{"На конвейер 2", "На силосы"};
+        QTest::newRow("a blank after a name, the last one too")
+            << QByteArray("EqZDVT") << QByteArray("directionNames") << QByteArray("На конвейер 2 \nНа силосы ")
+            << QStringList{"На конвейер 2", "На силосы"};
+        QTest::newRow("tabs after a name") << QByteArray("EqZDVT") << QByteArray("directionNames")
+                                           << QByteArray("Нория\t\nСброс \t\t") << QStringList{"Нория", "Сброс"};
+        QTest::newRow("blanks and tabs at both ends, inner blanks kept")
+            << QByteArray("EqZDVT") << QByteArray("directionNames") << QByteArray(" \tСилос  2 \t\n\t Сброс  ")
+            << QStringList{"Силос  2", "Сброс"};
         QTest::newRow("entries on lines of their own, tabs, blanks after a name")
             << QByteArray("EqZDVT") << QByteArray("directionNames") << QByteArray("\n\t\tНория \n \t Сброс\n    ")
-            << QStringList{"", "Нория ", "Сброс", ""};
+            << QStringList{"", "Нория", "Сброс", ""};
+        QTest::newRow("an empty entry in its place") << QByteArray("EqZDVT") << QByteArray("directionNames")
+                                                     << QByteArray("Нория\n\nСброс") << QStringList{"Нория", "", "Сброс"};
+        QTest::newRow("an entry of blanks alone is an empty one")
+            << QByteArray("EqZDVT") << QByteArray("directionNames") << QByteArray("Нория\n \t \nСброс")
+            << QStringList{"Нория", "", "Сброс"};
+        QTest::newRow("a list of blanks alone sets nothing")
+            << QByteArray("EqZDVT") << QByteArray("directionNames") << QByteArray(" \t  ") << QStringList{};
         QTest::newRow("variable names") << QByteArray("EqVarSet") << QByteArray("varNames")
-                                        << QByteArray("V1\n        V2") << QStringList{"V1", "V2"};
+                                        << QByteArray("V1 \n        V2") << QStringList{"V1", "V2"};
         QTest::newRow("further work places") << QByteArray("VisWorkPlace") << QByteArray("placeNameExt")
-                                             << QByteArray("Весовая\n    Лаборатория")
+                                             << QByteArray("Весовая\t\n    Лаборатория ")
                                              << QStringList{"Весовая", "Лаборатория"};
         QTest::newRow("message filter") << QByteArray("VisWorkPlace") << QByteArray("messageFilter")
-                                        << QByteArray("Priem*\n    ~Priem.Z*") << QStringList{"Priem*", "~Priem.Z*"};
+                                        << QByteArray("Priem* \n    ~Priem.Z*") << QStringList{"Priem*", "~Priem.Z*"};
         QTest::newRow("combo box items") << QByteArray("VisComboBox") << QByteArray("items")
-                                         << QByteArray("Силос 1\n    Силос 2") << QStringList{"Силос 1", "Силос 2"};
+                                         << QByteArray("Силос 1 \n    Силос 2") << QStringList{"Силос 1", "Силос 2"};
         QTest::newRow("thermometry module's suspensions")
-            << QByteArray("EqTermoMbST5") << QByteArray("names") << QByteArray("С1-1\n    С1-2")
+            << QByteArray("EqTermoMbST5") << QByteArray("names") << QByteArray("С1-1 \n    С1-2")
             << QStringList{"С1-1", "С1-2"};
         QTest::newRow("silo cells' suspensions") << QByteArray("VisTermoSK") << QByteArray("bunkName")
-                                                 << QByteArray("С1-1\n\tС1-2") << QStringList{"С1-1", "С1-2"};
-        QTest::newRow("a script keeps its indentation")
-            << QByteArray("VisComboBox") << QByteArray("script") << QByteArray("if (x)\n    y();")
-            << QStringList{"if (x)", "    y();"};
+                                                 << QByteArray("С1-1\t\n\tС1-2") << QStringList{"С1-1", "С1-2"};
+        QTest::newRow("a script keeps its blanks")
+            << QByteArray("VisComboBox") << QByteArray("script") << QByteArray("if (x) \n    y();\t")
+            << QStringList{"if (x) ", "    y();\t"};
     }
     void aNameListIsReadWithoutTheFilesIndentation()
     {

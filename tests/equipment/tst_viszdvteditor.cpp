@@ -122,11 +122,11 @@ void addCommandRows()
                                    << "Блокирование контроля - Выкл." << blok << 0;
 }
 
-// The valve as a project file lays it out by hand (the demo's): the second direction
-// on a line of its own, indented.
-bool loadIndentedDirections(EqZDVT *valve)
+// The valve as a project file holds it, its directions as the file has them (the demo
+// indents the second under the first).
+bool loadDirections(EqZDVT *valve, const QByteArray &directions)
 {
-    const QString path = QDir(wemtest::workDir()).filePath(QStringLiteral("indented.Equipment.vpg"));
+    const QString path = QDir(wemtest::workDir()).filePath(QStringLiteral("directions.Equipment.vpg"));
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
@@ -134,8 +134,8 @@ bool loadIndentedDirections(EqZDVT *valve)
                "            <object class=\"EqZDVT\" name=\"K1\">\n"
                "                <property propname=\"title\">Перекидной</property>\n"
                "                <property propname=\"tagName\">K1</property>\n"
-               "                <property propname=\"directionNames\">На конвейер 2\n"
-               "    На силосы</property>\n"
+               "                <property propname=\"directionNames\">"
+               + directions + "</property>\n"
                "            </object>\n");
     file.close();
     ComponentFileXml xml;
@@ -340,22 +340,31 @@ private slots:
         QCOMPARE(p.provider.writes().size(), 1);
     }
 
-    // A direction whose name the file indents is the name as written in the list, the
-    // right's word, the confirmation and the journal: a rule that denies it by that name
-    // after one that allows everything refuses it, one that allows exactly it lets it go.
+    // A direction whose name the file indents, or leaves a blank after, is the name as
+    // written in the right's word, the confirmation, the journal and the list: a rule that
+    // denies it by that name after one that allows everything refuses it, and nothing is
+    // journalled or written; one that allows exactly it lets it go. Whatever comes up is
+    // answered as the operator would: a confirmation executed, a refusal taken note of.
     void anIndentedDirectionIsTheNameAsWritten_data()
     {
+        QTest::addColumn<QByteArray>("directions");
         QTest::addColumn<bool>("denied");
-        QTest::newRow("denied by its name for every machine") << true;
-        QTest::newRow("allowed by its name alone") << false;
+        const QList<QPair<const char *, QByteArray>> layouts{
+            {"indented on a line of its own", "На конвейер 2\n    На силосы"},
+            {"a blank after it", "На конвейер 2\nНа силосы "},
+            {"a tab before and after it", "На конвейер 2\n\tНа силосы\t"}};
+        for (const auto &layout : layouts) {
+            QTest::addRow("%s, denied by its name for every machine", layout.first) << layout.second << true;
+            QTest::addRow("%s, allowed by its name alone", layout.first) << layout.second << false;
+        }
     }
     void anIndentedDirectionIsTheNameAsWritten()
     {
+        QFETCH(QByteArray, directions);
         QFETCH(bool, denied);
         Panel p;
-        QVERIFY(loadIndentedDirections(p.valve));
+        QVERIFY(loadDirections(p.valve, directions));
         p.editor.setEquipment(p.valve);
-        QCOMPARE(items(p.editor.directionList()), (QStringList{"Авто", "На конвейер 2", "На силосы"}));
         p.show(1, 1);
         p.showScrolled();
         if (denied)
@@ -363,25 +372,29 @@ private slots:
         else
             p.allowOnly(rights + "Направление~На силосы");
         ModalScript modals;
-        QString asked;
-        if (denied)
-            modals.answer(VisMessageDialog::ResultOk);
-        else
-            modals.answer(answerConfirmation(true, &asked));
+        QString shown;
+        modals.answer([&shown](QDialog *dialog) {
+            if (qobject_cast<VisMchbControlConfirm *>(dialog))
+                return answerConfirmation(true, &shown)(dialog);
+            shown = ModalScript::dialogText(dialog);
+            return int(VisMessageDialog::ResultOk);
+        });
 
         QVERIFY(p.give(QStringLiteral("click 2")));
         QCOMPARE(modals.pending(), 0);
         QCOMPARE(modals.seen().size(), 1);
         p.tick();
-        if (denied) {
-            QCOMPARE(modals.seen().first().text, QString("Недостаточно прав на выполнение операции!"));
-            QVERIFY(p.store.savedTexts.isEmpty());
-            QVERIFY(p.provider.writes().isEmpty());
-        } else {
-            QCOMPARE(asked, QString("Выполнить перевод в положение \"На силосы\"?"));
-            QCOMPARE(p.journal(), QStringList{"Silo 4 Перекидной|На силосы"});
-            QCOMPARE(p.provider.writesTo(control), QList<int>{2});
-        }
+        QStringList written;
+        for (int value : p.provider.writesTo(control))
+            written << QString::number(value);
+        const QString outcome = QStringLiteral("%1\njournal: %2\nwritten: %3")
+                                    .arg(shown, p.journal().join(QLatin1String("; ")), written.join(QLatin1String("; ")));
+        const QString expected = denied ? QStringLiteral("Недостаточно прав на выполнение операции!\njournal: \nwritten: ")
+                                        : QStringLiteral("Выполнить перевод в положение \"На силосы\"?\n"
+                                                         "journal: Silo 4 Перекидной|На силосы\nwritten: 2");
+        QVERIFY2(outcome == expected, qPrintable(QStringLiteral("\n%1\n--- where expected ---\n%2").arg(outcome, expected)));
+        QCOMPARE(p.provider.writes().size(), denied ? 0 : 1);
+        QCOMPARE(items(p.editor.directionList()), (QStringList{"Авто", "На конвейер 2", "На силосы"}));
     }
 
     // Refused by a deny rule for every machine, or nobody logged in: nothing goes out,
