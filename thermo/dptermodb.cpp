@@ -678,7 +678,8 @@ bool DpTermoDB::readDataSet(QObject *context, const QString &sql, const QVariant
                 return;
             // A read given up on a server that works (a slow query) is answered as a failed
             // query: the server is not lost, and error says how long the query took. Its
-            // worker may still write the result.
+            // worker may still write the result. So is a worker that failed for itself
+            // outside the fetch (error says why, WorkerThreads::failureText).
             const bool slow = !read && !self->m_reads->isUnanswered();
             // Queued also when the read failed at once, inside read().
             if (QObject *receiver = ticket->context)

@@ -121,7 +121,8 @@ public:
     // context is gone: answered false when the database did not answer in time or could
     // not be reached (error says why), also when the provider closes first, else ok false
     // when the query failed (error is the driver's text) or took longer than a server that
-    // works is waited for (error says so), else the rows, none when they passed the bound.
+    // works is waited for (error says so), else the rows, none when they passed the bound
+    // or memory ran out while they were read (TermoDataSet::passed, TermoDataSet::failure).
     // False, answering nothing, while closed.
     using DataSetAnswer =
         std::function<void(bool answered, bool ok, const TermoDataSet &rows, const QString &error)>;

@@ -26,7 +26,9 @@ class TermoDataSet
 public:
     // Reads every row the executed statement still has, calling progressed after each
     // fetch; may throw IBPP::Exception. Stops once the rows hold more than bound.bytes or
-    // are more than bound.rows, and then keeps none of them (passed says which).
+    // are more than bound.rows, and then keeps none of them (passed says which); so too
+    // when the reading thread fails for itself, memory running out before the bound
+    // (failure says why).
     static TermoDataSet fetchAll(IBPP::Statement &statement, const RpReadBound &bound = RpReadBound(),
                                  const std::function<void()> &progressed = std::function<void()>());
 
@@ -35,6 +37,9 @@ public:
     qint64 heldBytes() const { return m_bytes; }
     // The part of the bound the read passed; none when it read every row.
     std::optional<RpReadBound::Passed> passed() const { return m_passed; }
+    // What the read failed for on its thread (WorkerThreads::failureText: "не хватило
+    // памяти"); empty when it did not.
+    QString failure() const { return m_failure; }
     // The position of the column with that alias (as the select names it), else with that
     // name, case ignored; -1 when there is none.
     int column(const QString &name) const;
@@ -43,10 +48,13 @@ public:
     QVariant value(int row, const QString &columnName, QString *errorText, bool *isNull = nullptr) const;
 
 private:
+    void dropRows();
+
     QStringList m_aliases;
     QStringList m_names;
     QVector<QVariantList> m_values;
     QVector<QVector<bool>> m_nulls;
     qint64 m_bytes = 0;
     std::optional<RpReadBound::Passed> m_passed;
+    QString m_failure;
 };

@@ -123,6 +123,8 @@ void VisTermoStoredData::load(std::function<void()> done)
                 m_loadError = QStringLiteral("База данных термометрии \"%1\" (%2) не отвечает.\n%3").arg(name, where, error);
             else if (!ok)
                 m_loadError = QStringLiteral("Ошибка открытия набора данных.\n%1").arg(error);
+            else if (!rows.failure().isEmpty())
+                m_loadError = bound.notReadRefusal(m_dataSetName, rows.failure());
             else if (const std::optional<RpReadBound::Passed> passed = rows.passed())
                 m_loadError = bound.refusal(*passed, m_dataSetName,
                                             QStringLiteral("Ограничьте выборку запроса архива термометрии."));

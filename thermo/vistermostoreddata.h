@@ -25,7 +25,8 @@ class DpTermoDB;
 // that leads to no thermometry database (named), a database not connected or that does
 // not answer (named, with its path), a query the database refused or that took longer
 // than a server that works is waited for, rows past the bound (the refusal of the bound,
-// naming the data set). So does a field the query lacks. A NULL reads as an empty text.
+// naming the data set), a read that ran out of memory before it (the report's refusal
+// that says so). So does a field the query lacks. A NULL reads as an empty text.
 // So does a sensor field "T<n>" beyond the sensor count of the row's suspension ("NAME")
 // in the linked silos: the archive keeps a 0 there, which is no reading.
 class VisTermoStoredData : public QObject, public IRpDataSetExt

@@ -281,6 +281,7 @@ void DpFirebirdDB::workerOpened(Db db, const QString &path, const QtSqlWorker::R
         return;
     case QtSqlWorker::Outcome::NotOpened:
     case QtSqlWorker::Outcome::NotAnswered:
+    case QtSqlWorker::Outcome::Failed:
         worker(db)->switchOff();
         connectFailed(db, path, reply.error, reply.outcome == QtSqlWorker::Outcome::NotAnswered);
         return;
@@ -404,6 +405,18 @@ DpFirebirdDB::Ran DpFirebirdDB::takeReply(Db db, const QString &sender, const Qt
             m_usersNoAnswer = DbFaults::usersNotAnswered(reason);
         return Ran::NotAnswered;
     }
+    case QtSqlWorker::Outcome::Failed:
+        // The worker's own failure (memory ran out), not the server's: the database stays
+        // attached, and the work fails as a statement does, with why.
+        if (silence)
+            silence->worked(DbFaults::answersAgain(title(db)), sender);
+        why = DbFaults::queryFailed(title(db), reply.error);
+        // A caller that keeps an episode of its faults logs why there, once.
+        if (!silence)
+            logError(why, sender);
+        if (db == Db::Messages)
+            m_usersNoAnswer = DbFaults::usersNotAnswered(DbFaults::requestFailed(m_host));
+        return Ran::Failed;
     case QtSqlWorker::Outcome::Forgotten:
         break;
     }

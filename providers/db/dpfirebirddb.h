@@ -229,7 +229,9 @@ private:
     // to be attached anew by the retries; a server that did not answer is the fault, and
     // the users' no-answer text follows. why is set where the reply itself tells why the
     // work failed. With silence, a server that does not answer is logged as the fault
-    // begins and as it ends, not at every reply; without it at every reply.
+    // begins and as it ends, not at every reply; without it at every reply. A work whose
+    // worker failed for itself (memory ran out) fails as a statement does, why naming it,
+    // logged here without silence.
     Ran takeReply(Db db, const QString &sender, const QtSqlWorker::Reply &reply, QString &why,
                   DbFaultEpisode *silence = nullptr);
     void setQueryFault(const QString &text);

@@ -426,6 +426,9 @@ int DpFirebirdDB::fillMessagesJournal(QList<WemJournalRecord> &records, const QS
         QSqlQuery query(session.database());
         if (!session.run(query, sql, values))
             return QVariant(false);
+        // Gathered here and handed over at the end: a journal larger than the memory goes
+        // before the query does, whose driver needs memory to let go of its statement.
+        QList<WemJournalRecord> gathered;
         while (session.next(query)) {
             WemJournalRecord record;
             record.id = query.value(0).toInt();
@@ -437,12 +440,11 @@ int DpFirebirdDB::fillMessagesJournal(QList<WemJournalRecord> &records, const QS
             record.data = query.value(6).toString();
             // CHAR(1): the driver pads it to the bytes the column could take in UTF-8.
             record.act = query.value(7).toString().trimmed();
-            rows->append(record);
+            gathered.append(record);
         }
-        if (session.readFailed(query)) {
-            rows->clear();
+        if (session.readFailed(query))
             return QVariant(false);
-        }
+        *rows = std::move(gathered);
         return QVariant(true);
     };
     const Ran ran = runWaiting(Db::Messages, QStringLiteral("DpFirebirdDB::fillMessagesJournal"), read);

@@ -199,7 +199,9 @@ bool FbAttacher::start(int tag, const IBPP::Database &database, MarkedWork work)
             job->driverError = e.message();
             job->refusedByFileRights = e.isRefusedByFileRights();
         } catch (...) {
-            job->driverError = QStringLiteral("unknown failure");
+            // Not the server's: the worker's own, memory above all (a read whose rows the
+            // station cannot hold), told as it is and not as a database out of reach.
+            job->driverError = WorkerThreads::failureText();
         }
         job->connected = job->database.connected();
         job->finished = true;

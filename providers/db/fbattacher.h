@@ -73,7 +73,8 @@ public:
         // The work told that the server answered its connect (answered()), with an
         // attachment or a definite refusal.
         bool answered = false;
-        // Why it failed: the driver's text, or that the server did not answer in time.
+        // Why it failed: the driver's text, that the server did not answer in time, or what
+        // the work failed for itself (WorkerThreads::failureText, "не хватило памяти").
         QString error;
         // The engine refused the database's file for its rights (IBPP::Exception::
         // isRefusedByFileRights): nothing the program does makes it attach until someone
@@ -89,8 +90,8 @@ public:
     using Finished = std::function<void(Outcome &outcome)>;
     // What a worker does with the handle, not connected yet, instead of connecting it:
     // connects it, calls answered() as soon as the server has answered the connect (with
-    // an attachment or a definite refusal), and may go on there. Driver exceptions are
-    // caught around it.
+    // an attachment or a definite refusal), and may go on there. Exceptions are caught
+    // around it: the driver's give its text, any other what WorkerThreads::failureText says.
     using Work = std::function<void(IBPP::Database &database, const std::function<void()> &answered)>;
     // As Work, with progressed(), which the work calls on the worker at every answer of the
     // server after the connect (a statement run, rows fetched): until answered(), the attach

@@ -26,6 +26,11 @@ struct QtSqlWorker::Batch
     // Set by the worker as its very last step, once its connection is removed: until
     // then a batch given up on still holds its thread.
     std::atomic_bool ended{false};
+    // Written by the worker before it posts the batch: what its thread failed for outside
+    // the works (WorkerThreads::failureText). The works without a reply are answered with it.
+    QString failure;
+    // The worker's alone: the batch has gone to the GUI thread.
+    bool posted = false;
     // WemClock::elapsedMs() of the start, then of the server's last answer.
     std::atomic<qint64> lastAnswerMs{0};
     // Set by the worker once its open has returned: the open's bound is over, and the
@@ -37,17 +42,21 @@ struct QtSqlWorker::Batch
     QPointer<QtSqlWorker> owner;
 };
 
-namespace {
-
 // The answers go to the GUI thread as soon as the work has run: the detach that follows
 // may wait on a server that has fallen silent since.
-void qtSqlWorkerPost(const std::function<void()> &call)
+void QtSqlWorker::post(const std::shared_ptr<Batch> &batch)
 {
-    if (QCoreApplication *app = QCoreApplication::instance())
-        QMetaObject::invokeMethod(app, call, Qt::QueuedConnection);
+    if (QCoreApplication *app = QCoreApplication::instance()) {
+        QMetaObject::invokeMethod(
+            app,
+            [batch] {
+                if (QtSqlWorker *owner = batch->owner)
+                    owner->batchDone(batch);
+            },
+            Qt::QueuedConnection);
+    }
+    batch->posted = true;
 }
-
-} // namespace
 
 // --- Session ---
 
@@ -256,7 +265,8 @@ void QtSqlWorker::startNext()
                 try {
                     reply.value = work(session);
                 } catch (...) {
-                    // An invalid value: the work did not say it succeeded.
+                    reply.outcome = Outcome::Failed;
+                    reply.error = WorkerThreads::failureText();
                 }
                 // The work has ended: it has had its server's last answer, and the next one
                 // has the answer time afresh.
@@ -264,14 +274,21 @@ void QtSqlWorker::startNext()
                 reply.lostLink = session.lostLink();
                 batch->replies.append(reply);
             }
-            qtSqlWorkerPost([batch] {
-                if (QtSqlWorker *owner = batch->owner)
-                    owner->batchDone(batch);
-            });
+            post(batch);
             database.close();
         }
         // Every handle of the connection is gone with the block above.
         QSqlDatabase::removeDatabase(batch->connectionName);
+        batch->ended = true;
+    },
+    [batch](const QString &failure) {
+        // The thread failed outside the works (memory ran out): answered with why, not as
+        // a server fallen silent, and the next batch need not wait for this one.
+        QSqlDatabase::removeDatabase(batch->connectionName);
+        if (!batch->posted) {
+            batch->failure = failure;
+            post(batch);
+        }
         batch->ended = true;
     });
 }
@@ -284,8 +301,16 @@ void QtSqlWorker::batchDone(const std::shared_ptr<Batch> &batch)
     m_batch.reset();
     const QList<Item> items = std::exchange(m_running, {});
     m_unanswered = false;
+    QList<Reply> replies = batch->replies;
+    if (!batch->failure.isEmpty()) {
+        Reply failed;
+        failed.outcome = Outcome::Failed;
+        failed.error = batch->failure;
+        while (replies.size() < items.size())
+            replies.append(failed);
+    }
     const QPointer<QtSqlWorker> self(this);
-    answerAll(items, batch->replies);
+    answerAll(items, replies);
     if (self)
         startNext();
 }

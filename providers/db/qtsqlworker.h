@@ -74,7 +74,8 @@ public:
     };
 
     // Runs on the worker thread with the open connection. It holds what it reads and
-    // writes by value or shared pointer: nothing of the GUI thread's by reference.
+    // writes by value or shared pointer: nothing of the GUI thread's by reference. An
+    // exception out of it is answered as Failed; the batch's next work runs all the same.
     using Work = std::function<QVariant(Session &session)>;
 
     enum class Outcome {
@@ -90,7 +91,11 @@ public:
         NotAnswered,
         // Switched off, or the worker went, before the answer: nothing ran that the
         // caller may rely on.
-        Forgotten
+        Forgotten,
+        // The work, or its thread around it, failed for itself and not for the server
+        // (memory ran out): error says why (WorkerThreads::failureText). Nothing the work
+        // read may be relied on; the database is as it was.
+        Failed
     };
     struct Reply
     {
@@ -153,6 +158,8 @@ private:
     struct Batch;
 
     void startNext();
+    // On the worker: hands the batch to the GUI thread, once.
+    static void post(const std::shared_ptr<Batch> &batch);
     void batchDone(const std::shared_ptr<Batch> &batch);
     void timedOut();
     // Answers every item, each while the worker and the item's context still live, and

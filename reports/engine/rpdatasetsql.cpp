@@ -156,6 +156,11 @@ bool RpDataSetSql::take(RpSqlRows rows, const RpReadBound &bound, QString &error
         fail(rows.error, errorString);
         return false;
     }
+    if (!rows.failure.isEmpty()) {
+        m_eof = true;
+        errorString = bound.notReadRefusal(name(), rows.failure);
+        return false;
+    }
     if (rows.cut != RpSqlRows::Cut::None) {
         m_eof = true;
         errorString = bound.refusal(rows.cut == RpSqlRows::Cut::Rows ? RpReadBound::Passed::Rows

@@ -19,7 +19,8 @@ class FbReads;
 // held between the rows. A screen reads them ahead of the run off the GUI thread
 // (readAhead); first reads them itself only for a run that is not read ahead (a tool, a
 // test), and there on the calling thread. Either read stops at the run's bound
-// (RpDataStorage::readBound) and fails with its refusal.
+// (RpDataStorage::readBound) and fails with its refusal; one that runs out of memory
+// before it fails with the refusal that says so (RpReadBound::notReadRefusal).
 class RpDataSetSql : public RpDataSet
 {
     Q_OBJECT

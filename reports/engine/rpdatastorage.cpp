@@ -371,6 +371,12 @@ QString RpReadBound::refusal(Passed passed, const QString &dataSetName, const QS
                  .arg(change);
 }
 
+QString RpReadBound::notReadRefusal(const QString &dataSetName, const QString &reason) const
+{
+    return QStringLiteral("Отчёт \"%1\" не сформирован: набор данных \"%2\" не прочитан (%3).")
+        .arg(filetext::cut(reportName), filetext::cut(dataSetName), reason);
+}
+
 void RpDataStorage::setRunBounds(const QString &reportName, int pageLimit, const QHash<QString, qint64> &rows)
 {
     m_runName = reportName;

@@ -49,6 +49,9 @@ struct RpReadBound
     bool isPassed(qint64 rowCount, qint64 heldBytes, Passed *passed) const;
     // change says what the data set's author may change to keep within it.
     QString refusal(Passed passed, const QString &dataSetName, const QString &change) const;
+    // The refusal of a data set whose read failed on its reading thread's own account,
+    // reason saying why (WorkerThreads::failureText: "не хватило памяти").
+    QString notReadRefusal(const QString &dataSetName, const QString &reason) const;
 };
 
 // The run-time data of one report: its databases and data sets (Qt children of the

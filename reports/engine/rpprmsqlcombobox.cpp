@@ -79,9 +79,11 @@ bool RpPrmSqlComboBox::takeItems(const RpSqlRows &rows, QString &errorString)
 {
     m_descriptions.clear();
     m_values.clear();
-    if (!rows.error.isEmpty()) {
-        errorString = QStringLiteral("%1\nОшибка выполнения запроса.\n %2")
-                          .arg(filetext::cut(m_dbName), filetext::cut(rows.error));
+    // A read that ran out of memory fails as a query does, with its reason.
+    const QString failed = rows.error.isEmpty() ? rows.failure : rows.error;
+    if (!failed.isEmpty()) {
+        errorString =
+            QStringLiteral("%1\nОшибка выполнения запроса.\n %2").arg(filetext::cut(m_dbName), filetext::cut(failed));
         return false;
     }
     if (rows.cut != RpSqlRows::Cut::None) {

@@ -1,5 +1,6 @@
 #include "reports/engine/rpsqlrows.h"
 
+#include "core/workerthreads.h"
 #include "providers/db/fb/exception.h"
 #include "providers/db/fb/statement.h"
 #include "providers/db/fb/transaction.h"
@@ -38,10 +39,14 @@ RpSqlRows RpSqlRows::read(IBPP::Database &database, const RpBoundQuery &query, c
     };
     RpSqlRows result;
     IBPP::Transaction transaction;
+    // Out here, so that a read that ran out of memory lets its rows go before the statement
+    // is freed: the client library needs memory for that too, and fails in ways of its own
+    // when it has none.
+    IBPP::Statement statement;
     try {
         transaction = IBPP::Transaction(database, IBPP::AccessMode::Read, IBPP::Isolation::ReadCommittedRecordVersion,
                                         IBPP::LockResolution::NoWait);
-        IBPP::Statement statement(database, transaction);
+        statement = IBPP::Statement(database, transaction);
         transaction.start();
         answeredSoFar();
         statement.prepare(query.sql);
@@ -78,10 +83,16 @@ RpSqlRows RpSqlRows::read(IBPP::Database &database, const RpBoundQuery &query, c
         transaction.commit();
         answeredSoFar();
     } catch (const IBPP::Exception &e) {
+        statement = IBPP::Statement();
         transaction.rollback();
         result.rows = QVector<QVariantList>();
         result.bytes = 0;
         result.error = e.message();
+    } catch (...) {
+        result = RpSqlRows();
+        result.failure = WorkerThreads::failureText();
+        statement = IBPP::Statement();
+        transaction.rollback();
     }
     return result;
 }

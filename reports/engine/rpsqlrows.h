@@ -24,6 +24,10 @@ struct RpSqlRows
     // The driver's text when the query failed (the server answered, with an error): the
     // rows read before it are dropped.
     QString error;
+    // What the reading thread failed for itself, not the server (WorkerThreads::failureText:
+    // "не хватило памяти" for rows or a value larger than the memory it could have): the
+    // rows read before it are dropped.
+    QString failure;
     // Where the read stopped short of the last row: past the memory its rows may hold, or
     // past the rows it may read. The rows read are dropped then.
     enum class Cut { None, Bytes, Rows };
@@ -37,9 +41,10 @@ struct RpSqlRows
 
     // Runs the query on an attached database in a read-only transaction of its own
     // (read committed, no waiting on locks), fetches every row and commits; a failure
-    // rolls back and ends in error. Throws nothing. Runs on whatever thread holds the
-    // database. progressed, when given, is called at every answer of the server (the
-    // transaction started, the query prepared and run, each row fetched, the commit).
+    // rolls back and ends in error, or in failure. Throws nothing. Runs on whatever
+    // thread holds the database. progressed, when given, is called at every answer of the
+    // server (the transaction started, the query prepared and run, each row fetched, the
+    // commit).
     // Reading stops once the rows hold more than bound.bytes or are more than bound.rows.
     static RpSqlRows read(IBPP::Database &database, const RpBoundQuery &query, const RpReadBound &bound,
                           const std::function<void()> &progressed = std::function<void()>());

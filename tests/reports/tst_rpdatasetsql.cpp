@@ -6,11 +6,13 @@
 #include "tests/support/clockdrive.h"
 #include "tests/support/fbrows.h"
 #include "tests/support/fbtestdb.h"
+#include "tests/support/forkedstep.h"
 #include "tests/support/silentserver.h"
 #include "tests/support/stallingproxy.h"
 #include "tests/support/stallmeter.h"
 #include "tests/support/wemtest.h"
 
+#include "core/wemclock.h"
 #include "core/workerthreads.h"
 #include "providers/db/fbattacher.h"
 #include "reports/engine/report.h"
@@ -984,6 +986,75 @@ private slots:
             QVERIFY2(!error.contains(FbAttacher::noAnswerText(host)), qPrintable(error));
             QVERIFY2(answeredAfterMs >= FbAttacher::readAnswerBoundMs(), qPrintable(QString::number(answeredAfterMs)));
         }
+    }
+
+    // A read whose rows are more than the station's memory holds, though far within the
+    // run's bound, is refused saying so, naming the report and the data set: read ahead on
+    // the report database's worker or on the set's own connection, or on the run's thread
+    // (a tool's run). A choice list that runs out so fails as its query would, saying why.
+    // The read runs in a child whose memory ends some tens of megabytes above the test's.
+    void aReadThatRunsOutOfMemoryIsRefusedSayingSo_data()
+    {
+        QTest::addColumn<QString>("setDb");
+        QTest::addColumn<bool>("offThread");
+        QTest::addColumn<bool>("list");
+        QTest::addColumn<QString>("expected");
+        const QString refusal =
+            QStringLiteral("Отчёт \"Зерно\" не сформирован: набор данных \"S\" не прочитан (не хватило памяти).");
+        QTest::newRow("read ahead, report database") << "Db" << true << false << refusal;
+        QTest::newRow("read ahead, own connection") << "<path>" << true << false << refusal;
+        QTest::newRow("on the run's thread") << "Db" << false << false << refusal;
+        QTest::newRow("choice list") << "Db" << true << true
+                                     << QStringLiteral("Db\nОшибка выполнения запроса.\n не хватило памяти");
+    }
+    void aReadThatRunsOutOfMemoryIsRefusedSayingSo()
+    {
+        QFETCH(QString, setDb);
+        QFETCH(bool, offThread);
+        QFETCH(bool, list);
+        QFETCH(QString, expected);
+        // Ten thousand rows of 30000 characters: 600 MB as texts, beyond the child's memory
+        // and within the run's 512 MB bound only as the rows come, never as a whole.
+        const QString huge = QStringLiteral(
+            "WITH RECURSIVE D (N) AS (SELECT 0 FROM RDB$DATABASE UNION ALL SELECT N + 1 FROM D WHERE N < 99) "
+            "SELECT A.N * 100 + B.N AS CODE, LPAD('', 30000, 'x') AS TONS FROM D A CROSS JOIN D B");
+        const QString rows = QStringLiteral("SELECT CODE, TONS FROM GRAINS");
+        report = grainListing();
+        report->setObjectName(QStringLiteral("Зерно"));
+        report->addChild(reportDb(*fixture));
+        if (list)
+            report->addChild(grainList(huge));
+        RpDataSetSql *set = sqlSet(setDb == QLatin1String("<path>") ? fixture->path() : setDb, list ? rows : huge);
+        set->setHostName(fixture->host());
+        set->setUserName(fixture->user());
+        set->setPassword(fixture->password());
+        report->addChild(set);
+        QVERIFY(WorkerThreads::waitForAll(30000));
+        const ForkedStep child = ForkedStep::run(
+            [&] {
+                // No timeout of the program's clock while a busy machine reads.
+                WemClock::useTestClock();
+                if (!offThread) {
+                    if (!report->prepare())
+                        return (QStringLiteral("not prepared: ") + report->errorString()).toUtf8();
+                    report->generate();
+                    return report->errorString().toUtf8();
+                }
+                OffThreadAnswer prepared;
+                report->prepareOffThread(report, prepared.done());
+                if (!wemtest::waitUntil([&] { return prepared.count > 0; }, 120000))
+                    return QByteArray("the preparation did not answer");
+                if (prepared.ok) {
+                    OffThreadAnswer generated;
+                    report->generateOffThread(report, generated.done());
+                    if (!wemtest::waitUntil([&] { return generated.count > 0; }, 120000))
+                        return QByteArray("the run did not answer");
+                }
+                return report->errorString().toUtf8();
+            },
+            180000, qint64(64) << 20);
+        QVERIFY2(child.returned(), qPrintable(child.description()));
+        QCOMPARE(QString::fromUtf8(child.output()), expected);
     }
 };
 

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <malloc.h>
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -69,6 +70,9 @@ ForkedStep ForkedStep::run(const std::function<QByteArray()> &step, int timeoutM
         // end on SIGABRT: the child ends on the signal itself, silently.
         for (const int fatal : {SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGSEGV, SIGTRAP})
             std::signal(fatal, SIG_DFL);
+        // One heap for every thread the step starts: each further one would take 64 MB of
+        // address space at once, most of the memory the step is given, for a few bytes.
+        mallopt(M_ARENA_MAX, 1);
         if (const qint64 held = forkedStepAddressSpace()) {
             rlimit limit{};
             limit.rlim_cur = limit.rlim_max = rlim_t(held + extraMemory);

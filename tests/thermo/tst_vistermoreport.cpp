@@ -6,6 +6,7 @@
 #include "tests/support/clockdrive.h"
 #include "tests/support/equipmentplant.h"
 #include "tests/support/fbtestdb.h"
+#include "tests/support/forkedstep.h"
 #include "tests/support/modalscript.h"
 #include "tests/support/reportbuilder.h"
 #include "tests/support/screenfit.h"
@@ -636,6 +637,44 @@ private slots:
         proxy.reset();
         archive.rows.thermo.provider->close();
         QVERIFY(WorkerThreads::waitForAll(10000));
+    }
+
+    // An archive whose rows are more than the station's memory holds, though within the
+    // run's bound, gives the red page that says so, naming the report and its data set: not
+    // a failed query, nor a database that does not answer. The archive is read in a child
+    // whose memory ends some tens of megabytes above the test's.
+    void archiveThatRunsOutOfMemoryIsRefusedSayingSo()
+    {
+        FbProviderFixture<DpTermoDB> thermo(FbTestDb::thermoSchema(), QStringLiteral("thermo.fdb"));
+        QVERIFY2(thermo.file.isValid(), qPrintable(thermo.file.errorText()));
+        VisTermoReport page;
+        page.setReportsPath(demoReports());
+        page.setDataBase(WemLink(thermo.provider.get()));
+        // Ten thousand rows of 30000 characters: 600 MB as texts.
+        page.setQuery({QStringLiteral("WITH RECURSIVE D (N) AS (SELECT 0 FROM RDB$DATABASE UNION ALL "
+                                      "SELECT N + 1 FROM D WHERE N < 99) "
+                                      "SELECT A.N * 100 + B.N AS ID, LPAD('', 30000, 'x') AS NAME "
+                                      "FROM D A CROSS JOIN D B")});
+        ProcessController controller;
+        QVERIFY(WorkerThreads::waitForAll(30000));
+        const ForkedStep child = ForkedStep::run(
+            [&] {
+                if (!thermo.open(&DpTermoDB::setDataBase))
+                    return QByteArray("the provider did not attach");
+                page.start(&controller);
+                VisTermoReportWdg *widget = page.reportWidget();
+                widget->archiveButton()->click();
+                if (!wemtest::waitUntil(
+                        [&] { return !widget->isLoading() && widget->report() && !widget->report()->isBusy(); },
+                        120000))
+                    return QByteArray("the archive did not answer");
+                return termoRedPanel(widget).join(QLatin1Char('\n')).toUtf8();
+            },
+            180000, qint64(64) << 20);
+        QVERIFY2(child.returned(), qPrintable(child.description()));
+        QCOMPARE(QString::fromUtf8(child.output()),
+                 QStringLiteral("Ошибка формирования отчёта!\nОтчёт \"Архив температуры зерна\" не сформирован: "
+                                "набор данных \"DS\" не прочитан (не хватило памяти)."));
     }
 
     // An archive link to something that is no thermometry database enables the button;

@@ -8,6 +8,7 @@
 #include "tests/support/fakeprocessclient.h"
 #include "tests/support/fbrows.h"
 #include "tests/support/fbtestdb.h"
+#include "tests/support/forkedstep.h"
 #include "tests/support/clockdrive.h"
 #include "tests/support/modalscript.h"
 #include "tests/support/silentserver.h"
@@ -868,6 +869,59 @@ private slots:
         QVERIFY(!provider.getTagHistory(QStringLiteral("Silo9.T"), message.dateTime(), message.dateTime(), none));
         QVERIFY(!provider.isFault());
     }
+
+    // A journal larger than the worker's memory holds fails as a read of the journal does,
+    // and the log says why, not that the database is out of reach. The journal is read in a
+    // child whose memory ends some tens of megabytes above the test's.
+    void aJournalReadThatRunsOutOfMemoryIsLoggedSo()
+    {
+        // The embedded engine sorts the journal in the child's memory: the engine, not the
+        // worker, runs out first, and the read fails as a query the server refused.
+        if (!FbTestDb::serverRun())
+            QSKIP("only through a Firebird server");
+        Station station;
+        QVERIFY2(station.isValid(), qPrintable(station.errorText()));
+        // Sixty thousand messages of three texts of 255 characters: some 100 MB as records.
+        try {
+            IBPP::Database db = station.messages.database();
+            db.connect();
+            run(db, QStringList{
+                        QStringLiteral("INSERT INTO MESLIST (IDMSG, NAME, ALARM) VALUES (7, LPAD('', 255, 'п'), 1)"),
+                        QStringLiteral("INSERT INTO MESTAGS (IDTAG, IDMSG, TAGNAME, DESCR) "
+                                       "VALUES (9, 7, 'N1.Sost', LPAD('', 255, 'т'))"),
+                        QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 60000) DO BEGIN "
+                                       "INSERT INTO MESSAGES (DT, IDMSG, IDTAG, DATA, ACT) "
+                                       "VALUES ('2026-03-04 05:06:07', 7, 9, LPAD('', 255, 'д'), '1'); "
+                                       "I = I + 1; END END"),
+                    });
+            db.disconnect();
+        }
+        FB_CATCH_DRIVER
+        QVERIFY(WorkerThreads::waitForAll(30000));
+        const ForkedStep child = ForkedStep::run(
+            [&] {
+                if (!station.openProvider())
+                    return QByteArray("not opened");
+                ClassLogSpy log;
+                QList<WemJournalRecord> records;
+                const QDateTime at(QDate(2026, 3, 4), QTime(5, 6, 7));
+                const int read = station.provider->fillMessagesJournal(records, QString(), at.addDays(-1), at,
+                                                                      QString(), QString(), QString(), QString(),
+                                                                      QString());
+                // The entries that say why, those of a database out of reach, the fault.
+                return QStringLiteral("%1|%2|%3|%4")
+                    .arg(read)
+                    .arg(log.count(QStringLiteral("DpFirebirdDB::fillMessagesJournal"),
+                                   QStringLiteral("База сообщений\nОшибка выполнения запроса.\n не хватило памяти")))
+                    .arg(log.count(QStringLiteral("не отвечает")))
+                    .arg(station.provider->faultText())
+                    .toUtf8();
+            },
+            180000, qint64(64) << 20);
+        QVERIFY2(child.returned(), qPrintable(child.description()));
+        QCOMPARE(QString::fromUtf8(child.output()), QStringLiteral("-2|1|0|%1").arg(connectionText));
+    }
+
 
     void kindThatCannotBeMadeIsShownInABox()
     {

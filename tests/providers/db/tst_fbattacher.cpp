@@ -18,6 +18,8 @@
 #include <QThread>
 
 #include <memory>
+#include <new>
+#include <stdexcept>
 
 class TstFbAttacher : public QObject
 {
@@ -208,6 +210,50 @@ private slots:
             [&] { proxy.reset(); });
         QVERIFY2(stall < StallMeter::silentPeerBoundMs, qPrintable(QString::number(stall)));
         proxy.reset();
+        QVERIFY(WorkerThreads::waitForAll(10000));
+    }
+
+    // A work that fails for itself, not for its server (memory run out above all), is told
+    // why as soon as it has ended, and the attacher takes the next attach.
+    void aWorkThatFailsForItselfIsToldWhy_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("memory ran out") << 0 << QStringLiteral("не хватило памяти");
+        QTest::newRow("a standard exception") << 1 << QStringLiteral("буфер строк переполнен");
+        QTest::newRow("anything else") << 2 << QStringLiteral("сбой без описания");
+    }
+    void aWorkThatFailsForItselfIsToldWhy()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, error);
+        FbTestDb db({});
+        QVERIFY2(db.isValid(), qPrintable(db.errorText()));
+        QList<FbAttacher::Outcome> outcomes;
+        FbAttacher attacher(
+            nullptr, [] {}, [&](FbAttacher::Outcome &outcome) { outcomes << outcome; });
+        attacher.switchOn();
+        QVERIFY(attacher.start(3, db.database(), [kind](IBPP::Database &, const std::function<void()> &answered) {
+            answered();
+            if (kind == 0)
+                throw std::bad_alloc();
+            if (kind == 1)
+                throw std::runtime_error("буфер строк переполнен");
+            throw 7;
+        }));
+        // The clock stands: an answer that comes is the worker's, not a timeout's.
+        QVERIFY(wemtest::waitUntil([&] { return !outcomes.isEmpty(); }));
+        QCOMPARE(outcomes.size(), 1);
+        QCOMPARE(outcomes.first().tag, 3);
+        QCOMPARE(outcomes.first().error, error);
+        QVERIFY(!outcomes.first().timedOut);
+        QVERIFY(!outcomes.first().connected);
+        QVERIFY(attacher.isIdle());
+        QVERIFY(attacher.start(4, db.database(), [](IBPP::Database &, const std::function<void()> &answered) {
+            answered();
+        }));
+        QVERIFY(wemtest::waitUntil([&] { return outcomes.size() == 2; }));
+        QCOMPARE(outcomes.last().error, QString());
         QVERIFY(WorkerThreads::waitForAll(10000));
     }
 };

@@ -7,6 +7,7 @@
 // providers/db/qtsqlworker@server, through a Firebird server.
 
 #include "tests/support/fbtestdb.h"
+#include "tests/support/forkedstep.h"
 #include "tests/support/platformclick.h"
 #include "tests/support/clockdrive.h"
 #include "tests/support/silentserver.h"
@@ -26,7 +27,10 @@
 #include <QThread>
 #include <QTimer>
 
+#include <atomic>
 #include <memory>
+#include <new>
+#include <stdexcept>
 
 namespace {
 
@@ -44,7 +48,28 @@ struct Seen
     QString connection;
 };
 
+// A value whose copies fail as a memory request refused once it is armed. The worker copies
+// a work's reply after the work: a reply of one fails there, outside the work, as the
+// worker's thread does when memory runs out at that moment.
+struct CopyRefused
+{
+    std::atomic_bool *armed = nullptr;
+
+    CopyRefused() = default;
+    explicit CopyRefused(std::atomic_bool *arm) : armed(arm) {}
+    CopyRefused(const CopyRefused &other) : armed(other.armed)
+    {
+        if (armed && *armed)
+            throw std::bad_alloc();
+    }
+    CopyRefused &operator=(const CopyRefused &) = default;
+};
+
 } // namespace
+
+// Small and movable: a QVariant holds it in place and copies it with its own copy.
+Q_DECLARE_TYPEINFO(CopyRefused, Q_MOVABLE_TYPE);
+Q_DECLARE_METATYPE(CopyRefused)
 
 class TstQtSqlWorker : public QObject
 {
@@ -398,6 +423,130 @@ private slots:
         });
         QCOMPARE(int(reply.outcome), int(QtSqlWorker::Outcome::Forgotten));
         QVERIFY(WorkerThreads::waitForAll(10000));
+    }
+
+    // Work that fails for itself (memory run out above all), in the work or in its thread
+    // around it, is answered as Failed with why, not as a server fallen silent: the work
+    // before it keeps its answer, the work after it in the batch runs when only the work
+    // failed, the batch's connection goes, and the next work runs at once.
+    void aWorkThatFailsForItselfIsAnsweredWhy_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<bool>("nextRuns");
+        QTest::newRow("in the work: memory") << 0 << QStringLiteral("не хватило памяти") << true;
+        QTest::newRow("in the work: a standard exception")
+            << 1 << QStringLiteral("буфер строк переполнен") << true;
+        QTest::newRow("around the work: memory, as its reply is kept")
+            << 2 << QStringLiteral("не хватило памяти") << false;
+    }
+    void aWorkThatFailsForItselfIsAnsweredWhy()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, error);
+        QFETCH(bool, nextRuns);
+        FbTestDb db({FbTestDb::messagesSchema()});
+        QVERIFY2(db.isValid(), qPrintable(db.errorText()));
+        QtSqlWorker worker(nullptr, QStringLiteral("TEST"));
+        worker.switchOn(targetOf(db));
+        QList<QtSqlWorker::Reply> replies;
+        const auto answer = [&](const QtSqlWorker::Reply &reply) { replies << reply; };
+        // The first batch holds the worker while the other three are asked: they go together.
+        auto release = std::make_shared<QSemaphore>();
+        QVERIFY(worker.run(
+            &worker,
+            [release](QtSqlWorker::Session &) {
+                release->acquire();
+                return QVariant(1);
+            },
+            answer));
+        auto seen = std::make_shared<Seen>();
+        QVERIFY(worker.run(
+            &worker,
+            [seen](QtSqlWorker::Session &session) {
+                seen->connection = session.database().connectionName();
+                return QVariant(2);
+            },
+            answer));
+        auto armed = std::make_shared<std::atomic_bool>(false);
+        QVERIFY(worker.run(
+            &worker,
+            [kind, armed](QtSqlWorker::Session &) {
+                if (kind == 0)
+                    throw std::bad_alloc();
+                if (kind == 1)
+                    throw std::runtime_error("буфер строк переполнен");
+                QVariant value = QVariant::fromValue(CopyRefused(armed.get()));
+                *armed = true;
+                return value;
+            },
+            answer));
+        QVERIFY(worker.run(
+            &worker, [](QtSqlWorker::Session &) { return QVariant(4); }, answer));
+        release->release();
+        // The clock stands: what comes is the worker's answer, not a timeout's.
+        QVERIFY(waitUntil([&] { return replies.size() == 4; }));
+        QCOMPARE(int(replies.at(0).outcome), int(QtSqlWorker::Outcome::Ran));
+        QCOMPARE(replies.at(0).value.toInt(), 1);
+        QCOMPARE(int(replies.at(1).outcome), int(QtSqlWorker::Outcome::Ran));
+        QCOMPARE(replies.at(1).value.toInt(), 2);
+        QCOMPARE(int(replies.at(2).outcome), int(QtSqlWorker::Outcome::Failed));
+        QCOMPARE(replies.at(2).error, error);
+        QVERIFY(!replies.at(2).value.isValid());
+        if (nextRuns) {
+            QCOMPARE(int(replies.at(3).outcome), int(QtSqlWorker::Outcome::Ran));
+            QCOMPARE(replies.at(3).value.toInt(), 4);
+        } else {
+            QCOMPARE(int(replies.at(3).outcome), int(QtSqlWorker::Outcome::Failed));
+            QCOMPARE(replies.at(3).error, error);
+        }
+        QVERIFY(!worker.isBusy());
+        QVERIFY(!worker.isUnanswered());
+        const QtSqlWorker::Reply next = worker.runAndWait([](QtSqlWorker::Session &) { return QVariant(5); });
+        QCOMPARE(int(next.outcome), int(QtSqlWorker::Outcome::Ran));
+        QCOMPARE(next.value.toInt(), 5);
+        QVERIFY(WorkerThreads::waitForAll(10000));
+        QVERIFY(!QSqlDatabase::contains(seen->connection));
+    }
+
+    // A work that reads more rows than the worker's memory holds is answered as Failed for
+    // want of memory, the worker taking the next work. The rows come from a child whose
+    // memory ends some tens of megabytes above the test's.
+    void aWorkThatRunsOutOfMemoryIsAnsweredSo()
+    {
+        FbTestDb db({FbTestDb::messagesSchema()});
+        QVERIFY2(db.isValid(), qPrintable(db.errorText()));
+        QtSqlWorker worker(nullptr, QStringLiteral("TEST"));
+        QVERIFY(WorkerThreads::waitForAll(30000));
+        const ForkedStep child = ForkedStep::run(
+            [&] {
+                worker.switchOn(targetOf(db));
+                const QtSqlWorker::Reply reply = worker.runAndWait([](QtSqlWorker::Session &session) {
+                    QSqlQuery query(session.database());
+                    // Ten thousand rows of 8000 characters (in UTF-8 as the driver reads them, no
+                    // more fit a column): 160 MB as texts.
+                    if (!session.run(query, QStringLiteral("WITH RECURSIVE D (N) AS (SELECT 0 FROM RDB$DATABASE "
+                                                           "UNION ALL SELECT N + 1 FROM D WHERE N < 99) "
+                                                           "SELECT LPAD('', 8000, 'x') FROM D A CROSS JOIN D B")))
+                        return QVariant(QStringLiteral("not run"));
+                    // After the query: the rows go first as the work fails.
+                    QStringList rows;
+                    while (session.next(query))
+                        rows << query.value(0).toString();
+                    return QVariant(rows.size());
+                });
+                const QtSqlWorker::Reply next = worker.runAndWait([](QtSqlWorker::Session &) { return QVariant(1); });
+                return QStringLiteral("%1 %2 %3 %4")
+                    .arg(int(reply.outcome))
+                    .arg(reply.error, reply.value.toString())
+                    .arg(int(next.outcome))
+                    .toUtf8();
+            },
+            180000, qint64(64) << 20);
+        QVERIFY2(child.returned(), qPrintable(child.description()));
+        QCOMPARE(QString::fromUtf8(child.output()), QStringLiteral("%1 не хватило памяти  %2")
+                                                       .arg(int(QtSqlWorker::Outcome::Failed))
+                                                       .arg(int(QtSqlWorker::Outcome::Ran)));
     }
 };
 
