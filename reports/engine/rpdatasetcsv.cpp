@@ -316,11 +316,10 @@ void RpDataSetCsv::readAhead(RpDataStorage *storage, QObject *context, ReadAnswe
         [handBack, out, fileName = m_fileName, bound = m_readBound] {
             handBack(readFile(fileName, bound, out.get()));
         },
-        [handBack, name = name(), reportName = m_readBound.reportName](const QString &failure) {
+        [handBack, name = name(), bound = m_readBound](const QString &failure) {
             // What the read took is let go by now.
             Lines failed;
-            failed.error = QStringLiteral("Отчёт \"%1\" не сформирован: набор данных \"%2\" не прочитан (%3).")
-                               .arg(filetext::cut(reportName), filetext::cut(name), failure);
+            failed.error = bound.notReadRefusal(name, failure);
             handBack(std::move(failed));
         });
 }
