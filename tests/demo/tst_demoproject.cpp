@@ -2916,7 +2916,17 @@ private slots:
         QVERIFY2(silo->labelWdg()->text().startsWith(QStringLiteral("Силос №1 (правка): ")),
                  qPrintable(silo->labelWdg()->text()));
 
-        // The pop-up shows the active messages of the silos.
+        // The pop-up shows the active messages of the silos. A level set reaches them through
+        // the plant's cycle and the station's refresh after one second of the station or
+        // after more, the more on a loaded machine: waited for through the seconds, not
+        // counted in them.
+        auto *silosMessages = demo.root->findChild<EqMessages *>(QStringLiteral("SilosMessages"));
+        QVERIFY(silosMessages);
+        const auto holds = [&] {
+            QStringList active;
+            silosMessages->activeMessageTexts(active);
+            return active.contains(newMessage);
+        };
         const auto popupMessages = [&] {
             QString shown = QStringLiteral("no pop-up");
             modals.answer([&shown](QDialog *d) {
@@ -2928,13 +2938,11 @@ private slots:
             return shown;
         };
         QVERIFY(demo.sim.setValue(levelTag, 60));
-        QVERIFY2(demo.second(), qPrintable(demo.error));
-        QVERIFY2(demo.second(), qPrintable(demo.error));
+        QVERIFY2(demo.secondsUntil(holds), qPrintable(demo.error));
         QString shown = popupMessages();
         QVERIFY2(shown.contains(newMessage), qPrintable(shown));
         QVERIFY(demo.sim.setValue(levelTag, 20));
-        QVERIFY2(demo.second(), qPrintable(demo.error));
-        QVERIFY2(demo.second(), qPrintable(demo.error));
+        QVERIFY2(demo.secondsUntil([&] { return !holds(); }), qPrintable(demo.error));
         shown = popupMessages();
         QVERIFY2(!shown.contains(newMessage) && shown != QStringLiteral("no pop-up"), qPrintable(shown));
     }

@@ -24,6 +24,7 @@ class TstEditorOptionPages : public QObject
 {
     Q_OBJECT
 private slots:
+    void settingsFilesLieInAFolderOfTheProgramsOwn();
     void gridPageShowsAndSavesTheGrid();
     void gridPageTakesNoStepBelowOne_data();
     void gridPageTakesNoStepBelowOne();
@@ -32,6 +33,17 @@ private slots:
     void pagesWithoutSettingsSaveNothing();
     void pagesFitWithTheirCaptionsWhole();
 };
+
+// The settings files lie in a temporary folder of this program's own, not in the run
+// folder CTest starts it in, where the visual editor's tests, run beside it, write and
+// remove their grid.ini too.
+void TstEditorOptionPages::settingsFilesLieInAFolderOfTheProgramsOwn()
+{
+    const QString folder = wemtest::workDir();
+    QVERIFY2(QFileInfo(folder).isDir(), qPrintable(folder));
+    QVERIFY2(QDir(folder) != QDir::current(), qPrintable(folder));
+    QVERIFY2(folder.startsWith(QDir::tempPath() + QStringLiteral("/wem-test-")), qPrintable(folder));
+}
 
 void TstEditorOptionPages::gridPageShowsAndSavesTheGrid()
 {

@@ -92,7 +92,14 @@ void failUnansweredModals()
 
 QString workDir()
 {
-    return tempDir ? tempDir->path() : QDir::currentPath();
+    if (tempDir)
+        return tempDir->path();
+    // A program of QTEST_MAIN starts in the run folder that CTest gives every test program,
+    // several of them side by side: what one wrote there another one replaced meanwhile.
+    static QTemporaryDir own(QDir::tempPath() + QStringLiteral("/wem-test-XXXXXX"));
+    if (!own.isValid())
+        qFatal("cannot make a temporary working folder");
+    return own.path();
 }
 
 bool waitUntil(const std::function<bool()> &done, int ms)

@@ -24,7 +24,8 @@ void initProcess();
 void initApplication();
 // Makes every modal window that no ModalScript answers fail the running test.
 void failUnansweredModals();
-// The temporary working folder of this test program.
+// The temporary working folder of this test program; in one that QTEST_MAIN starts (no
+// initProcess), a temporary folder of its own all the same, made at the first call.
 QString workDir();
 // Waits in real time, processing events, until done() answers true or ms pass; for the
 // work of other threads (a database attach, a client's cycle) while the test clock

@@ -553,9 +553,12 @@ private slots:
         QVERIFY2(clicked < StallMeter::silentPeerBoundMs, qPrintable(QString::number(clicked)));
         QVERIFY(termoRedPanel(widget).join('\n').contains(QStringLiteral("Чтение архива термометрии")));
         // The attachment's silence, then (once the report's reads have attached) the question
-        // whether the server works left unanswered as long.
+        // whether the server works left unanswered as long: 2 * connectTimeoutMs from the
+        // read's last answer, which its worker marks on the clock when a loaded machine lets
+        // it, the clock moving on meanwhile. A silent server taken for a slow one is waited
+        // for readAnswerTimeoutMs.
         QVERIFY(wemtest::advanceUntil([&] { return termoRedPanel(widget).size() > 1; },
-                                      2 * FbAttacher::connectTimeoutMs + 1000));
+                                      3 * FbAttacher::connectTimeoutMs));
         QVERIFY2(meter.longestMs() < StallMeter::silentPeerBoundMs, qPrintable(QString::number(meter.longestMs())));
         meter.stop();
         const QStringList panel = termoRedPanel(widget);
