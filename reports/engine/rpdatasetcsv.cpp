@@ -39,55 +39,6 @@ void csvForEachPart(const QByteArray &line, Part part)
     }
 }
 
-// The length of the well-formed UTF-8 sequence that starts at from, 0 where none does.
-int csvSequenceLength(const uchar *from, const uchar *end)
-{
-    const uchar lead = *from;
-    if (lead < 0x80)
-        return 1;
-    int length = 0;
-    // The second byte's range shuts out overlong forms, surrogates and what lies past U+10FFFF.
-    uchar low = 0x80;
-    uchar high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        low = lead == 0xE0 ? 0xA0 : low;
-        high = lead == 0xED ? 0x9F : high;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        low = lead == 0xF0 ? 0x90 : low;
-        high = lead == 0xF4 ? 0x8F : high;
-    } else {
-        return 0;
-    }
-    if (end - from < length || from[1] < low || from[1] > high)
-        return 0;
-    for (int i = 2; i < length; ++i) {
-        if ((from[i] & 0xC0) != 0x80)
-            return 0;
-    }
-    return length;
-}
-
-// The characters the text of the bytes from `from` to `end` has, as Qt's decoder makes
-// them: one of each well-formed sequence (a pair of surrogates of a four-byte one), a
-// U+FFFD of each byte of anything else (a stray continuation byte, an overlong form, a
-// surrogate, a sequence cut short), and none of a byte order mark the text starts with.
-qint64 csvDecodedCharacters(const uchar *from, const uchar *end)
-{
-    if (end - from >= 3 && from[0] == 0xEF && from[1] == 0xBB && from[2] == 0xBF)
-        from += 3;
-    qint64 characters = 0;
-    while (from < end) {
-        const int length = csvSequenceLength(from, end);
-        characters += length == 4 ? 2 : 1;
-        from += qMax(length, 1);
-    }
-    return characters;
-}
-
 // The lines of a file, whichever end each has: "\n", "\r\n", or "\r" alone, as old exports
 // end theirs.
 class CsvLineReader
@@ -172,15 +123,14 @@ qint64 RpDataSetCsv::rowBytes(const QStringList &row)
     return bytes;
 }
 
-qint64 RpDataSetCsv::leastRowBytes(const QByteArray &line)
+qint64 RpDataSetCsv::rowBytesOfLine(const QByteArray &line)
 {
     const qint64 part = qint64(sizeof(QString)) + RpGraphicObjectFix::heldStringBytes(QString());
     qint64 bytes = RpGraphicObjectFix::heldStringBytes(QString()) + qint64(sizeof(QStringList));
-    const auto *data = reinterpret_cast<const uchar *>(line.constData());
-    // Each part is read by itself, as splitLine reads it.
-    csvForEachPart(line, [&](int from, int end) {
-        bytes += part + csvDecodedCharacters(data + from, data + end) * qint64(sizeof(QChar));
-    });
+    // Each part is read by itself, as splitLine reads it, into a text made with a
+    // character's room for each of its bytes (a stray byte becomes a character, a letter of
+    // two or three bytes one), which it keeps.
+    csvForEachPart(line, [&](int from, int end) { bytes += part + qint64(end - from) * qint64(sizeof(QChar)); });
     return bytes;
 }
 
@@ -236,7 +186,7 @@ RpDataSetCsv::Lines RpDataSetCsv::readFile(const QString &fileName, const RpRead
         }
         csvCutLine(line);
         // A line whose row would hold more than is left is refused without its texts made.
-        if (lines.bytes + leastRowBytes(line) > bound.bytes) {
+        if (lines.bytes + rowBytesOfLine(line) > bound.bytes) {
             lines.pastBytes = true;
             break;
         }

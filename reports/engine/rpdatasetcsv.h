@@ -47,10 +47,8 @@ public:
     // What a row holds in memory, by an estimate that errs high: its list, and each text
     // with its place in the list.
     static qint64 rowBytes(const QStringList &row);
-    // The least rowBytes of the row of line, read off its bytes before any text is made:
-    // each text counted by the characters the decoder makes of its part, whatever room it
-    // is given beyond them.
-    static qint64 leastRowBytes(const QByteArray &line);
+    // The rowBytes of the row of line, read off its bytes before any text is made.
+    static qint64 rowBytesOfLine(const QByteArray &line);
 
 public slots:
     void setFileName(const QString &fileName) { m_fileName = fileName; }

@@ -296,72 +296,72 @@ private slots:
     }
 
     // A line whose row would hold more than is left is refused before its texts are made,
-    // by the least its row holds, read off its bytes: never more than the row made of it
-    // holds, whatever the bytes (cut short, overlong, surrogates, a byte order mark, which
-    // the decoder drops at a text's start), and all of it where the decoder makes a
-    // character of each byte (stray continuation bytes, bytes that start nothing).
-    void csvLeastRowBytesNeverPassWhatTheRowHolds_data()
+    // by what its row will hold read off its bytes: each text is made with a character's
+    // room for every byte of its part, whatever the bytes (a stray byte, a letter of two or
+    // three bytes, a sequence cut short, a byte order mark the decoder drops), and keeps it.
+    void csvRowBytesOfALineAreWhatItsRowHolds_data()
     {
         QTest::addColumn<QByteArray>("line");
-        QTest::addColumn<bool>("whole");
-        QTest::newRow("Latin") << QByteArray("Wheat;12;;S1") << true;
-        QTest::newRow("Cyrillic") << QStringLiteral("Пшеница;Ёлка").toUtf8() << true;
-        QTest::newRow("Chinese") << QStringLiteral("小麦;玉米").toUtf8() << true;
-        QTest::newRow("four-byte characters") << QStringLiteral("🌾🌽;a🌾").toUtf8() << true;
-        QTest::newRow("stray continuation bytes") << QByteArray(4096, '\x80') << true;
-        QTest::newRow("stray bytes between letters") << QByteArray("a\x80z\xBF;\x9F;\xD0\x96\x80") << true;
-        QTest::newRow("bytes that start nothing") << QByteArray("\xF5;\xF8\x88\x80\x80\x80;\xFE\xFF;\xC0\x80;\xC1\xBF")
-                                                 << true;
-        QTest::newRow("sequences cut short") << QByteArray("\xC2;\xE0\xA0;\xF0\x90\x80;\xE1" "A\x80") << false;
-        QTest::newRow("a four-byte lead cut short") << QByteArray("\xF0" "A;\xF0") << false;
-        QTest::newRow("overlong forms") << QByteArray("\xE0\x80\x80;\xE0\x9F\xBF;\xF0\x8F\xBF\xBF;\xF0\x80\x80\x80")
-                                        << false;
-        QTest::newRow("surrogates") << QByteArray("\xED\xA0\x80\xED\xB0\x80;\xED\xBF\xBF") << false;
-        QTest::newRow("past U+10FFFF") << QByteArray("\xF4\x90\x80\x80;\xF7\xBF\xBF\xBF") << false;
+        QTest::newRow("Latin") << QByteArray("Wheat;12;;S1");
+        QTest::newRow("Cyrillic") << QStringLiteral("Пшеница;Ёлка").toUtf8();
+        QTest::newRow("Chinese") << QStringLiteral("小麦;玉米").toUtf8();
+        QTest::newRow("four-byte characters") << QStringLiteral("🌾🌽;a🌾").toUtf8();
+        QTest::newRow("stray continuation bytes") << QByteArray(4096, '\x80');
+        QTest::newRow("stray bytes between letters") << QByteArray("a\x80z\xBF;\x9F;\xD0\x96\x80");
+        QTest::newRow("bytes that start nothing") << QByteArray("\xF5;\xF8\x88\x80\x80\x80;\xFE\xFF;\xC0\x80;\xC1\xBF");
+        QTest::newRow("sequences cut short") << QByteArray("\xC2;\xE0\xA0;\xF0\x90\x80;\xE1" "A\x80");
+        QTest::newRow("a four-byte lead cut short") << QByteArray("\xF0" "A;\xF0");
+        QTest::newRow("overlong forms") << QByteArray("\xE0\x80\x80;\xE0\x9F\xBF;\xF0\x8F\xBF\xBF;\xF0\x80\x80\x80");
+        QTest::newRow("surrogates") << QByteArray("\xED\xA0\x80\xED\xB0\x80;\xED\xBF\xBF");
+        QTest::newRow("past U+10FFFF") << QByteArray("\xF4\x90\x80\x80;\xF7\xBF\xBF\xBF");
         QTest::newRow("a byte order mark at a field's start, and elsewhere")
-            << QByteArray("\xEF\xBB\xBF" "a;\xEF\xBB\xBF;b\xEF\xBB\xBF;\xEF\xBB\xBF\xEF\xBB\xBF") << false;
-        QTest::newRow("a byte order mark cut short") << QByteArray("\xEF\xBB;\xEF\xBB" "A") << false;
+            << QByteArray("\xEF\xBB\xBF" "a;\xEF\xBB\xBF;b\xEF\xBB\xBF;\xEF\xBB\xBF\xEF\xBB\xBF");
+        QTest::newRow("a byte order mark cut short") << QByteArray("\xEF\xBB;\xEF\xBB" "A");
+        QTest::newRow("empty parts") << QByteArray(";;");
         QByteArray random(65536, '\0');
         QRandomGenerator generator(20240501);
         for (char &byte : random)
             byte = char(generator.bounded(256));
-        QTest::newRow("random bytes") << random << false;
+        QTest::newRow("random bytes") << random;
     }
 
-    void csvLeastRowBytesNeverPassWhatTheRowHolds()
+    void csvRowBytesOfALineAreWhatItsRowHolds()
     {
         QFETCH(QByteArray, line);
-        QFETCH(bool, whole);
-        // What the row holds at the least: its texts given no room beyond their characters.
-        QStringList texts;
-        for (const QString &text : RpDataSetCsv::splitLine(line))
-            texts << QString(text.constData(), text.size());
-        const qint64 held = RpDataSetCsv::rowBytes(texts);
-        const qint64 least = RpDataSetCsv::leastRowBytes(line);
-        QVERIFY2(least <= held, qPrintable(QStringLiteral("least %1, the row holds %2").arg(least).arg(held)));
-        if (whole)
-            QCOMPARE(least, held);
+        QCOMPARE(RpDataSetCsv::rowBytesOfLine(line), RpDataSetCsv::rowBytes(RpDataSetCsv::splitLine(line)));
     }
 
-    // A line of stray continuation bytes, a character each once decoded, whose row would
-    // hold more than the run may, is refused before it is decoded, naming the data set. The
-    // read runs in a child whose memory holds the line but not its text as well: the text
-    // of 120 MB is past what any of the allocator's arenas holds in the room it has taken
-    // (64 MB each), and would take new memory.
-    void csvLineOfStrayBytesIsRefusedBeforeItIsDecoded()
+    // A line whose text would hold more than the run may is refused before it is decoded,
+    // naming the data set: a line of stray continuation bytes, a character each once
+    // decoded, and lines of letters, whose text is given a character's room for each byte.
+    // The read runs in a child whose memory holds the line but not its text as well: the
+    // text of 120 MB is past what any of the allocator's arenas holds in the room it has
+    // taken (64 MB each), and would take new memory.
+    void csvLongLineIsRefusedBeforeItIsDecoded_data()
     {
-        constexpr int lineBytes = 60 << 20;
-        // Written in pieces: a block of the line's size, once freed, would stay with this
-        // program, and a child of a later test would find its memory there.
+        QTest::addColumn<QString>("text");
+        QTest::newRow("stray continuation bytes") << QString::fromLatin1("\x80");
+        QTest::newRow("Cyrillic letters") << QStringLiteral("ж");
+        QTest::newRow("Chinese characters") << QStringLiteral("麦");
+    }
+
+    void csvLongLineIsRefusedBeforeItIsDecoded()
+    {
+        QFETCH(QString, text);
+        constexpr qint64 lineBytes = 60 << 20;
+        // Written in pieces of about a megabyte, each whole characters: a block of the
+        // line's size, once freed, would stay with this program, and a child of a later test
+        // would find its memory there.
+        const QByteArray unit = text == QString::fromLatin1("\x80") ? QByteArray(1, '\x80') : text.toUtf8();
+        const QByteArray piece = unit.repeated((1 << 20) / unit.size());
         const QString path = writeCsv(QByteArray());
         QFile file(path);
         QVERIFY(file.open(QIODevice::Append));
-        const QByteArray piece(1 << 20, '\x80');
-        for (int written = 0; written < lineBytes; written += piece.size())
+        for (qint64 written = 0; written < lineBytes; written += piece.size())
             QCOMPARE(file.write(piece), qint64(piece.size()));
         file.close();
         // The file is within what the run may hold, its row is not.
-        ReportBounds::setRunLimits(0, qint64(lineBytes) * 3 / 2);
+        ReportBounds::setRunLimits(0, lineBytes * 3 / 2);
         const ForkedStep child = ForkedStep::run(
             [&] {
                 RpDataStorage storage;
